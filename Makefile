@@ -1,0 +1,60 @@
+# Korvane: the two everyday commands are `make run` and `make test`.
+# Both install any missing Debian packages first, then configure and build.
+
+JOBS ?= $(shell nproc)
+CMAKE_GEN = -G Ninja
+FUZZ_SECONDS ?= 300
+
+.PHONY: all deps build run test test-release test-sanitize test-fuzz bench fuzz clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS)
+
+# Until the editor window exists this prints what the build holds.
+run: build
+	./build/tools/korvane_status
+
+test: deps test-release test-sanitize test-fuzz
+
+test-release: build
+	cd build && ctest -j $(JOBS) --output-on-failure
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer:
+# memory faults and undefined conversions fail the run.
+test-sanitize: deps
+	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ctest -j $(JOBS) --output-on-failure
+
+# Every fuzz target over its seeds, then a short fixed run (same inputs every time).
+test-fuzz: deps
+	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-fuzz -j $(JOBS)
+	cd build-fuzz && ctest -j $(JOBS) --output-on-failure
+
+# Long, time-bounded fuzzing of every target (FUZZ_SECONDS each).
+fuzz: deps
+	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-fuzz -j $(JOBS)
+	@for t in build-fuzz/tests/fuzz/fuzz_*; do \
+	  name=$$(basename $$t); mkdir -p build-fuzz/corpus/$$name; \
+	  echo "== $$name"; \
+	  $$t -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$name tests/fuzz/seeds/$${name#fuzz_} || exit 1; \
+	done
+
+# Every benchmark program; each ends with its `ratio <name>: <value>` lines.
+bench: deps
+	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/*_bench; do echo "== $$(basename $$b)"; $$b || exit 1; done
+
+clean:
+	rm -rf build build-sanitize build-fuzz build-bench

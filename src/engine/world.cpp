@@ -1,0 +1,3 @@
+#include "engine/world.h"
+
+sfuncSystem* gKorvaneWorld = nullptr;

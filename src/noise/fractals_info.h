@@ -1,0 +1,26 @@
+// The octave settings of one lane, read by the octave drivers. One lives in
+// each lane record of the world, so no two render bands share one.
+#pragma once
+
+#include <cstdint>
+
+struct KVtables;
+
+struct fractalsinfos {
+    int16_t flag;        // 1 while an evaluation pass needs heights only
+    int16_t octaves;     // octave count (16 by default)
+    double shiftmul;     // growth factor of the per-octave shift
+    double rotsin;       // sine of the per-octave rotation
+    double rotcos;       // cosine of the per-octave rotation
+    // Per-sample scratch of basis procedures and drivers: [0] and [1] are the
+    // two parameter doubles, [6] the value the theme filters read beside the
+    // result; the defaults clear all eight.
+    double scratch[8];
+    double weightsum;    // sum of the carried weights of the last parametrised call
+    double result;       // result slot read by components after a driver call
+    double lacunarity;   // frequency ratio between octaves
+    double bandlimit;    // divisor of the last-octave fade
+    void* colors;        // colour record of the colour basis procedures
+    void* extra;         // further pointer read by a few components (null: their own data)
+    KVtables* tables;    // the world's tables
+};

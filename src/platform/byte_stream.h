@@ -1,0 +1,146 @@
+// Big-endian field-by-field reading and writing of file records.
+//
+// Every file Korvane reads or writes is a sequence of big-endian fields at
+// fixed offsets. Records are never read or written as raw struct bytes: file
+// code goes through these two classes, which check every access against the
+// buffer's bounds. A reader that runs past its end fails (and keeps failing),
+// so a truncated file is detected once at the end of a record instead of at
+// every field.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+class ByteReader {
+public:
+    ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    explicit ByteReader(std::span<const uint8_t> bytes) : ByteReader(bytes.data(), bytes.size()) {}
+
+    size_t size() const { return size_; }
+    size_t offset() const { return pos_; }
+    size_t remaining() const { return pos_ <= size_ ? size_ - pos_ : 0; }
+    // False once any read or seek went past the end of the data.
+    bool ok() const { return ok_; }
+
+    // Moves to an absolute offset; an offset past the end marks the reader failed.
+    bool seek(size_t offset) {
+        if (offset > size_) return fail();
+        pos_ = offset;
+        return true;
+    }
+    bool skip(size_t n) { return n <= remaining() ? seek(pos_ + n) : fail(); }
+
+    uint8_t u8() { return static_cast<uint8_t>(read_be(1)); }
+    int8_t i8() { return static_cast<int8_t>(read_be(1)); }
+    uint16_t u16() { return static_cast<uint16_t>(read_be(2)); }
+    int16_t i16() { return static_cast<int16_t>(read_be(2)); }
+    uint32_t u32() { return static_cast<uint32_t>(read_be(4)); }
+    int32_t i32() { return static_cast<int32_t>(read_be(4)); }
+    uint64_t u64() { return read_be(8); }
+    // A one-byte boolean: any non-zero byte reads as 1.
+    uint8_t boolean() { return u8() != 0 ? 1 : 0; }
+    float f32() {
+        uint32_t bits = u32();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    double f64() {
+        uint64_t bits = u64();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    // Copies n bytes; on a short read the destination is left untouched.
+    bool bytes(void* out, size_t n) {
+        if (n > remaining()) return fail();
+        std::memcpy(out, data_ + pos_, n);
+        pos_ += n;
+        return true;
+    }
+
+private:
+    uint64_t read_be(size_t n) {
+        if (!ok_ || n > remaining()) {
+            fail();
+            return 0;
+        }
+        uint64_t v = 0;
+        for (size_t i = 0; i < n; ++i) v = (v << 8) | data_[pos_ + i];
+        pos_ += n;
+        return v;
+    }
+    bool fail() {
+        ok_ = false;
+        return false;
+    }
+
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+// Writes big-endian fields into a growing, zero-filled buffer. Seeking past
+// the end extends the buffer with zeros, so reserved ranges of a record are 0
+// and saves are reproducible.
+class ByteWriter {
+public:
+    ByteWriter() = default;
+    // Starts with `size` zero bytes: the record's full size, filled in by offset.
+    explicit ByteWriter(size_t size) : buf_(size, 0) {}
+
+    const std::vector<uint8_t>& data() const { return buf_; }
+    std::vector<uint8_t> take() { return std::move(buf_); }
+    size_t offset() const { return pos_; }
+
+    void seek(size_t offset) {
+        if (offset > buf_.size()) buf_.resize(offset, 0);
+        pos_ = offset;
+    }
+
+    void u8(uint8_t v) { write_be(v, 1); }
+    void i8(int8_t v) { write_be(static_cast<uint8_t>(v), 1); }
+    void u16(uint16_t v) { write_be(v, 2); }
+    void i16(int16_t v) { write_be(static_cast<uint16_t>(v), 2); }
+    void u32(uint32_t v) { write_be(v, 4); }
+    void i32(int32_t v) { write_be(static_cast<uint32_t>(v), 4); }
+    void u64(uint64_t v) { write_be(v, 8); }
+    void boolean(bool v) { u8(v ? 1 : 0); }
+    void f32(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        u32(bits);
+    }
+    void f64(double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        u64(bits);
+    }
+    void bytes(const void* in, size_t n) {
+        reserve(n);
+        std::memcpy(buf_.data() + pos_, in, n);
+        pos_ += n;
+    }
+    void zeros(size_t n) {
+        reserve(n);
+        std::memset(buf_.data() + pos_, 0, n);
+        pos_ += n;
+    }
+
+private:
+    void reserve(size_t n) {
+        if (pos_ + n > buf_.size()) buf_.resize(pos_ + n, 0);
+    }
+    void write_be(uint64_t v, size_t n) {
+        reserve(n);
+        for (size_t i = 0; i < n; ++i) buf_[pos_ + i] = static_cast<uint8_t>(v >> (8 * (n - 1 - i)));
+        pos_ += n;
+    }
+
+    std::vector<uint8_t> buf_;
+    size_t pos_ = 0;
+};
