@@ -1,0 +1,3 @@
+#include "engine/app_infos.h"
+
+AppInfos gAppInfos = {};
