@@ -22,7 +22,7 @@
 //
 // A row whose code is not there yet is a stub_row: same names, a neutral
 // evaluation, three unlabelled 0..1 parameters. Replacing it with the built
-// row is all a component needs; nothing else refers to the table's order.
+// row is all a component needs. Rows stay in id order: lookups bisect.
 
 #include <iterator>
 
