@@ -3,8 +3,8 @@
 #include <cstring>
 
 int myequalstring(const unsigned char* a, const unsigned char* b) {
-    if (!a || !b) return 0;
-    return std::memcmp(a, b, std::size_t{a[0]} + 1) == 0 ? 1 : 0;
+    if (!a || !b || a[0] != b[0]) return 0;  // lengths first: never read past the shorter string
+    return std::memcmp(a + 1, b + 1, a[0]) == 0 ? 1 : 0;
 }
 
 void pstring_from_c(unsigned char out[256], const char* text) {
