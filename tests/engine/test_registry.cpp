@@ -16,7 +16,7 @@
 #include "engine/handler_messages.h"
 #include "engine/menu_tables.h"
 #include "engine/registry.h"
-#include "engine/registry_part_tables.h"
+#include "engine/registry_expected_tables.h"
 #include "engine/tree_traversal.h"
 #include "engine/world_fixture.h"
 
@@ -92,7 +92,7 @@ HandlerProc family_handler(short type) {
 
 TEST(Registry, EveryComponentOfTheTableBindsItsNamedPair) {
     TestWorld world;
-    for (const PartFamily& f : kPartFamilies) {
+    for (const ExpectedFamily& f : kExpectedFamilies) {
         const std::vector<std::string> names = words(f.components);
         ASSERT_EQ(static_cast<int>(names.size()), f.idCount) << f.prefix;
         for (short id = 0; id < f.idCount; ++id) {
@@ -121,7 +121,7 @@ TEST(Registry, EveryComponentOfTheTableBindsItsNamedPair) {
 
 TEST(Registry, EveryFamilyBindsItsHolderAndLocksParameter2) {
     TestWorld world;
-    for (const PartFamily& f : kPartFamilies) {
+    for (const ExpectedFamily& f : kExpectedFamilies) {
         for (uint16_t mask : {0, 1, 5, 7}) {
             auto node = fresh_node(world.get());
             node->lockMask = mask;
@@ -141,7 +141,7 @@ TEST(Registry, EveryFamilyBindsItsHolderAndLocksParameter2) {
 
 TEST(Registry, FamilyFieldsComeFromTheFamilyTable) {
     TestWorld world;
-    for (const PartFamily& f : kPartFamilies) {
+    for (const ExpectedFamily& f : kExpectedFamilies) {
         auto node = fresh_node(world.get());
         for (int16_t& s : node->selectors) s = 9;
         setFunc(node.get(), f.type, 1, -1);  // without message 6, which may change a kind
@@ -173,7 +173,7 @@ TEST(Registry, AKindCodeSetOnMessage6Stays) {
 
 TEST(Registry, UnknownIdsBindTheFamilyDefaultAndKeepTheirId) {
     TestWorld world;
-    for (const PartFamily& f : kPartFamilies) {
+    for (const ExpectedFamily& f : kExpectedFamilies) {
         const short ids[] = {-32768, -1, static_cast<short>(f.idCount), 126, 128, 255, 32767};
         for (short id : ids) {
             auto node = fresh_node(world.get());
@@ -429,7 +429,7 @@ TEST(Registry, AnyTypeAndIdReachADefinedResult) {
         ASSERT_NE(node->handler, nullptr);
         ASSERT_EQ(getTypedFuncEntries(static_cast<short>(type)), family ? family_table(type)->idCount : 1);
     }
-    for (const PartFamily& f : kPartFamilies) {
+    for (const ExpectedFamily& f : kExpectedFamilies) {
         for (int id = -32768; id <= 32767; ++id) {
             const short mode = (id >= -300 && id <= 300) || id % 997 == 0 ? 0 : -1;
             ASSERT_EQ(setFunc(node.get(), f.type, static_cast<short>(id), mode), 1);
@@ -511,11 +511,11 @@ std::vector<uint8_t> menu_bytes(const char* text) {
 }  // namespace
 
 TEST(MenuTables, EqualTheLibraryMenusByteForByte) {
-    const std::vector<uint8_t> types = menu_bytes(kPartFamilyMenu);
+    const std::vector<uint8_t> types = menu_bytes(kExpectedFamilyMenu);
     ASSERT_EQ(types.size(), std::size(gMap_Types));
     EXPECT_EQ(std::memcmp(types.data(), gMap_Types, types.size()), 0);
     EXPECT_EQ(kFamilyMenu.entries, gMap_Types);
-    for (const PartFamily& f : kPartFamilies) {
+    for (const ExpectedFamily& f : kExpectedFamilies) {
         const std::vector<uint8_t> expected = menu_bytes(f.menu);
         const MenuTable* menu = family_table(f.type)->menu;
         ASSERT_NE(menu, nullptr);
@@ -538,7 +538,7 @@ TEST(MenuTables, EqualTheLibraryMenusByteForByte) {
         {gMap_4in3out, 39}, {gMap_2in5out, 33}, {gMap_4in4out, 21}, {gMap_1in2out, 12}, {gMap_4in1out, 12},
         {gMap_1in3out, 18}, {gMap_1in4out, 18},
     };
-    for (const PartFamily& f : kPartFamilies) EXPECT_EQ(family_table(f.type)->menu->length, lengths.at(family_table(f.type)->menu->entries));
+    for (const ExpectedFamily& f : kExpectedFamilies) EXPECT_EQ(family_table(f.type)->menu->length, lengths.at(family_table(f.type)->menu->entries));
 }
 
 TEST(MenuTables, PositionsOutsideOrOnASeparatorChooseNothing) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-struct PartFamily {
+struct ExpectedFamily {
     int16_t type;
     const char* prefix;
     int inputs, outputs, inputKind, outputKind, idCount;
@@ -13,7 +13,7 @@ struct PartFamily {
     const char* menu;         // menu order, "|" for a separator
 };
 
-inline const PartFamily kPartFamilies[] = {
+inline const ExpectedFamily kExpectedFamilies[] = {
     {1, "f11", 1, 1, 1, 1, 59, "f11_affine",
          "affine Sine power inverse xplusASine random abs powerSin gauss sawWave clip div "
          "inversegauss log div2 Bump EnvSine cubicClip sphere Apwrx offset powerStep iabs floor "
@@ -151,4 +151,4 @@ inline const PartFamily kPartFamilies[] = {
 };
 
 // The family menu: family type codes in menu order, "|" for a separator.
-inline const char* const kPartFamilyMenu = "1 16 17 18 | 2 3 7 10 13 4 5 8 11 | 15 6 9 12 |";
+inline const char* const kExpectedFamilyMenu = "1 16 17 18 | 2 3 7 10 13 4 5 8 11 | 15 6 9 12 |";
