@@ -7,6 +7,7 @@
 
 #include "engine/block_evaluation.h"
 #include "engine/evaluation_preparation.h"
+#include "engine/tree_traversal.h"
 #include "engine/world_fixture.h"
 
 namespace evalfix {
