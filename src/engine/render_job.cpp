@@ -83,6 +83,21 @@ void findRenderMetrics(renderjob* job, int factor) {
     job->yOrigin = (world->viewY0 + world->viewY1) / 2 + h / 2 * step;
 }
 
+void MapRenderMetrics(renderjob* job, const VideoFrameFormat* f, int width, int height) {
+    sfuncSystem* world = job->world;
+    if (!world || !f || width < 1 || height < 1 || f->displayWidth < 1 || f->displayHeight < 1 ||
+        f->storageWidth < 1 || f->storageHeight < 1 || world->viewY1 == world->viewY0)
+        return;
+    const double dw = f->displayWidth, dh = f->displayHeight;
+    world->pixelAspect = (f->storageWidth / dw) / (f->storageHeight / dh);
+    const double s = (world->viewX1 - world->viewX0) / std::min(dw, dh);
+    job->yOrigin = (world->viewY0 + world->viewY1) / 2 + dh / 2 * s;
+    job->xOrigin = (world->viewX0 + world->viewX1) / 2 - dw / 2 * s;
+    job->xStep = s * dw / width;
+    job->yStep = s * dh / height;
+    for (LaneRecord& lane : world->lanes) lane.pixelScale = height / (world->viewY1 - world->viewY0);
+}
+
 void RW_Render(renderjob* job) {
     sfuncSystem* world = job->world;
     const short lane = lane_of(job);

@@ -61,6 +61,15 @@ void SetUpRender(sfuncSystem* world, renderjob* job, RenderTarget* target, const
 // Maps the job's picture onto the world's view with square pixels.
 void findRenderMetrics(renderjob* job, int factor);
 
+// The frame shape of a movie format: display and storage sizes.
+struct VideoFrameFormat {
+    int32_t displayWidth, displayHeight;
+    int32_t storageWidth, storageHeight;
+};
+
+// Maps a width × height frame of a movie format onto the world's view.
+void MapRenderMetrics(renderjob* job, const VideoFrameFormat* format, int width, int height);
+
 // Renders the whole picture into jobs[0].picture (jobs has room for eight).
 // Returns 0 when finished, the abort word when cancelled, kRenderRefused
 // when the input is unusable (nothing is rendered then).

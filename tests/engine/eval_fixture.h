@@ -18,7 +18,9 @@ inline void eval_pattern(gfunc* n, short lane) {
     LaneSlot& s = n->lanes[lane];
     for (int k = 0; k < kBlock; ++k) {
         const double x = s.inputs[0][k], y = s.inputs[1][k];
-        const double v = std::fabs(std::fmod(x * 37.13 + y * 11.71 + std::sin(x * y * 91.0) * 3.3, 8.0));
+        // The first term turns a change in the last bit of x or y into a visible one.
+        const double v = std::fabs(std::fmod(x * 1.0e15 + y * 0.7e15, 4.0)) +
+                         std::fabs(std::fmod(x * 37.13 + y * 11.71 + std::sin(x * y * 91.0) * 3.3, 4.0));
         s.outputs[0][k] = v;
         s.outputs[1][k] = 8.0 - v;
         s.outputs[2][k] = std::fmod(v * 7.0, 8.0);
