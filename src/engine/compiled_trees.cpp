@@ -21,8 +21,14 @@ int first_row_end(const smalltree* tree) {
 }
 
 
+// An inner tree of no nodes or of more than a tree holds counts as none.
+bool usable_inner(const smalltree* t) { return t && t->count >= 1 && t->count <= kMaxNodes; }
+
+// The inner tree of a holder, or null when the node is no holder or its tree is unusable.
+smalltree* inner_of(const gfunc* node) { return node->id == kHolderId && usable_inner(node->innerTree) ? node->innerTree : nullptr; }
+
 void prepare_inner(sfuncSystem* world, smalltree* inner, gfunc* holder, int feed, int holderInputs) {
-    if (!inner || !holder || !prepare_path_admits(inner)) return;
+    if (!usable_inner(inner) || !holder || !prepare_path_admits(inner)) return;
     const int n = node_count(inner);
     inner->hasLoops = 0;
     for (int i = 0; i < n; ++i) inner->nodes[i].loopFlags = 0;
@@ -81,9 +87,9 @@ void prepareCTin4(sfuncSystem* w, smalltree* t, gfunc* h, int f) { prepare_inner
 
 void prepare_evallist(smalltree* tree, sfuncEvalList* list) {
     list->count = 0;
-    if (!tree) return;
+    if (!usable_inner(tree)) return;
+    if (!prepare_path_admits(tree)) return;
     for (int16_t& c : tree->loopCounters) c = 0;
-    if (prepare_path_contains(tree)) return;
     const int n = node_count(tree);
     for (int i = 0; i < n; ++i) {
         if (tree->nodes[i].loopFlags == 0) list->index[list->count++] = static_cast<int16_t>(i);
@@ -105,7 +111,7 @@ void KV_run_evallist(smalltree* tree, const sfuncEvalList* list, short lane) {
 }
 
 void prepareCTout(smalltree* inner, gfunc* holder) {
-    if (!inner) return;
+    if (!usable_inner(inner) || !prepare_path_admits(inner)) return;
     prepareMasterOut(inner);
     const int C = inner->channelCount;
     if (!holder) return;
@@ -131,8 +137,8 @@ void Set2inNewInputsTo(short lane, gfunc* node, double* a, double* b, double** s
         node->lanes[lane].inputs[1] = b;
         return;
     }
-    if (!node->innerTree) return;
-    smalltree* inner = node->innerTree;
+    smalltree* inner = inner_of(node);
+    if (!inner) return;
     inner->redirectMarks[lane] = 1;
     const int end = first_row_end(inner);
     for (int i = 0; i < end; ++i) {
@@ -157,8 +163,8 @@ void Restore2inInputs(short lane, gfunc* node, double** saved) {
         if (saved[1]) node->lanes[lane].inputs[1] = saved[1];
         return;
     }
-    if (!node->innerTree) return;
-    smalltree* inner = node->innerTree;
+    smalltree* inner = inner_of(node);
+    if (!inner) return;
     inner->redirectMarks[lane] = 0;
     const int end = first_row_end(inner);
     for (int i = 0; i < end; ++i) {
@@ -179,8 +185,8 @@ void Set3inNewInputsTo(short lane, gfunc* node, void* laneSlot, double** saved) 
         }
         return;
     }
-    if (!node->innerTree) return;
-    smalltree* inner = node->innerTree;
+    smalltree* inner = inner_of(node);
+    if (!inner) return;
     inner->redirectMarks[lane] = 1;
     const int end = first_row_end(inner);
     for (int i = 0; i < end; ++i) {
@@ -200,8 +206,8 @@ void RestoreInputs(smalltree*, short lane, gfunc* node, double** saved) {
             if (saved[j]) node->lanes[lane].inputs[j] = saved[j];
         return;
     }
-    if (!node->innerTree) return;
-    smalltree* inner = node->innerTree;
+    smalltree* inner = inner_of(node);
+    if (!inner) return;
     inner->redirectMarks[lane] = 0;
     const int end = first_row_end(inner);
     for (int i = 0; i < end; ++i) {

@@ -21,13 +21,15 @@ void prepareCTin4(sfuncSystem* world, smalltree* inner, gfunc* holder, int feedF
 
 // The nodes a holder or looper runs for one lane, as indices into tree:
 // nodes outside loops, then those below a loop. Empty for a tree that is
-// being prepared further out (a holder nested in itself).
+// being prepared further out (a holder nested in itself) or nested too
+// deep: a holder with an empty list has no inner tree to run.
 void prepare_evallist(smalltree* tree, sfuncEvalList* list);
 
 // Runs the listed nodes of tree for one lane.
 void KV_run_evallist(smalltree* tree, const sfuncEvalList* list, short lane);
 
-// Lists the inner tree's output channels and adapts the holder (may be null).
+// Lists the inner tree's output channels and adapts the holder (may be
+// null); a tree refused as above is left as it is.
 void prepareCTout(smalltree* inner, gfunc* holder);
 
 void Set2inNewInputsTo(short lane, gfunc* node, double* a, double* b, double** saved);

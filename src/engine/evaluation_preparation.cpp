@@ -139,6 +139,7 @@ void SetCTPackinsflag(gfunc* node) {
         const gfunc* f = node->fathers[i];
         if (!f || f->id != kHolderId || !f->innerTree) continue;
         const smalltree* inner = f->innerTree;
+        if (inner->count < 1 || inner->count > kMaxNodes) continue;
         const int ch = node->selectors[i] - 1;
         if (ch < 0 || ch >= kMaxChannels || ch >= inner->channelCount) continue;
         const int kind = inner->channelKinds[ch];
@@ -225,7 +226,7 @@ void prepareParams4render(smalltree* tree, sfuncSystem* world, double ox, double
         }
         const bool mayBeFirst = world && !world->firstOffsetNode && node->level <= 1;
         if (node->id == kHolderId) {
-            if (node->innerTree && prepare_path_admits(node->innerTree))
+            if (node->innerTree && node->innerTree->count <= kMaxNodes && prepare_path_admits(node->innerTree))
                 prepareParams4render(node->innerTree, nullptr, off[0], off[1], off[2]);
         } else if (is_component(node, kF11, 20)) {
             const int s = node->selectors[0];
