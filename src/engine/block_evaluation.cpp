@@ -95,7 +95,8 @@ void KV_set_block_coordinates(sfuncSystem* world, short lane, double x0, double 
 
 void KV_node_pass(smalltree* tree, short lane) {
     sfuncSystem* world = world_of(tree);
-    tree->loopCounters[lane] = 0;
+    // Written only when set: the counters of all lanes share a cache line.
+    if (tree->loopCounters[lane]) tree->loopCounters[lane] = 0;
     const int master = std::clamp<int>(tree->masterIndex, 0, node_count(tree));
     if (!tree->hasLoops) {
         const bool heightOnly = world->lanes[lane].fractal.flag != 0;
