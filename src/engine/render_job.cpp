@@ -15,6 +15,19 @@
 EventFetchProc gFetchEventsHook = nullptr;
 
 namespace {
+bool start_band_thread(std::thread* thread, renderjob* job) {
+    try {
+        *thread = std::thread(RTask, job);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+}  // namespace
+
+BandStartProc gStartBandThread = start_band_thread;
+
+namespace {
 
 int default_bands() {
     const unsigned n = std::thread::hardware_concurrency();
@@ -224,13 +237,8 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
             jobs[i].columnStart = jobs[i - 1].columnEnd;
             jobs[i].columnEnd = i == bands - 1 ? p->width : std::max(jobs[i].columnStart, std::min(ends[i], p->width));
             jobs[i].bandIndex = i;
-            jobs[i].task = 0;
-            try {
-                threads[i] = std::thread(RTask, &jobs[i]);
-                jobs[i].task = 1;
-            } catch (const std::system_error&) {
-                // Rendered below by the calling thread, in the band's own lane.
-            }
+            // A band without a thread is rendered below by the calling thread, in its own lane.
+            jobs[i].task = gStartBandThread(&threads[i], &jobs[i]) ? 1 : 0;
         }
     }
     run_worker(&job0);

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <thread>
 
 #include "colour/access_pix.h"
 #include "platform/geometry.h"
@@ -23,6 +24,11 @@ using AbortCheckProc = int (*)(renderjob* job, int row);
 // Fetches pending events on the main thread (installed by the UI).
 using EventFetchProc = void (*)();
 extern EventFetchProc gFetchEventsHook;
+
+// Starts a band's thread running RTask(job); false when it cannot be
+// started (the calling thread then renders that band itself, in its lane).
+using BandStartProc = bool (*)(std::thread* thread, renderjob* job);
+extern BandStartProc gStartBandThread;
 
 struct renderjob {
     sfuncSystem* world;

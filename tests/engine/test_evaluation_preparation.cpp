@@ -65,6 +65,14 @@ TEST(Preparation, MasterInputWiring) {
     EXPECT_EQ(c->lanes[1].inputs[0], w->lanes[1].masterInputs[4]);
     EXPECT_EQ(c->inputModes[0], kInputUniform);
     EXPECT_EQ(c->lanes[1].inputs[3], a->lanes[1].outputs[0]);
+    EXPECT_EQ(a->selectors[0], 6);  // unset selectors take the default master inputs
+    gfunc* orphan = add(w.get(), kF21, 1, 2, eval_pattern);
+    orphan->selectors[0] = 3;  // a father selector without a father: X, varying
+    w->structureChanged = 1;
+    KV_prepare_evaluation(w.get(), 1);
+    EXPECT_EQ(orphan->lanes[4].inputs[0], w->lanes[4].masterInputs[0]);
+    EXPECT_EQ(orphan->inputModes[0], kInputVarying);
+    w->count = 3;
 
     // Companion-program input: selectors 10 and 11 read X and Y per sample.
     w->programFlag = 1;

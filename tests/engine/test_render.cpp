@@ -374,6 +374,30 @@ TEST_F(RenderTest, ARenderDuringARenderIsRefused) {
     EXPECT_EQ(gInnerResult, kRenderRefused);
 }
 
+namespace {
+bool refuse_odd_bands(std::thread* thread, renderjob* job) {
+    if (job->bandIndex % 2) return false;
+    *thread = std::thread(RTask, job);
+    return true;
+}
+}  // namespace
+
+TEST_F(RenderTest, BandsWhoseThreadCannotStartAreRenderedByTheCaller) {
+    TestWorld w;
+    init_world(w.get());
+    add(w.get(), kF21, 1, 0, eval_counting);
+    KV_SetRenderBands(4);
+    Picture pic(64, 3, 32);
+    std::fill(std::begin(gCalls), std::end(gCalls), 0);
+    const BandStartProc saved = gStartBandThread;
+    gStartBandThread = refuse_odd_bands;
+    EXPECT_EQ(render(w.get(), &pic.p, 0), kRenderFinished);
+    gStartBandThread = saved;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 64; ++x) ASSERT_NE(pic.at(x, y), kSentinel);
+    for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(gCalls[lane], 3 * 2) << lane;  // each band in its own lane
+}
+
 TEST_F(RenderTest, BandCountsAreClamped) {
     KV_SetRenderBands(0);
     EXPECT_EQ(KV_RenderBands(), 1);
