@@ -49,10 +49,8 @@ void eval_octave_noise(gfunc* n, short lane) {
     }
 }
 
-uint32_t to_byte(double v) {
-    const double b = v * 31.875;
-    return b <= 0 ? 0u : b >= 255 ? 255u : uint32_t(b);
-}
+// Colour unit to byte, clamped (NaN is not produced by these trees).
+inline uint32_t to_byte(double v) { return uint32_t(int32_t(std::clamp(v * 31.875, 0.0, 255.0))); }
 
 void colour_grey(gfunc* master, short lane, sfuncSystem*, uint32_t* pixels) {
     for (int k = 0; k < kBlock; ++k) {

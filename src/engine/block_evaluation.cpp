@@ -147,8 +147,10 @@ void KVcolor_evaluate_filled(smalltree* tree, short lane, uint32_t* pixels) {
     std::copy_n(height_array(master, lane), kBlock, kept);
     if (index == 14) {
         if (gColourShaders.geographic) gColourShaders.geographic(kept, pixels);
-    } else {
-        colour(master, lane, world, pixels);
+    } else if (gColourShaders.directRGB) {
+        gColourShaders.directRGB(master, lane, world, pixels);
+    } else if (world->colorFunc) {
+        world->colorFunc(master, lane, world, pixels);
     }
     double* X = world->lanes[lane].masterInputs[0];
     double* Y = world->lanes[lane].masterInputs[1];

@@ -120,8 +120,13 @@ void RW_Render(renderjob* job) {
         uint32_t* row = row_of<uint32_t>(job, r);
         for (int c = job->columnStart; c < job->columnEnd; c += kBlock) {
             KV_set_block_coordinates(world, lane, job->xOrigin, job->xStep, c, y);
+            if (c + kBlock <= job->columnEnd) {
+                KVcolor_evaluate_filled(world, lane, row + c);
+                continue;
+            }
+            // The last block of a band that is not a multiple of 8 wide.
             KVcolor_evaluate_filled(world, lane, block);
-            std::copy_n(block, std::min(c + kBlock, int(job->columnEnd)) - c, row + c);
+            std::copy_n(block, job->columnEnd - c, row + c);
         }
         if (aborted()) break;
         if (job->target) FullScreenproc(job, r);
