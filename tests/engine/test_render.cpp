@@ -446,4 +446,13 @@ TEST_F(RenderTest, MetricsOnATableOfSizes) {
         EXPECT_DOUBLE_EQ(job.yStep, m.ys);
         EXPECT_DOUBLE_EQ(w->lanes[0].pixelScale, m.h / (2 * M_PI));
     }
+    // A zero-size format maps nothing.
+    TestWorld w;
+    build_pattern_tree(w.get());
+    renderjob job{};
+    job.world = w.get();
+    job.xStep = 7.0;
+    const VideoFrameFormat empty{0, 480, 720, 480};
+    MapRenderMetrics(&job, &empty, 720, 480);
+    EXPECT_EQ(job.xStep, 7.0);
 }
