@@ -186,7 +186,7 @@ void RW_AAHMrender(renderjob* job) {
 
 int RTask(renderjob* job) {
     if (job->world) run_worker(job);
-    job->busy = 0;
+    std::atomic_ref<int16_t>(job->busy).store(0);
     return 0;
 }
 
@@ -251,7 +251,7 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
         if (jobs[i].task) threads[i].join();
         else RTask(&jobs[i]);
     }
-    job0.busy = 0;
+    std::atomic_ref<int16_t>(job0.busy).store(0);
     gRendering.store(false);
     return gAppState.abortWord.load();
 }

@@ -44,7 +44,7 @@ struct renderjob {
     uint16_t rowStart, rowEnd;
     int32_t bandIndex;        // low 16 bits: the band's lane
     int32_t task;             // 1 while the band has a thread of its own
-    int16_t busy;             // 1 while the band runs
+    int16_t busy;             // 1 while the band runs; written through std::atomic_ref
     int16_t antialias;
 };
 
