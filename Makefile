@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build run test test-release test-sanitize test-fuzz bench fuzz clean
+.PHONY: all deps build run test test-release test-sanitize test-tsan test-fuzz bench fuzz clean
 
 all: build
 
@@ -20,7 +20,7 @@ build: deps
 run: build
 	./build/tools/korvane_status
 
-test: deps test-release test-sanitize test-fuzz
+test: deps test-release test-sanitize test-tsan test-fuzz
 
 test-release: build
 	cd build && ctest -j $(JOBS) --output-on-failure
@@ -31,6 +31,14 @@ test-sanitize: deps
 	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest -j $(JOBS) --output-on-failure
+
+# The evaluation and render tests again under ThreadSanitizer: the bands
+# share the tree and the picture, so any data race fails the run.
+TSAN_TESTS = ^(RenderTest|BlockEvaluation|Preparation|CompiledTrees|NodeServices)\.
+test-tsan: deps
+	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j $(JOBS) --output-on-failure -R '$(TSAN_TESTS)'
 
 # Every fuzz target over its seeds, then a short fixed run (same inputs every time).
 test-fuzz: deps
@@ -57,4 +65,4 @@ bench: deps
 	@for b in build-bench/bench/*_bench; do echo "== $$(basename $$b)"; $$b || exit 1; done
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-bench
+	rm -rf build build-sanitize build-tsan build-fuzz build-bench

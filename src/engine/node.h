@@ -110,7 +110,7 @@ struct gfunc {
     int16_t displayX;         // position in the tree view
     int16_t displayY;
     int16_t loopIndex;        // loop number of a loop-starting component, from 1
-    int16_t loopFlags;        // bit 0: inside or below a loop; bit k: member of loop k
+    uint32_t loopFlags;       // bit 0: inside or below a loop; bit k: member of loop k (k < 32)
     sfuncSystem* world;       // owning world
     smalltree* tree;          // the tree that holds the node
     smalltree* innerTree;     // a compiled-tree holder's tree

@@ -1,0 +1,98 @@
+// Render jobs and the multiprocessor render: the picture is split into
+// vertical bands of columns, band i evaluates in lane i on its own thread
+// (band 0 on the calling thread), and every band stops at the end of a row
+// once the abort word is set.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <thread>
+
+#include "colour/access_pix.h"
+#include "platform/geometry.h"
+
+struct sfuncSystem;
+struct renderjob;
+
+// Where progress and results are shown: the window's drawing context.
+struct RenderTarget {
+    cairo_t* context;
+};
+
+using AbortCheckProc = int (*)(renderjob* job, int row);
+// Fetches pending events on the main thread (installed by the UI).
+using EventFetchProc = void (*)();
+extern EventFetchProc gFetchEventsHook;
+
+// Starts a band's thread running RTask(job); false when it cannot be
+// started (the calling thread then renders that band itself, in its lane).
+using BandStartProc = bool (*)(std::thread* thread, renderjob* job);
+extern BandStartProc gStartBandThread;
+
+struct renderjob {
+    sfuncSystem* world;
+    RenderTarget* target;     // null: no progress shown
+    AccessPix* picture;
+    AbortCheckProc abortCheck;  // called by band 0's supersampling workers; null for none
+    Rect destination;         // top, left, bottom, right on the target
+    double xStep;             // view units per pixel
+    double yStep;
+    double xOrigin;           // view x of column 0
+    double yOrigin;           // view y of row 0; y decreases downwards
+    uint16_t columnStart, columnEnd;
+    uint16_t rowStart, rowEnd;
+    int32_t bandIndex;        // low 16 bits: the band's lane
+    int32_t task;             // 1 while the band has a thread of its own
+    int16_t busy;             // 1 while the band runs; written through std::atomic_ref
+    int16_t antialias;
+};
+
+inline constexpr int kRenderJobs = 8;
+inline constexpr int kMaxBands = 8;
+inline constexpr int kMinSplitWidth = 32;  // narrower pictures render in one band
+
+// Results of a render: 0 finished, the abort word when cancelled.
+inline constexpr int kRenderFinished = 0;
+inline constexpr int kRenderRefused = -1;  // bad input or a render already running: nothing rendered
+
+// The number of bands a render uses (clamped to 1..8); the default is the
+// number of processors, at most 8.
+void KV_SetRenderBands(int bands);
+int KV_RenderBands();
+
+void SetUpRender(sfuncSystem* world, renderjob* job, RenderTarget* target, const Rect* destination,
+                 AbortCheckProc abortCheck);
+
+// Maps the job's picture onto the world's view with square pixels.
+void findRenderMetrics(renderjob* job, int factor);
+
+// The frame shape of a movie format: display and storage sizes.
+struct VideoFrameFormat {
+    int32_t displayWidth, displayHeight;
+    int32_t storageWidth, storageHeight;
+};
+
+// Maps a width × height frame of a movie format onto the world's view.
+void MapRenderMetrics(renderjob* job, const VideoFrameFormat* format, int width, int height);
+
+// Renders the whole picture into jobs[0].picture (jobs has room for eight).
+// Returns 0 when finished, the abort word when cancelled, kRenderRefused
+// when the input is unusable (nothing is rendered then).
+int KV_MultiProcRender(renderjob* jobs, int antialias);
+
+// The same with the bands' column ends given: band i covers columns
+// ends[i−1] .. ends[i]−1, the last end being the picture width.
+int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends, int bands);
+
+void RW_Render(renderjob* job);
+void RW_AArender(renderjob* job);
+void RW_AAHMrender(renderjob* job);
+int RTask(renderjob* job);
+
+// Sets the abort word when Escape, or Command with period, is held while
+// this program is active (tested on rows with row mod 16 = 1).
+int KVeventabort(renderjob* job, int row);
+
+// Band 0 shows its columns on the target every 128 rows.
+void FullScreenproc(renderjob* job, int row);
