@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "colour/pixel_buffer.h"
-#include "engine/app_state.h"
+#include "engine/app_infos.h"
 #include "engine/block_evaluation.h"
 #include "engine/evaluation_preparation.h"
 #include "engine/world.h"
@@ -39,7 +39,7 @@ std::atomic<bool> gRendering{false};
 
 short lane_of(const renderjob* job) { return static_cast<short>(std::clamp(job->bandIndex & 0xFFFF, 0, kLanes - 1)); }
 
-bool aborted() { return gAppState.abortWord.load(std::memory_order_relaxed) != 0; }
+bool aborted() { return gAppInfos.abortWord.load(std::memory_order_relaxed) != 0; }
 
 bool usable_picture(const AccessPix* p) {
     if (!p || !p->base || p->width == 0 || p->height == 0) return false;
@@ -191,9 +191,9 @@ int RTask(renderjob* job) {
 }
 
 int KVeventabort(renderjob*, int row) {
-    if (!gAppState.appActive || row % 16 != 1) return 0;
+    if (!gAppInfos.appActive || row % 16 != 1) return 0;
     if (isPressed(kKeyEscape) || (isPressed(kKeyCommand) && isPressed(kKeyPeriod))) {
-        gAppState.abortWord.store(1);
+        gAppInfos.abortWord.store(1);
         return 1;
     }
     return 0;
@@ -219,7 +219,7 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
         gRendering.store(false);
         return kRenderRefused;
     }
-    gAppState.abortWord.store(0);
+    gAppInfos.abortWord.store(0);
     AccessPix* p = job0.picture;
     job0.columnStart = 0;
     job0.columnEnd = p->width;
@@ -253,7 +253,7 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
     }
     std::atomic_ref<int16_t>(job0.busy).store(0);
     gRendering.store(false);
-    return gAppState.abortWord.load();
+    return gAppInfos.abortWord.load();
 }
 
 int KV_MultiProcRender(renderjob* jobs, int antialias) {

@@ -16,6 +16,7 @@
 #include "engine/handler_messages.h"
 #include "engine/menu_tables.h"
 #include "engine/registry.h"
+#include "engine/family_shape.h"
 #include "engine/registry_expected_tables.h"
 #include "engine/tree_traversal.h"
 #include "engine/world_fixture.h"
@@ -549,4 +550,19 @@ TEST(MenuTables, PositionsOutsideOrOnASeparatorChooseNothing) {
         {&kMenu_2in5out, -32768, -1}, {&kMenu_2in5out, 2147483647, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(menu_choice(*c.menu, c.position), c.choice) << c.position;
+}
+
+// The evaluation code reads family shapes from a switch for speed; the
+// registry's family tables must say the same.
+TEST(Registry, FamilyTablesAgreeWithTheEvaluationShapes) {
+    for (short type = 1; type <= 18; ++type) {
+        const FamilyTable* family = family_table(type);
+        if (type == 14) {
+            EXPECT_EQ(family, nullptr);
+            continue;
+        }
+        ASSERT_NE(family, nullptr) << type;
+        EXPECT_EQ(family->inputs, family_input_count(type)) << type;
+        EXPECT_EQ(family->outputs, family_output_count(type)) << type;
+    }
 }

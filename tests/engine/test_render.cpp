@@ -8,7 +8,7 @@
 
 #include "colour/cairo_probe.h"
 #include "colour/pixel_buffer.h"
-#include "engine/app_state.h"
+#include "engine/app_infos.h"
 #include "engine/eval_fixture.h"
 #include "engine/render_job.h"
 
@@ -43,9 +43,9 @@ struct RenderTest : ::testing::Test {
     Shaders shaders;
     ~RenderTest() override {
         KV_SetRenderBands(bands);
-        gAppState.abortWord.store(0);
-        gAppState.appActive = 0;
-        std::memset(gAppState.keys, 0, sizeof gAppState.keys);
+        gAppInfos.abortWord.store(0);
+        gAppInfos.appActive = 0;
+        std::memset(gAppInfos.keys, 0, sizeof gAppInfos.keys);
     }
 };
 
@@ -237,7 +237,7 @@ double gStopY = 0;
 // Sets the abort word on the row whose y is gStopY.
 void eval_stopper(gfunc* n, short lane) {
     gStarted.store(1);
-    if (gStopRow >= 0 && n->lanes[lane].inputs[1][0] == gStopY) gAppState.abortWord.store(1);
+    if (gStopRow >= 0 && n->lanes[lane].inputs[1][0] == gStopY) gAppInfos.abortWord.store(1);
     eval_pattern(n, lane);
 }
 
@@ -295,7 +295,7 @@ TEST_F(RenderTest, AnotherThreadCancels) {
     gStarted.store(0);
     std::thread canceller([] {
         while (!gStarted.load()) std::this_thread::yield();
-        gAppState.abortWord.store(1);
+        gAppInfos.abortWord.store(1);
     });
     const int result = render(w.get(), &pic.p, 0);
     canceller.join();
@@ -317,9 +317,9 @@ TEST_F(RenderTest, EscapeStopsAnAntialiasedRenderCommandAloneDoesNot) {
         build_pattern_tree(w.get());
         KV_SetRenderBands(2);
         Picture pic(64, 200, 32);
-        std::memset(gAppState.keys, 0, sizeof gAppState.keys);
-        for (short k : c.keys) gAppState.keys[k] = 1;
-        gAppState.appActive = c.active;
+        std::memset(gAppInfos.keys, 0, sizeof gAppInfos.keys);
+        for (short k : c.keys) gAppInfos.keys[k] = 1;
+        gAppInfos.appActive = c.active;
         const int result = render(w.get(), &pic.p, 1, {}, KVeventabort);
         if (c.stops) {
             EXPECT_EQ(result, 1);
