@@ -23,9 +23,13 @@ double sextant_hue(T red, T green, T blue, T max, double delta) {
     return h;
 }
 
-// The sector table shared by the integer and double HSL conversions.
-// Returns false for a sector outside 0..5.
-bool hsl_sector(int sector, double m1, double m2, double d, double* rgb) {
+// The sector table shared by the integer and double HSL conversions, h the
+// hue in sextants. Returns false for a hue outside [0, 6): a hue just below 0
+// truncates to sector 0 but is no more a colour than one of 360.
+bool hsl_sector(double h, double m1, double m2, double* rgb) {
+    if (!(h >= 0)) return false;
+    const int sector = sat_trunc_i32(h);
+    const double d = (m2 - m1) * (h - sector);
     switch (sector) {
         case 0: rgb[0] = m2, rgb[1] = m1 + d, rgb[2] = m1; return true;
         case 1: rgb[0] = m2 - d, rgb[1] = m2, rgb[2] = m1; return true;
@@ -48,11 +52,8 @@ void myHSLtoRGB(int hue, int saturation, int lightness, normalcolor* out) {
         return;
     }
     const double m1 = 2.0 * lightness - m2;
-    const double h = hue / 60.0;
-    const int sector = sat_trunc_i32(h);
-    const double d = (m2 - m1) * (h - sector);
     double rgb[3];
-    if (!hsl_sector(sector, m1, m2, d, rgb)) return;
+    if (!hsl_sector(hue / 60.0, m1, m2, rgb)) return;
     out->red = low_byte(rgb[0]);
     out->green = low_byte(rgb[1]);
     out->blue = low_byte(rgb[2]);
@@ -66,10 +67,8 @@ void doubleHSLtoRGB(double hue, double saturation, double lightness, double* out
         return;
     }
     const double m1 = 2 * lightness - m2;
-    const double h = hue * (1 / 60.0);
-    const int sector = sat_trunc_i32(h);
     double rgb[3];
-    if (!hsl_sector(sector, m1, m2, (m2 - m1) * (h - sector), rgb)) return;
+    if (!hsl_sector(hue * (1 / 60.0), m1, m2, rgb)) return;
     std::copy(rgb, rgb + 3, out);
 }
 
