@@ -20,25 +20,22 @@
 // The three channels at t as doubles on the byte scale 0..255.
 inline void fcolorgradient(const normalcolor* colours, int count, double t, double* red, double* green,
                            double* blue) {
+    // One interpolation for every case: at the ends both neighbours are the
+    // end colour and f is 0, which gives its channels exactly.
+    int i = 0, j = 0;
+    double f = 0;
     if (count <= 1 || t <= 0) {
-        *red = colours[0].red;
-        *green = colours[0].green;
-        *blue = colours[0].blue;
-        return;
+    } else if (t >= 1) {
+        i = j = count - 1;
+    } else {
+        const double x = (count - 1) * t;
+        // Here 0 < x < count − 1, or x is NaN: then colour 0 and NaN channels.
+        i = x == x ? static_cast<int>(x) : 0;
+        j = i + 1;
+        f = x - i;
     }
-    if (t >= 1) {
-        const normalcolor& last = colours[count - 1];
-        *red = last.red;
-        *green = last.green;
-        *blue = last.blue;
-        return;
-    }
-    const double x = (count - 1) * t;
-    // Here 0 < x < count − 1, or x is NaN: then colour 0 and NaN channels.
-    const int i = x == x ? static_cast<int>(x) : 0;
-    const double f = x - i;
     const normalcolor& a = colours[i];
-    const normalcolor& b = colours[i + 1];
+    const normalcolor& b = colours[j];
     *red = a.red + f * (b.red - a.red);
     *green = a.green + f * (b.green - a.green);
     *blue = a.blue + f * (b.blue - a.blue);
@@ -46,19 +43,19 @@ inline void fcolorgradient(const normalcolor* colours, int count, double t, doub
 
 // The opaque colour at t, each channel c(i) + trunc(f·(c(i+1) − c(i))).
 inline normalcolor colorgradient(const normalcolor* colours, int count, double t) {
+    int i = 0, j = 0;
+    double f = 0;
     if (count <= 1 || !(t > 0)) {
-        const normalcolor& first = colours[0];
-        return {255, first.red, first.green, first.blue};
+    } else if (t >= 1) {
+        i = j = count - 1;
+    } else {
+        const double x = (count - 1) * t;  // 0 < x < count − 1
+        i = static_cast<int>(x);
+        j = i + 1;
+        f = x - i;
     }
-    if (t >= 1) {
-        const normalcolor& last = colours[count - 1];
-        return {255, last.red, last.green, last.blue};
-    }
-    const double x = (count - 1) * t;  // 0 < x < count − 1
-    const int i = static_cast<int>(x);
-    const double f = x - i;
     const normalcolor& a = colours[i];
-    const normalcolor& b = colours[i + 1];
+    const normalcolor& b = colours[j];
     return {255, static_cast<uint8_t>(a.red + static_cast<int>(f * (b.red - a.red))),
             static_cast<uint8_t>(a.green + static_cast<int>(f * (b.green - a.green))),
             static_cast<uint8_t>(a.blue + static_cast<int>(f * (b.blue - a.blue)))};
