@@ -4,13 +4,7 @@
 
 #include <cstdint>
 
-// A four-character code, stored as its big-endian 32-bit value ('ARGB').
-using OSType = uint32_t;
-
-constexpr OSType fourcc(const char (&s)[5]) {
-    return (OSType(uint8_t(s[0])) << 24) | (OSType(uint8_t(s[1])) << 16) |
-           (OSType(uint8_t(s[2])) << 8) | OSType(uint8_t(s[3]));
-}
+#include "platform/four_char_code.h"
 
 struct AccessPix {
     void* base;         // first byte of the top row; null when there are no pixels

@@ -1,0 +1,88 @@
+#include "platform/atomic_save.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/error_report.h"
+
+namespace {
+
+bool fail(const std::string& path, const char* step, int err, std::string* error) {
+    std::string message = "Could not save \"" + path + "\": " + step + " failed (" + std::strerror(err) + ").";
+    if (error) *error = message;
+    KV_report_error(std::move(message));
+    return false;
+}
+
+// Writes all bytes, retrying short writes and interruptions.
+bool write_all(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Flushes the folder so the rename itself survives a crash; a folder that
+// cannot be flushed (some file systems refuse) does not undo a finished save.
+void sync_folder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool atomic_save(const std::string& path, std::span<const uint8_t> bytes, std::string* error) {
+    const std::filesystem::path target(path);
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string base = target.filename().string();
+    if (base.empty()) return fail(path, "naming the file", EISDIR, error);
+
+    // O_EXCL with mode 0666 lets the kernel apply the umask, and never opens
+    // a file some other process left under the same name.
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder / ("." + base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return fail(path, "creating a temporary file", errno, error);
+
+    const char* step = nullptr;
+    if (!write_all(fd, bytes.data(), bytes.size())) step = "writing";
+    else if (::fsync(fd) != 0) step = "flushing to disk";
+    int err = step ? errno : 0;
+    if (::close(fd) != 0 && !step) {
+        step = "closing";
+        err = errno;
+    }
+    if (!step && ::rename(temp.c_str(), target.c_str()) != 0) {
+        step = "replacing the old file";
+        err = errno;
+    }
+    if (step) {
+        ::unlink(temp.c_str());
+        return fail(path, step, err, error);
+    }
+    sync_folder(folder);
+    return true;
+}

@@ -1,0 +1,18 @@
+// Saving a whole file so that it is either the old file or the new one.
+//
+// Every writer of a user's file goes through this: the bytes go to a new
+// file beside the target (same folder, so the rename stays on one file
+// system), every write is checked, the data is flushed to the disk, and only
+// then does a rename put it in place of the old file. Any failure removes the
+// temporary file and leaves the old file as it was. New files get the
+// permissions 0666 less the process's umask, as any ordinary file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// Writes bytes as the whole content of the file at path. Returns true when
+// the new content is in place; on failure returns false, reports the reason
+// through KV_report_error and, when error is not null, copies it there.
+bool atomic_save(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr);

@@ -1,0 +1,45 @@
+#include "platform/file_dialog.h"
+
+#include <cctype>
+
+namespace {
+
+FileDialogs* gFileDialogs = nullptr;
+
+bool ends_with_extension(const std::string& path, const std::string& extension) {
+    if (extension.empty()) return true;
+    if (path.size() < extension.size() + 1) return false;
+    size_t start = path.size() - extension.size();
+    if (path[start - 1] != '.') return false;
+    for (size_t i = 0; i < extension.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(path[start + i])) !=
+            std::tolower(static_cast<unsigned char>(extension[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FileDialogs* SetFileDialogs(FileDialogs* dialogs) {
+    FileDialogs* previous = gFileDialogs;
+    gFileDialogs = dialogs;
+    return previous;
+}
+
+int xMASTER_FILE_GET(const std::string& prompt, const std::vector<std::string>& extensions, std::string* path) {
+    if (!gFileDialogs) return 0;
+    std::optional<std::string> chosen = gFileDialogs->askOpen(prompt, extensions);
+    if (!chosen || chosen->empty()) return 0;
+    if (path) *path = *chosen;
+    return 1;
+}
+
+int xMASTER_FILE_PUT(const std::string& prompt, const std::string& extension, const std::string& defaultName,
+                     std::string* path) {
+    if (!gFileDialogs) return 0;
+    std::optional<std::string> chosen = gFileDialogs->askSave(prompt, extension, defaultName);
+    if (!chosen || chosen->empty()) return 0;
+    if (path) *path = ends_with_extension(*chosen, extension) ? *chosen : *chosen + "." + extension;
+    return 1;
+}

@@ -1,0 +1,36 @@
+// The open and save dialogs, as the engine and the editor ask for them.
+//
+// Code that needs a file from the user says only what to ask: a prompt, the
+// accepted name endings (file types are name endings on Linux) and, when
+// saving, a default name. Whatever shows the dialog (the GTK chooser of the
+// editor, a fake in the tests) is installed once through SetFileDialogs; with
+// nothing installed every dialog counts as cancelled.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The open dialog: the path of a chosen file whose name ends in "." and one
+    // of the extensions, or nothing when the user cancels.
+    virtual std::optional<std::string> askOpen(const std::string& prompt,
+                                               const std::vector<std::string>& extensions) = 0;
+    // The save dialog: the path to write, or nothing when the user cancels.
+    virtual std::optional<std::string> askSave(const std::string& prompt, const std::string& extension,
+                                               const std::string& defaultName) = 0;
+};
+
+// Installs the dialogs (null: none) and returns the ones installed before.
+FileDialogs* SetFileDialogs(FileDialogs* dialogs);
+
+// Runs the open dialog: 1 with the chosen path in *path, 0 when cancelled.
+int xMASTER_FILE_GET(const std::string& prompt, const std::vector<std::string>& extensions, std::string* path);
+
+// Runs the save dialog with a default name: 1 with the path to write in
+// *path, 0 when cancelled. The path always ends in "." + extension, so the
+// saved file is found again by its type.
+int xMASTER_FILE_PUT(const std::string& prompt, const std::string& extension, const std::string& defaultName,
+                     std::string* path);
