@@ -1,6 +1,7 @@
-// Lattice cells of eight samples at once, in fixed loops the compiler
-// vectorises. Each result equals the scalar lattice floor and fraction bit
-// for bit (saturated cells, NaN in cell 0), so block and scalar paths agree.
+// Lattice cells of eight samples at once, in fixed branch-free loops the
+// compiler vectorises. Cells and fractions equal the scalar lattice floor
+// and fraction bit for bit for every number (NaN lands in another cell, but
+// its fraction stays NaN and fails the guard either way).
 #pragma once
 
 #include <cstdint>
@@ -15,14 +16,27 @@ struct alignas(64) BlockCells {
 };
 
 // L(v) = trunc(v) − (v < 0), with the saturation of the scalar helper.
+// trunc comes from the round-to-nearest trick (exact below 2^51), so the
+// loop needs no conversion instruction that older machines lack.
 [[gnu::always_inline]] inline void block_cells(const double* v, BlockCells* out) {
+    constexpr double kRound = 6755399441055744.0;  // 1.5 · 2^52
+    alignas(64) double cell[kBlockSamples];
     for (int s = 0; s < kBlockSamples; ++s) {
-        double c = v[s] >= 2147483647.0 ? 2147483647.0 : v[s];
-        c = c <= -2147483648.0 ? -2147483648.0 : c;
-        c = c == c ? c : 0.0;
-        int32_t n = static_cast<int32_t>(c);
-        n -= (v[s] < 0.0 && n != INT32_MIN) ? 1 : 0;
-        out->i[s] = n;
-        out->f[s] = v[s] - double(n);
+        const double x = v[s];
+        double c = x < 2147483647.0 ? x : 2147483647.0;
+        c = c > -2147483648.0 ? c : -2147483648.0;
+        const double r = (c + kRound) - kRound;
+        const double fl = r > c ? r - 1.0 : r;
+        const double up = c < 0.0 ? 1.0 : 0.0;
+        const double t = fl != c ? fl + up : fl;  // trunc(c)
+        const double neg = x < 0.0 ? 1.0 : 0.0;
+        cell[s] = t > -2147483648.0 ? t - neg : t;
+    }
+    for (int s = 0; s < kBlockSamples; ++s) {
+        out->i[s] = static_cast<int32_t>(cell[s]);
+        out->f[s] = v[s] - cell[s];
     }
 }
+
+// The range guard for one sample, without branches.
+[[gnu::always_inline]] inline bool block_in_range(double f) { return (f >= 0.0) & (f <= 1.0); }
