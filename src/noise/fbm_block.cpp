@@ -6,7 +6,7 @@ namespace {
 
 void perlin_baseline(fractalsinfos* fi, const double* x, const double* y, const double* z, double f, double limit,
                      double amp, double shift, double gain, double* out) {
-    fractal3D_block<PerlinNoise3DBlock>(fi, x, y, z, f, limit, amp, shift, gain, out);
+    fractal3D_block<PerlinNoise3DBlock<BlockIsa::kBaseline>>(fi, x, y, z, f, limit, amp, shift, gain, out);
 }
 
 #if defined(__x86_64__)
@@ -15,7 +15,7 @@ void perlin_baseline(fractalsinfos* fi, const double* x, const double* y, const 
 [[gnu::target("avx2")]] void perlin_avx2(fractalsinfos* fi, const double* x, const double* y, const double* z,
                                          double f, double limit, double amp, double shift, double gain,
                                          double* out) {
-    fractal3D_block<PerlinNoise3DBlock>(fi, x, y, z, f, limit, amp, shift, gain, out);
+    fractal3D_block<PerlinNoise3DBlock<BlockIsa::kAvx2>>(fi, x, y, z, f, limit, amp, shift, gain, out);
 }
 #endif
 

@@ -47,8 +47,8 @@ template <typename Basis>
 void fractal3D_block_perlin(fractalsinfos* fi, const double* x, const double* y, const double* z, double f,
                             double limit, double amp, double shift, double gain, double* out);
 
-// The instruction sets the block forms are built for, for tests and benchmarks.
-enum class BlockIsa { kBaseline, kAvx2 };
+// Whether this machine runs the given block instruction set; the _isa form
+// runs one set on purpose (tests and benchmarks compare them).
 bool block_isa_available(BlockIsa isa);
 void fractal3D_block_perlin_isa(BlockIsa isa, fractalsinfos* fi, const double* x, const double* y, const double* z,
                                 double f, double limit, double amp, double shift, double gain, double* out);

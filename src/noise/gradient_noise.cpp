@@ -22,21 +22,21 @@ struct Cell3 {
 struct Columns {
     uint32_t h0, h1;
 };
-Columns columns2(const KVtables* t, const Cell2& c, int shift) {
+[[gnu::always_inline]] inline Columns columns2(const KVtables* t, const Cell2& c, int shift) {
     return {lattice_h2(t, c.x.i, c.y.i, shift), lattice_h2(t, c.x.i1, c.y.i, shift)};
 }
-Columns columns3(const KVtables* t, const Cell3& c, int32_t layer) {
+[[gnu::always_inline]] inline Columns columns3(const KVtables* t, const Cell3& c, int32_t layer) {
     return {lattice_h3(t, c.x.i, c.y.i, layer), lattice_h3(t, c.x.i1, c.y.i, layer)};
 }
 
-inline double dot_grad(const fvec2& g, double dx, double dy) { return double(g.x) * dx + double(g.y) * dy; }
-inline double dot_ang(const dvec3& g, double dx, double dy) { return g.x * dx + g.y * dy + g.z; }
-inline double dot_ang3(const dvec3& g, double dx, double dy, double dz) {
+[[gnu::always_inline]] inline double dot_grad(const fvec2& g, double dx, double dy) { return double(g.x) * dx + double(g.y) * dy; }
+[[gnu::always_inline]] inline double dot_ang(const dvec3& g, double dx, double dy) { return g.x * dx + g.y * dy + g.z; }
+[[gnu::always_inline]] inline double dot_ang3(const dvec3& g, double dx, double dy, double dz) {
     return g.x * dx + g.y * dy + 4.0 * g.z * dz;
 }
 
 // The grad-pair noise of one cell read from the entries h + off (mask 1023).
-double grad_noise2(const KVtables* t, Columns c, uint32_t off, double fx, double fy, double wx, double wy) {
+[[gnu::always_inline]] inline double grad_noise2(const KVtables* t, Columns c, uint32_t off, double fx, double fy, double wx, double wy) {
     const uint32_t a = (c.h0 + off) & kPermMask, b = (c.h1 + off) & kPermMask;
     const fvec2* g = t->grad;
     return blend2(dot_grad(g[a], fx, fy), dot_grad(g[b], fx - 1.0, fy), dot_grad(g[a + 1], fx, fy - 1.0),
@@ -44,7 +44,7 @@ double grad_noise2(const KVtables* t, Columns c, uint32_t off, double fx, double
 }
 
 // The unit-gradient noise of one cell read from the entries h + off (mask 255).
-double ang_noise2(const KVtables* t, Columns c, uint32_t off, double fx, double fy, double wx, double wy) {
+[[gnu::always_inline]] inline double ang_noise2(const KVtables* t, Columns c, uint32_t off, double fx, double fy, double wx, double wy) {
     const uint32_t a = (c.h0 + off) & 255u, b = (c.h1 + off) & 255u;
     const dvec3* g = t->angvec;
     return blend2(dot_ang(g[a], fx, fy), dot_ang(g[b], fx - 1.0, fy), dot_ang(g[a + 1], fx, fy - 1.0),
@@ -52,7 +52,7 @@ double ang_noise2(const KVtables* t, Columns c, uint32_t off, double fx, double 
 }
 
 // One layer of the 3D unit-gradient noise; dz is the offset from the layer.
-double ang_layer3(const KVtables* t, Columns c, uint32_t off, double fx, double fy, double dz, double wx,
+[[gnu::always_inline]] inline double ang_layer3(const KVtables* t, Columns c, uint32_t off, double fx, double fy, double dz, double wx,
                   double wy) {
     const uint32_t a = (c.h0 + off) & 255u, b = (c.h1 + off) & 255u;
     const dvec3* g = t->angvec;
@@ -60,7 +60,7 @@ double ang_layer3(const KVtables* t, Columns c, uint32_t off, double fx, double 
                   dot_ang3(g[b + 1], fx - 1.0, fy - 1.0, dz), wx, wy);
 }
 
-double ang_noise3(const KVtables* t, const Cell3& c, uint32_t off) {
+[[gnu::always_inline]] inline double ang_noise3(const KVtables* t, const Cell3& c, uint32_t off) {
     const double fx = c.x.f, fy = c.y.f, fz = c.z.f;
     const double wx = fade_ss(fx), wy = fade_ss(fy), wz = fade_ss(fz);
     const double l0 = ang_layer3(t, columns3(t, c, c.z.i), off, fx, fy, fz, wx, wy);
