@@ -2,6 +2,8 @@
 // the same bits from one thread or eight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -84,7 +86,7 @@ std::vector<Entry> golden_values(fractalsinfos* fi, double x, double y, double z
     add("frandom3DVector3D.x", a), add("frandom3DVector3D.z", c);
     flinrandomVector(t, x, y, &a, &b, 1.5);
     add("flinrandomVector.y", b);
-    add("fPerlinLerp", fPerlinLerp(x - int(x), y - int(y), 0, 1, 0, 1, 1, 0, 0, 1, 1));
+    add("fPerlinLerp", fPerlinLerp(x - std::trunc(x), y - std::trunc(y), 0, 1, 0, 1, 1, 0, 0, 1, 1));
     add("fPerlinNoise1D", fPerlinNoise1D(t, x));
     add("fPerlinNoise2D", fPerlinNoise2D(t, x, y));
     add("fPerlinLFO", fPerlinLFO(t, x, y));
@@ -180,6 +182,27 @@ TEST(NoiseGolden, ValuesAtAFixedSeedStayTheSameBits) {
         char line[160];
         std::snprintf(line, sizeof line, "%s %a", got[n].name.c_str(), got[n].value);
         EXPECT_STREQ(line, kGolden[n]);
+    }
+}
+
+// Under the sanitizers: no out-of-range conversion or overflow anywhere,
+// whatever the coordinates; with every coordinate far away, the guarded
+// members give 0 (the unguarded ones compute from the saturated cell).
+TEST(NoiseGolden, FarCoordinatesPassEveryMemberAndDriver) {
+    Lane lane;
+    const std::string unguarded[] = {"frandom1D_linear", "ftrirandom2D", "ftrirandom3D", "flinrandomVector.y",
+                                     "fPerlinLFO", "fPerlinLerp"};
+    for (double far : kFarCoordinates) {
+        const double points[][3] = {{far, 0.5, 0.5}, {0.5, far, 0.5}, {0.5, 0.5, far}, {far, far, far}};
+        for (const auto& p : points) {
+            const std::vector<Entry> got = golden_values(&lane.fi, p[0], p[1], p[2]);
+            if (p[1] != far || p[2] != far) continue;
+            for (const Entry& e : got) {
+                if (e.name == "fractal1D") break;  // the drivers follow the members
+                if (std::find(std::begin(unguarded), std::end(unguarded), e.name) != std::end(unguarded)) continue;
+                EXPECT_EQ(e.value, 0.0) << e.name << " at " << far;
+            }
+        }
     }
 }
 
