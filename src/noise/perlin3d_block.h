@@ -38,7 +38,7 @@ template <>
 
 // Not inlined: code built for the baseline may call AVX2 code, never inline it.
 template <>
-[[gnu::noinline, gnu::target("avx2")]] inline void gather_corner_pair<BlockIsa::kAvx2>(
+[[gnu::target("avx2")]] inline void gather_corner_pair<BlockIsa::kAvx2>(
     const dvec3* g, const uint32_t* e, double* x0, double* y0, double* z0, double* x1, double* y1, double* z1) {
     double* dst[6] = {x0, y0, z0, x1, y1, z1};
     for (int s = 0; s < kBlockSamples; s += 4) {
