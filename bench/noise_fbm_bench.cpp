@@ -46,7 +46,8 @@ struct SixOctaves {
     fractalsinfos* fi;
     short octaves;
     double lacunarity, bandlimit;
-    explicit SixOctaves(fractalsinfos* f) : fi(f), octaves(f->octaves), lacunarity(f->lacunarity), bandlimit(f->bandlimit) {
+    explicit SixOctaves(fractalsinfos* f)
+        : fi(f), octaves(f->octaves), lacunarity(f->lacunarity), bandlimit(f->bandlimit) {
         fi->octaves = 6;
         fi->lacunarity = 2.0;
         fi->bandlimit = 0.5;

@@ -87,7 +87,8 @@ void accumulate_shifted(fractalsinfos* fi, Proc proc, double x, double y, double
     accumulate(
         fi, proc, param, f, limit, fi->bandlimit, out,
         [&](const Octave& o) {
-            return turns ? vec3{(x + shift) * o.f, y * o.f, z * o.f} : vec3{(x + shift) * o.f, y * o.f, (z + shift) * o.f};
+            return turns ? vec3{(x + shift) * o.f, y * o.f, z * o.f}
+                         : vec3{(x + shift) * o.f, y * o.f, (z + shift) * o.f};
         },
         [&](int) {
             if (!turns || fi->rotsin == 0.0) return;
@@ -136,24 +137,25 @@ void MFPV4d_procptr(fractalsinfos* fi, FPProcV4 proc, double x, double y, double
     accumulate_shifted(fi, proc, x, y, z, shift, param, f, limit, gain, out, true);
 }
 
-void MFPsw_procptr(fractalsinfos* fi, FPProcV4 proc, double x, double y, double z, short mode, double param,
-                   double f, double limit, double gain, vec4* out) {
+void MFPsw_procptr(fractalsinfos* fi, FPProcV4 proc, double x, double y, double z, short mode, double param, double f,
+                   double limit, double gain, vec4* out) {
     const double l = fi->lacunarity;
     if (mode == 2) z = z * f;
     double px = f * x, py = f * y;  // the point is held already scaled
     accumulate(
-        fi, proc, param, f, limit, fi->bandlimit, out, [&](const Octave&) { return vec3{px, py, z}; },
+        fi, proc, param, f, limit, fi->bandlimit, out,
+        [&](const Octave&) { return vec3{px, py, z}; },
         [&](int code) {
             const bool b = code > 0;
             double nx = px, ny = py;
             switch (mode) {
                 case 0:
-                    if (b) nx = l * py, ny = 33.0 - l * px;
-                    else nx = 3.5 - l * py, ny = l * px;
+                    nx = b ? l * py : 3.5 - l * py;
+                    ny = b ? 33.0 - l * px : l * px;
                     break;
                 case 1:
-                    if (b) nx = 0.2 * px - l * py, ny = l * px + 0.2 * py + z;
-                    else nx = l * py + 0.2 * px + z, ny = 0.2 * py - l * px;
+                    nx = b ? 0.2 * px - l * py : l * py + 0.2 * px + z;
+                    ny = b ? l * px + 0.2 * py + z : 0.2 * py - l * px;
                     break;
                 case 2:
                     turn_scaled(fi, b, l, &nx, &ny);
@@ -171,12 +173,13 @@ void MFPsw_procptr(fractalsinfos* fi, FPProcV4 proc, double x, double y, double 
         });
 }
 
-void MFPswscalarA2_procptr(fractalsinfos* fi, FPProcScalar proc, double x, double y, double z, double param,
-                           double f, double limit, double gain, double* out) {
+void MFPswscalarA2_procptr(fractalsinfos* fi, FPProcScalar proc, double x, double y, double z, double param, double f,
+                           double limit, double gain, double* out) {
     const double l = fi->lacunarity;
     double px = f * x, py = f * y, pz = f * z;
     accumulate(
-        fi, proc, param, f, limit, fi->bandlimit, out, [&](const Octave&) { return vec3{px, py, pz}; },
+        fi, proc, param, f, limit, fi->bandlimit, out,
+        [&](const Octave&) { return vec3{px, py, pz}; },
         [&](int code) {
             const bool b = code != 0;
             turn_scaled(fi, b, l, &px, &py);
@@ -188,12 +191,13 @@ void MFPswscalarA2_procptr(fractalsinfos* fi, FPProcScalar proc, double x, doubl
         });
 }
 
-void MFPuscalar_procptr(fractalsinfos* fi, FPProcScalar proc, double x, double y, double z, double param,
-                        double f, double limit, double r, double* out) {
+void MFPuscalar_procptr(fractalsinfos* fi, FPProcScalar proc, double x, double y, double z, double param, double f,
+                        double limit, double r, double* out) {
     const double s = 1.0 / r;
     double px = f * x, py = f * y, pz = f * z;
     accumulate(
-        fi, proc, param, f, limit, 1.0 - r, out, [&](const Octave&) { return vec3{px, py, pz}; },
+        fi, proc, param, f, limit, 1.0 - r, out,
+        [&](const Octave&) { return vec3{px, py, pz}; },
         [&](int) {
             turn_scaled(fi, false, s, &px, &py);
             pz = s * pz;

@@ -17,8 +17,8 @@ using FPProcV2 = int (*)(fractalsinfos*, double x, double y, double z, double pa
                          short octave, vec2* out);
 using FPProcV4 = int (*)(fractalsinfos*, double x, double y, double z, double param, double* scalar, double amp,
                          short octave, vec4* out);
-using FPProcScalar = int (*)(fractalsinfos*, double x, double y, double z, double param, double* scalar,
-                             double amp, short octave, double* out);
+using FPProcScalar = int (*)(fractalsinfos*, double x, double y, double z, double param, double* scalar, double amp,
+                             short octave, double* out);
 
 // With fewer than one octave these leave the output untouched and set `result` to 0.
 void MFPV2d_procptr(fractalsinfos* fi, FPProcV2 proc, double x, double y, double z, double shift, double param,
@@ -27,10 +27,10 @@ void MFPV2dnr_procptr(fractalsinfos* fi, FPProcV2 proc, double x, double y, doub
                       double f, double limit, double gain, vec2* out);
 void MFPV4d_procptr(fractalsinfos* fi, FPProcV4 proc, double x, double y, double z, double shift, double param,
                     double f, double limit, double gain, vec4* out);
-void MFPsw_procptr(fractalsinfos* fi, FPProcV4 proc, double x, double y, double z, short mode, double param,
-                   double f, double limit, double gain, vec4* out);
-void MFPswscalarA2_procptr(fractalsinfos* fi, FPProcScalar proc, double x, double y, double z, double param,
-                           double f, double limit, double gain, double* out);
+void MFPsw_procptr(fractalsinfos* fi, FPProcV4 proc, double x, double y, double z, short mode, double param, double f,
+                   double limit, double gain, vec4* out);
+void MFPswscalarA2_procptr(fractalsinfos* fi, FPProcScalar proc, double x, double y, double z, double param, double f,
+                           double limit, double gain, double* out);
 // r is the amplitude ratio per octave; the frequency grows by 1/r.
-void MFPuscalar_procptr(fractalsinfos* fi, FPProcScalar proc, double x, double y, double z, double param,
-                        double f, double limit, double r, double* out);
+void MFPuscalar_procptr(fractalsinfos* fi, FPProcScalar proc, double x, double y, double z, double param, double f,
+                        double limit, double r, double* out);

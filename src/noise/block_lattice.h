@@ -37,6 +37,9 @@ struct alignas(64) BlockCells {
         cell[s] = t > -2147483648.0 ? t - neg : t;
     }
     for (int s = 0; s < kBlockSamples; ++s) {
+        // cell is a whole number clamped into the int32 range above, so this
+        // conversion is exact and defined; the saturating helper's checks
+        // would cost the block a sixth of its time.
         out->i[s] = static_cast<int32_t>(cell[s]);
         out->f[s] = v[s] - cell[s];
     }

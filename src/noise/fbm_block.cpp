@@ -12,15 +12,14 @@ void perlin_baseline(fractalsinfos* fi, const double* x, const double* y, const 
 #if defined(__x86_64__)
 // The same code compiled for AVX2: four doubles per vector. No FMA is
 // enabled, so results stay bit-identical to the baseline.
-[[gnu::target("avx2")]] void perlin_avx2(fractalsinfos* fi, const double* x, const double* y, const double* z,
-                                         double f, double limit, double amp, double shift, double gain,
-                                         double* out) {
+[[gnu::target("avx2")]] void perlin_avx2(fractalsinfos* fi, const double* x, const double* y, const double* z, double f,
+                                         double limit, double amp, double shift, double gain, double* out) {
     fractal3D_block<PerlinNoise3DBlock<BlockIsa::kAvx2>>(fi, x, y, z, f, limit, amp, shift, gain, out);
 }
 #endif
 
-using BlockFn = void (*)(fractalsinfos*, const double*, const double*, const double*, double, double, double,
-                         double, double, double*);
+using BlockFn = void (*)(fractalsinfos*, const double*, const double*, const double*, double, double, double, double,
+                         double, double*);
 
 BlockFn choose_perlin() {
 #if defined(__x86_64__)

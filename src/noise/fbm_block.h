@@ -11,9 +11,9 @@
 #include "noise/octave_drivers.h"
 
 template <typename Basis>
-[[gnu::always_inline]] inline void fractal3D_block(fractalsinfos* fi, const double* x, const double* y,
-                                                   const double* z, double f, double limit, double amp,
-                                                   double shift, double gain, double* out) {
+[[gnu::always_inline]] inline void fractal3D_block(fractalsinfos* fi, const double* x, const double* y, const double* z,
+                                                   double f, double limit, double amp, double shift, double gain,
+                                                   double* out) {
     const double lacunarity = fi->lacunarity, divisor = fi->bandlimit, shiftmul = fi->shiftmul;
     const int octaves = fi->octaves;
     alignas(64) double sum[kBlockSamples] = {};

@@ -29,14 +29,17 @@ struct Columns {
     return {lattice_h3(t, c.x.i, c.y.i, layer), lattice_h3(t, c.x.i1, c.y.i, layer)};
 }
 
-[[gnu::always_inline]] inline double dot_grad(const fvec2& g, double dx, double dy) { return double(g.x) * dx + double(g.y) * dy; }
+[[gnu::always_inline]] inline double dot_grad(const fvec2& g, double dx, double dy) {
+    return double(g.x) * dx + double(g.y) * dy;
+}
 [[gnu::always_inline]] inline double dot_ang(const dvec3& g, double dx, double dy) { return g.x * dx + g.y * dy + g.z; }
 [[gnu::always_inline]] inline double dot_ang3(const dvec3& g, double dx, double dy, double dz) {
     return g.x * dx + g.y * dy + 4.0 * g.z * dz;
 }
 
 // The grad-pair noise of one cell read from the entries h + off (mask 1023).
-[[gnu::always_inline]] inline double grad_noise2(const KVtables* t, Columns c, uint32_t off, double fx, double fy, double wx, double wy) {
+[[gnu::always_inline]] inline double grad_noise2(const KVtables* t, Columns c, uint32_t off, double fx, double fy,
+                                                 double wx, double wy) {
     const uint32_t a = (c.h0 + off) & kPermMask, b = (c.h1 + off) & kPermMask;
     const fvec2* g = t->grad;
     return blend2(dot_grad(g[a], fx, fy), dot_grad(g[b], fx - 1.0, fy), dot_grad(g[a + 1], fx, fy - 1.0),
@@ -44,7 +47,8 @@ struct Columns {
 }
 
 // The unit-gradient noise of one cell read from the entries h + off (mask 255).
-[[gnu::always_inline]] inline double ang_noise2(const KVtables* t, Columns c, uint32_t off, double fx, double fy, double wx, double wy) {
+[[gnu::always_inline]] inline double ang_noise2(const KVtables* t, Columns c, uint32_t off, double fx, double fy,
+                                                double wx, double wy) {
     const uint32_t a = (c.h0 + off) & 255u, b = (c.h1 + off) & 255u;
     const dvec3* g = t->angvec;
     return blend2(dot_ang(g[a], fx, fy), dot_ang(g[b], fx - 1.0, fy), dot_ang(g[a + 1], fx, fy - 1.0),
@@ -52,8 +56,8 @@ struct Columns {
 }
 
 // One layer of the 3D unit-gradient noise; dz is the offset from the layer.
-[[gnu::always_inline]] inline double ang_layer3(const KVtables* t, Columns c, uint32_t off, double fx, double fy, double dz, double wx,
-                  double wy) {
+[[gnu::always_inline]] inline double ang_layer3(const KVtables* t, Columns c, uint32_t off, double fx, double fy,
+                                                double dz, double wx, double wy) {
     const uint32_t a = (c.h0 + off) & 255u, b = (c.h1 + off) & 255u;
     const dvec3* g = t->angvec;
     return blend2(dot_ang3(g[a], fx, fy, dz), dot_ang3(g[b], fx - 1.0, fy, dz), dot_ang3(g[a + 1], fx, fy - 1.0, dz),
@@ -248,9 +252,9 @@ double fPerlinDunes(const KVtables* t, double x, double y, double a) {
     const double lean0 = (c.x.i & 1) ? a : -a;
     const double lean1 = (c.x.i1 & 1) ? a : -a;
     auto corner = [](const dvec3& v, double dx, double dy, double lean) { return v.x * dx + v.y * dy + lean; };
-    const double blend = blend2(corner(g[h0], fx, fy, lean0), corner(g[h1], fx - 1.0, fy, lean1),
-                                corner(g[h0 + 1], fx, fy - 1.0, lean0), corner(g[h1 + 1], fx - 1.0, fy - 1.0, lean1),
-                                fade_s(fx), fade_s(fy));
+    const double blend =
+        blend2(corner(g[h0], fx, fy, lean0), corner(g[h1], fx - 1.0, fy, lean1), corner(g[h0 + 1], fx, fy - 1.0, lean0),
+               corner(g[h1 + 1], fx - 1.0, fy - 1.0, lean1), fade_s(fx), fade_s(fy));
     return (2.0 - a) * blend;
 }
 

@@ -9,14 +9,14 @@
 #include "noise/exact_math.h"
 #include "noise/kv_tables.h"
 
-double fPerlinNoise1D(const KVtables* t, double x);                       // about ±256
-double fPerlinNoise2D(const KVtables* t, double x, double y);             // up to about ±511
-double fPerlinLFO(const KVtables* t, double x, double y);                 // single fades, unguarded
-double fPerlinNoise2D_cubed(const KVtables* t, double x, double y);       // mirrored cells
+double fPerlinNoise1D(const KVtables* t, double x);                  // about ±256
+double fPerlinNoise2D(const KVtables* t, double x, double y);        // up to about ±511
+double fPerlinLFO(const KVtables* t, double x, double y);            // single fades, unguarded
+double fPerlinNoise2D_cubed(const KVtables* t, double x, double y);  // mirrored cells
 void fPerlinNoise2D_DBL(const KVtables* t, double x, double y, double* ox, double* oy, double amp);
 // Three noises without amplitude; oz may be null.
 void fPerlinNoise2DVector3D(const KVtables* t, double x, double y, double* ox, double* oy, double* oz);
-double fUnitPerlinNoise2D(const KVtables* t, double x, double y);         // about −1..1
+double fUnitPerlinNoise2D(const KVtables* t, double x, double y);  // about −1..1
 void fPerlinNoise2DVector2D(const KVtables* t, double x, double y, double* ox, double* oy, double amp);
 double fUnitPerlinNoise3D(const KVtables* t, double x, double y, double z);  // about −1..1
 double fPerlinNoise3D(const KVtables* t, double x, double y, double z);      // 512 × fUnitPerlinNoise3D

@@ -44,22 +44,22 @@ double fractal1D_procptr(fractalsinfos* fi, NoiseProc1D basis, double x, double 
                [&](double s, double fr) { return basis(t, (x + s) * fr); });
 }
 
-double fractal2D_procptr(fractalsinfos* fi, NoiseProc2D basis, double x, double y, double f, double limit,
-                         double amp, double shift, double gain) {
+double fractal2D_procptr(fractalsinfos* fi, NoiseProc2D basis, double x, double y, double f, double limit, double amp,
+                         double shift, double gain) {
     const KVtables* t = fi->tables;
     return fbm(fi->octaves, f, limit, amp, shift, gain, fi->lacunarity, fi->bandlimit, fi->shiftmul, false,
                [&](double s, double fr) { return basis(t, (x + s) * fr, y * fr); });
 }
 
-double fractal3D_procptr(fractalsinfos* fi, NoiseProc3D basis, double x, double y, double z, double f,
-                         double limit, double amp, double shift, double gain) {
+double fractal3D_procptr(fractalsinfos* fi, NoiseProc3D basis, double x, double y, double z, double f, double limit,
+                         double amp, double shift, double gain) {
     const KVtables* t = fi->tables;
     return fbm(fi->octaves, f, limit, amp, shift, gain, fi->lacunarity, fi->bandlimit, fi->shiftmul, false,
                [&](double s, double fr) { return basis(t, (x + s) * fr, y * fr, z * fr); });
 }
 
-void fractal2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double x, double y, double f,
-                             double limit, double amp, double shift, double gain, double* ox, double* oy) {
+void fractal2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double x, double y, double f, double limit,
+                             double amp, double shift, double gain, double* ox, double* oy) {
     const KVtables* t = fi->tables;
     const int n = fi->octaves;
     double sx = 0.0, sy = 0.0;
@@ -88,8 +88,7 @@ void fractal2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double 
 }
 
 void fractal3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, double x, double y, double z, double f,
-                             double limit, double amp, double shift, double gain, double* ox, double* oy,
-                             double* oz) {
+                             double limit, double amp, double shift, double gain, double* ox, double* oy, double* oz) {
     const KVtables* t = fi->tables;
     const int n = fi->octaves;
     double sx = 0.0, sy = 0.0, sz = 0.0;
@@ -118,8 +117,8 @@ void fractal3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, double 
     if (oz) *oz = sz;
 }
 
-void turbulence2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double x, double y, double f,
-                                double limit, double amp, double shift, double gain, double warp, vec3* out) {
+void turbulence2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double x, double y, double f, double limit,
+                                double amp, double shift, double gain, double warp, vec3* out) {
     const KVtables* t = fi->tables;
     const int n = fi->octaves;
     double sx = 0.0, sy = 0.0;
@@ -179,9 +178,8 @@ void turbulence2DVectorNr_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, do
     *out = {sx, sy, 0.0};
 }
 
-void turbulence3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, double x, double y, double z,
-                                double f, double limit, double amp, double shift, double gain, double warp,
-                                vec3* out) {
+void turbulence3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, double x, double y, double z, double f,
+                                double limit, double amp, double shift, double gain, double warp, vec3* out) {
     const KVtables* t = fi->tables;
     const int n = fi->octaves;
     double sx = 0.0, sy = 0.0, sz = 0.0;
@@ -245,12 +243,12 @@ double Multifractal2D_procptr(fractalsinfos* fi, NoiseProc2D basis, double x, do
                               double amp, double gain, double mix) {
     const KVtables* t = fi->tables;
     return multifractal(
-        fi->octaves, f, limit, amp, gain, mix, 0.0, 0.0, false, [&](double, double fr) { return basis(t, x * fr, y * fr); },
-        [](double v) { return v * 0.00390625; });
+        fi->octaves, f, limit, amp, gain, mix, 0.0, 0.0, false,
+        [&](double, double fr) { return basis(t, x * fr, y * fr); }, [](double v) { return v * 0.00390625; });
 }
 
-double Multifractal2D_unbal_procptr(fractalsinfos* fi, NoiseProc2D basis, double x, double y, double shift,
-                                    double f, double limit, double amp, double wscale, double gain, double mix) {
+double Multifractal2D_unbal_procptr(fractalsinfos* fi, NoiseProc2D basis, double x, double y, double shift, double f,
+                                    double limit, double amp, double wscale, double gain, double mix) {
     const KVtables* t = fi->tables;
     return multifractal(
         fi->octaves, f, limit, amp, gain, mix, shift, fi->shiftmul, true,
@@ -290,8 +288,8 @@ double Multifractal2Dparam_procptr(fractalsinfos* fi, FpnoiseProc2D basis, doubl
     return sum;
 }
 
-double Multifractal3Dparam_procptr(fractalsinfos* fi, FpnoiseProc3D basis, double x, double y, double z,
-                                   double shift, double param, double f, double limit, double amp, double gain) {
+double Multifractal3Dparam_procptr(fractalsinfos* fi, FpnoiseProc3D basis, double x, double y, double z, double shift,
+                                   double param, double f, double limit, double amp, double gain) {
     if (f > limit * kLacunarity2) return 0.0;
     fi->result = 1.0;  // the carried weight lives in the lane's result slot
     if (fi->octaves < 1 || amp < kAmpThreshold) return 0.0;
@@ -369,9 +367,9 @@ void Multifractal2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, do
     *oy = sy;
 }
 
-void Multifractal3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, double x, double y, double z,
-                                  double f, double limit, double amp, double shift, double gain, double mix,
-                                  double scale, vec3* out) {
+void Multifractal3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, double x, double y, double z, double f,
+                                  double limit, double amp, double shift, double gain, double mix, double scale,
+                                  vec3* out) {
     const KVtables* t = fi->tables;
     const int n = fi->octaves;
     double sx = 0.0, sy = 0.0, sz = 0.0;

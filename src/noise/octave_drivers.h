@@ -17,8 +17,8 @@ using NoiseProc3D = double (*)(const KVtables*, double x, double y, double z);
 // Writes the octave's vector, already multiplied by amp (it does not add);
 // the 3D form must accept a null oz and then write only ox and oy.
 using VectorNoiseProc2D = void (*)(const KVtables*, double x, double y, double* ox, double* oy, double amp);
-using VectorNoiseProc3D = void (*)(const KVtables*, double x, double y, double z, double* ox, double* oy,
-                                   double* oz, double amp);
+using VectorNoiseProc3D = void (*)(const KVtables*, double x, double y, double z, double* ox, double* oy, double* oz,
+                                   double amp);
 // Returns the octave's value before the amplitude; reads the weight the
 // previous octave left and stores a new one. Octaves count from 0.
 using FpnoiseProc2D = double (*)(fractalsinfos*, double x, double y, double param, double* weight, short octave);
@@ -49,39 +49,37 @@ void Korvane_DefaultFractGlobals(fractalsinfos* f);
 // fBm. The 1D driver uses the fixed lacunarity; 2D and 3D read the lane's.
 double fractal1D_procptr(fractalsinfos* fi, NoiseProc1D basis, double x, double f, double limit, double amp,
                          double shift, double gain);
-double fractal2D_procptr(fractalsinfos* fi, NoiseProc2D basis, double x, double y, double f, double limit,
+double fractal2D_procptr(fractalsinfos* fi, NoiseProc2D basis, double x, double y, double f, double limit, double amp,
+                         double shift, double gain);
+double fractal3D_procptr(fractalsinfos* fi, NoiseProc3D basis, double x, double y, double z, double f, double limit,
                          double amp, double shift, double gain);
-double fractal3D_procptr(fractalsinfos* fi, NoiseProc3D basis, double x, double y, double z, double f,
-                         double limit, double amp, double shift, double gain);
 
 // Vector fBm: sums in ox, oy (and oz when given).
-void fractal2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double x, double y, double f,
-                             double limit, double amp, double shift, double gain, double* ox, double* oy);
+void fractal2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double x, double y, double f, double limit,
+                             double amp, double shift, double gain, double* ox, double* oy);
 void fractal3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, double x, double y, double z, double f,
-                             double limit, double amp, double shift, double gain, double* ox, double* oy,
-                             double* oz);
+                             double limit, double amp, double shift, double gain, double* ox, double* oy, double* oz);
 
 // Domain-warped turbulence: each octave samples the basis at a point moved
 // by warp times the running sum.
-void turbulence2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double x, double y, double f,
-                                double limit, double amp, double shift, double gain, double warp, vec3* out);
+void turbulence2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double x, double y, double f, double limit,
+                                double amp, double shift, double gain, double warp, vec3* out);
 void turbulence2DVectorNr_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double x, double y, double f,
                                   double limit, double amp, double shift, double gain, double warp, vec3* out);
-void turbulence3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, double x, double y, double z,
-                                double f, double limit, double amp, double shift, double gain, double warp,
-                                vec3* out);
+void turbulence3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, double x, double y, double z, double f,
+                                double limit, double amp, double shift, double gain, double warp, vec3* out);
 
 // Multiplicative multifractals.
 double Multifractal2D_procptr(fractalsinfos* fi, NoiseProc2D basis, double x, double y, double f, double limit,
                               double amp, double gain, double mix);
-double Multifractal2D_unbal_procptr(fractalsinfos* fi, NoiseProc2D basis, double x, double y, double shift,
-                                    double f, double limit, double amp, double wscale, double gain, double mix);
+double Multifractal2D_unbal_procptr(fractalsinfos* fi, NoiseProc2D basis, double x, double y, double shift, double f,
+                                    double limit, double amp, double wscale, double gain, double mix);
 
 // Parametrised multifractals: the basis carries a weight between octaves.
 double Multifractal2Dparam_procptr(fractalsinfos* fi, FpnoiseProc2D basis, double x, double y, double shift,
                                    double param, double f, double limit, double amp, double gain);
-double Multifractal3Dparam_procptr(fractalsinfos* fi, FpnoiseProc3D basis, double x, double y, double z,
-                                   double shift, double param, double f, double limit, double amp, double gain);
+double Multifractal3Dparam_procptr(fractalsinfos* fi, FpnoiseProc3D basis, double x, double y, double z, double shift,
+                                   double param, double f, double limit, double amp, double gain);
 // At most seven octaves; always returns 0, the colour is the result.
 double RGBMultifractal2Dparam_procptr(fractalsinfos* fi, RGBNoiseProc basis, double x, double y, double shift,
                                       double param, double f, double limit, double amp, double gain, vec3* colour);
@@ -90,6 +88,6 @@ double RGBMultifractal2Dparam_procptr(fractalsinfos* fi, RGBNoiseProc basis, dou
 void Multifractal2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double x, double y, double f,
                                   double limit, double amp, double shift, double gain, double mix, double scale,
                                   double* ox, double* oy);
-void Multifractal3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, double x, double y, double z,
-                                  double f, double limit, double amp, double shift, double gain, double mix,
-                                  double scale, vec3* out);
+void Multifractal3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, double x, double y, double z, double f,
+                                  double limit, double amp, double shift, double gain, double mix, double scale,
+                                  vec3* out);

@@ -22,8 +22,8 @@ inline void gather_corner_pair(const dvec3* g, const uint32_t* e, double* x0, do
 #if defined(__x86_64__)
 template <>
 [[gnu::always_inline]] inline void gather_corner_pair<BlockIsa::kBaseline>(const dvec3* g, const uint32_t* e,
-                                                                          double* x0, double* y0, double* z0,
-                                                                          double* x1, double* y1, double* z1) {
+                                                                           double* x0, double* y0, double* z0,
+                                                                           double* x1, double* y1, double* z1) {
     double* dst[6] = {x0, y0, z0, x1, y1, z1};
     for (int s = 0; s < kBlockSamples; s += 2) {
         const double* a = &g[e[s]].x;
@@ -38,17 +38,18 @@ template <>
 
 // Not inlined: code built for the baseline may call AVX2 code, never inline it.
 template <>
-[[gnu::target("avx2")]] inline void gather_corner_pair<BlockIsa::kAvx2>(
-    const dvec3* g, const uint32_t* e, double* x0, double* y0, double* z0, double* x1, double* y1, double* z1) {
+[[gnu::target("avx2")]] inline void gather_corner_pair<BlockIsa::kAvx2>(const dvec3* g, const uint32_t* e, double* x0,
+                                                                        double* y0, double* z0, double* x1, double* y1,
+                                                                        double* z1) {
     double* dst[6] = {x0, y0, z0, x1, y1, z1};
     for (int s = 0; s < kBlockSamples; s += 4) {
         const double* p[4] = {&g[e[s]].x, &g[e[s + 1]].x, &g[e[s + 2]].x, &g[e[s + 3]].x};
         for (int q = 0; q < 3; ++q) {
             // Lanes: samples s, s + 2 in one vector and s + 1, s + 3 in the other.
-            const __m256d va = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p[0] + 2 * q)),
-                                                    _mm_loadu_pd(p[2] + 2 * q), 1);
-            const __m256d vb = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p[1] + 2 * q)),
-                                                    _mm_loadu_pd(p[3] + 2 * q), 1);
+            const __m256d va =
+                _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p[0] + 2 * q)), _mm_loadu_pd(p[2] + 2 * q), 1);
+            const __m256d vb =
+                _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p[1] + 2 * q)), _mm_loadu_pd(p[3] + 2 * q), 1);
             _mm256_store_pd(dst[2 * q] + s, _mm256_unpacklo_pd(va, vb));
             _mm256_store_pd(dst[2 * q + 1] + s, _mm256_unpackhi_pd(va, vb));
         }
@@ -67,8 +68,8 @@ inline void gather_corner_pair(const dvec3* g, const uint32_t* e, double* x0, do
 
 template <BlockIsa Isa>
 struct PerlinNoise3DBlock {
-    [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y,
-                                                   const double* z, double* out) {
+    [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, const double* z,
+                                                   double* out) {
         BlockCells cx, cy, cz;
         block_cells(x, &cx);
         block_cells(y, &cy);

@@ -97,10 +97,10 @@ double frandom2DUnitgrain(const KVtables* t, double x, double y) {
     const Columns2 c = columns2(t, cx, cy, 8);
     const dvec3* r = t->rndvec;
     const double wx = fade_s(cx.f), wy = fade_s(cy.f);
-    const double a = blend2(std::fabs(r[c.h0].x), std::fabs(r[c.h1].x), std::fabs(r[c.h0 + 1].x),
-                            std::fabs(r[c.h1 + 1].x), wx, wy);
-    const double b = blend2(std::fabs(r[c.h0].y), std::fabs(r[c.h1].y), std::fabs(r[c.h0 + 1].y),
-                            std::fabs(r[c.h1 + 1].y), wx, wy);
+    const double a =
+        blend2(std::fabs(r[c.h0].x), std::fabs(r[c.h1].x), std::fabs(r[c.h0 + 1].x), std::fabs(r[c.h1 + 1].x), wx, wy);
+    const double b =
+        blend2(std::fabs(r[c.h0].y), std::fabs(r[c.h1].y), std::fabs(r[c.h0 + 1].y), std::fabs(r[c.h1 + 1].y), wx, wy);
     return a * b;
 }
 
@@ -183,8 +183,8 @@ void flinrandomVector(const KVtables* t, double x, double y, double* ox, double*
     *oy = triangle(r[h0].y, r[h1].y, r[h0 + 1].y, r[h1 + 1].y, cx.f, cy.f) * amp;
 }
 
-double fPerlinLerp(double u, double v, short c0, short c1, short c2, short c3, short c4, short c5, short c6,
-                   short c7, short c8) {
+double fPerlinLerp(double u, double v, short c0, short c1, short c2, short c3, short c4, short c5, short c6, short c7,
+                   short c8) {
     const short grid[3][3] = {{c0, c1, c2}, {c3, c4, c5}, {c6, c7, c8}};
     int col = 0, row = 0;
     double tx = 2.0 * u;

@@ -30,7 +30,8 @@ template <typename Out>
 double first(const Out* o) { return reinterpret_cast<const double*>(o)[0]; }
 
 template <typename Out>
-int recording(fractalsinfos*, double x, double y, double z, double, double* scalar, double amp, short octave, Out* out) {
+int recording(fractalsinfos*, double x, double y, double z, double, double* scalar, double amp, short octave,
+              Out* out) {
     g_calls.push_back({x, y, z, amp, *scalar, octave});
     if (octave < 0) set_all(out, 100.0);
     else if (octave == 0) set_all(out, 10.0);

@@ -84,7 +84,8 @@ TEST(GradientNoise, SawAndCracksProfiles) {
     for (int e = 0; e < 1026; ++e)
         if (uint32_t(e) != own) other->rndvec[e] = {9.0, -9.0, 9.0};
     for (double f : {0.0, 0.2, 0.49}) {
-        EXPECT_EQ(fUnitPerlinCracks3D(n.t, 2 + f, 3 + f / 2, 4 + f), fUnitPerlinCracks3D(other.get(), 2 + f, 3 + f / 2, 4 + f));
+        const double x = 2 + f, y = 3 + f / 2, z = 4 + f;
+        EXPECT_EQ(fUnitPerlinCracks3D(n.t, x, y, z), fUnitPerlinCracks3D(other.get(), x, y, z));
     }
     EXPECT_NE(fUnitPerlinCracks3D(n.t, 2.9, 3.9, 4.9), fUnitPerlinCracks3D(other.get(), 2.9, 3.9, 4.9));
 }

@@ -128,7 +128,8 @@ std::vector<Entry> golden_values(fractalsinfos* fi, double x, double y, double z
     add("Multifractal2Dparam", Multifractal2Dparam_procptr(fi, weighted_basis, x, y, 0.2, 0.1, 1.0, 40.0, 1.0, 0.5));
     add("Multifractal2Dparam.result", fi->result);
     add("Multifractal2Dparam.weightsum", fi->weightsum);
-    add("Multifractal3Dparam", Multifractal3Dparam_procptr(fi, weighted_basis3, x, y, z, 0.2, 0.1, 1.0, 40.0, 1.0, 0.5));
+    add("Multifractal3Dparam",
+        Multifractal3Dparam_procptr(fi, weighted_basis3, x, y, z, 0.2, 0.1, 1.0, 40.0, 1.0, 0.5));
     add("Multifractal3Dparam.result", fi->result);
     v = {0, 0, 0};
     RGBMultifractal2Dparam_procptr(fi, colour_basis, x, y, 0.2, 0.1, 1.0, 4.0, 1.0, 0.8, &v);

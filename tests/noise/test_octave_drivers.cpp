@@ -225,6 +225,21 @@ TEST(OctaveDrivers, Multifractals) {
     EXPECT_EQ(Multifractal2D_procptr(&lane.fi, rec2, 0.1, 0.2, 2.2 * kLacunarity2, 2.2, 1.0, 0.5, 0.0), 0.0);
 }
 
+TEST(OctaveDrivers, ScalarDriversBeyondTheLimitsReachMakeNoCall) {
+    Lane lane;
+    const double limit = 2.0, past1 = limit * kLacunarity1 * 1.001, past2 = limit * kLacunarity2 * 1.001;
+    lane.fi.result = 5.0;
+    EXPECT_EQ(fractal1D_procptr(&lane.fi, rec1, 0.1, past1, limit, 1.0, 0.0, 0.5), 0.0);
+    EXPECT_EQ(fractal2D_procptr(&lane.fi, rec2, 0.1, 0.2, past1, limit, 1.0, 0.0, 0.5), 0.0);
+    EXPECT_EQ(Multifractal2D_procptr(&lane.fi, rec2, 0.1, 0.2, past2, limit, 1.0, 0.5, 0.5), 0.0);
+    EXPECT_EQ(Multifractal2D_unbal_procptr(&lane.fi, rec2, 0.1, 0.2, 0.0, past2, limit, 1.0, 0.1, 0.5, 0.5), 0.0);
+    EXPECT_EQ(Multifractal3Dparam_procptr(&lane.fi, nullptr, 0.1, 0.2, 0.3, 0.0, 0.0, past2, limit, 1.0, 0.5), 0.0);
+    EXPECT_EQ(lane.fi.result, 5.0);  // the 3D parametrised driver leaves the record alone
+    EXPECT_EQ(Multifractal2Dparam_procptr(&lane.fi, recfp2, 0.1, 0.2, 0.0, 0.0, past2, limit, 1.0, 0.5), 0.0);
+    EXPECT_EQ(lane.fi.result, 0.0);
+    EXPECT_TRUE(g_calls.empty());
+}
+
 TEST(OctaveDrivers, ParametrisedMultifractalCarriesTheWeight) {
     Lane lane;
     lane.fi.result = 9.0;
