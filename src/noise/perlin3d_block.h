@@ -36,7 +36,9 @@ template <>
     }
 }
 
-// Not inlined: code built for the baseline may call AVX2 code, never inline it.
+// Not forced inline: the shared block body that calls it is built for the
+// baseline, which may call AVX2 code but not take it in; once that body sits
+// inside the AVX2 path the compiler inlines it there.
 template <>
 [[gnu::target("avx2")]] inline void gather_corner_pair<BlockIsa::kAvx2>(const dvec3* g, const uint32_t* e, double* x0,
                                                                         double* y0, double* z0, double* x1, double* y1,
@@ -76,8 +78,8 @@ struct PerlinNoise3DBlock {
         block_cells(z, &cz);
 
         // Entries of the four (column, layer) pairs per sample; the j + 1
-        // corners are the entries after them. Table lookups by computed
-        // indices: a plain loop, one sample after the other.
+        // corners are the entries after them. The index arithmetic runs on
+        // vectors; the table reads go lane by lane.
         alignas(64) uint32_t e[4][kBlockSamples];
         for (int s = 0; s < kBlockSamples; ++s) {
             const int32_t i = cx.i[s];
