@@ -78,7 +78,8 @@ void BM_OursFbmBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_OursFbmBlock)->Unit(benchmark::kMillisecond);
 
-void BM_OursFbmBlockBaselineIsa(benchmark::State& state) {
+// The block form on one instruction set on purpose.
+void BM_OursFbmBlockIsa(benchmark::State& state, BlockIsa isa) {
     Inputs& in = inputs();
     double out[kBlockSamples];
     double yrow[kBlockSamples];
@@ -88,15 +89,15 @@ void BM_OursFbmBlockBaselineIsa(benchmark::State& state) {
             for (double& v : yrow) v = in.ys[j];
             for (int i = 0; i < kSide; i += kBlockSamples) {
                 SixOctaves six(in.fi);
-                fractal3D_block_perlin_isa(BlockIsa::kBaseline, in.fi, &in.xs[i], yrow, &in.zs[i], 1.0, kLimit, 1.0,
-                                           0.0, 0.5, out);
+                fractal3D_block_perlin_isa(isa, in.fi, &in.xs[i], yrow, &in.zs[i], 1.0, kLimit, 1.0, 0.0, 0.5, out);
                 for (double v : out) sum += v;
             }
         }
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_OursFbmBlockBaselineIsa)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OursFbmBlockIsa, baseline, BlockIsa::kBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OursFbmBlockIsa, avx2, BlockIsa::kAvx2)->Unit(benchmark::kMillisecond);
 
 void BM_OursFbmScalar(benchmark::State& state) {
     Inputs& in = inputs();
@@ -158,7 +159,8 @@ int main(int argc, char** argv) {
     return run_and_report_ratios(
         argc, argv,
         {{"gradient_fbm_vs_libnoise", "BM_OursFbmBlock", "BM_LibnoisePerlin"},
-         {"gradient_fbm_baseline_isa_vs_libnoise", "BM_OursFbmBlockBaselineIsa", "BM_LibnoisePerlin"},
+         {"gradient_fbm_baseline_isa_vs_libnoise", "BM_OursFbmBlockIsa/baseline", "BM_LibnoisePerlin"},
+         {"gradient_fbm_avx2_vs_libnoise", "BM_OursFbmBlockIsa/avx2", "BM_LibnoisePerlin"},
          {"gradient_fbm_scalar_vs_libnoise", "BM_OursFbmScalar", "BM_LibnoisePerlin"},
          {"value_noise_vs_libnoise", "BM_OursValueNoise", "BM_LibnoiseValueNoise"}});
 }

@@ -11,8 +11,8 @@
 inline constexpr int kBlockSamples = 8;
 
 // The instruction sets the block forms are built for: the x86-64 baseline
-// (SSE2), which every machine runs, and AVX2, chosen at run time.
-enum class BlockIsa { kBaseline, kAvx2 };
+// (SSE2), which every machine runs, and AVX2 and AVX-512, chosen at run time.
+enum class BlockIsa { kBaseline, kAvx2, kAvx512 };
 
 struct alignas(64) BlockCells {
     int32_t i[kBlockSamples];

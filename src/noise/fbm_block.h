@@ -48,7 +48,8 @@ void fractal3D_block_perlin(fractalsinfos* fi, const double* x, const double* y,
                             double limit, double amp, double shift, double gain, double* out);
 
 // Whether this machine runs the given block instruction set; the _isa form
-// runs one set on purpose (tests and benchmarks compare them).
+// runs one set on purpose (tests and benchmarks compare them; a set this
+// machine lacks falls back to the baseline).
 bool block_isa_available(BlockIsa isa);
 void fractal3D_block_perlin_isa(BlockIsa isa, fractalsinfos* fi, const double* x, const double* y, const double* z,
                                 double f, double limit, double amp, double shift, double gain, double* out);

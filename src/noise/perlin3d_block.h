@@ -97,7 +97,7 @@ struct PerlinNoise3DBlock {
         // arithmetic below runs on whole vectors.
         alignas(64) double gx[8][kBlockSamples], gy[8][kBlockSamples], gz[8][kBlockSamples];
         for (int c = 0; c < 4; ++c)
-            gather_corner_pair<Isa>(t->angvec, e[c], gx[2 * c], gy[2 * c], gz[2 * c], gx[2 * c + 1], gy[2 * c + 1],
+            gather_corner_pair<Isa == BlockIsa::kBaseline ? Isa : BlockIsa::kAvx2>(t->angvec, e[c], gx[2 * c], gy[2 * c], gz[2 * c], gx[2 * c + 1], gy[2 * c + 1],
                                     gz[2 * c + 1]);
 
         for (int s = 0; s < kBlockSamples; ++s) {

@@ -47,7 +47,7 @@ TEST(FbmBlock, EqualsEightScalarCallsBitForBit) {
         {0, 1.0, 1e9, 1.0, 0.0, 0.5, 1.33},      // no octaves
         {3, 1.0, 1e9, -1.0, 0.0, -0.5, 1.33},    // negative amplitude and gain
     };
-    const BlockIsa isas[] = {BlockIsa::kBaseline, BlockIsa::kAvx2};
+    const BlockIsa isas[] = {BlockIsa::kBaseline, BlockIsa::kAvx2, BlockIsa::kAvx512};
     for (const Settings& st : settings) {
         fractalsinfos fi{};
         Korvane_DefaultFractGlobals(&fi);
