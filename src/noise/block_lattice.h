@@ -45,5 +45,7 @@ struct alignas(64) BlockCells {
     }
 }
 
-// The range guard for one sample, without branches.
-[[gnu::always_inline]] inline bool block_in_range(double f) { return (f >= 0.0) & (f <= 1.0); }
+// The range guard for one sample of three fractions, without branches.
+[[gnu::always_inline]] inline bool block_in_range(double fx, double fy, double fz) {
+    return (fx >= 0.0) & (fx <= 1.0) & (fy >= 0.0) & (fy <= 1.0) & (fz >= 0.0) & (fz <= 1.0);
+}

@@ -111,7 +111,7 @@ struct PerlinNoise3DBlock {
                                      KV_CORNER(7, fx1, fy1, fz1), wx, wy);
 #undef KV_CORNER
             const double v = 512.0 * blend3(l0, l1, wz);
-            const bool in = block_in_range(fx) & block_in_range(fy) & block_in_range(fz);
+            const bool in = block_in_range(fx, fy, fz);
             out[s] = in ? v : 0.0;
         }
     }
