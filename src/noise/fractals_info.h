@@ -23,4 +23,10 @@ struct fractalsinfos {
     void* colors;        // colour record of the colour basis procedures
     void* extra;         // further pointer read by a few components (null: their own data)
     KVtables* tables;    // the world's tables
+
+    // The two parameter doubles a component sets before it starts a driver.
+    double& param1() { return scratch[0]; }
+    double& param2() { return scratch[1]; }
+    double param1() const { return scratch[0]; }
+    double param2() const { return scratch[1]; }
 };

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "noise/fbm_block.h"
+#include "noise/gradient_noise.h"
+#include "noise/octave_drivers.h"
+#include "noise_fixture.h"
+
+namespace {
+
+struct Settings {
+    short octaves;
+    double f, limit, amp, shift, gain, shiftmul;
+};
+
+// Blocks of eight points, each mixing ordinary points with the hard ones:
+// negative whole numbers, lattice points, cell borders, far and empty samples.
+std::vector<std::array<double, 24>> point_blocks() {
+    const double hard[] = {-2.0, 0.0, 3.0, -1e-300, 1.0 - 1e-16, -0.5, 2147483647.5, -2147483648.0,
+                           3e9, -3e9, 1e250, -1e250, std::nan(""), 1e-9, -7.0, 0.999999999};
+    std::vector<std::array<double, 24>> blocks;
+    for (int b = 0; b < 24; ++b) {
+        std::array<double, 24> p;
+        for (int s = 0; s < 8; ++s) {
+            const int h = (b * 8 + s) % 16;
+            const double ordinary = (b - 12) * 0.731 + s * 0.137;
+            p[s] = (b % 3 == 0) ? hard[h] : ordinary;
+            p[8 + s] = (b % 3 == 1) ? hard[(h + 5) % 16] : ordinary * 0.61 - 0.2;
+            p[16 + s] = (b % 3 == 2) ? hard[(h + 11) % 16] : ordinary * -1.3 + 0.4;
+        }
+        blocks.push_back(p);
+    }
+    return blocks;
+}
+
+TEST(FbmBlock, EqualsEightScalarCallsBitForBit) {
+    NoiseTables n;
+    const Settings settings[] = {
+        {6, 1.0, 64.0, 1.0, 0.0, 0.5, 1.33},     // six octaves, far limit
+        {16, 1.0, 5.0, 1.0, 0.3, 0.5, 1.33},     // ends on a faded octave
+        {16, 2.0, 2.0, 2.5, -1.0, 0.7, 0.0},     // f = limit, shift kept
+        {4, 1.0, 1e9, 1.0, 0.0, 0.0, 1.33},      // gain 0
+        {16, 9.0, 2.0, 1.0, 0.0, 0.5, 1.33},     // beyond the limit's reach
+        {0, 1.0, 1e9, 1.0, 0.0, 0.5, 1.33},      // no octaves
+        {3, 1.0, 1e9, -1.0, 0.0, -0.5, 1.33},    // negative amplitude and gain
+    };
+    const BlockIsa isas[] = {BlockIsa::kBaseline, BlockIsa::kAvx2, BlockIsa::kAvx512};
+    for (const Settings& st : settings) {
+        fractalsinfos fi{};
+        Korvane_DefaultFractGlobals(&fi);
+        fi.octaves = st.octaves;
+        fi.shiftmul = st.shiftmul;
+        fi.tables = &n.world->tables;
+        for (const auto& p : point_blocks()) {
+            double want[8];
+            for (int s = 0; s < 8; ++s)
+                want[s] = fractal3D_procptr(&fi, fPerlinNoise3D, p[s], p[8 + s], p[16 + s], st.f, st.limit, st.amp,
+                                            st.shift, st.gain);
+            for (BlockIsa isa : isas) {
+                if (!block_isa_available(isa)) continue;
+                double got[8];
+                fractal3D_block_perlin_isa(isa, &fi, &p[0], &p[8], &p[16], st.f, st.limit, st.amp, st.shift, st.gain,
+                                           got);
+                for (int s = 0; s < 8; ++s)
+                    ASSERT_EQ(bits_of(got[s]), bits_of(want[s]))
+                        << "isa " << int(isa) << " point " << p[s] << ", " << p[8 + s] << ", " << p[16 + s];
+            }
+            double dispatched[8];
+            fractal3D_block_perlin(&fi, &p[0], &p[8], &p[16], st.f, st.limit, st.amp, st.shift, st.gain, dispatched);
+            for (int s = 0; s < 8; ++s) ASSERT_EQ(bits_of(dispatched[s]), bits_of(want[s]));
+        }
+    }
+}
+
+}  // namespace
