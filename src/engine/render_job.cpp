@@ -133,49 +133,34 @@ void RW_Render(renderjob* job) {
     }
 }
 
-void RW_AArender(renderjob* job) {
+namespace {
+
+uint16_t average4(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+    return static_cast<uint16_t>((a + b + c + d) >> 2);
+}
+
+// The two supersampling workers: each pixel is the average of a 2×2 block of
+// sub-samples. Sub-sample k of pixel column c lies at sub-column 2c + k.
+// Colour pictures fetch events for the abort check only when there is one;
+// height maps fetch them every 64 rows of band 0 regardless.
+template <typename Pixel, void (*Evaluate)(smalltree*, short, Pixel*), bool kAlwaysFetchEvents>
+void supersample_rows(renderjob* job) {
     sfuncSystem* world = job->world;
     const short lane = lane_of(job);
     const double half = job->xStep / 2;
-    uint32_t a[kBlock], b[kBlock];
+    Pixel a[kBlock], b[kBlock];
     for (int r = job->rowStart; r < job->rowEnd; ++r) {
         const double y = job->yOrigin - r * job->yStep;
-        uint32_t* row = row_of<uint32_t>(job, r);
+        Pixel* row = row_of<Pixel>(job, r);
         for (int c = job->columnStart; c < job->columnEnd; c += kBlock / 2) {
-            // Sub-sample k of pixel column c lies at sub-column 2c + k.
             KV_set_block_coordinates(world, lane, job->xOrigin, half, 2 * int64_t(c), y);
-            KVcolor_evaluate_filled(world, lane, a);
+            Evaluate(world, lane, a);
             KV_set_block_coordinates(world, lane, job->xOrigin, half, 2 * int64_t(c), y - half);
-            KVcolor_evaluate_filled(world, lane, b);
+            Evaluate(world, lane, b);
             for (int j = 0; j < kBlock / 2 && c + j < job->columnEnd; ++j)
                 row[c + j] = average4(a[2 * j], a[2 * j + 1], b[2 * j], b[2 * j + 1]);
         }
-        if (r % 64 == 1 && job->bandIndex == 0 && job->abortCheck) {
-            if (gFetchEventsHook) gFetchEventsHook();
-            job->abortCheck(job, r);
-        }
-        if (aborted()) break;
-        if (job->target) FullScreenproc(job, r);
-    }
-}
-
-void RW_AAHMrender(renderjob* job) {
-    sfuncSystem* world = job->world;
-    const short lane = lane_of(job);
-    const double half = job->xStep / 2;
-    uint16_t a[kBlock], b[kBlock];
-    for (int r = job->rowStart; r < job->rowEnd; ++r) {
-        const double y = job->yOrigin - r * job->yStep;
-        uint16_t* row = row_of<uint16_t>(job, r);
-        for (int c = job->columnStart; c < job->columnEnd; c += kBlock / 2) {
-            KV_set_block_coordinates(world, lane, job->xOrigin, half, 2 * int64_t(c), y);
-            KVheightmap_evaluate_filled(world, lane, a);
-            KV_set_block_coordinates(world, lane, job->xOrigin, half, 2 * int64_t(c), y - half);
-            KVheightmap_evaluate_filled(world, lane, b);
-            for (int j = 0; j < kBlock / 2 && c + j < job->columnEnd; ++j)
-                row[c + j] = static_cast<uint16_t>((a[2 * j] + a[2 * j + 1] + b[2 * j] + b[2 * j + 1]) >> 2);
-        }
-        if (r % 64 == 1 && job->bandIndex == 0) {
+        if (r % 64 == 1 && job->bandIndex == 0 && (kAlwaysFetchEvents || job->abortCheck)) {
             if (gFetchEventsHook) gFetchEventsHook();
             if (job->abortCheck) job->abortCheck(job, r);
         }
@@ -183,6 +168,12 @@ void RW_AAHMrender(renderjob* job) {
         if (job->target) FullScreenproc(job, r);
     }
 }
+
+}  // namespace
+
+void RW_AArender(renderjob* job) { supersample_rows<uint32_t, KVcolor_evaluate_filled, false>(job); }
+
+void RW_AAHMrender(renderjob* job) { supersample_rows<uint16_t, KVheightmap_evaluate_filled, true>(job); }
 
 int RTask(renderjob* job) {
     if (job->world) run_worker(job);
