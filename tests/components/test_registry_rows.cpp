@@ -107,8 +107,10 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
             for (int k = 0; k < node->paramCount; ++k) {
                 EXPECT_GE(s[k], 0.0) << "p" << k + 1;
                 EXPECT_LE(s[k], 1.0) << "p" << k + 1;
+                // An integer parameter comes back whole: a default of 0.5
+                // (Math tools #) returns as the operation it selects, 0.
                 if (row->params[k].integer)
-                    EXPECT_EQ(node->params[k], defaults[k]) << "p" << k + 1;
+                    EXPECT_EQ(node->params[k], std::trunc(defaults[k])) << "p" << k + 1;
                 else
                     EXPECT_NEAR(node->params[k], defaults[k], 1e-12 * std::max(1.0, std::fabs(defaults[k])))
                         << "p" << k + 1;
