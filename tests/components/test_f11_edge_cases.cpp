@@ -9,6 +9,7 @@
 
 #include "components/one_input/cell_hash.h"
 #include "components/one_input/f11_components.h"
+#include "components/one_input/one_input_block.h"
 #include "components/one_input/option_scaling.h"
 #include "one_input_fixture.h"
 
@@ -407,4 +408,42 @@ TEST(F11EdgeCases, TableSineComponentsStayBoundedForHugeInputs) {
         EXPECT_GE(y, 0.0);
         EXPECT_LE(y, kPi / 2);
     }
+}
+
+TEST(OneInputConventions, CellHashIsThePermutationOfTheOneDimensionalHash) {
+    OneInputNode n(kF11, 0);
+    const KVtables* t = node_tables(n.node.get());
+    EXPECT_EQ(t, &n.world->tables);
+    for (int32_t i : {0, 1, 255, 256, 1023, 1024, -1, -256, -257, INT32_MIN, INT32_MAX}) {
+        const uint32_t inner = (static_cast<uint32_t>(i >> 8) + t->perm[i & 1023]) & 1023;
+        EXPECT_EQ(cell_hash(t, i), t->perm[inner]) << i;
+    }
+}
+
+// The loops of the families with several outputs: an empty sample empties
+// every output; the uniform path computes once.
+TEST(OneInputConventions, SeveralOutputLoopsEmptyEveryOutput) {
+    OneInputNode n(kF11, 0);
+    gfunc* node = n.node.get();
+    const auto three = [](double x, double (&y)[3]) {
+        y[0] = x;
+        y[1] = 2 * x;
+        y[2] = -x;
+    };
+    for (int k = 0; k < kBlock; ++k) n.in[0][k] = k;
+    n.in[0][2] = kNaN;
+    n.in[0][5] = gINFINITY;
+    node->inputModes[0] = kInputVarying;
+    block_loop_n<3>(node, 1, three);
+    for (int k = 0; k < kBlock; ++k)
+        for (int o = 0; o < 3; ++o) {
+            const double expected = (k == 2 || k == 5) ? gINFINITY : (o == 0 ? k : o == 1 ? 2.0 * k : -k);
+            EXPECT_EQ(node->lanes[1].outputs[o][k], expected) << o << " " << k;
+        }
+    node->inputModes[0] = kInputUniform;
+    n.in[0][0] = gINFINITY;
+    uniform_or_block_n<3>(node, 1, UniformEmptyTest::kUntested, three);
+    for (int k = 0; k < kBlock; ++k) EXPECT_EQ(node->lanes[1].outputs[1][k], 2e250);
+    uniform_or_block_n<3>(node, 1, UniformEmptyTest::kTested, three);
+    for (int k = 0; k < kBlock; ++k) EXPECT_EQ(node->lanes[1].outputs[2][k], gINFINITY);
 }
