@@ -1,7 +1,7 @@
 // Component table of family f11 (one input, one output).
 
-// How a built component reads in its family table (" Sin x" once its code
-// exists). Every field has a default, so a row names only what it needs:
+// How a built component reads in its family table (" Sin x", id 1 below,
+// commented). Every field has a default, so a row names only what it needs:
 //
 //   {
 //       .id = 1,
