@@ -1,7 +1,7 @@
 // The block loop of the one-input families. An evaluation function reads the
 // eight samples of its lane's input 1 and writes its M outputs in the same
 // lane; an empty sample (see empty_sample.h) gives `gINFINITY` on every
-// output and computes nothing.
+// output, and the formula never sees it.
 //
 // A component passes its formula as a lambda: f(x) returning the value for
 // one output, or f(x, y) filling y[0..M-1] for several outputs. Work values
