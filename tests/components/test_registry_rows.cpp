@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <thread>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -13,6 +15,8 @@
 #include "engine/registry.h"
 #include "engine/tree_traversal.h"
 #include "engine/world_fixture.h"
+#include "noise/kv_tables.h"
+#include "platform/c_random.h"
 
 namespace {
 
@@ -107,8 +111,10 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
             for (int k = 0; k < node->paramCount; ++k) {
                 EXPECT_GE(s[k], 0.0) << "p" << k + 1;
                 EXPECT_LE(s[k], 1.0) << "p" << k + 1;
+                // An integer parameter comes back whole: a default of 0.5
+                // (Math tools #) returns as the operation it selects, 0.
                 if (row->params[k].integer)
-                    EXPECT_EQ(node->params[k], defaults[k]) << "p" << k + 1;
+                    EXPECT_EQ(node->params[k], std::trunc(defaults[k])) << "p" << k + 1;
                 else
                     EXPECT_NEAR(node->params[k], defaults[k], 1e-12 * std::max(1.0, std::fabs(defaults[k])))
                         << "p" << k + 1;
@@ -157,6 +163,275 @@ TEST(WholeRegistry, EveryRowEvaluatesItsOwnLaneOnly) {
                         }
             }
             EXPECT_EQ(std::memcmp(params, node->params, sizeof params), 0);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Sweeps over every built row (stub evaluations are skipped until their code
+// lands): inputs from 0 to beyond every integer and table range, non-finite
+// inputs, uniform and varying blocks, parameters at their defaults and both
+// slider ends in every option mode.
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+const double kSweepInputs[] = {0.0,  -0.0,  1e-7,  -1e-7, 0.5,    -0.5,    1.0,  -1.0,  3.141592653589793,
+                               -3.141592653589793, 1e3, -1e3, 2e6, -2e6, 3e9,   -3e9,   1e200, -1e200,
+                               1e250, 1e300, kInf, -kInf, kNaN};
+
+// Constants never read their input, so even a non-finite input leaves them.
+struct Key {
+    short type, id;
+};
+const Key kConstants[] = {{kF11, 58}, {kF12, 0}, {kF13, 1}, {kF14, 1}};
+
+// Outputs that may be ±∞ for a finite input: the formula itself overflows.
+struct Overflow {
+    short type, id;
+    double input;
+    const char* formula;
+};
+const Overflow kOverflows[] = {
+    {kF11, 2, 1e200, "x power A: exp(log(x)·Power) with Power up to 16"},
+    {kF11, 2, -1e200, "x power A: −exp(log(−x)·Power) with Power up to 16"},
+    {kF11, 19, 1e3, "Exp : B(A power X): pow(4, 1000)"},
+    {kF11, 19, -1e3, "Exp : B(A power X): pow(0.0625, −1000)"},
+    {kF11, 19, 2e6, "Exp : B(A power X): pow(A, 2e6)"},
+    {kF11, 19, -2e6, "Exp : B(A power X): pow(A, −2e6)"},
+    {kF11, 19, 3e9, "Exp : B(A power X): pow(A, 3e9)"},
+    {kF11, 19, -3e9, "Exp : B(A power X): pow(A, −3e9)"},
+    {kF11, 19, 1e200, "Exp : B(A power X): pow(A, 1e200)"},
+    {kF11, 19, -1e200, "Exp : B(A power X): pow(A, −1e200)"},
+    {kF11, 19, 1e250, "Exp : B(A power X), uniform path without empty test: pow(A, 1e250)"},
+    {kF11, 19, 1e300, "Exp : B(A power X), uniform path without empty test: pow(A, 1e300)"},
+    {kF11, 48, 1e200, "x squared: (x/Scale)²·Scale"},
+    {kF11, 55, 1e3, "Math tools # 3: exp(x)"},
+    {kF11, 55, 2e6, "Math tools # 3: exp(x)"},
+    {kF11, 55, 3e9, "Math tools # 3: exp(x)"},
+    {kF11, 55, 1e200, "Math tools # 0 and 3: x², exp(x)"},
+    {kF11, 55, -1e200, "Math tools # 0: x²"},
+};
+
+bool is_constant(short type, short id) {
+    for (const Key& k : kConstants)
+        if (k.type == type && k.id == id) return true;
+    return false;
+}
+
+// Which allow-list lines the sweep met: a line never met is stale.
+std::set<size_t> gOverflowsMet;
+
+bool may_overflow(short type, short id, double input) {
+    for (size_t i = 0; i < std::size(kOverflows); ++i) {
+        const Overflow& o = kOverflows[i];
+        if (o.type == type && o.id == id && o.input == input) {
+            gOverflowsMet.insert(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+struct BuiltWorld {
+    TestWorld world;
+    BuiltWorld() {
+        KV_srandom(7778);
+        arb_init_Tables(world.get());
+        world->version = kTreeVersion;
+    }
+    sfuncSystem* get() { return world.get(); }
+    sfuncSystem* operator->() { return world.get(); }
+};
+
+std::unique_ptr<gfunc> bound(sfuncSystem* world, short type, short id) {
+    auto node = std::make_unique<gfunc>();
+    node->world = world;
+    node->tree = world;
+    setFunc(node.get(), type, id, 0);
+    return node;
+}
+
+// Every parameter setting of the sweep: defaults and both slider ends, in
+// every option mode the component offers. Each call prepares the node.
+template <typename F>
+void for_each_setting(gfunc* node, F&& f) {
+    double defaults[kParams];
+    std::memcpy(defaults, node->params, sizeof defaults);
+    const int modes = std::max<int>(1, node->optionKind);
+    for (int mode = 0; mode < modes; ++mode) {
+        for (int setting = 0; setting < 3; ++setting) {
+            node->optionMode = static_cast<uint8_t>(mode);
+            std::memcpy(node->params, defaults, sizeof defaults);
+            double s = setting == 1 ? 0.0 : 1.0;
+            double s2 = s, s3 = s;
+            if (setting > 0) SendHandlerMessage(node, kMsgSetFromSliders, &s, &s2, &s3);
+            SendHandlerMessage(node, kMsgCompile);
+            SendHandlerMessage(node, kMsgPrepare);
+            f(mode, setting);
+        }
+        // An integer selector (range class 4) is swept through every value it offers.
+        if (node->rangeClass[0] == 4) {
+            double min[kParams], max[kParams];
+            arb_findparamrange(node, min, max);
+            for (double v = min[0]; v <= max[0]; v += 1.0) {
+                std::memcpy(node->params, defaults, sizeof defaults);
+                node->params[0] = v;
+                SendHandlerMessage(node, kMsgCompile);
+                SendHandlerMessage(node, kMsgPrepare);
+                f(mode, 3 + int(v - min[0]));
+            }
+        }
+    }
+    std::memcpy(node->params, defaults, sizeof defaults);
+    node->optionMode = 0;
+}
+
+}  // namespace
+
+TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
+    BuiltWorld w;
+    constexpr double kMarker = -7.25e77;
+    alignas(64) double input[kMaxOutputs][kBlock];
+    for (const FamilyTable* f : all_families()) {
+        for (const ComponentRow* row : rows_of(*f)) {
+            if (row->flags & kRowStubEval) continue;
+            SCOPED_TRACE(row->evalName);
+            auto node = bound(w.get(), f->type, row->id);
+            const bool constant = is_constant(f->type, row->id);
+            for_each_setting(node.get(), [&](int mode, int setting) {
+                SCOPED_TRACE(testing::Message() << "option mode " << mode << ", setting " << setting
+                                                << " (0 defaults, 1 sliders at 0, 2 at 1, 3.. selector values)");
+                // Evaluating must not touch parameters, keyframes or the work area.
+                const auto before = std::make_unique<gfunc>(*node);
+                for (double x : kSweepInputs) {
+                    for (int16_t inputMode : {kInputUniform, kInputVarying}) {
+                        const short lane = static_cast<short>((row->id + inputMode) % kLanes);
+                        for (auto& channel : input)
+                            for (double& v : channel) v = x;
+                        for (int i = 0; i < kMaxInputs; ++i) {
+                            node->inputModes[i] = inputMode;
+                            node->lanes[lane].inputs[i] = input[0];
+                        }
+                        for (LaneSlot& slot : node->lanes)
+                            for (auto& out : slot.outputs)
+                                for (double& v : out) v = kMarker;
+                        int16_t counters[kLanes];
+                        std::memcpy(counters, w->loopCounters, sizeof counters);
+                        node->eval(node.get(), lane);
+                        for (int l = 0; l < kLanes; ++l)
+                            for (int o = 0; o < kMaxOutputs; ++o)
+                                for (int k = 0; k < kBlock; ++k) {
+                                    const double v = node->lanes[l].outputs[o][k];
+                                    if (l != lane || o >= f->outputs) {
+                                        ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
+                                        continue;
+                                    }
+                                    ASSERT_FALSE(std::isnan(v)) << "input " << x << " output " << o + 1;
+                                    if (!std::isfinite(x) && !constant) {
+                                        ASSERT_EQ(v, gINFINITY) << "input " << x << " output " << o + 1;
+                                    } else if (!std::isfinite(v)) {
+                                        ASSERT_TRUE(may_overflow(f->type, row->id, x))
+                                            << "input " << x << " output " << o + 1 << ": " << v;
+                                    }
+                                }
+                        // Only Math tools # (its escape test) writes a loop counter, its own lane's.
+                        for (int l = 0; l < kLanes; ++l) {
+                            if (!(f->type == kF11 && row->id == 55 && l == lane)) {
+                                ASSERT_EQ(w->loopCounters[l], counters[l]) << "loop counter " << l;
+                            }
+                        }
+                        std::memcpy(w->loopCounters, counters, sizeof counters);
+                    }
+                }
+                EXPECT_EQ(std::memcmp(before->params, node->params, sizeof node->params), 0);
+                EXPECT_EQ(std::memcmp(before->keyParams, node->keyParams, sizeof node->keyParams), 0);
+                EXPECT_EQ(std::memcmp(before->work, node->work, sizeof node->work), 0);
+            });
+        }
+    }
+    for (size_t i = 0; i < std::size(kOverflows); ++i)
+        EXPECT_TRUE(gOverflowsMet.count(i)) << "allow-list line never met: " << kOverflows[i].formula << " at "
+                                            << kOverflows[i].input;
+}
+
+TEST(WholeRegistry, EightLanesOnEightThreadsMatchTheSerialResults) {
+    BuiltWorld w;
+    alignas(64) double input[kLanes][kMaxOutputs][kBlock];
+    for (int l = 0; l < kLanes; ++l)
+        for (int c = 0; c < kMaxOutputs; ++c)
+            for (int k = 0; k < kBlock; ++k)
+                input[l][c][k] = kSweepInputs[(l * kBlock + k + c) % std::size(kSweepInputs)] * (1 + 0.125 * l);
+    for (const FamilyTable* f : all_families()) {
+        for (const ComponentRow* row : rows_of(*f)) {
+            if (row->flags & kRowStubEval) continue;
+            SCOPED_TRACE(row->evalName);
+            auto node = bound(w.get(), f->type, row->id);
+            SendHandlerMessage(node.get(), kMsgCompile);
+            SendHandlerMessage(node.get(), kMsgPrepare);
+            for (int i = 0; i < kMaxInputs; ++i) node->inputModes[i] = kInputVarying;
+            for (int l = 0; l < kLanes; ++l)
+                for (int i = 0; i < kMaxInputs; ++i) node->lanes[l].inputs[i] = input[l][0];
+            double serial[kLanes][kMaxOutputs][kBlock];
+            for (short l = 0; l < kLanes; ++l) {
+                node->eval(node.get(), l);
+                std::memcpy(serial[l], node->lanes[l].outputs, sizeof serial[l]);
+            }
+            for (LaneSlot& slot : node->lanes)
+                for (auto& out : slot.outputs)
+                    for (double& v : out) v = 0.0;
+            std::vector<std::thread> threads;
+            for (short l = 0; l < kLanes; ++l) threads.emplace_back([&node, l] { node->eval(node.get(), l); });
+            for (std::thread& t : threads) t.join();
+            for (int l = 0; l < kLanes; ++l)
+                EXPECT_EQ(std::memcmp(serial[l], node->lanes[l].outputs, sizeof serial[l]), 0) << "lane " << l;
+        }
+    }
+}
+
+// Parameters from files, keyframes, mutation or typing can be anything:
+// preparing and evaluating never crash and read nothing outside a table or
+// the work area (the sanitizer build checks); values are not checked.
+TEST(WholeRegistry, AnyParametersAreSafeToPrepareAndEvaluate) {
+    BuiltWorld w;
+    const double odd[] = {kNaN, kInf, -kInf, 1e300, -1e300, 0.0, -1.0, 1e-300, 3e9};
+    const double inputs[] = {0.0, -1.0, 0.5, 3e9, -3e9, 1e250, kNaN, 1e-7, 2e6};
+    alignas(64) double input[kMaxOutputs][kBlock];
+    for (const FamilyTable* f : all_families()) {
+        for (const ComponentRow* row : rows_of(*f)) {
+            if (row->flags & kRowStubEval) continue;
+            SCOPED_TRACE(row->evalName);
+            auto node = bound(w.get(), f->type, row->id);
+            for (size_t i = 0; i < std::size(odd); ++i)
+                for (size_t j = 0; j < std::size(odd); ++j) {
+                    for (uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(200)}) {
+                        node->params[0] = odd[i];
+                        node->params[1] = odd[(i + j) % std::size(odd)];
+                        node->params[2] = odd[(i + 2 * j) % std::size(odd)];
+                        for (auto& key : node->keyParams) std::memcpy(key, node->params, sizeof key);
+                        node->optionMode = mode;
+                        w->version = 15;
+                        SendHandlerMessage(node.get(), kMsgConvert);
+                        double a = odd[j], b = odd[i], c = 0.5;
+                        SendHandlerMessage(node.get(), kMsgReadSliders, &a, &b, &c);
+                        for (short m = -1; m <= 2; ++m) SendHandlerMessage(node.get(), m, &a);
+                        SendHandlerMessage(node.get(), kMsgCompile);
+                        SendHandlerMessage(node.get(), kMsgPrepare);
+                        for (double x : inputs) {
+                            for (auto& channel : input)
+                                for (double& v : channel) v = x;
+                            for (int16_t inputMode : {kInputUniform, kInputVarying, kInputPacked3, kInputPacked4}) {
+                                for (int in = 0; in < kMaxInputs; ++in) {
+                                    node->inputModes[in] = inputMode;
+                                    node->lanes[2].inputs[in] = input[0];
+                                }
+                                node->eval(node.get(), 2);
+                            }
+                        }
+                    }
+                }
         }
     }
 }

@@ -1,0 +1,13 @@
+// String lists: the numbered lists of short texts (mode and operation names)
+// that the program ships as resources. List N is the plain text file
+// strings/N.txt under the resources folder, one item per line, item 1 first.
+#pragma once
+
+// Copies item `index` (1-based) of string list `listId` into out as a
+// length-prefixed string (at most 255 characters). Returns 1 when the item
+// exists; otherwise out holds the empty string and the result is 0.
+int GetIndString(unsigned char out[256], short listId, short index);
+
+// The resources folder: "resources" beside the running program when it
+// exists there, else the source tree's.
+const char* resources_folder();

@@ -1,0 +1,174 @@
+// The f11 shaping and wave components as the component library lists them:
+// names, labels, slider ranges, defaults, integer parameters, range classes
+// and what message 6 sets. Typed from the component descriptions, never
+// from the code's table, and checked through the handler messages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "one_input_fixture.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kNone = -1.0;  // Paraminit's mark of an absent parameter
+
+struct ExpectedParam {
+    const char* label;  // null: the component lacks it
+    double lo, hi, def;
+    bool integer;
+    int rangeClass;  // what binding classifies
+};
+
+struct ExpectedRow {
+    short id;
+    const char* name;
+    ExpectedParam p[3];
+    int optionKind;    // option count after message 6
+    int modeListKind;  // second component flag
+};
+
+const ExpectedRow kRows[] = {
+    {0, " Ax+B", {{"Scaling ", -16, 16, 1, false, 3}, {"Offset ", -32, 32, 0, false, 3}}, 3, 0},
+    {1, " Sin x", {{"Frequency ", -8, 8, 1, false, 0}, {"Phase ", -4 * kPi, 4 * kPi, 0, false, 0}, {"Amplitude ", 0, 16, kPi / 2, false, 3}}, 0, 0},
+    {2, " x power A", {{"Power ", 0.125, 16, 1, false, 3}, {"Scale ", 0.00390625, 4, 1, false, 0}}, 0, 0},
+    {3, " A - x", {{"Level ", 0, 16, 1, false, 3}}, 0, 0},
+    {4, " x + A sin Bx", {{"Amplitude ", 0, 2, 1.5, false, 0}, {"Frequency ", -2, 4, kPi, false, 0}}, 0, 0},
+    {6, " Abs x", {}, 0, 0},
+    {7, " Power sin", {{"Frequency ", 0, 4, 2, false, 0}, {"Phase ", -4 * kPi, 4 * kPi, 1, false, 0}, {"Power ", 0, 4, 1, false, 0}}, 0, 0},
+    {8, " Gaussian ", {{"Scale ", 0.0001, 128, 1, false, 3}, {"Phase ", -4 * kPi, 4 * kPi, 0, false, 0}, {"Amplitude ", 0, 8, kPi, false, 0}}, 3, 0},
+    {9, " Saw wave", {{"Frequency ", -8, 8, 1, false, 0}, {"Phase ", -4 * kPi, 4 * kPi, 0, false, 0}, {"Amplitude ", 0, 16, kPi / 2, false, 3}}, 0, 0},
+    {10, " Clip", {{"Contrast ", 0.125, 8, 1, false, 0}, {"Offset ", -8, 8, 0, false, 0}, {"Cutoff ", 0.25, 16, 4, false, 3}}, 0, 0},
+    {11, " A/x", {{"Amplitude ", -4, 4, 1, false, 0}}, 0, 0},
+    {12, " A(1-exp(-x))", {{"Amplitude ", 0.25, 8, 1, false, 0}}, 0, 0},
+    {13, " C Log (Cx+B)", {{"Amount ", 0, 1, 1, false, 1}, {"Offset B ", 0, 2.718281828459045, 1, false, 0}, {"Scale C ", 0.5, 4, 1, false, 0}}, 0, 0},
+    {14, " A/(xx+A-1)", {{"Amplitude ", 1.05, 2.0, 1.25, false, 0}}, 0, 0},
+    {16, " x(Sin x)", {{"Frequency ", 0.125, 4, 2, false, 0}, {"Phase ", -2 * kPi, 2 * kPi, 0, false, 2}, {"Amplitude ", 0.25, 4, 1, false, 0}}, 0, 0},
+    {17, " Cubic Clip", {{"Amplitude ", 1, 16, 2, false, 3}, {"Offset ", -0.5, 1.5, 0, false, 0}}, 0, 0},
+    {18, " Sphere", {{"Radius ", 0.125, 2 * kPi, 1, false, 2}}, 0, 0},
+    {19, " Exp : B(A power X)", {{" A ", 0.0625, 4, 1.2, false, 0}, {"Amplitude ", 0.0625, 2, 1, false, 0}}, 0, 0},
+    {20, " x+A", {{"Offset ", -64, 64, 0, false, 3}}, 0, 0},
+    {21, " Power slope", {{"Size ", 0.25, 8, 4, false, 0}, {"Phase ", -32, 32, -1, false, 3}, {"Power ", 0.125, 16, 8, false, 3}}, 0, 0},
+    {22, " A - Abs(x)", {{"Size ", 1, 4, 2, false, 0}, {"Offset ", -8, 8, 0, false, 0}}, 0, 0},
+    {23, " Floor", {{"Floor level ", -32, 0, 0, false, 0}, {"Roof level ", 0, 64, 8, false, 3}}, 0, 0},
+    {24, " Smooth Abs x", {{"Amount ", 0.125, 2, 1, false, 0}}, 0, 0},
+    {31, " U wave", {{"Frequency ", 0, 8, 1, false, 0}, {"Phase ", -4 * kPi, 4 * kPi, 0, false, 0}, {"Amplitude ", 0, 4, kPi / 2, false, 0}}, 0, 0},
+    {33, " Sin(Bx)/sin(x)", {{"Frequency ", 0, 8, 1, false, 0}, {"Harmonics ", 0, 16, 0, true, 3}, {"Amplitude ", 0, 2, kPi / 2, false, 0}}, 0, 0},
+    {34, " Plateau ", {{"Slope ", 0.0625, 8, 4, false, 0}, {"Size ", -4, 20, 4, false, 3}, {"Amplitude ", -8, 8, 4, false, 0}}, 0, 0},
+    {36, " Grains", {{"Frequency ", 0, 8, 1.2732395447351628, false, 0}, {"Size ", 0, 1, 0.5, false, 1}, {"Amplitude ", 0, 16, 2, false, 3}}, 0, 0},
+    {38, " Tile wave", {{"Frequency ", 0, 8, 1, false, 0}, {"Phase ", -4 * kPi, 4 * kPi, 0, false, 0}, {"Amplitude ", 0, 16, kPi / 2, false, 3}}, 0, 0},
+    {39, " Split & stretch", {{"Amount ", 0, 16, 2, false, 3}, {"Offset ", -4 * kPi, 4 * kPi, 0, false, 0}, {"Smooth ", 0, 1, 0.5, false, 1}}, 0, 0},
+    {42, " Contrast", {{"Contrast amount ", -1, 1, 0.5, false, 0}, {"Offset ", -4, 4, 0, false, 0}}, 0, 0},
+    {43, " Mirror", {{"Scaling ", 0, 4, 1, false, 0}, {"Offset ", -32, 32, 1, false, 3}, {"Smoothing ", 0, 1, 0, false, 1}}, 0, 0},
+    {46, " Saw", {{"Right Slope ", -64, 64, 2, false, 3}, {"Offset ", -4, 4, 0, false, 0}, {"Amplitude ", 0, 8, 4, false, 0}}, 0, 0},
+    {48, " x squared", {{"Amount ", 0, 1, 1, false, 1}, {"Scale ", 1, 32, 4, false, 3}}, 0, 0},
+    {49, " Smooth floor", {{"Floor level ", -32, 32, 0, false, 3}, {"Roof level ", 0, 64, 2, false, 3}, {"Smoothness ", 0, 4, 0.125, false, 0}}, 0, 0},
+    {52, " Modulo ", {{"Period ", 0, 32, 2 * kPi, false, 3}, {"Phase ", -8, 8, 0, false, 0}, {"Amplitude ", 0, 16, 1, false, 3}}, 0, 0},
+    {53, " Semitones Seq ", {{"Loops ", 2, 32, 4, true, 3}, {"Phase ", 0, 64, 32, false, 3}, {"Amplitude ", 0, 8, 1, false, 0}}, 0, 0},
+    // The label of the operation is its name in string list 1101.
+    {55, " Math tools #", {{"x squared ", 0, 16, 0.5, true, 4}}, 0, 1},
+    {58, " Set Constant", {{"Set constant ", -16, 16, 1, false, 3}}, 3, 0},
+};
+
+}  // namespace
+
+TEST(F11Rows, NamesLabelsRangesDefaultsAndClassesAreTheLibrarys) {
+    for (const ExpectedRow& e : kRows) {
+        SCOPED_TRACE(e.name);
+        OneInputNode n(kF11, e.id, false);  // as bound, before any message 8
+        gfunc* node = n.node.get();
+        EXPECT_EQ(n.label(kMsgName), e.name);
+        EXPECT_EQ(node->optionKind, e.optionKind);
+        EXPECT_EQ(node->optionMode, 0);
+        EXPECT_EQ(node->modeListKind, e.modeListKind);
+        EXPECT_EQ(bound_row(node)->flags, 0) << "still a stub";
+        int count = 0;
+        for (int k = 0; k < kParams; ++k)
+            if (e.p[k].label) count = k + 1;
+        EXPECT_EQ(node->paramCount, count);
+        double min[kParams], max[kParams];
+        arb_findparamrange(node, min, max);
+        for (short k = 0; k < kParams; ++k) {
+            SCOPED_TRACE(k + 1);
+            const ExpectedParam& p = e.p[k];
+            if (!p.label) {
+                // An absent parameter: −1 from message 6, and its messages do nothing.
+                EXPECT_EQ(node->params[k], kNone);
+                n.world->labelBuffer[0] = 3;
+                double a = 42.0;
+                SendHandlerMessage(node, k, &a);
+                EXPECT_EQ(n.world->labelBuffer[0], 3);
+                EXPECT_EQ(a, 42.0);
+                continue;
+            }
+            EXPECT_EQ(node->params[k], p.def);
+            double a = 0;
+            SendHandlerMessage(node, k, &a);
+            const uint8_t* b = n.world->labelBuffer;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 1), b[0]), p.label);
+            EXPECT_EQ(a, p.def);
+            EXPECT_EQ(min[k], p.lo);
+            EXPECT_DOUBLE_EQ(max[k], p.hi);
+            EXPECT_EQ(node->rangeClass[k], p.rangeClass);
+            // Slider 0.53: linear, truncated toward zero for an integer parameter.
+            double s[kParams] = {0.53, 0.53, 0.53};
+            double kept[kParams];
+            std::copy(node->params, node->params + kParams, kept);
+            SendHandlerMessage(node, kMsgSetFromSliders, &s[0], &s[1], &s[2]);
+            const double v = p.lo + 0.53 * (p.hi - p.lo);
+            EXPECT_DOUBLE_EQ(node->params[k], p.integer ? std::trunc(v) : v);
+            double back[kParams] = {-1, -1, -1};
+            SendHandlerMessage(node, kMsgReadSliders, &back[0], &back[1], &back[2]);
+            EXPECT_NEAR(back[k], (node->params[k] - p.lo) / (p.hi - p.lo), 1e-15);
+            std::copy(kept, kept + kParams, node->params);
+        }
+        // Unknown messages change nothing.
+        double before[kParams];
+        std::copy(node->params, node->params + kParams, before);
+        double a = 0.25, b = 0.5, c = 0.75;
+        SendHandlerMessage(node, 3, &a, &b, &c);
+        SendHandlerMessage(node, 11, &a, &b, &c);
+        SendHandlerMessage(node, 99, &a, &b, &c);
+        for (int k = 0; k < kParams; ++k) EXPECT_EQ(node->params[k], before[k]);
+        EXPECT_EQ(a, 0.25);
+    }
+}
+
+// The option-scaled parameter changes its slider range with the mode; the
+// work value follows the mode too.
+TEST(F11Rows, OptionScaledSlidersFollowTheMode) {
+    struct Case {
+        short id;
+        uint8_t mode;
+        double lo, hi;
+    } cases[] = {{0, 0, -16, 16}, {0, 1, -128, 128}, {0, 2, -180, 180},
+                 {58, 0, -16, 16}, {58, 1, -128, 128}, {58, 2, -180, 180}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " mode " << int(c.mode));
+        OneInputNode n(kF11, c.id);
+        n.node->optionMode = c.mode;
+        double min[kParams], max[kParams];
+        arb_findparamrange(n.node.get(), min, max);
+        EXPECT_EQ(min[0], c.lo);
+        EXPECT_EQ(max[0], c.hi);
+        double s = 0.3, z = 0, y = 0;
+        SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &s, &z, &y);
+        const double v = c.lo + 0.3 * (c.hi - c.lo);
+        // Set Constant takes whole degrees in the degree mode.
+        EXPECT_DOUBLE_EQ(n.node->params[0], c.id == 58 && c.mode == 2 ? std::trunc(v) : v);
+        double back = -1;
+        SendHandlerMessage(n.node.get(), kMsgReadSliders, &back, &z, &y);
+        EXPECT_NEAR(back, (n.node->params[0] - c.lo) / (c.hi - c.lo), 1e-15);
+    }
+}
+
+TEST(F11Rows, SetConstantDefaultsMakeItsInputUniform) {
+    OneInputNode n(kF11, 58);
+    n.node->inputModes[0] = kInputVarying;
+    n.node->optionMode = 2;
+    SendHandlerMessage(n.node.get(), kMsgDefaults);
+    EXPECT_EQ(n.node->inputModes[0], kInputUniform);
+    EXPECT_EQ(n.node->optionMode, 0);
+    EXPECT_EQ(n.node->optionKind, 3);
+}
