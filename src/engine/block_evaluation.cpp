@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/colour_functions.h"
+#include "engine/family_groups.h"
 #include "engine/family_shape.h"
 #include "engine/world.h"
 #include "platform/numeric.h"
 
-ColourShaders gColourShaders = {};
+ColourShaders gColourShaders = {cfunc_Color_DirectRGB, cfunc_Color_Geographic, cfunc_ColorGlobalShade,
+                                 cfunc_ColordepthCue};
 
 namespace {
 
@@ -63,12 +66,8 @@ void run_master(smalltree* tree, short lane) {
     if (master->loopFlags <= 1) run(master, lane);
 }
 
-bool gives_direct_rgb(const gfunc* master) {
-    return family_output_count(master->type) >= 3 || master->outputKind == 2 || master->outputKind == 3;
-}
-
 void colour(gfunc* master, short lane, sfuncSystem* world, uint32_t* pixels) {
-    if (gives_direct_rgb(master) && gColourShaders.directRGB) gColourShaders.directRGB(master, lane, world, pixels);
+    if (uses_direct_rgb(master) && gColourShaders.directRGB) gColourShaders.directRGB(master, lane, world, pixels);
     else if (world->colorFunc) world->colorFunc(master, lane, world, pixels);
 }
 

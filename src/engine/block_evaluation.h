@@ -10,9 +10,9 @@
 struct smalltree;
 struct sfuncSystem;
 
-// The colour shaders the evaluation calls, installed by the colour-function
-// code. A null direct-RGB shader falls back to the world's colour function;
-// the others are then skipped.
+// The colour shaders the evaluation calls: the real ones unless a test puts
+// its own in. A null direct-RGB shader falls back to the world's colour
+// function; the others are then skipped.
 struct ColourShaders {
     void (*directRGB)(gfunc* master, short lane, sfuncSystem* world, uint32_t* pixels);
     void (*geographic)(const double* heights, uint32_t* pixels);

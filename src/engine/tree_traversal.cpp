@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/family_groups.h"
 #include "engine/tree.h"
 #include "engine/world.h"
 
@@ -96,21 +97,6 @@ void count_picture_node(sfuncSystem* world, const gfunc* node) {
     if (node->slot >= 0 && node->slot < kPMInputs) world->inputs[node->slot].used = 1;
 }
 
-bool gives_colour(const gfunc* node) {
-    switch (node->type) {
-        case kF23: case kF33: case kF43: case kF13:            // three outputs
-        case kF24: case kF34: case kF44: case kF14:            // four outputs
-        case kF25:                                              // five outputs
-            return true;
-        default:
-            return node->outputKind == 2 || node->outputKind == 3;  // packed link
-    }
-}
-
-bool is_four_output_family(int16_t type) {
-    return type == kF24 || type == kF34 || type == kF44 || type == kF14;
-}
-
 }  // namespace
 
 void arb_RecomputeFlags(sfuncSystem* world, short descend) {
@@ -152,9 +138,9 @@ void arb_RecomputeFlags(sfuncSystem* world, short descend) {
 
     const gfunc* master = &world->nodes[first];
     world->alphaOutput = 0;
-    if (gives_colour(master)) {
+    if (uses_direct_rgb(master)) {
         world->colorFuncIndex = std::clamp<int16_t>(world->colorFuncIndex, 12, 16);
-        if (is_four_output_family(master->type) && (world->colorFuncIndex == 12 || world->colorFuncIndex == 13))
+        if (in_group(kFourOutputGroup, master->type) && (world->colorFuncIndex == 12 || world->colorFuncIndex == 13))
             world->alphaOutput = 1;
     }
 

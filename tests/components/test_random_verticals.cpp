@@ -97,7 +97,7 @@ TEST(RandomVerticals, OtherMessagesDoNothing) {
         EXPECT_EQ(a + b + c, 6.0);
         EXPECT_EQ(label(world.get()), "abc");
     }
-    // Message 8 changes no parameter (the colour cycle waits for its colour-table service).
+    // Message 8 builds the colour cycle (tested with the colour tables) and changes no parameter.
     SendHandlerMessage(node.get(), kMsgPrepare);
     EXPECT_EQ(std::memcmp(before.params, node->params, sizeof before.params), 0);
 }

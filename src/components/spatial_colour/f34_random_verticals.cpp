@@ -1,14 +1,16 @@
 #include "components/spatial_colour/f34_random_verticals.h"
 
+#include "engine/colour_tables.h"
 #include "engine/handler_messages.h"
 
 void f34_RndVLines_handler(gfunc* node, short message, double* a, double* b, double* c) {
     AnswerFromRow(kRandomVerticalsRow, node, message, a, b, c);
 }
 
-void f34_RndVLines_hook(gfunc*, short message, double*, double*, double*) {
+// Message 8: fifteen hues from the Color Cycle parameter, closed into a cycle.
+void f34_RndVLines_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
-    // Message 8 fills the colour cycle from the Color Cycle parameter. The
-    // colour-table service that spreads its hues does not exist yet: until it
-    // does, the cycle is left as it is.
+    RandomVerticalsWork* work = work_as<RandomVerticalsWork>(node);
+    GetParam1DColorTable(work->colours, node->params[1], 15);
+    work->colours[15] = work->colours[0];
 }
