@@ -108,6 +108,28 @@ TEST(CTFacetSpace, WritesBothIndicesOnEveryCall) {
     }
 }
 
+// A document brings its own permutation: the size factor's second lookup
+// masks the permutation value it uses as an index (a read past the end
+// under the sanitizer otherwise).
+TEST(FacetSpaceRotate, PermutationValuesOutOfRangeAreMaskedAsIndexes) {
+    HandCells hc(4096 + 5);  // p = 4101 in every cell, perm[4101 & 1023] = 4101
+    hc.build();
+    for (double x = -0.9; x < 1.0; x += 0.23) {
+        double rx, ry, fx, fy;
+        Jitter_FacetSpaceRotate(hc.t, x, 0.4, &rx, &ry, 1.0, 0.0);
+        Jitter_FacetSpace(hc.t, x, 0.4, &fx, &fy, 1.0);
+        EXPECT_NEAR(rx, fx, 1e-5);
+        EXPECT_NEAR(ry, fy, 1e-5);
+    }
+    HandCells big(0xFFFFFFFFu);
+    big.build();
+    for (double x = -0.9; x < 1.0; x += 0.23) {
+        double rx, ry;
+        Jitter_FacetSpaceRotate(big.t, x, -0.4, &rx, &ry, 0.5, 0.5);
+        EXPECT_TRUE(std::isfinite(rx) && std::isfinite(ry));
+    }
+}
+
 // The permutation value of the sample's own cell decides its spot.
 uint32_t own_p(const KVtables* t, double x, double y) {
     return jitter_perm(t, jitter_hash(t, jitter_cell(x), jitter_cell(y)));
