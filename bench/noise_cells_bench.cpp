@@ -117,10 +117,9 @@ BENCHMARK(BM_LibnoisePerlin16)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return run_and_report_ratios(argc, argv,
-                                 {{"jitter_voron_vs_libnoise_voronoi", "BM_OursVoron", "BM_LibnoiseVoronoi"},
-                                  {"sharpdrock_16_octaves_vs_libnoise_perlin_16", "BM_OursSharpRock16",
-                                   "BM_LibnoisePerlin16"},
-                                  {"fp4futur_16_octaves_vs_libnoise_perlin_16", "BM_OursFuturRock16",
-                                   "BM_LibnoisePerlin16"}});
+    return run_and_report_ratios(
+        argc, argv,
+        {{"jitter_voron_vs_libnoise_voronoi", "BM_OursVoron", "BM_LibnoiseVoronoi"},
+         {"sharpdrock_16_octaves_vs_libnoise_perlin_16", "BM_OursSharpRock16", "BM_LibnoisePerlin16"},
+         {"fp4futur_16_octaves_vs_libnoise_perlin_16", "BM_OursFuturRock16", "BM_LibnoisePerlin16"}});
 }

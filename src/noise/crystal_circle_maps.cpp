@@ -24,7 +24,7 @@ inline CrystalPoint crystal_point(const KVtables* t, double x, double y, int32_t
 // (ix, iy), (ix − 1, iy), (ix − 1, iy − 1), (ix, iy − 1).
 template <typename Visit>
 [[gnu::always_inline]] inline void for_each_crystal_point(const KVtables* t, double x, double y, double jitter,
-                                                           Visit visit) {
+                                                          Visit visit) {
     const int32_t ix = jitter_cell(x), iy = jitter_cell(y);
     const int32_t il = jitter_neighbour(ix, -1), jb = jitter_neighbour(iy, -1);
     visit(crystal_point(t, x, y, ix, iy, jitter));

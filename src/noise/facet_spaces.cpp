@@ -28,8 +28,7 @@ inline Facet facet_of(const KVtables* t, double x, double y, const JitterCell& c
 
 template <typename Visit>
 [[gnu::always_inline]] inline void for_each_facet(const KVtables* t, double x, double y, Visit visit) {
-    for_each_jitter_cell(t, jitter_cell(x), jitter_cell(y),
-                         [&](const JitterCell& c) { visit(facet_of(t, x, y, c)); });
+    for_each_jitter_cell(t, jitter_cell(x), jitter_cell(y), [&](const JitterCell& c) { visit(facet_of(t, x, y, c)); });
 }
 
 // The facet with the smallest measure; the first in order wins a tie. For

@@ -76,8 +76,10 @@ int fp1fracturedrocks(fractalsinfos* fi, double x, double y, double z, double pa
         const double wc = wv >= 1.0 ? 1.0 : (2.0 - wv) * wv;
         const double h = r * wc;
         *scalar = 4.0 * h * (1.0 - r);
-        if (octave <= 2) *out = 0.5 * *out + amp * h;
-        else *out = *out + amp * h;
+        if (octave <= 2)
+            *out = 0.5 * *out + amp * h;
+        else
+            *out = *out + amp * h;
     }
     return cn < 0.0 ? 1 : 0;
 }
@@ -134,8 +136,10 @@ int fp4futur(fractalsinfos* fi, double x, double y, double z, double param, doub
         const double nr = frandom3D(t, 0.5 * x, 0.5 * y, out->w);
         double rgb[3];
         palette_colour(t, nr / 1024.0 + 0.25 * m, rgb);
-        if (w >= 1.0) set_rgb(out, rgb);
-        else blend_rgb(out, rgb, w);
+        if (w >= 1.0)
+            set_rgb(out, rgb);
+        else
+            blend_rgb(out, rgb, w);
     }
     return 0;
 }

@@ -14,7 +14,7 @@ struct RndPoint {
 
 template <typename Visit>
 [[gnu::always_inline]] inline void for_each_rnd_point(const KVtables* t, double x, double y, double jitter,
-                                                       Visit visit) {
+                                                      Visit visit) {
     for_each_jitter_cell(t, jitter_cell(x), jitter_cell(y), [&](const JitterCell& c) {
         const dvec3& r = jitter_rndvec(t, c.h);
         visit(RndPoint{jitter_offset(x, y, c, r, jitter), r.z});

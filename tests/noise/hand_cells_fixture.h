@@ -7,9 +7,9 @@
 // the origin (i, j in −1..1) hash to 98..100, 199..201 and 299..301.
 #pragma once
 
-#include <cstdint>
-
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "engine/world_fixture.h"
 #include "noise/kv_tables.h"

@@ -62,7 +62,8 @@ std::vector<Entry> cell_golden_values(fractalsinfos* fi, double x, double y, dou
 
     const FpnoiseProc2D rocks[] = {fpnoise_sparcefractale, fpnoise_bubblerock2D, fpnoise_lunarrock2D,
                                    fpnoise_stonescluster,  fpnoise_sharpdrock,   fpnoise_fridgedtomfe};
-    const char* names[] = {"sparcefractale", "bubblerock2D", "lunarrock2D", "stonescluster", "sharpdrock", "fridgedtomfe"};
+    const char* names[] = {"sparcefractale", "bubblerock2D", "lunarrock2D",
+                           "stonescluster",  "sharpdrock",   "fridgedtomfe"};
     for (int n = 0; n < 6; ++n) {
         add(names[n], Multifractal2Dparam_procptr(fi, rocks[n], x, y, 0.3, 0.45, 1.0, 40.0, 1.0, 0.55));
         add((std::string(names[n]) + ".result").c_str(), fi->result);

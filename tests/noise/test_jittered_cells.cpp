@@ -25,7 +25,7 @@ std::vector<std::pair<int32_t, int32_t>> visited(const KVtables* t, int32_t ix, 
 TEST(JitterCells, NegativeWholeNumberLiesInTheCellBelowAndTheSearchGoesColumnByColumn) {
     HandCells hc;
     EXPECT_EQ(jitter_cell(-2.0), -3);
-    const std::vector<std::pair<int32_t, int32_t>> want = {{-4, -1}, {-4, 0}, {-4, 1}, {-3, -1}, {-3, 0},
+    const std::vector<std::pair<int32_t, int32_t>> want = {{-4, -1}, {-4, 0},  {-4, 1}, {-3, -1}, {-3, 0},
                                                            {-3, 1},  {-2, -1}, {-2, 0}, {-2, 1}};
     EXPECT_EQ(visited(hc.t, jitter_cell(-2.0), jitter_cell(0.5)), want);
 }
@@ -118,10 +118,10 @@ TEST(JitterCones, KeepsAHeightNoConeExceeds) {
     struct Case {
         double x, y, height, size, want;
     } cases[] = {
-        {0.5, 0.5, 0.3, 2.0, 1.0},   // at a point of r.z = 0: peak 1
-        {0.5, 0.5, 1.5, 2.0, 1.5},   // the caller's floor is higher
-        {0.0, 0.0, -7.0, 4.0, -7.0}, // no cone of radius 1/4 reaches the corner
-        {0.6, 0.5, -1.0, 2.0, 0.8},  // 1 − 2 × 0.1
+        {0.5, 0.5, 0.3, 2.0, 1.0},    // at a point of r.z = 0: peak 1
+        {0.5, 0.5, 1.5, 2.0, 1.5},    // the caller's floor is higher
+        {0.0, 0.0, -7.0, 4.0, -7.0},  // no cone of radius 1/4 reaches the corner
+        {0.6, 0.5, -1.0, 2.0, 0.8},   // 1 − 2 × 0.1
     };
     for (const Case& c : cases) {
         double h = c.height;

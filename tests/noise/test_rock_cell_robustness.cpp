@@ -89,8 +89,10 @@ struct CellCall {
 
 std::vector<CellCall> cell_calls(double a, double b) {
     return {
-        {"Jitter_Voron", [](const KVtables* t, double x, double y) { return std::vector<double>{Jitter_Voron(t, x, y)}; }},
-        {"Jitter_Circle", [](const KVtables* t, double x, double y) { return std::vector<double>{Jitter_Circle(t, x, y)}; }},
+        {"Jitter_Voron",
+         [](const KVtables* t, double x, double y) { return std::vector<double>{Jitter_Voron(t, x, y)}; }},
+        {"Jitter_Circle",
+         [](const KVtables* t, double x, double y) { return std::vector<double>{Jitter_Circle(t, x, y)}; }},
         {"Jitter_SmoothVoronXYA",
          [](const KVtables* t, double x, double y) {
              vec3 o{};
@@ -189,16 +191,16 @@ TEST(RockCellFar, FarCoordinatesPassEveryFunction) {
 // results for finite input wherever the formulas themselves stay in range.
 TEST(RockCellBadInput, ParametersOutOfTheirRangesGiveFiniteResults) {
     Lane lane;
-    const double params[][2] = {{0.0, 0.0},     {-0.0, 1.0},   {-3.5, -2.0},     {1e9, 1e9},
-                                {-1e9, -1e9},   {1e150, 1e150}, {-1e150, -1e150}, {1e-300, 1e-300},
+    const double params[][2] = {{0.0, 0.0},       {-0.0, 1.0},        {-3.5, -2.0},     {1e9, 1e9},
+                                {-1e9, -1e9},     {1e150, 1e150},     {-1e150, -1e150}, {1e-300, 1e-300},
                                 {3e9, INT32_MAX}, {INT32_MIN, 1024.0}};
     for (const auto& pr : params) {
         for (const CellCall& c : cell_calls(pr[0], pr[1])) {
             for (double y = -1.7; y < 2.0; y += 0.83)
                 for (double x = -2.1; x < 2.0; x += 0.61)
                     for (double v : c.call(lane.fi.tables, x, y))
-                        EXPECT_TRUE(std::isfinite(v)) << c.name << " (" << pr[0] << ", " << pr[1] << ") at " << x
-                                                      << ", " << y;
+                        EXPECT_TRUE(std::isfinite(v))
+                            << c.name << " (" << pr[0] << ", " << pr[1] << ") at " << x << ", " << y;
         }
     }
     // A negative k reaches every point; (1 − q)⁴ stays in range for a
