@@ -37,8 +37,9 @@ struct HandCells {
         perm(ux + 333) = uy;
         perm(h + 512) = uz;
     }
-    // Derives the tables and checks that no two settings shared an entry.
+    // Derives the tables from the hand-made permutation.
     void build() { arb_compRndVecTable(world.get()); }
+    // Checks a cell's vector: two settings that shared an entry show here.
     void expect_rndvec(int i, int j, uint32_t ux, uint32_t uy, uint32_t uz) {
         const dvec3& r = t->rndvec[hash(i, j) & 1023];
         EXPECT_EQ(r.x, ux / 512.0 - 1.0) << i << "," << j;
