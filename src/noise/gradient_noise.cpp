@@ -5,26 +5,18 @@
 
 #include "noise/lattice.h"
 #include "noise/noise_cell.h"
+#include "noise/unit_noise2d.h"
 
 namespace {
 
-struct Cell2 {
-    NoiseCell x, y;
-    bool in_range() const { return lattice_in_range(x.f) && lattice_in_range(y.f); }
-};
+using namespace gradient2d;
+
 struct Cell3 {
     NoiseCell x, y, z;
     bool in_range() const { return lattice_in_range(x.f) && lattice_in_range(y.f) && lattice_in_range(z.f); }
 };
 
-// Unmasked hashes of the two columns of a cell; the j + 1 corners read the
-// entry after the masked one.
-struct Columns {
-    uint32_t h0, h1;
-};
-[[gnu::always_inline]] inline Columns columns2(const KVtables* t, const Cell2& c, int shift) {
-    return {lattice_h2(t, c.x.i, c.y.i, shift), lattice_h2(t, c.x.i1, c.y.i, shift)};
-}
+// The 3D columns; the j + 1 corners read the entry after the masked one.
 [[gnu::always_inline]] inline Columns columns3(const KVtables* t, const Cell3& c, int32_t layer) {
     return {lattice_h3(t, c.x.i, c.y.i, layer), lattice_h3(t, c.x.i1, c.y.i, layer)};
 }
@@ -32,7 +24,6 @@ struct Columns {
 [[gnu::always_inline]] inline double dot_grad(const fvec2& g, double dx, double dy) {
     return double(g.x) * dx + double(g.y) * dy;
 }
-[[gnu::always_inline]] inline double dot_ang(const dvec3& g, double dx, double dy) { return g.x * dx + g.y * dy + g.z; }
 [[gnu::always_inline]] inline double dot_ang3(const dvec3& g, double dx, double dy, double dz) {
     return g.x * dx + g.y * dy + 4.0 * g.z * dz;
 }
@@ -44,15 +35,6 @@ struct Columns {
     const fvec2* g = t->grad;
     return blend2(dot_grad(g[a], fx, fy), dot_grad(g[b], fx - 1.0, fy), dot_grad(g[a + 1], fx, fy - 1.0),
                   dot_grad(g[b + 1], fx - 1.0, fy - 1.0), wx, wy);
-}
-
-// The unit-gradient noise of one cell read from the entries h + off (mask 255).
-[[gnu::always_inline]] inline double ang_noise2(const KVtables* t, Columns c, uint32_t off, double fx, double fy,
-                                                double wx, double wy) {
-    const uint32_t a = (c.h0 + off) & 255u, b = (c.h1 + off) & 255u;
-    const dvec3* g = t->angvec;
-    return blend2(dot_ang(g[a], fx, fy), dot_ang(g[b], fx - 1.0, fy), dot_ang(g[a + 1], fx, fy - 1.0),
-                  dot_ang(g[b + 1], fx - 1.0, fy - 1.0), wx, wy);
 }
 
 // One layer of the 3D unit-gradient noise; dz is the offset from the layer.
@@ -158,9 +140,9 @@ void fPerlinNoise2DVector3D(const KVtables* t, double x, double y, double* ox, d
 }
 
 double fUnitPerlinNoise2D(const KVtables* t, double x, double y) {
-    const Cell2 c{noise_cell(x), noise_cell(y)};
-    if (!c.in_range()) return 0.0;
-    return ang_noise2(t, columns2(t, c, 9), 0, c.x.f, c.y.f, fade_ss(c.x.f), fade_ss(c.y.f));
+    double n;
+    unit_noise2d(t, x, y, &n);
+    return n;
 }
 
 void fPerlinNoise2DVector2D(const KVtables* t, double x, double y, double* ox, double* oy, double amp) {
