@@ -94,10 +94,13 @@ short Anim_delete_KeyFrame(sfuncSystem* world, short k) {
 }
 
 short Anim_GuessNext_KeyFrame(sfuncSystem* world) {
-    if (!Anim_Add_KeyFrame(world)) return 0;
     AnimationRecord& anim = world->anim;
+    const int before = anim.keyCount;
+    if (!Anim_Add_KeyFrame(world)) return 0;
     const int n = anim.keyCount;
-    if (n >= 3) {
+    // Two keys before the call give a plain copy of the current state;
+    // from three on, the new key continues the last two.
+    if (before >= 3) {
         const Keyframe &a = anim.keys[n - 3], &b = anim.keys[n - 2];
         Keyframe& next = anim.keys[n - 1];
         next.centreX = 2 * b.centreX - a.centreX;

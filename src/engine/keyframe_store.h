@@ -41,9 +41,9 @@ short Anim_insert_KeyFrame(sfuncSystem* world, short k, short descend);
 // down one; the old last keyframe becomes unused.
 short Anim_delete_KeyFrame(sfuncSystem* world, short k);
 
-// Appends a keyframe from the current state; from the third key on, the new
-// key is extrapolated from the two before it (parameters kept in their
-// slider ranges by func_limitparam).
+// Appends a keyframe from the current state; when three keys or more were
+// there before, the new key is extrapolated from the two before it
+// (parameters kept in their slider ranges by func_limitparam).
 short Anim_GuessNext_KeyFrame(sfuncSystem* world);
 
 // Reconciles the key counts of the world and of a tree brought into it:
