@@ -100,13 +100,13 @@ TEST(AnimationTime, ParamlistsRunsItsStepsInOrder) {
     w->masterSettings[2] = 9;
     movie_input(w.get(), 0, 100, 25, 25, 1);
     // The movie layer runs third: it sees the master inputs and parameters
-    // of this frame, before the preparation clears the change flag.
-    struct Seen { double master, param; uint8_t changed; };
+    // of this frame.
+    struct Seen { double master, param; };
     static Seen seen;
     static AnimWorld* current;
     current = &w;
     GetFrameProc previous = QZ_setFrameSource([](MovieInfosRecord*, int32_t, short, QZImage**) {
-        seen = {current->get()->lanes[3].masterInputs[4][0], current->a->params[0], current->get()->paramsChanged};
+        seen = {current->get()->lanes[3].masterInputs[4][0], current->a->params[0]};
         return 0;
     });
     w->anim.time = 0.5;
