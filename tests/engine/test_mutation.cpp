@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -339,4 +340,28 @@ TEST(Mutation, UndoDoesNotBringBackKeyframesOfAReplacedComponent) {
     arb_RestorefromUndoTree(w.get(), r.get(), 0);
     EXPECT_EQ(n->id, 10);
     EXPECT_NE(n->keyParams[2][0], 0.77);
+}
+
+// A replaced component's memory is freed once, by the node; the trial
+// binding of a candidate frees nothing (ASan: no leak, no double free).
+TEST(Mutation, ReplacingAComponentReleasesItsMemoryOnce) {
+    TestWorld w;
+    gfunc* n = bind(w.get(), kF25, 8, 0);
+    n->auxMemory = std::malloc(24);
+    std::memset(n->work, 0x5C, sizeof n->work);
+    for (uint32_t seed = 1; n->id == 8 && seed < 200; ++seed) {
+        KV_srandom(seed);
+        arb_RandomizeFunction(w.get(), 1.0, 0);
+    }
+    ASSERT_NE(n->id, 8);
+    EXPECT_EQ(n->auxMemory, nullptr);
+    EXPECT_EQ(n->work[100], 0);
+
+    auto r = std::make_unique<UndoRecord>();
+    arb_SavetoUndoTree(w.get(), r.get(), 0);
+    n->auxMemory = std::malloc(24);  // the new component's block
+    r->entries[0].id = 3;
+    arb_RestorefromUndoTree(w.get(), r.get(), 0);
+    EXPECT_EQ(n->id, 3);
+    EXPECT_EQ(n->auxMemory, nullptr);
 }
