@@ -27,3 +27,8 @@ constexpr int family_output_count(int16_t type) {
 }
 
 constexpr bool is_known_family(int16_t type) { return type >= 1 && type <= 18 && type != 14; }
+
+// The node gives colour: three, four or five outputs, or a packed output.
+inline bool node_gives_colour(const gfunc* node) {
+    return family_output_count(node->type) >= 3 || node->outputKind == 2 || node->outputKind == 3;
+}

@@ -1,0 +1,28 @@
+// The bridge between a live tree (links are node pointers) and its flat file
+// form (links are unique ids): structural edits, structural undo and the
+// deep copy of a world go through it.
+#pragma once
+
+#include "engine/tree.h"
+#include "treefiles/tree_file_record.h"
+
+// Unique ids at and above this mark records an edit created: the rebuild
+// keeps their binding's default parameters, keyframes and option mode.
+inline constexpr int16_t kFirstNewUid = 76;
+
+// The output-row record index of the form (byte 14225): the smallest node
+// index above 0 whose level is the tree's output level, else 0.
+uint8_t form_output_row_index(const smalltree* tree);
+
+// Live to file form: renumbers the tree's unique ids to indexes, clears its
+// layout-changed flag and fills every field of the form ("Main" as name,
+// version 23). The form is cleared first, so reserved bytes are 0.
+void arb_2_farb(smalltree* tree, filesmalltree* form, short keyCount);
+
+// File form to live. The form is untrusted: it is checked first (see
+// form_check.h) on a copy, and a refused form leaves the tree unchanged.
+// Every one of the 32 node slots releases its component's memory and work
+// area before the nodes are rebound. Inner trees are left null (the caller
+// attaches them by slot); the version argument is not read. Returns the
+// number of repairs made (0 for a sound form) or kFormRefused.
+int arb_rebuild(const filesmalltree* form, smalltree* tree, short version);
