@@ -1,5 +1,6 @@
 #include "noise/bubbles_spots_patterns.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "colour/palette.h"
@@ -57,7 +58,7 @@ inline double soft_clamp_one(double v, double smooth) {
 inline uint32_t stripe_hash(const KVtables* t, int32_t c) { return t->perm[lattice_h1(t, c)]; }
 
 // The tent of a stripe: 0 at its borders, W in the middle.
-inline double tent(double f, double W) { return 2.0 * std::fmin(f, 1.0 - f) * W; }
+inline double tent(double f, double W) { return 2.0 * std::min(f, 1.0 - f) * W; }
 
 }  // namespace
 
@@ -142,7 +143,7 @@ int32_t Mondrian3DColor(const KVtables* t, double x, double y, double z, uint8_t
                          : p <= 339 ? normalcolor{255, 0, 0, 255}
                          : p <= 512 ? normalcolor{255, 255, 255, 0}
                                     : gWhite;
-    const double m = std::fmin(std::fmin(edge_distance(c.fx), edge_distance(c.fy)), edge_distance(c.fz));
+    const double m = std::min(std::min(edge_distance(c.fx), edge_distance(c.fy)), edge_distance(c.fz));
     if (4.0 * m < border) colour = gBlack;
     pixel[0] = colour.alpha, pixel[1] = colour.red, pixel[2] = colour.green, pixel[3] = colour.blue;
     return int32_t(p);
@@ -161,7 +162,7 @@ void R_patchwork(const KVtables* t, double x, double y, double width, double off
     const uint32_t h0 = stripe_hash(t, c0);
     double hashes = h0 * inv;
     double v = tent(f0, W) - A;
-    v = soft ? soft_clamp_one(v, smooth) : std::fmin(v, 1.0);
+    v = soft ? soft_clamp_one(v, smooth) : std::min(v, 1.0);
 
     double sum = 0.0, amp = 1.0, u = 0.1 * h0 + y, P = x;
     for (int32_t k = 0; k < layers; ++k) {
@@ -176,8 +177,8 @@ void R_patchwork(const KVtables* t, double x, double y, double width, double off
         if ((h & 1) == 0) u += shift;
         double s = tent(f, W) - A;
         if (!soft) {
-            s = std::fmin(s, 1.0);
-            v = std::fmax(0.0, std::fmin(v, s));
+            s = std::min(s, 1.0);
+            v = std::max(0.0, std::min(v, s));
         } else {
             s = soft_clamp_one(s, smooth);
             double b = std::fabs(s - v) / smooth;

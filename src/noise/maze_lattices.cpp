@@ -1,5 +1,6 @@
 #include "noise/maze_lattices.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "noise/jittered_cells.h"
@@ -83,7 +84,7 @@ double fmaze(const KVtables* t, double x, double y, double mix) {
     const double t1 = blend(main_split(m.fx, m.fy), v);
     if (t1 > 0.0) {
         const double t2 = blend(cross_split(m.fx, m.fy), v);
-        return std::fmin(t1, t2) - 512.0;
+        return std::min(t1, t2) - 512.0;
     }
     return t1 - 512.0;
 }
@@ -141,11 +142,11 @@ void fmazeColorOrtho(const KVtables* t, double x, double y, double offset, CellP
         else if (v[k10] < 0.0) alongX = bottom, alongY = right;
         else if (v[k01] < 0.0) alongX = top, alongY = left;
         else alongX = top, alongY = right;
-        value = std::fmax(alongX, alongY);
+        value = std::max(alongX, alongY);
         selector = alongX >= alongY ? 1 : 0;
     } else {
-        const double hx = std::fmax(bottom, top), hy = std::fmax(left, right);
-        value = std::fmin(hx, hy);
+        const double hx = std::max(bottom, top), hy = std::max(left, right);
+        value = std::min(hx, hy);
         if (sum < -1.0) {
             selector = 1;
             for (int c = 0; c < 4; ++c) {
@@ -219,8 +220,8 @@ double fmazeColorTriangle(const KVtables* t, double x, double y, ColorCellProc p
         return value;
     }
     case -4: {
-        const double w[4] = {std::fmax(0.0, 1.0 - fx - fy), std::fmax(0.0, fx - fy), std::fmax(0.0, fy - fx),
-                             std::fmax(0.0, fx + fy - 1.0)};
+        const double w[4] = {std::max(0.0, 1.0 - fx - fy), std::max(0.0, fx - fy), std::max(0.0, fy - fx),
+                             std::max(0.0, fx + fy - 1.0)};
         double value = 0.0, r = 0.0, g = 0.0, b = 0.0;
         for (int c = 0; c < 4; ++c) {
             value += w[c] * v[c];
@@ -231,11 +232,11 @@ double fmazeColorTriangle(const KVtables* t, double x, double y, ColorCellProc p
     }
     case -5: {
         const double gx = 1.0 - fx, gy = 1.0 - fy;
-        const double dist[4] = {std::fmax(fx, fy), std::fmax(gx, fy), std::fmax(fx, gy), std::fmax(gx, gy)};
+        const double dist[4] = {std::max(fx, fy), std::max(gx, fy), std::max(fx, gy), std::max(gx, gy)};
         int best = k00;
         double bestValue = 0.0;
         for (int c = 0; c < 4; ++c) {
-            const double wv = std::fmin(1.0, 1.5 - 2.0 * dist[c]) * v[c];
+            const double wv = std::min(1.0, 1.5 - 2.0 * dist[c]) * v[c];
             if (c == k00 || wv > bestValue) best = c, bestValue = wv;
         }
         *out = C[best];
@@ -245,7 +246,7 @@ double fmazeColorTriangle(const KVtables* t, double x, double y, ColorCellProc p
     default: {
         // −1 and every mode below −5: the nearest corner's colour.
         const double t1 = blend(main_split(fx, fy), v), t2 = blend(cross_split(fx, fy), v);
-        const double value = v[k00] + v[k10] + v[k01] + v[k11] <= 16.0 ? std::fmax(t1, t2) : std::fmin(t1, t2);
+        const double value = v[k00] + v[k10] + v[k01] + v[k11] <= 16.0 ? std::max(t1, t2) : std::min(t1, t2);
         *out = C[(fx >= 0.5 ? 1 : 0) + (fy >= 0.5 ? 2 : 0)];
         if (value < 4.0) out->x = 0.0, out->y = 0.0, out->z = 1.0;
         return value;

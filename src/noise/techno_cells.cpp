@@ -1,5 +1,6 @@
 #include "noise/techno_cells.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "noise/jittered_cells.h"
@@ -24,7 +25,7 @@ struct Cell2 {
 inline Cell2 cell2(const KVtables* t, double x, double y) {
     const int32_t i = jitter_cell(x), j = jitter_cell(y);
     return {i, j, 0, jitter_perm(t, jitter_hash(t, i, j)),
-            std::fmin(edge_distance(x - double(i)), edge_distance(y - double(j)))};
+            std::min(edge_distance(x - double(i)), edge_distance(y - double(j)))};
 }
 inline Cell2 final_cell2(const KVtables* t, double x, double y, int32_t L, int32_t deepest) {
     int32_t level = start_level(L);
@@ -51,7 +52,7 @@ inline Cell3 final_cell3(const uint32_t* perm, double x, double y, double z, int
         const int32_t i = jitter_cell(x), j = jitter_cell(y), k = jitter_cell(z);
         const uint32_t p = perm[perm_hash3(perm, i, j, k) & kPermMask];
         if (p < 513 || visits <= 1) {
-            const double m = std::fmin(std::fmin(edge_distance(x - double(i)), edge_distance(y - double(j))),
+            const double m = std::min(std::min(edge_distance(x - double(i)), edge_distance(y - double(j))),
                                        edge_distance(z - double(k)));
             return {i, j, k, level, m};
         }
