@@ -50,7 +50,8 @@ void GetTripleFColorCycle(float out[3][3], double p, int flag) {
 
 void Get8ColorCycle(float out[8][3], double p, double step, double greySpan, double greyBase) {
     const HueCycle cycle(p);
-    for (int n = 0; n < 4; ++n) cycle.at(n * step, out[n]);
+    cycle.at(0.0, out[0]);
+    for (int n = 1; n < 4; ++n) cycle.at(n * step, out[n]);
     const double k = greyBase * (255.0 - greySpan);
     const double greys[4] = {k, k + greySpan * 0.3333333333333333, k + greySpan * 0.6666666666666666,
                              k + greySpan};
@@ -62,7 +63,8 @@ void Get16ColorCycle(float out[16][3], double p, double step, double start1, dou
     const double starts[4] = {0.0, start1, start2, start3};
     for (int r = 0; r < 4; ++r) {
         const double s = starts[r] > 1.0 ? starts[r] - 1.0 : starts[r];
-        for (int n = 0; n < 4; ++n) cycle.at(s + n * step, out[4 * r + n]);
+        cycle.at(s, out[4 * r]);
+        for (int n = 1; n < 4; ++n) cycle.at(s + n * step, out[4 * r + n]);
     }
 }
 
