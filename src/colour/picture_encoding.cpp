@@ -135,7 +135,7 @@ extern "C" toff_t sink_size(thandle_t h) { return static_cast<TiffSink*>(h)->byt
 extern "C" int sink_map(thandle_t, void**, toff_t*) { return 0; }
 extern "C" void sink_unmap(thandle_t, void*, toff_t) {}
 
-extern "C" cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+extern "C" cairo_status_t MyPutBytes(void* closure, const unsigned char* data, unsigned int length) {
     auto* out = static_cast<std::vector<uint8_t>*>(closure);
     out->insert(out->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
@@ -228,7 +228,7 @@ bool encode_tiff(cairo_surface_t* image, uint8_t alpha, std::vector<uint8_t>* ou
 bool encode_pdf(cairo_surface_t* image, FloatRect box, std::vector<uint8_t>* out) {
     out->clear();
     if (!usable_image(image) || !(box.width > 0) || !(box.height > 0)) return false;
-    cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(append_bytes, out, box.width, box.height);
+    cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(MyPutBytes, out, box.width, box.height);
     cairo_t* cr = cairo_create(pdf);
     cairo_scale(cr, box.width / cairo_image_surface_get_width(image), box.height / cairo_image_surface_get_height(image));
     cairo_set_source_surface(cr, image, 0, 0);
