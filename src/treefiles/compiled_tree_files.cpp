@@ -59,8 +59,13 @@ void copy_parameters(const gfunc* from, gfunc* to) {
     std::memcpy(to->keyParams, from->keyParams, sizeof to->keyParams);
 }
 
+// Input i reads compiled-tree input i. Inputs the family lacks read nothing
+// (as binding leaves them), so they neither count as tree inputs nor change
+// when the tree is saved and read again.
 void set_holder_inputs(gfunc* node) {
-    for (int i = 0; i < kMaxInputs; ++i) node->selectors[i] = static_cast<int16_t>(kSelectorFirstHolderInput + i);
+    const int inputs = family_input_count(node->type);
+    for (int i = 0; i < kMaxInputs; ++i)
+        node->selectors[i] = i < inputs ? static_cast<int16_t>(kSelectorFirstHolderInput + i) : kSelectorUnset;
 }
 
 // Writes the block as the whole file the record names; a failure beeps and

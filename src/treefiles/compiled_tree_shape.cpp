@@ -62,8 +62,12 @@ short compiled_tree_inputs(const smalltree* tree) {
     for (int i = 0; i < n; ++i) {
         const gfunc& node = tree->nodes[i];
         if (node.level == 0) inputs = std::max(inputs, family_input_count(node.type));
-        for (int16_t s : node.selectors)
+        // Only the node's own inputs: the others hold nothing that is read.
+        const int own = family_input_count(node.type);
+        for (int j = 0; j < own; ++j) {
+            const int16_t s = node.selectors[j];
             if (s >= 15 && s <= 17) inputs = std::max(inputs, s - 13);
+        }
     }
     return static_cast<short>(std::min(inputs, 4));
 }

@@ -69,6 +69,7 @@ TEST(CompiledTreeShape, InputAndOutputCounts) {
         {{{kF21, 0}, {kF22, 1}, {kF24, 1}}, 0, 2, 5},                         // 2 + 4 in a two-input tree
         {{{kF31, 0}, {kF22, 1}, {kF24, 1}}, 0, 3, 6},                         // otherwise the sum
         {{{kF11, 0}, {kF21, 1, 17, 1}}, 0, 4, 1},                             // selector 17 anywhere
+        {{{kF11, 0, 14, 17}}, 0, 1, 1},                                       // not on an input the node has
         {{}, 0, 1, 0},
     };
     for (const Case& c : cases) {
