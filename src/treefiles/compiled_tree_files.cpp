@@ -37,13 +37,11 @@ void set_name(smalltree* tree, const char* text) {
     std::memcpy(tree->name + 1, text, len);
 }
 
-// Level-0 selectors 6..9 (master X, Y, Z, W) of the records become 14..17.
-void convert_master_inputs(filegfunc* records, int count) {
-    for (int k = 0; k < count; ++k) {
-        if (records[k].level != 0) continue;
-        for (int16_t& s : records[k].selectors)
-            if (s >= kSelectorFirstMaster && s <= kSelectorFirstMaster + 3) s += kHolderInputOffset;
-    }
+// Master inputs X, Y, Z, W (6..9) become compiled-tree inputs 1..4 (14..17).
+void master_to_holder_inputs(int16_t* selectors) {
+    for (int i = 0; i < kMaxInputs; ++i)
+        if (selectors[i] >= kSelectorFirstMaster && selectors[i] <= kSelectorFirstMaster + 3)
+            selectors[i] = static_cast<int16_t>(selectors[i] + kHolderInputOffset);
 }
 
 // The option bytes and the two that follow them travel together.
@@ -136,7 +134,8 @@ void smalltree_copyfunc(gfunc* firstNode, const gfunc* source, gfunc* destinatio
 }
 
 int smalltree_save(smalltree* tree, gfunc* holder, frefinfos* file, filesmalltree* block) {
-    const short inputs = short(family_input_count(holder->type));
+    // A holder of a family that names no component family gives no file type.
+    const short inputs = is_known_family(holder->type) ? short(family_input_count(holder->type)) : 0;
     const short outputs = short(family_output_count(holder->type));
     const OSType type = getTreeFTYPE(inputs, outputs, nullptr, file->name);
     if (type == 0) {
@@ -162,7 +161,8 @@ int smalltree_convertsave(sfuncSystem* world, frefinfos* file, filesmalltree* bl
     // The master inputs become compiled-tree inputs in the block only, so the
     // live tree keeps exactly the selectors it had.
     arb_writeSTFileformat(world, block, std::max<short>(world->anim.keyCount, 1));
-    convert_master_inputs(block->nodes, std::clamp<int>(block->count, 0, kMaxNodes));
+    for (int k = 0; k < std::clamp<int>(block->count, 0, kMaxNodes); ++k)
+        if (block->nodes[k].level == 0) master_to_holder_inputs(block->nodes[k].selectors);
     block->version = kTreeVersion;
     tree_name_to_form(world, block);
     return write_block(block, file);
@@ -190,12 +190,8 @@ int smalltree_load_bytes(std::span<const uint8_t> bytes, smalltree* tree, filesm
     form_name_to_tree(block, tree);
     if (version <= kLastVersionWithoutBalancedColumns) arb_BalancedisplayIndex(tree);
     if (version <= kLastVersionWithMasterInputsAtLevel0) {
-        for (int k = 0; k < node_count(tree); ++k) {
-            gfunc& node = tree->nodes[k];
-            if (node.level != 0) continue;
-            for (int16_t& s : node.selectors)
-                if (s >= kSelectorFirstMaster && s <= kSelectorFirstMaster + 3) s += kHolderInputOffset;
-        }
+        for (int k = 0; k < node_count(tree); ++k)
+            if (tree->nodes[k].level == 0) master_to_holder_inputs(tree->nodes[k].selectors);
     }
     if (fileName) {
         unsigned char name[256] = {};

@@ -65,7 +65,7 @@ std::vector<uint8_t> block_bytes(std::vector<uint8_t> bytes, short version) {
 
 }  // namespace
 
-TEST(CompiledTrees, AllocateAppendsUpToSixteen) {
+TEST(CompiledTreeFiles, AllocateAppendsUpToSixteen) {
     TestWorld w;
     gfunc* holder = bind(w.get(), kF21, 0, 0);
     for (int i = 0; i < kMaxCompiledTrees; ++i) {
@@ -83,7 +83,7 @@ TEST(CompiledTrees, AllocateAppendsUpToSixteen) {
     arb_ClearAuxMemory(w.get(), 1);
 }
 
-TEST(CompiledTrees, NewTreesFromANodeAndFromASelection) {
+TEST(CompiledTreeFiles, NewTreesFromANodeAndFromASelection) {
     TestWorld w;
     w->anim.keyCount = 3;
     gfunc* a = bind(w.get(), kF22, 2, 0);
@@ -145,7 +145,7 @@ TEST(CompiledTrees, NewTreesFromANodeAndFromASelection) {
     EXPECT_EQ(tree->nodes[1].uid, b->uid);
 }
 
-TEST(CompiledTrees, SaveLoadSaveIsByteIdentical) {
+TEST(CompiledTreeFiles, SaveLoadSaveIsByteIdentical) {
     TempFolder folder;
     FakeFileDialogs dialogs;
     TestWorld w;
@@ -179,6 +179,16 @@ TEST(CompiledTrees, SaveLoadSaveIsByteIdentical) {
     ASSERT_EQ(smalltree_save(loaded.get(), holder, &again, block.get()), 1);
     EXPECT_EQ(folder.read("Again.cp22"), saved);
 
+    {
+        BeepCounter beeps;  // a holder whose family gives no file type: a beep, no dialog, nothing written
+        gfunc odd = *holder;
+        odd.type = 14;
+        frefinfos none = record(folder, "None");
+        EXPECT_EQ(smalltree_save(loaded.get(), &odd, &none, block.get()), 0);
+        EXPECT_EQ(gBeeps, 1);
+        EXPECT_EQ(dialogs.asked.size(), 2u);
+        EXPECT_FALSE(std::filesystem::exists(folder.file("None")));
+    }
     dialogs.answer(std::nullopt);  // cancelled: nothing written
     frefinfos cancelled = record(folder, "Cancelled");
     EXPECT_EQ(smalltree_save(loaded.get(), holder, &cancelled, block.get()), 0);
@@ -186,7 +196,7 @@ TEST(CompiledTrees, SaveLoadSaveIsByteIdentical) {
     arb_ClearAuxMemory(w.get(), 1);
 }
 
-TEST(CompiledTrees, ConvertSaveStoresCompiledTreeInputsAndLeavesTheLiveTree) {
+TEST(CompiledTreeFiles, ConvertSaveStoresCompiledTreeInputsAndLeavesTheLiveTree) {
     TempFolder folder;
     FakeFileDialogs dialogs;
     TestWorld w;
@@ -227,7 +237,7 @@ TEST(CompiledTrees, ConvertSaveStoresCompiledTreeInputsAndLeavesTheLiveTree) {
     EXPECT_EQ(loaded->nodes[2].selectors[0], 1);
 }
 
-TEST(CompiledTrees, AFailedSaveBeepsAndLeavesTheOldFile) {
+TEST(CompiledTreeFiles, AFailedSaveBeepsAndLeavesTheOldFile) {
     TempFolder folder;
     FakeFileDialogs dialogs;
     TestWorld w;
@@ -254,7 +264,7 @@ TEST(CompiledTrees, AFailedSaveBeepsAndLeavesTheOldFile) {
     EXPECT_EQ(folder.read("Main.cp42"), old);
 }
 
-TEST(CompiledTrees, LoadFollowsTheVersionRulesAndNamesTheTree) {
+TEST(CompiledTreeFiles, LoadFollowsTheVersionRulesAndNamesTheTree) {
     TestWorld w;
     build_main(w.get());
     w->nodes[0].column = 0;
@@ -305,7 +315,7 @@ TEST(CompiledTrees, LoadFollowsTheVersionRulesAndNamesTheTree) {
     }
 }
 
-TEST(CompiledTrees, ShortDamagedAndRefusedFiles) {
+TEST(CompiledTreeFiles, ShortDamagedAndRefusedFiles) {
     TempFolder folder;
     TestWorld w;
     build_main(w.get());
