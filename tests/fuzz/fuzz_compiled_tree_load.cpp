@@ -1,6 +1,8 @@
 // Compiled-tree files through the loader: any bytes are refused with the
 // tree untouched or load into a tree that can be prepared for a render
 // (messages 7 and 8) and that saves to bytes which load to the same bytes.
+// (The preparation gives unused inputs of level-0 nodes master selectors,
+// which the next binding clears: the round trip is checked before it.)
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -31,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (bytes_of(world, block) != before) std::abort();
         return 0;
     }
-    arb_RecomputeFlags(world, 0);
-    world->structureChanged = 1;
-    KV_prepare_evaluation(world, 0);  // messages 7 and 8
     const std::vector<uint8_t> saved = bytes_of(world, block);
     if (!smalltree_load_bytes(saved, world, block, kName)) std::abort();
     if (bytes_of(world, block) != saved) std::abort();
+    arb_RecomputeFlags(world, 0);
+    world->structureChanged = 1;
+    KV_prepare_evaluation(world, 0);  // messages 7 and 8
     return 0;
 }

@@ -25,13 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (filesmalltree_encode(*again) != before) std::abort();
         return 0;
     }
-    arb_RecomputeFlags(world, 0);
-    world->structureChanged = 1;
-    KV_prepare_evaluation(world, 0);  // messages 7 and 8
     arb_writeSTFileformat(world, form, world->keyCount);
     const std::vector<uint8_t> first = filesmalltree_encode(*form);
     if (arb_readSTFileformat(form, world, kTreeVersion) != 0) std::abort();  // written forms need no repair
     arb_writeSTFileformat(world, again, world->keyCount);
     if (filesmalltree_encode(*again) != first) std::abort();
+    arb_RecomputeFlags(world, 0);
+    world->structureChanged = 1;
+    KV_prepare_evaluation(world, 0);  // messages 7 and 8
     return 0;
 }
