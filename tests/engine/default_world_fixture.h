@@ -6,6 +6,9 @@
 // is what " Ax+By+C" gives at its defaults.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/app_infos.h"
 #include "engine/world.h"
 #include "engine/world_fixture.h"
@@ -18,6 +21,18 @@ namespace defworld {
 inline void eval_x_plus_y(gfunc* n, short lane) {
     LaneSlot& s = n->lanes[lane];
     for (int k = 0; k < kBlock; ++k) s.outputs[0][k] = s.inputs[0][k] + s.inputs[1][k];
+}
+
+// The height the default world gives pixel (x, y) of a w × h height map:
+// the mean of four sub-samples half a step apart, each trunc(v × 4095.875)
+// clamped to 0..65535, with v = x + y over −π..π on the short side.
+inline double expected_height(int x, int y, int w, int h) {
+    const double step = 2 * M_PI / std::min(w, h);
+    auto height = [](double v) { return std::clamp(std::trunc(v * 4095.875), 0.0, 65535.0); };
+    double sum = 0;
+    for (double dx : {0.0, 0.5})
+        for (double dy : {0.0, 0.5}) sum += height((x + dx - w / 2.0) * step + (h / 2.0 - y - dy) * step);
+    return std::floor(sum / 4);
 }
 
 // Binds the stand-in in place of the component at (f21, 0) of the main tree.

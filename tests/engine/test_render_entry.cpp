@@ -13,6 +13,7 @@
 #include "colour/pixel_buffer.h"
 #include "engine/animation_time.h"
 #include "engine/default_world_fixture.h"
+#include "engine/evaluation_preparation.h"
 #include "engine/render_entry.h"
 #include "platform/recording_message_boxes.h"
 
@@ -197,11 +198,14 @@ TEST(RenderEntry, PlaybackShowsTheFrameDueNowAndEndsAtTheLastFrame) {
     w->anim.frameRate = 25;
     Offscreen screen(64, 64);
     FakeClock clock(w.get());
-    w->structureChanged = 0;
+    KV_prepare_evaluation(w.get(), 1);  // prepared: the flag is clear until the player sets it
+    ASSERT_EQ(w->structureChanged, 0);
     Korvane_previewMovie(&screen.target, w.get(), 1, Rect{0, 0, 64, 64}, 1, 1);
-    // 130 ms at 25 frames a second: 3.25 frames a step; frames between are skipped.
+    // 130 ms at 25 frames a second: 3.25 frames a step, the frames between
+    // skipped; the frame due after the end is the last one, and ends the play.
     ASSERT_EQ(FakeClock::frames.size(), 8u);
-    for (size_t k = 0; k < FakeClock::frames.size(); ++k) EXPECT_DOUBLE_EQ(FakeClock::frames[k], 3.25 * k);
+    for (size_t k = 0; k < FakeClock::frames.size(); ++k)
+        EXPECT_DOUBLE_EQ(FakeClock::frames[k], std::min(3.25 * k, 20.0)) << k;
     EXPECT_EQ(w->structureChanged, 1);
     EXPECT_TRUE(screen.painted(32, 32));
 }
@@ -272,15 +276,11 @@ TEST(RenderEntry, HeightMapRendersToContextWithoutAntialias) {
     ASSERT_EQ(Korvane_SetUpHMRender(&screen.target, jobs, w.get(), Rect{0, 0, 40, 80}, 80, 40, &picture), 1);
     EXPECT_EQ(picture.alpha, 0);
     EXPECT_EQ(Korvane_RenderToContext(jobs, 0, 0), kRenderFinished);
-    // v = x + y over −π..π on the short side; the height worker supersamples.
+    // v = x + y over −π..π on the short side; the height worker averages
+    // four sub-samples of trunc(v × 4095.875), clamped.
     const auto* rows = static_cast<const uint16_t*>(picture.base);
-    const double step = 2 * M_PI / 40;
-    for (int y : {0, 10, 39})
-        for (int x : {0, 40, 79}) {
-            const double v = (-40 * step + (x + 0.25) * step) + (20 * step - (y + 0.25) * step);
-            const double expected = std::clamp(std::trunc(v * 4095.875), 0.0, 65535.0);
-            EXPECT_NEAR(rows[y * 80 + x], expected, 2.0) << x << "," << y;
-        }
+    for (int y : {0, 10, 20, 39})
+        for (int x : {0, 20, 40, 79}) EXPECT_NEAR(rows[y * 80 + x], defworld::expected_height(x, y, 80, 40), 1.0) << x << "," << y;
     EXPECT_TRUE(screen.painted(79, 0));
     QZ_DisposeAccessPix(&picture);
 }

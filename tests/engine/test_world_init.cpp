@@ -252,8 +252,11 @@ TEST(RenderSettings, DefaultsAreWrittenBigEndianAndTheRestIsKept) {
             listed[f.offset + i] = true;
         }
     }
-    for (int i = 0; i < kRenderSettingsBytes; ++i)
-        if (!listed[i]) EXPECT_EQ(r[i], 0xA5) << "byte " << i << " changed";
+    for (int i = 0; i < kRenderSettingsBytes; ++i) {
+        if (!listed[i]) {
+            EXPECT_EQ(r[i], 0xA5) << "byte " << i << " changed";
+        }
+    }
     const Rect rect = render_settings_rect(r);
     EXPECT_EQ(rect.bottom, 720);
     EXPECT_EQ(rect.right, 1280);

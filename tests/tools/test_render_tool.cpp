@@ -30,6 +30,27 @@ struct Decoded {
     std::vector<std::vector<uint8_t>> rows;
 };
 
+// libpng's error jumps land in these two functions, which hold no C++ objects.
+bool png_header(png_structp png, png_infop info, FILE* f, png_uint_32* w, png_uint_32* h, int* depth, int* type,
+                size_t* rowBytes) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, f);
+    png_read_info(png, info);
+    *w = png_get_image_width(png, info);
+    *h = png_get_image_height(png, info);
+    *depth = png_get_bit_depth(png, info);
+    *type = png_get_color_type(png, info);
+    *rowBytes = png_get_rowbytes(png, info);
+    return true;
+}
+
+bool png_rows(png_structp png, uint8_t** rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+
 // Decodes a PNG with libpng's full interface, keeping its depth and colour type.
 Decoded decode_png(const std::string& path) {
     Decoded d;
@@ -37,23 +58,15 @@ Decoded decode_png(const std::string& path) {
     if (!f) return d;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return Decoded{};
+    size_t rowBytes = 0;
+    if (png_header(png, info, f, &d.width, &d.height, &d.bitDepth, &d.colourType, &rowBytes)) {
+        d.rows.assign(d.height, std::vector<uint8_t>(rowBytes));
+        std::vector<uint8_t*> pointers;
+        for (auto& row : d.rows) pointers.push_back(row.data());
+        d.ok = png_rows(png, pointers.data());
     }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    d.width = png_get_image_width(png, info);
-    d.height = png_get_image_height(png, info);
-    d.bitDepth = png_get_bit_depth(png, info);
-    d.colourType = png_get_color_type(png, info);
-    d.rows.assign(d.height, std::vector<uint8_t>(png_get_rowbytes(png, info)));
-    for (auto& row : d.rows) png_read_row(png, row.data(), nullptr);
-    png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
-    d.ok = true;
     return d;
 }
 
@@ -198,15 +211,12 @@ TEST(RenderTool, HeightMapRawAndPngCarryTheSameSamples) {
     ASSERT_EQ(d.bitDepth, 16);
     ASSERT_EQ(d.colourType, PNG_COLOR_TYPE_GRAY);
     ASSERT_EQ(d.width, 320u);
-    const double step = 2 * M_PI / 180;
     for (int y = 0; y < 180; ++y)
         for (int x = 0; x < 320; ++x) {
             const size_t i = (size_t(y) * 320 + x) * 2;
             const int sample = bytes[i] << 8 | bytes[i + 1];
             ASSERT_EQ(sample, d.rows[y][2 * x] << 8 | d.rows[y][2 * x + 1]) << x << "," << y;
-            const double v = (-160 + x + 0.25) * step + (90 - y - 0.25) * step;
-            const double expected = std::clamp(std::trunc(v * 4095.875), 0.0, 65535.0);
-            ASSERT_NEAR(sample, expected, 2.0) << x << "," << y;
+            ASSERT_NEAR(sample, defworld::expected_height(x, y, 320, 180), 1.0) << x << "," << y;
         }
 }
 
