@@ -202,7 +202,8 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world) {
     std::fprintf(stderr, "korvane-render: rendering %d x %d%s on %d threads%s\n", w, h, o.heightMap ? " heights" : "",
                  KV_RenderBands(), o.antialias ? " with antialias" : "");
     const int result = gInterrupted ? kRenderRefused : KV_MultiProcRender(jobs, o.antialias ? 1 : 0);
-    std::fprintf(stderr, "\n");
+    if (result == kRenderFinished && !gInterrupted) std::fprintf(stderr, "\rkorvane-render: 100%%\n");
+    else std::fprintf(stderr, "\n");
     if (gInterrupted) {
         QZ_DisposeAccessPix(&picture);
         std::fprintf(stderr, "korvane-render: interrupted, nothing written\n");
