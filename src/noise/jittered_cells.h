@@ -29,6 +29,16 @@ inline int32_t jitter_neighbour(int32_t i, int32_t d) {
 // The cell hash H(i, j) = (i >> 9) + perm[i & 1023] + j, left unmasked.
 inline uint32_t jitter_hash(const KVtables* t, int32_t i, int32_t j) { return lattice_h2(t, i, j, 9); }
 
+// H(a, b) on a bare permutation table, for the primitives handed the table
+// alone, and the 3D cell hash G(a, b, c) = (b >> 9) + perm[H(a, b) & 1023] + c,
+// both unmasked.
+inline uint32_t perm_hash2(const uint32_t* perm, int32_t a, int32_t b) {
+    return static_cast<uint32_t>(a >> 9) + perm[a & kPermMask] + static_cast<uint32_t>(b);
+}
+inline uint32_t perm_hash3(const uint32_t* perm, int32_t a, int32_t b, int32_t c) {
+    return static_cast<uint32_t>(b >> 9) + perm[perm_hash2(perm, a, b) & kPermMask] + static_cast<uint32_t>(c);
+}
+
 // What a cell owns, looked up with its hash.
 inline uint32_t jitter_perm(const KVtables* t, uint32_t h) { return t->perm[h & kPermMask]; }
 inline const dvec3& jitter_rndvec(const KVtables* t, uint32_t h) { return t->rndvec[h & kPermMask]; }
