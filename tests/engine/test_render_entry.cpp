@@ -8,14 +8,18 @@
 #include <cmath>
 #include <iterator>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include "colour/picture_fixture.h"
 #include "colour/pixel_buffer.h"
+#include "colour/png_decoding.h"
 #include "engine/animation_time.h"
 #include "engine/default_world_fixture.h"
 #include "engine/evaluation_preparation.h"
 #include "engine/render_entry.h"
 #include "platform/recording_message_boxes.h"
+#include "platform/temp_folder.h"
 
 namespace {
 
@@ -297,4 +301,36 @@ TEST(RenderEntry, KeyframeIconsAreBuiltForUsedKeysOnly) {
     EXPECT_EQ(w->anim.icons[2].width, 32);
     EXPECT_NE(static_cast<const uint32_t*>(w->anim.icons[2].base)[0], 0u);
     QZ_DisposeAccessPix(&w->anim.icons[2]);
+}
+
+TEST(RenderEntry, RenderToFileReportsWhetherItWrote) {
+    defworld::DefaultWorld w;
+    TempFolder folder;
+    renderjob jobs[kRenderJobs] = {};
+    AccessPix picture{};
+    ASSERT_EQ(Korvane_SetUpQuartzRender(nullptr, jobs, w.get(), Rect{0, 0, 24, 40}, 40, 24, &picture), 1);
+    const frefinfos png = file_in(folder.path().string(), "out.png", fourcc("PNGf"));
+    bool written = false;
+    EXPECT_EQ(Korvane_RenderToFile(&png, jobs, w.get(), &written), kRenderFinished);
+    EXPECT_TRUE(written);
+    pngtest::Decoded d = pngtest::decode_png(folder.file("out.png"));
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.width, 40u);
+    EXPECT_EQ(d.colourType, PNG_COLOR_TYPE_RGB);  // the world gives no alpha
+    // With the alpha-output flag the same picture is written with its alpha.
+    w->alphaOutput = 1;
+    const frefinfos rgba = file_in(folder.path().string(), "alpha.png", fourcc("PNGf"));
+    EXPECT_EQ(Korvane_WritePicture(&rgba, &picture, w.get()), 1);
+    d = pngtest::decode_png(folder.file("alpha.png"));
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.colourType, PNG_COLOR_TYPE_RGB_ALPHA);
+    QZ_DisposeAccessPix(&picture);
+    // A job without a picture renders nothing and writes nothing.
+    renderjob empty[kRenderJobs] = {};
+    SetUpRender(w.get(), &empty[0], nullptr, nullptr, nullptr);
+    const frefinfos none = file_in(folder.path().string(), "none.png", fourcc("PNGf"));
+    written = true;
+    EXPECT_EQ(Korvane_RenderToFile(&none, empty, w.get(), &written), kRenderRefused);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("none.png")));
 }

@@ -1,7 +1,6 @@
 // The development renderer: arguments, exit codes, and the default world's
 // picture and height map checked by decoding the files it writes.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <sys/wait.h>
 
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/png_decoding.h"
 #include "engine/default_world_fixture.h"
 #include "engine/program_startup.h"
 #include "engine/render_job.h"
@@ -22,53 +22,6 @@
 #include "render_tool.h"
 
 namespace {
-
-struct Decoded {
-    bool ok = false;
-    png_uint_32 width = 0, height = 0;
-    int bitDepth = 0, colourType = 0;
-    std::vector<std::vector<uint8_t>> rows;
-};
-
-// libpng's error jumps land in these two functions, which hold no C++ objects.
-bool png_header(png_structp png, png_infop info, FILE* f, png_uint_32* w, png_uint_32* h, int* depth, int* type,
-                size_t* rowBytes) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, f);
-    png_read_info(png, info);
-    *w = png_get_image_width(png, info);
-    *h = png_get_image_height(png, info);
-    *depth = png_get_bit_depth(png, info);
-    *type = png_get_color_type(png, info);
-    *rowBytes = png_get_rowbytes(png, info);
-    return true;
-}
-
-bool png_rows(png_structp png, uint8_t** rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_read_image(png, rows);
-    png_read_end(png, nullptr);
-    return true;
-}
-
-// Decodes a PNG with libpng's full interface, keeping its depth and colour type.
-Decoded decode_png(const std::string& path) {
-    Decoded d;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return d;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    size_t rowBytes = 0;
-    if (png_header(png, info, f, &d.width, &d.height, &d.bitDepth, &d.colourType, &rowBytes)) {
-        d.rows.assign(d.height, std::vector<uint8_t>(rowBytes));
-        std::vector<uint8_t*> pointers;
-        for (auto& row : d.rows) pointers.push_back(row.data());
-        d.ok = png_rows(png, pointers.data());
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return d;
-}
 
 std::vector<uint8_t> file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -157,7 +110,7 @@ TEST(RenderTool, DefaultWorldPicture) {
     TempFolder folder;
     const std::string path = folder.file("korvane.png");
     ASSERT_EQ(run({"-o", path}), kExitOk);
-    const Decoded d = decode_png(path);
+    const pngtest::Decoded d = pngtest::decode_png(path);
     ASSERT_TRUE(d.ok);
     ASSERT_EQ(d.width, 1280u);
     ASSERT_EQ(d.height, 720u);
@@ -206,7 +159,7 @@ TEST(RenderTool, HeightMapRawAndPngCarryTheSameSamples) {
     ASSERT_EQ(run({"--size", "320x180", "--height-map", "-o", png}), kExitOk);
     const std::vector<uint8_t> bytes = file_bytes(raw);
     ASSERT_EQ(bytes.size(), 320u * 180u * 2u);
-    const Decoded d = decode_png(png);
+    const pngtest::Decoded d = pngtest::decode_png(png);
     ASSERT_TRUE(d.ok);
     ASSERT_EQ(d.bitDepth, 16);
     ASSERT_EQ(d.colourType, PNG_COLOR_TYPE_GRAY);
