@@ -1,6 +1,5 @@
 #include "engine/world_init.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 

@@ -334,3 +334,18 @@ TEST(RenderEntry, RenderToFileReportsWhetherItWrote) {
     EXPECT_FALSE(written);
     EXPECT_FALSE(std::filesystem::exists(folder.file("none.png")));
 }
+
+TEST(RenderEntry, FrameAtATimeIsPreparedAsThePlayersDo) {
+    defworld::DefaultWorld w;
+    w->anim.frameRate = 25;
+    w->anim.frameCount = 600;
+    prepare_frame_at(w.get(), 1, 2.0);  // keyframe mode: normalised time
+    EXPECT_DOUBLE_EQ(w->anim.currentFrame, 50.0);
+    EXPECT_DOUBLE_EQ(w->anim.time, 50.0 / 600.0);
+    w->timeCyclePeriod = 300;
+    w->timeOffset = 0;
+    prepare_frame_at(w.get(), 0, 2.0);  // random motion: the time cycle
+    EXPECT_DOUBLE_EQ(w->anim.time, 50.0 * M_PI / 1500.0);
+    prepare_frame_at(w.get(), 1, std::nan(""));
+    EXPECT_EQ(w->anim.currentFrame, 0.0);
+}
