@@ -1,6 +1,9 @@
 #include "media/video_format.h"
 
+#include <algorithm>
 #include <initializer_list>
+
+#include "platform/byte_stream.h"
 
 const StdVideoFormat kStdVideoFormatTable[kStdVideoFormats] = {
     {240, 180, 240, 180, FormatRate::kKept},
@@ -65,4 +68,33 @@ void DefaultSTDVideoFormat(VideoFormatRecord* f, short width, short height) {
     f->firstFrame = 0;
     f->endFrame = 0;
     FindSTDVideoFormatIndex(f);
+}
+
+void write_video_format(uint8_t out[kVideoFormatBytes], const VideoFormatRecord& f) {
+    ByteWriter w(kVideoFormatBytes);
+    w.i16(f.outputKind);
+    w.i16(f.stdIndex);
+    w.i16(f.width);
+    w.i16(f.height);
+    w.i16(f.displayWidth);
+    w.i16(f.displayHeight);
+    w.f64(f.frameRate);
+    w.i32(f.firstFrame);
+    w.i32(f.endFrame);
+    std::copy_n(w.data().data(), kVideoFormatBytes, out);
+}
+
+VideoFormatRecord read_video_format(const uint8_t in[kVideoFormatBytes]) {
+    ByteReader r(in, kVideoFormatBytes);
+    VideoFormatRecord f{};
+    f.outputKind = r.i16();
+    f.stdIndex = r.i16();
+    f.width = r.i16();
+    f.height = r.i16();
+    f.displayWidth = r.i16();
+    f.displayHeight = r.i16();
+    f.frameRate = r.f64();
+    f.firstFrame = r.i32();
+    f.endFrame = r.i32();
+    return f;
 }

@@ -43,3 +43,10 @@ short FindSTDVideoFormatIndex(VideoFormatRecord* f);
 // Default settings for a size: a movie of width × height shown at that size,
 // 25 frames per second, frames 0 to 0, and the standard index of the size.
 void DefaultSTDVideoFormat(VideoFormatRecord* f, short width, short height);
+
+inline constexpr int kVideoFormatBytes = 28;
+
+// The record as it is stored inside the render settings: the six sizes and
+// kinds (i16), the frame rate (f64), the first and end frames (i32), big-endian.
+void write_video_format(uint8_t out[kVideoFormatBytes], const VideoFormatRecord& f);
+VideoFormatRecord read_video_format(const uint8_t in[kVideoFormatBytes]);
