@@ -16,6 +16,7 @@ std::vector<uint8_t> soundsettings_encode(const soundsettings& s) {
     name[0] = static_cast<uint8_t>(length);
     std::memcpy(name + 1, s.name + 1, length);
     w.bytes(name, sizeof name);
+    w.seek(72);
     w.f64(s.firstValue);
     w.f64(s.secondValue);
     w.i16(s.pitch);
@@ -29,6 +30,7 @@ bool soundsettings_decode(std::span<const uint8_t> bytes, soundsettings* out) {
     s.volume = r.i16();
     s.folderId = r.u32();
     r.bytes(s.name, sizeof s.name);
+    r.skip(2);
     s.firstValue = r.f64();
     s.secondValue = r.f64();
     s.pitch = r.i16();

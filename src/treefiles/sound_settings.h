@@ -14,7 +14,7 @@ inline constexpr int kPitchLimit = 48;            // semitones either way
 struct soundsettings {
     int16_t volume;                      // 0 the sound file's specification
     uint32_t folderId;                   // 2
-    uint8_t name[kFileSpecNameBytes];    // 6
+    uint8_t name[kFileSpecNameBytes];    // 6 (2 bytes unused after it)
     double firstValue;                   // 72
     double secondValue;                  // 80
     int16_t pitch;                       // 88 semitones, −48..48
