@@ -75,16 +75,20 @@ int arb_rebuild(const filesmalltree* form, smalltree* tree, short version) {
     return rebuild_from_form(form, tree, version, FormSource::Edit);
 }
 
+int check_form_for_rebuild(filesmalltree* form, short version, FormSource from) {
+    // Before the check, which treats holders' slots apart.
+    if (from == FormSource::File && version <= kLastVersionOfOldHolderId) {
+        const int n = std::clamp<int>(form->count, 0, kMaxNodes);
+        for (int k = 0; k < n; ++k)
+            if (form->nodes[k].id == kOldHolderId) form->nodes[k].id = kHolderId;
+    }
+    return check_filesmalltree(form);
+}
+
 int rebuild_from_form(const filesmalltree* source, smalltree* tree, short version, FormSource from) {
     const bool file = from == FormSource::File;
     filesmalltree form = *source;
-    // Before the check, which treats holders' slots apart.
-    if (file && version <= kLastVersionOfOldHolderId) {
-        const int n = std::clamp<int>(form.count, 0, kMaxNodes);
-        for (int k = 0; k < n; ++k)
-            if (form.nodes[k].id == kOldHolderId) form.nodes[k].id = kHolderId;
-    }
-    int repairs = check_filesmalltree(&form);
+    int repairs = check_form_for_rebuild(&form, version, from);
     if (repairs == kFormRefused) return kFormRefused;
 
     // Whatever a slot held belongs to the component bound there before: a

@@ -37,3 +37,9 @@ enum class FormSource { Edit, File };
 // The one rebuild behind arb_rebuild and the file readers, with the same
 // check, result and guarantees as arb_rebuild.
 int rebuild_from_form(const filesmalltree* form, smalltree* tree, short version, FormSource source);
+
+// The check rebuild_from_form makes, on the form in place (old holder ids
+// converted for files, then check_filesmalltree): the repairs or
+// kFormRefused. Readers that must refuse before changing anything call it
+// on a copy first.
+int check_form_for_rebuild(filesmalltree* form, short version, FormSource source);
