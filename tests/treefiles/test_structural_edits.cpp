@@ -261,7 +261,7 @@ TEST(StructuralEdits, SendLooseDownWithoutSons) {
     const Case cases[] = {
         {"to the right end", 2, 1, 0, 1, {{0, 0, 0}, {2, 1, 0}, {3, 2, 0}, {1, 2, 2}}},
         {"placed first", 2, 1, 1, 1, {{0, 0, 0}, {2, 1, 0}, {1, 2, -2}, {3, 2, 0}}},
-        {"node 0 on the top row stays", 2, -5, 0, 0, unchanged},
+        {"node 0 on the top row stays", 2, 0, 0, 0, unchanged},
         {"empty row, placed first", 3, 1, 1, 1, {{0, 0, 0}, {2, 1, 0}, {3, 2, 0}, {1, 3, -2}}},
         {"already low enough", 1, 3, 0, 0, unchanged},
         {"already low enough, placed first", 1, 3, 1, 1, {{0, 0, 0}, {1, 0, 2}, {2, 1, 2}, {3, 2, 0}}},
@@ -272,9 +272,7 @@ TEST(StructuralEdits, SendLooseDownWithoutSons) {
         b.add(0, 2);
         b.add(1, 0, 0);
         b.add(2, 0, 2);
-        if (c.node == -5) b->nodes[1].selectors[0] = 0;  // not used: the refusal is node 0's
-        const short node = c.node == -5 ? 0 : c.node;
-        EXPECT_EQ(fsendloosedown(b.get(), c.target, node, c.placeFirst), c.result) << c.what;
+        EXPECT_EQ(fsendloosedown(b.get(), c.target, c.node, c.placeFirst), c.result) << c.what;
         EXPECT_EQ(layout(b.get()), c.expected) << c.what;
     }
 }
