@@ -90,6 +90,7 @@ short fsendloosedown(filesmalltree* block, short targetLevel, short nodeId, shor
 }
 
 void afterchangefather(filesmalltree* block, filegfunc* son, filegfunc* newFather) {
+    if (!son || !newFather) return;
     const short n = edit_count(block);
     filegfunc* rec = block->nodes;
     filegfunc* deepest = newFather;
