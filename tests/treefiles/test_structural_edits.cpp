@@ -4,6 +4,7 @@
 
 #include "edit_block_fixture.h"
 #include "engine/editor_services.h"
+#include "engine/tree.h"
 #include "platform/sys_beep.h"
 #include "treefiles/structural_edits.h"
 
@@ -174,6 +175,28 @@ TEST(StructuralEdits, CompactFindsAMissingFatherAsTheLastRecord) {
     farb_Compact(b.get());
     EXPECT_EQ(b->nodes[2].level, 2);
     EXPECT_EQ(b->nodes[3].level, 3);
+}
+
+TEST(StructuralEdits, CompactInAnOpenCompiledTreeKeepsNodesWithoutFathers) {
+    // A record that reads a father output through a dangling link has no
+    // father to rise to: the main tree lowers it, a compiled tree being
+    // edited leaves it where the user put it.
+    for (short editing : {0, 1}) {
+        auto inner = std::make_unique<smalltree>();
+        gCurstree = editing ? inner.get() : nullptr;
+        gCurstreeEdit = editing;
+        Block b;
+        b.add(0, 0);
+        b.add(0, 2);
+        b.add(1, 0, 0);
+        b.add(2, 0, 2);
+        b.add(3, 0, 3);
+        b->nodes[2].fathers[0] = -1;  // selector 1 stays
+        farb_Compact(b.get());
+        gCurstree = nullptr;
+        gCurstreeEdit = 0;
+        EXPECT_EQ(b->nodes[edit_record_index(b.get(), 2)].level, editing ? 1 : 0) << editing;
+    }
 }
 
 TEST(StructuralEdits, KeepOutputLastlevel) {
