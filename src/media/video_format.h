@@ -43,3 +43,14 @@ short FindSTDVideoFormatIndex(VideoFormatRecord* f);
 // Default settings for a size: a movie of width × height shown at that size,
 // 25 frames per second, frames 0 to 0, and the standard index of the size.
 void DefaultSTDVideoFormat(VideoFormatRecord* f, short width, short height);
+
+// Applies standard format `index`: adjusts the frame rate as the format
+// asks, stores the index and sets the pixel and display sizes. Index 0
+// changes nothing else and returns 0; an index outside 1..18 reads no table
+// entry and only makes the display size the pixel size. Otherwise 1.
+short GetSTDVideoFormatInfos(VideoFormatRecord* f, short index);
+
+// A custom record (index 0) gets its width rounded to the nearest multiple
+// of 8 and its display size made the pixel size: 1. A standard record: 0,
+// unchanged.
+short UpdateLogical(VideoFormatRecord* f);
