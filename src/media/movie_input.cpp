@@ -133,7 +133,7 @@ int install_list(MovieInfosRecord* m, frefinfos* list) {
         const long count = ILIST_countImages(list);
         m->framecount = count > 0 ? int32_t(count) : 1;
     }
-    m->duration = sat_trunc_i32(m->framecount * 100 / m->fps);
+    m->duration = sat_trunc_i32(double(m->framecount) * 100 / m->fps);
     return 0;
 }
 
