@@ -293,3 +293,17 @@ TEST(MovieInput, DescriptionText) {
         EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), c.text);
     }
 }
+
+TEST(MovieInput, BoxBeyondTheRecordIsRefused) {
+    Scratch s;
+    // 32,768 pixels wide does not fit the box's 16-bit edges.
+    ASSERT_TRUE(write_video_clip((s.dir / "wide.mov").string(), "mov", "png", AV_PIX_FMT_RGB24, 32768, 2, 1, 25));
+    KV_clear_error();
+    MovieInfosRecord m;
+    const FSRef ref = s.ref("wide.mov");
+    EXPECT_EQ(QZ_installMovie(&m, &ref, nullptr, false, true), -1);
+    EXPECT_NE(KV_last_error().find("picture size"), std::string::npos) << KV_last_error();
+    EXPECT_EQ(m.kind, 0u);
+    EXPECT_EQ(m.movie, nullptr);
+    EXPECT_EQ(m.pix.base, nullptr);
+}
