@@ -50,3 +50,14 @@ inline constexpr int kVideoFormatBytes = 28;
 // kinds (i16), the frame rate (f64), the first and end frames (i32), big-endian.
 void write_video_format(uint8_t out[kVideoFormatBytes], const VideoFormatRecord& f);
 VideoFormatRecord read_video_format(const uint8_t in[kVideoFormatBytes]);
+
+// Applies standard format `index`: adjusts the frame rate as the format
+// asks, stores the index and sets the pixel and display sizes. Index 0
+// changes nothing else and returns 0; an index outside 1..18 reads no table
+// entry and only makes the display size the pixel size. Otherwise 1.
+short GetSTDVideoFormatInfos(VideoFormatRecord* f, short index);
+
+// A custom record (index 0) gets its width rounded to the nearest multiple
+// of 8 and its display size made the pixel size: 1. A standard record: 0,
+// unchanged.
+short UpdateLogical(VideoFormatRecord* f);
