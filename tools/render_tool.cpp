@@ -18,10 +18,12 @@
 #include "engine/render_entry.h"
 #include "engine/render_settings.h"
 #include "engine/world.h"
+#include "media/movie_input.h"
 #include "platform/error_report.h"
 #include "platform/file_refs.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
+#include "treefiles/document_file.h"
 
 namespace {
 
@@ -165,9 +167,11 @@ bool parse_render_tool_args(const std::vector<std::string>& args, RenderToolOpti
         } else if (!a.empty() && a[0] == '-') {
             *error = "unknown option '" + a + "'";
             return false;
-        } else {
-            *error = "cannot render the document '" + a + "': documents cannot be read yet; only the default world renders";
+        } else if (!o->document.empty()) {
+            *error = "more than one document given ('" + o->document + "' and '" + a + "')";
             return false;
+        } else {
+            o->document = a;
         }
     }
     if (const Ending* e = ending_of(o->output); e && e->heights) o->heightMap = true;
@@ -244,6 +248,17 @@ int render_tool_main(int argc, char** argv) {
     install_render_tool_interrupt();
     static StderrMessageBoxes boxes;
     SetMessageBoxes(&boxes);
+    InitMovieToolbox();
     sfuncSystem* world = Korvane_StartUp(ProgramKind::kKorvane, options.seed, nullptr);
+    if (!options.document.empty()) {
+        KV_clear_error();
+        const FSRef document{fs::absolute(options.document).string()};
+        if (arb_READ(world, &document, 1, 1, nullptr) != 1) {
+            const std::string& why = KV_last_error();
+            std::fprintf(stderr, "korvane-render: cannot read the document '%s'%s%s\n", options.document.c_str(),
+                         why.empty() ? "" : ": ", why.c_str());
+            return kExitFailure;
+        }
+    }
     return run_render_tool(options, world);
 }

@@ -23,6 +23,7 @@ struct RenderToolOptions {
     int seed = 7778;
     bool heightMap = false;  // also implied by a .raw output
     std::string output = "korvane.png";
+    std::string document;    // empty: the default world
 };
 
 // Parses the arguments after the program name. Returns true with the options

@@ -20,6 +20,7 @@
 #include "engine/render_job.h"
 #include "platform/temp_folder.h"
 #include "render_tool.h"
+#include "treefiles/document_file.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(RenderTool, BadArgumentsAreRefusedWithAMessage) {
         {"--threads", "9"},      {"--threads", "two"},       {"--aa", "2"},              {"--aa", ""},
         {"--time", "-1"},        {"--time", "nan"},          {"--time", "inf"},          {"--time", "1s"},
         {"--seed", "1.5"},       {"--seed", "99999999999"},  {"--bogus"},                {"-x"},
-        {"doc.korv"},            {"-o", folder.file("a.gif")}, {"-o", folder.file("a")}, {"-o", "/no/such/folder/a.png"},
+        {"a.korv", "b.korv"},    {"-o", folder.file("a.gif")}, {"-o", folder.file("a")}, {"-o", "/no/such/folder/a.png"},
         {"-o", folder.path().string() + "/"}, {"--height-map", "-o", folder.file("a.jpg")},
         {"-o", folder.file(std::string(300, 'n') + ".png")},
     };
@@ -204,7 +205,25 @@ TEST(RenderTool, ProgramExitCodesAndPrintedPath) {
     TempFolder folder;
     std::string out;
     EXPECT_EQ(run_program("--size 0x5", &out), kExitUsage);
-    EXPECT_EQ(run_program("some.korv", &out), kExitUsage);
+    EXPECT_EQ(run_program("one.korv two.korv", &out), kExitUsage);
+    EXPECT_EQ(run_program(folder.file("missing.korv"), &out), kExitFailure);
+    {
+        std::ofstream junk(folder.file("junk.korv"), std::ios::binary);
+        junk << "not a document";
+    }
+    EXPECT_EQ(run_program(folder.file("junk.korv") + " -o " + folder.file("junk.png"), &out), kExitFailure);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("junk.png")));
+    {
+        // A saved document renders like the world it was saved from.
+        defworld::DefaultWorld world;
+        const std::vector<uint8_t> bytes = arb_write_bytes(world.get(), nullptr);
+        std::ofstream doc(folder.file("saved.korv"), std::ios::binary);
+        doc.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(run_program(folder.file("saved.korv") + " --size 48x32 -o " + folder.file("saved.png"), &out), kExitOk);
+    EXPECT_EQ(out, std::filesystem::absolute(folder.file("saved.png")).string() + "\n");
+    out.clear();
     EXPECT_EQ(run_program("-o " + folder.file("x.bmp"), &out), kExitUsage);
     EXPECT_TRUE(out.empty());
     const std::string path = folder.file("small.tif");
