@@ -77,6 +77,11 @@ TEST(WholeRegistry, IdsAndNamesAreUniqueAndCountsMatch) {
                 node->world = world.get();
                 setFunc(node.get(), f->type, row->id, 0);
                 const std::string name = display_name(node.get());
+                // The holders of f21, f23 and f25 have an empty name.
+                if (row->id == kHolderId && (f->type == kF21 || f->type == kF23 || f->type == kF25)) {
+                    EXPECT_EQ(name, "");
+                    continue;
+                }
                 EXPECT_EQ(name.rfind(' ', 0), 0u) << name;  // a display name begins with one blank
                 EXPECT_TRUE(displayNames.insert(name).second) << name;
             }
@@ -125,6 +130,7 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
 
 TEST(WholeRegistry, EveryRowEvaluatesItsOwnLaneOnly) {
     TestWorld world;
+    world->samplesPerCall = kBlock;
     constexpr double kSentinel = -7.25e77;
     // Input blocks laid out like a father's outputs, so packed reads stay inside.
     static const double grid[] = {0.0, 0.25, -0.5, 1.0, -1.0, 3.141592653589793, 10.0, -100.0, 1000.0, 0.001};
@@ -213,6 +219,10 @@ const Overflow kOverflows[] = {
     {kF11, 55, 3e9, "Math tools # 3: exp(x)"},
     {kF11, 55, 1e200, "Math tools # 0 and 3: x², exp(x)"},
     {kF11, 55, -1e200, "Math tools # 0: x²"},
+    {kF21, 2, 1e200, "Multiply (x+A)*(y+B): (x+A)·(y+B)"},
+    {kF21, 2, -1e200, "Multiply (x+A)*(y+B): (x+A)·(y+B)"},
+    {kF21, 45, 1e200, "Distance squared: x·x + y·y"},
+    {kF21, 45, -1e200, "Distance squared: x·x + y·y"},
 };
 
 bool is_constant(short type, short id) {
@@ -241,6 +251,7 @@ struct BuiltWorld {
         KV_srandom(7778);
         arb_init_Tables(world.get());
         world->version = kTreeVersion;
+        world->samplesPerCall = kBlock;
     }
     sfuncSystem* get() { return world.get(); }
     sfuncSystem* operator->() { return world.get(); }

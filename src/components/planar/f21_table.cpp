@@ -3,16 +3,36 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/planar/f21_components.h"
+#include "engine/shared_labels.h"
 #include "engine/menu_tables.h"
 #include "engine/tree_traversal.h"
 
 namespace {
 
+constexpr double kPi = 3.141592653589793;
+
 // The blurred movie keeps a blurred-picture buffer of its own.
 constexpr ComponentRow kRows[] = {
-    stub_row(0, "f21_affine", "f21_affine_handler", f21_family_handler),
-    stub_row(1, "f21_add", "f21_add_handler", f21_family_handler),
-    stub_row(2, "f21_mul", "f21_mul_handler", f21_family_handler),
+    {
+        .id = 0, .evalName = "f21_affine", .eval = f21_affine, .handlerName = "f21_affine_handler",
+        .handler = f21_family_handler, .name = " Ax+By+C",
+        // Scale X and Y: option mode 0's range here; the hook maps the other modes.
+        .params = {{"Scale X ", -16.0, 16.0, 1.0}, {"Scale Y ", -16.0, 16.0, 1.0}, {"Add    ", -8.0, 8.0, 0.0}},
+        .defaults = {.optionKind = 3, .optionMode = 0},
+        .hook = f21_affine_hook,
+    },
+    {
+        .id = 1, .evalName = "f21_add", .eval = f21_add, .handlerName = "f21_add_handler",
+        .handler = f21_family_handler, .name = " Distance*(x + y)",
+        .params = {{kOffsetString.c_str(), -2.0, 2.0, 0.0}, {kAmpString.c_str(), -2.0, 2.0, 0.0}},
+        .hook = f21_add_hook,
+    },
+    {
+        .id = 2, .evalName = "f21_mul", .eval = f21_mul, .handlerName = "f21_mul_handler",
+        .handler = f21_family_handler, .name = " Multiply (x+A)*(y+B)",
+        .params = {{kOffsetXString.c_str(), -kPi, kPi, 0.0}, {kOffsetYString.c_str(), -kPi, kPi, 0.0}},
+    },
     stub_row(3, "f21_distance", "f21_distance_handler", f21_family_handler),
     stub_row(4, "f21_Grid", "f21_grid_handler", f21_family_handler),
     stub_row(5, "f21_Sines", "f21_Sines_handler", f21_family_handler),
@@ -20,19 +40,31 @@ constexpr ComponentRow kRows[] = {
     stub_row(7, "f21_radial", "f21_radial_handler", f21_family_handler),
     stub_row(8, "f21_hexaSines", "f21_hexaSines_handler", f21_family_handler),
     stub_row(9, "f21_hexagrid", "f21_hexagrid_handler", f21_family_handler),
-    stub_row(10, "f21_difference", "f21_difference_handler", f21_family_handler),
+    {
+        .id = 10, .evalName = "f21_difference", .eval = f21_difference, .handlerName = "f21_difference_handler",
+        .handler = f21_family_handler, .name = " Difference",
+        .params = {{kAmpString.c_str(), 0.5, 2.0, 1.0}},
+    },
     stub_row(11, "f21_random", "f21_random_handler", f21_family_handler),
     stub_row(12, "f21_fractalnoise", "f21_fractalnoise_handler", f21_family_handler),
     stub_row(13, "f21_circles", "f21_circles_handler", f21_family_handler),
     stub_row(14, "f21_Dynamo", "f21_Dynamo_handler", f21_family_handler),
     stub_row(15, "f21_ripples", "f21_ripples_handler", f21_family_handler),
     stub_row(16, "f21_sinxy", "f21_sinxy_handler", f21_family_handler),
-    stub_row(17, "f21_MinMax", "f21_MinMax_handler", f21_family_handler),
+    {
+        .id = 17, .evalName = "f21_MinMax", .eval = f21_MinMax, .handlerName = "f21_MinMax_handler",
+        .handler = f21_family_handler, .name = " Min <-> Max",
+        .params = {{kAmpString.c_str(), 0.125, 2.0, 1.0}, {"Min to Max ", 0.0, 1.0, 1.0}, {"Smoothing ", 0.0, 8.0, 0.0}},
+        .hook = f21_MinMax_hook,
+    },
     stub_row(18, "f21_Cones", "f21_Cones_handler", f21_family_handler),
     stub_row(19, "f21_Bubbles", "f21_Bubbles_handler", f21_family_handler),
     stub_row(20, "f21_mosaic", "f21_mosaic_handler", f21_family_handler),
     stub_row(21, "f21_LowFreqRandom", "f21_LowFreqRandom_handler", f21_family_handler),
-    stub_row(22, "f21_MinMaxAdd", "f21_MinMaxAdd_handler", f21_family_handler),
+    {
+        .id = 22, .evalName = "f21_MinMaxAdd", .eval = f21_MinMaxAdd, .handlerName = "f21_MinMaxAdd_handler",
+        .handler = f21_family_handler, .name = " Min+Max",
+    },
     stub_row(23, "f21_discretRandom", "f21_discretRandom_handler", f21_family_handler),
     stub_row(24, "f21_recursivepyramid", "f21_recursivepyramid_handler", f21_family_handler),
     stub_row(25, "f21_PerlinNoise", "f21_PerlinNoise_handler", f21_family_handler),
@@ -54,8 +86,15 @@ constexpr ComponentRow kRows[] = {
     stub_row(41, "f21_gaussianDot", "f21_gaussianDot_handler", f21_family_handler),
     stub_row(42, "f21_Craters", "f21_Craters_handler", f21_family_handler),
     stub_row(43, "f21_multifract", "f21_multifract_handler", f21_family_handler),
-    stub_row(44, "f21_crossfade", "f21_crossfade_handler", f21_family_handler),
-    stub_row(45, "f21_distance2", "f21_distance2_handler", f21_family_handler),
+    {
+        .id = 44, .evalName = "f21_crossfade", .eval = f21_crossfade, .handlerName = "f21_crossfade_handler",
+        .handler = f21_family_handler, .name = " Interpolate",
+        .params = {{"Interpolate ", 0.0, 1.0, 0.5}},
+    },
+    {
+        .id = 45, .evalName = "f21_distance2", .eval = f21_distance2, .handlerName = "f21_distance2_handler",
+        .handler = f21_family_handler, .name = " Distance squared",
+    },
     stub_row(46, "f21_voronoi", "f21_voronoi_handler", f21_family_handler),
     stub_row(47, "f21_ridgedfractal", "f21_ridgedfractal_handler", f21_family_handler),
     stub_row(48, "f21_mazeA", "f21_mazeA_handler", f21_family_handler),
@@ -68,7 +107,11 @@ constexpr ComponentRow kRows[] = {
     stub_row(55, "f21_bubblerock", "f21_bubblerock_handler", f21_family_handler),
     stub_row(56, "f21_ridgedtomf", "f21_ridgedtomf_handler", f21_family_handler),
     stub_row(57, "f21_stonescluster", "f21_stonescluster_handler", f21_family_handler),
-    stub_row(58, "f21_addmax", "f21_addmax_handler", f21_family_handler),
+    {
+        .id = 58, .evalName = "f21_addmax", .eval = f21_addmax, .handlerName = "f21_addmax_handler",
+        .handler = f21_family_handler, .name = " Max(x,x*A+y) ",
+        .params = {{"x weight ", 0.0, 1.0, 0.5}, {kOffsetYString.c_str(), -kPi, kPi, 0.0}, {"Smoothing ", 0.0, 8.0, 0.5}},
+    },
     stub_row(59, "f21_sharpfaultrock", "f21_sharpfaultrock_handler", f21_family_handler),
     stub_row(60, "f21_volcanoes", "f21_volcanoes_handler", f21_family_handler),
     stub_row(61, "f21_Mathutils", "f21_Mathutils_handler", f21_family_handler),
@@ -76,7 +119,13 @@ constexpr ComponentRow kRows[] = {
     stub_row(63, "f21_procTechNoises", "f21_procTechNoises_handler", f21_family_handler),
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f21_recurtree", "f21_recurtree_handler", f21_family_handler);
+// The holder's name is empty; Iterations is a whole number 0..32.
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, .evalName = "f21_recurtree", .eval = f21_recurtree, .handlerName = "f21_recurtree_handler",
+    .handler = f21_family_handler, .name = "",
+    .params = {{kScaleString.c_str(), 0.0, 1.0, 1.0}, {"Iterations ", 0.0, 32.0, 0.0, true}},
+    .hook = f21_recurtree_hook,
+};
 
 }  // namespace
 
