@@ -82,6 +82,19 @@ TEST(F21Affine, FusedMultiplyAddShows) {
     const volatile double ax = a * x;
     ASSERT_NE(std::fma(a, x, y), ax + y);
     EXPECT_EQ(n.at(x, y), std::fma(a, x, y));
+    // " Distance squared": x·x fused into + y·y.
+    PlanarNode d(kF21, 45);
+    const double dx = 1.651592972722763, dy = 0.7887233511355132;  // a pair where rounding x·x shows
+    const volatile double xx = dx * dx, yy = dy * dy;
+    ASSERT_NE(std::fma(dx, dx, dy * dy), xx + yy);
+    EXPECT_EQ(d.at(dx, dy), std::fma(dx, dx, dy * dy));
+    // " Interpolate": (y − x)·p1 fused into + x.
+    PlanarNode m(kF21, 44);
+    m.set(a, -1, -1);
+    const double y2 = std::ldexp(1.0, -30);  // y − x = 1 + 2⁻³⁰ for x = −1
+    const volatile double prod = (y2 + 1.0) * a;
+    ASSERT_NE(std::fma(y2 + 1.0, a, -1.0), prod - 1.0);
+    EXPECT_EQ(m.at(-1.0, y2), std::fma(y2 + 1.0, a, -1.0));
 }
 
 TEST(F21Affine, SlidersFollowTheMode) {
