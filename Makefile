@@ -16,9 +16,10 @@ build: deps
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
-# Until the editor window exists this prints what the build holds.
+# Until the editor window exists this renders the default world with the
+# development renderer into build/korvane.png.
 run: build
-	./build/tools/korvane_status
+	./build/tools/korvane-render -o build/korvane.png
 
 test: deps test-release test-sanitize test-tsan test-fuzz
 

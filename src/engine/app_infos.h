@@ -6,6 +6,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/file_refs.h"
+
+struct _cairo_surface;  // cairo_surface_t, without making the engine include cairo
+
 inline constexpr int kKeyCount = 128;
 inline constexpr short kKeyEscape = 53;
 inline constexpr short kKeyCommand = 55;  // Ctrl stands for Command
@@ -19,6 +23,13 @@ struct AppInfos {
     int32_t appActive = 0;
     // 1 while the key with that virtual key code is down.
     uint8_t keys[kKeyCount] = {};
+    // Where "Palettes" and "DefaultPicture.png" lie.
+    FSRef resourcesFolder;
+    // The folder searched for "Structures Presets".
+    FSRef presetsFolder;
+    // The interface image drawn under highlighted images of highlight mode 1;
+    // owned by the application, null until loaded.
+    _cairo_surface* highlightTexture = nullptr;
 };
 
 extern AppInfos gAppInfos;

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int kMaxFormLevel = 13;
+
 template <typename T>
 int clamp_into(T& value, int lo, int hi) {
     const T was = value;
@@ -37,6 +39,7 @@ int check_filesmalltree(filesmalltree* form) {
             }
         }
         if (rec.id != kHolderId) repairs += clamp_into(rec.slot, 0, kPMInputs - 1);
+        repairs += clamp_into(rec.level, 0, kMaxFormLevel);
         if (rec.level == 0) continue;  // level 0 reads master inputs: its references are never followed
         for (int16_t& f : rec.fathers) {
             if (f < 0) continue;

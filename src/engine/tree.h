@@ -10,6 +10,7 @@
 inline constexpr int kMaxChannels = 16;    // output channels of a tree
 inline constexpr int kMaxOutputRow = 8;    // output-row kinds kept
 inline constexpr int16_t kTreeVersion = 23;
+inline constexpr int kTreeNameMax = 31;   // characters of a tree's name
 
 struct smalltree {
     gfunc nodes[kMaxNodes];
@@ -34,4 +35,6 @@ struct smalltree {
     int16_t masterIndex;        // index of the first output-row node, the master
     uint8_t masterOutputId;     // low byte of the master's unique id
     uint8_t layoutChanged;      // a rebuild changed the output level: lay the view out again
+    int16_t secondMarked;       // index of the editor's second marked node, −1 for none
+    unsigned char name[kTreeNameMax + 1];  // length-prefixed: "Main", or a compiled tree's own name
 };

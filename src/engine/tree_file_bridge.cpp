@@ -11,6 +11,10 @@
 
 namespace {
 
+constexpr short kLastVersionOfOldHolderId = 18;
+constexpr int16_t kOldHolderId = 63;
+constexpr short kLastVersionWithoutOptionBytes = 22;
+
 inline int node_count(const smalltree* tree) { return std::clamp<int>(tree->count, 0, kMaxNodes); }
 
 // Copies a parameter from the form unless it is not a finite number, in
@@ -67,9 +71,24 @@ void arb_2_farb(smalltree* tree, filesmalltree* form, short keyCount) {
     form->version = kTreeVersion;
 }
 
-int arb_rebuild(const filesmalltree* source, smalltree* tree, short /*version*/) {
+int arb_rebuild(const filesmalltree* form, smalltree* tree, short version) {
+    return rebuild_from_form(form, tree, version, FormSource::Edit);
+}
+
+int check_form_for_rebuild(filesmalltree* form, short version, FormSource from) {
+    // Before the check, which treats holders' slots apart.
+    if (from == FormSource::File && version <= kLastVersionOfOldHolderId) {
+        const int n = std::clamp<int>(form->count, 0, kMaxNodes);
+        for (int k = 0; k < n; ++k)
+            if (form->nodes[k].id == kOldHolderId) form->nodes[k].id = kHolderId;
+    }
+    return check_filesmalltree(form);
+}
+
+int rebuild_from_form(const filesmalltree* source, smalltree* tree, short version, FormSource from) {
+    const bool file = from == FormSource::File;
     filesmalltree form = *source;
-    int repairs = check_filesmalltree(&form);
+    int repairs = check_form_for_rebuild(&form, version, from);
     if (repairs == kFormRefused) return kFormRefused;
 
     // Whatever a slot held belongs to the component bound there before: a
@@ -102,12 +121,14 @@ int arb_rebuild(const filesmalltree* source, smalltree* tree, short /*version*/)
         node->lockMask = rec.lockMask;
         node->evalFlag = static_cast<uint8_t>(rec.evalFlag & 0xFF);
         node->uid = rec.uid;
-        node->componentFlag = rec.optionByte;
+        const bool optionBytesStored = version > kLastVersionWithoutOptionBytes;
+        if (!file || optionBytesStored) node->componentFlag = rec.optionByte;
+        if (file) node->optionMode = optionBytesStored ? rec.optionMode : 0;
         if (rec.uid < kFirstNewUid) {
             for (int p = 0; p < kParams; ++p) repairs += take_double(node->params[p], rec.params[p]);
             for (int key = 0; key < kMaxKeys; ++key)
                 for (int p = 0; p < kParams; ++p) repairs += take_double(node->keyParams[key][p], rec.keyParams[key][p]);
-            node->optionMode = rec.optionMode;
+            if (!file) node->optionMode = rec.optionMode;
         }
     }
     tree->keptIdA = form.keptIdA;
@@ -115,5 +136,6 @@ int arb_rebuild(const filesmalltree* source, smalltree* tree, short /*version*/)
     tree->keyCount = form.keyCount;
     tree->layoutChanged = tree->outputLevel != keptLevel ? 1 : 0;
     tree->selected = static_cast<int16_t>(tree->count - 1);
+    if (file) tree->secondMarked = -1;
     return repairs;
 }

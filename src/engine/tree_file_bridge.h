@@ -26,3 +26,20 @@ void arb_2_farb(smalltree* tree, filesmalltree* form, short keyCount);
 // attaches them by slot); the version argument is not read. Returns the
 // number of repairs made (0 for a sound form) or kFormRefused.
 int arb_rebuild(const filesmalltree* form, smalltree* tree, short version);
+
+// What differs between rebuilding for an edit and reading a file of a given
+// version. Edits keep the option byte always and the option mode of records
+// below kFirstNewUid; files keep both only from version 23 on (older files
+// read option mode 0 and leave the option byte as it was), and read
+// component id 63 as the holder up to version 18.
+enum class FormSource { Edit, File };
+
+// The one rebuild behind arb_rebuild and the file readers, with the same
+// check, result and guarantees as arb_rebuild.
+int rebuild_from_form(const filesmalltree* form, smalltree* tree, short version, FormSource source);
+
+// The check rebuild_from_form makes, on the form in place (old holder ids
+// converted for files, then check_filesmalltree): the repairs or
+// kFormRefused. Readers that must refuse before changing anything call it
+// on a copy first.
+int check_form_for_rebuild(filesmalltree* form, short version, FormSource source);

@@ -50,6 +50,9 @@ struct sfuncSystem : smalltree {
     ColorFuncProc colorFunc;
     int16_t timeCyclePeriod;    // frames of one time cycle of the master inputs
     double timeOffset;
+    uint16_t soundMode;         // 1 when the tree makes sound
+    uint16_t soundModeInput;    // sound-mode input option, 0 or 1
+    uint8_t keptByte;           // only stored and restored by the document
     int16_t pictureNodeCount;   // picture and movie nodes in the main tree
     gfunc* shadeNode;
     gfunc* depthNode;

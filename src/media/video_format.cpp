@@ -1,6 +1,9 @@
 #include "media/video_format.h"
 
+#include <algorithm>
 #include <initializer_list>
+
+#include "platform/byte_stream.h"
 
 const StdVideoFormat kStdVideoFormatTable[kStdVideoFormats] = {
     {240, 180, 240, 180, FormatRate::kKept},
@@ -65,4 +68,80 @@ void DefaultSTDVideoFormat(VideoFormatRecord* f, short width, short height) {
     f->firstFrame = 0;
     f->endFrame = 0;
     FindSTDVideoFormatIndex(f);
+}
+
+void write_video_format(uint8_t out[kVideoFormatBytes], const VideoFormatRecord& f) {
+    ByteWriter w(kVideoFormatBytes);
+    w.i16(f.outputKind);
+    w.i16(f.stdIndex);
+    w.i16(f.width);
+    w.i16(f.height);
+    w.i16(f.displayWidth);
+    w.i16(f.displayHeight);
+    w.f64(f.frameRate);
+    w.i32(f.firstFrame);
+    w.i32(f.endFrame);
+    std::copy_n(w.data().data(), kVideoFormatBytes, out);
+}
+
+VideoFormatRecord read_video_format(const uint8_t in[kVideoFormatBytes]) {
+    ByteReader r(in, kVideoFormatBytes);
+    VideoFormatRecord f{};
+    f.outputKind = r.i16();
+    f.stdIndex = r.i16();
+    f.width = r.i16();
+    f.height = r.i16();
+    f.displayWidth = r.i16();
+    f.displayHeight = r.i16();
+    f.frameRate = r.f64();
+    f.firstFrame = r.i32();
+    f.endFrame = r.i32();
+    return f;
+}
+
+namespace {
+
+double rate_when_chosen(FormatRate rule, double rate) {
+    switch (rule) {
+        case FormatRate::kKept: return rate;
+        case FormatRate::kNtsc: return rate != 0 ? 29.97 : rate;
+        case FormatRate::kPal: return rate != 0 ? 25.0 : rate;
+        case FormatRate::kPalAlsoZero: return 25.0;
+        case FormatRate::kFilmUnlessPal: return rate != 25.0 ? 24.0 : rate;
+    }
+    return rate;
+}
+
+bool is_anamorphic(short index) { return index == 7 || index == 9 || index == 10 || index == 11; }
+
+}  // namespace
+
+short GetSTDVideoFormatInfos(VideoFormatRecord* f, short index) {
+    const bool known = index >= 1 && index <= kStdVideoFormats;
+    if (known) f->frameRate = rate_when_chosen(kStdVideoFormatTable[index - 1].rate, f->frameRate);
+    f->stdIndex = index;
+    if (index == 0) return 0;
+    if (known) {
+        const StdVideoFormat& s = kStdVideoFormatTable[index - 1];
+        f->width = s.width;
+        f->height = s.height;
+        if (is_anamorphic(index)) {
+            f->displayWidth = s.displayWidth;
+            f->displayHeight = s.displayHeight;
+            return 1;
+        }
+    }
+    f->displayWidth = f->width;
+    f->displayHeight = f->height;
+    return 1;
+}
+
+short UpdateLogical(VideoFormatRecord* f) {
+    if (f->stdIndex != 0) return 0;
+    int w = (f->width + 4) / 8 * 8;
+    if (w > 32760) w = 32760;  // the largest multiple of 8 the field holds
+    f->width = static_cast<int16_t>(w);
+    f->displayWidth = f->width;
+    f->displayHeight = f->height;
+    return 1;
 }

@@ -43,3 +43,21 @@ short FindSTDVideoFormatIndex(VideoFormatRecord* f);
 // Default settings for a size: a movie of width × height shown at that size,
 // 25 frames per second, frames 0 to 0, and the standard index of the size.
 void DefaultSTDVideoFormat(VideoFormatRecord* f, short width, short height);
+
+inline constexpr int kVideoFormatBytes = 28;
+
+// The record as it is stored inside the render settings: the six sizes and
+// kinds (i16), the frame rate (f64), the first and end frames (i32), big-endian.
+void write_video_format(uint8_t out[kVideoFormatBytes], const VideoFormatRecord& f);
+VideoFormatRecord read_video_format(const uint8_t in[kVideoFormatBytes]);
+
+// Applies standard format `index`: adjusts the frame rate as the format
+// asks, stores the index and sets the pixel and display sizes. Index 0
+// changes nothing else and returns 0; an index outside 1..18 reads no table
+// entry and only makes the display size the pixel size. Otherwise 1.
+short GetSTDVideoFormatInfos(VideoFormatRecord* f, short index);
+
+// A custom record (index 0) gets its width rounded to the nearest multiple
+// of 8 and its display size made the pixel size: 1. A standard record: 0,
+// unchanged.
+short UpdateLogical(VideoFormatRecord* f);

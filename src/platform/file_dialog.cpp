@@ -1,6 +1,13 @@
 #include "platform/file_dialog.h"
 
 #include <cctype>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/error_report.h"
+#include "platform/file_names.h"
+#include "platform/file_refs.h"
+#include "platform/mac_roman.h"
 
 namespace {
 
@@ -41,5 +48,25 @@ int xMASTER_FILE_PUT(const std::string& prompt, const std::string& extension, co
     std::optional<std::string> chosen = gFileDialogs->askSave(prompt, extension, defaultName);
     if (!chosen || chosen->empty()) return 0;
     if (path) *path = ends_with_extension(*chosen, extension) ? *chosen : *chosen + "." + extension;
+    return 1;
+}
+
+int xEFILE_PUT(frefinfos* file, const std::string& prompt, uint32_t type) {
+    if (!file) return 0;
+    std::string defaultName;
+    PSTRING_2_HFS(file->name, &defaultName);
+    std::string chosen;
+    if (!xMASTER_FILE_PUT(prompt, ending_of_type(type), defaultName, &chosen)) return 0;
+    const std::filesystem::path path(chosen);
+    unsigned char name[256];
+    if (!HFS_2_PSTRING(path.filename().string(), name)) {
+        KV_report_error("The name \"" + path.filename().string() +
+                        "\" cannot be kept by Korvane. Choose a name without unusual characters.");
+        return 0;
+    }
+    std::memcpy(file->name, name, sizeof name);
+    file->parent.path = path.parent_path().string();
+    file->type = type;
+    file->state = 0;
     return 1;
 }

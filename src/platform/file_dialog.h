@@ -7,6 +7,7 @@
 // nothing installed every dialog counts as cancelled.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,3 +35,13 @@ int xMASTER_FILE_GET(const std::string& prompt, const std::vector<std::string>& 
 // saved file is found again by its type.
 int xMASTER_FILE_PUT(const std::string& prompt, const std::string& extension, const std::string& defaultName,
                      std::string* path);
+
+struct frefinfos;
+
+// The save dialog for a file record: the record's name is the default, the
+// type's ending is the extension. On OK the chosen folder and name (as
+// Mac Roman) are stored in the record with the type and 1 is returned; 0
+// when cancelled, or when the chosen name has characters that Mac Roman
+// lacks (reported through KV_report_error: the file would be saved under
+// another name).
+int xEFILE_PUT(frefinfos* file, const std::string& prompt, uint32_t type);

@@ -6,6 +6,7 @@
 #include "engine/family_shape.h"
 #include "engine/tree_traversal.h"
 #include "engine/world.h"
+#include "platform/file_names.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ int output_row_start(const smalltree* tree) {
     int first = n - 1;
     while (first > 0 && tree->nodes[first - 1].level == tree->nodes[n - 1].level) --first;
     return first;
-}
-
-void append_extension(unsigned char* name, const char ext[5]) {
-    char wanted[5] = {'.', 'c', 'p', ext[2], ext[3]};
-    const int len = name[0];
-    if (len >= 5 && std::memcmp(name + 1 + len - 5, wanted, 5) == 0) return;
-    const int room = std::min(5, 255 - len);
-    std::memcpy(name + 1 + len, wanted, size_t(room));
-    name[0] = static_cast<unsigned char>(len + room);
 }
 
 short main_tree_inputs(const smalltree* tree) {
@@ -70,8 +62,12 @@ short compiled_tree_inputs(const smalltree* tree) {
     for (int i = 0; i < n; ++i) {
         const gfunc& node = tree->nodes[i];
         if (node.level == 0) inputs = std::max(inputs, family_input_count(node.type));
-        for (int16_t s : node.selectors)
+        // Only the node's own inputs: the others hold nothing that is read.
+        const int own = family_input_count(node.type);
+        for (int j = 0; j < own; ++j) {
+            const int16_t s = node.selectors[j];
             if (s >= 15 && s <= 17) inputs = std::max(inputs, s - 13);
+        }
     }
     return static_cast<short>(std::min(inputs, 4));
 }
@@ -83,7 +79,7 @@ OSType getTreeFTYPE(short inputs, short outputs, short* family, unsigned char* f
     const int column = (outputs >= 1 && outputs <= 4) ? outputs - 1 : 4;
     const TreeType& t = kTypes[inputs - 1][column];
     if (family) *family = t.family;
-    if (fileName) append_extension(fileName, t.code);
+    if (fileName) ConcatExtension(fileName, fourcc("cp\0\0") | (fourcc(t.code) & 0xFFFFu), 4);
     return fourcc(t.code);
 }
 

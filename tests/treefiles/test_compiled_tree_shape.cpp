@@ -31,15 +31,20 @@ void build(smalltree* t, const std::vector<N>& nodes) {
 
 TEST(CompiledTreeShape, FileTypesAndFamilies) {
     struct Case { short in, out; const char* type; short family; };
+    // The whole table: outputs 1..4, then any other count (0 and 5 here).
     const Case cases[] = {
-        {2, 2, "st22", 3}, {1, 1, "st11", 1}, {3, 3, "st33", 8}, {4, 1, "st41", 15},
-        {2, 7, "st25", 13}, {1, 0, "st14", 18}, {4, 9, "st44", 12},
+        {1, 1, "st11", 1},  {1, 2, "st12", 16}, {1, 3, "st13", 17}, {1, 4, "st14", 18}, {1, 5, "st14", 18},
+        {2, 1, "st21", 2},  {2, 2, "st22", 3},  {2, 3, "st23", 7},  {2, 4, "st24", 10}, {2, 5, "st25", 13},
+        {3, 1, "st31", 4},  {3, 2, "st32", 5},  {3, 3, "st33", 8},  {3, 4, "st34", 11}, {3, 0, "st34", 11},
+        {4, 1, "st41", 15}, {4, 2, "st42", 6},  {4, 3, "st43", 9},  {4, 4, "st44", 12}, {4, 9, "st44", 12},
+        {2, 7, "st25", 13}, {1, 0, "st14", 18},
     };
     for (const Case& c : cases) {
+        const OSType type = fourcc(*reinterpret_cast<const char(*)[5]>(c.type));
         short family = 0;
-        EXPECT_EQ(getTreeFTYPE(c.in, c.out, &family, nullptr), fourcc(*reinterpret_cast<const char(*)[5]>(c.type)));
+        EXPECT_EQ(getTreeFTYPE(c.in, c.out, &family, nullptr), type) << c.type;
         EXPECT_EQ(family, c.family);
-        EXPECT_EQ(getTreeTileType(getTreeFTYPE(c.in, c.out, nullptr, nullptr)), c.family);
+        EXPECT_EQ(getTreeTileType(type), c.family) << c.type;
     }
     short family = -3;
     EXPECT_EQ(getTreeFTYPE(0, 2, &family, nullptr), 0u);
@@ -64,6 +69,7 @@ TEST(CompiledTreeShape, InputAndOutputCounts) {
         {{{kF21, 0}, {kF22, 1}, {kF24, 1}}, 0, 2, 5},                         // 2 + 4 in a two-input tree
         {{{kF31, 0}, {kF22, 1}, {kF24, 1}}, 0, 3, 6},                         // otherwise the sum
         {{{kF11, 0}, {kF21, 1, 17, 1}}, 0, 4, 1},                             // selector 17 anywhere
+        {{{kF11, 0, 14, 17}}, 0, 1, 1},                                       // not on an input the node has
         {{}, 0, 1, 0},
     };
     for (const Case& c : cases) {

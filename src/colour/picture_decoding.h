@@ -1,0 +1,33 @@
+// Decoding picture bytes into cairo images, by content: PNG (libpng), JPEG
+// (libjpeg-turbo), TIFF (libtiff), PDF page 1 (poppler) and PSD (stb_image).
+//
+// Picture bytes come from outside and are untrusted: the sides are read from
+// the header and checked before anything is decoded, every codec reports its
+// failures by result, and a picture that cannot be decoded gives null.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// The largest picture decoded: the pixel-buffer rules (sides up to 65,535,
+// not both above 16,000) and cairo's own side limit of 32,767.
+inline constexpr unsigned kMaxPictureSide = 32767;
+inline constexpr uint64_t kMaxPicturePixels = uint64_t(32767) * 16000;
+
+// True when the sides can be decoded: both at least 1, neither above
+// kMaxPictureSide, not both above 16,000, and at most maxPixels pixels.
+bool picture_size_allowed(uint64_t width, uint64_t height, uint64_t maxPixels);
+
+// The decoded picture: an ARGB32 image (premultiplied, as cairo keeps it)
+// when the picture has alpha, else RGB24; null when the bytes are not a
+// picture this program reads or break a limit. *greyOnly is set when the
+// picture is grey without alpha (1-bit and grey pictures), which loads as an
+// 8-bit grey buffer whatever the caller asked.
+cairo_surface_t* decode_picture(std::span<const uint8_t> bytes, bool* greyOnly,
+                                uint64_t maxPixels = kMaxPicturePixels);
+
+// The PSD decoder (stb_image), kept apart because of its single-file build.
+cairo_surface_t* decode_psd(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels);

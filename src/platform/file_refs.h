@@ -1,0 +1,47 @@
+// File references as the engine names files: a folder and a name within it.
+//
+// A file's type is its name's ending ("png" is 'PNGf'); there is no separate
+// type or creator stored with the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/four_char_code.h"
+
+// The place of an existing file or folder: a UTF-8 path.
+struct FSRef {
+    std::string path;
+};
+
+inline constexpr int16_t kFileFound = 3;
+
+// A file named by its folder, its name and its type.
+struct frefinfos {
+    OSType type;              // the file type, from the name's ending
+    int16_t state;            // kFileFound when the file was found, else 0
+    unsigned char name[256];  // length-prefixed, Mac Roman
+    FSRef parent;             // the folder that holds it
+};
+
+// 1 when an item with that UTF-8 name exists in the folder (out is set to
+// it), else 0. Names that are not a single path component are refused.
+int MakeFileFSRef(const FSRef* folder, const std::string& name, FSRef* out);
+
+// Fills the record with the name and the folder and clears its type and
+// state; when the item exists, sets the type from its ending and the state
+// kFileFound and returns 1, else returns 0.
+int xEFILE_make(const FSRef* folder, const unsigned char* name, frefinfos* out);
+
+// Removes a dot and the 1 to 6 characters after it from the end of the name
+// (when the name ends so), then appends a dot and `length` characters of ending.
+void xConcatExtension(std::string* name, const char* ending, int length);
+
+// The file type that a name's ending stands for (case ignored), 0 when none.
+OSType file_type_of_name(const std::string& name);
+
+// The usual ending of a file type ("png" for 'PNGf'), null when none.
+const char* ending_of_file_type(OSType type);
+
+// The path of the file that the record names: its folder and its name.
+std::string frefinfos_path(const frefinfos* f);

@@ -1,0 +1,79 @@
+#include "platform/mac_roman.h"
+
+#include <cstdint>
+
+namespace {
+
+// Unicode code points of the Mac Roman bytes 0x80..0xFF.
+constexpr char32_t kHighHalf[128] = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5,
+    0x00E7, 0x00E9, 0x00E8, 0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3, 0x00F2, 0x00F4,
+    0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC, 0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6,
+    0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8, 0x221E, 0x00B1, 0x2264, 0x2265,
+    0x00A5, 0x00B5, 0x2202, 0x2211, 0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8, 0x00BF,
+    0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB, 0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5,
+    0x0152, 0x0153, 0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA, 0x00FF, 0x0178, 0x2044,
+    0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4, 0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9,
+    0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+};
+
+void append_utf8(std::string* out, char32_t c) {
+    if (c < 0x80) {
+        out->push_back(char(c));
+    } else if (c < 0x800) {
+        out->push_back(char(0xC0 | (c >> 6)));
+        out->push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out->push_back(char(0xE0 | (c >> 12)));
+        out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out->push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+// Decodes one UTF-8 character at s[i], advancing i; 0xFFFFFFFF when malformed.
+char32_t next_code_point(const std::string& s, size_t& i) {
+    const auto byte = [&](size_t k) { return uint8_t(s[k]); };
+    const uint8_t b0 = byte(i++);
+    if (b0 < 0x80) return b0;
+    int extra = b0 >= 0xF0 && b0 < 0xF8 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC2 && b0 < 0xE0 ? 1 : -1;
+    if (extra < 0) return 0xFFFFFFFF;
+    char32_t c = b0 & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFFFFFF;
+        c = (c << 6) | (byte(i++) & 0x3F);
+    }
+    return c;
+}
+
+}  // namespace
+
+void PSTRING_2_HFS(const unsigned char* name, std::string* out) {
+    out->clear();
+    if (!name) return;
+    for (int i = 1; i <= name[0]; ++i) {
+        const unsigned char b = name[i];
+        append_utf8(out, b < 0x80 ? char32_t(b) : kHighHalf[b - 0x80]);
+    }
+}
+
+int HFS_2_PSTRING(const std::string& name, unsigned char out[256]) {
+    int ok = 1;
+    int n = 0;
+    for (size_t i = 0; i < name.size() && n < 255;) {
+        const char32_t c = next_code_point(name, i);
+        unsigned char b = '?';
+        if (c < 0x80) {
+            b = static_cast<unsigned char>(c);
+        } else {
+            int found = -1;
+            for (int k = 0; k < 128 && found < 0; ++k)
+                if (kHighHalf[k] == c) found = k;
+            if (found >= 0) b = static_cast<unsigned char>(0x80 + found);
+            else ok = 0;
+        }
+        out[++n] = b;
+    }
+    out[0] = static_cast<unsigned char>(n);
+    return ok;
+}

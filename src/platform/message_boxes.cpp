@@ -1,0 +1,48 @@
+#include "platform/message_boxes.h"
+
+#include <cstdio>
+
+#include "platform/mac_roman.h"
+#include "platform/string_list.h"
+
+namespace {
+
+StderrMessageBoxes gStderrBoxes;
+MessageBoxes* gBoxes = nullptr;
+
+MessageBoxes& boxes() { return gBoxes ? *gBoxes : gStderrBoxes; }
+
+}  // namespace
+
+void StderrMessageBoxes::alert(short, const std::string& text) { std::fprintf(stderr, "korvane: %s\n", text.c_str()); }
+
+bool StderrMessageBoxes::warning(short, const std::string& text, bool) {
+    std::fprintf(stderr, "korvane: warning: %s\n", text.c_str());
+    return true;
+}
+
+MessageBoxes* SetMessageBoxes(MessageBoxes* next) {
+    MessageBoxes* before = gBoxes;
+    gBoxes = next;
+    return before;
+}
+
+std::string message_text(short message) {
+    unsigned char item[256];
+    GetIndString(item, kMessageList, message);
+    std::string text;
+    PSTRING_2_HFS(item, &text);
+    return text;
+}
+
+int do_AlertUser_dlog(short layout, short message, const unsigned char* text) {
+    std::string shown;
+    if (message > 0) shown = message_text(message);
+    else PSTRING_2_HFS(text, &shown);
+    boxes().alert(layout, shown);
+    return 1;
+}
+
+int do_warning_dlog(short layout, short message, short withCancel) {
+    return boxes().warning(layout, message_text(message), withCancel != 0) ? 1 : 0;
+}

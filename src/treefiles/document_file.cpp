@@ -1,0 +1,408 @@
+#include "treefiles/document_file.h"
+
+#include "engine/world_init.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "colour/picture_files.h"
+#include "engine/form_check.h"
+#include "engine/handler_messages.h"
+#include "engine/tree_file_bridge.h"
+#include "engine/tree_lifecycle.h"
+#include "engine/tree_traversal.h"
+#include "media/movie_frames.h"
+#include "platform/atomic_save.h"
+#include "platform/error_report.h"
+#include "platform/file_names.h"
+#include "platform/mac_roman.h"
+#include "platform/sys_beep.h"
+#include "treefiles/compiled_tree_files.h"
+#include "treefiles/compiled_tree_shape.h"
+#include "treefiles/pm_input_services.h"
+#include "treefiles/tree_file_form.h"
+
+MovieInputHooks gMovieInputHooks;
+
+namespace {
+
+constexpr short kOldLayoutLastVersion = 17;
+constexpr short kOldPlayModeLastVersion = 16;
+constexpr short kUnbalancedLastVersion = 15;
+constexpr short kOldSelectorsLastVersion = 19;
+constexpr int kOldSlots = 4;
+constexpr uint16_t kSoundWritten = 2;
+constexpr double kTempo = 120.0;
+// The largest document: the record and a block for each of 32 nodes.
+constexpr size_t kLargestDocument = kDocumentRecordBytes + kMaxNodes * kFileSmallTreeBytes;
+
+bool is_holder(const gfunc& node) { return node.id == kHolderId; }
+
+// A length-prefixed name cut to the 63 characters a file specification holds.
+void write_spec_name(ByteWriter& w, const unsigned char* name) {
+    uint8_t field[kFileSpecNameBytes] = {};
+    const size_t length = std::min<size_t>(name[0], kFileSpecNameBytes - 1);
+    field[0] = static_cast<uint8_t>(length);
+    std::memcpy(field + 1, name + 1, length);
+    w.bytes(field, sizeof field);
+}
+
+void read_spec_name(ByteReader& r, unsigned char out[kFileSpecNameBytes]) {
+    r.bytes(out, kFileSpecNameBytes);
+    out[0] = std::min<unsigned char>(out[0], kFileSpecNameBytes - 1);
+}
+
+// Versions 15..17 keep four input slots and lie 300 bytes shorter from
+// 19,616 on: everything after the slots moves up first (all 9,340 bytes),
+// then the file specifications and start frames go to their new places and
+// the fields of slots 5..8 are cleared.
+void convert_old_record(std::vector<uint8_t>& rec) {
+    rec.resize(kDocumentRecordBytes, 0);
+    uint8_t* p = rec.data();
+    constexpr size_t kOldTail = 19616;
+    constexpr size_t kOldStarts = 19320;
+    constexpr size_t kOldSpecs = 19336;
+    std::memmove(p + docoff::kSoundMarker, p + kOldTail, kOldDocumentRecordBytes - kOldTail);
+    std::memmove(p + docoff::kFileSpecs, p + kOldSpecs, kOldSlots * docoff::kFileSpecBytes);
+    std::memmove(p + docoff::kStartFrames, p + kOldStarts, kOldSlots * 4);
+    std::memset(p + docoff::kSlotOptions + kOldSlots, 0, kPMInputs - kOldSlots);
+    std::memset(p + docoff::kStartFrames + kOldSlots * 4, 0, (kPMInputs - kOldSlots) * 4);
+    std::memset(p + docoff::kFileSpecs + kOldSlots * docoff::kFileSpecBytes, 0,
+                (kPMInputs - kOldSlots) * docoff::kFileSpecBytes);
+}
+
+void read_sound(std::span<const uint8_t> rec, sfuncSystem* world, soundsettings* sound) {
+    ByteReader r(rec);
+    r.seek(docoff::kSoundMarker + 2);
+    if (r.u16() != kSoundWritten) {
+        sound->pitch = 0;
+        std::memset(sound->name, 0, sizeof sound->name);
+        sound->playWithDocument = 0;
+        sound->firstValue = 0.25;
+        return;
+    }
+    sound->pitch = static_cast<int16_t>(std::clamp<int32_t>(r.i32(), -kPitchLimit, kPitchLimit));
+    const double first = r.f64();
+    sound->firstValue = std::isfinite(first) ? first : 0.25;
+    r.seek(docoff::kPlaySound);
+    sound->playWithDocument = r.u16() != 0 ? 1 : 0;
+    r.seek(docoff::kSoundVolume);
+    sound->volume = static_cast<int16_t>(r.u16());
+    sound->folderId = r.u32();
+    read_spec_name(r, sound->name);
+    r.seek(docoff::kSecondSoundValue);
+    const double second = r.f64();
+    sound->secondValue = std::isfinite(second) ? second : 0.0;
+    world->soundModeInput = r.u16() != 0 ? 1 : 0;
+}
+
+void write_sound(ByteWriter& w, const soundsettings& s) {
+    w.seek(docoff::kSoundMarker);
+    w.u32(kSoundWritten);
+    w.i32(s.pitch);
+    w.f64(s.firstValue);
+    w.f64(kTempo);
+    w.seek(docoff::kPlaySound);
+    w.u16(s.playWithDocument);
+    w.seek(docoff::kSoundVolume);
+    w.u16(static_cast<uint16_t>(s.volume));
+    w.u32(s.folderId);
+    write_spec_name(w, s.name);
+    w.seek(docoff::kSecondSoundValue);
+    w.f64(s.secondValue);
+}
+
+// A block for a holder without a compiled tree: no nodes.
+filesmalltree empty_block(short keyCount) {
+    filesmalltree b{};
+    b.version = kLastDocumentVersion;
+    b.keyCount = keyCount;
+    b.keptIdA = -1;
+    b.keptIdB = -1;
+    b.tag = kTreeFileTag;
+    for (filegfunc& rec : b.nodes) std::fill(std::begin(rec.fathers), std::end(rec.fathers), int16_t{-1});
+    return b;
+}
+
+bool read_whole_file(const std::string& path, std::vector<uint8_t>* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out->resize(kLargestDocument);
+    in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(out->size()));
+    out->resize(static_cast<size_t>(in.gcount()));
+    return !in.bad();
+}
+
+}  // namespace
+
+int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* out) {
+    if (!folder || folder->path.empty() || !name || name[0] == 0) return 0;
+    // A stored name is a name, never a path: a slash in it is the colon the
+    // name had on the disk it came from.
+    unsigned char safe[256] = {};
+    std::memcpy(safe, name, size_t(name[0]) + 1);
+    for (int k = 1; k <= safe[0]; ++k)
+        if (safe[k] == '/') safe[k] = ':';
+    std::string utf8;
+    PSTRING_2_HFS(safe, &utf8);
+    if (utf8.empty() || utf8 == "." || utf8 == ".." || utf8.find('\0') != std::string::npos) return 0;
+    FSRef found;
+    if (!MakeFileFSRef(folder, utf8, &found)) return 0;
+    struct stat st {};
+    if (stat(found.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    *out = frefinfos{};
+    out->parent = *folder;
+    std::memcpy(out->name, safe, sizeof safe);
+    out->type = file_type_of_name(utf8);
+    out->state = kFileFound;
+    return 1;
+}
+
+int arb_opendirectinput(sfuncSystem* world, const frefinfos* file, short slot) {
+    if (slot < 0 || slot >= kPMInputs || !file) return -1;
+    PMinput* input = &world->inputs[slot];
+    const int kind = gMovieInputHooks.kindOf ? gMovieInputHooks.kindOf(file) : 0;
+    clear_PMinput(input);
+    if (kind != 0) {
+        input->playMode = 2;
+        input->kind = 0;
+        if (!gMovieInputHooks.install || gMovieInputHooks.install(world, input, file) != 0) return -1;
+        if (input->frameCount > 0 && input->kind != 0) {
+            QZ_getFrame(static_cast<MovieInfosRecord*>(input->movie), 1, input->deinterlace, nullptr);
+            return 0;
+        }
+        return -1;
+    }
+    input->kind = kKindOwnedPicture;
+    input->frameCount = 0;
+    if (!QZ_LoadImageToAccessPix(&input->pix, file, false)) {
+        input->pix.base = nullptr;
+        input->kind = 0;
+        return -1;
+    }
+    input->depthCopy = input->pix.depth;
+    return 0;
+}
+
+void arb_setInputRefs(sfuncSystem* world, ByteWriter& w) {
+    w.seek(docoff::kMasterMode);
+    w.i32(world->masterInputMode);
+    for (double v : world->masterSettings) w.f64(v);
+    for (int k = 0; k < kPMInputs; ++k) {
+        const PMinput& in = world->inputs[k];
+        w.seek(docoff::kSlotOptions + size_t(k));
+        w.u8(static_cast<uint8_t>(1 + 2 * (in.deinterlace & 3) + 16 * (in.playMode & 15)));
+        w.seek(docoff::kStartFrames + 4 * size_t(k));
+        w.u32(static_cast<uint32_t>(in.startFrame));
+        w.seek(docoff::kFileSpecs + docoff::kFileSpecBytes * size_t(k));
+        w.zeros(docoff::kFileSpecBytes);
+        // A borrowed picture has no file; others are found again by name.
+        if (in.kind == kKindBorrowedPicture || in.kind == 0) continue;
+        w.seek(docoff::kFileSpecs + docoff::kFileSpecBytes * size_t(k) + 6);
+        write_spec_name(w, in.name);
+    }
+}
+
+void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, std::span<const uint8_t> record,
+                   short version) {
+    if (world->pictureNodeCount <= 0) return;
+    const int slots = version <= kOldLayoutLastVersion ? kOldSlots : kPMInputs;
+    ByteReader r(record);
+    r.seek(docoff::kOldPlayMode + 1);
+    const uint8_t oldPlayMode = r.u8();
+    for (int k = 0; k < slots; ++k) {
+        unsigned char name[kFileSpecNameBytes] = {};
+        r.seek(docoff::kFileSpecs + docoff::kFileSpecBytes * size_t(k) + 6);
+        read_spec_name(r, name);
+        if (name[0] == 0) {
+            Korvane_UseXInput(&world->inputs[k], &world->defaultPicture, nullptr);
+            continue;
+        }
+        r.seek(docoff::kSlotOptions + size_t(k));
+        const uint8_t options = r.u8();
+        r.seek(docoff::kStartFrames + 4 * size_t(k));
+        const uint32_t start = r.u32();
+        const uint8_t deinterlace = version <= kOldPlayModeLastVersion ? 0 : (options >> 1) & 3;
+        const uint8_t playMode = version <= kOldPlayModeLastVersion ? oldPlayMode : options >> 4;
+        frefinfos file{};
+        bool opened = false;
+        if (App_resolveSFile(documentFolder, name, &file)) {
+            PMinput* input = &world->inputs[k];
+            clear_PMinput(input);
+            std::memset(input->name, 0, sizeof input->name);
+            std::memcpy(input->name, file.name, size_t(file.name[0]) + 1);
+            input->fileType = file.type;
+            input->startFrame = static_cast<int32_t>(std::min<uint32_t>(start, INT32_MAX));
+            input->deinterlace = deinterlace;
+            opened = arb_opendirectinput(world, &file, short(k)) == 0;
+            if (opened) input->playMode = playMode;  // the document's, not the new-movie default
+        }
+        if (!opened && world->askMissingInputs) {
+            Korvane_UseXInput(&world->inputs[k], &world->defaultPicture, nullptr);
+            world->structureChanged = 1;
+        }
+    }
+}
+
+void smalltree_GetInFile(sfuncSystem* world, std::span<const uint8_t> bytes, size_t offset, short version) {
+    auto block = std::make_unique<filesmalltree>();
+    int holderIndex = 0;
+    bool cutOff = false, tooMany = false, refused = false;
+    for (int n = 0; n < world->count; ++n) {
+        gfunc* holder = &world->nodes[n];
+        if (!is_holder(*holder)) continue;
+        const size_t at = offset + kFileSmallTreeBytes * size_t(holderIndex++);
+        holder->innerTree = nullptr;
+        if (at > bytes.size() || !filesmalltree_decode(bytes.subspan(at), block.get())) {
+            cutOff = true;
+            continue;
+        }
+        if (block->count <= 0) continue;
+        block->version = version;
+        filesmalltree checked = *block;
+        if (check_form_for_rebuild(&checked, version, FormSource::File) == kFormRefused) {
+            refused = true;
+            continue;
+        }
+        if (world->compiledCount >= kMaxCompiledTrees) {
+            tooMany = true;
+            continue;
+        }
+        smalltree* inner = smalltree_Allocate(world, holder);
+        if (!inner) {
+            SysBeep(1);
+            SysBeep(1);
+            continue;
+        }
+        arb_readSTFileformat(block.get(), inner, version);
+        arb_resetUniqIDs(inner, 0);
+        inner->version = version;
+        inner->keyCount = static_cast<int16_t>(std::clamp<int>(block->keyCount, 0, kMaxKeys));
+        form_name_to_tree(block.get(), inner);
+        if (version <= kUnbalancedLastVersion) arb_BalancedisplayIndex(inner);
+        if (version <= kOldSelectorsLastVersion)
+            for (int k = 0; k < inner->count; ++k) {
+                gfunc& node = inner->nodes[k];
+                if (node.level != 0) continue;
+                for (int16_t& s : node.selectors)
+                    if (s >= 6 && s <= 9) s = static_cast<int16_t>(s + 8);
+            }
+        RemoveExtension(inner->name, 2);
+    }
+    if (cutOff) KV_report_error("The document is cut short: a compiled tree is missing.");
+    else if (refused) KV_report_error("A compiled tree in the document is damaged and was left out.");
+    else if (tooMany) KV_report_error("The document holds more than 16 compiled trees; the later ones were left out.");
+}
+
+std::vector<uint8_t> arb_write_bytes(sfuncSystem* world, const soundsettings* sound) {
+    arb_RecomputeFlags(world, 1);
+    const short keyCount = static_cast<short>(std::clamp<int>(world->anim.keyCount, 0, kMaxKeys));
+    auto block = std::make_unique<filesmalltree>();
+    arb_writeSTFileformat(world, block.get(), keyCount);
+    ByteWriter w(kDocumentRecordBytes);
+    w.seek(0);
+    const std::vector<uint8_t> main = filesmalltree_encode(*block);
+    w.bytes(main.data(), main.size());
+    arb_writeArbreMisc(world, w);
+    arb_setInputRefs(world, w);
+    w.seek(docoff::kSoundModeInput);
+    w.u16(world->soundModeInput);
+    if (sound) write_sound(w, *sound);
+
+    // One block per holder, in node order, so that the k-th block always
+    // belongs to the k-th holder.
+    w.seek(kDocumentRecordBytes);
+    for (int n = 0; n < world->count; ++n) {
+        const gfunc& holder = world->nodes[n];
+        if (!is_holder(holder)) continue;
+        smalltree* inner = holder.innerTree;
+        if (inner && inner->count > 0) {
+            arb_writeSTFileformat(inner, block.get(), inner->keyCount);
+            block->version = kLastDocumentVersion;
+            tree_name_to_form(inner, block.get());
+            block->keyCount = keyCount;
+        } else {
+            *block = empty_block(keyCount);
+        }
+        const std::vector<uint8_t> bytes = filesmalltree_encode(*block);
+        w.bytes(bytes.data(), bytes.size());
+    }
+    return w.take();
+}
+
+int arb_WRITE(sfuncSystem* world, frefinfos* file, const soundsettings* sound) {
+    file->type = kDocumentType;
+    const std::vector<uint8_t> bytes = arb_write_bytes(world, sound);
+    if (!atomic_save(frefinfos_path(file), bytes)) {
+        SysBeep(1);
+        return 0;
+    }
+    return 1;
+}
+
+int arb_read_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, const FSRef* documentFolder,
+                   short keysMode, short readPermutation, soundsettings* sound) {
+    // Everything is checked before the world changes.
+    ByteReader head(bytes);
+    const short version = head.i16();
+    if (!head.ok() || version < kFirstReadableVersion || version > kLastDocumentVersion) {
+        KV_report_error("This document was made by a version of Korvane that cannot be read.");
+        return 0;
+    }
+    const bool old = version <= kOldLayoutLastVersion;
+    const size_t recordBytes = old ? kOldDocumentRecordBytes : kDocumentRecordBytes;
+    if (bytes.size() < recordBytes) {
+        KV_report_error("The document is cut short.");
+        return 0;
+    }
+    std::vector<uint8_t> record(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(recordBytes));
+    if (old) convert_old_record(record);
+    auto main = std::make_unique<filesmalltree>();
+    filesmalltree_decode(record, main.get());
+    {
+        auto checked = std::make_unique<filesmalltree>(*main);
+        if (check_form_for_rebuild(checked.get(), version, FormSource::File) == kFormRefused) return 0;
+    }
+
+    world->version = version;
+    arb_ClearAuxMemory(world, 1);
+    arb_readSTFileformat(main.get(), world, version);
+    arb_readArbreMisc(record, world, keysMode, readPermutation);
+    if (sound) read_sound(record, world, sound);
+    arb_resetUniqIDs(world, 0);
+    arb_RecomputeFlags(world, 0);
+    short inputs = 0;
+    smalltree_GetInOuts(world, &inputs, nullptr, 1);
+    world->structureChanged = 1;
+    if (keysMode >= 1 && version <= kUnbalancedLastVersion) arb_BalancedisplayIndex(world);
+    smalltree_GetInFile(world, bytes, recordBytes, version);
+
+    ByteReader r(record);
+    r.seek(docoff::kMasterMode + 2);
+    const int16_t mode = r.i16();
+    world->masterInputMode = mode >= 0 && mode <= 3 ? mode : 0;
+    for (double& v : world->masterSettings) {
+        const double read = r.f64();
+        v = std::isfinite(read) ? read : 0.0;
+    }
+    arb_RecomputeFlags(world, 1);
+    arb_TraverseAll(world, arb_TP_compatibilityproc, world);
+    if (keysMode >= 1) arb_inputread(world, documentFolder, record, version);
+    return 1;
+}
+
+int arb_READ(sfuncSystem* world, const FSRef* file, short keysMode, short readPermutation, soundsettings* sound) {
+    std::vector<uint8_t> bytes;
+    if (!file || !read_whole_file(file->path, &bytes)) {
+        KV_report_error("The document cannot be opened.");
+        return -1;
+    }
+    const FSRef folder{std::filesystem::path(file->path).parent_path().string()};
+    return arb_read_bytes(world, bytes, &folder, keysMode, readPermutation, sound);
+}

@@ -1,0 +1,71 @@
+// The document file ('zrKv'): the document record (main tree and settings,
+// 29,256 bytes; 28,956 before version 18), then one tree block of 14,264
+// bytes for every compiled-tree holder of the main tree, in node order.
+// Also the references to the picture and movie files its inputs use.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/world.h"
+#include "platform/file_refs.h"
+#include "treefiles/document_settings.h"
+#include "treefiles/sound_settings.h"
+
+inline constexpr OSType kDocumentType = fourcc("zrKv");
+inline constexpr OSType kDocumentCreator = fourcc("Reru");
+inline constexpr short kLastDocumentVersion = 23;
+
+// Opening movies and numbered picture lists belongs to the movie layer,
+// which installs these; without them every input file is read as a picture.
+struct MovieInputHooks {
+    // 1 for a movie, 2 for a numbered picture list, 0 for anything else.
+    int (*kindOf)(const frefinfos* file) = nullptr;
+    // Opens the file into the slot (QZ_installMovie); for a picture list also
+    // sets the frame count from the world's frame rate. 0 on success.
+    int (*install)(sfuncSystem* world, PMinput* slot, const frefinfos* file) = nullptr;
+};
+extern MovieInputHooks gMovieInputHooks;
+
+// The whole file for the world: record, then a block per holder (a holder
+// without an inner tree gets a block of 0 nodes). sound may be null; the
+// world's unique ids are renumbered and its flags recounted.
+std::vector<uint8_t> arb_write_bytes(sfuncSystem* world, const soundsettings* sound);
+
+// Saves the document atomically (the old file stays whole when the save
+// fails). Returns 1 when written; 0 after one beep and a reported reason.
+int arb_WRITE(sfuncSystem* world, frefinfos* file, const soundsettings* sound);
+
+// Reads a document's bytes into the world. documentFolder is where input
+// files are looked for first. Returns 1 when read; 0, with the world
+// unchanged and the reason reported, when the version is outside 15..23,
+// the record is short or the main tree is refused.
+int arb_read_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, const FSRef* documentFolder,
+                   short keysMode, short readPermutation, soundsettings* sound);
+
+// Reads the document file: −1 when it cannot be opened, else as arb_read_bytes.
+int arb_READ(sfuncSystem* world, const FSRef* file, short keysMode, short readPermutation, soundsettings* sound);
+
+// The master-input and input-slot fields of the record. Input files are
+// stored by name only (volume and folder id 0): they are found again by name.
+void arb_setInputRefs(sfuncSystem* world, ByteWriter& record);
+
+// Reopens the input files the record names, looking in documentFolder.
+void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, std::span<const uint8_t> record,
+                   short version);
+
+// Opens a picture, movie or picture list into slot 0..7. 0 on success, −1
+// on failure (the slot is then empty).
+int arb_opendirectinput(sfuncSystem* world, const frefinfos* file, short slot);
+
+// Attaches the embedded compiled trees: the k-th holder of the main tree
+// reads the block at offset + 14,264 × k. A holder whose block is missing,
+// has 0 nodes or is refused, or that comes after the 16th compiled tree,
+// gets none (with a warning for the faults).
+void smalltree_GetInFile(sfuncSystem* world, std::span<const uint8_t> bytes, size_t offset, short version);
+
+// Finds an input file by its stored name in the folder: the name is one path
+// component ('/' reads as ':'), never "." or "..", and must name a regular
+// file. 1 with out filled, else 0.
+int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* out);

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <tiffio.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "colour/picture_decoding.h"
+#include "colour/picture_encoding.h"
+#include "colour/picture_files.h"
+#include "colour/pixel_buffer.h"
+#include "engine/app_infos.h"
+#include "picture_fixture.h"
+#include "platform/temp_folder.h"
+
+namespace {
+
+uint32_t pixel(const AccessPix& p, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p.base) + y * p.rowBytes)[x];
+}
+
+int channel_diff(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int s = 0; s < 32; s += 8) d = std::max(d, std::abs(int((a >> s) & 255) - int((b >> s) & 255)));
+    return d;
+}
+
+struct LoadedPicture {
+    AccessPix p{};
+    int result = 0;
+    ~LoadedPicture() { QZ_DisposeAccessPix(&p); }
+};
+
+void load(LoadedPicture* out, const TempFolder& dir, const std::string& name, bool grey) {
+    const frefinfos f = file_in(dir.path().string(), name, 0);
+    out->result = QZ_LoadImageToAccessPix(&out->p, &f, grey);
+}
+
+// A 16-bit height buffer with sample (x, y) = 1000·x + 7·y + 3 (its high byte varies).
+AccessPix heights(int w, int h) {
+    AccessPix p{};
+    QZ_AllocateRenderBuffer(&p, unsigned(w), unsigned(h), 16);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(p.base) + y * p.rowBytes)[x] =
+                uint16_t(1000 * x + 7 * y + 3);
+    return p;
+}
+
+}  // namespace
+
+TEST(PictureFiles, EachFormatRoundTrips) {
+    TempFolder dir;
+    cairo_surface_t* image = test_image(7, 5, false);
+    const struct {
+        const char* name;
+        OSType type;
+        int tolerance;
+        const char* magic;
+    } cases[] = {
+        {"a.png", kTypePNG, 0, "\x89PNG"},
+        // JPEG halves the colour resolution: steps of 40 per pixel blur a little.
+        {"a.jpg", kTypeJPEG, 24, "\xFF\xD8\xFF"},
+        {"a.tif", kTypeTIFF, 0, "II*"},
+        {"a.other", fourcc("????"), 0, "II*"},  // any other type writes TIFF
+        {"a.pdf", kTypePDF, 2, "%PDF"},
+    };
+    for (const auto& c : cases) {
+        const frefinfos f = file_in(dir.path().string(), c.name, c.type);
+        ASSERT_EQ(Save_CGImage(&f, image, fourcc("Reru")), 1) << c.name;
+        const std::vector<uint8_t> bytes = dir.read(c.name);
+        ASSERT_GE(bytes.size(), 4u);
+        EXPECT_EQ(0, std::memcmp(bytes.data(), c.magic, std::strlen(c.magic))) << c.name;
+        LoadedPicture got;
+        load(&got, dir, c.name, false);
+        ASSERT_EQ(got.result, 1) << c.name;
+        ASSERT_EQ(got.p.width, 7);
+        ASSERT_EQ(got.p.height, 5);
+        EXPECT_EQ(got.p.depth, 32);
+        EXPECT_EQ(got.p.context, nullptr);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const uint32_t want = 0xFF000000u | (uint32_t(40 * x) << 16) | (uint32_t(30 * y) << 8) | 200u;
+                // A PDF page is drawn at its own size: its edge pixels may blend.
+                if (c.type == kTypePDF && (x == 0 || y == 0 || x == 6 || y == 4)) continue;
+                EXPECT_LE(channel_diff(pixel(got.p, x, y), want), c.tolerance) << c.name << " " << x << "," << y;
+            }
+    }
+    cairo_surface_destroy(image);
+}
+
+TEST(PictureFiles, PngKeepsStraightAlphaOnlyForPicturesWithAlpha) {
+    const struct {
+        bool alpha;
+        png_uint_32 format;
+    } cases[] = {{true, PNG_FORMAT_RGBA}, {false, PNG_FORMAT_RGB}};
+    for (const auto& c : cases) {
+        cairo_surface_t* image = test_image(4, 2, c.alpha);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(encode_png(image, image_alpha_info(image), &bytes));
+        png_image img;
+        std::memset(&img, 0, sizeof img);
+        img.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&img, bytes.data(), bytes.size()));
+        EXPECT_EQ(img.format, c.format);
+        std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(img));
+        img.format = c.format;
+        ASSERT_TRUE(png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr));
+        if (c.alpha) {
+            // Column 1 at alpha 128: the colour comes back unpremultiplied.
+            EXPECT_EQ(rgba[4 + 3], 128);
+            EXPECT_NEAR(rgba[4 + 0], 40, 1);
+            EXPECT_NEAR(rgba[4 + 2], 200, 1);
+        }
+        cairo_surface_destroy(image);
+    }
+}
+
+TEST(PictureFiles, GreyAndOneBitPicturesLoadAsGreyPalettePicturesAsColour) {
+    TempFolder dir;
+    const uint8_t grey[6] = {0, 50, 100, 150, 200, 255};
+    dir.write("grey.png", png_bytes(3, 2, PNG_FORMAT_GRAY, grey));
+    const uint8_t map[6] = {255, 0, 0, 0, 0, 255};  // red, blue
+    const uint8_t indices[6] = {0, 1, 0, 1, 0, 1};
+    dir.write("palette.png", png_bytes(3, 2, PNG_FORMAT_RGB_COLORMAP, indices, map, 2));
+    {
+        // A 1-bit bilevel TIFF, 8 pixels: 10110000.
+        TIFF* t = TIFFOpen(dir.file("bits.tif").c_str(), "w");
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 8u);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1u);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        uint8_t row = 0xB0;
+        TIFFWriteScanline(t, &row, 0, 0);
+        TIFFClose(t);
+    }
+    LoadedPicture g, b, pal;
+    load(&g, dir, "grey.png", false);  // colour asked: grey wins
+    load(&b, dir, "bits.tif", false);
+    load(&pal, dir, "palette.png", true);
+    ASSERT_EQ(g.result, 1);
+    EXPECT_EQ(g.p.depth, 8);
+    EXPECT_EQ(g.p.format, 0u);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(static_cast<uint8_t*>(g.p.base)[(i / 3) * g.p.rowBytes + i % 3], grey[i], 1);
+    ASSERT_EQ(b.result, 1);
+    EXPECT_EQ(b.p.depth, 8);
+    EXPECT_EQ(static_cast<uint8_t*>(b.p.base)[0], 255);
+    EXPECT_EQ(static_cast<uint8_t*>(b.p.base)[1], 0);
+    ASSERT_EQ(pal.result, 1);  // grey asked of a palette picture: grey as asked, from colour
+    EXPECT_EQ(pal.p.depth, 8);
+    LoadedPicture palColour;
+    load(&palColour, dir, "palette.png", false);
+    ASSERT_EQ(palColour.result, 1);
+    EXPECT_EQ(palColour.p.depth, 32);
+    EXPECT_EQ(pixel(palColour.p, 0, 0) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST(PictureFiles, LookupTriesTheEndingsInOrder) {
+    TempFolder dir;
+    cairo_surface_t* small = test_image(2, 2, false);
+    cairo_surface_t* wide = test_image(5, 1, false);
+    std::vector<uint8_t> png, tif;
+    encode_png(small, 0, &png);
+    encode_tiff(wide, 0, &tif);
+    dir.write("both.png", png);
+    dir.write("both.tif", tif);
+    dir.write("onlytif.tif", tif);
+    dir.write("old.tiff", tif);
+    dir.write("pict.pct", {0, 1, 2, 3});
+    dir.write("pict.tif", tif);
+    dir.write("notapicture", {'h', 'e', 'l', 'l', 'o'});
+    dir.write("notapicture.png", png);
+    const struct {
+        const char* name;
+        int width;  // 0: not found
+    } cases[] = {
+        {"both", 2},         // png beats tif
+        {"onlytif", 5},      // found on the fifth try
+        {"old.jpg", 5},      // a missing name's ending is replaced: old.tiff
+        {"pict", 5},         // a .pct is passed over: no PICT reader
+        {"notapicture", 2},  // present but not a picture: the endings are tried
+        {"absent", 0},
+    };
+    for (const auto& c : cases) {
+        frefinfos f = file_in(dir.path().string(), c.name, 0);
+        cairo_surface_t* image = QZ_lookforImageFile(&f, false);
+        if (c.width == 0) {
+            EXPECT_EQ(image, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ(cairo_image_surface_get_width(image), c.width) << c.name;
+        cairo_surface_destroy(image);
+    }
+    // In the resources folder: the default picture's folder replaces the caller's.
+    dir.write("res.png", png);
+    gAppInfos.resourcesFolder.path = dir.path().string();
+    frefinfos f = file_in("/nonexistent", "res", 0);
+    cairo_surface_t* image = QZ_lookforImageFile(&f, true);
+    EXPECT_NE(image, nullptr);
+    EXPECT_EQ(f.parent.path, dir.path().string());
+    if (image) cairo_surface_destroy(image);
+    gAppInfos.resourcesFolder.path.clear();
+    cairo_surface_destroy(small);
+    cairo_surface_destroy(wide);
+}
+
+TEST(PictureFiles, HostileFilesGiveZeroAndLeaveTheBufferAlone) {
+    TempFolder dir;
+    cairo_surface_t* image = test_image(16, 16, true);
+    std::vector<uint8_t> png, jpg, tif, pdf;
+    encode_png(image, 2, &png);
+    encode_jpeg(image, &jpg);
+    encode_tiff(image, 2, &tif);
+    encode_pdf(image, {0, 0, 16, 16}, &pdf);
+    cairo_surface_destroy(image);
+    const auto half = [](std::vector<uint8_t> v) {
+        v.resize(v.size() / 2);
+        return v;
+    };
+    // A TIFF header claiming a width of 70,000 (beyond the record's 16 bits).
+    const std::vector<uint8_t> wideTiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 2, 0,
+                                           0x00, 0x01, 4, 0, 1, 0, 0, 0, 0x70, 0x11, 0x01, 0,  // width 70000
+                                           0x01, 0x01, 4, 0, 1, 0, 0, 0, 1, 0, 0, 0,           // height 1
+                                           0, 0, 0, 0};
+    const std::vector<uint8_t> noPages = {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'};
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+        {"half.png", half(png)}, {"half.jpg", half(jpg)}, {"half.tif", half(tif)}, {"half.pdf", half(pdf)},
+        {"wide.tif", wideTiff},  {"nopages.pdf", noPages}, {"empty.png", {}},      {"psd.psd", {'8', 'B', 'P', 'S', 0, 1}},
+    };
+    for (const auto& [name, bytes] : cases) {
+        dir.write(name, bytes);
+        LoadedPicture got;
+        QZ_AllocateRenderBuffer(&got.p, 3, 3, 32);
+        void* before = got.p.base;
+        load(&got, dir, name, false);
+        EXPECT_EQ(got.result, 0) << name;
+        EXPECT_EQ(got.p.base, before) << name;
+        EXPECT_EQ(got.p.width, 3) << name;
+    }
+}
+
+TEST(PictureFiles, DecodedSidesAreCheckedAgainstTheLimits) {
+    const struct {
+        uint64_t w, h, maxPixels;
+        bool allowed;
+    } cases[] = {
+        {1, 1, kMaxPicturePixels, true},       {32767, 16000, kMaxPicturePixels, true},
+        {32768, 1, kMaxPicturePixels, false},  {16001, 16001, kMaxPicturePixels, false},
+        {0, 5, kMaxPicturePixels, false},      {70000, 1, kMaxPicturePixels, false},
+        {2000, 2000, 1u << 20, false},         {1024, 1024, 1u << 20, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(picture_size_allowed(c.w, c.h, c.maxPixels), c.allowed) << c.w << "x" << c.h;
+}
+
+TEST(PictureFiles, RawHeightMapIsExactlyTheSamplesBigEndianTopRowFirst) {
+    TempFolder dir;
+    dir.write("h.raw", std::vector<uint8_t>(700000, 0xEE));  // a longer old file: no tail may survive
+    AccessPix p = heights(640, 480);
+    const frefinfos f = file_in(dir.path().string(), "h.raw", fourcc("RAWh"));
+    ASSERT_EQ(QZ_ExportRaw16(&f, &p, fourcc("Reru")), 1);
+    const std::vector<uint8_t> bytes = dir.read("h.raw");
+    ASSERT_EQ(bytes.size(), 614400u);
+    const auto sample = [&](int x, int y) { return (bytes[2 * (y * 640 + x)] << 8) | bytes[2 * (y * 640 + x) + 1]; };
+    EXPECT_EQ(sample(0, 0), 3);
+    EXPECT_EQ(sample(1, 0), 1003);
+    EXPECT_EQ(sample(5, 479), (5000 + 7 * 479 + 3) & 0xFFFF);
+    // Rows stored bottom-up are written top row first.
+    p.flip = 1;
+    ASSERT_EQ(QZ_ExportRaw16(&f, &p, 0), 1);
+    const std::vector<uint8_t> flipped = dir.read("h.raw");
+    EXPECT_EQ((flipped[0] << 8) | flipped[1], 7 * 479 + 3);
+    AccessPix none{};
+    EXPECT_EQ(QZ_ExportRaw16(&f, &none, 0), 0);
+    QZ_DisposeAccessPix(&p);
+}
+
+TEST(PictureFiles, SixteenBitPngCarriesTheSameSamplesAsRaw) {
+    TempFolder dir;
+    AccessPix p = heights(9, 4);
+    const frefinfos f = file_in(dir.path().string(), "h.png", kTypePNG);
+    ASSERT_EQ(QZ_ExportPNG16(&f, &p), 1);
+    const std::vector<uint8_t> bytes = dir.read("h.png");
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&img, bytes.data(), bytes.size()));
+    EXPECT_EQ(img.format, png_uint_32(PNG_FORMAT_LINEAR_Y));
+    std::vector<uint16_t> samples(9 * 4);
+    ASSERT_TRUE(png_image_finish_read(&img, nullptr, samples.data(), 0, nullptr));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 9; ++x) EXPECT_EQ(samples[size_t(y * 9 + x)], uint16_t(1000 * x + 7 * y + 3));
+    AccessPix colour{};
+    QZ_AllocateRenderBuffer(&colour, 2, 2, 32);
+    EXPECT_EQ(QZ_ExportPNG16(&f, &colour), 0);  // only 16-bit buffers
+    QZ_DisposeAccessPix(&colour);
+    QZ_DisposeAccessPix(&p);
+}
+
+TEST(PictureFiles, FailedSavesReportFailureAndKeepTheOldFile) {
+    TempFolder dir;
+    cairo_surface_t* image = test_image(3, 3, false);
+    dir.write("keep.png", {1, 2, 3});
+    const frefinfos missingFolder = file_in(dir.file("no/such/folder"), "a.png", kTypePNG);
+    EXPECT_EQ(Save_CGImage(&missingFolder, image, 0), 0);
+    const frefinfos pict = file_in(dir.path().string(), "keep.png", kTypePICT);
+    EXPECT_EQ(Save_CGImage(&pict, image, 0), 0);
+    const frefinfos png = file_in(dir.path().string(), "keep.png", kTypePNG);
+    EXPECT_EQ(Save_CGImage(&png, nullptr, 0), 0);  // nothing to encode
+    EXPECT_EQ(dir.read("keep.png"), (std::vector<uint8_t>{1, 2, 3}));
+    // A folder where the file should be: the rename fails, nothing is left behind.
+    std::filesystem::create_directory(dir.file("taken.tif"));
+    const frefinfos taken = file_in(dir.path().string(), "taken.tif", kTypeTIFF);
+    EXPECT_EQ(Save_CGImage(&taken, image, 0), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("taken.tif")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    cairo_surface_destroy(image);
+}
+
+TEST(PictureFiles, PsdDecodes) {
+    TempFolder dir;
+    // A 2 × 1 RGB PSD, raw planes: (10, 20, 30) and (40, 50, 60).
+    const std::vector<uint8_t> psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3,  // version, reserved, channels
+                                      0, 0, 0, 1, 0, 0, 0, 2, 0, 8, 0, 3,                // height, width, depth, RGB
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                // empty sections
+                                      0, 0,                                              // raw
+                                      10, 40, 20, 50, 30, 60};
+    dir.write("p.psd", psd);
+    LoadedPicture got;
+    load(&got, dir, "p.psd", false);
+    ASSERT_EQ(got.result, 1);
+    ASSERT_EQ(got.p.width, 2);
+    EXPECT_EQ(pixel(got.p, 0, 0), 0xFF0A141Eu);
+    EXPECT_EQ(pixel(got.p, 1, 0), 0xFF28323Cu);
+}

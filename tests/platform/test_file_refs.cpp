@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/file_refs.h"
+#include "platform/mac_roman.h"
+#include "temp_folder.h"
+
+namespace {
+
+std::vector<uint8_t> pstring(const std::vector<uint8_t>& chars) {
+    std::vector<uint8_t> out(chars.size() + 1);
+    out[0] = uint8_t(chars.size());
+    for (size_t i = 0; i < chars.size(); ++i) out[i + 1] = chars[i];
+    return out;
+}
+
+}  // namespace
+
+TEST(FileRefs, ConcatExtensionReplacesOnlyShortEndings) {
+    const struct {
+        const char* name;
+        const char* ending;
+        int length;
+        const char* expected;
+    } cases[] = {
+        {"a.tiff", "png", 3, "a.png"},
+        {"a", "png", 3, "a.png"},
+        {"a.b.jpeg", "pdf", 3, "a.b.pdf"},
+        {"movie.toolong", "png", 3, "movie.toolong.png"},  // seven characters: not an ending
+        {"six.abcdef", "tif", 3, "six.tif"},
+        {"trailing.", "png", 3, "trailing..png"},          // a dot with nothing after it stays
+        {"cut", "tiffany", 4, "cut.tiff"},
+    };
+    for (const auto& c : cases) {
+        std::string name = c.name;
+        xConcatExtension(&name, c.ending, c.length);
+        EXPECT_EQ(name, c.expected) << c.name;
+    }
+}
+
+TEST(FileRefs, MacRomanRoundTripsEveryByte) {
+    std::vector<uint8_t> all;
+    for (int b = 1; b < 256; ++b) all.push_back(uint8_t(b));
+    const std::vector<uint8_t> name = pstring(all);
+    std::string utf8;
+    PSTRING_2_HFS(name.data(), &utf8);
+    unsigned char back[256];
+    ASSERT_EQ(HFS_2_PSTRING(utf8, back), 1);
+    EXPECT_EQ(0, std::memcmp(back, name.data(), name.size()));
+}
+
+TEST(FileRefs, MacRomanKnownCharacters) {
+    const std::vector<uint8_t> name = pstring({'C', 0x8E, 0xDB, 0xF0, 0xA5});  // C é € Apple-logo •
+    std::string utf8;
+    PSTRING_2_HFS(name.data(), &utf8);
+    EXPECT_EQ(utf8, "C\u00e9\u20ac\uf8ff\u2022");
+    unsigned char out[256];
+    EXPECT_EQ(HFS_2_PSTRING("\u65e5x", out), 0);  // a character Mac Roman lacks is replaced and reported
+    EXPECT_EQ(out[0], 2);
+    EXPECT_EQ(out[1], '?');
+    EXPECT_EQ(HFS_2_PSTRING("\xC3", out), 0);  // a cut UTF-8 sequence
+    EXPECT_EQ(out[1], '?');
+    PSTRING_2_HFS(nullptr, &utf8);
+    EXPECT_EQ(utf8, "");
+}
+
+TEST(FileRefs, MakeFileAndFileTypeFromTheEnding) {
+    TempFolder dir;
+    dir.write("Sky.PNG", {1});
+    const FSRef folder{dir.path().string()};
+    FSRef found;
+    EXPECT_EQ(MakeFileFSRef(&folder, "Sky.PNG", &found), 1);
+    EXPECT_EQ(found.path, dir.file("Sky.PNG"));
+    EXPECT_EQ(MakeFileFSRef(&folder, "missing.png", &found), 0);
+    EXPECT_EQ(MakeFileFSRef(&folder, "../etc", &found), 0);
+    EXPECT_EQ(MakeFileFSRef(&folder, "", &found), 0);
+
+    frefinfos f;
+    const std::vector<uint8_t> sky = pstring({'S', 'k', 'y', '.', 'P', 'N', 'G'});
+    EXPECT_EQ(xEFILE_make(&folder, sky.data(), &f), 1);
+    EXPECT_EQ(f.type, fourcc("PNGf"));
+    EXPECT_EQ(f.state, kFileFound);
+    EXPECT_EQ(f.parent.path, folder.path);
+    EXPECT_EQ(frefinfos_path(&f), dir.file("Sky.PNG"));
+
+    const std::vector<uint8_t> none = pstring({'n', '.', 'j', 'p', 'g'});
+    EXPECT_EQ(xEFILE_make(&folder, none.data(), &f), 0);
+    EXPECT_EQ(f.type, 0u);
+    EXPECT_EQ(f.state, 0);
+    EXPECT_EQ(f.name[0], 5);
+
+    EXPECT_EQ(file_type_of_name("a.jpeg"), fourcc("JPEG"));
+    EXPECT_EQ(file_type_of_name("a.tif"), fourcc("TIFF"));
+    EXPECT_EQ(file_type_of_name("a.pdf"), fourcc("PDF "));
+    EXPECT_EQ(file_type_of_name("noending"), 0u);
+    EXPECT_STREQ(ending_of_file_type(fourcc("PNGf")), "png");
+    EXPECT_EQ(ending_of_file_type(fourcc("????")), nullptr);
+}

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "platform/mem_pool.h"
+#include "platform/message_boxes.h"
+#include "platform/millisecond_clock.h"
+#include "platform/pascal_string.h"
+#include "recording_message_boxes.h"
+
+TEST(MessageBoxes, ShowListTextsOrTheGivenText) {
+    RecordingMessageBoxes boxes;
+    EXPECT_EQ(do_AlertUser_dlog(kAlertLayout, kMessageNoRenderMemory, nullptr), 1);
+    unsigned char text[256];
+    pstring_from_c(text, "Caf\x8E");  // Mac Roman é
+    do_AlertUser_dlog(kAlertLayout, 0, text);
+    boxes.answerOk = false;
+    EXPECT_EQ(do_warning_dlog(kWarningLayout, kMessagePresetsMissing, 1), 0);
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_FALSE(boxes.shown[0].warning);
+    EXPECT_EQ(boxes.shown[0].layout, kAlertLayout);
+    EXPECT_NE(boxes.shown[0].text.find("memory"), std::string::npos);
+    EXPECT_EQ(boxes.shown[1].text, "Caf\u00e9");
+    EXPECT_TRUE(boxes.shown[2].warning);
+    EXPECT_TRUE(boxes.shown[2].withCancel);
+    EXPECT_NE(boxes.shown[2].text.find("\"Structures Presets\""), std::string::npos);
+}
+
+TEST(MessageBoxes, WithoutBoxesMessagesGoToStandardError) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(do_warning_dlog(kWarningLayout, kMessagePresetsMissing, 0), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Structures Presets"), std::string::npos);
+}
+
+TEST(MemPool, BlocksAreClearedAlignedAndRoundedTo16) {
+    static uint8_t storage[64];
+    for (uint8_t& b : storage) b = 0;  // the pool's memory is cleared when taken
+    MemPool pool{storage, sizeof storage, 0};
+    uint8_t* a = static_cast<uint8_t*>(AddMemObject(&pool, 1));
+    uint8_t* b = static_cast<uint8_t*>(AddMemObject(&pool, 17));
+    EXPECT_EQ(b - a, 16);
+    EXPECT_EQ(pool.used, 48u);
+    EXPECT_EQ(b[16], 0);
+}
+
+TEST(MemPoolDeathTest, AnExhaustedPoolEndsTheProgramWithItsMessage) {
+    static uint8_t storage[32];
+    MemPool pool{storage, sizeof storage, 0};
+    EXPECT_EXIT(AddMemObject(&pool, 33), testing::ExitedWithCode(EXIT_FAILURE), "Static Mem block too small");
+}
+
+TEST(MillisecondClock, NeverRunsBackwards) {
+    const double a = GetMillisecondTime();
+    const double b = GetMillisecondTime();
+    EXPECT_GE(a, 0.0);
+    EXPECT_GE(b, a);
+}

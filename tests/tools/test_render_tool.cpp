@@ -1,0 +1,214 @@
+// The development renderer: arguments, exit codes, and the default world's
+// picture and height map checked by decoding the files it writes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "colour/png_decoding.h"
+#include "engine/default_world_fixture.h"
+#include "engine/program_startup.h"
+#include "engine/render_job.h"
+#include "platform/temp_folder.h"
+#include "render_tool.h"
+
+namespace {
+
+std::vector<uint8_t> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The default world as the tool starts it, with the stand-in for " Ax+By+C".
+sfuncSystem* started_world(int seed = 7778) {
+    sfuncSystem* world = Korvane_StartUp(ProgramKind::kKorvane, seed, nullptr);
+    defworld::bind_x_plus_y(world);
+    return world;
+}
+
+int run(const std::vector<std::string>& args) {
+    RenderToolOptions o;
+    std::string error;
+    if (!parse_render_tool_args(args, &o, &error)) return kExitUsage;
+    install_render_tool_interrupt();
+    return run_render_tool(o, started_world(o.seed));
+}
+
+// The colour the default world gives a value, derived from the palette
+// shader: position (sin v + 1)·0.49 on black → blue → white.
+void expected_colour(double v, double rgb[3]) {
+    const double x = (std::sin(v) + 1.0) * 0.49 * 2.0;
+    if (x < 1) {
+        rgb[0] = rgb[1] = 0;
+        rgb[2] = 255 * x;
+    } else {
+        rgb[0] = rgb[1] = 255 * (x - 1);
+        rgb[2] = 255;
+    }
+}
+
+}  // namespace
+
+TEST(RenderTool, BadArgumentsAreRefusedWithAMessage) {
+    TempFolder folder;
+    const std::string png = folder.file("a.png");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--size", "0x5"},       {"--size", "5x"},           {"--size", "axb"},          {"--size", "20000x17000"},
+        {"--size", "70000x10"},  {"--size", "-5x5"},         {"--size"},                 {"--threads", "0"},
+        {"--threads", "9"},      {"--threads", "two"},       {"--aa", "2"},              {"--aa", ""},
+        {"--time", "-1"},        {"--time", "nan"},          {"--time", "inf"},          {"--time", "1s"},
+        {"--seed", "1.5"},       {"--seed", "99999999999"},  {"--bogus"},                {"-x"},
+        {"doc.korv"},            {"-o", folder.file("a.gif")}, {"-o", folder.file("a")}, {"-o", "/no/such/folder/a.png"},
+        {"-o", folder.path().string() + "/"}, {"--height-map", "-o", folder.file("a.jpg")},
+        {"-o", folder.file(std::string(300, 'n') + ".png")},
+    };
+    for (const auto& args : cases) {
+        RenderToolOptions o;
+        std::string error;
+        EXPECT_FALSE(parse_render_tool_args(args, &o, &error)) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_FALSE(error.empty());
+    }
+    RenderToolOptions o;
+    std::string error;
+    ASSERT_TRUE(parse_render_tool_args({"-o", png, "--size", "64x32", "--threads", "3", "--aa", "0", "--time", "1.5",
+                                        "--seed", "-4"},
+                                       &o, &error))
+        << error;
+    EXPECT_EQ(o.width, 64);
+    EXPECT_EQ(o.height, 32);
+    EXPECT_EQ(o.threads, 3);
+    EXPECT_FALSE(o.antialias);
+    EXPECT_TRUE(o.timeGiven);
+    EXPECT_EQ(o.seconds, 1.5);
+    EXPECT_EQ(o.seed, -4);
+    EXPECT_FALSE(o.heightMap);
+    ASSERT_TRUE(parse_render_tool_args({"-o", folder.file("h.RAW")}, &o, &error)) << error;
+    EXPECT_TRUE(o.heightMap);
+}
+
+TEST(RenderTool, DefaultsAreTheDefaultRenderSettings) {
+    RenderToolOptions o;
+    std::string error;
+    ASSERT_TRUE(parse_render_tool_args({}, &o, &error)) << error;
+    EXPECT_EQ(o.output, "korvane.png");
+    EXPECT_TRUE(o.antialias);
+    EXPECT_EQ(o.seed, 7778);
+    EXPECT_EQ(o.threads, 0);
+    EXPECT_FALSE(o.heightMap);
+}
+
+TEST(RenderTool, DefaultWorldPicture) {
+    TempFolder folder;
+    const std::string path = folder.file("korvane.png");
+    ASSERT_EQ(run({"-o", path}), kExitOk);
+    const pngtest::Decoded d = pngtest::decode_png(path);
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.width, 1280u);
+    ASSERT_EQ(d.height, 720u);
+    EXPECT_EQ(d.bitDepth, 8);
+    ASSERT_EQ(d.colourType, PNG_COLOR_TYPE_RGB);
+    auto at = [&](int x, int y, int c) { return int(d.rows[y][3 * x + c]); };
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            const int r = at(x, y, 0), g = at(x, y, 1), b = at(x, y, 2);
+            ASSERT_EQ(r, g) << x << "," << y;
+            ASSERT_LE(g, b) << x << "," << y;
+            ASSERT_FALSE(r == 255 && b == 255) << x << "," << y;  // never white
+            if (x + 1 < 1280 && y + 1 < 720) {
+                for (int c = 0; c < 3; ++c) ASSERT_NEAR(at(x, y, c), at(x + 1, y + 1, c), 1) << x << "," << y;
+            }
+        }
+    // Pixels derived by hand: v = x + y over −π..π on the short side, the
+    // antialiased pixel centred a quarter step in from its corner.
+    const double step = 2 * M_PI / 720;
+    const int points[][2] = {{640, 360}, {0, 0}, {1279, 0}, {0, 719}, {1000, 100}, {200, 500}};
+    for (const auto& p : points) {
+        const double v = (-640 + p[0] + 0.25) * step + (360 - p[1] - 0.25) * step;
+        double rgb[3];
+        expected_colour(v, rgb);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(at(p[0], p[1], c), rgb[c], 2.0) << p[0] << "," << p[1] << " channel " << c;
+    }
+}
+
+TEST(RenderTool, ThreadCountsGiveIdenticalBytes) {
+    TempFolder folder;
+    std::vector<uint8_t> first;
+    for (const char* threads : {"1", "3", "8"}) {
+        const std::string path = folder.file(std::string("t") + threads + ".png");
+        ASSERT_EQ(run({"--size", "640x360", "--threads", threads, "-o", path}), kExitOk);
+        const std::vector<uint8_t> bytes = file_bytes(path);
+        ASSERT_FALSE(bytes.empty());
+        if (first.empty()) first = bytes;
+        else EXPECT_EQ(bytes, first) << threads << " threads";
+    }
+}
+
+TEST(RenderTool, HeightMapRawAndPngCarryTheSameSamples) {
+    TempFolder folder;
+    const std::string raw = folder.file("h.raw"), png = folder.file("h.png");
+    ASSERT_EQ(run({"--size", "320x180", "-o", raw}), kExitOk);
+    ASSERT_EQ(run({"--size", "320x180", "--height-map", "-o", png}), kExitOk);
+    const std::vector<uint8_t> bytes = file_bytes(raw);
+    ASSERT_EQ(bytes.size(), 320u * 180u * 2u);
+    const pngtest::Decoded d = pngtest::decode_png(png);
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.bitDepth, 16);
+    ASSERT_EQ(d.colourType, PNG_COLOR_TYPE_GRAY);
+    ASSERT_EQ(d.width, 320u);
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const size_t i = (size_t(y) * 320 + x) * 2;
+            const int sample = bytes[i] << 8 | bytes[i + 1];
+            ASSERT_EQ(sample, d.rows[y][2 * x] << 8 | d.rows[y][2 * x + 1]) << x << "," << y;
+            ASSERT_NEAR(sample, defworld::expected_height(x, y, 320, 180), 1.0) << x << "," << y;
+        }
+}
+
+TEST(RenderTool, InterruptWritesNothing) {
+    TempFolder folder;
+    const std::string path = folder.file("cut.png");
+    const EventFetchProc before = gFetchEventsHook;
+    gFetchEventsHook = [] { std::raise(SIGINT); };  // Ctrl+C while band 0 renders
+    const int code = run({"--size", "256x256", "--threads", "1", "-o", path});
+    gFetchEventsHook = before;
+    std::signal(SIGINT, SIG_DFL);
+    EXPECT_EQ(code, kExitInterrupted);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+namespace {
+
+// Runs the built program; returns its exit code and what it printed.
+int run_program(const std::string& args, std::string* out) {
+    const std::string command = std::string(KORVANE_RENDER_BINARY) + " " + args + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) *out += buffer;
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(RenderTool, ProgramExitCodesAndPrintedPath) {
+    TempFolder folder;
+    std::string out;
+    EXPECT_EQ(run_program("--size 0x5", &out), kExitUsage);
+    EXPECT_EQ(run_program("some.korv", &out), kExitUsage);
+    EXPECT_EQ(run_program("-o " + folder.file("x.bmp"), &out), kExitUsage);
+    EXPECT_TRUE(out.empty());
+    const std::string path = folder.file("small.tif");
+    EXPECT_EQ(run_program("--size 48x32 -o " + path, &out), kExitOk);
+    EXPECT_EQ(out, std::filesystem::absolute(path).string() + "\n");
+    EXPECT_TRUE(std::filesystem::exists(path));
+}

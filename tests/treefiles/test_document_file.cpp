@@ -1,0 +1,502 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/lifecycle_fixture.h"
+#include "engine/tree_lifecycle.h"
+#include "engine/tree_traversal.h"
+#include "engine/world_fixture.h"
+#include "noise/kv_tables.h"
+#include "platform/error_report.h"
+#include "platform/sys_beep.h"
+#include "platform/temp_folder.h"
+#include "treefiles/compiled_tree_files.h"
+#include "treefiles/document_file.h"
+
+using namespace lifefix;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void put(Bytes& b, size_t at, uint64_t v, int n) {
+    for (int i = n - 1; i >= 0; --i, v >>= 8) b[at + size_t(i)] = uint8_t(v & 0xFF);
+}
+uint64_t get(const Bytes& b, size_t at, int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | b[at + size_t(i)];
+    return v;
+}
+void put_f64(Bytes& b, size_t at, double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    put(b, at, bits, 8);
+}
+
+void set(unsigned char* p, const std::string& s) {
+    p[0] = static_cast<unsigned char>(s.size());
+    std::memcpy(p + 1, s.data(), s.size());
+}
+
+// A world with a two-node main tree, its tables, three keyframes and the
+// given number of holders; the first `filled` holders have a compiled tree.
+void build(sfuncSystem* w, int holders = 0, int filled = 0) {
+    arb_Init(w);
+    arb_init_Tables(w);
+    gfunc* a = bind(w, kF21, 1, 0);
+    gfunc* b = bind(w, kF11, 3, 0);
+    for (int k = 0; k < holders; ++k) {
+        gfunc* h = bind(w, kF21, kHolderId, 0);
+        if (k >= filled) continue;
+        smalltree* inner = smalltree_Allocate(w, h);
+        bind(inner, kF21, 1, 0);
+        inner->nodes[0].params[0] = 0.125 * (k + 1);
+        set(inner->name, "Inner" + std::to_string(k));
+    }
+    bind(w, kF22, 0, 1, a, b);
+    w->anim.keyCount = 3;
+    w->anim.currentKey = 1;
+    w->anim.frameCount = 250;
+    w->anim.frameRate = 25.0;
+    w->anim.mode = 1;
+    w->anim.easing = 3;
+    for (int k = 0; k < 3; ++k) {
+        w->anim.keys[k].used = 1;
+        w->anim.keys[k].halfWidth = 1.0 + k;
+    }
+    w->viewX0 = -1.5;
+    w->viewX1 = 2.5;
+    w->viewY0 = -1.0;
+    w->viewY1 = 1.0;
+    w->timeCyclePeriod = 300;
+    w->lanes[0].fractal.octaves = 9;
+}
+
+soundsettings some_sound() {
+    soundsettings s{};
+    s.volume = 3;
+    s.folderId = 77;
+    set(s.name, "tune.wav");
+    s.firstValue = 0.5;
+    s.secondValue = 0.75;
+    s.pitch = -12;
+    s.playWithDocument = 1;
+    return s;
+}
+
+struct Cleanup {
+    sfuncSystem* w;
+    ~Cleanup() { arb_ClearAuxMemory(w, 1); }
+};
+
+// The old (versions 15..17) layout of a current record, as old programs wrote it.
+Bytes old_layout(const Bytes& doc, short version) {
+    Bytes old(doc.begin(), doc.begin() + 19316);
+    old.resize(kOldDocumentRecordBytes, 0);
+    std::memcpy(&old[19316], &doc[19316], 4);            // option bytes 1..4
+    std::memcpy(&old[19320], &doc[19324], 16);           // start frames 1..4
+    std::memcpy(&old[19336], &doc[19356], 4 * 70);       // file specifications 1..4
+    std::memcpy(&old[19616], &doc[19916], 9340);         // the rest
+    old.insert(old.end(), doc.begin() + kDocumentRecordBytes, doc.end());
+    put(old, 0, uint16_t(version), 2);
+    return old;
+}
+
+}  // namespace
+
+TEST(DocumentFile, SaveReadSaveIsByteIdenticalWithEveryHolderAndItsBlock) {
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get(), 2, 2);
+    soundsettings sound = some_sound();
+    const Bytes first = arb_write_bytes(w.get(), &sound);
+    ASSERT_EQ(first.size(), kDocumentRecordBytes + 2 * kFileSmallTreeBytes);
+    EXPECT_EQ(get(first, docoff::kSoundMarker, 4), 2u);
+    EXPECT_EQ(get(first, 18908, 4), 720u);
+
+    TestWorld r;
+    Cleanup cr{r.get()};
+    arb_Init(r.get());
+    soundsettings back{};
+    ASSERT_EQ(arb_read_bytes(r.get(), first, nullptr, 1, 1, &back), 1);
+    EXPECT_EQ(r->compiledCount, 2);
+    EXPECT_DOUBLE_EQ(r->nodes[3].innerTree->nodes[0].params[0], 0.25);  // the second holder's tree
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(r->nodes[3].innerTree->name + 1), 6), "Inner1");
+    EXPECT_EQ(back.pitch, -12);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(back.name + 1), back.name[0]), "tune.wav");
+    EXPECT_EQ(r->anim.keyCount, 3);
+    EXPECT_EQ(r->anim.easing, 3);
+    EXPECT_EQ(r->lanes[0].fractal.octaves, 9);
+    EXPECT_EQ(std::memcmp(r->tables.perm, w->tables.perm, sizeof r->tables.perm), 0);
+    EXPECT_EQ(arb_write_bytes(r.get(), &back), first);
+
+    // Saving without sound settings leaves no marker behind (the record is
+    // built from zeros), and reading it gives the defaults.
+    const Bytes silent = arb_write_bytes(r.get(), nullptr);
+    EXPECT_EQ(get(silent, docoff::kSoundMarker, 4), 0u);
+    ASSERT_EQ(arb_read_bytes(r.get(), silent, nullptr, 1, 1, &back), 1);
+    EXPECT_EQ(back.pitch, 0);
+    EXPECT_EQ(back.firstValue, 0.25);
+    EXPECT_EQ(back.name[0], 0);
+}
+
+TEST(DocumentFile, HolderWithoutTreeGetsAnEmptyBlockAndStaysEmpty) {
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get(), 2, 1);  // the second holder has no tree
+    const Bytes doc = arb_write_bytes(w.get(), nullptr);
+    ASSERT_EQ(doc.size(), kDocumentRecordBytes + 2 * kFileSmallTreeBytes);
+    EXPECT_EQ(get(doc, kDocumentRecordBytes + kFileSmallTreeBytes + 2, 2), 0u);  // 0 nodes
+    TestWorld r;
+    Cleanup cr{r.get()};
+    arb_Init(r.get());
+    ASSERT_EQ(arb_read_bytes(r.get(), doc, nullptr, 1, 1, nullptr), 1);
+    EXPECT_NE(r->nodes[2].innerTree, nullptr);
+    EXPECT_EQ(r->nodes[3].innerTree, nullptr);
+    EXPECT_EQ(arb_write_bytes(r.get(), nullptr), doc);
+}
+
+TEST(DocumentFile, SettingsEdgeCases) {
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get());
+    const Bytes base = arb_write_bytes(w.get(), nullptr);
+    auto pair_zero = [](Bytes& b) { put_f64(b, 14264, 0.0); put_f64(b, 14272, 0.0); };
+    struct Case {
+        const char* what;
+        void (*patch)(Bytes&);
+        bool (*holds)(const sfuncSystem*);
+    };
+    const Case cases[] = {
+        {"view of zeros", +pair_zero,
+         [](const sfuncSystem* s) { return s->viewX0 == -std::numbers::pi && s->viewX1 == std::numbers::pi; }},
+        {"view not finite", [](Bytes& b) { put_f64(b, 14280, NAN); },
+         [](const sfuncSystem* s) { return s->viewY0 == -std::numbers::pi && s->viewY1 == std::numbers::pi; }},
+        {"key count 20", [](Bytes& b) { put(b, 14298, 20, 2); }, [](const sfuncSystem* s) { return s->anim.keyCount == 16; }},
+        {"current key past count", [](Bytes& b) { put(b, 14296, 9, 2); },
+         [](const sfuncSystem* s) { return s->anim.currentKey == 2; }},
+        {"frame count 5", [](Bytes& b) { put(b, 18916, 5, 4); }, [](const sfuncSystem* s) { return s->anim.frameCount == 10; }},
+        {"frame rate 0", [](Bytes& b) { put(b, 18920, 0, 2); }, [](const sfuncSystem* s) { return s->anim.frameRate == 1.0; }},
+        {"29 with flag", [](Bytes& b) { put(b, 18920, 29, 2); put(b, 18922, 1, 2); },
+         [](const sfuncSystem* s) { return s->anim.frameRate == 29.97; }},
+        {"free time step 0", [](Bytes& b) { put(b, 18960, 0, 2); }, [](const sfuncSystem* s) { return s->timeCyclePeriod == 300; }},
+        {"free time start NaN", [](Bytes& b) { put_f64(b, 18964, NAN); }, [](const sfuncSystem* s) { return s->timeOffset == 0.0; }},
+        {"palette count 100", [](Bytes& b) { put(b, 18972, 100, 4); }, [](const sfuncSystem* s) { return s->tables.palette.count == 63; }},
+        {"key palette count 90", [](Bytes& b) { put(b, 14300 + 28, 90, 4); },
+         [](const sfuncSystem* s) { return s->anim.keys[0].palette.count == 63; }},
+        {"palette index 500", [](Bytes& b) { put(b, 19232, 500, 2); }, [](const sfuncSystem* s) { return s->paletteIndex == 63; }},
+        {"octaves 1", [](Bytes& b) { put(b, 19258, 1, 2); }, [](const sfuncSystem* s) { return s->lanes[0].fractal.octaves == 4; }},
+        {"master value infinite", [](Bytes& b) { put_f64(b, 19268, INFINITY); put(b, 19264, 2, 4); },
+         [](const sfuncSystem* s) { return s->masterSettings[0] == 0.0 && s->masterInputMode == 2; }},
+        {"sound mode 7", [](Bytes& b) { put(b, 19256, 7, 2); }, [](const sfuncSystem* s) { return s->soundMode == 0; }},
+    };
+    for (const Case& k : cases) {
+        Bytes doc = base;
+        k.patch(doc);
+        ASSERT_EQ(arb_read_bytes(w.get(), doc, nullptr, 1, 1, nullptr), 1) << k.what;
+        EXPECT_TRUE(k.holds(w.get())) << k.what;
+    }
+}
+
+TEST(DocumentFile, FrameRateIsStoredAsWholePartAndNtscFlag) {
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get());
+    for (double rate : {29.97, 30.0}) {
+        w->anim.frameRate = rate;
+        const Bytes doc = arb_write_bytes(w.get(), nullptr);
+        EXPECT_EQ(get(doc, 18920, 2), rate == 30.0 ? 30u : 29u);
+        EXPECT_EQ(get(doc, 18922, 2), rate == 30.0 ? 0u : 1u);
+        w->anim.frameRate = 5.0;
+        ASSERT_EQ(arb_read_bytes(w.get(), doc, nullptr, 1, 0, nullptr), 1);
+        EXPECT_EQ(w->anim.frameRate, rate);
+    }
+}
+
+TEST(DocumentFile, KeysModeZeroKeepsAnimationButReadsFrameCount) {
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get());
+    const Bytes doc = arb_write_bytes(w.get(), nullptr);
+    w->anim.keyCount = 5;
+    w->anim.frameRate = 12.0;
+    w->anim.mode = 2;
+    w->anim.frameCount = 999;
+    w->inputs[2].kind = kKindBorrowedPicture;
+    ASSERT_EQ(arb_read_bytes(w.get(), doc, nullptr, 0, 0, nullptr), 1);
+    EXPECT_EQ(w->anim.keyCount, 5);
+    EXPECT_EQ(w->anim.frameRate, 12.0);
+    EXPECT_EQ(w->anim.mode, 2);
+    EXPECT_EQ(w->anim.frameCount, 250);
+    EXPECT_EQ(w->inputs[2].kind, kKindBorrowedPicture);
+    // keysMode 2: keyframes yes, frame rate and mode no.
+    ASSERT_EQ(arb_read_bytes(w.get(), doc, nullptr, 2, 0, nullptr), 1);
+    EXPECT_EQ(w->anim.keyCount, 3);
+    EXPECT_EQ(w->anim.frameRate, 12.0);
+    EXPECT_EQ(w->anim.mode, 2);
+}
+
+TEST(DocumentFile, RefusedDocumentsLeaveTheWorldUnchanged) {
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get(), 1, 1);
+    const Bytes doc = arb_write_bytes(w.get(), nullptr);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    Bytes v14 = doc, v24 = doc, refusedTree = doc;
+    const Bytes old = old_layout(doc, 17);
+    put(v14, 0, 14, 2);
+    put(v24, 0, 24, 2);
+    put(refusedTree, 4, 99, 2);  // record 0 of an unknown family
+    const Case cases[] = {
+        {"version 14", v14},
+        {"version 24", v24},
+        {"one byte", Bytes(1, 0)},
+        {"short record", Bytes(doc.begin(), doc.begin() + kDocumentRecordBytes - 1)},
+        {"short old record", Bytes(old.begin(), old.begin() + kOldDocumentRecordBytes - 2)},
+        {"refused main tree", refusedTree},
+    };
+    w->version = 11;
+    for (const Case& k : cases) {
+        KV_clear_error();
+        EXPECT_EQ(arb_read_bytes(w.get(), k.bytes, nullptr, 1, 1, nullptr), 0) << k.what;
+        EXPECT_FALSE(KV_last_error().empty()) << k.what;
+        EXPECT_EQ(w->version, 11) << k.what;
+        EXPECT_EQ(w->compiledCount, 1) << k.what;
+        w->version = 23;
+        EXPECT_EQ(arb_write_bytes(w.get(), nullptr), doc) << k.what;
+        w->version = 11;
+    }
+    TempFolder folder;
+    const FSRef missing{folder.file("none.kv")};
+    EXPECT_EQ(arb_READ(w.get(), &missing, 1, 1, nullptr), -1);
+}
+
+TEST(DocumentFile, PermutationTakenOnlyWhenItIsOne) {
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get());
+    Bytes doc = arb_write_bytes(w.get(), nullptr);
+    for (int k = 0; k < 1024; ++k) put(doc, docoff::kPermutation + 4 * size_t(k), uint32_t(1023 - k), 4);
+    ASSERT_EQ(arb_read_bytes(w.get(), doc, nullptr, 1, 1, nullptr), 1);
+    EXPECT_EQ(w->tables.perm[0], 1023u);
+    EXPECT_EQ(w->tables.perm[1024], 1023u);
+    const KVtables before = w->tables;
+    put(doc, docoff::kPermutation + 4, 1023, 4);  // 1023 twice
+    KV_clear_error();
+    ASSERT_EQ(arb_read_bytes(w.get(), doc, nullptr, 1, 1, nullptr), 1);
+    EXPECT_EQ(std::memcmp(&before, &w->tables, sizeof before), 0);
+    EXPECT_FALSE(KV_last_error().empty());
+}
+
+TEST(DocumentFile, SoundSettingsAreClampedOnReading) {
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get());
+    soundsettings sound = some_sound();
+    Bytes doc = arb_write_bytes(w.get(), &sound);
+    put(doc, docoff::kPitch, uint32_t(-100), 4);
+    doc[docoff::kSoundName] = 200;
+    put(doc, docoff::kPlaySound, 9, 2);
+    soundsettings back{};
+    ASSERT_EQ(arb_read_bytes(w.get(), doc, nullptr, 1, 1, &back), 1);
+    EXPECT_EQ(back.pitch, -48);
+    EXPECT_EQ(back.name[0], 63);
+    EXPECT_EQ(back.playWithDocument, 1);
+    put(doc, docoff::kPitch, 100, 4);
+    ASSERT_EQ(arb_read_bytes(w.get(), doc, nullptr, 1, 1, &back), 1);
+    EXPECT_EQ(back.pitch, 48);
+
+    // The 92-byte record's codec.
+    const Bytes image = soundsettings_encode(sound);
+    ASSERT_EQ(image.size(), kSoundSettingsBytes);
+    EXPECT_EQ(get(image, 88, 2), uint16_t(-12));
+    soundsettings decoded{};
+    ASSERT_TRUE(soundsettings_decode(image, &decoded));
+    EXPECT_EQ(soundsettings_encode(decoded), image);
+    EXPECT_FALSE(soundsettings_decode(Bytes(91, 0), &decoded));
+}
+
+TEST(DocumentFile, OldLayoutIsMovedWholeAndKeepsFourSlots) {
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get(), 1, 1);
+    for (int k = 0; k < kPMInputs; ++k) w->inputs[k].startFrame = 10 + k;
+    for (int k = 0; k < 1024; ++k) w->tables.perm[k] = uint32_t((k * 7 + 3) & 1023);  // its last entry ends the old record
+    soundsettings sound = some_sound();
+    const Bytes doc = arb_write_bytes(w.get(), &sound);
+    const Bytes old = old_layout(doc, 17);
+    ASSERT_EQ(old.size(), kOldDocumentRecordBytes + kFileSmallTreeBytes);
+
+    TestWorld r;
+    Cleanup cr{r.get()};
+    arb_Init(r.get());
+    soundsettings back{};
+    ASSERT_EQ(arb_read_bytes(r.get(), old, nullptr, 1, 1, &back), 1);
+    EXPECT_EQ(back.pitch, -12);  // the settings that lay 300 bytes earlier
+    EXPECT_EQ(back.secondValue, 0.75);
+    EXPECT_EQ(std::memcmp(r->tables.perm, w->tables.perm, 1024 * sizeof(uint32_t)), 0);
+    EXPECT_NE(r->nodes[2].innerTree, nullptr);  // the block after the shorter record
+}
+
+TEST(DocumentFile, TooManyAndCutOffCompiledTrees) {
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get(), 17, 16);
+    Bytes doc = arb_write_bytes(w.get(), nullptr);
+    ASSERT_EQ(doc.size(), kDocumentRecordBytes + 17 * kFileSmallTreeBytes);
+    // Give the 17th holder a tree in the file as well.
+    std::memcpy(&doc[kDocumentRecordBytes + 16 * kFileSmallTreeBytes], &doc[kDocumentRecordBytes], kFileSmallTreeBytes);
+    TestWorld r;
+    Cleanup cr{r.get()};
+    arb_Init(r.get());
+    KV_clear_error();
+    ASSERT_EQ(arb_read_bytes(r.get(), doc, nullptr, 1, 1, nullptr), 1);
+    EXPECT_EQ(r->compiledCount, 16);
+    EXPECT_EQ(r->nodes[18].innerTree, nullptr);
+    EXPECT_NE(KV_last_error().find("16"), std::string::npos);
+
+    doc.resize(doc.size() - 100);  // the last block is cut off
+    KV_clear_error();
+    ASSERT_EQ(arb_read_bytes(r.get(), doc, nullptr, 1, 1, nullptr), 1);
+    EXPECT_EQ(r->nodes[18].innerTree, nullptr);
+    EXPECT_NE(r->nodes[17].innerTree, nullptr);
+    EXPECT_NE(KV_last_error().find("cut short"), std::string::npos);
+}
+
+TEST(DocumentFile, InputNamesAreOneRegularFileInTheFolder) {
+    TempFolder folder;
+    folder.write("pic.png", Bytes{1, 2, 3});
+    folder.write("a:b.png", Bytes{1});
+    std::filesystem::create_directory(folder.path() / "dir.png");
+    const FSRef where{folder.path().string()};
+    struct Case {
+        const char* name;
+        int found;
+    };
+    const Case cases[] = {{"pic.png", 1}, {"a/b.png", 1}, {"../pic.png", 0}, {"..", 0},
+                          {".", 0},       {"dir.png", 0}, {"gone.png", 0},   {"", 0}};
+    for (const Case& k : cases) {
+        unsigned char name[64] = {};
+        set(name, k.name);
+        frefinfos out{};
+        EXPECT_EQ(App_resolveSFile(&where, name, &out), k.found) << k.name;
+    }
+}
+
+namespace {
+int gFakeInstalls = 0;
+int fake_kind(const frefinfos* f) { return f->name[f->name[0]] == 'v' ? 1 : 0; }  // "*.mov"
+int fake_install(sfuncSystem*, PMinput* slot, const frefinfos*) {
+    ++gFakeInstalls;
+    slot->kind = fourcc("MooV");
+    slot->frameCount = 10;
+    return 0;
+}
+void no_beep(short) {}
+}  // namespace
+
+TEST(DocumentFile, InputsReopenByNameWithTheFilesPlayMode) {
+    TempFolder folder;
+    folder.write("clip.mov", Bytes{0});
+    MovieInputHooks saved = gMovieInputHooks;
+    gMovieInputHooks = {fake_kind, fake_install};
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get());
+    gfunc* pic = bind(w.get(), kF21, 30, 0);
+    pic->slot = 0;
+    w->inputs[0].kind = fourcc("MooV");
+    w->inputs[0].frameCount = 0;  // nothing open to release
+    set(w->inputs[0].name, "clip.mov");
+    w->inputs[0].playMode = 1;
+    w->inputs[0].deinterlace = 2;
+    w->inputs[0].startFrame = 42;
+    w->inputs[1].kind = kKindBorrowedPicture;
+    w->inputs[2].kind = kKindOwnedPicture;
+    set(w->inputs[2].name, "missing.png");
+    const Bytes doc = arb_write_bytes(w.get(), nullptr);
+    EXPECT_EQ(doc[docoff::kSlotOptions], 1 + 2 * 2 + 16 * 1);
+    EXPECT_EQ(get(doc, docoff::kFileSpecs, 2), 0u);  // volume and folder are not stored
+    EXPECT_EQ(doc[docoff::kFileSpecs + 70 + 6], 0);  // a borrowed picture has no file
+    w->inputs[2].kind = 0;
+
+    struct Case {
+        const char* what;
+        short version;
+        uint8_t editor;
+        uint8_t playMode;
+        OSType missingKind;
+    };
+    const Case cases[] = {
+        {"editor", 23, 1, 1, kKindBorrowedPicture},
+        {"browser", 23, 0, 1, 0},
+        {"version 16: one play mode", 16, 1, 3, kKindBorrowedPicture},
+    };
+    for (const Case& k : cases) {
+        Bytes file = doc;
+        if (k.version <= 17) {
+            put(file, docoff::kOldPlayMode, 3, 2);
+            file = old_layout(file, k.version);
+        }
+        folder.write("doc.kv", file);
+        TestWorld r;
+        Cleanup cr{r.get()};
+        arb_Init(r.get());
+        r->askMissingInputs = k.editor;
+        gFakeInstalls = 0;
+        const FSRef path{folder.file("doc.kv")};
+        ASSERT_EQ(arb_READ(r.get(), &path, 1, 1, nullptr), 1) << k.what;
+        EXPECT_EQ(gFakeInstalls, 1) << k.what;
+        EXPECT_EQ(r->inputs[0].playMode, k.playMode) << k.what;
+        EXPECT_EQ(r->inputs[0].deinterlace, k.version <= 16 ? 0 : 2) << k.what;
+        EXPECT_EQ(r->inputs[0].startFrame, 42) << k.what;
+        EXPECT_EQ(r->inputs[1].kind, kKindBorrowedPicture) << k.what;  // empty name: the default picture
+        EXPECT_EQ(r->inputs[2].kind, k.missingKind) << k.what;
+        r->inputs[0].kind = 0;
+    }
+    gMovieInputHooks = saved;
+}
+
+TEST(DocumentFile, FailedSaveLeavesTheOldFileWhole) {
+    TempFolder folder;
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get(), 1, 1);
+    frefinfos file{};
+    file.parent.path = folder.path().string();
+    set(file.name, "doc.kv");
+    ASSERT_EQ(arb_WRITE(w.get(), &file, nullptr), 1);
+    EXPECT_EQ(file.type, kDocumentType);
+    const Bytes old = folder.read("doc.kv");
+    EXPECT_EQ(old.size(), kDocumentRecordBytes + kFileSmallTreeBytes);
+    w->viewX0 = -7.0;
+    const pid_t child = fork();
+    if (child == 0) {
+        int beeps = 0;
+        static int* counter = &beeps;
+        SetBeepHook([](short) { ++*counter; });
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{10000, 10000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const int result = arb_WRITE(w.get(), &file, nullptr);
+        _exit(result == 0 && beeps == 1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(folder.read("doc.kv"), old);
+    (void)no_beep;
+}

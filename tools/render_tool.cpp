@@ -1,0 +1,249 @@
+#include "render_tool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "colour/picture_files.h"
+#include "colour/pixel_buffer.h"
+#include "engine/app_infos.h"
+#include "engine/program_startup.h"
+#include "engine/render_entry.h"
+#include "engine/render_settings.h"
+#include "engine/world.h"
+#include "platform/error_report.h"
+#include "platform/file_refs.h"
+#include "platform/mac_roman.h"
+#include "platform/message_boxes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void on_interrupt(int) {
+    gInterrupted = 1;
+    gAppInfos.abortWord.store(1, std::memory_order_relaxed);
+}
+
+struct Ending {
+    const char* ending;
+    OSType type;
+    bool heights;  // the ending always holds a height map
+};
+
+// The endings -o accepts: a raw file is always a height map.
+constexpr Ending kEndings[] = {
+    {"png", kTypePNG, false}, {"jpg", kTypeJPEG, false}, {"jpeg", kTypeJPEG, false}, {"tif", kTypeTIFF, false},
+    {"tiff", kTypeTIFF, false}, {"pdf", kTypePDF, false}, {"raw", 0, true},
+};
+
+const Ending* ending_of(const std::string& path) {
+    std::string ext = fs::path(path).extension().string();
+    if (ext.size() < 2) return nullptr;
+    ext.erase(0, 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const Ending& e : kEndings)
+        if (ext == e.ending) return &e;
+    return nullptr;
+}
+
+template <typename T>
+bool whole_number(const std::string& text, T* out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, *out);
+    return ec == std::errc() && p == end && !text.empty();
+}
+
+bool parse_size(const std::string& text, int* w, int* h) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    return whole_number(text.substr(0, x), w) && whole_number(text.substr(x + 1), h) && *w >= 1 && *h >= 1 &&
+           *w <= int(kMaxSide) && *h <= int(kMaxSide) && !(unsigned(*w) > kMaxBothSides && unsigned(*h) > kMaxBothSides);
+}
+
+bool parse_seconds(const std::string& text, double* out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, *out);
+    return ec == std::errc() && p == end && !text.empty() && std::isfinite(*out) && *out >= 0;
+}
+
+// Checks the output path: a known ending, an existing folder, a name that is
+// not a folder and fits a file record.
+bool check_output(const RenderToolOptions& o, std::string* error) {
+    const Ending* e = ending_of(o.output);
+    if (!e) {
+        *error = "cannot write '" + o.output + "': the ending must be png, jpg, tif, pdf or raw";
+        return false;
+    }
+    if (o.heightMap && !e->heights && e->type != kTypePNG) {
+        *error = "a height map is written as .raw or .png, not '" + o.output + "'";
+        return false;
+    }
+    std::error_code ec;
+    const fs::path path = fs::absolute(o.output, ec);
+    const fs::path folder = path.parent_path();
+    if (ec || !fs::is_directory(folder, ec)) {
+        *error = "cannot write '" + o.output + "': the folder '" + folder.string() + "' does not exist";
+        return false;
+    }
+    if (fs::is_directory(path, ec)) {
+        *error = "cannot write '" + o.output + "': it is a folder";
+        return false;
+    }
+    unsigned char name[256];
+    const std::string file = path.filename().string();
+    if (file.size() > 255 || !HFS_2_PSTRING(file, name)) {
+        *error = "cannot write '" + o.output + "': the file name is too long or has characters a file record cannot hold";
+        return false;
+    }
+    return true;
+}
+
+// Band 0 reports its rows while it renders (every 64 rows with antialias and for heights).
+int report_progress(renderjob* job, int row) {
+    const int rows = std::max<int>(job->rowEnd, 1);
+    std::fprintf(stderr, "\rkorvane-render: %3d%%", row * 100 / rows);
+    return 0;
+}
+
+}  // namespace
+
+const char* render_tool_usage() {
+    return "usage: korvane-render [DOCUMENT] [--size WxH] [--threads N] [--aa 0|1] [--time T] [--seed N] "
+           "[--height-map] [-o FILE]";
+}
+
+bool parse_render_tool_args(const std::vector<std::string>& args, RenderToolOptions* o, std::string* error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool takesValue = a == "--size" || a == "--threads" || a == "--aa" || a == "--time" || a == "--seed" || a == "-o";
+        if (takesValue && i + 1 >= args.size()) {
+            *error = "option " + a + " needs a value";
+            return false;
+        }
+        const std::string value = takesValue ? args[++i] : std::string();
+        if (a == "--size") {
+            if (!parse_size(value, &o->width, &o->height)) {
+                *error = "bad size '" + value + "': give WIDTHxHEIGHT, each 1 to 65535, not both above 16000";
+                return false;
+            }
+        } else if (a == "--threads") {
+            if (!whole_number(value, &o->threads) || o->threads < 1 || o->threads > 8) {
+                *error = "bad thread count '" + value + "': give 1 to 8";
+                return false;
+            }
+        } else if (a == "--aa") {
+            if (value != "0" && value != "1") {
+                *error = "bad antialias '" + value + "': give 0 or 1";
+                return false;
+            }
+            o->antialias = value == "1";
+        } else if (a == "--time") {
+            if (!parse_seconds(value, &o->seconds)) {
+                *error = "bad time '" + value + "': give seconds, 0 or more";
+                return false;
+            }
+            o->timeGiven = true;
+        } else if (a == "--seed") {
+            if (!whole_number(value, &o->seed)) {
+                *error = "bad seed '" + value + "': give a whole number";
+                return false;
+            }
+        } else if (a == "-o") {
+            o->output = value;
+        } else if (a == "--height-map") {
+            o->heightMap = true;
+        } else if (!a.empty() && a[0] == '-') {
+            *error = "unknown option '" + a + "'";
+            return false;
+        } else {
+            *error = "cannot render the document '" + a + "': documents cannot be read yet; only the default world renders";
+            return false;
+        }
+    }
+    if (const Ending* e = ending_of(o->output); e && e->heights) o->heightMap = true;
+    return check_output(*o, error);
+}
+
+void install_render_tool_interrupt() {
+    gInterrupted = 0;
+    struct sigaction action = {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int run_render_tool(const RenderToolOptions& o, sfuncSystem* world) {
+    uint8_t settings[kRenderSettingsBytes] = {};
+    Korvane_DefaultPrefs(settings);
+    const Rect size = render_settings_rect(settings);
+    const int w = o.width > 0 ? o.width : size.right - size.left;
+    const int h = o.height > 0 ? o.height : size.bottom - size.top;
+    KV_SetRenderBands(o.threads > 0 ? o.threads : int(std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u)));
+    if (o.timeGiven) prepare_frame_at(world, world->anim.mode, o.seconds);
+
+    renderjob jobs[kRenderJobs] = {};
+    AccessPix picture{};
+    const Rect destination{0, 0, int16_t(std::min(h, 32767)), int16_t(std::min(w, 32767))};
+    const int ready = o.heightMap ? Korvane_SetUpHMRender(nullptr, jobs, world, destination, w, h, &picture)
+                                  : Korvane_SetUpQuartzRender(nullptr, jobs, world, destination, w, h, &picture);
+    if (!ready) return kExitFailure;
+    jobs[0].abortCheck = report_progress;
+
+    std::fprintf(stderr, "korvane-render: rendering %d x %d%s on %d threads%s\n", w, h, o.heightMap ? " heights" : "",
+                 KV_RenderBands(), o.antialias ? " with antialias" : "");
+    const int result = gInterrupted ? kRenderRefused : KV_MultiProcRender(jobs, o.antialias ? 1 : 0);
+    if (result == kRenderFinished && !gInterrupted) std::fprintf(stderr, "\rkorvane-render: 100%%\n");
+    else std::fprintf(stderr, "\n");
+    if (gInterrupted) {
+        QZ_DisposeAccessPix(&picture);
+        std::fprintf(stderr, "korvane-render: interrupted, nothing written\n");
+        return kExitInterrupted;
+    }
+    if (result != kRenderFinished) {
+        QZ_DisposeAccessPix(&picture);
+        std::fprintf(stderr, "korvane-render: the render did not run, nothing written\n");
+        return kExitFailure;
+    }
+
+    const fs::path path = fs::absolute(o.output);
+    frefinfos file{};
+    HFS_2_PSTRING(path.filename().string(), file.name);
+    file.parent = FSRef{path.parent_path().string()};
+    const Ending* e = ending_of(o.output);
+    file.type = e ? e->type : 0;
+    KV_clear_error();
+    const int written = Korvane_WritePicture(&file, &picture, world);
+    QZ_DisposeAccessPix(&picture);
+    if (!written) {
+        const std::string& why = KV_last_error();
+        std::fprintf(stderr, "korvane-render: could not write %s%s%s\n", path.c_str(), why.empty() ? "" : ": ", why.c_str());
+        return kExitFailure;
+    }
+    std::printf("%s\n", path.c_str());
+    return kExitOk;
+}
+
+int render_tool_main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 0));
+    RenderToolOptions options;
+    std::string error;
+    if (!parse_render_tool_args(args, &options, &error)) {
+        std::fprintf(stderr, "korvane-render: %s\n%s\n", error.c_str(), render_tool_usage());
+        return kExitUsage;
+    }
+    install_render_tool_interrupt();
+    static StderrMessageBoxes boxes;
+    SetMessageBoxes(&boxes);
+    sfuncSystem* world = Korvane_StartUp(ProgramKind::kKorvane, options.seed, nullptr);
+    return run_render_tool(options, world);
+}

@@ -1,0 +1,45 @@
+// The development renderer: renders the default world to a picture or
+// height-map file from the command line. The parsing and the run are here,
+// apart from main, so the tests can drive them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct sfuncSystem;
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;
+
+struct RenderToolOptions {
+    int width = 0;           // 0: the default render settings' size
+    int height = 0;
+    int threads = 0;         // 0: every processor, at most 8
+    bool antialias = true;
+    bool timeGiven = false;
+    double seconds = 0;      // animation time to prepare, in seconds
+    int seed = 7778;
+    bool heightMap = false;  // also implied by a .raw output
+    std::string output = "korvane.png";
+};
+
+// Parses the arguments after the program name. Returns true with the options
+// filled, or false with a message saying what is wrong.
+bool parse_render_tool_args(const std::vector<std::string>& args, RenderToolOptions* options, std::string* error);
+
+// The usage line.
+const char* render_tool_usage();
+
+// Makes Ctrl+C stop a running render: the run then writes nothing and
+// returns kExitInterrupted.
+void install_render_tool_interrupt();
+
+// Renders the world (already started up) with the options and writes the
+// file; prints progress to stderr and the file's absolute path to stdout.
+// Returns the exit code.
+int run_render_tool(const RenderToolOptions& options, sfuncSystem* world);
+
+// The whole tool: arguments, start-up, run. Returns the exit code.
+int render_tool_main(int argc, char** argv);
