@@ -2,6 +2,7 @@
 // themselves, so rows that replace stubs are covered without edits here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "engine/tree_traversal.h"
 #include "engine/world_fixture.h"
 #include "noise/kv_tables.h"
+#include "noise/octave_drivers.h"
 #include "platform/c_random.h"
 
 namespace {
@@ -77,6 +79,11 @@ TEST(WholeRegistry, IdsAndNamesAreUniqueAndCountsMatch) {
                 node->world = world.get();
                 setFunc(node.get(), f->type, row->id, 0);
                 const std::string name = display_name(node.get());
+                // The holders of f21, f23 and f25 have an empty name.
+                if (row->id == kHolderId && (f->type == kF21 || f->type == kF23 || f->type == kF25)) {
+                    EXPECT_EQ(name, "");
+                    continue;
+                }
                 EXPECT_EQ(name.rfind(' ', 0), 0u) << name;  // a display name begins with one blank
                 EXPECT_TRUE(displayNames.insert(name).second) << name;
             }
@@ -125,6 +132,7 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
 
 TEST(WholeRegistry, EveryRowEvaluatesItsOwnLaneOnly) {
     TestWorld world;
+    world->samplesPerCall = kBlock;
     constexpr double kSentinel = -7.25e77;
     // Input blocks laid out like a father's outputs, so packed reads stay inside.
     static const double grid[] = {0.0, 0.25, -0.5, 1.0, -1.0, 3.141592653589793, 10.0, -100.0, 1000.0, 0.001};
@@ -213,6 +221,10 @@ const Overflow kOverflows[] = {
     {kF11, 55, 3e9, "Math tools # 3: exp(x)"},
     {kF11, 55, 1e200, "Math tools # 0 and 3: x², exp(x)"},
     {kF11, 55, -1e200, "Math tools # 0: x²"},
+    {kF21, 2, 1e200, "Multiply (x+A)*(y+B): (x+A)·(y+B)"},
+    {kF21, 2, -1e200, "Multiply (x+A)*(y+B): (x+A)·(y+B)"},
+    {kF21, 45, 1e200, "Distance squared: x·x + y·y"},
+    {kF21, 45, -1e200, "Distance squared: x·x + y·y"},
 };
 
 bool is_constant(short type, short id) {
@@ -241,6 +253,7 @@ struct BuiltWorld {
         KV_srandom(7778);
         arb_init_Tables(world.get());
         world->version = kTreeVersion;
+        world->samplesPerCall = kBlock;
     }
     sfuncSystem* get() { return world.get(); }
     sfuncSystem* operator->() { return world.get(); }
@@ -434,4 +447,111 @@ TEST(WholeRegistry, AnyParametersAreSafeToPrepareAndEvaluate) {
                 }
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// The two-input families: x and y of the sweep in every pairing, parameters
+// at their defaults and slider ends per option mode, under the pixel scale
+// of a tiny and of a huge render, with the lanes' default octave settings.
+
+namespace {
+
+// Pairs whose outputs the formula itself overflows.
+struct PairOverflow {
+    short type, id;
+    bool (*applies)(double x, double y);
+    const char* formula;
+};
+const PairOverflow kPairOverflows[] = {
+    {kF21, 2, [](double x, double y) { return std::fabs(x) >= 1e200 && std::fabs(y) >= 1e200; },
+     "Multiply (x+A)*(y+B): (x+A)·(y+B)"},
+    {kF21, 45, [](double x, double y) { return std::fabs(x) >= 1e200 || std::fabs(y) >= 1e200; },
+     "Distance squared: x·x + y·y"},
+};
+std::set<size_t> gPairOverflowsMet;
+
+bool pair_may_overflow(short type, short id, double x, double y) {
+    for (size_t i = 0; i < std::size(kPairOverflows); ++i) {
+        const PairOverflow& o = kPairOverflows[i];
+        if (o.type == type && o.id == id && o.applies(x, y)) {
+            gPairOverflowsMet.insert(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Which inputs must empty the outputs when they are NaN or infinite: both
+// for a present input surviving an empty one (Min <-> Max), x alone for the
+// f21 holder's copy of input 1; either, elsewhere.
+enum class NonFiniteRule { kEither, kBoth, kXOnly };
+NonFiniteRule non_finite_rule(short type, short id) {
+    if (type == kF21 && id == 17) return NonFiniteRule::kBoth;
+    if (type == kF21 && id == kHolderId) return NonFiniteRule::kXOnly;
+    return NonFiniteRule::kEither;
+}
+
+}  // namespace
+
+TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
+    BuiltWorld w;
+    constexpr double kMarker = -7.25e77;
+    alignas(64) double xs[kMaxOutputs][kBlock], ys[kMaxOutputs][kBlock];
+    for (LaneRecord& lane : w->lanes) {
+        lane.fractal.octaves = 16;
+        lane.fractal.tables = &w->tables;
+        Korvane_DefaultFractGlobals(&lane.fractal);
+    }
+    for (const FamilyTable* f : all_families()) {
+        if (f->inputs != 2) continue;
+        for (const ComponentRow* row : rows_of(*f)) {
+            if (row->flags & kRowStubEval) continue;
+            SCOPED_TRACE(row->evalName);
+            auto node = bound(w.get(), f->type, row->id);
+            const NonFiniteRule rule = non_finite_rule(f->type, row->id);
+            for (double scale : {0.01, 1e7}) {
+                for (LaneRecord& lane : w->lanes) lane.pixelScale = scale;
+                for_each_setting(node.get(), [&](int mode, int setting) {
+                    SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", option mode " << mode
+                                                    << ", setting " << setting);
+                    const short lane = static_cast<short>((row->id + setting) % kLanes);
+                    for (double x : kSweepInputs) {
+                        for (double y : kSweepInputs) {
+                            for (auto& c : xs) std::fill(std::begin(c), std::end(c), x);
+                            for (auto& c : ys) std::fill(std::begin(c), std::end(c), y);
+                            node->inputModes[0] = node->inputModes[1] = kInputVarying;
+                            node->lanes[lane].inputs[0] = xs[0];
+                            node->lanes[lane].inputs[1] = ys[0];
+                            for (LaneSlot& slot : node->lanes)
+                                for (auto& out : slot.outputs)
+                                    for (double& v : out) v = kMarker;
+                            node->eval(node.get(), lane);
+                            const bool xBad = !std::isfinite(x), yBad = !std::isfinite(y);
+                            const bool mustEmpty = rule == NonFiniteRule::kBoth    ? xBad && yBad
+                                                   : rule == NonFiniteRule::kXOnly ? xBad
+                                                                                   : xBad || yBad;
+                            for (int l = 0; l < kLanes; ++l)
+                                for (int o = 0; o < kMaxOutputs; ++o)
+                                    for (int k = 0; k < kBlock; ++k) {
+                                        const double v = node->lanes[l].outputs[o][k];
+                                        if (l != lane || o >= f->outputs) {
+                                            ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
+                                            continue;
+                                        }
+                                        ASSERT_FALSE(std::isnan(v)) << "at " << x << ", " << y << " output " << o + 1;
+                                        if (mustEmpty) {
+                                            ASSERT_EQ(v, gINFINITY) << "at " << x << ", " << y << " output " << o + 1;
+                                        } else if (!std::isfinite(v)) {
+                                            ASSERT_TRUE(pair_may_overflow(f->type, row->id, x, y))
+                                                << "at " << x << ", " << y << " output " << o + 1 << ": " << v;
+                                        }
+                                    }
+                        }
+                    }
+                });
+            }
+        }
+    }
+    for (size_t i = 0; i < std::size(kPairOverflows); ++i)
+        EXPECT_TRUE(gPairOverflowsMet.count(i)) << "allow-list line never met: " << kPairOverflows[i].formula;
 }

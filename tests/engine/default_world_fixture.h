@@ -1,9 +1,7 @@
 // The default world as the start-up makes it, for the tests of the
 // start-up, the render entry points and the development renderer.
 //
-// The default tree is one " Ax+By+C" node at (f21, 0). Until that component
-// exists, the tests bind a test-only stand-in there that gives x + y, which
-// is what " Ax+By+C" gives at its defaults.
+// The default tree is one " Ax+By+C" node at (f21, 0): x + y at its defaults.
 #pragma once
 
 #include <algorithm>
@@ -17,12 +15,6 @@
 
 namespace defworld {
 
-// Output 1 := input 1 + input 2 (the view's x and y for a root node).
-inline void eval_x_plus_y(gfunc* n, short lane) {
-    LaneSlot& s = n->lanes[lane];
-    for (int k = 0; k < kBlock; ++k) s.outputs[0][k] = s.inputs[0][k] + s.inputs[1][k];
-}
-
 // The height the default world gives pixel (x, y) of a w × h height map:
 // the mean of four sub-samples half a step apart, each trunc(v × 4095.875)
 // clamped to 0..65535, with v = x + y over −π..π on the short side.
@@ -35,24 +27,17 @@ inline double expected_height(int x, int y, int w, int h) {
     return std::floor(sum / 4);
 }
 
-// Binds the stand-in in place of the component at (f21, 0) of the main tree.
-inline void bind_x_plus_y(sfuncSystem* world) {
-    gfunc& node = world->nodes[0];
-    if (world->count >= 1 && node.type == 2 && node.id == 0) node.eval = eval_x_plus_y;
-}
-
 // Points the application folders at the shipped resources.
 inline void use_shipped_resources() {
     gAppInfos.resourcesFolder = FSRef{resources_folder()};
     gAppInfos.presetsFolder = FSRef{resources_folder()};
 }
 
-// A world initialised by Korvane_worldinit (program flag 0) with the stand-in bound.
+// A world initialised by Korvane_worldinit (program flag 0).
 struct DefaultWorld : TestWorld {
     DefaultWorld() {
         use_shipped_resources();
         Korvane_worldinit(get(), nullptr, 0);
-        bind_x_plus_y(get());
     }
 };
 

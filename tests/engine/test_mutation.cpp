@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/lifecycle_fixture.h"
 #include "engine/mutation.h"
 #include "engine/parameter_undo.h"
+#include "engine/registry.h"
 #include "engine/render_job.h"
 #include "engine/tree_lifecycle.h"
 #include "engine/world_fixture.h"
@@ -33,7 +35,7 @@ std::unique_ptr<cpalettelib> test_library(uint32_t highest) {
     return lib;
 }
 
-// Three stub nodes (sliders equal parameters): f21 10, f22 3 ("Rotate Offset"), f21 5 with lock mask 1.
+// Three nodes: f21 10, f22 3 ("Rotate Offset"), f21 5 with lock mask 1.
 void three_nodes(sfuncSystem* w) {
     gfunc* a = bind(w, kF21, 10, 0);
     gfunc* b = bind(w, kF22, 3, 1, a);
@@ -51,32 +53,58 @@ struct Predicted {
     int16_t paletteIndex;
 };
 
+const ComponentRow& row_of(int16_t type, int16_t id) { return family_row(*family_table(type), id); }
+
 // Every draw of RandomizeFunction(0.6) + RandomizeParameters(1.0) +
-// RandomizeColorFunctionAndPalette(0.75, 0) over three_nodes, from the raw generator.
+// RandomizeColorFunctionAndPalette(0.75, 0) over three_nodes, from the raw
+// generator. Parameters move on the slider of their component's row: a stub
+// row's slider is the parameter itself, a built row maps lo..hi; a parameter
+// the row lacks keeps its value while its draw is still taken.
 Predicted predict(uint32_t seed, const sfuncSystem* w, const cpalettelib& lib, int* replaced) {
     CRandom g(seed);
     auto u = [&] { return g.next() / 2147483647.0; };
     Predicted e{};
+    int count[3];
     const int16_t types[3] = {kF21, kF22, kF21};
     for (int k = 0; k < 3; ++k) {
         e.id[k] = w->nodes[k].id;
+        count[k] = w->nodes[k].paramCount;
         for (int j = 0; j < 3; ++j) e.p[k][j] = w->nodes[k].params[j];
     }
     auto move = [&](double& s, double amount) { s = s + amount * (0.8 * u() + 0.1 - s); };
     auto params = [&](int k, double amount) {
+        if (count[k] == 0) return;
+        const ComponentRow& row = row_of(types[k], e.id[k]);
+        double s[3] = {0.5, 0.5, 0.5};
+        for (int j = 0; j < 3; ++j) {
+            const ParamSpec& ps = row.params[j];
+            if (ps.label) s[j] = (e.p[k][j] - ps.lo) / (ps.hi - ps.lo);
+        }
         const bool keepLater = types[k] == kF22 && e.id[k] == 3;
-        if (k != 2) move(e.p[k][0], amount);  // node 2 locks parameter 1
+        if (k != 2) move(s[0], amount);  // node 2 locks parameter 1
         if (!keepLater) {
-            move(e.p[k][1], amount);
-            move(e.p[k][2], amount);
+            if (count[k] > 1) move(s[1], amount);
+            if (count[k] > 2) move(s[2], amount);
+        }
+        for (int j = 0; j < 3; ++j) {
+            const ParamSpec& ps = row.params[j];
+            if (!ps.label) continue;
+            const double v = ps.lo + s[j] * (ps.hi - ps.lo);
+            e.p[k][j] = ps.integer ? std::trunc(v) : v;
         }
     };
     for (int k = 0; k < 3; ++k) {
         if (u() > 0.6) continue;
         const int16_t candidate = int16_t(int(u() * 6000) % getTypedFuncEntries(types[k]));
+        const ComponentRow& row = row_of(types[k], candidate);
+        if (row.defaults.rareMutation && !(u() > 0.75)) continue;  // a rare component is mostly turned down
         if (candidate == e.id[k]) continue;
         e.id[k] = candidate;
-        for (double& p : e.p[k]) p = 0.0;  // the stub's defaults
+        count[k] = 0;
+        for (int j = 0; j < 3; ++j) {
+            e.p[k][j] = row.params[j].label ? row.params[j].def : -1.0;  // the row's defaults
+            if (row.params[j].label) count[k] = j + 1;
+        }
         params(k, 0.6 * 0.25);
         ++*replaced;
     }

@@ -29,12 +29,8 @@ std::vector<uint8_t> file_bytes(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// The default world as the tool starts it, with the stand-in for " Ax+By+C".
-sfuncSystem* started_world(int seed = 7778) {
-    sfuncSystem* world = Korvane_StartUp(ProgramKind::kKorvane, seed, nullptr);
-    defworld::bind_x_plus_y(world);
-    return world;
-}
+// The default world as the tool starts it.
+sfuncSystem* started_world(int seed = 7778) { return Korvane_StartUp(ProgramKind::kKorvane, seed, nullptr); }
 
 int run(const std::vector<std::string>& args) {
     RenderToolOptions o;

@@ -1,0 +1,50 @@
+// Evaluation functions and handler hooks of the f21 components built so far,
+// for the family table. Each hook answers only what its row cannot say.
+#pragma once
+
+#include "engine/node.h"
+
+// Arithmetic and the compiled-tree holder (f21_arithmetic.cpp).
+void f21_affine(gfunc* node, short lane);
+void f21_affine_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_add(gfunc* node, short lane);
+void f21_add_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_mul(gfunc* node, short lane);
+void f21_difference(gfunc* node, short lane);
+void f21_MinMax(gfunc* node, short lane);
+void f21_MinMax_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_MinMaxAdd(gfunc* node, short lane);
+void f21_crossfade(gfunc* node, short lane);
+void f21_distance2(gfunc* node, short lane);
+void f21_addmax(gfunc* node, short lane);
+void f21_recurtree(gfunc* node, short lane);
+void f21_recurtree_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Planar noises (f21_noises.cpp).
+void f21_random(gfunc* node, short lane);
+void f21_random_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_fractalnoise(gfunc* node, short lane);
+void f21_fractalnoise_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_LowFreqRandom(gfunc* node, short lane);
+void f21_LowFreqRandom_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_PerlinNoise(gfunc* node, short lane);
+void f21_PerlinNoise_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_DiffNoise(gfunc* node, short lane);
+void f21_DiffNoise_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_LinesNoise(gfunc* node, short lane);
+void f21_fractalLines(gfunc* node, short lane);
+void f21_pyranoise(gfunc* node, short lane);
+void f21_cristalnoise(gfunc* node, short lane);
+void f21_cristalnoise_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_multifract(gfunc* node, short lane);
+void f21_multifract_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_voronoi(gfunc* node, short lane);
+void f21_voronoi_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_ridgedfractal(gfunc* node, short lane);
+void f21_ridgedfractal_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_mazeA(gfunc* node, short lane);
+void f21_mazeA_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_multiRidged(gfunc* node, short lane);
+void f21_multiRidged_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_multiperlin(gfunc* node, short lane);
+void f21_multiperlin_hook(gfunc* node, short message, double* a, double* b, double* c);

@@ -1,0 +1,61 @@
+// The block loop of the planar families. An evaluation function reads
+// samples k = 0..N−1 of its lane's inputs 1 and 2 and writes its own lane's
+// outputs only; N is the world's block length (nothing is written when it
+// is below 1, and never more than the lane arrays hold).
+#pragma once
+
+#include <algorithm>
+
+#include "components/empty_sample.h"
+#include "engine/node.h"
+#include "engine/world.h"
+
+// Samples per call: the world's block length, at most kBlock; 0 when below 1.
+inline int planar_block_length(const gfunc* node) {
+    const sfuncSystem* world = node->world ? node->world : gKorvaneWorld;
+    const int n = world ? world->samplesPerCall : kBlock;
+    return std::clamp(n, 0, kBlock);
+}
+
+// The world that serves the node (its own, else the program's).
+inline sfuncSystem* planar_world(gfunc* node) { return node->world ? node->world : gKorvaneWorld; }
+
+// Standard empty rule, one output: when x or y is empty the sample is
+// `gINFINITY` and f(x, y) is not called.
+template <typename F>
+inline void planar_loop(gfunc* node, short lane, F&& f) {
+    LaneSlot& slot = node->lanes[lane];
+    const double* xs = slot.inputs[0];
+    const double* ys = slot.inputs[1];
+    double* out = slot.outputs[0];
+    const int n = planar_block_length(node);
+    for (int k = 0; k < n; ++k) {
+        const double x = xs[k], y = ys[k];
+        out[k] = (is_empty_sample(x) || is_empty_sample(y)) ? gINFINITY : f(x, y);
+    }
+}
+
+// M outputs, the empty test on the inputs selected (x, y or both): f(x, y, o)
+// fills o[0..M−1]; an empty sample gives `gINFINITY` on all M outputs. The
+// input not tested goes into the formula as it is (1e250 included), save a
+// NaN or an infinity, which empties the sample too.
+enum class PlanarTest { kX, kY, kBoth };
+template <int M, typename F>
+inline void planar_loop_n(gfunc* node, short lane, PlanarTest test, F&& f) {
+    LaneSlot& slot = node->lanes[lane];
+    const double* xs = slot.inputs[0];
+    const double* ys = slot.inputs[1];
+    const int n = planar_block_length(node);
+    for (int k = 0; k < n; ++k) {
+        const double x = xs[k], y = ys[k];
+        const bool empty = (test == PlanarTest::kY ? is_non_finite_sample(x) : is_empty_sample(x)) ||
+                           (test == PlanarTest::kX ? is_non_finite_sample(y) : is_empty_sample(y));
+        double o[M];
+        if (empty) {
+            for (double& v : o) v = gINFINITY;
+        } else {
+            f(x, y, o);
+        }
+        for (int c = 0; c < M; ++c) slot.outputs[c][k] = o[c];
+    }
+}

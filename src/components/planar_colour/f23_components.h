@@ -1,0 +1,32 @@
+// Evaluation functions and handler hooks of the f23 components built so far,
+// for the family table.
+#pragma once
+
+#include "engine/node.h"
+
+// Plain colours, gradients, Color Pyramids and the holder (f23_colours.cpp).
+void f23_singleColor(gfunc* node, short lane);
+void f23_rgbShade(gfunc* node, short lane);
+void f23_ColorShade(gfunc* node, short lane);
+void f23_ColorShade_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_ColorGradient(gfunc* node, short lane);
+void f23_ColorKVgrad(gfunc* node, short lane);
+void f23_ColorKVgrad_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_ColorKVgradB(gfunc* node, short lane);
+void f23_ColorKVgradB_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_indexGradient(gfunc* node, short lane);
+void f23_ColorKVYgrad(gfunc* node, short lane);
+void f23_ColorKVYgrad_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_BezierGradient(gfunc* node, short lane);
+void f23_BezierGradient_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_MAXtogradient(gfunc* node, short lane);
+void f23_MAXtogradient_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_ColorT6(gfunc* node, short lane);
+void f23_recurtree(gfunc* node, short lane);
+void f23_recurtree_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// The library slot " Indexed gradient" reads for its Gradient Index p3:
+// trunc(p3) within 0..37, NaN giving 0.
+int f23_gradient_index(double p3);
+// The slot m in 0..39 and blend fraction f of " Y indexed gradient" for g ≥ 0.
+void f23_y_index(double g, int* m, double* f);

@@ -1,0 +1,141 @@
+// The f21 and f23 components built so far as their descriptions list them:
+// names, labels, slider ranges, defaults, whole-number parameters and what
+// message 6 sets. Typed from the descriptions, never from the code's table,
+// and checked through the handler messages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "components/family_tables.h"
+#include "planar_fixture.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+struct ExpectedParam {
+    const char* label;  // null: the component lacks it
+    double lo, hi, def;
+    bool integer;
+};
+
+struct ExpectedRow {
+    short type, id;
+    const char* name;
+    ExpectedParam p[3];
+    int optionKind, optionMode;
+    bool rare;
+    int inputKind;
+};
+
+#define AMP(lo, hi, d) {"Amplitude ", lo, hi, d, false}
+#define PHASE(lo, hi, d) {"Phase ", lo, hi, d, false}
+#define FREQ(lo, hi, d) {"Frequency ", lo, hi, d, false}
+
+const ExpectedRow kRows[] = {
+    // f21 arithmetic and the holder
+    {kF21, 0, " Ax+By+C", {{"Scale X ", -16, 16, 1, false}, {"Scale Y ", -16, 16, 1, false}, {"Add    ", -8, 8, 0, false}}, 3, 0, false, 8},
+    {kF21, 1, " Distance*(x + y)", {{"Offset ", -2, 2, 0, false}, AMP(-2, 2, 0)}, 0, 0, false, 8},
+    {kF21, 2, " Multiply (x+A)*(y+B)", {{"Offset x ", -kPi, kPi, 0, false}, {"Offset y ", -kPi, kPi, 0, false}}, 0, 0, false, 8},
+    {kF21, 10, " Difference", {AMP(0.5, 2, 1)}, 0, 0, false, 8},
+    {kF21, 17, " Min <-> Max", {AMP(0.125, 2, 1), {"Min to Max ", 0, 1, 1, false}, {"Smoothing ", 0, 8, 0, false}}, 0, 0, false, 8},
+    {kF21, 22, " Min+Max", {}, 0, 0, false, 8},
+    {kF21, 44, " Interpolate", {{"Interpolate ", 0, 1, 0.5, false}}, 0, 0, false, 8},
+    {kF21, 45, " Distance squared", {}, 0, 0, false, 8},
+    {kF21, 58, " Max(x,x*A+y) ", {{"x weight ", 0, 1, 0.5, false}, {"Offset y ", -kPi, kPi, 0, false}, {"Smoothing ", 0, 8, 0.5, false}}, 0, 0, false, 8},
+    {kF21, 127, "", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 32, 0, true}}, 0, 0, false, 8},
+    // f21 noises
+    {kF21, 11, " Random noise", {AMP(0, 1.5, 1), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 0, 0, false, 8},
+    {kF21, 12, " Fractal noise", {AMP(-2, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 0.5)}, 2, 0, true, 8},
+    {kF21, 21, " Low Freq noise", {AMP(0, 4, 1), FREQ(-2, 2, 1), PHASE(-32, 32, 0)}, 0, 0, false, 8},
+    {kF21, 25, " Perlin noise", {AMP(0, 4, 1), {"Level ", 0, 2, 0.5, false}, FREQ(0, 32, 1)}, 2, 0, false, 8},
+    {kF21, 26, " Bump noise", {AMP(0, 8, 2), PHASE(-8, 8, 0.5), FREQ(0, 32, 2)}, 0, 0, false, 8},
+    {kF21, 27, " Zebra noise", {AMP(0.25, 2, 1), {"Thickness ", 0, 2, 0.5, false}, FREQ(0.25, 8, 2)}, 0, 0, false, 8},
+    {kF21, 28, " Fractal Lines", {AMP(0.25, 2, 1), PHASE(-32, 32, 0), FREQ(0.125, 4, 1)}, 0, 0, true, 8},
+    {kF21, 32, " Pyramids", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0, 4, 1)}, 0, 0, false, 8},
+    {kF21, 39, " Crystal noise ", {AMP(0, 8, 1), PHASE(-32, 32, 0), FREQ(0, 8, 1)}, 2, 0, true, 8},
+    {kF21, 43, " MultiFractal noise", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 0.5)}, 2, 1, true, 8},
+    {kF21, 46, " Cellular", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 32, 0.5)}, 2, 0, false, 8},
+    {kF21, 47, " Ridged fractal noise", {AMP(0, 16, 1), {"Smoothing ", 0, 1, 1, false}, FREQ(0, 32, 0.5)}, 2, 0, true, 8},
+    {kF21, 48, " Maze ", {AMP(0, 2, 1), {"Style ", 0, 1, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8},
+    {kF21, 52, " Ridged noise", {AMP(-4, 4, 2), {"Octaves ", 1, 128, 16, false}, FREQ(0, 32, 0.5)}, 2, 0, true, 8},
+    {kF21, 53, " Multi Perlin noise", {AMP(-12, 12, 4), {"Octaves ", 1, 64, 4, false}, FREQ(0, 32, 1)}, 2, 0, false, 8},
+    // f23
+    {kF23, 2, " RGB plain color", {{"Red ", 0, 8, 0, false}, {"Green ", 0, 8, 2, false}, {"Blue ", 0, 8, 6, false}}, 0, 0, false, 8},
+    {kF23, 31, " Shaded plain color", {{"Red ", 0, 8, 0, false}, {"Green ", 0, 8, 2, false}, {"Blue ", 0, 8, 6, false}}, 0, 0, false, 8},
+    {kF23, 4, " RGB color shade", {{"Hue Rotate ", 0, 2 * kPi, kPi, false}, {"Saturation ", 0, 1, 0.5, false}, {"Luminance Pan x<->y ", 0, 1, 0.75, false}}, 0, 0, false, 8},
+    {kF23, 3, " RGB color gradient", {{"Angle red ", -kPi, kPi, 0, false}, {"Angle green ", -kPi, kPi, 0, false}, {"Angle blue ", -kPi, kPi, 0, false}}, 0, 0, false, 8},
+    {kF23, 5, " RGB main gradient", {{"Scale x ", 0, 2, 1, false}, {"Scale y ", 0, 2, 0, false}}, 0, 0, false, 8},
+    {kF23, 26, " Shaded main gradient", {{"Gradient Scale X ", 0, 2, 1, false}, {"Luminance Scale Y ", 0, 1, 0.5, false}, {"Gradient Offset ", -2, 2, 0, false}}, 0, 0, false, 8},
+    {kF23, 42, " Indexed gradient", {{"Gradient Scale X ", 0, 2, 1, false}, {"Luminance Scale Y ", 0, 1, 0, false}, {"Gradient Index ", 0, 37, 0, true}}, 0, 0, false, 8},
+    {kF23, 45, " Y indexed gradient", {{"Scale ", 0, 2, 1, false}, {"Gradient index mod % ", 0, 1, 0, false}}, 0, 0, false, 8},
+    {kF23, 43, " Bezier main gradient", {{"Input range ", 1, 64, 8, false}, {"Offset ", -16, 16, 0, false}, {"Output range ", 1, 64, 8, false}}, 0, 0, false, 8},
+    {kF23, 39, " Max to gradient", {{"Amplitude X ", 0, 2, 0, false}, {"Amplitude Y ", 0, 2, 0.5, false}}, 0, 0, false, 1},
+    {kF23, 28, " Color Pyramids", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 8, 1)}, 0, 0, false, 8},
+    {kF23, 127, "", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 32, 0, true}}, 0, 0, false, 8},
+};
+
+}  // namespace
+
+TEST(PlanarRows, NamesLabelsRangesDefaultsAndMessageSixAreTheLibrarys) {
+    for (const ExpectedRow& e : kRows) {
+        SCOPED_TRACE(testing::Message() << e.type << "/" << e.id << " \"" << e.name << "\"");
+        PlanarNode n(e.type, e.id);
+        gfunc* node = n.node.get();
+        EXPECT_EQ(n.label(kMsgName), e.name);
+        EXPECT_EQ(node->optionKind, e.optionKind);
+        EXPECT_EQ(node->optionMode, e.optionMode);
+        EXPECT_EQ(node->rareMutation != 0, e.rare);
+        EXPECT_EQ(node->inputKind, e.inputKind);
+        EXPECT_EQ(node->outputKind, e.type == kF21 ? 1 : 14);
+        int count = 0;
+        for (int k = 0; k < kParams; ++k)
+            if (e.p[k].label) count = k + 1;
+        EXPECT_EQ(node->paramCount, count);
+        double min[kParams], max[kParams];
+        arb_findparamrange(node, min, max);
+        for (short k = 0; k < kParams; ++k) {
+            SCOPED_TRACE(k + 1);
+            const ExpectedParam& p = e.p[k];
+            if (!p.label) {
+                EXPECT_EQ(node->params[k], -1.0);
+                continue;
+            }
+            EXPECT_EQ(node->params[k], p.def);
+            double a = 0;
+            SendHandlerMessage(node, k, &a);
+            const uint8_t* b = n.world->labelBuffer;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 1), b[0]), p.label);
+            EXPECT_EQ(min[k], p.lo);
+            EXPECT_DOUBLE_EQ(max[k], p.hi);
+            double s[kParams] = {0.53, 0.53, 0.53};
+            double kept[kParams];
+            std::copy(node->params, node->params + kParams, kept);
+            SendHandlerMessage(node, kMsgSetFromSliders, &s[0], &s[1], &s[2]);
+            const double v = p.lo + 0.53 * (p.hi - p.lo);
+            EXPECT_DOUBLE_EQ(node->params[k], p.integer ? std::trunc(v) : v);
+            std::copy(kept, kept + kParams, node->params);
+        }
+    }
+}
+
+TEST(PlanarRows, MultiPerlinFrequencySliderReachesOneHundredAsAWavelength) {
+    PlanarNode n(kF21, 53);
+    double min[kParams], max[kParams];
+    arb_findparamrange(n.node.get(), min, max);
+    EXPECT_EQ(max[2], 32.0);
+    n.node->optionMode = 1;
+    arb_findparamrange(n.node.get(), min, max);
+    EXPECT_EQ(min[2], 0.0);
+    EXPECT_EQ(max[2], 100.0);
+}
+
+TEST(PlanarRows, UnknownF23IdsBindThePictureInputAndKeepTheirId) {
+    for (short id : {short(47), short(90), short(126)}) {
+        PlanarNode n(kF23, id);
+        EXPECT_EQ(n.node->id, id);
+        EXPECT_EQ(n.node->eval, kF23Family.rows[0].eval);
+        EXPECT_STREQ(family_row(kF23Family, id).evalName, "f23_colorpict");
+    }
+}
