@@ -44,7 +44,7 @@ constexpr size_t kLargestDocument = kDocumentRecordBytes + kMaxNodes * kFileSmal
 
 bool is_holder(const gfunc& node) { return node.id == kHolderId; }
 
-// A length-prefixed name cut to the 63 characters a file specification holds.
+// A length-prefixed name cut to the 63 characters a stored file reference holds.
 void write_spec_name(ByteWriter& w, const unsigned char* name) {
     uint8_t field[kFileSpecNameBytes] = {};
     const size_t length = std::min<size_t>(name[0], kFileSpecNameBytes - 1);

@@ -12,7 +12,7 @@ inline constexpr size_t kFileSpecNameBytes = 64;  // length-prefixed, at most 63
 inline constexpr int kPitchLimit = 48;            // semitones either way
 
 struct soundsettings {
-    int16_t volume;                      // 0 the sound file's specification
+    int16_t volume;                      // 0: the sound file's volume, then its folder and name
     uint32_t folderId;                   // 2
     uint8_t name[kFileSpecNameBytes];    // 6 (2 bytes unused after it)
     double firstValue;                   // 72
