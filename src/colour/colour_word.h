@@ -18,3 +18,11 @@ constexpr normalcolor colour_of_word(uint32_t w) {
 constexpr uint32_t opaque_pixel(uint32_t red, uint32_t green, uint32_t blue) {
     return 0xFF000000u | red << 16 | green << 8 | blue;
 }
+
+// A straight-alpha pixel with its colour channels scaled by alpha, as cairo
+// draws them (rounded to the nearest level).
+constexpr uint32_t premultiplied_pixel(uint32_t v) {
+    const uint32_t a = v >> 24;
+    auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return a << 24 | pm(v >> 16 & 255u) << 16 | pm(v >> 8 & 255u) << 8 | pm(v & 255u);
+}

@@ -27,3 +27,19 @@ bool read_cpalette(ByteReader& r, cpalette* p) {
         p->colours[i] = {bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2], bytes[4 * i + 3]};
     return true;
 }
+
+void write_normalcolor(ByteWriter& w, const normalcolor& c) {
+    w.u8(c.alpha);
+    w.u8(c.red);
+    w.u8(c.green);
+    w.u8(c.blue);
+}
+
+normalcolor read_normalcolor(ByteReader& r) {
+    normalcolor c;
+    c.alpha = r.u8();
+    c.red = r.u8();
+    c.green = r.u8();
+    c.blue = r.u8();
+    return c;
+}

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "colour/colour_word.h"
 #include "effects/backdrop.h"
 
 namespace {
@@ -315,11 +316,7 @@ void QZ_DrawAccessPix(const AccessPix* p, cairo_t* ctx, FloatRect dst) {
             for (int y = 0; y < h; ++y) {
                 const uint32_t* in = reinterpret_cast<const uint32_t*>(row_address(p, y));
                 uint32_t* out = premultiplied.get() + size_t(y) * w;
-                for (int x = 0; x < w; ++x) {
-                    const uint32_t v = in[x], a = v >> 24;
-                    auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
-                    out[x] = (a << 24) | (pm(channel(v, 16)) << 16) | (pm(channel(v, 8)) << 8) | pm(channel(v, 0));
-                }
+                for (int x = 0; x < w; ++x) out[x] = premultiplied_pixel(in[x]);
             }
             image = QZ_createImagefromBits(premultiplied.get(), 4 * w, w, h, kAlphaPremultipliedFirst);
         }

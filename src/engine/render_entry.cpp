@@ -1,10 +1,12 @@
 #include "engine/render_entry.h"
 
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
 
+#include "colour/colour_word.h"
 #include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
 #include "engine/animation_time.h"
@@ -38,12 +40,11 @@ void draw_result(const renderjob* job, int result, bool flushNow) {
     if (flushNow) flush(context);
 }
 
-// A 32-bit colour picture as an image for the picture writers: straight
-// alpha (premultiplied for cairo) when the world gives alpha, else RGB
-// sharing the picture's pixels.
-cairo_surface_t* colour_image(const AccessPix* p, bool alpha) {
-    if (!alpha) return QZ_createImagefromBits(p->base, p->rowBytes, p->width, p->height, kAlphaNone);
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p->width, p->height);
+// A new cairo image of the picture's size whose row y is filled from the
+// picture's row y by convert(in, out, width); null when cairo cannot make it.
+template <typename In, typename Convert>
+cairo_surface_t* image_from_rows(const AccessPix* p, cairo_format_t format, Convert convert) {
+    cairo_surface_t* image = cairo_image_surface_create(format, p->width, p->height);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(image);
         return nullptr;
@@ -52,35 +53,28 @@ cairo_surface_t* colour_image(const AccessPix* p, bool alpha) {
     uint8_t* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
     for (int y = 0; y < p->height; ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p->base) + ptrdiff_t(y) * p->rowBytes);
-        auto* out = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
-        for (int x = 0; x < p->width; ++x) {
-            const uint32_t v = in[x], a = v >> 24;
-            auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
-            out[x] = a << 24 | pm(v >> 16 & 255u) << 16 | pm(v >> 8 & 255u) << 8 | pm(v & 255u);
-        }
+        const auto* in = reinterpret_cast<const In*>(static_cast<const uint8_t*>(p->base) + ptrdiff_t(y) * p->rowBytes);
+        convert(in, reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride), p->width);
     }
     cairo_surface_mark_dirty(image);
     return image;
 }
 
+// A 32-bit colour picture as an image for the picture writers: straight
+// alpha (premultiplied for cairo) when the world gives alpha, else RGB
+// sharing the picture's pixels.
+cairo_surface_t* colour_image(const AccessPix* p, bool alpha) {
+    if (!alpha) return QZ_createImagefromBits(p->base, p->rowBytes, p->width, p->height, kAlphaNone);
+    return image_from_rows<uint32_t>(p, CAIRO_FORMAT_ARGB32, [](const uint32_t* in, uint32_t* out, int n) {
+        for (int x = 0; x < n; ++x) out[x] = premultiplied_pixel(in[x]);
+    });
+}
+
 // An 8-bit grey picture as an RGB image.
 cairo_surface_t* grey_image(const AccessPix* p) {
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p->width, p->height);
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(image);
-        return nullptr;
-    }
-    cairo_surface_flush(image);
-    uint8_t* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    for (int y = 0; y < p->height; ++y) {
-        const uint8_t* in = static_cast<const uint8_t*>(p->base) + ptrdiff_t(y) * p->rowBytes;
-        auto* out = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
-        for (int x = 0; x < p->width; ++x) out[x] = 0xFF000000u | uint32_t(in[x]) * 0x010101u;
-    }
-    cairo_surface_mark_dirty(image);
-    return image;
+    return image_from_rows<uint8_t>(p, CAIRO_FORMAT_RGB24, [](const uint8_t* in, uint32_t* out, int n) {
+        for (int x = 0; x < n; ++x) out[x] = 0xFF000000u | uint32_t(in[x]) * 0x010101u;
+    });
 }
 
 // One frame of a run: the time of the frame position, then the frame's preparation.

@@ -16,22 +16,6 @@ namespace {
 
 constexpr double kNtscRate = 29.97;
 
-void write_colour(ByteWriter& w, const normalcolor& c) {
-    w.u8(c.alpha);
-    w.u8(c.red);
-    w.u8(c.green);
-    w.u8(c.blue);
-}
-
-normalcolor read_colour(ByteReader& r) {
-    normalcolor c;
-    c.alpha = r.u8();
-    c.red = r.u8();
-    c.green = r.u8();
-    c.blue = r.u8();
-    return c;
-}
-
 // One axis of the view: a pair that is (0, 0) or not finite is the default.
 void read_view_pair(ByteReader& r, double* lo, double* hi) {
     const double a = r.f64();
@@ -95,7 +79,7 @@ void arb_writeArbreMisc(sfuncSystem* world, ByteWriter& w) {
     w.i16(world->keptIdB);
     w.u8(world->keptByte);
     w.u8(world->globalShading);
-    for (const normalcolor& c : world->shadingColours) write_colour(w, c);
+    for (const normalcolor& c : world->shadingColours) write_normalcolor(w, c);
     w.u16(world->soundMode);
     w.u16(static_cast<uint16_t>(world->lanes[0].fractal.octaves));
     w.seek(docoff::kOutputKinds);
@@ -123,7 +107,7 @@ void arb_readArbreMisc(std::span<const uint8_t> record, sfuncSystem* world, shor
     world->keptIdB = static_cast<int8_t>(r.i16());
     world->keptByte = r.u8();
     world->globalShading = r.u8() != 0 ? 1 : 0;
-    for (normalcolor& c : world->shadingColours) c = read_colour(r);
+    for (normalcolor& c : world->shadingColours) c = read_normalcolor(r);
     world->soundMode = r.u16() == 1 ? 1 : 0;
     world->lanes[0].fractal.octaves = static_cast<int16_t>(std::clamp<int>(r.u16(), kMinOctaves, 32767));
 
