@@ -2,45 +2,34 @@
 
 #include <algorithm>
 
-#include "engine/compiled_trees.h"
-#include "engine/tree.h"
+#include "engine/family_shape.h"
 #include "engine/world.h"
-#include "platform/numeric.h"
 
-namespace {
-
-// The pass count asked for by p2: its whole part as a 16-bit number, kept
-// within 0..32 passes beyond the first whatever p2 holds before message 7.
-int last_pass(const gfunc* node) {
-    return std::min<int>(sat_trunc_i16(node->params[1]), static_cast<int>(kHolderMaxIterations));
-}
-
-}  // namespace
-
-void planar_holder_compile(gfunc* node) {
+void holder_compile(gfunc* node, HolderPasses passes) {
     double& p2 = node->params[1];
-    p2 = std::clamp(p2 == p2 ? p2 : 0.0, 0.0, kHolderMaxIterations);
+    p2 = std::clamp(p2 == p2 ? p2 : 0.0, 0.0, double(passes.maxPass));
     sfuncEvalList* list = work_as<sfuncEvalList>(node);
     list->count = 0;
     if (!node->innerTree) return;
     sfuncSystem* world = node->world ? node->world : gKorvaneWorld;
-    prepareCTin2(world, node->innerTree, node, 0);
+    const int feed = passes.feedFromOutputs ? 1 : 0;
+    switch (family_input_count(node->type)) {
+    case 1: prepareCTin1(world, node->innerTree, node, feed); break;
+    case 3: prepareCTin3(world, node->innerTree, node, feed); break;
+    case 4: prepareCTin4(world, node->innerTree, node, feed); break;
+    default: prepareCTin2(world, node->innerTree, node, feed); break;
+    }
     prepareCTout(node->innerTree, node);
     prepare_evallist(node->innerTree, list);
 }
 
-bool planar_holder_run(gfunc* node, short lane) {
-    smalltree* inner = node->innerTree;
-    const sfuncEvalList* list = work_as<sfuncEvalList>(node);
-    if (!inner || list->count <= 0 || !inner->channels[lane][0]) return false;
-    const int n = last_pass(node);
-    for (int i = 0; i <= n; ++i) {
-        inner->loopCounters[lane] = static_cast<int16_t>(i);
-        KV_run_evallist(inner, list, lane);
+void holder_seed_fed_outputs(gfunc* node, short lane) {
+    const smalltree* inner = node->innerTree;
+    if (!inner || inner->redirectMarks[lane]) return;
+    LaneSlot& slot = node->lanes[lane];
+    const int fed = holder_fed_inputs(node, family_input_count(node->type));
+    for (int o = 0; o < fed; ++o) {
+        if (!slot.inputs[o]) continue;
+        std::copy_n(slot.inputs[o], kBlock, slot.outputs[o]);
     }
-    return true;
-}
-
-const double* planar_holder_output(const gfunc* node, short lane, int c) {
-    return node->innerTree ? node->innerTree->channels[lane][c] : nullptr;
 }

@@ -152,12 +152,15 @@ void f21_addmax(gfunc* node, short lane) {
     });
 }
 
+// Up to 33 passes, each from the holder's inputs.
+constexpr HolderPasses kF21HolderPasses{32, false};
+
 // The holder: p1 × the inner tree's first output; without an inner tree,
 // input 1 passes (a NaN or an infinity becomes the empty sample).
 void f21_recurtree(gfunc* node, short lane) {
     LaneSlot& slot = node->lanes[lane];
     const int n = planar_block_length(node);
-    if (!planar_holder_run(node, lane)) {
+    if (!holder_run(node, lane, kF21HolderPasses)) {
         for (int k = 0; k < n; ++k) {
             const double x = slot.inputs[0][k];
             slot.outputs[0][k] = is_non_finite_sample(x) ? gINFINITY : x;
@@ -165,10 +168,10 @@ void f21_recurtree(gfunc* node, short lane) {
         return;
     }
     const double p1 = node->params[0];
-    const double* v = planar_holder_output(node, lane, 0);
+    const double* v = holder_output(node, lane, 0);
     for (int k = 0; k < n; ++k) slot.outputs[0][k] = is_empty_sample(v[k]) ? gINFINITY : p1 * v[k];
 }
 
 void f21_recurtree_hook(gfunc* node, short message, double*, double*, double*) {
-    if (message == kMsgCompile) planar_holder_compile(node);
+    if (message == kMsgCompile) holder_compile(node, kF21HolderPasses);
 }

@@ -300,12 +300,15 @@ void f23_ColorT6(gfunc* node, short lane) {
     });
 }
 
+// Up to 33 passes, each from the holder's inputs.
+constexpr HolderPasses kF23HolderPasses{32, false};
+
 // The holder: p1 × the inner tree's three outputs, empty where its first is;
 // without an inner tree (x, y, 0).
 void f23_recurtree(gfunc* node, short lane) {
     LaneSlot& slot = node->lanes[lane];
     const int n = planar_block_length(node);
-    if (!planar_holder_run(node, lane)) {
+    if (!holder_run(node, lane, kF23HolderPasses)) {
         for (int k = 0; k < n; ++k) {
             const double x = slot.inputs[0][k], y = slot.inputs[1][k];
             const bool empty = is_non_finite_sample(x) || is_non_finite_sample(y);
@@ -318,7 +321,7 @@ void f23_recurtree(gfunc* node, short lane) {
     const double p1 = node->params[0];
     const double* v[3];
     for (int c = 0; c < 3; ++c) {
-        v[c] = planar_holder_output(node, lane, c);
+        v[c] = holder_output(node, lane, c);
         if (!v[c]) v[c] = v[0];
     }
     for (int k = 0; k < n; ++k) {
@@ -328,5 +331,5 @@ void f23_recurtree(gfunc* node, short lane) {
 }
 
 void f23_recurtree_hook(gfunc* node, short message, double*, double*, double*) {
-    if (message == kMsgCompile) planar_holder_compile(node);
+    if (message == kMsgCompile) holder_compile(node, kF23HolderPasses);
 }
