@@ -28,7 +28,7 @@ struct Octave {
 template <typename Out, typename Proc, typename Point, typename After, typename Step>
 void accumulate(fractalsinfos* fi, Proc proc, double param, double f, double limit, double divisor, Out* out,
                 Point point, After after, Step step) {
-    const int n = fi->octaves;
+    const int n = fi->octave_count();
     if (n < 1) {
         fi->result = 0.0;  // no octave runs: a defined result, not the previous call's
         return;

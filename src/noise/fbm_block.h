@@ -15,7 +15,7 @@ template <typename Basis>
                                                    double f, double limit, double amp, double shift, double gain,
                                                    double* out) {
     const double lacunarity = fi->lacunarity, divisor = fi->bandlimit, shiftmul = fi->shiftmul;
-    const int octaves = fi->octaves;
+    const int octaves = fi->octave_count();
     alignas(64) double sum[kBlockSamples] = {};
     alignas(64) double px[kBlockSamples], py[kBlockSamples], pz[kBlockSamples], v[kBlockSamples];
     if (!(f > limit * lacunarity) && octaves >= 1) {

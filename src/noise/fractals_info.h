@@ -6,6 +6,18 @@
 
 struct KVtables;
 
+// No octave loop runs more octaves than this, whatever the lane asks: with
+// an infinite band limit and a gain of 1 or more only the count stops a
+// loop, and a document may store up to 32,767.
+inline constexpr int kMaxOctaves = 200;
+// The fewest octaves a lane setting holds.
+inline constexpr int kMinOctaves = 4;
+
+// A stored or typed octave count brought into kMinOctaves..kMaxOctaves.
+inline int16_t lane_octave_setting(int32_t v) {
+    return static_cast<int16_t>(v < kMinOctaves ? kMinOctaves : v > kMaxOctaves ? kMaxOctaves : v);
+}
+
 struct fractalsinfos {
     int16_t flag;        // 1 while an evaluation pass needs heights only
     int16_t octaves;     // octave count (16 by default)
@@ -23,6 +35,9 @@ struct fractalsinfos {
     void* colors;        // colour record of the colour basis procedures
     void* extra;         // further pointer read by a few components (null: their own data)
     KVtables* tables;    // the world's tables
+
+    // The octave count a loop runs to: the lane's, at most kMaxOctaves.
+    int octave_count() const { return octaves < kMaxOctaves ? octaves : kMaxOctaves; }
 
     // The two parameter doubles a component sets before it starts a driver.
     double& param1() { return scratch[0]; }

@@ -40,28 +40,28 @@ double fbm(int octaves, double f, double limit, double amp, double shift, double
 double fractal1D_procptr(fractalsinfos* fi, NoiseProc1D basis, double x, double f, double limit, double amp,
                          double shift, double gain) {
     const KVtables* t = fi->tables;
-    return fbm(fi->octaves, f, limit, amp, shift, gain, kLacunarity1, kBandlimit1, fi->shiftmul, true,
+    return fbm(fi->octave_count(), f, limit, amp, shift, gain, kLacunarity1, kBandlimit1, fi->shiftmul, true,
                [&](double s, double fr) { return basis(t, (x + s) * fr); });
 }
 
 double fractal2D_procptr(fractalsinfos* fi, NoiseProc2D basis, double x, double y, double f, double limit, double amp,
                          double shift, double gain) {
     const KVtables* t = fi->tables;
-    return fbm(fi->octaves, f, limit, amp, shift, gain, fi->lacunarity, fi->bandlimit, fi->shiftmul, false,
+    return fbm(fi->octave_count(), f, limit, amp, shift, gain, fi->lacunarity, fi->bandlimit, fi->shiftmul, false,
                [&](double s, double fr) { return basis(t, (x + s) * fr, y * fr); });
 }
 
 double fractal3D_procptr(fractalsinfos* fi, NoiseProc3D basis, double x, double y, double z, double f, double limit,
                          double amp, double shift, double gain) {
     const KVtables* t = fi->tables;
-    return fbm(fi->octaves, f, limit, amp, shift, gain, fi->lacunarity, fi->bandlimit, fi->shiftmul, false,
+    return fbm(fi->octave_count(), f, limit, amp, shift, gain, fi->lacunarity, fi->bandlimit, fi->shiftmul, false,
                [&](double s, double fr) { return basis(t, (x + s) * fr, y * fr, z * fr); });
 }
 
 void fractal2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double x, double y, double f, double limit,
                              double amp, double shift, double gain, double* ox, double* oy) {
     const KVtables* t = fi->tables;
-    const int n = fi->octaves;
+    const int n = fi->octave_count();
     double sx = 0.0, sy = 0.0;
     if (!(f >= limit * kLacunarity1) && n >= 1) {
         bool done = false;
@@ -90,7 +90,7 @@ void fractal2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double 
 void fractal3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, double x, double y, double z, double f,
                              double limit, double amp, double shift, double gain, double* ox, double* oy, double* oz) {
     const KVtables* t = fi->tables;
-    const int n = fi->octaves;
+    const int n = fi->octave_count();
     double sx = 0.0, sy = 0.0, sz = 0.0;
     auto octave = [&](double a) {
         basis(t, (x + shift) * f, y * f, z * f, ox, oy, oz, a);
@@ -120,7 +120,7 @@ void fractal3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, double 
 void turbulence2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double x, double y, double f, double limit,
                                 double amp, double shift, double gain, double warp, vec3* out) {
     const KVtables* t = fi->tables;
-    const int n = fi->octaves;
+    const int n = fi->octave_count();
     double sx = 0.0, sy = 0.0;
     auto octave = [&](double a) {
         basis(t, f * x + warp * sx, (y - shift) * f + warp * sy, &out->x, &out->y, a);
@@ -152,7 +152,7 @@ void turbulence2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, doub
 void turbulence2DVectorNr_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, double x, double y, double f,
                                   double limit, double amp, double shift, double gain, double warp, vec3* out) {
     const KVtables* t = fi->tables;
-    const int n = fi->octaves;
+    const int n = fi->octave_count();
     double sx = 0.0, sy = 0.0;
     if (f < limit * kLacunarity1 && n > 0) {
         bool done = false;
@@ -181,7 +181,7 @@ void turbulence2DVectorNr_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, do
 void turbulence3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, double x, double y, double z, double f,
                                 double limit, double amp, double shift, double gain, double warp, vec3* out) {
     const KVtables* t = fi->tables;
-    const int n = fi->octaves;
+    const int n = fi->octave_count();
     double sx = 0.0, sy = 0.0, sz = 0.0;
     auto octave = [&](double a) {
         basis(t, f * x + warp * sx, (y - shift) * f + warp * sy, f * z + warp * sz, &out->x, &out->y, &out->z, a);
@@ -243,7 +243,7 @@ double Multifractal2D_procptr(fractalsinfos* fi, NoiseProc2D basis, double x, do
                               double amp, double gain, double mix) {
     const KVtables* t = fi->tables;
     return multifractal(
-        fi->octaves, f, limit, amp, gain, mix, 0.0, 0.0, false,
+        fi->octave_count(), f, limit, amp, gain, mix, 0.0, 0.0, false,
         [&](double, double fr) { return basis(t, x * fr, y * fr); }, [](double v) { return v * 0.00390625; });
 }
 
@@ -251,18 +251,18 @@ double Multifractal2D_unbal_procptr(fractalsinfos* fi, NoiseProc2D basis, double
                                     double limit, double amp, double wscale, double gain, double mix) {
     const KVtables* t = fi->tables;
     return multifractal(
-        fi->octaves, f, limit, amp, gain, mix, shift, fi->shiftmul, true,
+        fi->octave_count(), f, limit, amp, gain, mix, shift, fi->shiftmul, true,
         [&](double s, double fr) { return basis(t, (x - s) * fr, y * fr); }, [&](double v) { return v * wscale; });
 }
 
 double Multifractal2Dparam_procptr(fractalsinfos* fi, FpnoiseProc2D basis, double x, double y, double shift,
                                    double param, double f, double limit, double amp, double gain) {
     fi->weightsum = 0.0;
-    if (f > limit * kLacunarity2 || fi->octaves < 1 || amp < kAmpThreshold) {
+    if (f > limit * kLacunarity2 || fi->octave_count() < 1 || amp < kAmpThreshold) {
         fi->result = 0.0;
         return 0.0;
     }
-    const int n = fi->octaves;
+    const int n = fi->octave_count();
     double sum = 0.0, w = 0.0;
     for (int k = 0;;) {
         const double dx = x - shift;
@@ -292,8 +292,8 @@ double Multifractal3Dparam_procptr(fractalsinfos* fi, FpnoiseProc3D basis, doubl
                                    double param, double f, double limit, double amp, double gain) {
     if (f > limit * kLacunarity2) return 0.0;
     fi->result = 1.0;  // the carried weight lives in the lane's result slot
-    if (fi->octaves < 1 || amp < kAmpThreshold) return 0.0;
-    const int n = fi->octaves;
+    if (fi->octave_count() < 1 || amp < kAmpThreshold) return 0.0;
+    const int n = fi->octave_count();
     double sum = 0.0;
     for (int k = 0;;) {
         const double dx = x - shift;
@@ -343,7 +343,7 @@ void Multifractal2DVector_procptr(fractalsinfos* fi, VectorNoiseProc2D basis, do
                                   double limit, double amp, double shift, double gain, double mix, double scale,
                                   double* ox, double* oy) {
     const KVtables* t = fi->tables;
-    const int n = fi->octaves;
+    const int n = fi->octave_count();
     double sx = 0.0, sy = 0.0;
     if (!(f >= limit * kLacunarity1) && n >= 1 && !(amp < kAmpThreshold)) {
         for (int k = 0;;) {
@@ -371,7 +371,7 @@ void Multifractal3DVector_procptr(fractalsinfos* fi, VectorNoiseProc3D basis, do
                                   double limit, double amp, double shift, double gain, double mix, double scale,
                                   vec3* out) {
     const KVtables* t = fi->tables;
-    const int n = fi->octaves;
+    const int n = fi->octave_count();
     double sx = 0.0, sy = 0.0, sz = 0.0;
     if (!(f >= limit * kLacunarity1) && n >= 1 && !(amp < kAmpThreshold)) {
         for (int k = 0;;) {

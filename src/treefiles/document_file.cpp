@@ -372,8 +372,8 @@ int arb_read_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, const FSR
 
     world->version = version;
     arb_ClearAuxMemory(world, 1);
-    arb_readSTFileformat(main.get(), world, version);
-    arb_readArbreMisc(record, world, keysMode, readPermutation);
+    int repairs = std::max(0, arb_readSTFileformat(main.get(), world, version));
+    repairs += arb_readArbreMisc(record, world, keysMode, readPermutation);
     if (sound) read_sound(record, world, sound);
     arb_resetUniqIDs(world, 0);
     arb_RecomputeFlags(world, 0);
@@ -394,6 +394,9 @@ int arb_read_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, const FSR
     arb_RecomputeFlags(world, 1);
     arb_TraverseAll(world, arb_TP_compatibilityproc, world);
     if (keysMode >= 1) arb_inputread(world, documentFolder, record, version);
+    if (repairs > 0)
+        KV_report_error("The document was damaged: " + std::to_string(repairs) +
+                        " values were out of range and have been repaired. Check it before saving.");
     return 1;
 }
 

@@ -88,8 +88,9 @@ void arb_writeArbreMisc(sfuncSystem* world, ByteWriter& w) {
     for (int k = 0; k < kPermSize; ++k) w.u32(world->tables.perm[k]);
 }
 
-void arb_readArbreMisc(std::span<const uint8_t> record, sfuncSystem* world, short keysMode,
-                       short readPermutation) {
+int arb_readArbreMisc(std::span<const uint8_t> record, sfuncSystem* world, short keysMode,
+                      short readPermutation) {
+    int repairs = 0;
     ByteReader r(record);
     r.seek(docoff::kView);
     read_view_pair(r, &world->viewX0, &world->viewX1);
@@ -109,7 +110,9 @@ void arb_readArbreMisc(std::span<const uint8_t> record, sfuncSystem* world, shor
     world->globalShading = r.u8() != 0 ? 1 : 0;
     for (normalcolor& c : world->shadingColours) c = read_normalcolor(r);
     world->soundMode = r.u16() == 1 ? 1 : 0;
-    world->lanes[0].fractal.octaves = static_cast<int16_t>(std::clamp<int>(r.u16(), kMinOctaves, 32767));
+    const uint16_t octaves = r.u16();
+    world->lanes[0].fractal.octaves = lane_octave_setting(octaves);
+    if (octaves != uint16_t(world->lanes[0].fractal.octaves)) ++repairs;
 
     r.seek(docoff::kFreeTimeStep);
     const uint16_t step = r.u16();
@@ -158,4 +161,5 @@ void arb_readArbreMisc(std::span<const uint8_t> record, sfuncSystem* world, shor
             KV_report_error("The document's noise table is damaged; the current one is kept.");
         }
     }
+    return repairs;
 }

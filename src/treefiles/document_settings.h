@@ -62,7 +62,6 @@ inline constexpr size_t kPermutation = 25160;
 
 inline constexpr uint16_t kDefaultFreeTimeStep = 300;
 inline constexpr int kMinFrameCount = 10;
-inline constexpr int kMinOctaves = 4;
 
 // Writes every settings field into the record (a writer over the zeroed
 // record): view, keyframes, animation, free time, palette and permutation,
@@ -79,8 +78,9 @@ void arb_writeArbreMisc(sfuncSystem* world, ByteWriter& record);
 // at least 1. With readPermutation the permutation is taken (and the tables
 // rebuilt) only when it holds each of 0..1023 once; otherwise the world
 // keeps its tables and the reason is reported.
-void arb_readArbreMisc(std::span<const uint8_t> record, sfuncSystem* world, short keysMode,
-                       short readPermutation);
+// Returns how many values were out of range and repaired.
+int arb_readArbreMisc(std::span<const uint8_t> record, sfuncSystem* world, short keysMode,
+                      short readPermutation);
 
 // True when the 1,024 entries hold each of 0..1023 exactly once.
 bool permutation_is_valid(std::span<const uint32_t> perm);

@@ -148,6 +148,19 @@ TEST(AccumulatingDrivers, CrossingOctaveIsFadedAndFarLimitsRunNOctaves) {
     }
 }
 
+TEST(AccumulatingDrivers, AnInfiniteLimitRunsAtMost200Octaves) {
+    for (const Driver& d : kDrivers) {
+        for (short octaves : {short(200), short(32767)}) {
+            Lane lane;
+            lane.fi.octaves = octaves;
+            Outputs o;
+            d.run(&lane.fi, 1.0, __builtin_inf(), &o);
+            ASSERT_EQ(g_calls.size(), 200u) << d.name << " " << octaves;
+            EXPECT_EQ(g_calls.back().octave, 199) << d.name;
+        }
+    }
+}
+
 TEST(AccumulatingDrivers, SwModeThreeKeepsThePoint) {
     Lane lane;
     lane.fi.octaves = 4;

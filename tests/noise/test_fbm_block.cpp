@@ -46,6 +46,7 @@ TEST(FbmBlock, EqualsEightScalarCallsBitForBit) {
         {16, 9.0, 2.0, 1.0, 0.0, 0.5, 1.33},     // beyond the limit's reach
         {0, 1.0, 1e9, 1.0, 0.0, 0.5, 1.33},      // no octaves
         {3, 1.0, 1e9, -1.0, 0.0, -0.5, 1.33},    // negative amplitude and gain
+        {32767, 1.0, __builtin_inf(), 1.0, 0.0, 1.0, 1.33},  // only the 200-octave bound stops it
     };
     const BlockIsa isas[] = {BlockIsa::kBaseline, BlockIsa::kAvx2, BlockIsa::kAvx512};
     for (const Settings& st : settings) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "noise/octave_drivers.h"
@@ -114,7 +115,9 @@ TEST(OctaveDrivers, FbmOctaveCountsAndFades) {
         {"no octaves", 0, 1.0, 1e9, 0.5, 0, 0.0, 0},
         {"negative octave count", -3, 1.0, 1e9, 0.5, 0, 0.0, 0},
         {"limit 0, negative f: bounded by N", 40, -1.0, 0.0, 1.0, 40, 40.0, 0},
-        {"i16 maximum of octaves", 32767, 1.0, kInfinity, 1.0, 32767, 32767.0, 0},
+        {"i16 maximum of octaves: at most 200 run", 32767, 1.0, kInfinity, 1.0, 200, 200.0, 0},
+        {"200 octaves run in full", 200, 1.0, kInfinity, 1.0, 200, 200.0, 0},
+        {"199 octaves", 199, 1.0, kInfinity, 1.0, 199, 199.0, 0},
     };
     for (const Case& c : cases) {
         Lane lane;
@@ -271,6 +274,49 @@ TEST(OctaveDrivers, RGBMultifractalRunsAtMostSevenOctaves) {
     EXPECT_EQ(RGBMultifractal2Dparam_procptr(&lane.fi, recrgb, 0.1, 0.2, 0.0, 0.0, 1.0, 1e9, 1e-8, 1.0, &colour), 0.0);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(colour.x, 3.0);
+}
+
+// An infinite band limit (a pixel-scale father with p1 = 0) and a gain of 1
+// leave only the count to stop a loop: every driver runs exactly 200 octaves
+// for any larger lane count.
+TEST(OctaveDrivers, EveryDriverStopsAt200Octaves) {
+    const double inf = kInfinity;
+    vec3 out;
+    double ox, oy, oz;
+    struct Case {
+        const char* name;
+        std::function<void(fractalsinfos*)> run;
+    } cases[] = {
+        {"fractal1D", [&](fractalsinfos* fi) { fractal1D_procptr(fi, rec1, 0.1, 1.0, inf, 1.0, 0.0, 1.0); }},
+        {"fractal2D", [&](fractalsinfos* fi) { fractal2D_procptr(fi, rec2, 0.1, 0.2, 1.0, inf, 1.0, 0.0, 1.0); }},
+        {"fractal3D", [&](fractalsinfos* fi) { fractal3D_procptr(fi, rec3, 0.1, 0.2, 0.3, 1.0, inf, 1.0, 0.0, 1.0); }},
+        {"fractal2DVector",
+         [&](fractalsinfos* fi) { fractal2DVector_procptr(fi, recv2, 0.1, 0.2, 1.0, inf, 1.0, 0.0, 1.0, &ox, &oy); }},
+        {"fractal3DVector", [&](fractalsinfos* fi) {
+             fractal3DVector_procptr(fi, recv3, 0.1, 0.2, 0.3, 1.0, inf, 1.0, 0.0, 1.0, &ox, &oy, &oz);
+         }},
+        {"turbulence2DVector",
+         [&](fractalsinfos* fi) { turbulence2DVector_procptr(fi, recv2, 0.1, 0.2, 1.0, inf, 1.0, 0.0, 1.0, 0.0, &out); }},
+        {"turbulence2DVectorNr", [&](fractalsinfos* fi) {
+             turbulence2DVectorNr_procptr(fi, recv2, 0.1, 0.2, 1.0, inf, 1.0, 0.0, 1.0, 0.0, &out);
+         }},
+        {"turbulence3DVector", [&](fractalsinfos* fi) {
+             turbulence3DVector_procptr(fi, recv3, 0.1, 0.2, 0.3, 1.0, inf, 1.0, 0.0, 1.0, 0.0, &out);
+         }},
+        {"Multifractal2D", [&](fractalsinfos* fi) { Multifractal2D_procptr(fi, rec2, 0.1, 0.2, 1.0, inf, 1.0, 1.0, 0.0); }},
+        {"Multifractal2Dparam", [&](fractalsinfos* fi) {
+             Multifractal2Dparam_procptr(fi, recfp2, 0.1, 0.2, 0.0, 0.0, 1.0, inf, 1.0, 1.0);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (short octaves : {short(200), short(201), short(32767)}) {
+            Lane lane;
+            lane.fi.octaves = octaves;
+            c.run(&lane.fi);
+            EXPECT_EQ(g_calls.size(), 200u) << c.name << " " << octaves;
+            g_calls.clear();
+        }
+    }
 }
 
 TEST(OctaveDrivers, BadInputEndsWithoutAHang) {
