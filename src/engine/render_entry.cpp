@@ -7,6 +7,7 @@
 #include <new>
 
 #include "colour/colour_word.h"
+#include "colour/picture_decoding.h"
 #include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
 #include "engine/animation_time.h"
@@ -14,6 +15,7 @@
 #include "engine/world.h"
 #include "platform/message_boxes.h"
 #include "platform/millisecond_clock.h"
+#include "platform/numeric.h"
 
 MillisecondClockProc gPlayerClock = GetMillisecondTime;
 ButtonProc gMouseButtonDown = nullptr;
@@ -187,12 +189,15 @@ void Korvane_PreviewToImage(RenderTarget* target, sfuncSystem* world, Rect rect,
     renderjob jobs[kRenderJobs] = {};
     int w = rect.right - rect.left, h = rect.bottom - rect.top;
     if (factor > 0) {
-        w = int(float(w) / factor);
-        h = int(float(h) / factor);
+        // A tiny factor asks for a picture beyond any int: saturate, then refuse it below.
+        w = sat_trunc_i32(float(w) / factor);
+        h = sat_trunc_i32(float(h) / factor);
     }
     AccessPix temporary{};
     if (!picture) {
-        if (w < 1 || h < 1 || !QZ_AllocateRenderBuffer(&temporary, unsigned(w), unsigned(h), 32)) return;
+        if (w < 1 || h < 1 || !picture_size_allowed(unsigned(w), unsigned(h), kMaxPicturePixels) ||
+            !QZ_AllocateRenderBuffer(&temporary, unsigned(w), unsigned(h), 32))
+            return;
         picture = &temporary;
     }
     SetUpRender(world, &jobs[0], nullptr, &rect, nullptr);

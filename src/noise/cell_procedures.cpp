@@ -40,11 +40,16 @@ float* FPROCCOLOR(float out[3], const float table[16][3], int code, const double
         const float g = float(-double(code) - 1.0);
         out[0] = out[1] = out[2] = g;
     } else if (code < 16) {
-        std::memcpy(out, table[code], sizeof(float) * 3);
+        if (table) std::memcpy(out, table[code], sizeof(float) * 3);
+        else out[0] = out[1] = out[2] = 0.0f;
     } else if (code < 88) {
         const int n = (code - 16) >> 3;
         const double k = (code - 16) & 7;
         const Ramp& r = kRamps[n];
+        if (kRampReadsValue[n] && !value) {
+            out[0] = out[1] = out[2] = 0.0f;
+            return out;
+        }
         const double v = kRampReadsValue[n] ? *value : 0.0;
         // Each channel as written: constant, then the value term, then the step term.
         out[0] = float(r.r0 + r.rv * v + r.rk * k);

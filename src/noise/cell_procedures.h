@@ -24,7 +24,8 @@ using ColorCellProc = double (*)(const KVtables* t, int32_t i, int32_t j, vec4* 
 // the grey −c − 1, 0..15 an entry of the caller's table, 16..87 nine ramps
 // of eight steps (some scaled by *value), 88..111 fixed colours and every
 // code above white. The table is read only for 0..15, value only for the
-// ramps 32..55 and 72..87. Returns out.
+// ramps 32..55 and 72..87; where a null table or value would be read the
+// colour is black. Returns out.
 float* FPROCCOLOR(float out[3], const float table[16][3], int code, const double* value);
 
 // Rectangles of a few flat values on 4 × 4 blocks, separated by thin lines;

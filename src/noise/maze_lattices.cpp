@@ -101,7 +101,7 @@ void fmazeColorCubic(const KVtables* t, double x, double y, double param, CellPr
     const double previous = out->w;  // the ramps' value: out's as it stood on entry
     MazeCell m = maze_cell(x, y);
     double v[4];
-    int16_t code[4];
+    int16_t code[4] = {0, 0, 0, 0};  // a procedure that sets no code gives table colour 0
     for (int c = 0; c < 4; ++c) v[c] = proc(t, m.ci[c], m.cj[c], param, &code[c]);
     if (sharpness > 1.0) {
         m.fx *= sharpness;

@@ -111,6 +111,21 @@ TEST(RenderEntry, PreviewToImageScalesByTheFactor) {
     }
 }
 
+TEST(RenderEntry, PreviewToImageRefusesSizesBeyondTheBufferLimits) {
+    defworld::DefaultWorld w;
+    // A tiny factor once converted a float beyond any int; a huge rect asks
+    // for more pixels than a picture may hold. Neither allocates nor renders.
+    struct Case { Rect rect; float factor; };
+    for (const Case& c : {Case{Rect{0, 0, 60, 100}, 1e-9f}, Case{Rect{0, 0, 60, 100}, 1e-45f},
+                          Case{Rect{0, 0, 20000, 30000}, 0.5f}, Case{Rect{0, 0, 60, 100}, 1e-3f}}) {
+        BandSpy spy;
+        Offscreen screen(120, 80);
+        Korvane_PreviewToImage(&screen.target, w.get(), c.rect, c.factor, nullptr);
+        EXPECT_TRUE(BandSpy::seen.empty()) << c.factor;
+        EXPECT_FALSE(screen.painted(0, 0)) << c.factor;
+    }
+}
+
 TEST(RenderEntry, PlayerFitStaysInsideTheRect) {
     struct Case {
         Rect rect;

@@ -7,6 +7,7 @@
 #include "hand_cells_fixture.h"
 #include "noise/cell_procedures.h"
 #include "noise/jittered_cells.h"
+#include "noise/maze_lattices.h"
 #include "noise_fixture.h"
 
 namespace {
@@ -50,6 +51,38 @@ TEST(CellProcedures, ColourCodesReadTheValueOnlyForTheValueRamps) {
         if ((code >= 32 && code <= 55) || (code >= 72 && code <= 87)) continue;
         float out[3];
         FPROCCOLOR(out, table, code, nullptr);
+    }
+}
+
+TEST(CellProcedures, NullTableOrValueGivesBlack) {
+    const double v = 1.0;
+    float table[16][3];
+    for (auto& row : table) row[0] = row[1] = row[2] = 9.0f;
+    struct Case { int code; bool nullTable, nullValue; float r; };
+    for (Case c : {Case{0, true, false, 0}, Case{15, true, true, 0}, Case{32, false, true, 0}, Case{87, true, true, 0},
+                   Case{5, false, true, 9}, Case{-3, true, true, 2}, Case{88, true, true, 255}}) {
+        float out[3] = {NAN, NAN, NAN};
+        FPROCCOLOR(out, c.nullTable ? nullptr : table, c.code, c.nullValue ? nullptr : &v);
+        EXPECT_EQ(out[0], c.r) << c.code;
+        if (c.r == 0) {
+            EXPECT_TRUE(out[1] == 0 && out[2] == 0) << c.code;
+        }
+    }
+}
+
+double sets_no_code(const KVtables*, int32_t, int32_t, double, int16_t*) { return 0.5; }
+
+TEST(CellProcedures, MazeColourOfAProcedureThatSetsNoCodeIsTableColourZero) {
+    NoiseTables nt;
+    float table[16][3];
+    for (auto& row : table) row[0] = row[1] = row[2] = 9.0f;
+    table[0][0] = 1, table[0][1] = 2, table[0][2] = 3;
+    for (double x : {0.3, -7.9, 1e6}) {
+        vec4 out{0, 0, 0, 0.25};
+        fmazeColorCubic(&nt.world->tables, x, 0.7, 0.0, sets_no_code, table, &out, 1.0);
+        EXPECT_EQ(out.x, 1.0) << x;
+        EXPECT_EQ(out.y, 2.0) << x;
+        EXPECT_EQ(out.z, 3.0) << x;
     }
 }
 
