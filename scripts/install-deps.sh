@@ -10,7 +10,7 @@ packages=(
   # user interface and drawing
   libgtk-3-dev libcairo2-dev libpango1.0-dev
   # picture files
-  libpng-dev libjpeg-dev libtiff-dev libpoppler-glib-dev libstb-dev
+  libpng-dev libjpeg-dev libtiff-dev libpoppler-glib-dev
   # movies and sound
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   portaudio19-dev libsndfile1-dev

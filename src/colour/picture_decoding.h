@@ -1,5 +1,6 @@
 // Decoding picture bytes into cairo images, by content: PNG (libpng), JPEG
-// (libjpeg-turbo), TIFF (libtiff), PDF page 1 (poppler) and PSD (stb_image).
+// (libjpeg-turbo), TIFF (libtiff), PDF page 1 (poppler) and the flattened
+// image of a PSD (our own reader).
 //
 // Picture bytes come from outside and are untrusted: the sides are read from
 // the header and checked before anything is decoded, every codec reports its
@@ -29,5 +30,5 @@ bool picture_size_allowed(uint64_t width, uint64_t height, uint64_t maxPixels);
 cairo_surface_t* decode_picture(std::span<const uint8_t> bytes, bool* greyOnly,
                                 uint64_t maxPixels = kMaxPicturePixels);
 
-// The PSD decoder (stb_image), kept apart because of its single-file build.
+// The PSD decoder: grey or RGB, 8 or 16 bits, raw or RLE planes, optional alpha.
 cairo_surface_t* decode_psd(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels);
