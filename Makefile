@@ -44,14 +44,14 @@ test-tsan: deps
 
 # Every fuzz target over its seeds, then a short fixed run (same inputs every time).
 test-fuzz: deps
-	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_FUZZ=ON \
+	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build build-fuzz -j $(JOBS)
 	cd build-fuzz && ctest -j $(JOBS) --output-on-failure
 
 # Long, time-bounded fuzzing of every target (FUZZ_SECONDS each).
 fuzz: deps
-	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_FUZZ=ON \
+	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build build-fuzz -j $(JOBS)
 	@for t in build-fuzz/tests/fuzz/fuzz_*; do \

@@ -1,12 +1,16 @@
 // Writes the seed documents of the document reader's fuzz target: one per
 // readable version (15..23), with two compiled-tree holders (one with a
-// tree, one without), keyframes, sound settings and a picture input.
-// Usage: document_seeds <folder>
+// tree, one without), keyframes, sound settings and a picture input. With a
+// second folder, also the documents that stress the render target's loops:
+// loopers, holders nested three deep at their most passes, and huge
+// parameters on the octave noises.
+// Usage: document_seeds <folder> [<stress folder>]
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/registry.h"
 #include "engine/tree_lifecycle.h"
@@ -38,11 +42,67 @@ void set(unsigned char* p, const char* s) {
     std::memcpy(p + 1, s, p[0]);
 }
 
+void write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh world with tables, as documents are read into.
+std::unique_ptr<sfuncSystem> fresh_world() {
+    auto world = std::make_unique<sfuncSystem>();
+    gKorvaneWorld = world.get();
+    arb_Init(world.get());
+    arb_init_Tables(world.get());
+    return world;
+}
+
+void write_stress_documents(const std::string& folder) {
+    {
+        // Loopers: the iteration starter and its end around noise, and the colour looper.
+        auto w = fresh_world();
+        gfunc* start = add(w.get(), kF11, 28, 0);
+        start->params[1] = 1e300;
+        gfunc* noise = add(w.get(), kF21, 52, 1, start, start);
+        gfunc* end = add(w.get(), kF11, 29, 2, noise);
+        gfunc* looper = add(w.get(), kF23, 44, 3, end, end);
+        looper->params[1] = 1e300;
+        write(folder + "/loopers.bin", arb_write_bytes(w.get(), nullptr));
+        arb_ClearAuxMemory(w.get(), 1);
+    }
+    {
+        // Holders nested three deep, each asking for more passes than allowed.
+        auto w = fresh_world();
+        gfunc* holder = add(w.get(), kF21, kHolderId, 0);
+        for (int depth = 0; depth < 3; ++depth) {
+            holder->params[1] = 1e6;
+            smalltree* inner = smalltree_Allocate(w.get(), holder);
+            gfunc* noise = add(inner, kF21, 52, 0);
+            holder = add(inner, kF21, kHolderId, 0);
+            add(inner, kF21, 4, 1, noise, holder);
+            set(inner->name, "Nested");
+        }
+        write(folder + "/nested_holders.bin", arb_write_bytes(w.get(), nullptr));
+        arb_ClearAuxMemory(w.get(), 1);
+    }
+    {
+        // Huge and tiny parameters on the octave noises, the most octaves a lane may ask.
+        auto w = fresh_world();
+        w->lanes[0].fractal.octaves = 200;
+        gfunc* a = add(w.get(), kF21, 52, 0);
+        a->params[0] = 1e300, a->params[1] = 1e300, a->params[2] = 0;
+        gfunc* b = add(w.get(), kF21, 53, 0);
+        b->params[0] = -1e300, b->params[1] = -1e300, b->params[2] = 1e-300;
+        add(w.get(), kF21, 4, 1, a, b);
+        write(folder + "/huge_parameters.bin", arb_write_bytes(w.get(), nullptr));
+        arb_ClearAuxMemory(w.get(), 1);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <folder> [<stress folder>]\n", argv[0]);
         return 2;
     }
     auto world = std::make_unique<sfuncSystem>();
@@ -89,5 +149,6 @@ int main(int argc, char** argv) {
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     arb_ClearAuxMemory(w, 1);
+    if (argc == 3) write_stress_documents(argv[2]);
     return 0;
 }

@@ -11,8 +11,35 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <bit>
 #include <span>
 #include <vector>
+
+// A field of n bytes as an unsigned integer of this machine, and the swap
+// between it and the big-endian order of the files (none on a big-endian
+// machine; the swap is its own inverse).
+template <size_t n>
+struct BigEndian;
+template <>
+struct BigEndian<1> {
+    using type = uint8_t;
+    static uint8_t swap(uint8_t v) { return v; }
+};
+template <>
+struct BigEndian<2> {
+    using type = uint16_t;
+    static uint16_t swap(uint16_t v) { return std::endian::native == std::endian::big ? v : __builtin_bswap16(v); }
+};
+template <>
+struct BigEndian<4> {
+    using type = uint32_t;
+    static uint32_t swap(uint32_t v) { return std::endian::native == std::endian::big ? v : __builtin_bswap32(v); }
+};
+template <>
+struct BigEndian<8> {
+    using type = uint64_t;
+    static uint64_t swap(uint64_t v) { return std::endian::native == std::endian::big ? v : __builtin_bswap64(v); }
+};
 
 class ByteReader {
 public:
@@ -33,13 +60,13 @@ public:
     }
     bool skip(size_t n) { return n <= remaining() ? seek(pos_ + n) : fail(); }
 
-    uint8_t u8() { return static_cast<uint8_t>(read_be(1)); }
-    int8_t i8() { return static_cast<int8_t>(read_be(1)); }
-    uint16_t u16() { return static_cast<uint16_t>(read_be(2)); }
-    int16_t i16() { return static_cast<int16_t>(read_be(2)); }
-    uint32_t u32() { return static_cast<uint32_t>(read_be(4)); }
-    int32_t i32() { return static_cast<int32_t>(read_be(4)); }
-    uint64_t u64() { return read_be(8); }
+    uint8_t u8() { return static_cast<uint8_t>(read_be<1>()); }
+    int8_t i8() { return static_cast<int8_t>(read_be<1>()); }
+    uint16_t u16() { return static_cast<uint16_t>(read_be<2>()); }
+    int16_t i16() { return static_cast<int16_t>(read_be<2>()); }
+    uint32_t u32() { return static_cast<uint32_t>(read_be<4>()); }
+    int32_t i32() { return static_cast<int32_t>(read_be<4>()); }
+    uint64_t u64() { return read_be<8>(); }
     // A one-byte boolean: any non-zero byte reads as 1.
     uint8_t boolean() { return u8() != 0 ? 1 : 0; }
     float f32() {
@@ -63,15 +90,17 @@ public:
     }
 
 private:
-    uint64_t read_be(size_t n) {
+    // The width is a constant of each field: one copy and one byte swap.
+    template <size_t n>
+    uint64_t read_be() {
         if (!ok_ || n > remaining()) {
             fail();
             return 0;
         }
-        uint64_t v = 0;
-        for (size_t i = 0; i < n; ++i) v = (v << 8) | data_[pos_ + i];
+        typename BigEndian<n>::type v;
+        std::memcpy(&v, data_ + pos_, n);
         pos_ += n;
-        return v;
+        return BigEndian<n>::swap(v);
     }
     bool fail() {
         ok_ = false;
@@ -102,13 +131,13 @@ public:
         pos_ = offset;
     }
 
-    void u8(uint8_t v) { write_be(v, 1); }
-    void i8(int8_t v) { write_be(static_cast<uint8_t>(v), 1); }
-    void u16(uint16_t v) { write_be(v, 2); }
-    void i16(int16_t v) { write_be(static_cast<uint16_t>(v), 2); }
-    void u32(uint32_t v) { write_be(v, 4); }
-    void i32(int32_t v) { write_be(static_cast<uint32_t>(v), 4); }
-    void u64(uint64_t v) { write_be(v, 8); }
+    void u8(uint8_t v) { write_be<1>(v); }
+    void i8(int8_t v) { write_be<1>(static_cast<uint8_t>(v)); }
+    void u16(uint16_t v) { write_be<2>(v); }
+    void i16(int16_t v) { write_be<2>(static_cast<uint16_t>(v)); }
+    void u32(uint32_t v) { write_be<4>(v); }
+    void i32(int32_t v) { write_be<4>(static_cast<uint32_t>(v)); }
+    void u64(uint64_t v) { write_be<8>(v); }
     void boolean(bool v) { u8(v ? 1 : 0); }
     void f32(float v) {
         uint32_t bits;
@@ -135,9 +164,11 @@ private:
     void reserve(size_t n) {
         if (pos_ + n > buf_.size()) buf_.resize(pos_ + n, 0);
     }
-    void write_be(uint64_t v, size_t n) {
+    template <size_t n>
+    void write_be(uint64_t v) {
         reserve(n);
-        for (size_t i = 0; i < n; ++i) buf_[pos_ + i] = static_cast<uint8_t>(v >> (8 * (n - 1 - i)));
+        const auto be = BigEndian<n>::swap(static_cast<typename BigEndian<n>::type>(v));
+        std::memcpy(buf_.data() + pos_, &be, n);
         pos_ += n;
     }
 

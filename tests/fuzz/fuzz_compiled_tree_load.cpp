@@ -26,11 +26,12 @@ std::vector<uint8_t> bytes_of(smalltree* tree, filesmalltree* block) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static auto* world = new sfuncSystem{};
     static auto* block = new filesmalltree{};
+    // The tree's bytes change only when a file loads: kept from then on.
+    static auto* before = new std::vector<uint8_t>(bytes_of(world, block));
     gKorvaneWorld = world;
-    const std::vector<uint8_t> before = bytes_of(world, block);
     static const unsigned char kName[] = "\x09" "Fuzz.cp21";
     if (!smalltree_load_bytes({data, size}, world, block, kName)) {
-        if (bytes_of(world, block) != before) std::abort();
+        if (bytes_of(world, block) != *before) std::abort();
         return 0;
     }
     const std::vector<uint8_t> saved = bytes_of(world, block);
@@ -39,5 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     arb_RecomputeFlags(world, 0);
     world->structureChanged = 1;
     KV_prepare_evaluation(world, 0);  // messages 7 and 8
+    *before = bytes_of(world, block);
     return 0;
 }

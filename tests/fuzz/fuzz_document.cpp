@@ -19,16 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         arb_init_Tables(w);
         return w;
     }();
+    // The world's bytes change only when a document is accepted: kept from
+    // then on, with the sound settings read last.
+    static auto* sound = new soundsettings{};
+    static auto* before = new std::vector<uint8_t>(arb_write_bytes(world, sound));
     gKorvaneWorld = world;
     const FSRef nowhere{"/nonexistent-korvane-folder"};
-    const std::vector<uint8_t> before = arb_write_bytes(world, nullptr);
-    soundsettings sound{};
-    if (arb_read_bytes(world, {data, size}, &nowhere, 1, 1, &sound) != 1) {
-        if (arb_write_bytes(world, nullptr) != before) std::abort();
+    soundsettings read{};
+    if (arb_read_bytes(world, {data, size}, &nowhere, 1, 1, &read) != 1) {
+        if (arb_write_bytes(world, sound) != *before) std::abort();
         return 0;
     }
-    const std::vector<uint8_t> saved = arb_write_bytes(world, &sound);
-    if (arb_read_bytes(world, saved, &nowhere, 1, 1, &sound) != 1) std::abort();
-    if (arb_write_bytes(world, &sound) != saved) std::abort();
+    *sound = read;
+    const std::vector<uint8_t> saved = arb_write_bytes(world, sound);
+    if (arb_read_bytes(world, saved, &nowhere, 1, 1, sound) != 1) std::abort();
+    *before = arb_write_bytes(world, sound);
+    if (*before != saved) std::abort();
     return 0;
 }

@@ -16,13 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static auto* world = new sfuncSystem{};
     static auto* form = new filesmalltree{};
     static auto* again = new filesmalltree{};
+    // The tree's bytes change only when a form is accepted: kept from then on.
+    static auto* before = new std::vector<uint8_t>([] {
+        arb_writeSTFileformat(world, again, world->keyCount);
+        return filesmalltree_encode(*again);
+    }());
     gKorvaneWorld = world;
     if (!filesmalltree_decode({data, size}, form)) return 0;
-    arb_writeSTFileformat(world, again, world->keyCount);
-    const std::vector<uint8_t> before = filesmalltree_encode(*again);
     if (arb_readSTFileformat(form, world, form->version) == kFormRefused) {
         arb_writeSTFileformat(world, again, world->keyCount);
-        if (filesmalltree_encode(*again) != before) std::abort();
+        if (filesmalltree_encode(*again) != *before) std::abort();
         return 0;
     }
     arb_writeSTFileformat(world, form, world->keyCount);
@@ -33,5 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     arb_RecomputeFlags(world, 0);
     world->structureChanged = 1;
     KV_prepare_evaluation(world, 0);  // messages 7 and 8
+    arb_writeSTFileformat(world, again, world->keyCount);
+    *before = filesmalltree_encode(*again);
     return 0;
 }
