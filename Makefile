@@ -49,16 +49,13 @@ test-fuzz: deps
 	cmake --build build-fuzz -j $(JOBS)
 	cd build-fuzz && ctest -j $(JOBS) --output-on-failure
 
-# Long, time-bounded fuzzing of every target (FUZZ_SECONDS each).
+# Long, time-bounded fuzzing of every target (FUZZ_SECONDS each); ends with
+# each target's executions per second and total.
 fuzz: deps
 	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build build-fuzz -j $(JOBS)
-	@for t in build-fuzz/tests/fuzz/fuzz_*; do \
-	  name=$$(basename $$t); mkdir -p build-fuzz/corpus/$$name; \
-	  echo "== $$name"; \
-	  $$t -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$name tests/fuzz/seeds/$${name#fuzz_} || exit 1; \
-	done
+	sh scripts/fuzz-all.sh build-fuzz $(FUZZ_SECONDS)
 
 # Every benchmark program; each ends with its `ratio <name>: <value>` lines.
 bench: deps

@@ -17,16 +17,21 @@ namespace {
 constexpr double kNtscRate = 29.97;
 
 // One axis of the view: a pair that is (0, 0) or not finite is the default.
-void read_view_pair(ByteReader& r, double* lo, double* hi) {
+// A pair of zeros (the default of old documents) becomes −π..π; so do a
+// pair that is not finite and an empty one (both ends equal), which no render
+// can show: those count as repairs.
+int read_view_pair(ByteReader& r, double* lo, double* hi) {
     const double a = r.f64();
     const double b = r.f64();
-    if (!std::isfinite(a) || !std::isfinite(b) || (a == 0.0 && b == 0.0)) {
+    const bool zeros = a == 0.0 && b == 0.0;
+    if (zeros || !std::isfinite(a) || !std::isfinite(b) || a == b) {
         *lo = -std::numbers::pi;
         *hi = std::numbers::pi;
-    } else {
-        *lo = a;
-        *hi = b;
+        return zeros ? 0 : 1;
     }
+    *lo = a;
+    *hi = b;
+    return 0;
 }
 
 double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
@@ -93,8 +98,8 @@ int arb_readArbreMisc(std::span<const uint8_t> record, sfuncSystem* world, short
     int repairs = 0;
     ByteReader r(record);
     r.seek(docoff::kView);
-    read_view_pair(r, &world->viewX0, &world->viewX1);
-    read_view_pair(r, &world->viewY0, &world->viewY1);
+    repairs += read_view_pair(r, &world->viewX0, &world->viewX1);
+    repairs += read_view_pair(r, &world->viewY0, &world->viewY1);
 
     r.seek(docoff::kPaletteIndex);
     world->paletteIndex = static_cast<int16_t>(std::min<uint16_t>(r.u16(), kLibraryPalettes - 1));

@@ -72,13 +72,15 @@ void arb_writeArbreMisc(sfuncSystem* world, ByteWriter& record);
 // Reads the settings fields of a whole record into the world. keysMode 0
 // keeps the keyframes, frame rate and animation mode (the frame count is
 // read always); 1 reads all; 2 all but frame rate and animation mode.
-// Untrusted values are brought into range: a view pair of zeros or not
-// finite becomes −π..π, a free-time step of 0 becomes 300, the current key
+// Untrusted values are brought into range: a view pair of zeros, not
+// finite or empty (both ends equal) becomes −π..π, the octave count falls
+// in 4..200, a free-time step of 0 becomes 300, the current key
 // falls inside the key count, the frame count is at least 10, the frame rate
 // at least 1. With readPermutation the permutation is taken (and the tables
 // rebuilt) only when it holds each of 0..1023 once; otherwise the world
 // keeps its tables and the reason is reported.
-// Returns how many values were out of range and repaired.
+// Returns how many values were out of range and repaired (a pair of zeros,
+// the old documents' default view, is no repair).
 int arb_readArbreMisc(std::span<const uint8_t> record, sfuncSystem* world, short keysMode,
                       short readPermutation);
 

@@ -12,6 +12,7 @@
 #include "engine/world.h"
 
 inline void render_small_picture(sfuncSystem* world) {
+    if (world->count < 1) return;  // an empty tree has nothing to render
     KV_SetRenderBands(2);
     renderjob jobs[kRenderJobs] = {};
     AccessPix picture{};

@@ -2,6 +2,8 @@
 // repaired where a value is out of range, and renders in bounded time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -51,6 +53,34 @@ TEST(HostileDocuments, HugeOctaveCountIsRepairedTo200AndCounted) {
         ASSERT_EQ(arb_read_bytes(w.get(), d, nullptr, 1, 1, nullptr), 1);
         EXPECT_EQ(w->lanes[0].fractal.octaves, c.read) << c.stored;
         EXPECT_EQ(!KV_last_error().empty(), c.repaired) << c.stored << ": " << KV_last_error();
+    }
+}
+
+// A view no render can show (found by the render fuzz target: both ends of x
+// at 9.6e281) becomes −π..π and counts as a repair; zeros, the old default, do not.
+TEST(HostileDocuments, EmptyOrNonFiniteViewsAreRepaired) {
+    std::vector<uint8_t> doc = bytes_of(fixture("octaves-32767-frequency-0.korv"));
+    ASSERT_GT(doc.size(), 19260u);
+    doc[19258] = 0, doc[19259] = 16;
+    auto put = [&](size_t at, double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        for (int i = 0; i < 8; ++i) doc[at + size_t(i)] = uint8_t(bits >> (56 - 8 * i));
+    };
+    struct Case { double x0, x1; bool repaired; double got0, got1; };
+    for (Case c : {Case{9.6e281, 9.6e281, true, -M_PI, M_PI}, Case{2, 2, true, -M_PI, M_PI},
+                   Case{0, 0, false, -M_PI, M_PI}, Case{NAN, 1, true, -M_PI, M_PI}, Case{1, INFINITY, true, -M_PI, M_PI},
+                   Case{-1, 3, false, -1, 3}, Case{3, -1, false, 3, -1}}) {
+        put(14264, c.x0);
+        put(14272, c.x1);
+        TestWorld w;
+        arb_Init(w.get());
+        arb_init_Tables(w.get());
+        KV_clear_error();
+        ASSERT_EQ(arb_read_bytes(w.get(), doc, nullptr, 1, 1, nullptr), 1);
+        EXPECT_EQ(w->viewX0, c.got0) << c.x0 << " " << c.x1;
+        EXPECT_EQ(w->viewX1, c.got1) << c.x0 << " " << c.x1;
+        EXPECT_EQ(!KV_last_error().empty(), c.repaired) << c.x0 << " " << c.x1 << ": " << KV_last_error();
     }
 }
 
