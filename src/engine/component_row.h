@@ -111,16 +111,18 @@ void neutral_eval(gfunc* node, short lane);
 // A handler that ignores every message: bound to nodes that name no family.
 void ignore_messages(gfunc* node, short message, double* a, double* b, double* c);
 
-// A row for a component whose own code is not there yet: neutral evaluation
-// and three unlabelled parameters mapped slider = parameter, default 0.
+// A row for a component whose own code is not there yet: its display name
+// already, a neutral evaluation and three unlabelled parameters mapped
+// slider = parameter, default 0.
 constexpr ComponentRow stub_row(int16_t id, const char* evalName, const char* handlerName,
-                                HandlerProc handler) {
+                                HandlerProc handler, const char* name) {
     ComponentRow row;
     row.id = id;
     row.evalName = evalName;
     row.eval = neutral_eval;
     row.handlerName = handlerName;
     row.handler = handler;
+    row.name = name;
     for (ParamSpec& p : row.params) p = ParamSpec{"", 0.0, 1.0, 0.0, false};
     row.flags = kRowStub;
     return row;

@@ -71,7 +71,7 @@ constexpr ComponentRow kRows[] = {
         .handler = f11_family_handler, .name = " x + A sin Bx",
         .params = {{kAmpString.c_str(), 0.0, 2.0, 1.5}, {kFreqString.c_str(), -2.0, 4.0, kPi}},
     },
-    stub_row(5, "f11_random", "f11_random_handler", f11_family_handler),
+    stub_row(5, "f11_random", "f11_random_handler", f11_family_handler, " Random"),
     {
         .id = 6, .evalName = "f11_abs", .eval = f11_abs, .handlerName = "f11_abs_handler",
         .handler = f11_family_handler, .name = " Abs x",
@@ -127,7 +127,7 @@ constexpr ComponentRow kRows[] = {
         .handler = f11_family_handler, .name = " A/(xx+A-1)",
         .params = {{kAmpString.c_str(), 1.05, 2.0, 1.25}},
     },
-    stub_row(15, "f11_Bump", "f11_Bump_handler", f11_family_handler),
+    stub_row(15, "f11_Bump", "f11_Bump_handler", f11_family_handler, " Derivative"),
     {
         .id = 16, .evalName = "f11_EnvSine", .eval = f11_EnvSine, .handlerName = "f11_EnvSine_handler",
         .handler = f11_family_handler, .name = " x(Sin x)",
@@ -180,12 +180,12 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmountString.c_str(), 0.125, 2.0, 1.0}},
         .hook = f11_sabs_hook,
     },
-    stub_row(25, "f11_randomize", "f11_randomize_handler", f11_family_handler),
-    stub_row(26, "f11_gradient", "f11_gradient_handler", f11_family_handler),
-    stub_row(27, "f11_infgate", "f11_infgate_handler", f11_family_handler),
-    stub_row(28, "f11_rcounter", "f11_rcounter_handler", f11_family_handler),
-    stub_row(29, "f11_memmax", "f11_memmax_handler", f11_family_handler),
-    stub_row(30, "f11_memadd", "f11_memadd_handler", f11_family_handler),
+    stub_row(25, "f11_randomize", "f11_randomize_handler", f11_family_handler, " Randomize"),
+    stub_row(26, "f11_gradient", "f11_gradient_handler", f11_family_handler, " 2D Derivative"),
+    stub_row(27, "f11_infgate", "f11_infgate_handler", f11_family_handler, " infinity gate/mask"),
+    stub_row(28, "f11_rcounter", "f11_rcounter_handler", f11_family_handler, " Iterations"),
+    stub_row(29, "f11_memmax", "f11_memmax_handler", f11_family_handler, " Memory Max"),
+    stub_row(30, "f11_memadd", "f11_memadd_handler", f11_family_handler, " Memory Add"),
     {
         .id = 31, .evalName = "f11_ArchWave", .eval = f11_ArchWave, .handlerName = "f11_ArchWave_handler",
         .handler = f11_family_handler, .name = " U wave",
@@ -194,7 +194,7 @@ constexpr ComponentRow kRows[] = {
                    {kAmpString.c_str(), 0.0, 4.0, kPi / 2}},
         .hook = f11_pi_frequency_hook,
     },
-    stub_row(32, "f11_quantize", "f11_quantize_handler", f11_family_handler),
+    stub_row(32, "f11_quantize", "f11_quantize_handler", f11_family_handler, " Quantize"),
     {
         .id = 33, .evalName = "f11_sinc", .eval = f11_sinc, .handlerName = "f11_sinc_handler",
         .handler = f11_family_handler, .name = " Sin(Bx)/sin(x)",
@@ -208,14 +208,14 @@ constexpr ComponentRow kRows[] = {
         .handler = f11_family_handler, .name = " Plateau ",
         .params = {{"Slope ", 0.0625, 8.0, 4.0}, {kSizeString.c_str(), -4.0, 20.0, 4.0}, {kAmpString.c_str(), -8.0, 8.0, 4.0}},
     },
-    stub_row(35, "f11_fractalnoise", "f11_fractalnoise_handler", f11_family_handler),
+    stub_row(35, "f11_fractalnoise", "f11_fractalnoise_handler", f11_family_handler, " Fractal noise"),
     {
         .id = 36, .evalName = "f11_grains", .eval = f11_grains, .handlerName = "f11_grains_handler",
         .handler = f11_family_handler, .name = " Grains",
         .params = {{kFreqString.c_str(), 0.0, 8.0, 4 / kPi}, {kSizeString.c_str(), 0.0, 1.0, 0.5}, {kAmpString.c_str(), 0.0, 16.0, 2.0}},
         .hook = f11_grains_hook,
     },
-    stub_row(37, "f11_periodRnd", "f11_periodRnd_handler", f11_family_handler),
+    stub_row(37, "f11_periodRnd", "f11_periodRnd_handler", f11_family_handler, " Periodic Random"),
     {
         .id = 38, .evalName = "f11_tile", .eval = f11_tile, .handlerName = "f11_tile_handler",
         .handler = f11_family_handler, .name = " Tile wave",
@@ -230,8 +230,8 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmountString.c_str(), 0.0, 16.0, 2.0}, {kOffsetString.c_str(), -4 * kPi, 4 * kPi, 0.0}, {"Smooth ", 0.0, 1.0, 0.5}},
         .hook = f11_split_stretch_hook,
     },
-    stub_row(40, "f11_memmin", "f11_memmin_handler", f11_family_handler),
-    stub_row(41, "f11_discretRandom", "f11_discretRandom_handler", f11_family_handler),
+    stub_row(40, "f11_memmin", "f11_memmin_handler", f11_family_handler, " Memory Min"),
+    stub_row(41, "f11_discretRandom", "f11_discretRandom_handler", f11_family_handler, " Discrete Random"),
     {
         .id = 42, .evalName = "f11_contrast", .eval = f11_contrast, .handlerName = "f11_contrast_handler",
         .handler = f11_family_handler, .name = " Contrast",
@@ -244,15 +244,15 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Scaling ", 0.0, 4.0, 1.0}, {kOffsetString.c_str(), -32.0, 32.0, 1.0}, {"Smoothing ", 0.0, 1.0, 0.0}},
         .hook = f11_slidemirror_hook,
     },
-    stub_row(44, "f11_multiperlin", "f11_multiperlin_handler", f11_family_handler),
-    stub_row(45, "f11_smoothsteps", "f11_smoothsteps_handler", f11_family_handler),
+    stub_row(44, "f11_multiperlin", "f11_multiperlin_handler", f11_family_handler, " Multi Perlin noise"),
+    stub_row(45, "f11_smoothsteps", "f11_smoothsteps_handler", f11_family_handler, " Smooth Steps"),
     {
         .id = 46, .evalName = "f11_saw", .eval = f11_saw, .handlerName = "f11_saw_handler",
         .handler = f11_family_handler, .name = " Saw",
         .params = {{"Right Slope ", -64.0, 64.0, 2.0}, {kOffsetString.c_str(), -4.0, 4.0, 0.0}, {kAmpString.c_str(), 0.0, 8.0, 4.0}},
         .hook = f11_saw_hook,
     },
-    stub_row(47, "f11_linrandom", "f11_linrandom_handler", f11_family_handler),
+    stub_row(47, "f11_linrandom", "f11_linrandom_handler", f11_family_handler, " Linear Random"),
     {
         .id = 48, .evalName = "f11_squarefloor", .eval = f11_squarefloor, .handlerName = "f11_squarefloor_handler",
         .handler = f11_family_handler, .name = " x squared",
@@ -265,8 +265,8 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Floor level ", -32.0, 32.0, 0.0}, {"Roof level ", 0.0, 64.0, 2.0}, {"Smoothness ", 0.0, 4.0, 0.125}},
         .hook = f11_smoothfloor_hook,
     },
-    stub_row(50, "f11_memdif", "f11_memdif_handler", f11_family_handler),
-    stub_row(51, "f11_slope", "f11_slope_handler", f11_family_handler),
+    stub_row(50, "f11_memdif", "f11_memdif_handler", f11_family_handler, " Memory Diff"),
+    stub_row(51, "f11_slope", "f11_slope_handler", f11_family_handler, " 2D Slope"),
     {
         .id = 52, .evalName = "f11_modulo", .eval = f11_modulo, .handlerName = "f11_modulo_handler",
         .handler = f11_family_handler, .name = " Modulo ",
@@ -279,7 +279,7 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Loops ", 2.0, 32.0, 4.0, true}, {kPhaseString.c_str(), 0.0, 64.0, 32.0}, {kAmpString.c_str(), 0.0, 8.0, 1.0}},
         .hook = f11_semitonesSeq_hook,
     },
-    stub_row(54, "f11_memfractadd", "f11_memfractadd_handler", f11_family_handler),
+    stub_row(54, "f11_memfractadd", "f11_memfractadd_handler", f11_family_handler, " Memory Fractal Add"),
     {
         .id = 55, .evalName = "f11_Mathutils", .eval = f11_Mathutils, .handlerName = "f11_Mathutils_handler",
         .handler = f11_family_handler, .name = " Math tools #",
@@ -288,8 +288,8 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.modeListKind = 1, .rangeClass1 = 4},
         .hook = f11_Mathutils_hook,
     },
-    stub_row(56, "f11_techWave", "f11_techWave_handler", f11_family_handler),
-    stub_row(57, "f11_Vsteps", "f11_Vsteps_handler", f11_family_handler),
+    stub_row(56, "f11_techWave", "f11_techWave_handler", f11_family_handler, " Tech Waves #"),
+    stub_row(57, "f11_Vsteps", "f11_Vsteps_handler", f11_family_handler, " Variable Steps #"),
     {
         .id = 58, .evalName = "f11_Constant", .eval = f11_Constant, .handlerName = "f11_Constant_handler",
         .handler = f11_family_handler, .name = " Set Constant",
@@ -299,7 +299,7 @@ constexpr ComponentRow kRows[] = {
     },
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f11_recurtree", "f11_recurtree_handler", f11_family_handler);
+constexpr ComponentRow kHolder = stub_row(kHolderId, "f11_recurtree", "f11_recurtree_handler", f11_family_handler, " Line");
 
 }  // namespace
 
