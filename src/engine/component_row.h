@@ -66,6 +66,13 @@ struct ComponentRow {
     ComponentMemory memory = kNoMemory;
 };
 
+// A row names its evaluation function once: KV_EVAL(f11_Sine) gives the
+// function's name, the function, and the handler name that follows from it,
+// "f11_Sine_handler". Use it right after .id; .handler comes next.
+#define KV_EVAL(fn) .evalName = #fn, .eval = fn, .handlerName = #fn "_handler"
+// A component whose handler has a name of its own, and is that function.
+#define KV_EVAL_HANDLER(fn, handlerFn) .evalName = #fn, .eval = fn, .handlerName = #handlerFn, .handler = handlerFn
+
 struct MenuTable;
 
 // One family: its shape, its rows (sorted by id) and its compiled-tree holder.
@@ -127,6 +134,12 @@ constexpr ComponentRow stub_row(int16_t id, const char* evalName, const char* ha
     row.flags = kRowStub;
     return row;
 }
+
+// A stub row by its evaluation function's name, its handler named after it:
+// KV_STUB(5, f11_random, f11_family_handler, " Random").
+#define KV_STUB(id, fn, handler, name) stub_row(id, #fn, #fn "_handler", handler, name)
+// A stub row whose handler has a name of its own, and is that function.
+#define KV_STUB_HANDLER(id, fn, handlerFn, name) stub_row(id, #fn, #handlerFn, handlerFn, name)
 
 // The same row with message 6 setting the output KindCode.
 constexpr ComponentRow with_output_kind(ComponentRow row, KindCode kind) {
