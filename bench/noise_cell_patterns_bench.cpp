@@ -15,6 +15,7 @@
 #include "noise/octave_drivers.h"
 #include "noise/overlapping_regions.h"
 #include "platform/c_random.h"
+#include "engine/world_tables.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "noise/octave_drivers.h"
 #include "noise/rock_bases.h"
 #include "platform/c_random.h"
+#include "engine/world_tables.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "noise/octave_drivers.h"
 #include "noise/value_noise.h"
 #include "platform/c_random.h"
+#include "engine/world_tables.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/registry.h"
 #include "engine/tree_traversal.h"
 #include "engine/world.h"
-#include "noise/kv_tables.h"
+#include "engine/world_tables.h"
 #include "platform/c_random.h"
 
 namespace {

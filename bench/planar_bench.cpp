@@ -14,7 +14,7 @@
 #include "engine/tree_traversal.h"
 #include "engine/world.h"
 #include "noise/gradient_noise.h"
-#include "noise/kv_tables.h"
+#include "engine/world_tables.h"
 #include "noise/octave_drivers.h"
 #include "noise/value_noise.h"
 #include "platform/c_random.h"

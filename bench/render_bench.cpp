@@ -18,7 +18,7 @@
 #include "engine/render_job.h"
 #include "engine/tree_traversal.h"
 #include "engine/world.h"
-#include "noise/kv_tables.h"
+#include "engine/world_tables.h"
 #include "noise/lattice.h"
 #include "platform/c_random.h"
 

@@ -12,7 +12,7 @@
 #include "bench_ratio.h"
 #include "engine/colour_functions.h"
 #include "engine/tree_traversal.h"
-#include "noise/kv_tables.h"
+#include "engine/world_tables.h"
 #include "platform/c_random.h"
 #include "platform/numeric.h"
 

@@ -5,7 +5,7 @@
 
 #include "bench_ratio.h"
 #include "engine/world.h"
-#include "noise/kv_tables.h"
+#include "engine/world_tables.h"
 #include "platform/c_random.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/registry.h"
 #include "engine/tree_lifecycle.h"
 #include "engine/tree_traversal.h"
-#include "noise/kv_tables.h"
+#include "engine/world_tables.h"
 #include "treefiles/compiled_tree_files.h"
 #include "treefiles/document_file.h"
 #include "treefiles/tree_file_form.h"

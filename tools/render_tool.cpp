@@ -13,7 +13,7 @@
 
 #include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
-#include "engine/app_infos.h"
+#include "platform/app_infos.h"
 #include "engine/program_startup.h"
 #include "engine/render_entry.h"
 #include "engine/render_settings.h"

@@ -11,7 +11,7 @@
 #include "engine/parameter_interpolation.h"
 #include "engine/tree_traversal.h"
 #include "engine/world.h"
-#include "media/movie_frames.h"
+#include "engine/movie_frames.h"
 #include "platform/numeric.h"
 
 namespace {

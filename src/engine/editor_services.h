@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "treefiles/tree_file_record.h"
+#include "engine/tree_file_record.h"
 
 struct gfunc;
 struct smalltree;

@@ -8,7 +8,7 @@
 #include "engine/node_services.h"
 #include "engine/tree_traversal.h"
 #include "engine/world.h"
-#include "treefiles/compiled_tree_shape.h"
+#include "engine/compiled_tree_shape.h"
 
 namespace {
 

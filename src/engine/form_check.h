@@ -3,7 +3,7 @@
 // place and refuses what cannot, before any live tree changes.
 #pragma once
 
-#include "treefiles/tree_file_record.h"
+#include "engine/tree_file_record.h"
 
 inline constexpr int kFormRefused = -1;
 

@@ -11,7 +11,7 @@
 #include "engine/registry.h"
 #include "engine/tree_lifecycle.h"
 #include "engine/world.h"
-#include "treefiles/compiled_tree_shape.h"
+#include "engine/compiled_tree_shape.h"
 
 namespace {
 

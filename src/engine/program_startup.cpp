@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <new>
 
-#include "engine/app_infos.h"
+#include "platform/app_infos.h"
 #include "engine/render_settings.h"
 #include "engine/world.h"
 #include "engine/world_init.h"

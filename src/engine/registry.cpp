@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "components/family_tables.h"
-#include "engine/app_infos.h"
+#include "platform/app_infos.h"
 #include "engine/handler_messages.h"
 #include "engine/tree_traversal.h"
 

@@ -10,7 +10,7 @@
 #include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
 #include "engine/animation_time.h"
-#include "engine/app_infos.h"
+#include "platform/app_infos.h"
 #include "engine/world.h"
 #include "platform/message_boxes.h"
 #include "platform/millisecond_clock.h"

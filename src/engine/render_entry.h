@@ -15,7 +15,7 @@
 
 #include "colour/access_pix.h"
 #include "engine/render_job.h"
-#include "media/video_format.h"
+#include "engine/video_format.h"
 #include "platform/file_refs.h"
 #include "platform/geometry.h"
 

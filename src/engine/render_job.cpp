@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "colour/pixel_buffer.h"
-#include "engine/app_infos.h"
+#include "platform/app_infos.h"
 #include "engine/block_evaluation.h"
 #include "engine/evaluation_preparation.h"
 #include "engine/world.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "media/video_format.h"
+#include "engine/video_format.h"
 #include "platform/geometry.h"
 
 inline constexpr int kRenderSettingsBytes = 188;

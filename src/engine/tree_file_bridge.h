@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/tree.h"
-#include "treefiles/tree_file_record.h"
+#include "engine/tree_file_record.h"
 
 // Unique ids at and above this mark records an edit created: the rebuild
 // keeps their binding's default parameters, keyframes and option mode.

@@ -15,7 +15,7 @@
 #include "engine/tree_traversal.h"
 #include "noise/octave_drivers.h"
 #include "platform/c_random.h"
-#include "treefiles/pm_input_services.h"
+#include "engine/pm_input_services.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 
 #include "colour/palette_library.h"
 #include "colour/picture_files.h"
-#include "engine/app_infos.h"
+#include "platform/app_infos.h"
 #include "engine/geographic_colours.h"
 #include "engine/keyframe_store.h"
 #include "engine/tree_lifecycle.h"
 #include "engine/world.h"
-#include "noise/kv_tables.h"
+#include "engine/world_tables.h"
 #include "platform/c_random.h"
 #include "platform/file_refs.h"
 #include "platform/mem_pool.h"
 #include "platform/message_boxes.h"
 #include "platform/pascal_string.h"
-#include "treefiles/pm_input_services.h"
+#include "engine/pm_input_services.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "colour/access_pix.h"
 #include "engine/pm_input.h"
-#include "media/movie_frames.h"
+#include "engine/movie_frames.h"
 #include "platform/file_refs.h"
 #include "platform/geometry.h"
 

@@ -17,7 +17,7 @@
 #include "platform/file_dialog.h"
 #include "platform/file_names.h"
 #include "platform/sys_beep.h"
-#include "treefiles/compiled_tree_shape.h"
+#include "engine/compiled_tree_shape.h"
 #include "treefiles/tree_file_form.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/world.h"
 #include "platform/file_refs.h"
-#include "treefiles/tree_file_record.h"
+#include "engine/tree_file_record.h"
 
 inline constexpr OSType kCompiledTreeCreator = fourcc("Reru");
 

@@ -17,15 +17,15 @@
 #include "engine/tree_file_bridge.h"
 #include "engine/tree_lifecycle.h"
 #include "engine/tree_traversal.h"
-#include "media/movie_frames.h"
+#include "engine/movie_frames.h"
 #include "platform/atomic_save.h"
 #include "platform/error_report.h"
 #include "platform/file_names.h"
 #include "platform/mac_roman.h"
 #include "platform/sys_beep.h"
 #include "treefiles/compiled_tree_files.h"
-#include "treefiles/compiled_tree_shape.h"
-#include "treefiles/pm_input_services.h"
+#include "engine/compiled_tree_shape.h"
+#include "engine/pm_input_services.h"
 #include "treefiles/tree_file_form.h"
 
 MovieInputHooks gMovieInputHooks;

@@ -8,7 +8,7 @@
 #include "colour/palette_io.h"
 #include "engine/colour_functions.h"
 #include "engine/keyframe_image.h"
-#include "noise/kv_tables.h"
+#include "engine/world_tables.h"
 #include "platform/error_report.h"
 #include "platform/numeric.h"
 

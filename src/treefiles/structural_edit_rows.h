@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/family_shape.h"
-#include "treefiles/tree_file_record.h"
+#include "engine/tree_file_record.h"
 
 struct gfunc;
 struct smalltree;

@@ -4,7 +4,7 @@
 
 #include "engine/tree.h"
 #include "platform/file_refs.h"
-#include "treefiles/tree_file_record.h"
+#include "engine/tree_file_record.h"
 
 // Versions of the tree file form that the readers accept.
 inline constexpr short kFirstReadableVersion = 15;

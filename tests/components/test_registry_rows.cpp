@@ -16,7 +16,7 @@
 #include "engine/registry.h"
 #include "engine/tree_traversal.h"
 #include "engine/world_fixture.h"
-#include "noise/kv_tables.h"
+#include "engine/world_tables.h"
 #include "noise/octave_drivers.h"
 #include "platform/c_random.h"
 

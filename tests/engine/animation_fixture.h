@@ -14,7 +14,7 @@
 #include "engine/eval_fixture.h"
 #include "engine/keyframe_store.h"
 #include "engine/shared_labels.h"
-#include "media/movie_frames.h"
+#include "engine/movie_frames.h"
 
 namespace animfix {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app_infos.h"
+#include "platform/app_infos.h"
 #include "engine/world.h"
 #include "engine/world_fixture.h"
 #include "engine/world_init.h"

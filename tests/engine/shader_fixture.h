@@ -12,7 +12,7 @@
 #include "engine/colour_functions.h"
 #include "engine/family_shape.h"
 #include "engine/world_fixture.h"
-#include "noise/kv_tables.h"
+#include "engine/world_tables.h"
 
 namespace shaderfix {
 

@@ -12,7 +12,7 @@
 #include "components/four_input/f44_colorshift.h"
 #include "components/one_input/f1n_shared_handlers.h"
 #include "components/spatial_colour/f34_random_verticals.h"
-#include "engine/app_infos.h"
+#include "platform/app_infos.h"
 #include "engine/handler_messages.h"
 #include "engine/menu_tables.h"
 #include "engine/registry.h"

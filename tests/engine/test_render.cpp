@@ -8,7 +8,7 @@
 
 #include "colour/cairo_probe.h"
 #include "colour/pixel_buffer.h"
-#include "engine/app_infos.h"
+#include "platform/app_infos.h"
 #include "engine/eval_fixture.h"
 #include "engine/render_job.h"
 

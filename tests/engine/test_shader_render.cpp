@@ -12,7 +12,7 @@
 #include "engine/eval_fixture.h"
 #include "engine/geographic_colours.h"
 #include "engine/render_job.h"
-#include "noise/kv_tables.h"
+#include "engine/world_tables.h"
 
 using namespace evalfix;
 

@@ -13,7 +13,7 @@
 #include "engine/lifecycle_fixture.h"
 #include "engine/tree_lifecycle.h"
 #include "engine/world_fixture.h"
-#include "treefiles/pm_input_services.h"
+#include "engine/pm_input_services.h"
 #include "platform/c_random.h"
 
 using namespace lifefix;

@@ -17,7 +17,7 @@
 #include "platform/message_boxes.h"
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
-#include "treefiles/pm_input_services.h"
+#include "engine/pm_input_services.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "engine/tree_lifecycle.h"
 #include "engine/world.h"
-#include "noise/kv_tables.h"
+#include "engine/world_tables.h"
 #include "treefiles/document_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,7 +10,7 @@
 #include "engine/form_check.h"
 #include "engine/tree_file_bridge.h"
 #include "engine/world.h"
-#include "treefiles/tree_file_record.h"
+#include "engine/tree_file_record.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/file_refs.h"
 #include "platform/pascal_string.h"
 #include "treefiles/document_file.h"
-#include "treefiles/pm_input_services.h"
+#include "engine/pm_input_services.h"
 
 namespace {
 

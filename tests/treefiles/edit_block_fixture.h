@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/tree_traversal.h"
-#include "treefiles/tree_file_record.h"
+#include "engine/tree_file_record.h"
 
 namespace editfix {
 

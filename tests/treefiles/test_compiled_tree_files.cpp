@@ -18,7 +18,7 @@
 #include "platform/sys_beep.h"
 #include "platform/temp_folder.h"
 #include "treefiles/compiled_tree_files.h"
-#include "treefiles/compiled_tree_shape.h"
+#include "engine/compiled_tree_shape.h"
 #include "treefiles/tree_file_form.h"
 
 using namespace lifefix;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/world_fixture.h"
-#include "treefiles/compiled_tree_shape.h"
-#include "treefiles/pm_input_services.h"
+#include "engine/compiled_tree_shape.h"
+#include "engine/pm_input_services.h"
 #include "colour/pixel_buffer.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/tree_lifecycle.h"
 #include "engine/tree_traversal.h"
 #include "engine/world_fixture.h"
-#include "noise/kv_tables.h"
+#include "engine/world_tables.h"
 #include "platform/error_report.h"
 #include "platform/sys_beep.h"
 #include "platform/temp_folder.h"

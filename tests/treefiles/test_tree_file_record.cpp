@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "treefiles/tree_file_record.h"
+#include "engine/tree_file_record.h"
 
 TEST(TreeFileRecord, BytesSurviveARoundTripExactly) {
     std::vector<uint8_t> bytes(kFileSmallTreeBytes);

@@ -1,4 +1,4 @@
-#include "engine/colour_tables.h"
+#include "colour/colour_tables.h"
 
 #include "colour/colour_gradient.h"
 #include "colour/colour_models.h"

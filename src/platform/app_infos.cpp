@@ -1,4 +1,4 @@
-#include "engine/app_infos.h"
+#include "platform/app_infos.h"
 
 AppInfos gAppInfos;
 

@@ -1,4 +1,4 @@
-#include "treefiles/pm_input_services.h"
+#include "engine/pm_input_services.h"
 
 #include "colour/pixel_buffer.h"
 #include "engine/world.h"

@@ -1,4 +1,4 @@
-#include "media/video_format.h"
+#include "engine/video_format.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "treefiles/tree_file_record.h"
+#include "engine/tree_file_record.h"
 
 #include <algorithm>
 

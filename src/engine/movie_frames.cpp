@@ -1,4 +1,4 @@
-#include "media/movie_frames.h"
+#include "engine/movie_frames.h"
 
 namespace {
 GetFrameProc gFrameSource = nullptr;

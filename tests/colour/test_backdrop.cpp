@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "colour/cairo_probe.h"
-#include "effects/backdrop.h"
+#include "colour/backdrop.h"
 
 namespace {
 uint32_t grey(uint32_t v) { return 0xFF000000u | v << 16 | v << 8 | v; }

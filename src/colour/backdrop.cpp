@@ -1,4 +1,4 @@
-#include "effects/backdrop.h"
+#include "colour/backdrop.h"
 
 namespace {
 

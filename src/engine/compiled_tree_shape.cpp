@@ -1,4 +1,4 @@
-#include "treefiles/compiled_tree_shape.h"
+#include "engine/compiled_tree_shape.h"
 
 #include <algorithm>
 #include <cstring>

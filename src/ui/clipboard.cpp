@@ -1,4 +1,4 @@
-#include "platform/gtk/clipboard.h"
+#include "ui/clipboard.h"
 
 #include <gtk/gtk.h>
 
