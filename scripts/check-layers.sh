@@ -26,7 +26,7 @@ floor_of() {
 }
 
 allowed() {  # file, included header
-  [ "$1" = src/engine/registry.cpp ] && [ "$2" = components/family_tables.h ]
+  [ "$1" = src/engine/core/registry.cpp ] && [ "$2" = components/family_tables.h ]
 }
 
 status=0

@@ -5,7 +5,7 @@
 
 #include <cfloat>
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 // True for a sample the empty test skips: 1e250 or more, −∞, or NaN.
 // Finite values below 1e250, however large or negative, are ordinary.

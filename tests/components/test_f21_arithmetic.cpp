@@ -5,7 +5,7 @@
 
 #include "components/family_tables.h"
 #include "components/planar/planar_names.h"
-#include "engine/compiled_trees.h"
+#include "engine/evaluation/compiled_trees.h"
 #include "engine/eval_fixture.h"
 #include "planar_fixture.h"
 

@@ -11,10 +11,10 @@
 
 #include "colour/colour_gradient.h"
 #include "colour/png_decoding.h"
-#include "engine/program_startup.h"
-#include "engine/registry.h"
-#include "engine/tree_traversal.h"
-#include "engine/world.h"
+#include "engine/core/program_startup.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/world.h"
 #include "platform/temp_folder.h"
 #include "render_tool.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "components/spatial_colour/f34_random_verticals.h"
-#include "engine/handler_messages.h"
-#include "engine/registry.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
 
 namespace {

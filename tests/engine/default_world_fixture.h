@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "platform/app_infos.h"
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "engine/world_fixture.h"
-#include "engine/world_init.h"
+#include "engine/core/world_init.h"
 #include "platform/string_list.h"
 
 namespace defworld {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "animation_fixture.h"
-#include "engine/parameter_interpolation.h"
+#include "engine/animation/parameter_interpolation.h"
 
 using namespace animfix;
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "colour/palette_operations.h"
-#include "engine/family_groups.h"
+#include "engine/core/family_groups.h"
 #include "engine/shader_fixture.h"
 #include "platform/c_random.h"
 

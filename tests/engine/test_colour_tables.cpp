@@ -7,7 +7,7 @@
 #include "colour/colour_word.h"
 #include "components/spatial_colour/f34_random_verticals.h"
 #include "colour/colour_tables.h"
-#include "engine/handler_messages.h"
+#include "engine/core/handler_messages.h"
 #include "engine/world_fixture.h"
 
 namespace {

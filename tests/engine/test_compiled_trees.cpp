@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/compiled_trees.h"
+#include "engine/evaluation/compiled_trees.h"
 #include "engine/eval_fixture.h"
-#include "engine/handler_messages.h"
-#include "engine/node_services.h"
+#include "engine/core/handler_messages.h"
+#include "engine/evaluation/node_services.h"
 
 using namespace evalfix;
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/eval_fixture.h"
-#include "engine/handler_messages.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/tree_traversal.h"
 
 using namespace evalfix;
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/handler_messages.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "animation_fixture.h"
-#include "engine/keyframe_image.h"
+#include "engine/animation/keyframe_image.h"
 
 using namespace animfix;
 

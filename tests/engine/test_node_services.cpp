@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/eval_fixture.h"
-#include "engine/node_services.h"
+#include "engine/evaluation/node_services.h"
 
 using namespace evalfix;
 

@@ -5,7 +5,7 @@
 
 #include "colour/colour_gradient.h"
 #include "colour/colour_models.h"
-#include "engine/geographic_colours.h"
+#include "engine/shading/geographic_colours.h"
 #include "engine/shader_fixture.h"
 
 using namespace shaderfix;

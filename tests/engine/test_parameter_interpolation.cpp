@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "animation_fixture.h"
-#include "engine/key_segments.h"
-#include "engine/parameter_interpolation.h"
+#include "engine/animation/key_segments.h"
+#include "engine/animation/parameter_interpolation.h"
 
 using namespace animfix;
 

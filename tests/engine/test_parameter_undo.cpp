@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "colour/palette_builtins.h"
-#include "engine/colour_functions.h"
+#include "engine/shading/colour_functions.h"
 #include "engine/lifecycle_fixture.h"
-#include "engine/parameter_undo.h"
+#include "engine/editing/parameter_undo.h"
 #include "engine/world_fixture.h"
 
 using namespace lifefix;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/lifecycle_fixture.h"
-#include "engine/placement_rules.h"
+#include "engine/editing/placement_rules.h"
 #include "engine/world_fixture.h"
 
 using namespace lifefix;

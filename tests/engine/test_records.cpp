@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "engine/world_fixture.h"
 
 static_assert(std::is_trivially_copyable_v<gfunc>, "nodes are copied whole");

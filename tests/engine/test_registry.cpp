@@ -13,12 +13,12 @@
 #include "components/one_input/f1n_shared_handlers.h"
 #include "components/spatial_colour/f34_random_verticals.h"
 #include "platform/app_infos.h"
-#include "engine/handler_messages.h"
-#include "engine/menu_tables.h"
-#include "engine/registry.h"
-#include "engine/family_shape.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/menu_tables.h"
+#include "engine/core/registry.h"
+#include "engine/core/family_shape.h"
 #include "engine/registry_expected_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "colour/pixel_buffer.h"
 #include "platform/app_infos.h"
 #include "engine/eval_fixture.h"
-#include "engine/render_job.h"
+#include "engine/evaluation/render_job.h"
 
 using namespace evalfix;
 

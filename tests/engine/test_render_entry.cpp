@@ -14,10 +14,10 @@
 #include "colour/picture_fixture.h"
 #include "colour/pixel_buffer.h"
 #include "colour/png_decoding.h"
-#include "engine/animation_time.h"
+#include "engine/animation/animation_time.h"
 #include "engine/default_world_fixture.h"
-#include "engine/evaluation_preparation.h"
-#include "engine/render_entry.h"
+#include "engine/evaluation/evaluation_preparation.h"
+#include "engine/evaluation/render_entry.h"
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
 

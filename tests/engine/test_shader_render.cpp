@@ -8,11 +8,11 @@
 #include "colour/colour_gradient.h"
 #include "colour/colour_word.h"
 #include "colour/pixel_buffer.h"
-#include "engine/colour_functions.h"
+#include "engine/shading/colour_functions.h"
 #include "engine/eval_fixture.h"
-#include "engine/geographic_colours.h"
-#include "engine/render_job.h"
-#include "engine/world_tables.h"
+#include "engine/shading/geographic_colours.h"
+#include "engine/evaluation/render_job.h"
+#include "engine/core/world_tables.h"
 
 using namespace evalfix;
 

@@ -8,12 +8,12 @@
 
 #include "colour/palette_builtins.h"
 #include "colour/pixel_buffer.h"
-#include "engine/colour_functions.h"
-#include "engine/component_memory.h"
+#include "engine/shading/colour_functions.h"
+#include "engine/core/component_memory.h"
 #include "engine/lifecycle_fixture.h"
-#include "engine/tree_lifecycle.h"
+#include "engine/editing/tree_lifecycle.h"
 #include "engine/world_fixture.h"
-#include "engine/pm_input_services.h"
+#include "engine/core/pm_input_services.h"
 #include "platform/c_random.h"
 
 using namespace lifefix;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/tree_traversal.h"
+#include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include "colour/palette_library.h"
 #include "colour/pixel_buffer.h"
 #include "engine/default_world_fixture.h"
-#include "engine/program_startup.h"
-#include "engine/render_settings.h"
-#include "engine/tree_lifecycle.h"
+#include "engine/core/program_startup.h"
+#include "engine/evaluation/render_settings.h"
+#include "engine/editing/tree_lifecycle.h"
 #include "platform/message_boxes.h"
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
-#include "engine/pm_input_services.h"
+#include "engine/core/pm_input_services.h"
 
 namespace {
 

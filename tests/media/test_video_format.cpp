@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/video_format.h"
+#include "engine/evaluation/video_format.h"
 
 TEST(VideoFormat, DefaultsForASize) {
     VideoFormatRecord f;

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "engine/world_fixture.h"
-#include "engine/world_tables.h"
+#include "engine/core/world_tables.h"
 
 struct HandCells {
     TestWorld world;

@@ -2,12 +2,12 @@
 
 #include <cstring>
 #include <vector>
-#include "engine/tree_traversal.h"
+#include "engine/core/tree_traversal.h"
 #include <string>
 
 #include "engine/world_fixture.h"
-#include "engine/compiled_tree_shape.h"
-#include "engine/pm_input_services.h"
+#include "engine/core/compiled_tree_shape.h"
+#include "engine/core/pm_input_services.h"
 #include "colour/pixel_buffer.h"
 
 namespace {

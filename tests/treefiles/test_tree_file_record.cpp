@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/tree_file_record.h"
+#include "engine/core/tree_file_record.h"
 
 TEST(TreeFileRecord, BytesSurviveARoundTripExactly) {
     std::vector<uint8_t> bytes(kFileSmallTreeBytes);

@@ -9,7 +9,7 @@
 #include "components/one_input/work_values.h"
 #include "components/one_input/option_scaling.h"
 #include "components/one_input/version_conversion.h"
-#include "engine/handler_messages.h"
+#include "engine/core/handler_messages.h"
 
 namespace {
 

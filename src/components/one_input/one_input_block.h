@@ -10,7 +10,7 @@
 #pragma once
 
 #include "components/empty_sample.h"
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 // Whether a component's uniform path (input mode 0, computed once) keeps the
 // empty test. Without it, 1e250 follows the formula; NaN and ±∞ are empty on

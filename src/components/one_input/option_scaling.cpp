@@ -1,6 +1,6 @@
 #include "components/one_input/option_scaling.h"
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 namespace {
 constexpr double kDegree = 0.017453292519943295;  // π/180

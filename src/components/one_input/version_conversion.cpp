@@ -1,6 +1,6 @@
 #include "components/one_input/version_conversion.h"
 
-#include "engine/tree.h"
+#include "engine/core/tree.h"
 
 bool tree_version_at_most(const gfunc* node, int16_t lastOldVersion) {
     return node->tree && node->tree->version <= lastOldVersion;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 inline constexpr int16_t kLastVersionBeforePiFrequencies = 15;
 

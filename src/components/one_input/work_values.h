@@ -2,7 +2,7 @@
 // and read during evaluation, kept at the start of the node's work area.
 #pragma once
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 struct WorkValues {
     double k[4];

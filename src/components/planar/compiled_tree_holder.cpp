@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/compiled_trees.h"
-#include "engine/tree.h"
-#include "engine/world.h"
+#include "engine/evaluation/compiled_trees.h"
+#include "engine/core/tree.h"
+#include "engine/core/world.h"
 #include "platform/numeric.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // set to the pass number.
 #pragma once
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 inline constexpr double kHolderMaxIterations = 32.0;
 

@@ -7,7 +7,7 @@
 #include "components/planar/compiled_tree_holder.h"
 #include "components/planar/f21_components.h"
 #include "components/planar/planar_block.h"
-#include "engine/handler_messages.h"
+#include "engine/core/handler_messages.h"
 
 namespace {
 

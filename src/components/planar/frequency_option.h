@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 inline constexpr uint8_t kFrequencyModes = 2;  // the range class these components set (list 2124)
 

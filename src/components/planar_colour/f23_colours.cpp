@@ -11,8 +11,8 @@
 #include "components/planar/compiled_tree_holder.h"
 #include "components/planar/planar_block.h"
 #include "components/planar_colour/f23_components.h"
-#include "engine/handler_messages.h"
-#include "engine/world.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/world.h"
 #include "noise/techno_cells.h"
 #include "platform/numeric.h"
 

@@ -1,9 +1,0 @@
-#include "engine/world_tables.h"
-
-#include "engine/world.h"
-
-void arb_init_Tables(sfuncSystem* world) { build_kv_tables(&world->tables); }
-
-void arb_compRndVecTable(sfuncSystem* world) { derive_kv_tables(&world->tables); }
-
-double TableSin(double x) { return TableSin(&gKorvaneWorld->tables, x); }
