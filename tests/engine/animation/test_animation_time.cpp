@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "animation_fixture.h"
+#include "engine/animation_fixture.h"
 #include "engine/animation/parameter_interpolation.h"
 
 using namespace animfix;

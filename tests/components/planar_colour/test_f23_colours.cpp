@@ -10,7 +10,7 @@
 #include "components/family_tables.h"
 #include "components/planar_colour/f23_components.h"
 #include "engine/eval_fixture.h"
-#include "planar_fixture.h"
+#include "components/planar/planar_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "animation_fixture.h"
+#include "engine/animation_fixture.h"
 #include "engine/animation/key_segments.h"
 #include "engine/animation/parameter_interpolation.h"
 

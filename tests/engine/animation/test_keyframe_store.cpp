@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "animation_fixture.h"
+#include "engine/animation_fixture.h"
 #include "engine/animation/keyframe_image.h"
 
 using namespace animfix;
