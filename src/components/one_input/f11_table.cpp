@@ -28,7 +28,7 @@
 
 #include "components/family_tables.h"
 #include "components/one_input/f11_components.h"
-#include "components/one_input/option_scaling.h"
+#include "components/shared/option_scaling.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"

@@ -9,7 +9,7 @@
 // loop stays a fixed loop of eight.
 #pragma once
 
-#include "components/empty_sample.h"
+#include "components/shared/empty_sample.h"
 #include "engine/core/node.h"
 
 // Whether a component's uniform path (input mode 0, computed once) keeps the

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "components/empty_sample.h"
+#include "components/shared/empty_sample.h"
 #include "engine/core/node.h"
 #include "engine/core/world.h"
 

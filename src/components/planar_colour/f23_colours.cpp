@@ -8,7 +8,7 @@
 #include "colour/colour_gradient.h"
 #include "colour/colour_models.h"
 #include "colour/palette.h"
-#include "components/planar/compiled_tree_holder.h"
+#include "components/shared/compiled_tree_holder.h"
 #include "components/planar/planar_block.h"
 #include "components/planar_colour/f23_components.h"
 #include "engine/core/handler_messages.h"

@@ -10,7 +10,7 @@
 #include "components/one_input/cell_hash.h"
 #include "components/one_input/f11_components.h"
 #include "components/one_input/one_input_block.h"
-#include "components/one_input/option_scaling.h"
+#include "components/shared/option_scaling.h"
 #include "one_input_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "components/planar/frequency_option.h"
+#include "components/shared/frequency_option.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "components/planar/compiled_tree_holder.h"
+#include "components/shared/compiled_tree_holder.h"
 
 #include <algorithm>
 

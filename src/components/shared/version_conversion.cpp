@@ -1,4 +1,4 @@
-#include "components/one_input/version_conversion.h"
+#include "components/shared/version_conversion.h"
 
 #include "engine/core/tree.h"
 

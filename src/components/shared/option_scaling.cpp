@@ -1,4 +1,4 @@
-#include "components/one_input/option_scaling.h"
+#include "components/shared/option_scaling.h"
 
 #include "engine/core/node.h"
 
