@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "engine/handler_messages.h"
-#include "engine/registry.h"
-#include "engine/tree_traversal.h"
-#include "engine/world.h"
-#include "noise/kv_tables.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/world.h"
+#include "engine/core/world_tables.h"
 #include "noise/octave_drivers.h"
 #include "platform/c_random.h"
 

@@ -2,7 +2,7 @@
 // handlers (each answers the common messages from the row of the node's id).
 #pragma once
 
-#include "engine/component_row.h"
+#include "engine/core/component_row.h"
 
 extern const FamilyTable kF11Family, kF12Family, kF13Family, kF14Family;  // one input
 extern const FamilyTable kF21Family, kF22Family;                          // planar

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/handler_messages.h"
-#include "engine/registry.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
 #include "engine/registry_expected_names.h"
-#include "engine/tree_traversal.h"
 #include "engine/world_fixture.h"
 
 namespace {

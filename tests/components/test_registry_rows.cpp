@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/handler_messages.h"
-#include "engine/registry.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
-#include "noise/kv_tables.h"
+#include "engine/core/world_tables.h"
 #include "noise/octave_drivers.h"
 #include "platform/c_random.h"
 

@@ -33,10 +33,10 @@
 
 #include "components/family_tables.h"
 #include "components/one_input/f11_components.h"
-#include "components/one_input/option_scaling.h"
-#include "engine/shared_labels.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "components/shared/option_scaling.h"
+#include "engine/core/shared_labels.h"
+#include "engine/core/menu_tables.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "components/family_tables.h"
 #include "components/planar/f21_components.h"
-#include "components/planar/frequency_option.h"
-#include "engine/shared_labels.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "components/shared/frequency_option.h"
+#include "engine/core/shared_labels.h"
+#include "engine/core/menu_tables.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/menu_tables.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "components/family_tables.h"
 #include "components/planar_colour/f23_components.h"
-#include "engine/shared_labels.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/shared_labels.h"
+#include "engine/core/menu_tables.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 

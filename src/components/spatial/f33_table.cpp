@@ -4,8 +4,8 @@
 
 #include "components/family_tables.h"
 #include "components/four_input/f44_colorshift.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/menu_tables.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "components/spatial_colour/f34_random_verticals.h"
 
 #include "components/family_tables.h"
-#include "engine/colour_tables.h"
-#include "engine/handler_messages.h"
+#include "colour/colour_tables.h"
+#include "engine/core/handler_messages.h"
 
 // Nodes of either family answer from the f34 row.
 void f34_RndVLines_handler(gfunc* node, short message, double* a, double* b, double* c) {

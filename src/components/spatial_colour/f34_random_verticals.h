@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 // The colour cycle prepared on message 8 in the work area: 16 colours
 // 0xAARRGGBB, entry 15 repeating entry 0 so that the cycle wraps.

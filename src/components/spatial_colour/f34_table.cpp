@@ -4,9 +4,9 @@
 
 #include "components/family_tables.h"
 #include "components/spatial_colour/f34_random_verticals.h"
-#include "engine/menu_tables.h"
-#include "engine/shared_labels.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/menu_tables.h"
+#include "engine/core/shared_labels.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
