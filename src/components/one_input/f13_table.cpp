@@ -11,7 +11,7 @@ namespace {
 
 // The colour components shared with f14 answer through one handler each.
 constexpr ComponentRow kRows[] = {
-    stub_row(0, "f13_unpack", "f13_unpack_handler", f13_family_handler),
+    with_facts(stub_row(0, "f13_unpack", "f13_unpack_handler", f13_family_handler), kFactUnpacker),
     stub_row(1, "f13_Constant", "f13_Constant_handler", f13_family_handler),
     stub_row(2, "f13_randomcolor", "f1n_randomcolor_handler", f1n_randomcolor_handler),
     stub_row(3, "f13_shadecolor", "f1n_shadecolor_handler", f1n_shadecolor_handler),

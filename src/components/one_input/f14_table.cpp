@@ -11,7 +11,7 @@ namespace {
 
 // The colour components shared with f13 answer through one handler each.
 constexpr ComponentRow kRows[] = {
-    stub_row(0, "f14_unpack", "f14_unpack_handler", f14_family_handler),
+    with_facts(stub_row(0, "f14_unpack", "f14_unpack_handler", f14_family_handler), kFactUnpacker),
     stub_row(1, "f14_Constant", "f14_Constant_handler", f14_family_handler),
     stub_row(2, "f14_randomcolor", "f1n_randomcolor_handler", f1n_randomcolor_handler),
     stub_row(3, "f14_halfplane", "f14_halfplane_handler", f14_family_handler),

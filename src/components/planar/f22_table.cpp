@@ -11,8 +11,8 @@ namespace {
 constexpr ComponentRow kRows[] = {
     stub_row(0, "f22_skew", "f22_skew_handler", f22_family_handler),
     stub_row(1, "f22_Sine", "f22_Sine_handler", f22_family_handler),
-    stub_row(2, "f22_scaleOffset", "f22_scaleOffset_handler", f22_family_handler),
-    stub_row(3, "f22_rotateOffset", "f22_rotateOffset_handler", f22_family_handler),
+    with_facts(stub_row(2, "f22_scaleOffset", "f22_scaleOffset_handler", f22_family_handler), kFactKeyframeFree2 | kFactKeyframeFree3 | kFactShiftsViewXY),
+    with_facts(stub_row(3, "f22_rotateOffset", "f22_rotateOffset_handler", f22_family_handler), kFactKeyframeUnlimited | kFactMutationKeepsP23),
     stub_row(4, "f22_xplusASine", "f22_xplusASine_handler", f22_family_handler),
     stub_row(5, "f22_waves", "f22_waves_handler", f22_family_handler),
     stub_row(6, "f22_twirl", "f22_twirl_handler", f22_family_handler),
@@ -70,7 +70,7 @@ constexpr ComponentRow kRows[] = {
     stub_row(58, "f22_Moebius", "f22_Moebius_handler", f22_family_handler),
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f22_recurtree", "f22_recurtree_handler", f22_family_handler);
+constexpr ComponentRow kHolder = with_facts(stub_row(kHolderId, "f22_recurtree", "f22_recurtree_handler", f22_family_handler), kFactKeyframeFree2 | kFactMutationKeepsP23);
 
 }  // namespace
 
