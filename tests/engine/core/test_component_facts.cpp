@@ -155,23 +155,3 @@ TEST(ComponentFacts, IdsThatNameNoComponentHaveNone) {
 
 }  // namespace
 
-#include "engine/core/component_kinds.h"
-
-namespace {
-
-// The lists the engine kept before the facts moved into the rows.
-TEST(ComponentFacts, RowsAgreeWithTheEnginesOldLists) {
-    for (int16_t type : kTypes) {
-        const FamilyTable* family = family_table(type);
-        for (int16_t id = -2; id <= kHolderId; ++id) {
-            const uint32_t f = component_facts(type, id);
-            EXPECT_EQ(is_loop_starter(type, id, false), (f & (kFactLoopStarter | kFactLoopStarterOutside)) != 0)
-                << family->name << " " << id;
-            EXPECT_EQ(is_loop_starter(type, id, true), (f & kFactLoopStarter) != 0) << family->name << " " << id;
-            EXPECT_EQ(is_loop_end(type, id), (f & kFactLoopEnd) != 0) << family->name << " " << id;
-            EXPECT_EQ(is_picture_component(type, id), (f & kFactPictureInput) != 0) << family->name << " " << id;
-        }
-    }
-}
-
-}  // namespace
