@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -47,6 +46,17 @@ constexpr ComponentRow kRows[] = {
 constexpr ComponentRow kHolder = stub_row(kHolderId, "f43_recurtree", "f43_recurtree_handler", f43_family_handler);
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_4in3out[39] = {
+    0, 8, 23, 1, 9, 19, 2, 11, 20, 3, 12, 21, kSep, 13, 18, 5, 4, 15, 6, 10, 16, 7, 22, 17, 31, 14, kSep,
+    32, kSep, 26, kSep, 24, 27, 29, 25, 28, 30, kSep, kSep,
+};
+const MenuTable kMenu_4in3out = {gMap_4in3out, static_cast<int16_t>(std::size(gMap_4in3out))};
 
 constinit const FamilyTable kF43Family = {
     .type = kF43, .name = "f43", .inputs = 4, .outputs = 3, .inputKind = 16, .outputKind = 14,

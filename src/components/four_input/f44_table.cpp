@@ -4,7 +4,6 @@
 
 #include "components/family_tables.h"
 #include "components/four_input/f44_colorshift.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -35,6 +34,16 @@ constexpr ComponentRow kRows[] = {
 constexpr ComponentRow kHolder = stub_row(kHolderId, "f44_recurtree", "f44_recurtree_handler", f44_family_handler);
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_4in4out[21] = {
+    7, 3, 11, 9, 4, 12, 0, 5, 2, 15, 14, 8, 6, 10, 1, kSep, kSep, 13, 16, 17, kSep,
+};
+const MenuTable kMenu_4in4out = {gMap_4in4out, static_cast<int16_t>(std::size(gMap_4in4out))};
 
 constinit const FamilyTable kF44Family = {
     .type = kF44, .name = "f44", .inputs = 4, .outputs = 4, .inputKind = 18, .outputKind = 16,

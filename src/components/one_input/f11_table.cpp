@@ -30,7 +30,6 @@
 #include "components/one_input/f11_components.h"
 #include "components/shared/option_scaling.h"
 #include "engine/core/shared_labels.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -304,6 +303,18 @@ constexpr ComponentRow kRows[] = {
 constexpr ComponentRow kHolder = stub_row(kHolderId, "f11_recurtree", "f11_recurtree_handler", f11_family_handler);
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_1in1out[63] = {
+    58, 1, 36, 55, 7, 41, 0, 38, 47, 20, 52, 5, 3, 9, 37, 6, 31, 44, 22, 4, 35, 43, 16, 25, 24, 33,
+    kSep, 8, 56, 15, 34, kSep, 26, 2, 32, 51, 21, 45, kSep, 19, 57, 28, 13, 18, 27, 12, 17, kSep, 48, 10, 30,
+    11, 23, 54, 14, 49, 29, 46, 42, 40, 39, 53, 50,
+};
+const MenuTable kMenu_1in1out = {gMap_1in1out, static_cast<int16_t>(std::size(gMap_1in1out))};
 
 constinit const FamilyTable kF11Family = {
     .type = kF11, .name = "f11", .inputs = 1, .outputs = 1, .inputKind = 1, .outputKind = 1,

@@ -5,7 +5,6 @@
 #include "components/family_tables.h"
 #include "components/planar_colour/f23_components.h"
 #include "engine/core/shared_labels.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -123,6 +122,18 @@ constexpr ComponentRow kHolder = {
 };
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_2in3out[54] = {
+    10, 2, 36, 9, 31, 8, 22, 4, 37, kSep, 5, 38, 12, 26, 27, 11, 43, 29, 32, 42, 30, 13, 45, 28, 14,
+    3, 40, 33, 19, 41, 17, 20, 21, kSep, 18, kSep, 25, 39, 6, 23, kSep, 15, 24, 0, 16, kSep, 1, 35, 44, 34, 46,
+    kSep, kSep, 7,
+};
+const MenuTable kMenu_2in3out = {gMap_2in3out, static_cast<int16_t>(std::size(gMap_2in3out))};
 
 constinit const FamilyTable kF23Family = {
     .type = kF23, .name = "f23", .inputs = 2, .outputs = 3, .inputKind = 8, .outputKind = 14,

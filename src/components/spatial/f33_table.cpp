@@ -4,7 +4,6 @@
 
 #include "components/family_tables.h"
 #include "components/four_input/f44_colorshift.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -74,6 +73,18 @@ constexpr ComponentRow kRows[] = {
 constexpr ComponentRow kHolder = with_facts(stub_row(kHolderId, "f33_recurtree", "f33_recurtree_handler", f33_family_handler), kFactMutationKeepsP23);
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_3in3out[66] = {
+    0, 17, 3, 1, 19, 48, 2, 52, 4, 24, 21, 42, 23, 27, 43, kSep, 22, 31, 8, 20, 18, 14, kSep, 45, 13, 49,
+    46, 12, 50, kSep, 40, 34, 55, 41, 38, 56, kSep, 54, 57, 25, 7, kSep, 26, 6, 9, kSep, kSep, 10, 35, 5, 15, 28,
+    37, 16, 30, 44, 33, 51, 39, 36, 29, kSep, 47, 53, 32, 11,
+};
+const MenuTable kMenu_3in3out = {gMap_3in3out, static_cast<int16_t>(std::size(gMap_3in3out))};
 
 constinit const FamilyTable kF33Family = {
     .type = kF33, .name = "f33", .inputs = 3, .outputs = 3, .inputKind = 14, .outputKind = 14,

@@ -4,7 +4,6 @@
 
 #include "components/family_tables.h"
 #include "components/spatial_colour/f34_random_verticals.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -70,6 +69,18 @@ constexpr ComponentRow kRows[] = {
 constexpr ComponentRow kHolder = stub_row(kHolderId, "f34_recurtree", "f34_recurtree_handler", f34_family_handler);
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_3in4out[63] = {
+    0, 24, 19, 1, 20, 36, 2, 25, 43, 3, 23, 12, 39, 44, 31, kSep, kSep, 33, 4, 34, 41, 7, 35, 30, 38, 40,
+    45, 5, 37, kSep, 18, 27, 13, 26, 32, 14, 22, 28, 47, 6, kSep, 15, 21, 8, 29, 51, 10, 42, kSep, 11, 16,
+    49, 9, 48, 50, kSep, 17, kSep, 53, 46, 52, 54, kSep,
+};
+const MenuTable kMenu_3in4out = {gMap_3in4out, static_cast<int16_t>(std::size(gMap_3in4out))};
 
 constinit const FamilyTable kF34Family = {
     .type = kF34, .name = "f34", .inputs = 3, .outputs = 4, .inputKind = 10, .outputKind = 16,
