@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -24,6 +23,16 @@ constexpr ComponentRow kRows[] = {
 constexpr ComponentRow kHolder = KV_STUB(kHolderId, f41_recurtree, f41_family_handler, "Compiled tree");
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_4in1out[12] = {
+    1, 2, 4, 5, 3, 6, kSep, 8, kSep, 0, 7, 9,
+};
+const MenuTable kMenu_4in1out = {gMap_4in1out, static_cast<int16_t>(std::size(gMap_4in1out))};
 
 constinit const FamilyTable kF41Family = {
     .type = kF41, .name = "f41", .inputs = 4, .outputs = 1, .inputKind = 16, .outputKind = 1,

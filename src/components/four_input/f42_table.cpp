@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -20,20 +19,20 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(8, f42_absmin, f42_family_handler, " Abs & minimum "),
     KV_STUB(9, f42_rmul, f42_family_handler, " Real multiply "),
     KV_STUB(10, f42_radiallerp, f42_family_handler, " Radial Interpolate "),
-    KV_STUB(11, f42_facetmix, f42_family_handler, " Facet Mix "),
+    with_facts(KV_STUB(11, f42_facetmix, f42_family_handler, " Facet Mix "), kFactKeyframeFree2),
     KV_STUB(12, f42_ycompare, f42_family_handler, " Y compare "),
     KV_STUB(13, f42_DistCompare, f42_family_handler, " Distance compare "),
     KV_STUB(14, f42_split, f42_family_handler, " Split space "),
     KV_STUB(15, f42_MinMax, f42_family_handler, " Min <-> Max"),
     KV_STUB(16, f42_addNormalised, f42_family_handler, " Add normalized"),
-    KV_STUB(17, f42_mandel2, f42_family_handler, " Complex Z^2 + C "),
-    KV_STUB(18, f42_mandel3, f42_family_handler, " Complex Z^3 + C "),
-    KV_STUB(19, f42_mandel4, f42_family_handler, " Complex C(Z+ 1/Z) "),
+    with_facts(KV_STUB(17, f42_mandel2, f42_family_handler, " Complex Z^2 + C "), kFactKeyframeFree1),
+    with_facts(KV_STUB(18, f42_mandel3, f42_family_handler, " Complex Z^3 + C "), kFactKeyframeFree1),
+    with_facts(KV_STUB(19, f42_mandel4, f42_family_handler, " Complex C(Z+ 1/Z) "), kFactKeyframeFree1),
     KV_STUB(20, f42_Escher, f42_family_handler, " Escher disks"),
     KV_STUB(21, f42_cexp, f42_family_handler, " Complex exp C e^Z "),
     KV_STUB(22, f42_csin, f42_family_handler, " Complex C sin Z"),
     KV_STUB(23, f42_xfzyfc, f42_family_handler, " x from Z, y from C"),
-    KV_STUB(24, f42_rdisplace, f42_family_handler, " Mondrian displace"),
+    with_facts(KV_STUB(24, f42_rdisplace, f42_family_handler, " Mondrian displace"), kFactKeyframeFree2),
     KV_STUB(25, f42_split_four, f42_family_handler, " Split 4"),
     KV_STUB(26, f42_Cadd, f42_family_handler, " Complex add N*Z+C"),
     KV_STUB(27, f42_splitAlternate, f42_family_handler, " Alternate Split "),
@@ -46,6 +45,17 @@ constexpr ComponentRow kRows[] = {
 constexpr ComponentRow kHolder = KV_STUB(kHolderId, f42_recurtree, f42_family_handler, " Compiled tree");
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_4in2out[39] = {
+    0, 16, 15, 26, 9, 3, 1, 5, 8, 2, 10, kSep, 29, kSep, 12, 17, 4, 14, 18, 6, 13, 19, 20, 30, 21, 24,
+    27, 22, 11, 25, 7, 28, 23, kSep, kSep, kSep, 31, kSep, kSep,
+};
+const MenuTable kMenu_4in2out = {gMap_4in2out, static_cast<int16_t>(std::size(gMap_4in2out))};
 
 constinit const FamilyTable kF42Family = {
     .type = kF42, .name = "f42", .inputs = 4, .outputs = 2, .inputKind = 12, .outputKind = 8,

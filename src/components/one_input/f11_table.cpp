@@ -11,7 +11,7 @@
 //       .name = " Sin x",                   // display name, the leading blank kept exactly
 //       .params = {
 //           // label, slider 0 gives lo, slider 1 gives hi, default (, integer: truncated)
-//           {kFreqString, -8.0, 8.0, 1.0},  // shared labels (engine/shared_labels.h) as they are
+//           {kFreqString, -8.0, 8.0, 1.0},  // shared labels (engine/core/shared_labels.h) as they are
 //           {kPhaseString, -4 * kPi, 4 * kPi, 0.0},
 //           {kAmpString, 0.0, 16.0, kPi / 2},
 //       },                                  // a parameter left out has a null label: absent, −1
@@ -35,7 +35,6 @@
 #include "components/one_input/f11_components.h"
 #include "components/shared/option_scaling.h"
 #include "engine/core/shared_labels.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -51,6 +50,7 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Scaling ", -16.0, 16.0, 1.0}, {kOffsetString, -32.0, 32.0, 0.0}},
         .defaults = {.optionKind = kOptionModes, .optionMode = 0},
         .hook = f11_affine_hook,
+        .facts = kFactKeyframeFree1 | kFactPassesPacking,
     },
     {
         .id = 1, KV_EVAL(f11_Sine),
@@ -161,6 +161,7 @@ constexpr ComponentRow kRows[] = {
         .id = 20, KV_EVAL(f11_offset),
         .handler = f11_family_handler, .name = " x+A",
         .params = {{kOffsetString, -64.0, 64.0, 0.0}},
+        .facts = kFactKeyframeUnlimited | kFactShiftsSelectedAxis,
     },
     {
         .id = 21, KV_EVAL(f11_powerStep),
@@ -188,9 +189,9 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(25, f11_randomize, f11_family_handler, " Randomize"),
     KV_STUB(26, f11_gradient, f11_family_handler, " 2D Derivative"),
     KV_STUB(27, f11_infgate, f11_family_handler, " infinity gate/mask"),
-    KV_STUB(28, f11_rcounter, f11_family_handler, " Iterations"),
-    KV_STUB(29, f11_memmax, f11_family_handler, " Memory Max"),
-    KV_STUB(30, f11_memadd, f11_family_handler, " Memory Add"),
+    with_facts(KV_STUB(28, f11_rcounter, f11_family_handler, " Iterations"), kFactLoopStarterOutside | kFactNoRandomMotion),
+    with_facts(KV_STUB(29, f11_memmax, f11_family_handler, " Memory Max"), kFactLoopEnd),
+    with_facts(KV_STUB(30, f11_memadd, f11_family_handler, " Memory Add"), kFactLoopEnd),
     {
         .id = 31, KV_EVAL(f11_ArchWave),
         .handler = f11_family_handler, .name = " U wave",
@@ -235,7 +236,7 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmountString, 0.0, 16.0, 2.0}, {kOffsetString, -4 * kPi, 4 * kPi, 0.0}, {"Smooth ", 0.0, 1.0, 0.5}},
         .hook = f11_split_stretch_hook,
     },
-    KV_STUB(40, f11_memmin, f11_family_handler, " Memory Min"),
+    with_facts(KV_STUB(40, f11_memmin, f11_family_handler, " Memory Min"), kFactLoopEnd),
     KV_STUB(41, f11_discretRandom, f11_family_handler, " Discrete Random"),
     {
         .id = 42, KV_EVAL(f11_contrast),
@@ -270,7 +271,7 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Floor level ", -32.0, 32.0, 0.0}, {"Roof level ", 0.0, 64.0, 2.0}, {"Smoothness ", 0.0, 4.0, 0.125}},
         .hook = f11_smoothfloor_hook,
     },
-    KV_STUB(50, f11_memdif, f11_family_handler, " Memory Diff"),
+    with_facts(KV_STUB(50, f11_memdif, f11_family_handler, " Memory Diff"), kFactLoopEnd),
     KV_STUB(51, f11_slope, f11_family_handler, " 2D Slope"),
     {
         .id = 52, KV_EVAL(f11_modulo),
@@ -284,13 +285,13 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Loops ", 2.0, 32.0, 4.0, true}, {kPhaseString, 0.0, 64.0, 32.0}, {kAmpString, 0.0, 8.0, 1.0}},
         .hook = f11_semitonesSeq_hook,
     },
-    KV_STUB(54, f11_memfractadd, f11_family_handler, " Memory Fractal Add"),
+    with_facts(KV_STUB(54, f11_memfractadd, f11_family_handler, " Memory Fractal Add"), kFactLoopEnd),
     {
         .id = 55, KV_EVAL(f11_Mathutils),
         .handler = f11_family_handler, .name = " Math tools #",
         // The label is the operation's name, from string list 1101 (the hook).
         .params = {{"", 0.0, 16.0, 0.5, true}},
-        .defaults = {.modeListKind = 1, .rangeClass1 = 4},
+        .defaults = {.modeListKind = 1, .rangeClass = {4}},
         .hook = f11_Mathutils_hook,
     },
     KV_STUB(56, f11_techWave, f11_family_handler, " Tech Waves #"),
@@ -307,6 +308,18 @@ constexpr ComponentRow kRows[] = {
 constexpr ComponentRow kHolder = KV_STUB(kHolderId, f11_recurtree, f11_family_handler, " Line");
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_1in1out[63] = {
+    58, 1, 36, 55, 7, 41, 0, 38, 47, 20, 52, 5, 3, 9, 37, 6, 31, 44, 22, 4, 35, 43, 16, 25, 24, 33,
+    kSep, 8, 56, 15, 34, kSep, 26, 2, 32, 51, 21, 45, kSep, 19, 57, 28, 13, 18, 27, 12, 17, kSep, 48, 10, 30,
+    11, 23, 54, 14, 49, 29, 46, 42, 40, 39, 53, 50,
+};
+const MenuTable kMenu_1in1out = {gMap_1in1out, static_cast<int16_t>(std::size(gMap_1in1out))};
 
 constinit const FamilyTable kF11Family = {
     .type = kF11, .name = "f11", .inputs = 1, .outputs = 1, .inputKind = 1, .outputKind = 1,

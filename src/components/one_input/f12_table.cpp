@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -24,6 +23,16 @@ constexpr ComponentRow kRows[] = {
 constexpr ComponentRow kHolder = KV_STUB(kHolderId, f12_recurtree, f12_family_handler, "");
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_1in2out[12] = {
+    0, 1, 2, 5, 9, 3, 6, 7, 4, kSep, kSep, 8,
+};
+const MenuTable kMenu_1in2out = {gMap_1in2out, static_cast<int16_t>(std::size(gMap_1in2out))};
 
 constinit const FamilyTable kF12Family = {
     .type = kF12, .name = "f12", .inputs = 1, .outputs = 2, .inputKind = 1, .outputKind = 8,

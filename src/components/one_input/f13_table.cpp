@@ -4,14 +4,13 @@
 
 #include "components/family_tables.h"
 #include "components/one_input/f1n_shared_handlers.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
 
 // The colour components shared with f14 answer through one handler each.
 constexpr ComponentRow kRows[] = {
-    KV_STUB(0, f13_unpack, f13_family_handler, " Unpack"),
+    with_facts(KV_STUB(0, f13_unpack, f13_family_handler, " Unpack"), kFactUnpacker),
     KV_STUB(1, f13_Constant, f13_family_handler, " Set Constant"),
     KV_STUB_HANDLER(2, f13_randomcolor, f1n_randomcolor_handler, " Random color"),
     KV_STUB_HANDLER(3, f13_shadecolor, f1n_shadecolor_handler, " Shaded plain color"),
@@ -29,6 +28,16 @@ constexpr ComponentRow kRows[] = {
 constexpr ComponentRow kHolder = KV_STUB(kHolderId, f13_recurtree, f13_family_handler, "");
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_1in3out[18] = {
+    1, 6, 2, 11, 7, 4, 12, 3, 8, kSep, 5, kSep, 10, 9, 0, kSep, kSep, kSep,
+};
+const MenuTable kMenu_1in3out = {gMap_1in3out, static_cast<int16_t>(std::size(gMap_1in3out))};
 
 constinit const FamilyTable kF13Family = {
     .type = kF13, .name = "f13", .inputs = 1, .outputs = 3, .inputKind = 1, .outputKind = 14,

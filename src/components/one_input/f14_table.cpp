@@ -4,14 +4,13 @@
 
 #include "components/family_tables.h"
 #include "components/one_input/f1n_shared_handlers.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
 
 // The colour components shared with f13 answer through one handler each.
 constexpr ComponentRow kRows[] = {
-    KV_STUB(0, f14_unpack, f14_family_handler, " Unpack"),
+    with_facts(KV_STUB(0, f14_unpack, f14_family_handler, " Unpack"), kFactUnpacker),
     KV_STUB(1, f14_Constant, f14_family_handler, " Set Constant"),
     KV_STUB_HANDLER(2, f14_randomcolor, f1n_randomcolor_handler, " Random color"),
     KV_STUB(3, f14_halfplane, f14_family_handler, " RGBa half plane "),
@@ -30,6 +29,16 @@ constexpr ComponentRow kRows[] = {
 constexpr ComponentRow kHolder = KV_STUB(kHolderId, f14_recurtree, f14_family_handler, "");
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_1in4out[18] = {
+    1, 7, 2, 4, 12, 9, 3, 8, 5, 11, 13, kSep, kSep, 10, 6, 0, kSep, kSep,
+};
+const MenuTable kMenu_1in4out = {gMap_1in4out, static_cast<int16_t>(std::size(gMap_1in4out))};
 
 constinit const FamilyTable kF14Family = {
     .type = kF14, .name = "f14", .inputs = 1, .outputs = 4, .inputKind = 1, .outputKind = 16,

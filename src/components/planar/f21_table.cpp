@@ -6,7 +6,6 @@
 #include "components/planar/f21_components.h"
 #include "components/shared/frequency_option.h"
 #include "engine/core/shared_labels.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -34,7 +33,7 @@ constexpr ComponentRow kRows[] = {
         .handler = f21_family_handler, .name = " Multiply (x+A)*(y+B)",
         .params = {{kOffsetXString, -kPi, kPi, 0.0}, {kOffsetYString, -kPi, kPi, 0.0}},
     },
-    KV_STUB(3, f21_distance, f21_family_handler, " Distance"),
+    with_facts(KV_STUB(3, f21_distance, f21_family_handler, " Distance"), kFactRandomMotionP1),
     stub_row(4, "f21_Grid", "f21_grid_handler", f21_family_handler, " Grid"),
     KV_STUB(5, f21_Sines, f21_family_handler, " Sin x * Sin y"),
     KV_STUB(6, f21_xplusASine, f21_family_handler, " x + A Sin y "),
@@ -62,7 +61,7 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(13, f21_circles, f21_family_handler, " Circles"),
     KV_STUB(14, f21_Dynamo, f21_family_handler, " Dynamo"),
     KV_STUB(15, f21_ripples, f21_family_handler, " Ripples"),
-    KV_STUB(16, f21_sinxy, f21_family_handler, " Sin x + Sin y"),
+    with_facts(KV_STUB(16, f21_sinxy, f21_family_handler, " Sin x + Sin y"), kFactKeyframeFree2 | kFactKeyframeFree3),
     {
         .id = 17, KV_EVAL(f21_MinMax),
         .handler = f21_family_handler, .name = " Min <-> Max",
@@ -109,15 +108,15 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.rareMutation = true},
     },
     KV_STUB(29, f21_StarField, f21_family_handler, " Star Field "),
-    KV_STUB(30, f21_movie, f21_family_handler, " Pict/Movie"),
-    KV_STUB(31, f21_movieSym, f21_family_handler, " Pict/Movie SymTiled "),
+    with_facts(KV_STUB(30, f21_movie, f21_family_handler, " Pict/Movie"), kFactPictureInput),
+    with_facts(KV_STUB(31, f21_movieSym, f21_family_handler, " Pict/Movie SymTiled "), kFactPictureInput),
     {
         .id = 32, KV_EVAL(f21_pyranoise),
         .handler = f21_family_handler, .name = " Pyramids",
         .params = {{kAmpString, 0, 4, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 4, 1}},
     },
     KV_STUB(33, f21_line, f21_family_handler, " Line"),
-    with_memory(KV_STUB(34, f21_blurredmovie, f21_family_handler, " Blurred Pict/Movie "), kOwnsBlurBuffer),
+    with_facts(with_memory(KV_STUB(34, f21_blurredmovie, f21_family_handler, " Blurred Pict/Movie "), kOwnsBlurBuffer), kFactPictureInput),
     KV_STUB(35, f21_hexatile, f21_family_handler, " Hexagons"),
     KV_STUB(36, f21_branchpat, f21_family_handler, " Circuitry"),
     KV_STUB(37, f21_branchpat2, f21_family_handler, " ZigZag"),
@@ -210,6 +209,18 @@ constexpr ComponentRow kHolder = {
 };
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_2in1out[66] = {
+    61, 13, 11, 0, 6, 21, 44, 18, 25, 33, 29, 53, 41, 15, 26, 38, 20, 12, 2, 23, 43, 3, 24, 47, 45,
+    63, 56, 62, 40, 39, 1, 36, 50, 7, 37, 49, 17, 48, 57, 22, 32, 54, 58, 51, 55, 10, 14, 59, 4,
+    27, 52, 9, 28, kSep, 35, kSep, 46, 8, 31, 19, 16, 34, 42, 5, 30, 60,
+};
+const MenuTable kMenu_2in1out = {gMap_2in1out, static_cast<int16_t>(std::size(gMap_2in1out))};
 
 constinit const FamilyTable kF21Family = {
     .type = kF21, .name = "f21", .inputs = 2, .outputs = 1, .inputKind = 8, .outputKind = 1,

@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -11,8 +10,8 @@ namespace {
 constexpr ComponentRow kRows[] = {
     KV_STUB(0, f22_skew, f22_family_handler, " Skew"),
     KV_STUB(1, f22_Sine, f22_family_handler, " Sin x, sin y"),
-    KV_STUB(2, f22_scaleOffset, f22_family_handler, " Scale & Offset "),
-    KV_STUB(3, f22_rotateOffset, f22_family_handler, " Rotate A"),
+    with_facts(KV_STUB(2, f22_scaleOffset, f22_family_handler, " Scale & Offset "), kFactKeyframeFree2 | kFactKeyframeFree3 | kFactShiftsViewXY),
+    with_facts(KV_STUB(3, f22_rotateOffset, f22_family_handler, " Rotate A"), kFactKeyframeUnlimited | kFactMutationKeepsP23),
     KV_STUB(4, f22_xplusASine, f22_family_handler, " x+Asin y, y+Asin x"),
     KV_STUB(5, f22_waves, f22_family_handler, " Waves"),
     KV_STUB(6, f22_twirl, f22_family_handler, " Twirl"),
@@ -70,9 +69,21 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(58, f22_Moebius, f22_family_handler, " Complex Moebius"),
 };
 
-constexpr ComponentRow kHolder = KV_STUB(kHolderId, f22_recurtree, f22_family_handler, " Compiled tree");
+constexpr ComponentRow kHolder = with_facts(KV_STUB(kHolderId, f22_recurtree, f22_family_handler, " Compiled tree"), kFactKeyframeFree2 | kFactMutationKeepsP23);
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_2in2out[63] = {
+    0, 54, 12, 37, 30, 25, 2, 21, 47, 3, 22, 48, 4, 32, 17, 5, 11, 50, 7, 36, 51, 55, 28, 49, 8,
+    56, 52, 1, 15, 53, 9, 58, 31, 33, 10, kSep, 29, 19, 38, 18, 13, kSep, 41, 23, 43, 34, 24, 26, 35, 14,
+    27, 20, 6, 40, kSep, 16, 39, 44, 42, 46, 57, 45, kSep,
+};
+const MenuTable kMenu_2in2out = {gMap_2in2out, static_cast<int16_t>(std::size(gMap_2in2out))};
 
 constinit const FamilyTable kF22Family = {
     .type = kF22, .name = "f22", .inputs = 2, .outputs = 2, .inputKind = 8, .outputKind = 8,

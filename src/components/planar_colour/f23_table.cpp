@@ -5,7 +5,6 @@
 #include "components/family_tables.h"
 #include "components/planar_colour/f23_components.h"
 #include "engine/core/shared_labels.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -14,8 +13,8 @@ constexpr double kPi = 3.141592653589793;
 
 // The iterator gives x, y and a uniform z (output kind 9).
 constexpr ComponentRow kRows[] = {
-    KV_STUB(0, f23_colorpict, f23_family_handler, " RGB Pict/Movie"),
-    KV_STUB(1, f23_colorpictsym, f23_family_handler, " RGB Pict/Movie mirror"),
+    with_facts(KV_STUB(0, f23_colorpict, f23_family_handler, " RGB Pict/Movie"), kFactPictureInput),
+    with_facts(KV_STUB(1, f23_colorpictsym, f23_family_handler, " RGB Pict/Movie mirror"), kFactPictureInput),
     {
         .id = 2, KV_EVAL(f23_singleColor),
         .handler = f23_family_handler, .name = " RGB plain color",
@@ -38,26 +37,26 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Scale x ", 0, 2, 1}, {"Scale y ", 0, 2, 0}},
         .hook = f23_ColorKVgrad_hook,
     },
-    KV_STUB(6, f23_packedlerp, f23_family_handler, " Packed RGB Crossfade"),
+    with_facts(KV_STUB(6, f23_packedlerp, f23_family_handler, " Packed RGB Crossfade"), kFactPackedInput),
     KV_STUB(7, f23_zcompare, f23_family_handler, " Packed Depth sort "),
     KV_STUB(8, f23_fract, f23_family_handler, " RGB Random Fractal"),
     KV_STUB(9, f23_axono, f23_family_handler, " 3D Axonometric"),
-    KV_STUB(10, f23_zset, f23_family_handler, " 3D z set"),
-    KV_STUB(11, f23_sphere, f23_family_handler, " 3D sphere"),
+    with_facts(KV_STUB(10, f23_zset, f23_family_handler, " 3D z set"), kFactKeyframeFree3),
+    with_facts(KV_STUB(11, f23_sphere, f23_family_handler, " 3D sphere"), kFactKeyframeFree3),
     KV_STUB(12, f23_plane, f23_family_handler, " 3D plane "),
     KV_STUB(13, f23_tube, f23_family_handler, " 3D tube"),
-    KV_STUB(14, f23_cube, f23_family_handler, " 3D cube"),
-    KV_STUB(15, f23_packedmul, f23_family_handler, " Packed RGB Multiply "),
-    KV_STUB(16, f23_packedadd, f23_family_handler, " Packed RGB Add"),
+    with_facts(KV_STUB(14, f23_cube, f23_family_handler, " 3D cube"), kFactKeyframeFree3),
+    with_facts(KV_STUB(15, f23_packedmul, f23_family_handler, " Packed RGB Multiply "), kFactPackedInput),
+    with_facts(KV_STUB(16, f23_packedadd, f23_family_handler, " Packed RGB Add"), kFactPackedInput),
     KV_STUB(17, f23_room, f23_family_handler, " 3D room"),
     KV_STUB(18, f23_concentrichues, f23_family_handler, " RGB concentric hues "),
     KV_STUB(19, f23_linearhues, f23_family_handler, " RGB linear hues"),
     KV_STUB(20, f23_radialhues, f23_family_handler, " RGB radial hues"),
     KV_STUB(21, f23_randomhues, f23_family_handler, " RGB soft random hues"),
     KV_STUB(22, f23_sphereproj, f23_family_handler, " Spherical"),
-    KV_STUB(23, f23_Pcube, f23_family_handler, " 3D parametric cube"),
+    with_facts(KV_STUB(23, f23_Pcube, f23_family_handler, " 3D parametric cube"), kFactKeyframeFree3),
     KV_STUB(24, f23_Proom, f23_family_handler, " 3D parametric room"),
-    KV_STUB(25, f23_Pface, f23_family_handler, " 3D parametric face"),
+    with_facts(KV_STUB(25, f23_Pface, f23_family_handler, " 3D parametric face"), kFactKeyframeFree3),
     {
         .id = 26, KV_EVAL(f23_ColorKVgradB),
         .handler = f23_family_handler, .name = " Shaded main gradient",
@@ -79,8 +78,8 @@ constexpr ComponentRow kRows[] = {
     },
     KV_STUB(32, f23_ellipsoid, f23_family_handler, " 3D ellipsoid"),
     KV_STUB(33, f23_cubeskew, f23_family_handler, " 3D box"),
-    KV_STUB(34, f23_colorpicttile, f23_family_handler, " Pict/Movie Overlay "),
-    KV_STUB(35, f23_packedmax, f23_family_handler, " Packed RGB Max"),
+    with_facts(KV_STUB(34, f23_colorpicttile, f23_family_handler, " Pict/Movie Overlay "), kFactPictureInput),
+    with_facts(KV_STUB(35, f23_packedmax, f23_family_handler, " Packed RGB Max"), kFactPackedInput),
     KV_STUB(36, f23_multiperlin, f23_family_handler, " RGB Multi Perlin random"),
     KV_STUB(37, f23_multifractal, f23_family_handler, " RGB MultiFractal"),
     KV_STUB(38, f23_lunarrock, f23_family_handler, " Lunar rocks"),
@@ -104,14 +103,14 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Input range ", 1, 64, 8}, {kOffsetString, -16, 16, 0}, {"Output range ", 1, 64, 8}},
         .hook = f23_BezierGradient_hook,
     },
-    with_output_kind(KV_STUB(44, f23_iterator, f23_family_handler, " Looper"), 9),
+    with_facts(with_output_kind(KV_STUB(44, f23_iterator, f23_family_handler, " Looper"), 9), kFactLoopStarter | kFactMutationKeepsP1),
     {
         .id = 45, KV_EVAL(f23_ColorKVYgrad),
         .handler = f23_family_handler, .name = " Y indexed gradient",
         .params = {{kScaleString, 0, 2, 1}, {"Gradient index mod % ", 0, 1, 0}},
         .hook = f23_ColorKVYgrad_hook,
     },
-    KV_STUB(46, f23_packedmin, f23_family_handler, " Packed RGB Min"),
+    with_facts(KV_STUB(46, f23_packedmin, f23_family_handler, " Packed RGB Min"), kFactPackedInput),
 };
 
 // The holder's name is empty; Iterations is a whole number 0..32.
@@ -123,6 +122,18 @@ constexpr ComponentRow kHolder = {
 };
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_2in3out[54] = {
+    10, 2, 36, 9, 31, 8, 22, 4, 37, kSep, 5, 38, 12, 26, 27, 11, 43, 29, 32, 42, 30, 13, 45, 28, 14,
+    3, 40, 33, 19, 41, 17, 20, 21, kSep, 18, kSep, 25, 39, 6, 23, kSep, 15, 24, 0, 16, kSep, 1, 35, 44, 34, 46,
+    kSep, kSep, 7,
+};
+const MenuTable kMenu_2in3out = {gMap_2in3out, static_cast<int16_t>(std::size(gMap_2in3out))};
 
 constinit const FamilyTable kF23Family = {
     .type = kF23, .name = "f23", .inputs = 2, .outputs = 3, .inputKind = 8, .outputKind = 14,

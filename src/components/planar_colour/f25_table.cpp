@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -45,6 +44,17 @@ constexpr ComponentRow kRows[] = {
 constexpr ComponentRow kHolder = KV_STUB(kHolderId, f25_recurtree, f25_family_handler, "");
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_2in5out[33] = {
+    20, 9, 1, 28, 0, 19, 8, 15, 23, 11, 16, kSep, 17, 13, 14, kSep, 26, 5, 3, kSep, 24, 25, 22, 4, 6, 27, 2,
+    12, 29, kSep, 7, 10, 21,
+};
+const MenuTable kMenu_2in5out = {gMap_2in5out, static_cast<int16_t>(std::size(gMap_2in5out))};
 
 constinit const FamilyTable kF25Family = {
     .type = kF25, .name = "f25", .inputs = 2, .outputs = 5, .inputKind = 8, .outputKind = 13,

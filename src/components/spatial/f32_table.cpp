@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "engine/core/menu_tables.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -12,8 +11,8 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(0, f32_zscaleoffset, f32_family_handler, " z Scale & Offset"),
     KV_STUB(1, f32_zmul, f32_family_handler, " z Weighted Multiply"),
     KV_STUB(2, f32_minmax, f32_family_handler, " Max(x y z), Min(x y z)"),
-    KV_STUB(3, f32_sinzx, f32_family_handler, " z Sin distort"),
-    KV_STUB(4, f32_zrotate, f32_family_handler, " z Rotate"),
+    with_facts(KV_STUB(3, f32_sinzx, f32_family_handler, " z Sin distort"), kFactKeyframeFree2),
+    with_facts(KV_STUB(4, f32_zrotate, f32_family_handler, " z Rotate"), kFactKeyframeFree2),
     KV_STUB(5, f32_zwaves, f32_family_handler, " z Waves"),
     KV_STUB(6, f32_multibubbles, f32_family_handler, " Multi bubbles"),
     stub_row(7, "f32_complexinversion", "f32_complexinvert_handler", f32_family_handler, " Complex inversion"),
@@ -58,6 +57,17 @@ constexpr ComponentRow kRows[] = {
 constexpr ComponentRow kHolder = KV_STUB(kHolderId, f32_recurtree, f32_family_handler, "");
 
 }  // namespace
+
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_3in2out[51] = {
+    0, 8, 15, 11, 12, 27, 22, 13, 16, 1, 14, 28, 35, 43, 23, 4, 38, 29, 26, 7, 30, kSep, 6, 31, 3, 9,
+    34, 36, 10, 40, 5, 19, kSep, 37, kSep, 24, 17, 41, 21, 18, 39, 2, 20, 32, kSep, kSep, 33, 25, 42, kSep, kSep,
+};
+const MenuTable kMenu_3in2out = {gMap_3in2out, static_cast<int16_t>(std::size(gMap_3in2out))};
 
 constinit const FamilyTable kF32Family = {
     .type = kF32, .name = "f32", .inputs = 3, .outputs = 2, .inputKind = 10, .outputKind = 8,

@@ -5,6 +5,7 @@
 #include "colour/vector_helpers.h"
 #include "engine/animation/camera_path.h"
 #include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
@@ -146,16 +147,10 @@ short Anim_ResampleKey(sfuncSystem* world, smalltree* tree) {
 }
 
 void func_limitparam(gfunc* node, double* p1, double* p2, double* p3) {
-    const int16_t type = node->type, id = node->id;
-    auto in = [id](std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
-    if ((type == kF11 && id == 20) || (type == kF22 && id == 3) || (type == kF33 && in({1, 2}))) return;
-    bool exempt[kParams] = {
-        (type == kF11 && id == 0) || (type == kF42 && in({17, 18, 19})),
-        (type == kF21 && id == 16) || (type == kF22 && in({2, 127})) || (type == kF32 && in({3, 4})) ||
-            (type == kF33 && id == 13) || (type == kF42 && in({11, 24})),
-        (type == kF21 && id == 16) || (type == kF22 && id == 2) || (type == kF23 && in({10, 11, 14, 23, 25})) ||
-            (type == kF33 && in({1, 14})),
-    };
+    const uint32_t facts = component_facts(node->type, node->id);
+    if (facts & kFactKeyframeUnlimited) return;
+    bool exempt[kParams] = {(facts & kFactKeyframeFree1) != 0, (facts & kFactKeyframeFree2) != 0,
+                            (facts & kFactKeyframeFree3) != 0};
     // Every message goes to a copy: the node itself is never changed.
     gfunc copy = *node;
     sfuncSystem* world = node->world ? node->world : gKorvaneWorld;

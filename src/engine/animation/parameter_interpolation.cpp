@@ -7,13 +7,13 @@
 #include "engine/animation/camera_path.h"
 #include "engine/core/handler_messages.h"
 #include "engine/animation/key_segments.h"
+#include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
 #include "noise/value_noise.h"
 
 namespace {
 
-constexpr int kRcounterId = 28;  // f11_rcounter: counts on its own, never moved at random
 constexpr double kDamping = 0.1;        // parameters move a tenth of the way per frame
 constexpr double kCameraDamping = 0.066;
 constexpr double kDampedTimeScale = 1.12;
@@ -56,7 +56,7 @@ int tp_bezieraramlist(smalltree*, gfunc* node, void* data) {
 int tp_timerandomParamlist(smalltree*, gfunc* node, void* data) {
     auto* d = static_cast<RandomMotionData*>(data);
     if (node->paramCount == 0 || !d->world) return 0;
-    if (node->type == kF11 && node->id == kRcounterId) return 0;
+    if (component_has(node, kFactNoRandomMotion)) return 0;
     // The defaults are read from a copy: message 6 also resets the option
     // bytes and kinds, which must stay as the user chose them.
     gfunc defaults = *node;
@@ -73,7 +73,7 @@ int tp_timerandomParamlist(smalltree*, gfunc* node, void* data) {
         next[p] = v > 1 ? 1 : v > 0 ? v : 0;
     };
     if (!locked(node, 0)) wander(0, o);
-    if (node->id != kHolderId && !(node->type == kF21 && node->id == 3)) {
+    if (node->id != kHolderId && !component_has(node, kFactRandomMotionP1)) {
         if (node->paramCount > 1 && !locked(node, 1)) wander(1, o + 2.3);
         if (node->paramCount > 2 && !locked(node, 2)) wander(2, o + 15.6);
     }

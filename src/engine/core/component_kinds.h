@@ -1,6 +1,5 @@
-// The components the engine itself must recognise while it prepares a tree:
-// loop starters, loop ends (memory components) and the few whose offsets or
-// packing the preparation follows.
+// Loop starters and loop ends (memory components), as their rows say, and a
+// test of a node against a named component (component_ids.h).
 #pragma once
 
 #include <cstdint>

@@ -88,7 +88,8 @@ void AnswerFromRow(const ComponentRow& row, gfunc* node, short message, double* 
             if (s.modeListKind != kLeave) node->modeListKind = static_cast<uint8_t>(s.modeListKind);
             if (s.componentFlag != kLeave) node->componentFlag = static_cast<uint8_t>(s.componentFlag);
             if (s.rareMutation) node->rareMutation = 1;
-            if (s.rangeClass1) node->rangeClass[0] = s.rangeClass1;
+            for (int k = 0; k < kParams; ++k)
+                if (s.rangeClass[k]) node->rangeClass[k] = s.rangeClass[k];
             break;
         }
         default:

@@ -34,7 +34,34 @@ struct DefaultsSpec {
     int32_t modeListKind = kLeave;
     int32_t componentFlag = kLeave;
     bool rareMutation = false;     // mutation should seldom pick the component
-    uint8_t rangeClass1 = 0;       // 4: parameter 1 is an integer selector; 0 leaves it
+    // Range class of each parameter (4: an integer selector); 0 leaves it to
+    // the classification that follows message 6.
+    uint8_t rangeClass[kParams] = {0, 0, 0};
+};
+
+// What the engine must know of a component beyond evaluating it. The engine
+// asks the bound row (component_has, below), never a list of (family, id).
+enum ComponentFact : uint32_t {
+    kFactLoopStarter = 1u << 0,          // runs a loop over the nodes between it and a memory component
+    kFactLoopStarterOutside = 1u << 1,   // starts its loop only outside a compiled tree (inside it reads the counter)
+    kFactLoopEnd = 1u << 2,              // a memory component: the marking of a loop body stops at it
+    kFactPictureInput = 1u << 3,         // reads a picture or movie input slot
+    kFactKeyframeFree1 = 1u << 4,        // keyframe limiting leaves parameter 1 (and 2, 3 below) as it is
+    kFactKeyframeFree2 = 1u << 5,
+    kFactKeyframeFree3 = 1u << 6,
+    kFactKeyframeUnlimited = 1u << 7,    // keyframe limiting leaves every parameter
+    kFactShiftsViewXY = 1u << 8,         // shifts the view by (p2, p3) in x and y, passed on to its sons
+    kFactShiftsViewXYZ = 1u << 9,        // shifts the view by (p1, p2, p3)
+    kFactShiftsSelectedAxis = 1u << 10,  // shifts the axis its input 1 reads by p1
+    kFactOffsetsFromInput1 = 1u << 11,   // takes all three view offsets from input 1's father
+    kFactPassesPacking = 1u << 12,       // a packed input passes through it to its sons
+    kFactNoRandomMotion = 1u << 13,      // random motion never moves its parameters
+    kFactRandomMotionP1 = 1u << 14,      // random motion moves its parameter 1 only
+    kFactMutationKeepsP1 = 1u << 15,     // mutation keeps parameter 1 (it sets up a loop)
+    kFactMutationKeepsP23 = 1u << 16,    // mutation keeps parameters 2 and 3
+    kFactUnpacker = 1u << 17,            // splits a packed input into its channels
+    kFactPackedInput = 1u << 18,         // reads a packed input
+    kFactFieldOrDerivative = 1u << 19,   // a field or derivative of its input
 };
 
 // Memory a component allocates for itself, which the tree services free
@@ -64,6 +91,7 @@ struct ComponentRow {
     HandlerProc hook = nullptr;         // called after the generic answer to every message
     uint8_t flags = 0;                  // RowFlags
     ComponentMemory memory = kNoMemory;
+    uint32_t facts = 0;                 // ComponentFact bits
 };
 
 // A row names its evaluation function once: KV_EVAL(f11_Sine) gives the
@@ -144,6 +172,12 @@ constexpr ComponentRow stub_row(int16_t id, const char* evalName, const char* ha
 // The same row with message 6 setting the output KindCode.
 constexpr ComponentRow with_output_kind(ComponentRow row, KindCode kind) {
     row.defaults.outputKind = kind;
+    return row;
+}
+
+// The same row with further facts the engine asks of it.
+constexpr ComponentRow with_facts(ComponentRow row, uint32_t facts) {
+    row.facts |= facts;
     return row;
 }
 

@@ -135,6 +135,12 @@ const ComponentRow* registry_row(short type, short id) {
     return family ? &family_row(*family, id) : nullptr;
 }
 
+uint32_t component_facts(short type, short id) {
+    const FamilyTable* family = family_table(type);
+    if (!family || !family_has_id(*family, id)) return 0;
+    return family_row(*family, id).facts;
+}
+
 ComponentMemory component_memory(short type, short id) {
     if (id >= kHolderId) return kNoMemory;
     const ComponentRow* row = registry_row(type, id);

@@ -46,6 +46,13 @@ const FamilyTable* family_table(short type);
 const ComponentRow* registry_row(short type, short id);
 inline const ComponentRow* bound_row(const gfunc* node) { return registry_row(node->type, node->id); }
 
+// The facts (ComponentFact bits) of component (type, id): 0 for a type that
+// names no family and for an id that names no row of it (such an id binds the
+// family default, but is not that component).
+uint32_t component_facts(short type, short id);
+inline bool component_has(short type, short id, uint32_t fact) { return (component_facts(type, id) & fact) != 0; }
+inline bool component_has(const gfunc* node, uint32_t fact) { return component_has(node->type, node->id, fact); }
+
 // The component memory a node of (type, id) owns, for the free rule of the
 // tree services. Holders and ids that name no component own none.
 ComponentMemory component_memory(short type, short id);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/core/family_groups.h"
+#include "engine/core/registry.h"
 #include "engine/core/tree.h"
 #include "engine/core/world.h"
 
@@ -80,14 +81,7 @@ void arb_resetUniqIDs(smalltree* tree, short keep) {
     }
 }
 
-bool is_picture_component(int16_t type, int16_t id) {
-    switch (type) {
-        case kF21: return id == 30 || id == 31 || id == 34;
-        case kF23: return id == 0 || id == 1 || id == 34;
-        case kF24: return id == 42 || id == 59;
-        default: return false;
-    }
-}
+bool is_picture_component(int16_t type, int16_t id) { return component_has(type, id, kFactPictureInput); }
 
 namespace {
 

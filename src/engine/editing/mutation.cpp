@@ -25,14 +25,10 @@ inline constexpr int16_t kLockedComponent = 6;  // a signed mask above this lock
 
 bool component_locked(const gfunc* node) { return static_cast<int16_t>(node->lockMask) > kLockedComponent; }
 
-// Loopers whose parameter 1 sets up their loop (f11's "Iterations" is not one of them).
-bool loop_parameter_kept(const gfunc* node) { return is_loop_starter(node) && node->type != kF11; }
+// Loopers whose parameter 1 sets up their loop.
+bool loop_parameter_kept(const gfunc* node) { return component_has(node, kFactMutationKeepsP1); }
 
-// f22 "Rotate Offset" and the f22 and f33 holders keep parameters 2 and 3.
-bool later_parameters_kept(const gfunc* node) {
-    return (node->type == kF22 && (node->id == 3 || node->id == kHolderId)) ||
-           (node->type == kF33 && node->id == kHolderId);
-}
+bool later_parameters_kept(const gfunc* node) { return component_has(node, kFactMutationKeepsP23); }
 
 void move_slider(double& s, double amount) { s = s + amount * (0.8 * KV_uniform() + 0.1 - s); }
 

@@ -1,9 +1,9 @@
 #include "engine/editing/placement_rules.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <iterator>
 
+#include "engine/core/component_ids.h"
 #include "engine/core/component_kinds.h"
 #include "engine/core/component_memory.h"
 #include "engine/core/family_shape.h"
@@ -15,31 +15,11 @@
 
 namespace {
 
-inline constexpr int16_t kPackId = 27;      // f31_Pack
-inline constexpr int16_t kF41PackId = 0;    // f41_Pack
-inline constexpr int16_t kF41MixId = 1;     // f41_mix
-inline constexpr int16_t kF23PackedLerp = 6;
-inline constexpr int16_t kF33PackedLerp = 9;
-inline constexpr int16_t kSplitterId = 5;   // the id f13 and f14 nodes take on a family change
-inline constexpr int16_t kF25Mirror = 8;
 inline constexpr int16_t kHolderOptionKind = 6;
 
-bool id_in(int16_t id, std::initializer_list<int16_t> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
-bool is_unpacker(int16_t type, int16_t id) { return (type == kF13 || type == kF14) && id == 0; }
-
-bool is_packed_input(int16_t type, int16_t id) {
-    switch (type) {
-        case kF23: return id_in(id, {6, 15, 16, 35, 46});
-        case kF33: return id_in(id, {9, 10, 15, 16, 33, 36});
-        case kF43: return (id >= 14 && id <= 21) || id == 23;
-        case kF24: return id_in(id, {14, 15, 16, 35, 44, 45, 55});
-        case kF34: return id_in(id, {13, 14, 15, 16, 17, 29, 42, 47, 48});
-        default: return false;
-    }
-}
-
-bool is_field_or_derivative(int16_t type, int16_t id) { return type == kF33 && id_in(id, {23, 25, 26}); }
+bool is_unpacker(int16_t type, int16_t id) { return component_has(type, id, kFactUnpacker); }
+bool is_packed_input(int16_t type, int16_t id) { return component_has(type, id, kFactPackedInput); }
+bool is_field_or_derivative(int16_t type, int16_t id) { return component_has(type, id, kFactFieldOrDerivative); }
 
 bool has_father(const gfunc* son, const gfunc* node) {
     return std::find(std::begin(son->fathers), std::end(son->fathers), node) != std::end(son->fathers);
@@ -66,12 +46,12 @@ int16_t new_component_id(const gfunc* node, int16_t newType, int16_t id) {
     const bool packed2 = node->inputModes[1] >= kInputPacked3;
     const bool packed3 = node->inputModes[2] >= kInputPacked3;
     switch (newType) {
-        case kF23: return (node->fathers[0] && (packed1 || packed2)) ? kF23PackedLerp : id;
-        case kF33: return (node->fathers[0] && (packed1 || packed2 || packed3)) ? kF33PackedLerp : id;
-        case kF41: return is_component(node, kF31, kPackId) ? kF41PackId : kF41MixId;
-        case kF31: return is_component(node, kF41, kF41PackId) ? kPackId : id;
+        case kF23: return (node->fathers[0] && (packed1 || packed2)) ? kF23PackedLerpId : id;
+        case kF33: return (node->fathers[0] && (packed1 || packed2 || packed3)) ? kF33PackedLerpId : id;
+        case kF41: return is_component(node, kF31, kF31PackId) ? kF41PackId : kF41MixId;
+        case kF31: return is_component(node, kF41, kF41PackId) ? kF31PackId : id;
         case kF13: case kF14: return kSplitterId;
-        case kF25: return kF25Mirror;
+        case kF25: return kF25MirrorId;
         default: return id;
     }
 }
@@ -82,7 +62,7 @@ bool CanHave(smalltree* tree, gfunc* node, short type, short id, short permissiv
     if (id == kHolderId || is_loop_starter(type, id)) return false;
     const bool memory = is_loop_end(type, id);
     if (!tree->hasLoops && memory) return false;
-    if (type == kF31 && id == kPackId) {
+    if (type == kF31 && id == kF31PackId) {
         gfunc* sons[6];
         if (arb_findSons(tree, node, 0, sons) == 0) return false;
         if (!is_unpacker(sons[0]->type, sons[0]->id) && !is_packed_input(sons[0]->type, sons[0]->id)) return false;

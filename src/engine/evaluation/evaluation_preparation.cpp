@@ -5,6 +5,7 @@
 #include "engine/core/component_kinds.h"
 #include "engine/core/family_shape.h"
 #include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
 #include "engine/evaluation/node_services.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
@@ -128,9 +129,11 @@ void SetPackinsflag(gfunc* node) {
         else if (outs == 2 && s == 2 && k == 4 && f->inputModes[1] == kInputUniform) mode = kInputUniform;
         else if (outs == 3 && s == 3 && k == 9) mode = kInputUniform;
         node->inputModes[i] = mode;
-        if (i < 3 && is_component(f, kF11, 0) && f->inputModes[0] >= kInputPacked3) node->inputModes[i] = f->inputModes[0];
+        if (i < 3 && component_has(f, kFactPassesPacking) && f->inputModes[0] >= kInputPacked3)
+            node->inputModes[i] = f->inputModes[0];
     }
-    if (is_component(node, kF11, 0) && node->inputModes[0] >= kInputPacked3) node->outputKind = node->inputModes[0];
+    if (component_has(node, kFactPassesPacking) && node->inputModes[0] >= kInputPacked3)
+        node->outputKind = node->inputModes[0];
 }
 
 void SetCTPackinsflag(gfunc* node) {
@@ -218,9 +221,10 @@ void prepareParams4render(smalltree* tree, sfuncSystem* world, double ox, double
         const gfunc* f2 = node->fathers[1];
         const gfunc* f3 = node->fathers[2];
         if (f1) std::copy(f1->offsets, f1->offsets + 3, off);
-        if (f2 && node->selectors[1] == 1 && (is_component(f2, kF22, 2) || is_component(f2, kF33, 1)))
+        const uint32_t facts = component_facts(node->type, node->id);
+        if (f2 && node->selectors[1] == 1 && component_has(f2, kFactShiftsViewXY | kFactShiftsViewXYZ))
             std::copy(f2->offsets, f2->offsets + 3, off);
-        if (!is_component(node, kF33, 25) && !is_component(node, kF33, 26)) {
+        if (!(facts & kFactOffsetsFromInput1)) {
             if (f2) off[1] = f2->offsets[1];
             if (f3) off[2] = f3->offsets[2];
         }
@@ -228,16 +232,16 @@ void prepareParams4render(smalltree* tree, sfuncSystem* world, double ox, double
         if (node->id == kHolderId) {
             if (node->innerTree && node->innerTree->count <= kMaxNodes && prepare_path_admits(node->innerTree))
                 prepareParams4render(node->innerTree, nullptr, off[0], off[1], off[2]);
-        } else if (is_component(node, kF11, 20)) {
+        } else if (facts & kFactShiftsSelectedAxis) {
             const int s = node->selectors[0];
             if (f1 && s >= 1 && s <= 3) off[s - 1] += node->params[0];
-        } else if (is_component(node, kF33, 1)) {
+        } else if (facts & kFactShiftsViewXYZ) {
             for (int j = 0; j < 3; ++j) off[j] += node->params[j];
             if (mayBeFirst) {
                 world->firstOffsetNode = node;
                 world->firstOffsetZ = node->params[2];
             }
-        } else if (is_component(node, kF22, 2)) {
+        } else if (facts & kFactShiftsViewXY) {
             off[0] += node->params[1];
             off[1] += node->params[2];
             if (mayBeFirst) {

@@ -290,7 +290,7 @@ constexpr ComponentRow fixture_row(int16_t id, ParamSpec p1, ParamSpec p2, Param
     row.params[0] = p1;
     row.params[1] = p2;
     row.params[2] = p3;
-    row.defaults.rangeClass1 = class1;
+    row.defaults.rangeClass[0] = class1;
     row.defaults.optionKind = 2;
     row.defaults.modeListKind = 5;
     row.hook = hook;
