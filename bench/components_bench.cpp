@@ -17,13 +17,11 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "bench_world.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
-#include "engine/core/world_tables.h"
-#include "noise/octave_drivers.h"
-#include "platform/c_random.h"
 
 namespace {
 
@@ -39,16 +37,7 @@ struct Fixture {
     alignas(64) double inputs[kBlocks][kMaxInputs][kMaxOutputs][kBlock];
     alignas(64) double out[kMaxOutputs][kRow];
     Fixture() {
-        gKorvaneWorld = world.get();
-        KV_srandom(7778);
-        arb_init_Tables(world.get());
-        world->samplesPerCall = kBlock;
-        for (LaneRecord& lane : world->lanes) {
-            lane.pixelScale = 256.0;
-            lane.fractal.octaves = 16;
-            lane.fractal.tables = &world->tables;
-            Korvane_DefaultFractGlobals(&lane.fractal);
-        }
+        prepare_bench_world(world.get(), 256.0);
         // Coordinates across a few units, each input and channel its own slope and offset.
         for (int b = 0; b < kBlocks; ++b)
             for (int i = 0; i < kMaxInputs; ++i)

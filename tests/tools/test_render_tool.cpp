@@ -184,9 +184,11 @@ TEST(RenderTool, InterruptWritesNothing) {
 
 namespace {
 
-// Runs the built program; returns its exit code and what it printed.
-int run_program(const std::string& args, std::string* out) {
-    const std::string command = std::string(KORVANE_RENDER_BINARY) + " " + args + " 2>/dev/null";
+// Runs the built program; returns its exit code and what it printed on
+// standard output (or, with readStderr, on standard error).
+int run_program(const std::string& args, std::string* out, bool readStderr = false) {
+    const std::string command =
+        std::string(KORVANE_RENDER_BINARY) + " " + args + (readStderr ? " 2>&1 >/dev/null" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[512];
@@ -229,17 +231,6 @@ TEST(RenderTool, ProgramExitCodesAndPrintedPath) {
 }
 
 namespace {
-
-// Runs the built program; returns its exit code and what it printed on stderr.
-int run_program_stderr(const std::string& args, std::string* err) {
-    const std::string command = std::string(KORVANE_RENDER_BINARY) + " " + args + " 2>&1 >/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) *err += buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string progress_text(bool terminal, const std::vector<int>& percents, bool finished) {
     FILE* f = std::tmpfile();
@@ -284,7 +275,7 @@ TEST(RenderTool, ProgressRewritesOneLineOnATerminalAndPrintsPlainLinesOtherwise)
     // The program's standard error is a pipe here: plain lines, no carriage return.
     TempFolder folder;
     std::string err;
-    ASSERT_EQ(run_program_stderr("--size 64x200 --threads 1 -o " + folder.file("p.png"), &err), kExitOk);
+    ASSERT_EQ(run_program("--size 64x200 --threads 1 -o " + folder.file("p.png"), &err, true), kExitOk);
     EXPECT_EQ(err.find('\r'), std::string::npos) << err;
     EXPECT_NE(err.find("\nkorvane-render: 0%\n"), std::string::npos) << err;
     EXPECT_GE(err.size(), 6u);
@@ -313,7 +304,7 @@ TEST(RenderTool, AFileOfAnotherKindIsNotAKorvaneDocument) {
             f << c.bytes;
         }
         std::string err;
-        EXPECT_EQ(run_program_stderr(folder.file(c.name) + " -o " + folder.file("x.png"), &err), kExitFailure) << c.name;
+        EXPECT_EQ(run_program(folder.file(c.name) + " -o " + folder.file("x.png"), &err, true), kExitFailure) << c.name;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
         if (std::string(c.message) != "version") {
             EXPECT_EQ(err.find("version"), std::string::npos) << c.name << ": " << err;

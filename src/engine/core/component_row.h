@@ -166,7 +166,8 @@ constexpr ComponentRow stub_row(int16_t id, const char* evalName, const char* ha
 // A stub row by its evaluation function's name, its handler named after it:
 // KV_STUB(5, f11_random, f11_family_handler, " Random").
 #define KV_STUB(id, fn, handler, name) stub_row(id, #fn, #fn "_handler", handler, name)
-// A stub row whose handler has a name of its own, and is that function.
+// A stub row whose handler has a name of its own, and is that function. A
+// stub known by a handler name no function bears calls stub_row with both names.
 #define KV_STUB_HANDLER(id, fn, handlerFn, name) stub_row(id, #fn, #handlerFn, handlerFn, name)
 
 // The same row with message 6 setting the output KindCode.
