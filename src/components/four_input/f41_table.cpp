@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -35,7 +36,7 @@ const uint8_t gMap_4in1out[12] = {
 const MenuTable kMenu_4in1out = {gMap_4in1out, static_cast<int16_t>(std::size(gMap_4in1out))};
 
 constinit const FamilyTable kF41Family = {
-    .type = kF41, .name = "f41", .inputs = 4, .outputs = 1, .inputKind = 16, .outputKind = 1,
+    .shape = family_shape(kF41),
     .idCount = 10, .defaultId = 4, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_4in1out,

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -58,7 +59,7 @@ const uint8_t gMap_4in2out[39] = {
 const MenuTable kMenu_4in2out = {gMap_4in2out, static_cast<int16_t>(std::size(gMap_4in2out))};
 
 constinit const FamilyTable kF42Family = {
-    .type = kF42, .name = "f42", .inputs = 4, .outputs = 2, .inputKind = 12, .outputKind = 8,
+    .shape = family_shape(kF42),
     .idCount = 32, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_4in2out,

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -59,7 +60,7 @@ const uint8_t gMap_4in3out[39] = {
 const MenuTable kMenu_4in3out = {gMap_4in3out, static_cast<int16_t>(std::size(gMap_4in3out))};
 
 constinit const FamilyTable kF43Family = {
-    .type = kF43, .name = "f43", .inputs = 4, .outputs = 3, .inputKind = 16, .outputKind = 14,
+    .shape = family_shape(kF43),
     .idCount = 33, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_4in3out,

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/four_input/f44_colorshift.h"
 #include "engine/core/tree_traversal.h"
 
@@ -46,7 +47,7 @@ const uint8_t gMap_4in4out[21] = {
 const MenuTable kMenu_4in4out = {gMap_4in4out, static_cast<int16_t>(std::size(gMap_4in4out))};
 
 constinit const FamilyTable kF44Family = {
-    .type = kF44, .name = "f44", .inputs = 4, .outputs = 4, .inputKind = 18, .outputKind = 16,
+    .shape = family_shape(kF44),
     .idCount = 19, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_4in4out,

@@ -32,6 +32,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/one_input/f11_components.h"
 #include "components/shared/option_scaling.h"
 #include "engine/core/shared_labels.h"
@@ -322,7 +323,7 @@ const uint8_t gMap_1in1out[63] = {
 const MenuTable kMenu_1in1out = {gMap_1in1out, static_cast<int16_t>(std::size(gMap_1in1out))};
 
 constinit const FamilyTable kF11Family = {
-    .type = kF11, .name = "f11", .inputs = 1, .outputs = 1, .inputKind = 1, .outputKind = 1,
+    .shape = family_shape(kF11),
     .idCount = 59, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_1in1out,

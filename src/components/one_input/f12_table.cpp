@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -35,7 +36,7 @@ const uint8_t gMap_1in2out[12] = {
 const MenuTable kMenu_1in2out = {gMap_1in2out, static_cast<int16_t>(std::size(gMap_1in2out))};
 
 constinit const FamilyTable kF12Family = {
-    .type = kF12, .name = "f12", .inputs = 1, .outputs = 2, .inputKind = 1, .outputKind = 8,
+    .shape = family_shape(kF12),
     .idCount = 10, .defaultId = 3, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_1in2out,

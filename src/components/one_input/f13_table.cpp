@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/one_input/f1n_shared_handlers.h"
 #include "engine/core/tree_traversal.h"
 
@@ -40,7 +41,7 @@ const uint8_t gMap_1in3out[18] = {
 const MenuTable kMenu_1in3out = {gMap_1in3out, static_cast<int16_t>(std::size(gMap_1in3out))};
 
 constinit const FamilyTable kF13Family = {
-    .type = kF13, .name = "f13", .inputs = 1, .outputs = 3, .inputKind = 1, .outputKind = 14,
+    .shape = family_shape(kF13),
     .idCount = 13, .defaultId = 2, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_1in3out,

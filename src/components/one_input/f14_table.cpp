@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/one_input/f1n_shared_handlers.h"
 #include "engine/core/tree_traversal.h"
 
@@ -41,7 +42,7 @@ const uint8_t gMap_1in4out[18] = {
 const MenuTable kMenu_1in4out = {gMap_1in4out, static_cast<int16_t>(std::size(gMap_1in4out))};
 
 constinit const FamilyTable kF14Family = {
-    .type = kF14, .name = "f14", .inputs = 1, .outputs = 4, .inputKind = 1, .outputKind = 16,
+    .shape = family_shape(kF14),
     .idCount = 14, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_1in4out,

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/planar/f21_components.h"
 #include "components/shared/frequency_option.h"
 #include "engine/core/shared_labels.h"
@@ -223,7 +224,7 @@ const uint8_t gMap_2in1out[66] = {
 const MenuTable kMenu_2in1out = {gMap_2in1out, static_cast<int16_t>(std::size(gMap_2in1out))};
 
 constinit const FamilyTable kF21Family = {
-    .type = kF21, .name = "f21", .inputs = 2, .outputs = 1, .inputKind = 8, .outputKind = 1,
+    .shape = family_shape(kF21),
     .idCount = 64, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_2in1out,

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -86,7 +87,7 @@ const uint8_t gMap_2in2out[63] = {
 const MenuTable kMenu_2in2out = {gMap_2in2out, static_cast<int16_t>(std::size(gMap_2in2out))};
 
 constinit const FamilyTable kF22Family = {
-    .type = kF22, .name = "f22", .inputs = 2, .outputs = 2, .inputKind = 8, .outputKind = 8,
+    .shape = family_shape(kF22),
     .idCount = 59, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_2in2out,

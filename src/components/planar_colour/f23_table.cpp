@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/planar_colour/f23_components.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
@@ -136,7 +137,7 @@ const uint8_t gMap_2in3out[54] = {
 const MenuTable kMenu_2in3out = {gMap_2in3out, static_cast<int16_t>(std::size(gMap_2in3out))};
 
 constinit const FamilyTable kF23Family = {
-    .type = kF23, .name = "f23", .inputs = 2, .outputs = 3, .inputKind = 8, .outputKind = 14,
+    .shape = family_shape(kF23),
     .idCount = 47, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_2in3out,

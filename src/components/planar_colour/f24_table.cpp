@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -90,7 +91,7 @@ const uint8_t gMap_2in4out[66] = {
 const MenuTable kMenu_2in4out = {gMap_2in4out, static_cast<int16_t>(std::size(gMap_2in4out))};
 
 constinit const FamilyTable kF24Family = {
-    .type = kF24, .name = "f24", .inputs = 2, .outputs = 4, .inputKind = 8, .outputKind = 16,
+    .shape = family_shape(kF24),
     .idCount = 61, .defaultId = 4, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_2in4out,

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -57,7 +58,7 @@ const uint8_t gMap_2in5out[33] = {
 const MenuTable kMenu_2in5out = {gMap_2in5out, static_cast<int16_t>(std::size(gMap_2in5out))};
 
 constinit const FamilyTable kF25Family = {
-    .type = kF25, .name = "f25", .inputs = 2, .outputs = 5, .inputKind = 8, .outputKind = 13,
+    .shape = family_shape(kF25),
     .idCount = 30, .defaultId = 8, .unknownIdBecomesDefault = true,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_2in5out,

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -86,7 +87,7 @@ const uint8_t gMap_3in1out[69] = {
 const MenuTable kMenu_3in1out = {gMap_3in1out, static_cast<int16_t>(std::size(gMap_3in1out))};
 
 constinit const FamilyTable kF31Family = {
-    .type = kF31, .name = "f31", .inputs = 3, .outputs = 1, .inputKind = 10, .outputKind = 1,
+    .shape = family_shape(kF31),
     .idCount = 58, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_3in1out,

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -70,7 +71,7 @@ const uint8_t gMap_3in2out[51] = {
 const MenuTable kMenu_3in2out = {gMap_3in2out, static_cast<int16_t>(std::size(gMap_3in2out))};
 
 constinit const FamilyTable kF32Family = {
-    .type = kF32, .name = "f32", .inputs = 3, .outputs = 2, .inputKind = 10, .outputKind = 8,
+    .shape = family_shape(kF32),
     .idCount = 44, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_3in2out,

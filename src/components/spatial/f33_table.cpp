@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/four_input/f44_colorshift.h"
 #include "engine/core/tree_traversal.h"
 
@@ -87,7 +88,7 @@ const uint8_t gMap_3in3out[66] = {
 const MenuTable kMenu_3in3out = {gMap_3in3out, static_cast<int16_t>(std::size(gMap_3in3out))};
 
 constinit const FamilyTable kF33Family = {
-    .type = kF33, .name = "f33", .inputs = 3, .outputs = 3, .inputKind = 14, .outputKind = 14,
+    .shape = family_shape(kF33),
     .idCount = 58, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_3in3out,

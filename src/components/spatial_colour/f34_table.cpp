@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/spatial_colour/f34_random_verticals.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
@@ -92,7 +93,7 @@ const uint8_t gMap_3in4out[63] = {
 const MenuTable kMenu_3in4out = {gMap_3in4out, static_cast<int16_t>(std::size(gMap_3in4out))};
 
 constinit const FamilyTable kF34Family = {
-    .type = kF34, .name = "f34", .inputs = 3, .outputs = 4, .inputKind = 10, .outputKind = 16,
+    .shape = family_shape(kF34),
     .idCount = 55, .defaultId = 7, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_3in4out,

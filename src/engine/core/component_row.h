@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "engine/core/family_shape.h"
 #include "engine/core/node.h"
 
 // One parameter of a component. A null label marks a parameter the component
@@ -105,10 +106,7 @@ struct MenuTable;
 
 // One family: its shape, its rows (sorted by id) and its compiled-tree holder.
 struct FamilyTable {
-    int16_t type;                // family type code
-    const char* name;            // "f21"
-    int8_t inputs, outputs;
-    KindCode inputKind, outputKind;
+    const FamilyShape* shape;    // type code, name, input and output counts and kinds (family_shape.h)
     int16_t idCount;             // ids 0..idCount−1 (an id inside may name no component)
     int16_t defaultId;           // the row unknown ids bind
     bool unknownIdBecomesDefault;  // binding rewrites an unknown id to defaultId

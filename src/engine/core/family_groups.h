@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "engine/core/family_shape.h"
 #include "engine/core/node.h"
 #include "engine/core/tree_traversal.h"
 
@@ -16,18 +17,31 @@ constexpr FamilyGroup family_bits(std::initializer_list<int16_t> types) {
     return mask;
 }
 
-inline constexpr FamilyGroup kOneOutputGroup = family_bits({kF11, kF21, kF31, kF41});
-inline constexpr FamilyGroup kTwoOutputGroup = family_bits({kF12, kF22, kF32, kF42});
+// The families whose shape has n outputs (or at least n), n inputs.
+constexpr FamilyGroup families_with_outputs(int n, bool orMore = false) {
+    FamilyGroup mask = 0;
+    for (const FamilyShape& s : kFamilyShapes)
+        if (s.type && (s.outputs == n || (orMore && s.outputs > n))) mask |= FamilyGroup(1) << s.type;
+    return mask;
+}
+constexpr FamilyGroup families_with_inputs(int n) {
+    FamilyGroup mask = 0;
+    for (const FamilyShape& s : kFamilyShapes)
+        if (s.type && s.inputs == n) mask |= FamilyGroup(1) << s.type;
+    return mask;
+}
+
+inline constexpr FamilyGroup kOneOutputGroup = families_with_outputs(1);
+inline constexpr FamilyGroup kTwoOutputGroup = families_with_outputs(2);
 // Three channels whose first two are x and y: the distance and height come from out[2].
 inline constexpr FamilyGroup kXYFirstGroup = family_bits({kF23, kF33});
-inline constexpr FamilyGroup kFourOutputGroup = family_bits({kF24, kF34, kF44, kF14});
-inline constexpr FamilyGroup kOneInputGroup = family_bits({kF11, kF12, kF13, kF14});
-inline constexpr FamilyGroup kTwoInputGroup = family_bits({kF21, kF22, kF23, kF24, kF25});
-inline constexpr FamilyGroup kThreeInputGroup = family_bits({kF31, kF32, kF33, kF34});
-// Masters whose outputs already are colour channels; code 14 belongs to no
-// family but reads as a five-output one.
-inline constexpr FamilyGroup kColourMasterGroup =
-    family_bits({kF23, kF33, kF43, kF13, kF24, kF34, kF44, kF14, kF25, 14});
+inline constexpr FamilyGroup kFourOutputGroup = families_with_outputs(4);
+inline constexpr FamilyGroup kOneInputGroup = families_with_inputs(1);
+inline constexpr FamilyGroup kTwoInputGroup = families_with_inputs(2);
+inline constexpr FamilyGroup kThreeInputGroup = families_with_inputs(3);
+// Masters whose outputs already are colour channels (three or more); code 14
+// belongs to no family but reads as a five-output one.
+inline constexpr FamilyGroup kColourMasterGroup = families_with_outputs(3, true) | family_bits({14});
 
 constexpr bool in_group(FamilyGroup group, int16_t type) {
     return type >= 0 && type < 32 && ((group >> type) & 1u) != 0;

@@ -24,9 +24,9 @@ short bind_neutral(gfunc* node) {
 // The binding step: family fields and the component's pair.
 short bind_component(gfunc* node, const FamilyTable& family, short id) {
     // Input 1 always exists; inputs beyond the family's count read nothing.
-    for (int i = family.inputs > 1 ? family.inputs : 1; i < kMaxInputs; ++i) node->selectors[i] = 0;
-    node->inputKind = family.inputKind;
-    node->outputKind = family.outputKind;
+    for (int i = family.shape->inputs > 1 ? family.shape->inputs : 1; i < kMaxInputs; ++i) node->selectors[i] = 0;
+    node->inputKind = family.shape->inputKind;
+    node->outputKind = family.shape->outputKind;
     const ComponentRow& row = family_row(family, id);
     node->eval = row.eval;
     node->handler = row.handler;
@@ -37,7 +37,7 @@ short bind_component(gfunc* node, const FamilyTable& family, short id) {
 
 short bind_in_group(gfunc* node, short type, short id, int outputs) {
     const FamilyTable* family = family_table(type);
-    if (!family || family->outputs != outputs) return bind_neutral(node);
+    if (!family || family->shape->outputs != outputs) return bind_neutral(node);
     return bind_component(node, *family, id);
 }
 
@@ -106,11 +106,11 @@ short setFunc(gfunc* node, short type, short id, short mode) {
     if (!family) return bind_neutral(node);
     if (type == kF11)
         setFunc11(node, id);
-    else if (family->outputs == 2)
+    else if (family->shape->outputs == 2)
         setFunc2o(node, type, id);
-    else if (family->outputs == 3)
+    else if (family->shape->outputs == 3)
         setFunc3o(node, type, id);
-    else if (family->outputs == 4)
+    else if (family->shape->outputs == 4)
         setFunc4o(node, type, id);
     else
         bind_component(node, *family, id);  // f21, f31, f41 and f25
@@ -119,7 +119,7 @@ short setFunc(gfunc* node, short type, short id, short mode) {
 }
 
 short setFunc_table(gfunc* node, const FamilyTable& family, short id, short mode) {
-    begin_binding(node, family.type, id);
+    begin_binding(node, family.shape->type, id);
     bind_component(node, family, id);
     finish_binding(node, mode);
     return 1;
@@ -149,7 +149,7 @@ ComponentMemory component_memory(short type, short id) {
 
 void func_convertfatherRef(gfunc* node, short ids[kMaxInputs]) {
     const FamilyTable* family = family_table(node->type);
-    const int inputs = family ? family->inputs : 0;
+    const int inputs = family ? family->shape->inputs : 0;
     for (int i = 0; i < kMaxInputs; ++i)
         ids[i] = (i < inputs && node->fathers[i]) ? node->fathers[i]->uid : short{-1};
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/core/family_shape.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 
@@ -135,11 +136,11 @@ TEST(ComponentFacts, EveryRowHasExactlyTheExpectedFacts) {
         ASSERT_NE(family, nullptr) << type;
         for (int16_t id = 0; id < family->idCount; ++id) {
             auto it = expected.find({type, id});
-            EXPECT_EQ(component_facts(type, id), it == expected.end() ? 0u : it->second) << family->name << " id " << id;
+            EXPECT_EQ(component_facts(type, id), it == expected.end() ? 0u : it->second) << family->shape->name << " id " << id;
             ++checked;
         }
         auto it = expected.find({type, kHolderId});
-        EXPECT_EQ(component_facts(type, kHolderId), it == expected.end() ? 0u : it->second) << family->name << " holder";
+        EXPECT_EQ(component_facts(type, kHolderId), it == expected.end() ? 0u : it->second) << family->shape->name << " holder";
     }
     EXPECT_GT(checked, 500);
 }

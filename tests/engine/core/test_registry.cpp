@@ -16,6 +16,7 @@
 #include "engine/core/handler_messages.h"
 #include "engine/core/menu_tables.h"
 #include "engine/core/registry.h"
+#include "engine/core/family_groups.h"
 #include "engine/core/family_shape.h"
 #include "engine/registry_expected_tables.h"
 #include "engine/core/tree_traversal.h"
@@ -168,7 +169,7 @@ TEST(Registry, AKindCodeSetOnMessage6Stays) {
         setFunc(node.get(), c.type, c.id, 0);
         EXPECT_EQ(node->outputKind, c.output) << c.type << " " << c.id;
         setFunc(node.get(), c.type, c.id, -1);  // no message 6: the family's code
-        EXPECT_EQ(node->outputKind, family_table(c.type)->outputKind);
+        EXPECT_EQ(node->outputKind, family_table(c.type)->shape->outputKind);
     }
 }
 
@@ -309,8 +310,9 @@ constexpr ComponentRow kFixtureRows[] = {
     fixture_row(5, range(0, 64, 3), range(0, kPi), range(0, 6.28318)),
 };
 constexpr ComponentRow kFixtureHolder = fixture_row(kHolderId, range(0, 1), range(0, 1), range(0, 1));
+constexpr FamilyShape kFixtureShape = {2, "fixture", 2, 1, 8, 1};
 const FamilyTable kFixture = {
-    .type = 2, .name = "fixture", .inputs = 2, .outputs = 1, .inputKind = 8, .outputKind = 1,
+    .shape = &kFixtureShape,
     .idCount = 6, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kFixtureRows, .rowCount = 6, .holder = &kFixtureHolder, .menu = nullptr,
 };
@@ -552,9 +554,8 @@ TEST(MenuTables, PositionsOutsideOrOnASeparatorChooseNothing) {
     for (const Case& c : cases) EXPECT_EQ(menu_choice(*c.menu, c.position), c.choice) << c.position;
 }
 
-// The evaluation code reads family shapes from a switch for speed; the
-// registry's family tables must say the same.
-TEST(Registry, FamilyTablesAgreeWithTheEvaluationShapes) {
+// Each family table is the one of its own type code.
+TEST(Registry, FamilyTablesAreFoundByTheirOwnTypeCodes) {
     for (short type = 1; type <= 18; ++type) {
         const FamilyTable* family = family_table(type);
         if (type == 14) {
@@ -562,7 +563,18 @@ TEST(Registry, FamilyTablesAgreeWithTheEvaluationShapes) {
             continue;
         }
         ASSERT_NE(family, nullptr) << type;
-        EXPECT_EQ(family->inputs, family_input_count(type)) << type;
-        EXPECT_EQ(family->outputs, family_output_count(type)) << type;
+        EXPECT_EQ(family->shape->type, type);
     }
+}
+
+// The groups the shaders choose by are derived from the family shapes; these
+// are the families each must name.
+TEST(FamilyGroups, DerivedGroupsNameTheirFamilies) {
+    EXPECT_EQ(kOneOutputGroup, family_bits({kF11, kF21, kF31, kF41}));
+    EXPECT_EQ(kTwoOutputGroup, family_bits({kF12, kF22, kF32, kF42}));
+    EXPECT_EQ(kFourOutputGroup, family_bits({kF24, kF34, kF44, kF14}));
+    EXPECT_EQ(kOneInputGroup, family_bits({kF11, kF12, kF13, kF14}));
+    EXPECT_EQ(kTwoInputGroup, family_bits({kF21, kF22, kF23, kF24, kF25}));
+    EXPECT_EQ(kThreeInputGroup, family_bits({kF31, kF32, kF33, kF34}));
+    EXPECT_EQ(kColourMasterGroup, family_bits({kF23, kF33, kF43, kF13, kF24, kF34, kF44, kF14, kF25, 14}));
 }
