@@ -67,15 +67,15 @@ void run_row(benchmark::State& state, const FamilyTable* family, int16_t id) {
     auto node = std::make_unique<gfunc>();
     node->world = f.world.get();
     node->tree = f.world.get();
-    setFunc(node.get(), family->type, id, 0);
+    setFunc(node.get(), family->shape->type, id, 0);
     SendHandlerMessage(node.get(), kMsgPrepare);
-    for (int i = 0; i < family->inputs; ++i) node->inputModes[i] = kInputVarying;
+    for (int i = 0; i < family->shape->inputs; ++i) node->inputModes[i] = kInputVarying;
     LaneSlot& slot = node->lanes[0];
     for (auto _ : state) {
         for (int b = 0; b < kBlocks; ++b) {
-            for (int i = 0; i < family->inputs; ++i) slot.inputs[i] = f.inputs[b][i][0];
+            for (int i = 0; i < family->shape->inputs; ++i) slot.inputs[i] = f.inputs[b][i][0];
             node->eval(node.get(), 0);
-            for (int o = 0; o < family->outputs; ++o)
+            for (int o = 0; o < family->shape->outputs; ++o)
                 std::memcpy(f.out[o] + b * kBlock, slot.outputs[o], sizeof slot.outputs[o]);
         }
         benchmark::DoNotOptimize(f.out);
@@ -88,14 +88,14 @@ void run_copy(benchmark::State& state, const FamilyTable* family) {
     Fixture& f = fixture();
     for (auto _ : state) {
         for (int b = 0; b < kBlocks; ++b)
-            for (int o = 0; o < family->outputs; ++o)
-                std::memcpy(f.out[o] + b * kBlock, f.inputs[b][o % family->inputs][0], sizeof f.inputs[b][0][0]);
+            for (int o = 0; o < family->shape->outputs; ++o)
+                std::memcpy(f.out[o] + b * kBlock, f.inputs[b][o % family->shape->inputs][0], sizeof f.inputs[b][0][0]);
         benchmark::DoNotOptimize(f.out);
         benchmark::ClobberMemory();
     }
 }
 
-std::string copy_name(const FamilyTable* family) { return std::string(family->name) + "_copy"; }
+std::string copy_name(const FamilyTable* family) { return std::string(family->shape->name) + "_copy"; }
 
 // Rows whose evaluation is built; the holders run inner trees, not themselves.
 std::vector<const ComponentRow*> built_rows(const FamilyTable* family) {

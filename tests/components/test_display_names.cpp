@@ -31,7 +31,7 @@ TEST(WholeRegistry, EveryRowAnswersItsDisplayName) {
         SCOPED_TRACE(expected.family);
         const FamilyTable* f = family_table(expected.type);
         ASSERT_NE(f, nullptr);
-        EXPECT_STREQ(f->name, expected.family);
+        EXPECT_STREQ(f->shape->name, expected.family);
         ++families;
         int named = 0;
         for (int id = 0; id < f->idCount; ++id) {
