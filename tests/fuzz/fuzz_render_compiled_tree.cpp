@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/program_startup.h"
-#include "engine/registry.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/program_startup.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
 #include "render_check.h"
 #include "treefiles/compiled_tree_files.h"
 #include "treefiles/tree_file_form.h"

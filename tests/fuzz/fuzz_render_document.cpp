@@ -3,7 +3,7 @@
 // everything it took.
 #include <cstdint>
 
-#include "engine/program_startup.h"
+#include "engine/core/program_startup.h"
 #include "render_check.h"
 #include "treefiles/document_file.h"
 

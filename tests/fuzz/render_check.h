@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "colour/pixel_buffer.h"
-#include "engine/render_entry.h"
-#include "engine/render_job.h"
-#include "engine/world.h"
+#include "engine/evaluation/render_entry.h"
+#include "engine/evaluation/render_job.h"
+#include "engine/core/world.h"
 
 inline void render_small_picture(sfuncSystem* world) {
     if (world->count < 1) return;  // an empty tree has nothing to render

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/world_tables.h"
+#include "engine/editing/tree_lifecycle.h"
 #include "engine/world_fixture.h"
-#include "engine/tree_lifecycle.h"
-#include "noise/kv_tables.h"
 #include "platform/error_report.h"
 #include "platform/temp_folder.h"
 #include "render_tool.h"

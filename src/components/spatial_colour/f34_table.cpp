@@ -3,76 +3,97 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/spatial_colour/f34_random_verticals.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/shared_labels.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
 constexpr ComponentRow kRows[] = {
-    stub_row(0, "f34_PolyN", "f34_PolyN_handler", f34_family_handler),
-    stub_row(1, "f34_Circle", "f34_Circle_handler", f34_family_handler),
-    stub_row(2, "f34_Line", "f34_Line_handler", f34_family_handler),
-    stub_row(3, "f34_NeonLine", "f34_NeonLine_handler", f34_family_handler),
-    kRandomVerticalsRow,  // its handler is built; its evaluation is still neutral
-    stub_row(5, "f34_OLinesMaze", "f34_OLinesMaze_handler", f34_family_handler),
-    stub_row(6, "f34_litLedround", "f34_litLedround_handler", f34_family_handler),
-    stub_row(7, "f34_mondrian", "f34_mondrian_handler", f34_family_handler),
-    stub_row(8, "f34_zmultifractal", "f34_zmultifractal_handler", f34_family_handler),
-    stub_row(9, "f34_zgreenbushes", "f34_zgreenbushes_handler", f34_family_handler),
-    stub_row(10, "f34_zfiberrock", "f34_zfiberrock_handler", f34_family_handler),
-    stub_row(11, "f34_zgrainrock", "f34_zgrainrock_handler", f34_family_handler),
-    stub_row(12, "f34_colorpatches", "f34_colorpatches_handler", f34_family_handler),
-    stub_row(13, "f34_packedzBlend", "f34_packedzBlend_handler", f34_family_handler),
-    stub_row(14, "f34_packedzMax", "f34_packedzMax_handler", f34_family_handler),
-    stub_row(15, "f34_packedlerp", "f34_packedlerp_handler", f34_family_handler),
-    stub_row(16, "f34_packedmax", "f34_packedmax_handler", f34_family_handler),
-    stub_row(17, "f34_packedacomp", "f34_packedacomp_handler", f34_family_handler),
-    stub_row(18, "f34_OMaze", "f34_OMaze_handler", f34_family_handler),
-    stub_row(19, "f34_multifractal", "f34_multifractal_handler", f34_family_handler),
-    stub_row(20, "f34_paintstrokes", "f34_paintstrokes_handler", f34_family_handler),
-    stub_row(21, "f34_litLedsquare", "f34_litLedsquare_handler", f34_family_handler),
-    stub_row(22, "f34_citylights", "f34_citylights_handler", f34_family_handler),
-    stub_row(23, "f34_linesNetwork", "f34_linesNetwork_handler", f34_family_handler),
-    stub_row(24, "f34_zdisktiles", "f34_zdisktiles_handler", f34_family_handler),
-    stub_row(25, "f34_zstrokes", "f34_zstrokes_handler", f34_family_handler),
-    stub_row(26, "f34_Cmaze", "f34_Cmaze_handler", f34_family_handler),
-    stub_row(27, "f34_colordots", "f34_colordots_handler", f34_family_handler),
-    stub_row(28, "f34_zicecracks", "f34_zicecracks_handler", f34_family_handler),
-    stub_row(29, "f34_packedmuladd", "f34_packedmuladd_handler", f34_family_handler),
-    stub_row(30, "f34_granitrocks", "f34_granitrocks_handler", f34_family_handler),
-    stub_row(31, "f34_noiseG", "f34_noiseG_handler", f34_family_handler),
-    stub_row(32, "f34_starfield", "f34_starfield_handler", f34_family_handler),
-    stub_row(33, "f34_lunarrock", "f34_lunarrock_handler", f34_family_handler),
-    stub_row(34, "f34_voron3d", "f34_voron3d_handler", f34_family_handler),
-    stub_row(35, "f34_multibubbles", "f34_multibubbles_handler", f34_family_handler),
-    stub_row(36, "f34_ridgedfractal", "f34_ridgedfractal_handler", f34_family_handler),
-    stub_row(37, "f34_greenmarble", "f34_greenmarble_handler", f34_family_handler),
-    stub_row(38, "f34_PolyB", "f34_PolyB_handler", f34_family_handler),
-    stub_row(39, "f34_gaussian", "f34_gaussian_handler", f34_family_handler),
-    stub_row(40, "f34_fractalbubbles", "f34_fractalbubbles_handler", f34_family_handler),
-    stub_row(41, "f34_facetrocks", "f34_facetrocks_handler", f34_family_handler),
-    stub_row(42, "f34_packedaddmul", "f34_packedaddmul_handler", f34_family_handler),
-    stub_row(43, "f34_Silexnoise", "f34_Silexnoise_handler", f34_family_handler),
-    stub_row(44, "f34_Technoid", "f34_Technoid_handler", f34_family_handler),
-    stub_row(45, "f34_futurB", "f34_futurB_handler", f34_family_handler),
-    stub_row(46, "f34_memPackzBlend", "f34_memPackzBlend_handler", f34_family_handler),
-    stub_row(47, "f34_packedRndMix", "f34_packedRndMix_handler", f34_family_handler),
-    stub_row(48, "f34_packedMIN", "f34_packedMIN_handler", f34_family_handler),
-    stub_row(49, "f34_procTechNoises", "f34_procTechNoises_handler", f34_family_handler),
-    stub_row(50, "f34_procWalls", "f34_procWalls_handler", f34_family_handler),
-    stub_row(51, "f34_Jitter", "f34_Jitter_handler", f34_family_handler),
-    stub_row(52, "f34_iterator", "f34_iterator_handler", f34_family_handler),
-    stub_row(53, "f34_leaves", "f34_leaves_handler", f34_family_handler),
-    stub_row(54, "f34_JitterGrass", "f34_JitterGrass_handler", f34_family_handler),
+    KV_STUB(0, f34_PolyN, f34_family_handler, " Color Polygon N "),
+    KV_STUB(1, f34_Circle, f34_family_handler, " Color Circle "),
+    KV_STUB(2, f34_Line, f34_family_handler, " Color Line "),
+    KV_STUB(3, f34_NeonLine, f34_family_handler, " Color Neon Line "),
+    {
+        // Its handler is built (the f14 component of the same name answers through it);
+        // its evaluation is still neutral.
+        .id = 4, .evalName = "f34_RndVLines", .eval = neutral_eval, .handlerName = "f34_RndVLines_handler",
+        .handler = f34_RndVLines_handler, .name = " Random Verticals",
+        .params = {{kAmountString, 0.0, 1.0, 0.5}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 8.0, 1.0}},
+        .hook = f34_RndVLines_hook,
+        .flags = kRowStubEval,
+    },
+    KV_STUB(5, f34_OLinesMaze, f34_family_handler, " L Maze"),
+    KV_STUB(6, f34_litLedround, f34_family_handler, " z LED Array"),
+    KV_STUB(7, f34_mondrian, f34_family_handler, " Mondrian "),
+    KV_STUB(8, f34_zmultifractal, f34_family_handler, " z Multifractal"),
+    KV_STUB(9, f34_zgreenbushes, f34_family_handler, " z Green Bushes"),
+    KV_STUB(10, f34_zfiberrock, f34_family_handler, " z Sulfur Fiberrock"),
+    KV_STUB(11, f34_zgrainrock, f34_family_handler, " z Granular rock"),
+    KV_STUB(12, f34_colorpatches, f34_family_handler, " 3D Color Patchwork"),
+    with_facts(KV_STUB(13, f34_packedzBlend, f34_family_handler, " Packed z Blend "), kFactPackedInput),
+    with_facts(KV_STUB(14, f34_packedzMax, f34_family_handler, " Packed z Max"), kFactPackedInput),
+    with_facts(KV_STUB(15, f34_packedlerp, f34_family_handler, " Packed Crossfade"), kFactPackedInput),
+    with_facts(KV_STUB(16, f34_packedmax, f34_family_handler, " Packed Max"), kFactPackedInput),
+    with_facts(KV_STUB(17, f34_packedacomp, f34_family_handler, " Packed Alpha Compose"), kFactPackedInput),
+    KV_STUB(18, f34_OMaze, f34_family_handler, " O Maze"),
+    KV_STUB(19, f34_multifractal, f34_family_handler, " 3D MultiFractal noise "),
+    KV_STUB(20, f34_paintstrokes, f34_family_handler, " z Paint strokes"),
+    KV_STUB(21, f34_litLedsquare, f34_family_handler, " z Square LEDs"),
+    KV_STUB(22, f34_citylights, f34_family_handler, " z matrix lights "),
+    KV_STUB(23, f34_linesNetwork, f34_family_handler, " z Line network"),
+    KV_STUB(24, f34_zdisktiles, f34_family_handler, " z Disk Tiles"),
+    KV_STUB(25, f34_zstrokes, f34_family_handler, " z Strokes"),
+    KV_STUB(26, f34_Cmaze, f34_family_handler, " R Maze"),
+    KV_STUB(27, f34_colordots, f34_family_handler, " 3D Color Dots "),
+    KV_STUB(28, f34_zicecracks, f34_family_handler, " 3D ice cracks "),
+    with_facts(KV_STUB(29, f34_packedmuladd, f34_family_handler, " Packed mul & add"), kFactPackedInput),
+    KV_STUB(30, f34_granitrocks, f34_family_handler, " 3D granit rocks"),
+    KV_STUB(31, f34_noiseG, f34_family_handler, " 3D Random Rects"),
+    KV_STUB(32, f34_starfield, f34_family_handler, " 3D Color Star Field"),
+    KV_STUB(33, f34_lunarrock, f34_family_handler, " 3D Lunar rocks"),
+    KV_STUB(34, f34_voron3d, f34_family_handler, " 3D Cellular"),
+    KV_STUB(35, f34_multibubbles, f34_family_handler, " 3D Multi Bubbles"),
+    KV_STUB(36, f34_ridgedfractal, f34_family_handler, " 3D Ridged Fractal"),
+    KV_STUB(37, f34_greenmarble, f34_family_handler, " 3D Green Marble"),
+    KV_STUB(38, f34_PolyB, f34_family_handler, " z Random Polygons"),
+    KV_STUB(39, f34_gaussian, f34_family_handler, " Gaussian Dot "),
+    KV_STUB(40, f34_fractalbubbles, f34_family_handler, " 3D Lava Bubbles"),
+    KV_STUB(41, f34_facetrocks, f34_family_handler, " 3D Facet Rocks"),
+    with_facts(KV_STUB(42, f34_packedaddmul, f34_family_handler, " Packed add & mul"), kFactPackedInput),
+    KV_STUB(43, f34_Silexnoise, f34_family_handler, " 3D Fractal Silex noise"),
+    KV_STUB(44, f34_Technoid, f34_family_handler, " z R-patchwork"),
+    KV_STUB(45, f34_futurB, f34_family_handler, " 3D fractured rocks "),
+    with_facts(KV_STUB(46, f34_memPackzBlend, f34_family_handler, " Memory Packed z Blend "), kFactLoopEnd),
+    with_facts(KV_STUB(47, f34_packedRndMix, f34_family_handler, " Packed random Mix"), kFactPackedInput),
+    with_facts(KV_STUB(48, f34_packedMIN, f34_family_handler, " Packed Alpha Min"), kFactPackedInput),
+    KV_STUB(49, f34_procTechNoises, f34_family_handler, " 3D Tech Noise #"),
+    KV_STUB(50, f34_procWalls, f34_family_handler, " 3D Walls & Concrete #"),
+    KV_STUB(51, f34_Jitter, f34_family_handler, " Jitter Tile xz #"),
+    with_facts(KV_STUB(52, f34_iterator, f34_family_handler, " 3D Looper"), kFactLoopStarter | kFactMutationKeepsP1),
+    KV_STUB(53, f34_leaves, f34_family_handler, " 3D leaves #"),
+    KV_STUB(54, f34_JitterGrass, f34_family_handler, " Color Grass field #"),
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f34_recurtree", "f34_recurtree_handler", f34_family_handler);
+constexpr ComponentRow kHolder = KV_STUB(kHolderId, f34_recurtree, f34_family_handler, " Compiled tree");
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_3in4out[63] = {
+    0, 24, 19, 1, 20, 36, 2, 25, 43, 3, 23, 12, 39, 44, 31, kSep, kSep, 33, 4, 34, 41, 7, 35, 30, 38, 40,
+    45, 5, 37, kSep, 18, 27, 13, 26, 32, 14, 22, 28, 47, 6, kSep, 15, 21, 8, 29, 51, 10, 42, kSep, 11, 16,
+    49, 9, 48, 50, kSep, 17, kSep, 53, 46, 52, 54, kSep,
+};
+const MenuTable kMenu_3in4out = {gMap_3in4out, static_cast<int16_t>(std::size(gMap_3in4out))};
+
 constinit const FamilyTable kF34Family = {
-    .type = kF34, .name = "f34", .inputs = 3, .outputs = 4, .inputKind = 10, .outputKind = 16,
+    .shape = family_shape(kF34),
     .idCount = 55, .defaultId = 7, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_3in4out,
