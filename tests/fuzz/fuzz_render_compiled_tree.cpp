@@ -1,6 +1,6 @@
 // Hostile compiled-tree files rendered: a tree the loader accepts becomes the
-// inner tree of the main tree's holder, which renders a 16 × 16 picture,
-// finishes within the per-input time limit and frees everything it took.
+// inner tree of the main tree's holder, which renders a small picture on two
+// bands, finishes within the per-input time limit and frees everything it took.
 #include <cstdint>
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Hostile documents rendered: any document the reader accepts renders a
-// 16 × 16 picture, finishes within the per-input time limit and frees
-// everything it took.
+// small picture on two bands, finishes within the per-input time limit and
+// frees everything it took.
 #include <cstdint>
 
 #include "engine/core/program_startup.h"

@@ -1,15 +1,20 @@
 // The render every accepted hostile file must survive in the render fuzz
-// targets: 16 × 16 pixels, no antialias, two bands (so two lanes run at
-// once). libFuzzer's per-input time limit turns a hang into a failure, and
-// its leak check makes the render free what it took.
+// targets: 256 pixels with no antialias, on two bands so that two lanes run
+// at once. Pictures narrower than 32 columns render in one band, so the 256
+// pixels are 32 × 8 rather than 16 × 16. libFuzzer's per-input time limit
+// turns a hang into a failure, and its leak check makes the render free what
+// it took.
 #pragma once
 
 #include <cstdlib>
 
 #include "colour/pixel_buffer.h"
+#include "engine/core/world.h"
 #include "engine/evaluation/render_entry.h"
 #include "engine/evaluation/render_job.h"
-#include "engine/core/world.h"
+
+inline constexpr int kFuzzRenderWidth = kMinSplitWidth;
+inline constexpr int kFuzzRenderHeight = 256 / kFuzzRenderWidth;
 
 inline void render_small_picture(sfuncSystem* world) {
     if (world->count < 1) return;  // an empty tree has nothing to render
@@ -17,7 +22,9 @@ inline void render_small_picture(sfuncSystem* world) {
     renderjob jobs[kRenderJobs] = {};
     AccessPix picture{};
     world->structureChanged = 1;
-    if (!Korvane_SetUpQuartzRender(nullptr, jobs, world, Rect{0, 0, 16, 16}, 16, 16, &picture)) std::abort();
+    const Rect destination{0, 0, kFuzzRenderHeight, kFuzzRenderWidth};
+    if (!Korvane_SetUpQuartzRender(nullptr, jobs, world, destination, kFuzzRenderWidth, kFuzzRenderHeight, &picture))
+        std::abort();
     if (KV_MultiProcRender(jobs, 0) != kRenderFinished) std::abort();
     QZ_DisposeAccessPix(&picture);
 }
