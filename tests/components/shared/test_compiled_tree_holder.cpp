@@ -9,6 +9,7 @@
 
 #include "colour/pixel_buffer.h"
 #include "components/shared/compiled_tree_holder.h"
+#include "components/planar/planar_fixture.h"
 #include "engine/eval_fixture.h"
 #include "engine/animation/keyframe_store.h"
 #include "engine/animation/parameter_interpolation.h"
@@ -66,6 +67,49 @@ TEST(CompiledTreeHolders, PassCountIsClampedAtUseIntoTheFamilyRange) {
     for (Case c : {Case{-3, 32, 0}, Case{NAN, 32, 0}, Case{-INFINITY, 32, 0}, Case{INFINITY, 32, 32},
                    Case{2.9, 32, 2}, Case{1e300, 128, 128}, Case{64, 64, 64}, Case{-0.5, 64, 0}})
         EXPECT_EQ(holder_last_pass(c.p2, c.maxPass), c.last) << c.p2 << " in 0.." << c.maxPass;
+}
+
+namespace {
+
+// Inner node: output 1 = input 1 + 1, output 2 = input 2.
+void add_one(gfunc* n, short lane) {
+    LaneSlot& s = n->lanes[lane];
+    for (int k = 0; k < kBlock; ++k) {
+        s.outputs[0][k] = s.inputs[0][k] + 1.0;
+        s.outputs[1][k] = s.inputs[1][k];
+    }
+}
+
+}  // namespace
+
+// With feedback the inner tree reads the holder's outputs, which start as
+// the inputs and take each pass's result: three passes add 3. Without it
+// every pass reads the inputs again.
+TEST(CompiledTreeHolders, FeedbackStartsFromTheInputsAndIteratesThePasses) {
+    for (bool feed : {false, true}) {
+        auto inner = std::make_unique<smalltree>();
+        gfunc* n = add(inner.get(), kF21, 1, 0, add_one);
+        n->selectors[0] = kSelectorFirstHolderInput;
+        n->selectors[1] = kSelectorFirstHolderInput + 1;
+        n->tree = inner.get();
+        PlanarNode h(kF21, kHolderId);
+        h.node->innerTree = inner.get();
+        h.node->params[1] = 2.0;
+        const HolderPasses passes{32, feed};
+        holder_compile(h.node.get(), passes);
+        for (double& v : h.xs[0]) v = 5.0;
+        for (double& v : h.ys[0]) v = 7.0;
+        LaneSlot& slot = h.node->lanes[2];
+        for (double& v : slot.outputs[0]) v = -100.0;  // stale: feedback must not start from it
+        int passCount = 0;
+        ASSERT_TRUE(holder_run(h.node.get(), 2, passes, [&] {
+            ++passCount;
+            for (int k = 0; k < kBlock; ++k) slot.outputs[0][k] = holder_output(h.node.get(), 2, 0)[k];
+        }));
+        EXPECT_EQ(passCount, 3);
+        EXPECT_EQ(slot.outputs[0][0], feed ? 8.0 : 6.0) << feed;
+        EXPECT_EQ(slot.outputs[0][7], feed ? 8.0 : 6.0) << feed;
+    }
 }
 
 TEST(CompiledTreeHolders, KeyedNegativeAndNaNPassCountsRenderLikeOnePass) {
