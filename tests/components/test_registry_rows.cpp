@@ -225,6 +225,8 @@ const Overflow kOverflows[] = {
     {kF21, 2, -1e200, "Multiply (x+A)*(y+B): (x+A)·(y+B)"},
     {kF21, 45, 1e200, "Distance squared: x·x + y·y"},
     {kF21, 45, -1e200, "Distance squared: x·x + y·y"},
+    {kF22, 24, 1e200, "Polar Space: p2·√(x² + y²)"},
+    {kF22, 24, -1e200, "Polar Space: p2·√(x² + y²)"},
 };
 
 bool is_constant(short type, short id) {
@@ -467,6 +469,8 @@ const PairOverflow kPairOverflows[] = {
      "Multiply (x+A)*(y+B): (x+A)·(y+B)"},
     {kF21, 45, [](double x, double y) { return std::fabs(x) >= 1e200 || std::fabs(y) >= 1e200; },
      "Distance squared: x·x + y·y"},
+    {kF22, 24, [](double x, double y) { return std::fabs(x) >= 1e200 || std::fabs(y) >= 1e200; },
+     "Polar Space: p2·√(x² + y²)"},
 };
 std::set<size_t> gPairOverflowsMet;
 
@@ -483,12 +487,30 @@ bool pair_may_overflow(short type, short id, double x, double y) {
 
 // Which inputs must empty the outputs when they are NaN or infinite: both
 // for a present input surviving an empty one (Min <-> Max), x alone for the
-// f21 holder's copy of input 1; either, elsewhere.
-enum class NonFiniteRule { kEither, kBoth, kXOnly };
+// f21 holder's copy of input 1; each input its own output where each output
+// tests its own input (Scale Ax, By; the f22 holder's copy of both inputs);
+// for the f22 mirrors that pass an empty x through (1e300 stays 1e300),
+// either input output 1 under a present x, and y alone output 2; either,
+// elsewhere.
+enum class NonFiniteRule { kEither, kBoth, kXOnly, kOwnInput, kPassingEmptyX };
 NonFiniteRule non_finite_rule(short type, short id) {
     if (type == kF21 && id == 17) return NonFiniteRule::kBoth;
     if (type == kF21 && id == kHolderId) return NonFiniteRule::kXOnly;
+    if (type == kF22 && (id == 37 || id == kHolderId)) return NonFiniteRule::kOwnInput;
+    if (type == kF22 && (id == 22 || id == 30 || id == 32 || id == 34)) return NonFiniteRule::kPassingEmptyX;
     return NonFiniteRule::kEither;
+}
+
+// Whether output o (0-based) must be empty under the rule.
+bool must_empty(NonFiniteRule rule, int o, double x, bool xBad, bool yBad) {
+    switch (rule) {
+        case NonFiniteRule::kBoth: return xBad && yBad;
+        case NonFiniteRule::kXOnly: return xBad;
+        case NonFiniteRule::kOwnInput: return o == 0 ? xBad : yBad;
+        case NonFiniteRule::kPassingEmptyX: return o == 0 ? xBad || (yBad && x < gINFINITY) : yBad;
+        case NonFiniteRule::kEither: break;
+    }
+    return xBad || yBad;
 }
 
 }  // namespace
@@ -527,9 +549,6 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
                                     for (double& v : out) v = kMarker;
                             node->eval(node.get(), lane);
                             const bool xBad = !std::isfinite(x), yBad = !std::isfinite(y);
-                            const bool mustEmpty = rule == NonFiniteRule::kBoth    ? xBad && yBad
-                                                   : rule == NonFiniteRule::kXOnly ? xBad
-                                                                                   : xBad || yBad;
                             for (int l = 0; l < kLanes; ++l)
                                 for (int o = 0; o < kMaxOutputs; ++o)
                                     for (int k = 0; k < kBlock; ++k) {
@@ -539,7 +558,7 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
                                             continue;
                                         }
                                         ASSERT_FALSE(std::isnan(v)) << "at " << x << ", " << y << " output " << o + 1;
-                                        if (mustEmpty) {
+                                        if (must_empty(rule, o, x, xBad, yBad)) {
                                             ASSERT_EQ(v, gINFINITY) << "at " << x << ", " << y << " output " << o + 1;
                                         } else if (!std::isfinite(v)) {
                                             ASSERT_TRUE(pair_may_overflow(f->type, row->id, x, y))
