@@ -17,14 +17,21 @@ inline void f22_store(LaneSlot& slot, int k, double x2, double y2) {
     slot.outputs[1][k] = y2;
 }
 
+// The samples of the block whose formula gave NaN on either output become
+// empty on both; a pass of its own, so the formula's loop stays plain.
+inline void f22_empty_nan_samples(LaneSlot& slot, int n) {
+    for (int k = 0; k < n; ++k) {
+        if (slot.outputs[0][k] != slot.outputs[0][k] || slot.outputs[1][k] != slot.outputs[1][k])
+            slot.outputs[0][k] = slot.outputs[1][k] = gINFINITY;
+    }
+}
+
 // The family rule on the inputs the test selects (x alone for most; both
 // where y becomes a lattice index). f(x, y, o) fills o[0] = x', o[1] = y'.
 template <typename F>
 inline void f22_loop(gfunc* node, short lane, PlanarTest test, F&& f) {
-    planar_loop_n<2>(node, lane, test, [&](double x, double y, double* o) {
-        f(x, y, o);
-        if (o[0] != o[0] || o[1] != o[1]) o[0] = o[1] = gINFINITY;
-    });
+    planar_loop_n<2>(node, lane, test, f);
+    f22_empty_nan_samples(node->lanes[lane], planar_block_length(node));
 }
 
 // The mirrors that pass an empty x through: x (the empty value) goes to
