@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 // Plane transforms and the compiled-tree holder (f22_plane_transforms.cpp).
 void f22_skew(gfunc* node, short lane);

@@ -7,7 +7,7 @@
 #include "components/planar/f22_block.h"
 #include "components/planar/f22_components.h"
 #include "components/planar/planar_names.h"
-#include "engine/handler_messages.h"
+#include "engine/core/handler_messages.h"
 #include "noise/kv_tables.h"
 #include "noise/lattice.h"
 #include "platform/numeric.h"

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "components/one_input/option_scaling.h"
-#include "components/planar/compiled_tree_holder.h"
 #include "components/planar/f22_block.h"
 #include "components/planar/f22_components.h"
 #include "components/planar/planar_names.h"
-#include "engine/handler_messages.h"
+#include "components/shared/compiled_tree_holder.h"
+#include "components/shared/option_scaling.h"
+#include "engine/core/handler_messages.h"
 #include "noise/jittered_cells.h"
 #include "noise/kv_tables.h"
 #include "platform/angle.h"

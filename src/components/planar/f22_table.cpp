@@ -3,11 +3,11 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "components/one_input/option_scaling.h"
 #include "components/planar/f22_components.h"
-#include "engine/shared_labels.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "components/shared/option_scaling.h"
+#include "engine/core/family_shape.h"
+#include "engine/core/shared_labels.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
@@ -38,6 +38,7 @@ constexpr ComponentRow kRows[] = {
                    {kOffsetYString.c_str(), -32.0, 32.0, 0.0}},
         .defaults = {.outputKind = 8, .optionKind = kOptionModes},
         .hook = f22_scaleOffset_hook,
+        .facts = kFactKeyframeFree2 | kFactKeyframeFree3 | kFactShiftsViewXY,
     },
     {
         .id = 3, .evalName = "f22_rotateOffset", .eval = f22_rotateOffset, .handlerName = "f22_rotateOffset_handler",
@@ -48,6 +49,7 @@ constexpr ComponentRow kRows[] = {
                    {"Center y ", -32.0, 32.0, 0.0}},
         .defaults = {.optionKind = kAngleModes},
         .hook = f22_rotateOffset_hook,
+        .facts = kFactKeyframeUnlimited | kFactMutationKeepsP23,
     },
     {
         .id = 4, .evalName = "f22_xplusASine", .eval = f22_xplusASine, .handlerName = "f22_xplusASine_handler",
@@ -273,12 +275,25 @@ constexpr ComponentRow kHolder = {
     .params = {{"Blend ", 0.0, 1.0, 1.0}, {kRecurseString.c_str(), 0.0, 128.0, 0.0, true}},
     .defaults = {.optionKind = 6},
     .hook = f22_recurtree_hook,
+    .facts = kFactKeyframeFree2 | kFactMutationKeepsP23,
 };
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_2in2out[63] = {
+    0, 54, 12, 37, 30, 25, 2, 21, 47, 3, 22, 48, 4, 32, 17, 5, 11, 50, 7, 36, 51, 55, 28, 49, 8,
+    56, 52, 1, 15, 53, 9, 58, 31, 33, 10, kSep, 29, 19, 38, 18, 13, kSep, 41, 23, 43, 34, 24, 26, 35, 14,
+    27, 20, 6, 40, kSep, 16, 39, 44, 42, 46, 57, 45, kSep,
+};
+const MenuTable kMenu_2in2out = {gMap_2in2out, static_cast<int16_t>(std::size(gMap_2in2out))};
+
 constinit const FamilyTable kF22Family = {
-    .type = kF22, .name = "f22", .inputs = 2, .outputs = 2, .inputKind = 8, .outputKind = 8,
+    .shape = family_shape(kF22),
     .idCount = 59, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_2in2out,
