@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #include "components/planar/f22_components.h"
 #include "noise/lattice.h"
@@ -292,4 +294,21 @@ TEST(F22Tilings, SerpienskySubdivisionDepthFollowsTheOctaveCount) {
         differ += shallow.x != deep.x || shallow.y != deep.y;
     }
     EXPECT_GT(differ, 0);
+}
+
+// Hexagonal Sin answers messages −1, 0, 4, 5 and 6 only.
+TEST(F22Mirrors, HexagonalSinAnswersOnlyItsMessages) {
+    PlanarNode n(kF22, 9);
+    EXPECT_EQ(n.label(kMsgName), " Hexagonal Sin");
+    EXPECT_EQ(n.label(kMsgParam1), "Scale ");
+    n.node->params[0] = 0.0;  // left as typed: the divisor floor applies at use only
+    const auto before = std::make_unique<gfunc>(*n.node);
+    for (short m : {short(1), short(2), short(3), short(7), short(8), short(9), short(10)}) {
+        n.world->labelBuffer[0] = 3;
+        double a = -5, b = -6, c = -7;
+        SendHandlerMessage(n.node.get(), m, &a, &b, &c);
+        EXPECT_EQ(n.world->labelBuffer[0], 3) << m;
+        EXPECT_EQ(a, -5) << m;
+        EXPECT_EQ(std::memcmp(before.get(), n.node.get(), sizeof(gfunc)), 0) << m;
+    }
 }
