@@ -7,10 +7,10 @@
 // operations per sample (Skew, Mirrors 4) ≥ 0.75; the holder ≥ 0.75.
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "bench_ratio.h"
+#include "bench_world.h"
 #include "components/planar/f22_components.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
@@ -20,9 +20,7 @@
 #include "noise/jittered_cells.h"
 #include "noise/kv_tables.h"
 #include "noise/lattice.h"
-#include "noise/octave_drivers.h"
 #include "platform/angle.h"
-#include "platform/c_random.h"
 
 namespace {
 
@@ -36,16 +34,7 @@ struct Fixture {
     alignas(64) double outX[kRow];
     alignas(64) double outY[kRow];
     Fixture() {
-        gKorvaneWorld = world.get();
-        KV_srandom(7778);
-        arb_init_Tables(world.get());
-        world->samplesPerCall = kBlock;
-        for (LaneRecord& lane : world->lanes) {
-            lane.pixelScale = 256;
-            lane.fractal.octaves = 16;
-            lane.fractal.tables = &world->tables;
-            Korvane_DefaultFractGlobals(&lane.fractal);
-        }
+        prepare_bench_world(world.get(), 256);
         for (int i = 0; i < kRow; ++i) {
             xs[i] = (i - kRow / 2) * (6.0 / kRow) + 0.001;
             ys[i] = 0.37 * std::sin(i * 0.01) - 0.8;
