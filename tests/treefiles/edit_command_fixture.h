@@ -37,6 +37,8 @@ struct Row {
     int16_t type, id;
     int level, column;
     Link links[4];
+    KindCode inputKind = 0;  // set by hand where no built row gives the kind; 0 leaves the row's
+    int16_t slot = 0;
 };
 
 inline int gBeeps = 0;
@@ -77,6 +79,8 @@ struct EditSession {
             n->column = static_cast<int8_t>(r.column);
             n->tree = t;
             n->world = w.get();
+            if (r.inputKind) n->inputKind = r.inputKind;
+            n->slot = r.slot;
             for (int i = 0; i < 4; ++i) {
                 n->fathers[i] = r.links[i].father >= 0 ? &t->nodes[r.links[i].father] : nullptr;
                 n->selectors[i] = r.links[i].selector;

@@ -153,6 +153,8 @@ short scripted_dialog(filegfunc* son, filegfunc* father, short, short masters) {
         son->selectors[0] = 2;
         son->fathers[1] = father->uid;
         son->selectors[1] = 5;  // an output the father lacks: freed
+    } else if (gDialogAnswer) {
+        son->selectors[1] = 3;  // an output of nobody: freed
     }
     return gDialogAnswer;
 }
@@ -167,7 +169,7 @@ TEST(EditCommands, ConnectDialog) {
          [](EditSession& s) { EXPECT_EQ(rec_at(s, 1), (Rec{kF21, 0, 1, {0, -1, -1, -1}, {2, 0, 0, 0}})); }},
         {"no father: the inputs left on outputs are freed", {{kF21, 0, 0, 0, {kX, kY}}}, "farb_RecConnectfather", 0,
          -1, 0, 1, 0,
-         [](EditSession& s) { EXPECT_EQ(rec_at(s, 0), (Rec{kF21, 0, 0, {-1, -1, -1, -1}, {6, 7, 0, 0}})); }},
+         [](EditSession& s) { EXPECT_EQ(rec_at(s, 0), (Rec{kF21, 0, 0, {-1, -1, -1, -1}, {6, 0, 0, 0}})); }},
     });
     gDialogAnswer = 0;
     run_cases({{"Cancel", tree, "farb_RecConnectfather", 1, 0, 0, 0, 1}});
@@ -293,6 +295,40 @@ TEST(EditCommands, InsertingAroundANode) {
                  EXPECT_EQ(group.keyParams[15][p], -1.0);
              }
          }},
+        {"W3DGroup: two outputs, no variant: a perspective that keeps its -0.3",
+         {{kF22, 0, 0, 0, {kX, kY}}, {kF21, 0, 1, 0, {out(0, 1), out(0, 2)}}}, "farb_ReplaceW3DGroup", 0, -1, 0, 1, 0,
+         [](EditSession& s) {
+             const std::vector<Rec> r = records(s.world());
+             ASSERT_EQ(r.size(), 4u);
+             EXPECT_EQ(r[1], (Rec{kF21, 0, 0, {-1, -1, -1, -1}, {6, 7, 0, 0}}));
+             EXPECT_EQ(r[2], (Rec{kF32, 12, 1, {0, 0, 1, -1}, {1, 2, 1, 0}}));
+             EXPECT_EQ(r[3], (Rec{kF21, 0, 2, {2, 2, -1, -1}, {1, 2, 0, 0}}));
+             EXPECT_EQ(s.world()->nodes[2].params[0], -0.3);
+             EXPECT_EQ(s.world()->nodes[2].keyParams[9][0], -0.3);
+         }},
+        {"W3DGroup: two outputs with the variant", {{kF22, 0, 0, 0, {kX, kY}}}, "farb_ReplaceW3DGroup", 0, -1, 1, 1, 0,
+         [](EditSession& s) {
+             EXPECT_EQ(rec_at(s, 1), (Rec{kF11, 28, 0, {-1, -1, -1, -1}, {6, 0, 0, 0}}));
+             EXPECT_EQ(rec_at(s, 2), (Rec{kF32, 26, 1, {0, 0, 1, -1}, {1, 2, 1, 0}}));
+         }},
+        {"insertBefore: three inputs of kind 1, third selector 0: two new records",
+         {{kF31, 0, 0, 0, {kX, kY, kFree}, 1}}, "farb_insertBefore", 0, -1, 0, 1, 0,
+         [](EditSession& s) {
+             const std::vector<Rec> r = records(s.world());
+             ASSERT_EQ(r.size(), 3u);
+             EXPECT_EQ(r[0], (Rec{kF11, 0, 0, {-1, -1, -1, -1}, {6, 0, 0, 0}}));
+             EXPECT_EQ(r[1], (Rec{kF11, 0, 0, {-1, -1, -1, -1}, {7, 0, 0, 0}}));
+             EXPECT_EQ(r[2], (Rec{kF31, 0, 1, {0, 1, -1, -1}, {1, 1, 0, 0}}));
+         }},
+        {"insertBefore: four inputs of kind 16", {{kF44, 0, 0, 0, {kX, kY, kZ, {-1, 9}}, 16}}, "farb_insertBefore", 0,
+         -1, 0, 1, 0,
+         [](EditSession& s) {
+             const std::vector<Rec> r = records(s.world());
+             ASSERT_EQ(r.size(), 3u);
+             EXPECT_EQ(r[0], (Rec{kF33, 0, 0, {-1, -1, -1, -1}, {6, 7, 8, 0}}));
+             EXPECT_EQ(r[1], (Rec{kF11, 0, 0, {-1, -1, -1, -1}, {9, 0, 0, 0}}));
+             EXPECT_EQ(r[2], (Rec{kF44, 0, 1, {0, 0, 0, 1}, {1, 2, 3, 1}}));
+         }},
         {"W3DGroup: three outputs leave two copies, the later selected", {{kF23, 0, 0, 0, {kX, kY}}},
          "farb_ReplaceW3DGroup", 0, -1, 0, 1, 0,
          [](EditSession& s) {
@@ -346,6 +382,11 @@ TEST(EditCommands, Split) {
         {"f25: a son of output 5 is freed", {{kF25, 0, 0, 0, {kX, kY}}, {kF11, 3, 1, 0, {out(0, 5)}}}, "farb_Split", 0,
          -1, 0, 1, 0, [](EditSession& s) { EXPECT_EQ(rec_at(s, 2).selectors[0], 0); }},
         {"a one-input node", {{kF13, 0, 0, 0, {kX}}}, "farb_Split", 0, -1, 0, 0, 1},
+        {"a holder split gives up its slot", {{kF22, kHolderId, 0, 0, {kX, kY}, 0, 5}}, "farb_Split", 0, -1, 0, 1, 0,
+         [](EditSession& s) {
+             EXPECT_EQ(s.world()->nodes[0].slot, 0);
+             EXPECT_EQ(s.world()->nodes[1].slot, 0);
+         }},
         {"f41 has no row", {{kF41, 4, 0, 0, {kX, kY, kZ, kFree}}}, "farb_Split", 0, -1, 0, 0, 1},
     });
 }
