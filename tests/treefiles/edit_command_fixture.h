@@ -92,7 +92,13 @@ struct EditSession {
         gBeeps = 0;
     }
 
-    gfunc* node(int index) { return index >= 0 ? &w->nodes[index] : nullptr; }
+    // A node of the tree by index; an index past the tree's room gives a node
+    // of no tree, as a stale pointer from elsewhere would be.
+    gfunc* node(int index) {
+        static gfunc stray{};
+        if (index < 0) return nullptr;
+        return index < kMaxNodes ? &w->nodes[index] : &stray;
+    }
 
     short run(const char* command, int node, int second = -1, int arg = 0) {
         const EditCommand* c = find_edit_command(command);
