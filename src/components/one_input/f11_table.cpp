@@ -71,7 +71,12 @@ constexpr ComponentRow kRows[] = {
         .handler = f11_family_handler, .name = " x + A sin Bx",
         .params = {{kAmpString.c_str(), 0.0, 2.0, 1.5}, {kFreqString.c_str(), -2.0, 4.0, kPi}},
     },
-    stub_row(5, "f11_random", "f11_random_handler", f11_family_handler),
+    {
+        .id = 5, .evalName = "f11_random", .eval = f11_random, .handlerName = "f11_random_handler",
+        .handler = f11_family_handler, .name = " Random",
+        .params = {{kAmpString.c_str(), -8.0, 8.0, 1.0}, {kFreqString.c_str(), 0.0, 16.0, 1.0}, {kPhaseString.c_str(), -32.0, 32.0, 0.0}},
+        .hook = f11_random_hook,
+    },
     {
         .id = 6, .evalName = "f11_abs", .eval = f11_abs, .handlerName = "f11_abs_handler",
         .handler = f11_family_handler, .name = " Abs x",
@@ -127,7 +132,12 @@ constexpr ComponentRow kRows[] = {
         .handler = f11_family_handler, .name = " A/(xx+A-1)",
         .params = {{kAmpString.c_str(), 1.05, 2.0, 1.25}},
     },
-    stub_row(15, "f11_Bump", "f11_Bump_handler", f11_family_handler),
+    {
+        .id = 15, .evalName = "f11_Bump", .eval = f11_Bump, .handlerName = "f11_Bump_handler",
+        .handler = f11_family_handler, .name = " Derivative",
+        .params = {{kAmpString.c_str(), 0.0, 2.0, 1.0}, {kOffsetString.c_str(), -2.0, 4.0, 0.0}},
+        .hook = f11_Bump_hook,
+    },
     {
         .id = 16, .evalName = "f11_EnvSine", .eval = f11_EnvSine, .handlerName = "f11_EnvSine_handler",
         .handler = f11_family_handler, .name = " x(Sin x)",
@@ -180,12 +190,42 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmountString.c_str(), 0.125, 2.0, 1.0}},
         .hook = f11_sabs_hook,
     },
-    stub_row(25, "f11_randomize", "f11_randomize_handler", f11_family_handler),
-    stub_row(26, "f11_gradient", "f11_gradient_handler", f11_family_handler),
-    stub_row(27, "f11_infgate", "f11_infgate_handler", f11_family_handler),
-    stub_row(28, "f11_rcounter", "f11_rcounter_handler", f11_family_handler),
-    stub_row(29, "f11_memmax", "f11_memmax_handler", f11_family_handler),
-    stub_row(30, "f11_memadd", "f11_memadd_handler", f11_family_handler),
+    {
+        .id = 25, .evalName = "f11_randomize", .eval = f11_randomize, .handlerName = "f11_randomize_handler",
+        .handler = f11_family_handler, .name = " Randomize",
+        .params = {{kAmountString.c_str(), 0.0, 8.0, 1.0}, {kFreqString.c_str(), 0.0, 8.0, 1.0}, {kPhaseString.c_str(), -32.0, 32.0, 0.0}},
+        .hook = f11_randomize_hook,
+    },
+    {
+        .id = 26, .evalName = "f11_gradient", .eval = f11_gradient, .handlerName = "f11_gradient_handler",
+        .handler = f11_family_handler, .name = " 2D Derivative",
+        .params = {{"Light Direction dx ", -2.0, 2.0, 1.0}, {"Light Direction dy ", -2.0, 2.0, 1.0}, {kOffsetString.c_str(), -2.0, 4.0, 0.0}},
+        .hook = f11_gradient_hook,
+    },
+    {
+        .id = 27, .evalName = "f11_infgate", .eval = f11_infgate, .handlerName = "f11_infgate_handler",
+        .handler = f11_family_handler, .name = " infinity gate/mask",
+        .params = {{"Maximum ", 0.0, 100.0, 16.0}, {"Minimum ", -100.0, 2.0, 0.0}, {"Invert mask ", -1.0, 1.0, 0.0, true}},
+        .hook = f11_infgate_hook,
+    },
+    {
+        .id = 28, .evalName = "f11_rcounter", .eval = f11_rcounter, .handlerName = "f11_rcounter_handler",
+        .handler = f11_family_handler, .name = " Iterations",
+        .params = {{"Multiplier/Value ", 0.0, 8.0, 1.0}, {"Iterations ", 0.0, 64.0, 0.0, true}},
+        // Its sons read it as a uniform input.
+        .defaults = {.outputKind = 0},
+        .hook = f11_rcounter_hook,
+    },
+    {
+        .id = 29, .evalName = "f11_memmax", .eval = f11_memmax, .handlerName = "f11_memmax_handler",
+        .handler = f11_family_handler, .name = " Memory Max",
+    },
+    {
+        .id = 30, .evalName = "f11_memadd", .eval = f11_memadd, .handlerName = "f11_memadd_handler",
+        .handler = f11_memadd_handler, .name = " Memory Add",
+        .params = {{"Start Value ", -4.0, 2.0, 0.0}, {"Sum Gain ", 0.0, 2.0, 1.0}},
+        .hook = f11_memadd_hook,
+    },
     {
         .id = 31, .evalName = "f11_ArchWave", .eval = f11_ArchWave, .handlerName = "f11_ArchWave_handler",
         .handler = f11_family_handler, .name = " U wave",
@@ -194,7 +234,12 @@ constexpr ComponentRow kRows[] = {
                    {kAmpString.c_str(), 0.0, 4.0, kPi / 2}},
         .hook = f11_pi_frequency_hook,
     },
-    stub_row(32, "f11_quantize", "f11_quantize_handler", f11_family_handler),
+    {
+        .id = 32, .evalName = "f11_quantize", .eval = f11_quantize, .handlerName = "f11_quantize_handler",
+        .handler = f11_family_handler, .name = " Quantize",
+        .params = {{kFreqString.c_str(), 0.125, 16.0, 1.0}, {kAmountString.c_str(), 0.0, 1.0, 1.0}, {"Smoothing ", 0.0, 1.0, 0.0}},
+        .hook = f11_quantize_hook,
+    },
     {
         .id = 33, .evalName = "f11_sinc", .eval = f11_sinc, .handlerName = "f11_sinc_handler",
         .handler = f11_family_handler, .name = " Sin(Bx)/sin(x)",
@@ -208,14 +253,25 @@ constexpr ComponentRow kRows[] = {
         .handler = f11_family_handler, .name = " Plateau ",
         .params = {{"Slope ", 0.0625, 8.0, 4.0}, {kSizeString.c_str(), -4.0, 20.0, 4.0}, {kAmpString.c_str(), -8.0, 8.0, 4.0}},
     },
-    stub_row(35, "f11_fractalnoise", "f11_fractalnoise_handler", f11_family_handler),
+    {
+        .id = 35, .evalName = "f11_fractalnoise", .eval = f11_fractalnoise, .handlerName = "f11_fractalnoise_handler",
+        .handler = f11_family_handler, .name = " Fractal noise",
+        .params = {{kAmpString.c_str(), -8.0, 8.0, 4.0}, {kFreqString.c_str(), 0.0, 16.0, 1.0}, {kPhaseString.c_str(), -32.0, 32.0, 0.0}},
+        .defaults = {.rareMutation = true},
+        .hook = f11_fractalnoise_hook,
+    },
     {
         .id = 36, .evalName = "f11_grains", .eval = f11_grains, .handlerName = "f11_grains_handler",
         .handler = f11_family_handler, .name = " Grains",
         .params = {{kFreqString.c_str(), 0.0, 8.0, 4 / kPi}, {kSizeString.c_str(), 0.0, 1.0, 0.5}, {kAmpString.c_str(), 0.0, 16.0, 2.0}},
         .hook = f11_grains_hook,
     },
-    stub_row(37, "f11_periodRnd", "f11_periodRnd_handler", f11_family_handler),
+    {
+        .id = 37, .evalName = "f11_periodRnd", .eval = f11_periodRnd, .handlerName = "f11_periodRnd_handler",
+        .handler = f11_family_handler, .name = " Periodic Random",
+        .params = {{kFreqString.c_str(), 0.0, 8.0, 2.0}, {kPhaseString.c_str(), -32.0, 32.0, 0.0}, {kAmpString.c_str(), 0.0, 16.0, 4.0}},
+        .hook = f11_periodRnd_hook,
+    },
     {
         .id = 38, .evalName = "f11_tile", .eval = f11_tile, .handlerName = "f11_tile_handler",
         .handler = f11_family_handler, .name = " Tile wave",
@@ -230,8 +286,16 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmountString.c_str(), 0.0, 16.0, 2.0}, {kOffsetString.c_str(), -4 * kPi, 4 * kPi, 0.0}, {"Smooth ", 0.0, 1.0, 0.5}},
         .hook = f11_split_stretch_hook,
     },
-    stub_row(40, "f11_memmin", "f11_memmin_handler", f11_family_handler),
-    stub_row(41, "f11_discretRandom", "f11_discretRandom_handler", f11_family_handler),
+    {
+        .id = 40, .evalName = "f11_memmin", .eval = f11_memmin, .handlerName = "f11_memmin_handler",
+        .handler = f11_family_handler, .name = " Memory Min",
+    },
+    {
+        .id = 41, .evalName = "f11_discretRandom", .eval = f11_discretRandom, .handlerName = "f11_discretRandom_handler",
+        .handler = f11_family_handler, .name = " Discrete Random",
+        .params = {{kAmpString.c_str(), 0.0, 8.0, 4.0}, {kFreqString.c_str(), 0.0, 16.0, 1.0}, {kPhaseString.c_str(), -32.0, 32.0, 0.0}},
+        .hook = f11_discretRandom_hook,
+    },
     {
         .id = 42, .evalName = "f11_contrast", .eval = f11_contrast, .handlerName = "f11_contrast_handler",
         .handler = f11_family_handler, .name = " Contrast",
@@ -244,15 +308,32 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Scaling ", 0.0, 4.0, 1.0}, {kOffsetString.c_str(), -32.0, 32.0, 1.0}, {"Smoothing ", 0.0, 1.0, 0.0}},
         .hook = f11_slidemirror_hook,
     },
-    stub_row(44, "f11_multiperlin", "f11_multiperlin_handler", f11_family_handler),
-    stub_row(45, "f11_smoothsteps", "f11_smoothsteps_handler", f11_family_handler),
+    {
+        .id = 44, .evalName = "f11_multiperlin", .eval = f11_multiperlin, .handlerName = "f11_multiperlin_handler",
+        .handler = f11_family_handler, .name = " Multi Perlin noise",
+        .params = {{kAmpString.c_str(), -8.0, 8.0, 4.0}, {"Octaves ", 1.0, 128.0, 4.0}, {kFreqString.c_str(), 0.0, 32.0, 2.0}},
+        // Frequency's slider range is option mode 0's; the hook maps the wavelength mode.
+        .defaults = {.optionKind = 2, .optionMode = 0},
+        .hook = f11_multiperlin_hook,
+    },
+    {
+        .id = 45, .evalName = "f11_smoothsteps", .eval = f11_smoothsteps, .handlerName = "f11_smoothsteps_handler",
+        .handler = f11_family_handler, .name = " Smooth Steps",
+        .params = {{kAmpString.c_str(), 0.0, 1.0, 0.9}, {"Randomness ", 0.0, 1.0, 1.0}, {kFreqString.c_str(), 0.0625, 8.0, 1.0}},
+        .hook = f11_smoothsteps_hook,
+    },
     {
         .id = 46, .evalName = "f11_saw", .eval = f11_saw, .handlerName = "f11_saw_handler",
         .handler = f11_family_handler, .name = " Saw",
         .params = {{"Right Slope ", -64.0, 64.0, 2.0}, {kOffsetString.c_str(), -4.0, 4.0, 0.0}, {kAmpString.c_str(), 0.0, 8.0, 4.0}},
         .hook = f11_saw_hook,
     },
-    stub_row(47, "f11_linrandom", "f11_linrandom_handler", f11_family_handler),
+    {
+        .id = 47, .evalName = "f11_linrandom", .eval = f11_linrandom, .handlerName = "f11_linrandom_handler",
+        .handler = f11_family_handler, .name = " Linear Random",
+        .params = {{kAmpString.c_str(), -8.0, 8.0, 4.0}, {kFreqString.c_str(), 0.0, 16.0, 1.0}, {kPhaseString.c_str(), -32.0, 32.0, 0.0}},
+        .hook = f11_linrandom_hook,
+    },
     {
         .id = 48, .evalName = "f11_squarefloor", .eval = f11_squarefloor, .handlerName = "f11_squarefloor_handler",
         .handler = f11_family_handler, .name = " x squared",
@@ -265,8 +346,18 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Floor level ", -32.0, 32.0, 0.0}, {"Roof level ", 0.0, 64.0, 2.0}, {"Smoothness ", 0.0, 4.0, 0.125}},
         .hook = f11_smoothfloor_hook,
     },
-    stub_row(50, "f11_memdif", "f11_memdif_handler", f11_family_handler),
-    stub_row(51, "f11_slope", "f11_slope_handler", f11_family_handler),
+    {
+        .id = 50, .evalName = "f11_memdif", .eval = f11_memdif, .handlerName = "f11_memdif_handler",
+        .handler = f11_memdif_handler, .name = " Memory Diff",
+        .params = {{"Smoothness ", 0.0000001, 2.0, 0.0}},
+        .hook = f11_memdif_hook,
+    },
+    {
+        .id = 51, .evalName = "f11_slope", .eval = f11_slope, .handlerName = "f11_slope_handler",
+        .handler = f11_family_handler, .name = " 2D Slope",
+        .params = {{kAmpString.c_str(), 0.0, 8.0, 1.0}, {kOffsetString.c_str(), -1.0, 1.0, 0.0}},
+        .hook = f11_slope_hook,
+    },
     {
         .id = 52, .evalName = "f11_modulo", .eval = f11_modulo, .handlerName = "f11_modulo_handler",
         .handler = f11_family_handler, .name = " Modulo ",
@@ -279,7 +370,12 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Loops ", 2.0, 32.0, 4.0, true}, {kPhaseString.c_str(), 0.0, 64.0, 32.0}, {kAmpString.c_str(), 0.0, 8.0, 1.0}},
         .hook = f11_semitonesSeq_hook,
     },
-    stub_row(54, "f11_memfractadd", "f11_memfractadd_handler", f11_family_handler),
+    {
+        .id = 54, .evalName = "f11_memfractadd", .eval = f11_memfractadd, .handlerName = "f11_memfractadd_handler",
+        .handler = f11_memfractadd_handler, .name = " Memory Fractal Add",
+        .params = {{" Power slope ", 0.5, 2.0, 1.0}, {" Sum gain ", 0.0, 2.0, 1.0}},
+        .hook = f11_memfractadd_hook,
+    },
     {
         .id = 55, .evalName = "f11_Mathutils", .eval = f11_Mathutils, .handlerName = "f11_Mathutils_handler",
         .handler = f11_family_handler, .name = " Math tools #",
@@ -288,8 +384,22 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.modeListKind = 1, .rangeClass1 = 4},
         .hook = f11_Mathutils_hook,
     },
-    stub_row(56, "f11_techWave", "f11_techWave_handler", f11_family_handler),
-    stub_row(57, "f11_Vsteps", "f11_Vsteps_handler", f11_family_handler),
+    {
+        .id = 56, .evalName = "f11_techWave", .eval = f11_techWave, .handlerName = "f11_techWave_handler",
+        .handler = f11_family_handler, .name = " Tech Waves #",
+        .params = {{"", 0.0, 26.0, 1.0, true}, {kAmpString.c_str(), 0.0, 16.0, 1.0}, {kFreqString.c_str(), 0.0, 32.0, 1.0}},
+        // The label is the wave's name, from string list 1102 (the hook).
+        .defaults = {.optionKind = 1, .modeListKind = 1, .rangeClass1 = 4},
+        .hook = f11_techWave_hook,
+    },
+    {
+        .id = 57, .evalName = "f11_Vsteps", .eval = f11_Vsteps, .handlerName = "f11_Vsteps_handler",
+        .handler = f11_Vsteps_handler, .name = " Variable Steps #",
+        .params = {{"", 0.0, 7.0, 2.0, true}, {kAmpString.c_str(), 0.0, 16.0, 1.0}, {kFreqString.c_str(), 0.0, 32.0, 1.0}},
+        // The label is the style's name (the handler).
+        .defaults = {.rangeClass1 = 4},
+        .hook = f11_Vsteps_hook,
+    },
     {
         .id = 58, .evalName = "f11_Constant", .eval = f11_Constant, .handlerName = "f11_Constant_handler",
         .handler = f11_family_handler, .name = " Set Constant",
@@ -299,7 +409,13 @@ constexpr ComponentRow kRows[] = {
     },
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f11_recurtree", "f11_recurtree_handler", f11_family_handler);
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, .evalName = "f11_recurtree", .eval = f11_recurtree, .handlerName = "f11_recurtree_handler",
+    .handler = f11_family_handler, .name = " Line",
+    .params = {{"Blend ", 0.0, 1.0, 1.0}, {kRecurseString.c_str(), 0.0, 128.0, 0.0, true}},
+    .defaults = {.optionKind = 6},
+    .hook = f11_recurtree_hook,
+};
 
 }  // namespace
 

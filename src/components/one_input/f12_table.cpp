@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/one_input/f11_components.h"
+#include "engine/shared_labels.h"
 #include "engine/menu_tables.h"
 #include "engine/tree_traversal.h"
 
@@ -21,7 +23,12 @@ constexpr ComponentRow kRows[] = {
     stub_row(9, "f12_QTModulo", "f12_QTModulo_handler", f12_family_handler),
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f12_recurtree", "f12_recurtree_handler", f12_family_handler);
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, .evalName = "f12_recurtree", .eval = f12_recurtree, .handlerName = "f12_recurtree_handler",
+    .handler = f12_family_handler, .name = "",
+    .params = {{kScaleString.c_str(), 0.0, 1.0, 1.0}, {"Iterations ", 0.0, 32.0, 0.0, true}},
+    .hook = f12_recurtree_hook,
+};
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/one_input/f11_components.h"
+#include "engine/shared_labels.h"
 #include "components/one_input/f1n_shared_handlers.h"
 #include "engine/menu_tables.h"
 #include "engine/tree_traversal.h"
@@ -26,7 +28,12 @@ constexpr ComponentRow kRows[] = {
     stub_row(12, "f13_derivative", "f13_derivative_handler", f13_family_handler),
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f13_recurtree", "f13_recurtree_handler", f13_family_handler);
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, .evalName = "f13_recurtree", .eval = f13_recurtree, .handlerName = "f13_recurtree_handler",
+    .handler = f13_family_handler, .name = "",
+    .params = {{kScaleString.c_str(), 0.0, 1.0, 1.0}, {"Iterations ", 0.0, 32.0, 0.0, true}},
+    .hook = f13_recurtree_hook,
+};
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/one_input/f11_components.h"
+#include "engine/shared_labels.h"
 #include "components/one_input/f1n_shared_handlers.h"
 #include "engine/menu_tables.h"
 #include "engine/tree_traversal.h"
@@ -27,7 +29,12 @@ constexpr ComponentRow kRows[] = {
     stub_row(13, "f14_gammacolor", "f1n_gammacolor_handler", f1n_gammacolor_handler),
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f14_recurtree", "f14_recurtree_handler", f14_family_handler);
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, .evalName = "f14_recurtree", .eval = f14_recurtree, .handlerName = "f14_recurtree_handler",
+    .handler = f14_family_handler, .name = "",
+    .params = {{kScaleString.c_str(), 0.0, 1.0, 1.0}, {"Iterations ", 0.0, 32.0, 0.0, true}},
+    .hook = f14_recurtree_hook,
+};
 
 }  // namespace
 
