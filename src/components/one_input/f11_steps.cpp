@@ -44,23 +44,63 @@ void append_label(unsigned char* label, const char* suffix) {
     for (const char* c = suffix; *c && label[0] < 255; ++c) label[1 + label[0]++] = static_cast<unsigned char>(*c);
 }
 
-// The pulse procedure and sharpness the handler chose, kept in the procedure
-// slot and the work values.
-PulseProc pulse_of(const gfunc* node) {
-    return node->procSlot ? reinterpret_cast<PulseProc>(node->procSlot) : TW_pulsA;
+// What the pulse components prepare: the amplitude A, the sharpness S and
+// the loop that calls the chosen procedure directly.
+struct PulseWork {
+    double A, S;
+    EvalProc loop;
+};
+PulseWork& pulse_work(gfunc* node) { return *work_as<PulseWork>(node); }
+
+template <PulseProc P>
+void pulses_with(gfunc* node, short lane) {
+    const KVtables* t = &world_of(node)->tables;
+    const PulseWork& w = pulse_work(node);
+    const double A = w.A, S = w.S, freq = node->params[2];
+    // One pass with the empty test per sample: the levels are cheap, so the
+    // straight passes of block_loop would cost more than the formula.
+    LaneSlot& slot = node->lanes[lane];
+    const double* in = slot.inputs[0];
+    double* out = slot.outputs[0];
+    double x[kBlock];
+    for (int k = 0; k < kBlock; ++k) x[k] = in[k];
+    for (int k = 0; k < kBlock; ++k)
+        out[k] = is_empty_sample(x[k]) ? gINFINITY : interpolated_pulse<P>(t, x[k] * freq, A, S);
 }
 
+// Every procedure the handlers choose, with its loop calling it directly.
+struct PulseLoop {
+    PulseProc pulse;
+    EvalProc loop;
+};
+constexpr PulseLoop kPulseLoops[] = {
+    {TW_pulsA, pulses_with<TW_pulsA>},
+    {TW_pulsB, pulses_with<TW_pulsB>},
+    {TW_pulsSaw, pulses_with<TW_pulsSaw>},
+    {TW_pulsC, pulses_with<TW_pulsC>},
+    {TW_pulsSP, pulses_with<TW_pulsSP>},
+    {TW_pulsAlt, pulses_with<TW_pulsAlt>},
+    {TW_pulsRPeriodic8, pulses_with<TW_pulsRPeriodic8>},
+    {TW_pulsRPeriodic16, pulses_with<TW_pulsRPeriodic16>},
+    {TW_pulsRnd, pulses_with<TW_pulsRnd>},
+    {TW_pulsRStep, pulses_with<TW_pulsRStep>},
+    {TW_pulsRStepB, pulses_with<TW_pulsRStepB>},
+    {TW_pulsRStepC, pulses_with<TW_pulsRStepC>},
+};
+
 void interpolated_pulses(gfunc* node, short lane) {
-    const KVtables* t = node_tables(node);
-    const PulseProc P = pulse_of(node);
-    const WorkValues& w = work_values(node);
-    const double A = w.k[0], S = w.k[1], freq = node->params[2];
-    block_loop(node, lane, [=](double x) { return interpolated_pulse(t, P, x * freq, A, S); });
+    const EvalProc loop = pulse_work(node).loop;
+    if (loop) loop(node, lane);
+    else pulses_with<TW_pulsA>(node, lane);
 }
 
 void choose_pulse(gfunc* node, PulseProc P, double S) {
     node->procSlot = reinterpret_cast<AnyProc>(P);
-    work_values(node).k[1] = S;
+    PulseWork& w = pulse_work(node);
+    w.S = S;
+    w.loop = pulses_with<TW_pulsA>;
+    for (const PulseLoop& l : kPulseLoops)
+        if (l.pulse == P) w.loop = l.loop;
 }
 
 // The mode of Tech Waves #: the low 16 bits of trunc(p1), saturated.
@@ -171,7 +211,7 @@ void f11_techWave_hook(gfunc* node, short message, double*, double*, double*) {
         append_label(label, kTechWaveSuffix[m % 3]);
         set_label(node, label);
     } else if (message == kMsgPrepare) {
-        work_values(node).k[0] = node->params[1];
+        pulse_work(node).A = node->params[1];
         if (m / 3 < static_cast<int>(std::size(kTechWavePulses)))
             choose_pulse(node, kTechWavePulses[m / 3], kTechWaveSharpness[m % 3]);
         else
@@ -186,7 +226,7 @@ void f11_Vsteps_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double A = node->params[1] / node->params[2];
     // At Frequency 0 the division gives ∞, and ∞·0 on a flat step NaN: no steps.
-    work_values(node).k[0] = std::isfinite(A) ? A : 0.0;
+    pulse_work(node).A = std::isfinite(A) ? A : 0.0;
     const int32_t style = sat_trunc_i32(node->params[0]);
     if (style >= 0 && style < static_cast<int32_t>(std::size(kStepStyles)))
         choose_pulse(node, kStepStyles[style].pulse, kStepStyles[style].S);
