@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "components/empty_sample.h"
-#include "engine/compiled_trees.h"
-#include "engine/component_kinds.h"
-#include "engine/family_shape.h"
-#include "engine/tree.h"
+#include "components/shared/empty_sample.h"
+#include "engine/evaluation/compiled_trees.h"
+#include "engine/core/component_kinds.h"
+#include "engine/core/family_shape.h"
+#include "engine/core/tree.h"
 
 namespace {
 

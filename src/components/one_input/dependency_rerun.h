@@ -6,7 +6,7 @@
 // reads its own input again and puts L1's input back exactly.
 #pragma once
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 inline constexpr double kDifferenceStep = 1e-6;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 // Arithmetic and shaping (f11_shaping.cpp).
 void f11_affine(gfunc* node, short lane);
@@ -132,16 +132,6 @@ void f11_gradient(gfunc* node, short lane);
 void f11_gradient_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f11_slope(gfunc* node, short lane);
 void f11_slope_hook(gfunc* node, short message, double* a, double* b, double* c);
-
-// Compiled-tree holders of the four one-input families (one_input_holders.cpp).
-void f11_recurtree(gfunc* node, short lane);
-void f11_recurtree_hook(gfunc* node, short message, double* a, double* b, double* c);
-void f12_recurtree(gfunc* node, short lane);
-void f12_recurtree_hook(gfunc* node, short message, double* a, double* b, double* c);
-void f13_recurtree(gfunc* node, short lane);
-void f13_recurtree_hook(gfunc* node, short message, double* a, double* b, double* c);
-void f14_recurtree(gfunc* node, short lane);
-void f14_recurtree_hook(gfunc* node, short message, double* a, double* b, double* c);
 
 // The semitone numbers Semitones Seq prepares on message 8 (64 entries).
 const uint16_t* f11_semitones_table(const gfunc* node);

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "components/empty_sample.h"
+#include "components/shared/empty_sample.h"
 #include "components/one_input/dependency_rerun.h"
 #include "components/one_input/f11_components.h"
-#include "engine/family_groups.h"
-#include "engine/handler_messages.h"
+#include "engine/core/family_groups.h"
+#include "engine/core/handler_messages.h"
 
 namespace {
 

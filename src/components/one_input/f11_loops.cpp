@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "components/empty_sample.h"
+#include "components/shared/empty_sample.h"
 #include "components/one_input/f11_components.h"
-#include "components/one_input/work_values.h"
-#include "engine/compiled_trees.h"
-#include "engine/evaluation_preparation.h"
-#include "engine/handler_messages.h"
-#include "engine/tree.h"
+#include "components/shared/work_values.h"
+#include "engine/evaluation/compiled_trees.h"
+#include "engine/evaluation/evaluation_preparation.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/tree.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "components/empty_sample.h"
+#include "components/shared/empty_sample.h"
 #include "components/family_tables.h"
 #include "components/one_input/f11_components.h"
-#include "components/one_input/version_conversion.h"
-#include "components/one_input/work_values.h"
-#include "engine/handler_messages.h"
-#include "engine/tree.h"
+#include "components/shared/version_conversion.h"
+#include "components/shared/work_values.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/tree.h"
 
 namespace {
 

@@ -27,11 +27,12 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/one_input/f11_components.h"
-#include "components/one_input/option_scaling.h"
-#include "engine/shared_labels.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "components/one_input/one_input_holders.h"
+#include "components/shared/option_scaling.h"
+#include "engine/core/shared_labels.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Scaling ", -16.0, 16.0, 1.0}, {kOffsetString.c_str(), -32.0, 32.0, 0.0}},
         .defaults = {.optionKind = kOptionModes, .optionMode = 0},
         .hook = f11_affine_hook,
+        .facts = kFactKeyframeFree1 | kFactPassesPacking,
     },
     {
         .id = 1, .evalName = "f11_Sine", .eval = f11_Sine, .handlerName = "f11_Sine_handler",
@@ -166,6 +168,7 @@ constexpr ComponentRow kRows[] = {
         .id = 20, .evalName = "f11_offset", .eval = f11_offset, .handlerName = "f11_offset_handler",
         .handler = f11_family_handler, .name = " x+A",
         .params = {{kOffsetString.c_str(), -64.0, 64.0, 0.0}},
+        .facts = kFactKeyframeUnlimited | kFactShiftsSelectedAxis,
     },
     {
         .id = 21, .evalName = "f11_powerStep", .eval = f11_powerStep, .handlerName = "f11_powerStep_handler",
@@ -215,16 +218,19 @@ constexpr ComponentRow kRows[] = {
         // Its sons read it as a uniform input.
         .defaults = {.outputKind = 0},
         .hook = f11_rcounter_hook,
+        .facts = kFactLoopStarterOutside | kFactNoRandomMotion,
     },
     {
         .id = 29, .evalName = "f11_memmax", .eval = f11_memmax, .handlerName = "f11_memmax_handler",
         .handler = f11_family_handler, .name = " Memory Max",
+        .facts = kFactLoopEnd,
     },
     {
         .id = 30, .evalName = "f11_memadd", .eval = f11_memadd, .handlerName = "f11_memadd_handler",
         .handler = f11_memadd_handler, .name = " Memory Add",
         .params = {{"Start Value ", -4.0, 2.0, 0.0}, {"Sum Gain ", 0.0, 2.0, 1.0}},
         .hook = f11_memadd_hook,
+        .facts = kFactLoopEnd,
     },
     {
         .id = 31, .evalName = "f11_ArchWave", .eval = f11_ArchWave, .handlerName = "f11_ArchWave_handler",
@@ -289,6 +295,7 @@ constexpr ComponentRow kRows[] = {
     {
         .id = 40, .evalName = "f11_memmin", .eval = f11_memmin, .handlerName = "f11_memmin_handler",
         .handler = f11_family_handler, .name = " Memory Min",
+        .facts = kFactLoopEnd,
     },
     {
         .id = 41, .evalName = "f11_discretRandom", .eval = f11_discretRandom, .handlerName = "f11_discretRandom_handler",
@@ -351,6 +358,7 @@ constexpr ComponentRow kRows[] = {
         .handler = f11_memdif_handler, .name = " Memory Diff",
         .params = {{"Smoothness ", 0.0000001, 2.0, 0.0}},
         .hook = f11_memdif_hook,
+        .facts = kFactLoopEnd,
     },
     {
         .id = 51, .evalName = "f11_slope", .eval = f11_slope, .handlerName = "f11_slope_handler",
@@ -375,13 +383,14 @@ constexpr ComponentRow kRows[] = {
         .handler = f11_memfractadd_handler, .name = " Memory Fractal Add",
         .params = {{" Power slope ", 0.5, 2.0, 1.0}, {" Sum gain ", 0.0, 2.0, 1.0}},
         .hook = f11_memfractadd_hook,
+        .facts = kFactLoopEnd,
     },
     {
         .id = 55, .evalName = "f11_Mathutils", .eval = f11_Mathutils, .handlerName = "f11_Mathutils_handler",
         .handler = f11_family_handler, .name = " Math tools #",
         // The label is the operation's name, from string list 1101 (the hook).
         .params = {{"", 0.0, 16.0, 0.5, true}},
-        .defaults = {.modeListKind = 1, .rangeClass1 = 4},
+        .defaults = {.modeListKind = 1, .rangeClass = {4}},
         .hook = f11_Mathutils_hook,
     },
     {
@@ -389,7 +398,7 @@ constexpr ComponentRow kRows[] = {
         .handler = f11_family_handler, .name = " Tech Waves #",
         .params = {{"", 0.0, 26.0, 1.0, true}, {kAmpString.c_str(), 0.0, 16.0, 1.0}, {kFreqString.c_str(), 0.0, 32.0, 1.0}},
         // The label is the wave's name, from string list 1102 (the hook).
-        .defaults = {.optionKind = 1, .modeListKind = 1, .rangeClass1 = 4},
+        .defaults = {.optionKind = 1, .modeListKind = 1, .rangeClass = {4}},
         .hook = f11_techWave_hook,
     },
     {
@@ -397,7 +406,7 @@ constexpr ComponentRow kRows[] = {
         .handler = f11_Vsteps_handler, .name = " Variable Steps #",
         .params = {{"", 0.0, 7.0, 2.0, true}, {kAmpString.c_str(), 0.0, 16.0, 1.0}, {kFreqString.c_str(), 0.0, 32.0, 1.0}},
         // The label is the style's name (the handler).
-        .defaults = {.rangeClass1 = 4},
+        .defaults = {.rangeClass = {4}},
         .hook = f11_Vsteps_hook,
     },
     {
@@ -419,8 +428,20 @@ constexpr ComponentRow kHolder = {
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_1in1out[63] = {
+    58, 1, 36, 55, 7, 41, 0, 38, 47, 20, 52, 5, 3, 9, 37, 6, 31, 44, 22, 4, 35, 43, 16, 25, 24, 33,
+    kSep, 8, 56, 15, 34, kSep, 26, 2, 32, 51, 21, 45, kSep, 19, 57, 28, 13, 18, 27, 12, 17, kSep, 48, 10, 30,
+    11, 23, 54, 14, 49, 29, 46, 42, 40, 39, 53, 50,
+};
+const MenuTable kMenu_1in1out = {gMap_1in1out, static_cast<int16_t>(std::size(gMap_1in1out))};
+
 constinit const FamilyTable kF11Family = {
-    .type = kF11, .name = "f11", .inputs = 1, .outputs = 1, .inputKind = 1, .outputKind = 1,
+    .shape = family_shape(kF11),
     .idCount = 59, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_1in1out,

@@ -12,13 +12,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "components/empty_sample.h"
-#include "components/family_tables.h"
-#include "components/one_input/f11_components.h"
-#include "engine/compiled_trees.h"
-#include "engine/handler_messages.h"
-#include "engine/tree.h"
-#include "engine/world.h"
+#include "components/shared/empty_sample.h"
+#include "components/one_input/one_input_holders.h"
+#include "engine/core/family_shape.h"
+#include "engine/evaluation/compiled_trees.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/tree.h"
+#include "engine/core/world.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ void f11_recurtree_hook(gfunc* node, short message, double*, double*, double*) {
         case kMsgDefaults:
             if (node->optionMode != 0) node->optionMode = 1;
             break;
-        case kMsgCompile: compile_holder(node, kF11Family.outputKind, node->optionMode == 0 ? 1 : 0); break;
+        case kMsgCompile: compile_holder(node, family_shape(kF11)->outputKind, node->optionMode == 0 ? 1 : 0); break;
         case kMsgPrepare: node->params[1] = clamped_count(node->params[1], kLineMaxRecursion); break;
         default: break;
     }
@@ -142,11 +142,11 @@ void f13_recurtree(gfunc* node, short lane) { scaled_holder<3>(node, lane); }
 void f14_recurtree(gfunc* node, short lane) { scaled_holder<4>(node, lane); }
 
 void f12_recurtree_hook(gfunc* node, short message, double*, double*, double*) {
-    scaled_holder_hook(node, message, kF12Family.outputKind);
+    scaled_holder_hook(node, message, family_shape(kF12)->outputKind);
 }
 void f13_recurtree_hook(gfunc* node, short message, double*, double*, double*) {
-    scaled_holder_hook(node, message, kF13Family.outputKind);
+    scaled_holder_hook(node, message, family_shape(kF13)->outputKind);
 }
 void f14_recurtree_hook(gfunc* node, short message, double*, double*, double*) {
-    scaled_holder_hook(node, message, kF14Family.outputKind);
+    scaled_holder_hook(node, message, family_shape(kF14)->outputKind);
 }
