@@ -10,11 +10,19 @@
 
 inline constexpr double kDifferenceStep = 1e-6;
 
-// Fills list with the nodes that feed node's input 1 (empty without a father).
-void build_dependency_list(gfunc* node, sfuncEvalList* list);
+// The nodes a derivative re-runs, and which of them are memory components
+// (loop ends), whose outputs a re-run must not change.
+struct DependencyList {
+    sfuncEvalList list;
+    int16_t memoryCount;
+    int16_t memory[kMaxNodes];  // node indices, as in the list
+};
+
+// Message 7: lists the nodes that feed node's input 1 (none without a father).
+void build_dependency_list(gfunc* node, DependencyList* deps);
 
 // The first listed node, or null for an empty list.
-gfunc* first_listed(gfunc* node, const sfuncEvalList& list);
+gfunc* first_listed(gfunc* node, const DependencyList& deps);
 
 // f0 := the node's input block of the lane, NaN and ±∞ given as `gINFINITY`.
 void copy_input(gfunc* node, short lane, double f0[kBlock]);
@@ -24,5 +32,5 @@ void copy_input(gfunc* node, short lane, double f0[kBlock]);
 // does not have (or an empty list) gives f0, moving and running nothing.
 // The loop ends on the list (memory components) get their outputs of the
 // lane back after each re-run, so a loop's sums are not added to again.
-void rerun_differences(gfunc* node, short lane, const sfuncEvalList& list, int count, const double f0[kBlock],
+void rerun_differences(gfunc* node, short lane, const DependencyList& deps, int count, const double f0[kBlock],
                        double d[][kBlock]);

@@ -17,7 +17,7 @@ constexpr double kBumpScale = 500000.0;  // 1/(2·step)
 constexpr double kFlatness = 7.5e-6;
 
 struct DerivativeWork {
-    sfuncEvalList list;
+    DependencyList deps;
     double k[2];
 };
 DerivativeWork& derivative_work(gfunc* node) { return *work_as<DerivativeWork>(node); }
@@ -29,7 +29,7 @@ void write_output(gfunc* node, short lane, const double v[kBlock]) {
 }
 
 void dependency_hook(gfunc* node, short message) {
-    if (message == kMsgCompile) build_dependency_list(node, &derivative_work(node).list);
+    if (message == kMsgCompile) build_dependency_list(node, &derivative_work(node).deps);
 }
 
 }  // namespace
@@ -38,12 +38,12 @@ void dependency_hook(gfunc* node, short message) {
 void f11_Bump(gfunc* node, short lane) {
     double f0[kBlock], d[1][kBlock];
     copy_input(node, lane, f0);
-    const sfuncEvalList& list = derivative_work(node).list;
-    if (!node->fathers[0] || list.count <= 0) {
+    const DependencyList& deps = derivative_work(node).deps;
+    if (!node->fathers[0] || deps.list.count <= 0) {
         write_output(node, lane, f0);
         return;
     }
-    rerun_differences(node, lane, list, 1, f0, d);
+    rerun_differences(node, lane, deps, 1, f0, d);
     const double D = node->params[2], offset = node->params[1];
     double* out = node->lanes[lane].outputs[0];
     for (int k = 0; k < kBlock; ++k) {
@@ -69,9 +69,9 @@ void f11_gradient(gfunc* node, short lane) {
     const DerivativeWork& w = derivative_work(node);
     const double K1 = w.k[0], K2 = w.k[1], offset = node->params[2];
     double* out = node->lanes[lane].outputs[0];
-    const gfunc* first = first_listed(node, w.list);
+    const gfunc* first = first_listed(node, w.deps);
     if (first && is_one_input_family(first->type)) {
-        rerun_differences(node, lane, w.list, 1, f0, d);
+        rerun_differences(node, lane, w.deps, 1, f0, d);
         for (int k = 0; k < kBlock; ++k) {
             const double fx = d[0][k];
             out[k] = is_empty_sample(fx) || is_empty_sample(f0[k]) ? gINFINITY
@@ -79,7 +79,7 @@ void f11_gradient(gfunc* node, short lane) {
         }
         return;
     }
-    rerun_differences(node, lane, w.list, 2, f0, d);
+    rerun_differences(node, lane, w.deps, 2, f0, d);
     for (int k = 0; k < kBlock; ++k) {
         if (is_empty_sample(f0[k]) || is_empty_sample(d[1][k])) {
             out[k] = gINFINITY;
@@ -106,11 +106,11 @@ void f11_slope(gfunc* node, short lane) {
     double f0[kBlock], d[2][kBlock];
     copy_input(node, lane, f0);
     const DerivativeWork& w = derivative_work(node);
-    if (!node->fathers[0] || w.list.count <= 0) {
+    if (!node->fathers[0] || w.deps.list.count <= 0) {
         write_output(node, lane, f0);
         return;
     }
-    rerun_differences(node, lane, w.list, 2, f0, d);
+    rerun_differences(node, lane, w.deps, 2, f0, d);
     const double K = w.k[0], offset = node->params[1];
     double* out = node->lanes[lane].outputs[0];
     for (int k = 0; k < kBlock; ++k) {

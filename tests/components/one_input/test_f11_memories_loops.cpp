@@ -360,8 +360,9 @@ TEST(F11Derivatives, AMemoryBesideADerivativeKeepsItsSum) {
     gfunc* master = loop.t.add(kF11, 20, 4, d);
     loop.t.set(master, 0, -1, -1);
     loop.t.prepare();
-    const sfuncEvalList* list = work_as<sfuncEvalList>(d);
-    ASSERT_EQ(list->count, 2);  // Set Constant, Memory Add; never Iterations
+    const DependencyList* deps = work_as<DependencyList>(d);
+    ASSERT_EQ(deps->list.count, 2);  // Set Constant, Memory Add; never Iterations
+    ASSERT_EQ(deps->memoryCount, 1);
     loop.t.evaluate(0.0);
     for (int k = 0; k < kBlock; ++k) EXPECT_EQ(loop.memory->lanes[0].outputs[0][k], 4.0);
 }
