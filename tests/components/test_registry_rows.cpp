@@ -79,8 +79,9 @@ TEST(WholeRegistry, IdsAndNamesAreUniqueAndCountsMatch) {
                 node->world = world.get();
                 setFunc(node.get(), f->shape->type, row->id, 0);
                 const std::string name = display_name(node.get());
-                // The holders of f21, f23 and f25 have an empty name.
-                if (row->id == kHolderId && (f->shape->type == kF21 || f->shape->type == kF23 || f->shape->type == kF25)) {
+                // The holders of f12, f13, f14, f21, f23 and f25 have an empty name.
+                if (row->id == kHolderId && (f->shape->type == kF12 || f->shape->type == kF13 || f->shape->type == kF14 ||
+                                             f->shape->type == kF21 || f->shape->type == kF23 || f->shape->type == kF25)) {
                     EXPECT_EQ(name, "");
                     continue;
                 }
@@ -116,7 +117,11 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
             SendHandlerMessage(node.get(), kMsgReadSliders, &s[0], &s[1], &s[2]);
             SendHandlerMessage(node.get(), kMsgSetFromSliders, &s[0], &s[1], &s[2]);
             for (int k = 0; k < node->paramCount; ++k) {
-                EXPECT_GE(s[k], 0.0) << "p" << k + 1;
+                // Memory Diff's default 0 lies just below its Smoothness range (1e−7..2).
+                const bool belowRange = f->shape->type == kF11 && row->id == 50 && k == 0;
+                if (!belowRange) {
+                    EXPECT_GE(s[k], 0.0) << "p" << k + 1;
+                }
                 EXPECT_LE(s[k], 1.0) << "p" << k + 1;
                 // An integer parameter comes back whole: a default of 0.5
                 // (Math tools #) returns as the operation it selects, 0.
@@ -194,7 +199,21 @@ const double kSweepInputs[] = {0.0,  -0.0,  1e-7,  -1e-7, 0.5,    -0.5,    1.0, 
 struct Key {
     short type, id;
 };
-const Key kConstants[] = {{kF11, 58}, {kF12, 0}, {kF13, 1}, {kF14, 1}};
+// Iterations outputs its pass value, whatever its input.
+const Key kConstants[] = {{kF11, 28}, {kF11, 58}, {kF12, 0}, {kF13, 1}, {kF14, 1}};
+
+// Memory components keep their memory for an empty sample (their first pass
+// restarts it: the start value); Memory Max and Min keep it in output 2.
+const Key kMemories[] = {{kF11, 29}, {kF11, 30}, {kF11, 40}, {kF11, 54}};
+const Key kMemoryInOutput2[] = {{kF11, 29}, {kF11, 40}};
+
+bool listed(const Key* begin, const Key* end, short type, short id) {
+    return std::any_of(begin, end, [=](const Key& k) { return k.type == type && k.id == id; });
+}
+bool keeps_memory(short type, short id) { return listed(std::begin(kMemories), std::end(kMemories), type, id); }
+int outputs_written(const FamilyTable& f, short id) {
+    return listed(std::begin(kMemoryInOutput2), std::end(kMemoryInOutput2), f.shape->type, id) ? 2 : f.shape->outputs;
+}
 
 // Outputs that may be ±∞ for a finite input: the formula itself overflows.
 struct Overflow {
@@ -316,6 +335,7 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
             SCOPED_TRACE(row->evalName);
             auto node = bound(w.get(), f->shape->type, row->id);
             const bool constant = is_constant(f->shape->type, row->id);
+            const bool memory = keeps_memory(f->shape->type, row->id);
             for_each_setting(node.get(), [&](int mode, int setting) {
                 SCOPED_TRACE(testing::Message() << "option mode " << mode << ", setting " << setting
                                                 << " (0 defaults, 1 sliders at 0, 2 at 1, 3.. selector values)");
@@ -340,21 +360,23 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
                             for (int o = 0; o < kMaxOutputs; ++o)
                                 for (int k = 0; k < kBlock; ++k) {
                                     const double v = node->lanes[l].outputs[o][k];
-                                    if (l != lane || o >= f->shape->outputs) {
+                                    if (l != lane || o >= outputs_written(*f, row->id)) {
                                         ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
                                         continue;
                                     }
                                     ASSERT_FALSE(std::isnan(v)) << "input " << x << " output " << o + 1;
-                                    if (!std::isfinite(x) && !constant) {
+                                    if (!std::isfinite(x) && !constant && !memory) {
                                         ASSERT_EQ(v, gINFINITY) << "input " << x << " output " << o + 1;
                                     } else if (!std::isfinite(v)) {
                                         ASSERT_TRUE(may_overflow(f->shape->type, row->id, x))
                                             << "input " << x << " output " << o + 1 << ": " << v;
                                     }
                                 }
-                        // Only Math tools # (its escape test) writes a loop counter, its own lane's.
+                        // Only Math tools # (its escape test) and Iterations write a loop
+                        // counter of their tree, their own lane's.
+                        const bool counts = f->shape->type == kF11 && (row->id == 55 || row->id == 28);
                         for (int l = 0; l < kLanes; ++l) {
-                            if (!(f->shape->type == kF11 && row->id == 55 && l == lane)) {
+                            if (!(counts && l == lane)) {
                                 ASSERT_EQ(w->loopCounters[l], counters[l]) << "loop counter " << l;
                             }
                         }

@@ -223,10 +223,13 @@ TEST(Mutation, LocksLoopersAndKeptParameters) {
     for (int i = 0; i < 200; ++i) {
         ParamRandomize(iter, 1.0);  // ...but f11 "Iterations" has its parameter 1 moved
         ParamRandomize(looper, 1.0);
-        for (double p : iter->params) {
-            EXPECT_GE(p, 0.1);
-            EXPECT_LE(p, 0.9);
-        }
+        // Read as slider values; the integer Iterations may sit one step lower.
+        double s[kParams] = {-1, -1, -1};
+        SendHandlerMessage(iter, kMsgReadSliders, &s[0], &s[1], &s[2]);
+        EXPECT_GE(s[0], 0.1 - 1e-12);
+        EXPECT_LE(s[0], 0.9 + 1e-12);
+        EXPECT_GE(s[1], 0.1 - 1.0 / 64);
+        EXPECT_LE(s[1], 0.9);
         EXPECT_EQ(looper->params[0], 0.3);
     }
 }
