@@ -5,14 +5,18 @@
 #include "engine/core/family_shape.h"
 #include "engine/core/world.h"
 
-void holder_compile(gfunc* node, HolderPasses passes) {
+void holder_clamp_pass_count(gfunc* node, int maxPass) {
     double& p2 = node->params[1];
-    p2 = std::clamp(p2 == p2 ? p2 : 0.0, 0.0, double(passes.maxPass));
+    p2 = std::clamp(p2 == p2 ? p2 : 0.0, 0.0, double(maxPass));
+}
+
+void holder_wire(gfunc* node, bool feedFromOutputs) {
     sfuncEvalList* list = work_as<sfuncEvalList>(node);
     list->count = 0;
+    if (const FamilyShape* family = family_shape(node->type)) node->outputKind = family->outputKind;
     if (!node->innerTree) return;
     sfuncSystem* world = node->world ? node->world : gKorvaneWorld;
-    const int feed = passes.feedFromOutputs ? 1 : 0;
+    const int feed = feedFromOutputs ? 1 : 0;
     switch (family_input_count(node->type)) {
     case 1: prepareCTin1(world, node->innerTree, node, feed); break;
     case 3: prepareCTin3(world, node->innerTree, node, feed); break;
@@ -23,13 +27,23 @@ void holder_compile(gfunc* node, HolderPasses passes) {
     prepare_evallist(node->innerTree, list);
 }
 
-void holder_seed_fed_outputs(gfunc* node, short lane) {
+void holder_compile(gfunc* node, HolderPasses passes) {
+    holder_clamp_pass_count(node, passes.maxPass);
+    holder_wire(node, passes.feedFromOutputs);
+}
+
+bool holder_ready(const gfunc* node, short lane) {
     const smalltree* inner = node->innerTree;
-    if (!inner || inner->redirectMarks[lane]) return;
-    LaneSlot& slot = node->lanes[lane];
-    const int fed = holder_fed_inputs(node, family_input_count(node->type));
-    for (int o = 0; o < fed; ++o) {
-        if (!slot.inputs[o]) continue;
-        std::copy_n(slot.inputs[o], kBlock, slot.outputs[o]);
-    }
+    return inner && work_as<sfuncEvalList>(node)->count > 0 && inner->channels[lane][0];
+}
+
+bool holder_seeds_outputs(const gfunc* node, short lane) {
+    const smalltree* inner = node->innerTree;
+    return inner && inner->holderFeedFlag == 1 && inner->redirectMarks[lane] == 0;
+}
+
+void holder_pass(gfunc* node, short lane, int r) {
+    smalltree* inner = node->innerTree;
+    inner->loopCounters[lane] = static_cast<int16_t>(r);
+    KV_run_evallist(inner, work_as<sfuncEvalList>(node), lane);
 }

@@ -1,16 +1,16 @@
-// What every family's compiled-tree holder shares: message 7 clamps the pass
-// count and wires and lists the inner tree; each block runs the list for the
-// calling lane once per pass, with the inner tree's loop counter of that lane
-// set to the pass number. Families differ only in their pass bound and in
-// whether the inner tree reads the holder's own outputs (feedback), so both
-// come in as a HolderPasses value.
+// What every family's compiled-tree holder shares. Message 7 (or, where a
+// family says so, message 8) clamps the pass count p2, and message 7 wires
+// and lists the inner tree; each block runs the list for the calling lane
+// once per pass, with the inner tree's loop counter of that lane set to the
+// pass number. Families differ in their pass bound and in whether the inner
+// tree reads the holder's own outputs (feedback), which come in as a
+// HolderPasses value, and in what they do with the inner outputs after each
+// pass or after the last.
 #pragma once
 
-#include <algorithm>
-
-#include "engine/evaluation/compiled_trees.h"
 #include "engine/core/node.h"
 #include "engine/core/tree.h"
+#include "engine/evaluation/compiled_trees.h"
 
 struct HolderPasses {
     int maxPass;           // p2 is clamped into 0..maxPass: at most maxPass + 1 passes
@@ -26,39 +26,48 @@ inline int holder_last_pass(double p2, int maxPass) {
     return p2 >= double(maxPass) ? maxPass : static_cast<int>(p2);
 }
 
-// Message 7: clamps p2 into 0..maxPass (NaN becomes 0) and, when the node
-// holds an inner tree, wires it to the holder's inputs (or, with feedback,
-// to its outputs), records its output arrays and fills the evaluation list
-// in the work area.
+// Stores p2 clamped into 0..maxPass (NaN becomes 0).
+void holder_clamp_pass_count(gfunc* node, int maxPass);
+
+// The wiring half of message 7: when the node holds an inner tree, wires it
+// to the holder's inputs (with feedFromOutputs, to its own outputs where the
+// inner nodes read them), records its output arrays and fills the
+// evaluation list in the work area. The output kind is first put back to
+// the family's, since an earlier preparation may have changed it.
+void holder_wire(gfunc* node, bool feedFromOutputs);
+
+// Message 7 of a holder that clamps there: the clamp, then the wiring.
 void holder_compile(gfunc* node, HolderPasses passes);
 
-// With feedback, the holder's outputs the inner tree reads start the block
-// as copies of the inputs they stand for (unless an outer loop has
-// redirected the inner inputs for this lane).
-void holder_seed_fed_outputs(gfunc* node, short lane);
+// True when the holder has an inner tree to run for the lane.
+bool holder_ready(const gfunc* node, short lane);
 
-// Runs the inner tree's passes for the lane, calling afterPass() after each
-// pass (families with feedback move their outputs there). Returns false,
+// True when the inner tree reads the holder's outputs for this lane, so the
+// outputs must start the block as the inputs they stand for: feedback was
+// wired and no outer loop has redirected the inner inputs of the lane.
+bool holder_seeds_outputs(const gfunc* node, short lane);
+
+// Runs pass r of the inner tree for the lane.
+void holder_pass(gfunc* node, short lane, int r);
+
+// Runs the inner tree's passes for the lane, calling afterPass(r) after
+// pass r (families with feedback move their outputs there). Returns false,
 // running nothing, when the holder has no inner tree to run. The pass count
 // is clamped here, every block: p2 may have changed by typing or keyframes
-// since message 7.
+// since it was last clamped.
 template <typename AfterPass>
 bool holder_run(gfunc* node, short lane, HolderPasses passes, AfterPass afterPass) {
-    smalltree* inner = node->innerTree;
-    const sfuncEvalList* list = work_as<sfuncEvalList>(node);
-    if (!inner || list->count <= 0 || !inner->channels[lane][0]) return false;
-    if (passes.feedFromOutputs) holder_seed_fed_outputs(node, lane);
+    if (!holder_ready(node, lane)) return false;
     const int last = holder_last_pass(node->params[1], passes.maxPass);
-    for (int i = 0; i <= last; ++i) {
-        inner->loopCounters[lane] = static_cast<int16_t>(i);
-        KV_run_evallist(inner, list, lane);
-        afterPass();
+    for (int r = 0; r <= last; ++r) {
+        holder_pass(node, lane, r);
+        afterPass(r);
     }
     return true;
 }
 
 inline bool holder_run(gfunc* node, short lane, HolderPasses passes) {
-    return holder_run(node, lane, passes, [] {});
+    return holder_run(node, lane, passes, [](int) {});
 }
 
 // The inner tree's output array c (0-based) of the lane, or null.

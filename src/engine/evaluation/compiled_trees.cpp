@@ -63,7 +63,7 @@ void prepare_inner(sfuncSystem* world, smalltree* inner, gfunc* holder, int feed
             if (node->inputModes[j] == kInputUniform) node->inputModes[j] = kInputVarying;
             if (node->inputModes[j] >= kInputPacked3) continue;
             // Feed from the holder's own outputs; the first matching input wins.
-            const int moves = holder_fed_inputs(holder, holderInputs);
+            const int moves = std::min(holderInputs, holder->outputKind == 8 ? 2 : 4);
             for (int o = 0; o < moves; ++o) {
                 if (node->lanes[0].inputs[j] != holder->lanes[0].inputs[o]) continue;
                 for (int L = 0; L < kLanes; ++L) node->lanes[L].inputs[j] = holder->lanes[L].outputs[o];
@@ -79,10 +79,6 @@ void prepare_inner(sfuncSystem* world, smalltree* inner, gfunc* holder, int feed
 }
 
 }  // namespace
-
-int holder_fed_inputs(const gfunc* holder, int holderInputs) {
-    return std::clamp(std::min(holderInputs, holder->outputKind == 8 ? 2 : 4), 0, kMaxOutputs);
-}
 
 void prepareCTin1(sfuncSystem* w, smalltree* t, gfunc* h, int f) { prepare_inner(w, t, h, f, 1); }
 void prepareCTin2(sfuncSystem* w, smalltree* t, gfunc* h, int f) { prepare_inner(w, t, h, f, 2); }

@@ -14,11 +14,6 @@ struct sfuncSystem;
 // Prepare an inner tree for a holder with 1..4 inputs. An inner tree
 // already being prepared further out, or nested more than eight trees
 // deep, is left alone and counts as empty.
-// How many of a holder's inputs (1..4 of them) its outputs stand in for when
-// the inner tree is fed from the outputs: inputs 1 and 2 for a two-output
-// holder, else up to four.
-int holder_fed_inputs(const gfunc* holder, int holderInputs);
-
 void prepareCTin1(sfuncSystem* world, smalltree* inner, gfunc* holder, int feedFromOutputs);
 void prepareCTin2(sfuncSystem* world, smalltree* inner, gfunc* holder, int feedFromOutputs);
 void prepareCTin3(sfuncSystem* world, smalltree* inner, gfunc* holder, int feedFromOutputs);

@@ -84,8 +84,9 @@ void add_one(gfunc* n, short lane) {
 
 // With feedback the inner tree reads the holder's outputs, which start as
 // the inputs and take each pass's result: three passes add 3. Without it
-// every pass reads the inputs again.
-TEST(CompiledTreeHolders, FeedbackStartsFromTheInputsAndIteratesThePasses) {
+// every pass reads the inputs again. A lane an outer loop has redirected is
+// not seeded.
+TEST(CompiledTreeHolders, FeedbackIsWiredToTheOutputsAndIteratesThePasses) {
     for (bool feed : {false, true}) {
         auto inner = std::make_unique<smalltree>();
         gfunc* n = add(inner.get(), kF21, 1, 0, add_one);
@@ -97,16 +98,19 @@ TEST(CompiledTreeHolders, FeedbackStartsFromTheInputsAndIteratesThePasses) {
         h.node->params[1] = 2.0;
         const HolderPasses passes{32, feed};
         holder_compile(h.node.get(), passes);
+        EXPECT_EQ(holder_seeds_outputs(h.node.get(), 2), feed);
+        inner->redirectMarks[3] = 1;
+        EXPECT_FALSE(holder_seeds_outputs(h.node.get(), 3));
         for (double& v : h.xs[0]) v = 5.0;
         for (double& v : h.ys[0]) v = 7.0;
         LaneSlot& slot = h.node->lanes[2];
-        for (double& v : slot.outputs[0]) v = -100.0;  // stale: feedback must not start from it
-        int passCount = 0;
-        ASSERT_TRUE(holder_run(h.node.get(), 2, passes, [&] {
-            ++passCount;
+        for (int k = 0; k < kBlock; ++k) slot.outputs[0][k] = feed ? 5.0 : -100.0;
+        std::vector<int> passesRun;
+        ASSERT_TRUE(holder_run(h.node.get(), 2, passes, [&](int r) {
+            passesRun.push_back(r);
             for (int k = 0; k < kBlock; ++k) slot.outputs[0][k] = holder_output(h.node.get(), 2, 0)[k];
         }));
-        EXPECT_EQ(passCount, 3);
+        EXPECT_EQ(passesRun, (std::vector<int>{0, 1, 2}));
         EXPECT_EQ(slot.outputs[0][0], feed ? 8.0 : 6.0) << feed;
         EXPECT_EQ(slot.outputs[0][7], feed ? 8.0 : 6.0) << feed;
     }
