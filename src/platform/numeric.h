@@ -35,3 +35,11 @@ inline int32_t guarded_mod(int32_t a, int32_t b) {
     if (b == 0 || b == -1) return 0;
     return a % b;
 }
+
+// A parameter used as a divisor where nothing else guards it: its magnitude
+// floored at 1e−5 with its sign kept; 0 and NaN give +1e−5.
+inline double floored_divisor(double d) {
+    constexpr double kFloor = 1e-5;
+    if (d >= kFloor || d <= -kFloor) return d;
+    return d < 0.0 ? -kFloor : kFloor;
+}

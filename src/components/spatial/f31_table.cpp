@@ -3,46 +3,122 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/spatial/f31_components.h"
+#include "engine/shared_labels.h"
 #include "engine/menu_tables.h"
 #include "engine/tree_traversal.h"
 
 namespace {
 
-// Pack gives a packed three-channel link (output kind 2).
+constexpr double kPi = 3.141592653589793;
+
 constexpr ComponentRow kRows[] = {
-    stub_row(0, "f31_affine", "f31_affine_handler", f31_family_handler),
-    stub_row(1, "f31_mosaic", "f31_mosaic_handler", f31_family_handler),
-    stub_row(2, "f31_mul", "f31_mul_handler", f31_family_handler),
-    stub_row(3, "f31_distance", "f31_distance_handler", f31_family_handler),
-    stub_row(4, "f31_sinmul", "f31_sinmul_handler", f31_family_handler),
-    stub_row(5, "f31_sinadd", "f31_sinadd_handler", f31_family_handler),
-    stub_row(6, "f31_sinshader", "f31_sinshader_handler", f31_family_handler),
-    stub_row(7, "f31_circles", "f31_circles_handler", f31_family_handler),
-    stub_row(8, "f31_blend", "f31_blend_handler", f31_family_handler),
+    {
+        .id = 0, .evalName = "f31_affine", .eval = f31_affine, .handlerName = "f31_affine_handler",
+        .handler = f31_family_handler, .name = " Ax+By+Cz",
+        .params = {{"Scale X ", -8, 8, 1}, {"Scale Y ", -8, 8, 1}, {"Scale Z ", -8, 8, 1}},
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 1, .evalName = "f31_mosaic", .eval = f31_mosaic, .handlerName = "f31_mosaic_handler",
+        .handler = f31_family_handler, .name = " Facet pers",
+        .params = {{kFreqString.c_str(), 0, 2, 1}, {"Z scale ", -0.5, 0.5, 0}, {"Contrast ", 0, 1, 0}},
+    },
+    {
+        .id = 2, .evalName = "f31_mul", .eval = f31_mul, .handlerName = "f31_mul_handler",
+        .handler = f31_family_handler, .name = " x * y * z",
+        .params = {{kScaleString.c_str(), 0, 2, 1}},
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 3, .evalName = "f31_distance", .eval = f31_distance, .handlerName = "f31_distance_handler",
+        .handler = f31_family_handler, .name = " Distance(x,y,z) ",
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 4, .evalName = "f31_sinmul", .eval = f31_sinmul, .handlerName = "f31_sinmul_handler",
+        .handler = f31_family_handler, .name = " 3D Sin x*Sin y*Sin z",
+        .params = {{kAmpString.c_str(), 0, 8, 4}, {kPhaseString.c_str(), -32, 32, 0}, {kFreqString.c_str(), 0, 8, 2}},
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 5, .evalName = "f31_sinadd", .eval = f31_sinadd, .handlerName = "f31_sinadd_handler",
+        .handler = f31_family_handler, .name = " 3D Sin x+Sin y+Sin z",
+        .params = {{kAmpString.c_str(), 0, 8, 4}, {kPhaseString.c_str(), -32, 32, 0}, {kFreqString.c_str(), 0, 8, 2}},
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 6, .evalName = "f31_sinshader", .eval = f31_sinshader, .handlerName = "f31_sinshader_handler",
+        .handler = f31_family_handler, .name = " z Sin shader",
+        .params = {{kAmpString.c_str(), 0.5, 3, 0.5}, {"Z scale ", -2, 2, 0.75}, {"Contrast ", -2, 2, 1}},
+    },
+    {
+        .id = 7, .evalName = "f31_circles", .eval = f31_circles, .handlerName = "f31_circles_handler",
+        .handler = f31_family_handler, .name = " z Circles",
+        .params = {{kFreqString.c_str(), 0.0625, 2 * kPi, 0.5}, {"Contrast ", 0.5, 2, 0.75}, {"Altitude ", -2, 2, 1.5}},
+        .hook = f31_circles_hook,
+    },
+    {
+        .id = 8, .evalName = "f31_blend", .eval = f31_blend, .handlerName = "f31_blend_handler",
+        .handler = f31_family_handler, .name = " z Blend",
+        .params = {{kAmpString.c_str(), 0, 1, 0.5}},
+    },
     stub_row(9, "f31_fractalA", "f31_fractalA_handler", f31_family_handler),
     stub_row(10, "f31_JuliaSets", "f31_JuliaSets_handler", f31_family_handler),
-    stub_row(11, "f31_zbubbles", "f31_zbubbles_handler", f31_family_handler),
-    stub_row(12, "f31_minmax", "f31_minmax_handler", f31_family_handler),
-    stub_row(13, "f31_max", "f31_max_handler", f31_family_handler),
+    {
+        .id = 11, .evalName = "f31_zbubbles", .eval = f31_zbubbles, .handlerName = "f31_zbubbles_handler",
+        .handler = f31_family_handler, .name = " z Bubbles ",
+        .params = {{kScaleString.c_str(), -2, 2, 1}, {"Contrast ", -2, 2, 1}, {kPhaseString.c_str(), -2, 2, 0}},
+        .hook = f31_zbubbles_hook,
+    },
+    {
+        .id = 12, .evalName = "f31_minmax", .eval = f31_minmax, .handlerName = "f31_minmax_handler",
+        .handler = f31_family_handler, .name = " Min <-> Max",
+        .params = {{kAmpString.c_str(), 0.5, 1.5, 1}, {"Min to Max ", 0, 1, 1}, {"Smoothing ", 0, 4, 0.5}},
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 13, .evalName = "f31_max", .eval = f31_max, .handlerName = "f31_max_handler",
+        .handler = f31_family_handler, .name = " Max(x,y,z)",
+        .params = {{kAmpString.c_str(), 0.5, 1.5, 1}},
+        .defaults = {.inputKind = 14},
+    },
     stub_row(14, "f31_FerroMagnet", "f31_FerroMagnet_handler", f31_family_handler),
     stub_row(15, "f31_mandel", "f31_mandel_handler", f31_family_handler),
     stub_row(16, "f31_persrandom", "f31_persrandom_handler", f31_family_handler),
     stub_row(17, "f31_persturbulence", "f31_persturbulence_handler", f31_family_handler),
     stub_row(18, "f31_perstechno", "f31_perstechno_handler", f31_family_handler),
     stub_row(19, "f31_fractalLines", "f31_fractalLines_handler", f31_family_handler),
-    stub_row(20, "f31_Naffine", "f31_Naffine_handler", f31_family_handler),
-    stub_row(21, "f31_addmul", "f31_addmul_handler", f31_family_handler),
+    {
+        .id = 20, .evalName = "f31_Naffine", .eval = f31_Naffine, .handlerName = "f31_Naffine_handler",
+        .handler = f31_family_handler, .name = " (Ax+By+Cz)/Norm",
+        .params = {{"Scale X ", -2, 2, 0.4}, {"Scale Y ", -2, 2, 0.3}, {"Scale Z ", -2, 2, -0.3}},
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 21, .evalName = "f31_addmul", .eval = f31_addmul, .handlerName = "f31_addmul_handler",
+        .handler = f31_family_handler, .name = " (x:y) * z",
+        .params = {{"Balance x y ", 0, 1, 1}, {"Amplitude z ", 0, 1, 1}},
+    },
     stub_row(22, "f31_random3d", "f31_random3d_handler", f31_family_handler),
     stub_row(23, "f31_fractalnoise", "f31_fractalnoise_handler", f31_family_handler),
     stub_row(24, "f31_grid3d", "f31_grid3d_handler", f31_family_handler),
     stub_row(25, "f31_spots3d", "f31_spots3d_handler", f31_family_handler),
     stub_row(26, "f31_Bubble3d", "f31_Bubble3d_handler", f31_family_handler),
-    with_output_kind(stub_row(27, "f31_Pack", "f31_Pack_handler", f31_family_handler), 2),
+    {
+        .id = 27, .evalName = "f31_Pack", .eval = f31_Pack, .handlerName = "f31_Pack_handler",
+        .handler = f31_family_handler, .name = " Pack(x,y,z)",
+        .defaults = {.inputKind = 14, .outputKind = 2},
+    },
     stub_row(28, "f31_cristalnoise", "f31_cristalnoise_handler", f31_family_handler),
     stub_row(29, "f31_stratanoise", "f31_stratanoise_handler", f31_family_handler),
     stub_row(30, "f31_techno3d", "f31_techno3d_handler", f31_family_handler),
     stub_row(31, "f31_rndlines", "f31_rndlines_handler", f31_family_handler),
-    stub_row(32, "f31_xmypz", "f31_xmypz_handler", f31_family_handler),
+    {
+        .id = 32, .evalName = "f31_xmypz", .eval = f31_xmypz, .handlerName = "f31_xmypz_handler",
+        .handler = f31_family_handler, .name = " x*y + z",
+        .params = {{"Amplitude x*y ", 0, 2, 1}, {"Amplitude z ", -2, 2, 1}},
+    },
     stub_row(33, "f31_rlines", "f31_rlines_handler", f31_family_handler),
     stub_row(34, "f31_fractalstucco", "f31_fractalstucco_handler", f31_family_handler),
     stub_row(35, "f31_multifractal", "f31_multifractal_handler", f31_family_handler),
@@ -50,9 +126,25 @@ constexpr ComponentRow kRows[] = {
     stub_row(37, "f31_z_ridgedfractal", "f31_z_ridgedfractal_handler", f31_family_handler),
     stub_row(38, "f31_MultiCubicFract", "f31_MultiCubicFract_handler", f31_family_handler),
     stub_row(39, "f31_PerlinNoise", "f31_PerlinNoise_handler", f31_family_handler),
-    stub_row(40, "f31_displace_byalt", "f31_displace_byalt_handler", f31_family_handler),
-    stub_row(41, "f31_compose_byalt", "f31_compose_byalt_handler", f31_family_handler),
-    stub_row(42, "f31_RndMix", "f31_RndMix_handler", f31_family_handler),
+    {
+        .id = 40, .evalName = "f31_displace_byalt", .eval = f31_displace_byalt,
+        .handlerName = "f31_displace_byalt_handler", .handler = f31_family_handler, .name = " Displace by alt (z) ",
+        .params = {{"Altitude fx ", -16, 16, 0}, {"Altitude fy ", -4, 32, 4}, {"Range ", 0.1, 8, 2}},
+        .hook = f31_byalt_hook,
+    },
+    {
+        .id = 41, .evalName = "f31_compose_byalt", .eval = f31_compose_byalt,
+        .handlerName = "f31_compose_byalt_handler", .handler = f31_family_handler, .name = " Blend by alt (z) ",
+        .params = {{"Altitude fx ", -16, 16, 0}, {"Altitude fy ", -8, 32, 4}, {"Range ", 0.1, 8, 2}},
+        .hook = f31_byalt_hook,
+    },
+    {
+        .id = 42, .evalName = "f31_RndMix", .eval = f31_RndMix, .handlerName = "f31_RndMix_handler",
+        .handler = f31_family_handler, .name = " Random Mix",
+        .params = {{kAmountString.c_str(), 0, 2, 1}, {kPhaseString.c_str(), -32, 32, 0}, {kFreqString.c_str(), 0, 16, 2}},
+        .defaults = {.inputKind = 1},
+        .hook = f31_RndMix_hook,
+    },
     stub_row(43, "f31_multiperlin", "f31_multiperlin_handler", f31_family_handler),
     stub_row(44, "f31_ridgedfractal", "f31_ridgedfractal_handler", f31_family_handler),
     stub_row(45, "f31_lunarrock", "f31_lunarrock_handler", f31_family_handler),
@@ -70,7 +162,14 @@ constexpr ComponentRow kRows[] = {
     stub_row(57, "f31_Dnoises", "f31_Dnoises_handler", f31_family_handler),
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f31_recurtree", "f31_recurtree_handler", f31_family_handler);
+// The holder's name is empty; Iterations is a whole number 0..32, Scale is
+// the slider value as it is.
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, .evalName = "f31_recurtree", .eval = f31_recurtree, .handlerName = "f31_recurtree_handler",
+    .handler = f31_family_handler, .name = "",
+    .params = {{kScaleString.c_str(), 0.0, 1.0, 1.0}, {"Iterations ", 0.0, 32.0, 0.0, true}},
+    .hook = f31_recurtree_hook,
+};
 
 }  // namespace
 
