@@ -57,6 +57,14 @@ const ExpectedRow kRows[] = {
     {41, " Blend by alt (z) ", {P("Altitude fx ", -16, 16, 0), P("Altitude fy ", -8, 32, 4), P("Range ", 0.1, 8, 2)}, 10, 1, 0, 0, 0, false, 0, 0},
     {42, " Random Mix", {P("Amount ", 0, 2, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 1, 1, 0, 0, 0, false, 0, 0},
     {127, "", {P("Scale ", 0, 1, 1), {"Iterations ", 0, 32, 0, true}}, 10, 1, 0, 0, 0, false, 0, 0},
+    // Fractal sets and 3D lines
+    {9, " Fractal Map", {P("Real ", -2, 2, 1), P("Imaginary ", -2, 2, 1), P("Z displace ", -2, 2, 0)}, 10, 1, 0, 0, 0, false, 0, 0},
+    {10, " Julia sets", {P("Real ", -2, 2, -1.25), P("Imaginary ", -2, 2, 0), P("Z displace ", -2, 2, 0)}, 10, 1, 0, 0, 0, false, 0, 0},
+    {14, " Ferro magnet model", {P("Real seed ", -2, 2, 1), P("Imaginary seed ", -2, 2, 1), P("Z displace ", -2, 2, 0)}, 10, 1, 0, 0, 0, false, 0, 0},
+    {15, " Mandelbrot set", {P("Scale ", -2, 2, 1), P("Z distortion ", -2, 2, 0), P("Contrast ", 0.125, 16, 2)}, 10, 1, 0, 0, 0, false, 0, 0},
+    {24, " 3D Grid", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 16, 2)}, 14, 1, 0, 0, 0, false, 0, 0},
+    {31, " 3D Fractal lines", {AMP(0, 8, 1), PHASE(-16, 16, 0), FREQ(0, 32, 2)}, 14, 1, 0, 0, 2, true, 0, 0},
+    {33, " 3D Random lines", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 32, 2)}, 14, 1, 0, 0, 0, false, 0, 0},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/planar/frequency_option.h"
 #include "components/spatial/f31_components.h"
 #include "engine/shared_labels.h"
 #include "engine/menu_tables.h"
@@ -63,8 +64,18 @@ constexpr ComponentRow kRows[] = {
         .handler = f31_family_handler, .name = " z Blend",
         .params = {{kAmpString.c_str(), 0, 1, 0.5}},
     },
-    stub_row(9, "f31_fractalA", "f31_fractalA_handler", f31_family_handler),
-    stub_row(10, "f31_JuliaSets", "f31_JuliaSets_handler", f31_family_handler),
+    {
+        .id = 9, .evalName = "f31_fractalA", .eval = f31_fractalA, .handlerName = "f31_fractalA_handler",
+        .handler = f31_family_handler, .name = " Fractal Map",
+        .params = {{"Real ", -2, 2, 1}, {"Imaginary ", -2, 2, 1}, {"Z displace ", -2, 2, 0}},
+        .hook = f31_fractalA_hook,
+    },
+    {
+        .id = 10, .evalName = "f31_JuliaSets", .eval = f31_JuliaSets, .handlerName = "f31_JuliaSets_handler",
+        .handler = f31_family_handler, .name = " Julia sets",
+        .params = {{"Real ", -2, 2, -1.25}, {"Imaginary ", -2, 2, 0}, {"Z displace ", -2, 2, 0}},
+        .hook = f31_JuliaSets_hook,
+    },
     {
         .id = 11, .evalName = "f31_zbubbles", .eval = f31_zbubbles, .handlerName = "f31_zbubbles_handler",
         .handler = f31_family_handler, .name = " z Bubbles ",
@@ -83,8 +94,17 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmpString.c_str(), 0.5, 1.5, 1}},
         .defaults = {.inputKind = 14},
     },
-    stub_row(14, "f31_FerroMagnet", "f31_FerroMagnet_handler", f31_family_handler),
-    stub_row(15, "f31_mandel", "f31_mandel_handler", f31_family_handler),
+    {
+        .id = 14, .evalName = "f31_FerroMagnet", .eval = f31_FerroMagnet, .handlerName = "f31_FerroMagnet_handler",
+        .handler = f31_family_handler, .name = " Ferro magnet model",
+        .params = {{"Real seed ", -2, 2, 1}, {"Imaginary seed ", -2, 2, 1}, {"Z displace ", -2, 2, 0}},
+    },
+    {
+        .id = 15, .evalName = "f31_mandel", .eval = f31_mandel, .handlerName = "f31_mandel_handler",
+        .handler = f31_family_handler, .name = " Mandelbrot set",
+        .params = {{kScaleString.c_str(), -2, 2, 1}, {"Z distortion ", -2, 2, 0}, {"Contrast ", 0.125, 16, 2}},
+        .hook = f31_mandel_hook,
+    },
     stub_row(16, "f31_persrandom", "f31_persrandom_handler", f31_family_handler),
     stub_row(17, "f31_persturbulence", "f31_persturbulence_handler", f31_family_handler),
     stub_row(18, "f31_perstechno", "f31_perstechno_handler", f31_family_handler),
@@ -102,7 +122,12 @@ constexpr ComponentRow kRows[] = {
     },
     stub_row(22, "f31_random3d", "f31_random3d_handler", f31_family_handler),
     stub_row(23, "f31_fractalnoise", "f31_fractalnoise_handler", f31_family_handler),
-    stub_row(24, "f31_grid3d", "f31_grid3d_handler", f31_family_handler),
+    {
+        .id = 24, .evalName = "f31_grid3d", .eval = f31_grid3d, .handlerName = "f31_grid3d_handler",
+        .handler = f31_family_handler, .name = " 3D Grid",
+        .params = {{kAmpString.c_str(), 0, 8, 4}, {kPhaseString.c_str(), -16, 16, 0}, {kFreqString.c_str(), 0, 16, 2}},
+        .defaults = {.inputKind = 14},
+    },
     stub_row(25, "f31_spots3d", "f31_spots3d_handler", f31_family_handler),
     stub_row(26, "f31_Bubble3d", "f31_Bubble3d_handler", f31_family_handler),
     {
@@ -113,13 +138,25 @@ constexpr ComponentRow kRows[] = {
     stub_row(28, "f31_cristalnoise", "f31_cristalnoise_handler", f31_family_handler),
     stub_row(29, "f31_stratanoise", "f31_stratanoise_handler", f31_family_handler),
     stub_row(30, "f31_techno3d", "f31_techno3d_handler", f31_family_handler),
-    stub_row(31, "f31_rndlines", "f31_rndlines_handler", f31_family_handler),
+    {
+        .id = 31, .evalName = "f31_rndlines", .eval = f31_rndlines, .handlerName = "f31_rndlines_handler",
+        .handler = f31_family_handler, .name = " 3D Fractal lines",
+        .params = {{kAmpString.c_str(), 0, 8, 1}, {kPhaseString.c_str(), -16, 16, 0}, {kFreqString.c_str(), 0, 32, 2}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f31_rndlines_hook,
+    },
     {
         .id = 32, .evalName = "f31_xmypz", .eval = f31_xmypz, .handlerName = "f31_xmypz_handler",
         .handler = f31_family_handler, .name = " x*y + z",
         .params = {{"Amplitude x*y ", 0, 2, 1}, {"Amplitude z ", -2, 2, 1}},
     },
-    stub_row(33, "f31_rlines", "f31_rlines_handler", f31_family_handler),
+    {
+        .id = 33, .evalName = "f31_rlines", .eval = f31_rlines, .handlerName = "f31_rlines_handler",
+        .handler = f31_family_handler, .name = " 3D Random lines",
+        .params = {{kAmpString.c_str(), 0, 8, 4}, {kPhaseString.c_str(), -16, 16, 0}, {kFreqString.c_str(), 0, 32, 2}},
+        .defaults = {.inputKind = 14},
+        .hook = f31_rlines_hook,
+    },
     stub_row(34, "f31_fractalstucco", "f31_fractalstucco_handler", f31_family_handler),
     stub_row(35, "f31_multifractal", "f31_multifractal_handler", f31_family_handler),
     stub_row(36, "f31_z_multifractal", "f31_z_multifractal_handler", f31_family_handler),
