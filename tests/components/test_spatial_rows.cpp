@@ -25,7 +25,7 @@ struct ExpectedRow {
     const char* name;
     ExpectedParam p[3];
     int inputKind, outputKind;
-    int optionKind, optionMode, rangeClass;
+    int rangeClass, optionMode;  // range class: the option kind (2: frequency or wavelength)
     bool rare;
     int popupKind, kind1;
 };
@@ -37,34 +37,34 @@ struct ExpectedRow {
 
 const ExpectedRow kRows[] = {
     // Arithmetic, blends, waves, the packer and the holder
-    {0, " Ax+By+Cz", {P("Scale X ", -8, 8, 1), P("Scale Y ", -8, 8, 1), P("Scale Z ", -8, 8, 1)}, 14, 1, 0, 0, 0, false, 0, 0},
-    {1, " Facet pers", {FREQ(0, 2, 1), P("Z scale ", -0.5, 0.5, 0), P("Contrast ", 0, 1, 0)}, 10, 1, 0, 0, 0, false, 0, 0},
-    {2, " x * y * z", {P("Scale ", 0, 2, 1)}, 14, 1, 0, 0, 0, false, 0, 0},
-    {3, " Distance(x,y,z) ", {}, 14, 1, 0, 0, 0, false, 0, 0},
-    {4, " 3D Sin x*Sin y*Sin z", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 1, 0, 0, 0, false, 0, 0},
-    {5, " 3D Sin x+Sin y+Sin z", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 1, 0, 0, 0, false, 0, 0},
-    {6, " z Sin shader", {AMP(0.5, 3, 0.5), P("Z scale ", -2, 2, 0.75), P("Contrast ", -2, 2, 1)}, 10, 1, 0, 0, 0, false, 0, 0},
-    {7, " z Circles", {FREQ(0.0625, 0.0625 + 6.220685307179586, 0.5), P("Contrast ", 0.5, 2, 0.75), P("Altitude ", -2, 2, 1.5)}, 10, 1, 0, 0, 0, false, 0, 0},
-    {8, " z Blend", {AMP(0, 1, 0.5)}, 10, 1, 0, 0, 0, false, 0, 0},
-    {11, " z Bubbles ", {P("Scale ", -2, 2, 1), P("Contrast ", -2, 2, 1), PHASE(-2, 2, 0)}, 10, 1, 0, 0, 0, false, 0, 0},
-    {12, " Min <-> Max", {AMP(0.5, 1.5, 1), P("Min to Max ", 0, 1, 1), P("Smoothing ", 0, 4, 0.5)}, 14, 1, 0, 0, 0, false, 0, 0},
-    {13, " Max(x,y,z)", {AMP(0.5, 1.5, 1)}, 14, 1, 0, 0, 0, false, 0, 0},
-    {20, " (Ax+By+Cz)/Norm", {P("Scale X ", -2, 2, 0.4), P("Scale Y ", -2, 2, 0.3), P("Scale Z ", -2, 2, -0.3)}, 14, 1, 0, 0, 0, false, 0, 0},
-    {21, " (x:y) * z", {P("Balance x y ", 0, 1, 1), P("Amplitude z ", 0, 1, 1)}, 10, 1, 0, 0, 0, false, 0, 0},
-    {27, " Pack(x,y,z)", {}, 14, 2, 0, 0, 0, false, 0, 0},
-    {32, " x*y + z", {P("Amplitude x*y ", 0, 2, 1), P("Amplitude z ", -2, 2, 1)}, 10, 1, 0, 0, 0, false, 0, 0},
-    {40, " Displace by alt (z) ", {P("Altitude fx ", -16, 16, 0), P("Altitude fy ", -4, 32, 4), P("Range ", 0.1, 8, 2)}, 10, 1, 0, 0, 0, false, 0, 0},
-    {41, " Blend by alt (z) ", {P("Altitude fx ", -16, 16, 0), P("Altitude fy ", -8, 32, 4), P("Range ", 0.1, 8, 2)}, 10, 1, 0, 0, 0, false, 0, 0},
-    {42, " Random Mix", {P("Amount ", 0, 2, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 1, 1, 0, 0, 0, false, 0, 0},
-    {127, "", {P("Scale ", 0, 1, 1), {"Iterations ", 0, 32, 0, true}}, 10, 1, 0, 0, 0, false, 0, 0},
+    {0, " Ax+By+Cz", {P("Scale X ", -8, 8, 1), P("Scale Y ", -8, 8, 1), P("Scale Z ", -8, 8, 1)}, 14, 1, 0, 0, false, 0, 0},
+    {1, " Facet pers", {FREQ(0, 2, 1), P("Z scale ", -0.5, 0.5, 0), P("Contrast ", 0, 1, 0)}, 10, 1, 0, 0, false, 0, 0},
+    {2, " x * y * z", {P("Scale ", 0, 2, 1)}, 14, 1, 0, 0, false, 0, 0},
+    {3, " Distance(x,y,z) ", {}, 14, 1, 0, 0, false, 0, 0},
+    {4, " 3D Sin x*Sin y*Sin z", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 1, 0, 0, false, 0, 0},
+    {5, " 3D Sin x+Sin y+Sin z", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 1, 0, 0, false, 0, 0},
+    {6, " z Sin shader", {AMP(0.5, 3, 0.5), P("Z scale ", -2, 2, 0.75), P("Contrast ", -2, 2, 1)}, 10, 1, 0, 0, false, 0, 0},
+    {7, " z Circles", {FREQ(0.0625, 0.0625 + 6.220685307179586, 0.5), P("Contrast ", 0.5, 2, 0.75), P("Altitude ", -2, 2, 1.5)}, 10, 1, 0, 0, false, 0, 0},
+    {8, " z Blend", {AMP(0, 1, 0.5)}, 10, 1, 0, 0, false, 0, 0},
+    {11, " z Bubbles ", {P("Scale ", -2, 2, 1), P("Contrast ", -2, 2, 1), PHASE(-2, 2, 0)}, 10, 1, 0, 0, false, 0, 0},
+    {12, " Min <-> Max", {AMP(0.5, 1.5, 1), P("Min to Max ", 0, 1, 1), P("Smoothing ", 0, 4, 0.5)}, 14, 1, 0, 0, false, 0, 0},
+    {13, " Max(x,y,z)", {AMP(0.5, 1.5, 1)}, 14, 1, 0, 0, false, 0, 0},
+    {20, " (Ax+By+Cz)/Norm", {P("Scale X ", -2, 2, 0.4), P("Scale Y ", -2, 2, 0.3), P("Scale Z ", -2, 2, -0.3)}, 14, 1, 0, 0, false, 0, 0},
+    {21, " (x:y) * z", {P("Balance x y ", 0, 1, 1), P("Amplitude z ", 0, 1, 1)}, 10, 1, 0, 0, false, 0, 0},
+    {27, " Pack(x,y,z)", {}, 14, 2, 0, 0, false, 0, 0},
+    {32, " x*y + z", {P("Amplitude x*y ", 0, 2, 1), P("Amplitude z ", -2, 2, 1)}, 10, 1, 0, 0, false, 0, 0},
+    {40, " Displace by alt (z) ", {P("Altitude fx ", -16, 16, 0), P("Altitude fy ", -4, 32, 4), P("Range ", 0.1, 8, 2)}, 10, 1, 0, 0, false, 0, 0},
+    {41, " Blend by alt (z) ", {P("Altitude fx ", -16, 16, 0), P("Altitude fy ", -8, 32, 4), P("Range ", 0.1, 8, 2)}, 10, 1, 0, 0, false, 0, 0},
+    {42, " Random Mix", {P("Amount ", 0, 2, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 1, 1, 0, 0, false, 0, 0},
+    {127, "", {P("Scale ", 0, 1, 1), {"Iterations ", 0, 32, 0, true}}, 10, 1, 0, 0, false, 0, 0},
     // Fractal sets and 3D lines
-    {9, " Fractal Map", {P("Real ", -2, 2, 1), P("Imaginary ", -2, 2, 1), P("Z displace ", -2, 2, 0)}, 10, 1, 0, 0, 0, false, 0, 0},
-    {10, " Julia sets", {P("Real ", -2, 2, -1.25), P("Imaginary ", -2, 2, 0), P("Z displace ", -2, 2, 0)}, 10, 1, 0, 0, 0, false, 0, 0},
-    {14, " Ferro magnet model", {P("Real seed ", -2, 2, 1), P("Imaginary seed ", -2, 2, 1), P("Z displace ", -2, 2, 0)}, 10, 1, 0, 0, 0, false, 0, 0},
-    {15, " Mandelbrot set", {P("Scale ", -2, 2, 1), P("Z distortion ", -2, 2, 0), P("Contrast ", 0.125, 16, 2)}, 10, 1, 0, 0, 0, false, 0, 0},
-    {24, " 3D Grid", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 16, 2)}, 14, 1, 0, 0, 0, false, 0, 0},
-    {31, " 3D Fractal lines", {AMP(0, 8, 1), PHASE(-16, 16, 0), FREQ(0, 32, 2)}, 14, 1, 0, 0, 2, true, 0, 0},
-    {33, " 3D Random lines", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 32, 2)}, 14, 1, 0, 0, 0, false, 0, 0},
+    {9, " Fractal Map", {P("Real ", -2, 2, 1), P("Imaginary ", -2, 2, 1), P("Z displace ", -2, 2, 0)}, 10, 1, 0, 0, false, 0, 0},
+    {10, " Julia sets", {P("Real ", -2, 2, -1.25), P("Imaginary ", -2, 2, 0), P("Z displace ", -2, 2, 0)}, 10, 1, 0, 0, false, 0, 0},
+    {14, " Ferro magnet model", {P("Real seed ", -2, 2, 1), P("Imaginary seed ", -2, 2, 1), P("Z displace ", -2, 2, 0)}, 10, 1, 0, 0, false, 0, 0},
+    {15, " Mandelbrot set", {P("Scale ", -2, 2, 1), P("Z distortion ", -2, 2, 0), P("Contrast ", 0.125, 16, 2)}, 10, 1, 0, 0, false, 0, 0},
+    {24, " 3D Grid", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 16, 2)}, 14, 1, 0, 0, false, 0, 0},
+    {31, " 3D Fractal lines", {AMP(0, 8, 1), PHASE(-16, 16, 0), FREQ(0, 32, 2)}, 14, 1, 2, 0, true, 0, 0},
+    {33, " 3D Random lines", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 32, 2)}, 14, 1, 0, 0, false, 0, 0},
 };
 
 }  // namespace

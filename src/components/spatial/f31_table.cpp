@@ -5,6 +5,7 @@
 #include "components/family_tables.h"
 #include "components/planar/frequency_option.h"
 #include "components/spatial/f31_components.h"
+#include "components/spatial/mode_selector.h"
 #include "engine/shared_labels.h"
 #include "engine/menu_tables.h"
 #include "engine/tree_traversal.h"
@@ -194,9 +195,23 @@ constexpr ComponentRow kRows[] = {
     stub_row(52, "f31_fractBubble3d", "f31_fractBubble3d_handler", f31_family_handler),
     stub_row(53, "f31_voronoi3d", "f31_voronoi3d_handler", f31_family_handler),
     stub_row(54, "f31_altocumulus", "f31_altocumulus_handler", f31_family_handler),
-    stub_row(55, "f31_shapes", "f31_shapes_handler", f31_family_handler),
+    {
+        .id = 55, .evalName = "f31_shapes", .eval = f31_shapes, .handlerName = "f31_shapes_handler",
+        .handler = f31_family_handler, .name = " 3D Density Shapes # ",
+        // p1 = trunc(31a + 0.25); the hook maps back by p1/31 and names the mode.
+        .params = {{"", 0.25, 31.25, 0, true}, {kRadiusString.c_str(), 0, 32, kPi / 2}, {kAmpString.c_str(), -2, 2, 1}},
+        .defaults = kModeSelectorDefaults,
+        .hook = f31_shapes_hook,
+    },
     stub_row(56, "f31_ShapeDisplace", "f31_ShapeDisplace_handler", f31_family_handler),
-    stub_row(57, "f31_Dnoises", "f31_Dnoises_handler", f31_family_handler),
+    {
+        .id = 57, .evalName = "f31_Dnoises", .eval = f31_Dnoises, .handlerName = "f31_Dnoises_handler",
+        .handler = f31_family_handler, .name = " 3D Density noises # ",
+        // p1 = trunc(10a + 0.25); the hook maps back by p1/10 and names the mode.
+        .params = {{"", 0.25, 10.25, 0, true}, {kScaleString.c_str(), 0.125, 64, kPi / 2}, {kAmpString.c_str(), -4, 4, 1}},
+        .defaults = kModeSelectorDefaults,
+        .hook = f31_Dnoises_hook,
+    },
 };
 
 // The holder's name is empty; Iterations is a whole number 0..32, Scale is

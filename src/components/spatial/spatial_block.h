@@ -17,6 +17,10 @@ inline bool spatial_sample_empty(double x, double y, double z) {
     return is_empty_sample(x) || is_non_finite_sample(y) || is_non_finite_sample(z);
 }
 
+// A result the formula could not hold (a squared distance that overflowed,
+// ∞ − ∞) is the empty sample, never ±∞ or NaN in a pixel.
+inline double finite_or_empty(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
+
 // M outputs: f(x, y, z, o) fills o[0..M−1].
 template <int M, typename F>
 inline void spatial_loop_n(gfunc* node, short lane, F&& f) {
