@@ -64,6 +64,9 @@ const ExpectedRow kRows[] = {
     {15, " Mandelbrot set", {P("Scale ", -2, 2, 1), P("Z distortion ", -2, 2, 0), P("Contrast ", 0.125, 16, 2)}, 10, 1, 0, 0, false, 0, 0},
     {24, " 3D Grid", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 16, 2)}, 14, 1, 0, 0, false, 0, 0},
     {31, " 3D Fractal lines", {AMP(0, 8, 1), PHASE(-16, 16, 0), FREQ(0, 32, 2)}, 14, 1, 2, 0, true, 0, 0},
+    // Density shapes and noises: p1 = trunc(31a + 0.25), trunc(10a + 0.25); its label is the mode's name
+    {55, " 3D Density Shapes # ", {{"Sphere ", 0.25, 31.25, 0, true}, P("Radius ", 0, 32, kPi / 2), AMP(-2, 2, 1)}, 14, 1, 0, 0, false, 1, 4},
+    {57, " 3D Density noises # ", {{"Rods ", 0.25, 10.25, 0, true}, P("Scale ", 0.125, 64, kPi / 2), AMP(-4, 4, 1)}, 14, 1, 0, 0, false, 1, 4},
     {33, " 3D Random lines", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 32, 2)}, 14, 1, 0, 0, false, 0, 0},
 };
 
@@ -98,10 +101,8 @@ TEST(SpatialRows, NamesLabelsSliderMapsDefaultsAndMessageSixAreTheLibrarys) {
             double a = 0;
             SendHandlerMessage(node, k, &a);
             EXPECT_EQ(a, p.def);
-            if (k > 0 || e.kind1 == 0) {  // a selector's label is its mode's name
-                const uint8_t* b = n.world->labelBuffer;
-                EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 1), b[0]), p.label);
-            }
+            const uint8_t* b = n.world->labelBuffer;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 1), b[0]), p.label);
             for (double s : {0.0, 0.53, 1.0}) {
                 double sl[kParams] = {s, s, s};
                 double kept[kParams];
