@@ -305,7 +305,7 @@ double block_value(double px, double py, double pz, double ex, double ey, double
 }
 
 // The value a cell of the neighbourhood gives in modes 7, 9 and 10.
-double neighbour_value(const NoisePoint& n, uint16_t mode, uint32_t h, double px, double py, double pz) {
+[[gnu::always_inline]] inline double neighbour_value(const NoisePoint& n, uint16_t mode, uint32_t h, double px, double py, double pz) {
     const double s2 = n.s2, s4 = n.s4;
     if (mode == 7) {
         switch (h & 7u) {
@@ -342,7 +342,7 @@ double neighbour_value(const NoisePoint& n, uint16_t mode, uint32_t h, double px
     return std::min(v, ts[r] / 2.0);
 }
 
-double noise_value(const NoisePoint& n, uint16_t mode, double x, double y, double z) {
+[[gnu::always_inline]] inline double noise_value(const NoisePoint& n, uint16_t mode, double x, double y, double z) {
     const KVtables* t = n.t;
     const double s = n.s, s2 = n.s2, s4 = n.s4;
     if (mode >= 4 && mode <= 6) {
@@ -425,6 +425,19 @@ double noise_value(const NoisePoint& n, uint16_t mode, double x, double y, doubl
     }
 }
 
+// One block loop per mode, so the mode is a constant inside it.
+template <uint16_t Mode>
+void noise_loop(gfunc* node, short lane) {
+    const NoisesWork w = *work_as<NoisesWork>(node);
+    const NoisePoint p{tables_of(node), w.s, w.s2, w.s4};
+    const double amp = node->params[2];
+    spatial_loop(node, lane,
+                 [&](double x, double y, double z) { return finite_or_empty(noise_value(p, Mode, x, y, z) * amp); });
+}
+constexpr EvalProc kNoiseLoops[kNoiseModes] = {noise_loop<0>, noise_loop<1>, noise_loop<2>, noise_loop<3>,
+                                               noise_loop<4>, noise_loop<5>, noise_loop<6>, noise_loop<7>,
+                                               noise_loop<8>, noise_loop<9>, noise_loop<10>};
+
 }  // namespace
 
 // " 3D Density Shapes # ". A point too far for its squared distances to be
@@ -481,11 +494,7 @@ void f31_Dnoises(gfunc* node, short lane) {
         for (int k = 0; k < n; ++k) slot.outputs[0][k] = gINFINITY;
         return;
     }
-    const NoisesWork w = *work_as<NoisesWork>(node);
-    const NoisePoint p{tables_of(node), w.s, w.s2, w.s4};
-    const double amp = node->params[2];
-    spatial_loop(node, lane,
-                 [&](double x, double y, double z) { return finite_or_empty(noise_value(p, mode, x, y, z) * amp); });
+    kNoiseLoops[mode](node, lane);
 }
 
 void f31_Dnoises_hook(gfunc* node, short message, double* a, double*, double*) {

@@ -8,6 +8,11 @@
 // output the loop writes, and the formula is not called.
 #pragma once
 
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
 #include "components/empty_sample.h"
 #include "components/shared/block_length.h"
 #include "engine/node.h"
