@@ -4,10 +4,10 @@
 // is below 1, and never more than the lane arrays hold).
 #pragma once
 
-#include "components/empty_sample.h"
 #include "components/shared/block_length.h"
-#include "engine/node.h"
-#include "engine/world.h"
+#include "components/shared/empty_sample.h"
+#include "engine/core/node.h"
+#include "engine/core/world.h"
 
 // The planar names of the shared block length and node world.
 inline int planar_block_length(const gfunc* node) { return block_length(node); }

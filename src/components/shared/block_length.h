@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/node.h"
-#include "engine/world.h"
+#include "engine/core/node.h"
+#include "engine/core/world.h"
 
 // The world that serves the node (its own, else the program's).
 inline sfuncSystem* component_world(gfunc* node) { return node->world ? node->world : gKorvaneWorld; }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "components/planar/compiled_tree_holder.h"
+#include "components/shared/compiled_tree_holder.h"
 #include "components/spatial/f31_components.h"
 #include "components/spatial/spatial_block.h"
-#include "engine/handler_messages.h"
+#include "engine/core/handler_messages.h"
 #include "noise/crystal_circle_maps.h"
 #include "noise/gradient_noise.h"
 #include "noise/jittered_cells.h"

@@ -2,7 +2,7 @@
 // for the family table. Each hook answers only what its row cannot say.
 #pragma once
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 // Arithmetic, blends, waves, the packer and the holder (f31_arithmetic.cpp).
 void f31_affine(gfunc* node, short lane);

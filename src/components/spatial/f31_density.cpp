@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "components/one_input/version_conversion.h"
+#include "components/shared/version_conversion.h"
 #include "components/spatial/f31_components.h"
 #include "components/spatial/mode_selector.h"
 #include "components/spatial/spatial_block.h"
 #include "components/spatial/spatial_math.h"
-#include "engine/handler_messages.h"
+#include "engine/core/handler_messages.h"
 #include "noise/lattice.h"
 #include "noise/octave_drivers.h"
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "components/planar/frequency_option.h"
+#include "components/shared/frequency_option.h"
 #include "components/spatial/f31_components.h"
 #include "components/spatial/spatial_block.h"
-#include "engine/handler_messages.h"
+#include "engine/core/handler_messages.h"
 #include "noise/complex_steps.h"
 #include "noise/fbm_block.h"
 #include "noise/kv_tables.h"

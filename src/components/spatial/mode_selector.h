@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "engine/component_row.h"
-#include "engine/node.h"
+#include "engine/core/component_row.h"
+#include "engine/core/node.h"
 
 // Message 6's writes of every selector component: the first option popup
 // edits parameter 1, which is a whole-number selector.
-inline constexpr DefaultsSpec kModeSelectorDefaults{.inputKind = 14, .modeListKind = 1, .rangeClass1 = 4};
+inline constexpr DefaultsSpec kModeSelectorDefaults{.inputKind = 14, .modeListKind = 1, .rangeClass = {4, 0, 0}};
 
 // The mode of p1: trunc(p1), saturated, as an unsigned 16-bit number.
 uint16_t selector_mode(double p1);

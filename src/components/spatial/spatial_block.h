@@ -13,9 +13,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "components/empty_sample.h"
+#include "components/shared/empty_sample.h"
 #include "components/shared/block_length.h"
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 // True when the sample (x, y, z) is empty under the spatial rule.
 inline bool spatial_sample_empty(double x, double y, double z) {
