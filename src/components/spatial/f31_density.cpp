@@ -79,9 +79,12 @@ double bubbles(const ShapePoint& s, uint16_t mode, double x, double y, double z)
     const double ox = x - c * i, oy = y - c * j, oz = z - c * k;
     const double j33 = 0.33 * w.c2, j40 = 0.4 * w.c2, j25 = 0.25 * w.c2;
     switch (mode) {
-        case 16: {
-            const double b = std::max({rxz - 4.5 * c, std::fabs(y) - w.c2, w.c2}) + w.c4;
-            double d = std::min(b, R - w.c4);
+        case 16:
+        case 19: {
+            // Bubbles (16) or boxes (19) lying on the plane y = 0; 16 also
+            // keeps a central ball.
+            const double b = std::max({rxz - 4.5 * c, std::fabs(y) - w.c2, mode == 16 ? w.c2 : w.c4}) + w.c4;
+            double d = mode == 16 ? std::min(b, R - w.c4) : b;
             if (b < 6.0 * c && flat < 25) {
                 const uint32_t n = lattice_H2(s.t, i, k);
                 if (n >= 257 && n <= 895) {
@@ -89,10 +92,12 @@ double bubbles(const ShapePoint& s, uint16_t mode, double x, double y, double z)
                     const double sz = v * c / 3072.0;
                     const dvec3& V = s.t->rndvec[v];
                     const double ex = ox + j33 * V.x, ez = oz + j33 * V.y, ey = y - sz;
-                    d = std::min(d, std::sqrt(ey * ey + ex * ex + ez * ez) - sz);
+                    const double e = mode == 16 ? std::sqrt(ey * ey + ex * ex + ez * ez) - sz
+                                                : std::max({std::fabs(ex), std::fabs(ey), std::fabs(ez)}) + w.c4 - sz;
+                    d = std::min(d, e);
                 }
             }
-            return -d * s.a;
+            return mode == 16 ? -d * s.a : (s.r - d) * s.a;
         }
         case 17:
         case 20: {
@@ -110,7 +115,7 @@ double bubbles(const ShapePoint& s, uint16_t mode, double x, double y, double z)
             }
             return (s.r - d) * s.a;
         }
-        case 18: {
+        default: {  // 18
             const double b = std::max(rxz - 4.5 * c, w.c4) + w.c4;
             double d = b;
             if (b < 6.0 * c && flat < 25) {
@@ -119,21 +124,6 @@ double bubbles(const ShapePoint& s, uint16_t mode, double x, double y, double z)
                     const dvec3& V = s.t->rndvec[n];
                     const double ex = ox + j25 * V.x, ez = oz + j25 * V.y;
                     d = std::min(d, std::sqrt(ex * ex + ez * ez) + w.c4 - n * c / 3072.0);
-                }
-            }
-            return (s.r - d) * s.a;
-        }
-        default: {  // 19
-            const double b = std::max({rxz - 4.5 * c, std::fabs(y) - w.c2, w.c4}) + w.c4;
-            double d = b;
-            if (b < 6.0 * c && flat < 25) {
-                const uint32_t n = lattice_H2(s.t, i, k);
-                if (n >= 257 && n <= 895) {
-                    const uint32_t v = n - 128;
-                    const double sz = v * c / 3072.0;
-                    const dvec3& V = s.t->rndvec[v];
-                    const double e = std::max({std::fabs(ox + j33 * V.x), std::fabs(y - sz), std::fabs(oz + j33 * V.y)});
-                    d = std::min(d, e + w.c4 - sz);
                 }
             }
             return (s.r - d) * s.a;

@@ -85,6 +85,18 @@ TEST(F31Arithmetic, FormulasAndEdgeCases) {
     }
 }
 
+TEST(F31Arithmetic, ParameterDivisorsAreFlooredAwayFromZero) {
+    struct Case {
+        short id;
+        double p1, p2, p3;
+    } cases[] = {{7, 0, 1, 0}, {11, -2.125, 1, 0}, {40, 0, 4, 0}, {41, 0, 4, 0}, {40, 0, 4, std::nan("")}};
+    for (const Case& c : cases) {
+        SpatialNode n(kF31, c.id);
+        n.set(c.p1, c.p2, c.p3);
+        for (double x : {0.0, 0.3, -2.0}) EXPECT_TRUE(std::isfinite(n.at(x, 0.2 * x, 1.5))) << c.id << " at " << x;
+    }
+}
+
 TEST(F31Arithmetic, CirclesDrawDiscsThatBreatheWithZ) {
     SpatialNode n(kF31, 7);
     n.set(1, 2, 0);  // size 1, contrast 2, altitude 0

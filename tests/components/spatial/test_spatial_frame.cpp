@@ -9,6 +9,7 @@
 #include "components/planar/planar_names.h"
 #include "components/shared/lane_settings_guard.h"
 #include "components/spatial/mode_selector.h"
+#include "components/spatial/spatial_block.h"
 #include "components/spatial/spatial_math.h"
 #include "platform/sin_to_angle.h"
 #include "spatial_fixture.h"
@@ -176,4 +177,36 @@ TEST(SpatialFrame, SinToAngleCoversEveryQuadrantAndTheAxes) {
         {0, 0, 4.7123889804},
     };
     for (const Case& c : cases) EXPECT_NEAR(SinToAngle(c.c, c.s), c.angle, 1e-15) << c.c << ", " << c.s;
+}
+
+TEST(SpatialFrame, LoopsOfTwoAndThreeOutputsKeepTheEmptyRule) {
+    SpatialNode n(kF31, 0);
+    gfunc* node = n.node.get();
+    const double xs[kBlock] = {1, 1e250, 2, 3, kNaN, 4, 5, 6};
+    const double ys[kBlock] = {1, 0, 1e250, kInf, 0, 0, 0, 0};
+    const double zs[kBlock] = {1, 0, 0, 0, 0, -kInf, 1e250, 7};
+    for (int k = 0; k < kBlock; ++k) {
+        n.in[0][0][k] = xs[k];
+        n.in[1][0][k] = ys[k];
+        n.in[2][0][k] = zs[k];
+    }
+    spatial_loop_n<3>(node, 4, [](double x, double y, double z, double* o) {
+        o[0] = x;
+        o[1] = y;
+        o[2] = z;
+    });
+    const LaneSlot& s = node->lanes[4];
+    const bool empty[kBlock] = {false, true, false, true, true, true, false, false};
+    for (int k = 0; k < kBlock; ++k)
+        for (int c = 0; c < 3; ++c) {
+            const double want = empty[k] ? gINFINITY : (c == 0 ? xs[k] : c == 1 ? ys[k] : zs[k]);
+            EXPECT_EQ(s.outputs[c][k], want) << "sample " << k << " output " << c + 1;
+        }
+    spatial_loop_n<2>(node, 4, [](double x, double, double z, double* o) {
+        o[0] = x + z;
+        o[1] = -x;
+    });
+    EXPECT_EQ(s.outputs[0][7], 13.0);
+    EXPECT_EQ(s.outputs[1][3], gINFINITY);
+    EXPECT_EQ(s.outputs[2][7], 7.0);  // a third output the loop does not write stays
 }
