@@ -75,7 +75,8 @@ double bubbles(const ShapePoint& s, uint16_t mode, double x, double y, double z)
     const double c = w.c;
     const double rxz = std::sqrt(x * x + z * z), R = std::sqrt(x * x + y * y + z * z);
     const int32_t i = lattice_floor((x + w.c2) / c), j = lattice_floor((y + w.c2) / c), k = lattice_floor((z + w.c2) / c);
-    const int64_t flat = int64_t(i) * i + int64_t(k) * k, solid = flat + int64_t(j) * j;
+    // Sums of squares of whole numbers, exact below 2^53: only those below 25 matter.
+    const double flat = double(i) * i + double(k) * k, solid = flat + double(j) * j;
     const double ox = x - c * i, oy = y - c * j, oz = z - c * k;
     const double j33 = 0.33 * w.c2, j40 = 0.4 * w.c2, j25 = 0.25 * w.c2;
     switch (mode) {
