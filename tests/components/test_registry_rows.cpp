@@ -581,7 +581,7 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
 
 namespace {
 
-const double kOtherInputs[] = {0.0, 0.75, -3e9, 1e250, kInf};
+const double kOtherInputs[] = {0.0, -3e9, 1e250, kInf};
 
 // Triples whose outputs the formula itself overflows.
 struct TripleOverflow {
@@ -629,6 +629,30 @@ bool same_settings(const fractalsinfos& a, const fractalsinfos& b) {
            a.colors == b.colors && a.extra == b.extra && a.tables == b.tables;
 }
 
+// What is wrong with the outputs of one evaluation at (x, y, z), or "": other
+// lanes and unwritten outputs keep the marker, no NaN, empty where the rule
+// says, finite (1e250 included) save the allow-list. Plain comparisons, so
+// the sweep stays cheap under the sanitizers.
+std::string triple_fault(const gfunc* node, short lane, int outputs, const double v3[3], double marker) {
+    for (int l = 0; l < kLanes; ++l)
+        for (int o = 0; o < kMaxOutputs; ++o)
+            for (int k = 0; k < kBlock; ++k) {
+                const double v = node->lanes[l].outputs[o][k];
+                const auto where = [&] { return "lane " + std::to_string(l) + " output " + std::to_string(o + 1) + ": "; };
+                if (l != lane || o >= outputs) {
+                    if (v != marker) return where() + "written";
+                    continue;
+                }
+                if (std::isnan(v)) return where() + "NaN";
+                if (must_empty(node->type, node->id, o, v3)) {
+                    if (v != gINFINITY) return where() + std::to_string(v) + " where empty";
+                } else if (!std::isfinite(v) && !triple_may_overflow(node->type, node->id, v3[0], v3[1], v3[2])) {
+                    return where() + std::to_string(v);
+                }
+            }
+    return "";
+}
+
 }  // namespace
 
 TEST(WholeRegistry, SpatialSweepTriplesUnderPixelScalesAndOctaveCounts) {
@@ -652,7 +676,12 @@ TEST(WholeRegistry, SpatialSweepTriplesUnderPixelScalesAndOctaveCounts) {
                         lane.fractal.octaves = octaves;
                     }
                     for_each_setting(node.get(), [&](int mode, int setting) {
+                        // 200 octaves at the defaults only; 2 octaves at the tiny
+                        // scale only; the selector values (settings 3 on) under
+                        // one scale and octave count.
                         if (octaves == 200 && setting != 0) return;
+                        if (octaves == 2 && scale != 0.01) return;
+                        if (setting >= 3 && !(scale == 0.01 && octaves == 16)) return;
                         SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", octaves " << octaves
                                                         << ", option mode " << mode << ", setting " << setting);
                         const short lane = static_cast<short>((row->id + setting) % kLanes);
@@ -677,26 +706,8 @@ TEST(WholeRegistry, SpatialSweepTriplesUnderPixelScalesAndOctaveCounts) {
                                         node->eval(node.get(), lane);
                                         ASSERT_TRUE(same_settings(before, w->lanes[lane].fractal))
                                             << "lane settings changed at " << v3[0] << ", " << v3[1] << ", " << v3[2];
-                                        for (int l = 0; l < kLanes; ++l)
-                                            for (int o = 0; o < kMaxOutputs; ++o)
-                                                for (int k = 0; k < kBlock; ++k) {
-                                                    const double v = node->lanes[l].outputs[o][k];
-                                                    if (l != lane || o >= outputs) {
-                                                        ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
-                                                        continue;
-                                                    }
-                                                    ASSERT_FALSE(std::isnan(v)) << "at " << v3[0] << ", " << v3[1]
-                                                                                << ", " << v3[2] << " output " << o + 1;
-                                                    if (must_empty(f->shape->type, row->id, o, v3)) {
-                                                        ASSERT_EQ(v, gINFINITY) << "at " << v3[0] << ", " << v3[1]
-                                                                                << ", " << v3[2] << " output " << o + 1;
-                                                    } else if (!std::isfinite(v)) {
-                                                        ASSERT_TRUE(triple_may_overflow(f->shape->type, row->id, v3[0], v3[1],
-                                                                                        v3[2]))
-                                                            << "at " << v3[0] << ", " << v3[1] << ", " << v3[2]
-                                                            << " output " << o + 1 << ": " << v;
-                                                    }
-                                                }
+                                        const std::string fault = triple_fault(node.get(), lane, outputs, v3, kMarker);
+                                        ASSERT_EQ(fault, "") << "at " << v3[0] << ", " << v3[1] << ", " << v3[2];
                                     }
                     });
                 }

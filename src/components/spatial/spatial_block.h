@@ -8,13 +8,8 @@
 // output the loop writes, and the formula is not called.
 #pragma once
 
-#include <bit>
-#include <cfloat>
-#include <cmath>
-#include <cstdint>
-
-#include "components/shared/empty_sample.h"
 #include "components/shared/block_length.h"
+#include "components/shared/empty_sample.h"
 #include "engine/core/node.h"
 
 // True when the sample (x, y, z) is empty under the spatial rule.
