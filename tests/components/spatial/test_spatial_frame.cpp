@@ -11,6 +11,7 @@
 #include "components/spatial/mode_selector.h"
 #include "components/spatial/spatial_block.h"
 #include "components/spatial/spatial_math.h"
+#include "engine/evaluation/evaluation_preparation.h"
 #include "platform/sin_to_angle.h"
 #include "spatial_fixture.h"
 
@@ -67,6 +68,23 @@ TEST(SpatialFrame, PackCopiesEmptySamplesIntoItsThreeChannels) {
     EXPECT_EQ(s.outputs[2][5], 7.0);
     // A son reads the three channels as one packed link, 8 doubles apart.
     EXPECT_EQ(&s.outputs[0][0] + 2 * kBlock, &s.outputs[2][0]);
+}
+
+TEST(SpatialFrame, ASonReadsThePackAsOnePackedLink) {
+    SpatialNode pack(kF31, 27);
+    auto son = std::make_unique<gfunc>();
+    son->world = pack.world.get();
+    setFunc(son.get(), kF31, 0, 0);
+    son->fathers[0] = pack.node.get();
+    son->selectors[0] = kSelectorFirstOutput;
+    SetPackinsflag(son.get());
+    EXPECT_EQ(son->inputModes[0], kInputPacked3);
+    preparerfunc(son.get(), -1);
+    pack.at(1e250, 2, 3, 0, 6);
+    const double* link = son->lanes[6].inputs[0];
+    EXPECT_EQ(link[0], 1e250);
+    EXPECT_EQ(link[kBlock], 2.0);
+    EXPECT_EQ(link[2 * kBlock], 3.0);
 }
 
 TEST(SpatialFrame, NodeWordsReachTheFieldsThemselves) {
