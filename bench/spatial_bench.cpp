@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "bench_ratio.h"
+#include "bench_world.h"
 #include "components/spatial/spatial_block.h"
 #include "components/spatial/spatial_math.h"
 #include "engine/core/handler_messages.h"
@@ -17,11 +18,9 @@
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
 #include "noise/gradient_noise.h"
-#include "engine/core/world_tables.h"
 #include "noise/kv_tables.h"
 #include "noise/lattice.h"
 #include "noise/octave_drivers.h"
-#include "platform/c_random.h"
 
 namespace {
 
@@ -36,16 +35,7 @@ struct Fixture {
     alignas(64) double zs[kRows][kRow];
     alignas(64) double out[kRow];
     Fixture() {
-        gKorvaneWorld = world.get();
-        KV_srandom(7778);
-        arb_init_Tables(world.get());
-        world->samplesPerCall = kBlock;
-        for (LaneRecord& lane : world->lanes) {
-            lane.pixelScale = kPixelScale;
-            lane.fractal.octaves = 16;
-            lane.fractal.tables = &world->tables;
-            Korvane_DefaultFractGlobals(&lane.fractal);
-        }
+        prepare_bench_world(world.get(), kPixelScale);
         for (int i = 0; i < kRow; ++i) xs[i] = (i - kRow / 2) * (4.0 / kRow) + 0.001;
         for (int r = 0; r < kRows; ++r)
             for (int i = 0; i < kRow; ++i) {
