@@ -36,10 +36,10 @@ inline int32_t guarded_mod(int32_t a, int32_t b) {
     return a % b;
 }
 
-// A parameter used as a divisor where nothing else guards it: its magnitude
-// floored at 1e−5 with its sign kept; 0 and NaN give +1e−5.
+// A parameter that a formula divides by, where no guard of its own covers
+// it: its magnitude is kept at 1e−5 or more with its sign (0, −0 and NaN
+// give +1e−5). The parameter itself stays as the user set it.
 inline double floored_divisor(double d) {
-    constexpr double kFloor = 1e-5;
-    if (d >= kFloor || d <= -kFloor) return d;
-    return d < 0.0 ? -kFloor : kFloor;
+    if (d >= 1e-5 || d <= -1e-5) return d;
+    return d < 0.0 ? -1e-5 : 1e-5;
 }

@@ -2,51 +2,55 @@
 
 #include <algorithm>
 
-#include "engine/evaluation/compiled_trees.h"
+#include "engine/core/family_shape.h"
 #include "engine/core/tree.h"
 #include "engine/core/world.h"
+#include "engine/evaluation/compiled_trees.h"
 #include "platform/numeric.h"
-
-namespace {
-
-// The last pass asked for by p2: its whole part, within 0..bound whatever
-// p2 holds (a value typed after message 7 included).
-int last_pass(const gfunc* node, const HolderShape& shape) {
-    return std::clamp<int>(sat_trunc_i32(node->params[1]), 0, static_cast<int>(shape.passBound));
-}
-
-void wire_inputs(sfuncSystem* world, smalltree* inner, gfunc* node, const HolderShape& shape) {
-    switch (shape.inputs) {
-        case 1: prepareCTin1(world, inner, node, shape.feedFlag); break;
-        case 2: prepareCTin2(world, inner, node, shape.feedFlag); break;
-        case 3: prepareCTin3(world, inner, node, shape.feedFlag); break;
-        default: prepareCTin4(world, inner, node, shape.feedFlag); break;
-    }
-}
-
-}  // namespace
 
 void holder_compile(gfunc* node, const HolderShape& shape) {
     double& p2 = node->params[1];
     p2 = std::clamp(p2 == p2 ? p2 : 0.0, 0.0, shape.passBound);
+    holder_wire(node, shape.inputs, shape.feedFlag);
+}
+
+void holder_wire(gfunc* node, int inputs, int feedFromOutputs) {
     sfuncEvalList* list = work_as<sfuncEvalList>(node);
     list->count = 0;
     if (!node->innerTree) return;
     sfuncSystem* world = node->world ? node->world : gKorvaneWorld;
-    wire_inputs(world, node->innerTree, node, shape);
-    prepareCTout(node->innerTree, node);
-    prepare_evallist(node->innerTree, list);
+    if (const FamilyShape* family = family_shape(node->type)) node->outputKind = family->outputKind;
+    smalltree* inner = node->innerTree;
+    switch (inputs) {
+        case 1: prepareCTin1(world, inner, node, feedFromOutputs); break;
+        case 2: prepareCTin2(world, inner, node, feedFromOutputs); break;
+        case 3: prepareCTin3(world, inner, node, feedFromOutputs); break;
+        default: prepareCTin4(world, inner, node, feedFromOutputs); break;
+    }
+    prepareCTout(inner, node);
+    prepare_evallist(inner, list);
+}
+
+int holder_last_pass(const gfunc* node, double bound) {
+    const double p2 = node->params[1];
+    return p2 > 0.0 ? sat_trunc_i32(std::min(p2, bound)) : 0;
+}
+
+bool holder_ready(const gfunc* node, short lane) {
+    const smalltree* inner = node->innerTree;
+    return inner && work_as<sfuncEvalList>(node)->count > 0 && inner->channels[lane][0];
+}
+
+void holder_pass(gfunc* node, short lane, int r) {
+    smalltree* inner = node->innerTree;
+    inner->loopCounters[lane] = static_cast<int16_t>(r);
+    KV_run_evallist(inner, work_as<sfuncEvalList>(node), lane);
 }
 
 bool holder_run(gfunc* node, short lane, const HolderShape& shape) {
-    smalltree* inner = node->innerTree;
-    const sfuncEvalList* list = work_as<sfuncEvalList>(node);
-    if (!inner || list->count <= 0 || !inner->channels[lane][0]) return false;
-    const int n = last_pass(node, shape);
-    for (int i = 0; i <= n; ++i) {
-        inner->loopCounters[lane] = static_cast<int16_t>(i);
-        KV_run_evallist(inner, list, lane);
-    }
+    if (!holder_ready(node, lane)) return false;
+    const int n = holder_last_pass(node, shape.passBound);
+    for (int i = 0; i <= n; ++i) holder_pass(node, lane, i);
     return true;
 }
 

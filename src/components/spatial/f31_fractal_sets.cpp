@@ -13,7 +13,7 @@
 #include "noise/kv_tables.h"
 #include "noise/lattice.h"
 #include "platform/numeric.h"
-#include "platform/sin_to_angle.h"
+#include "platform/angle.h"
 
 namespace {
 

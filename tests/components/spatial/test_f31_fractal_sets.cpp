@@ -7,7 +7,7 @@
 #include "components/family_tables.h"
 #include "noise/complex_steps.h"
 #include "noise/gradient_noise.h"
-#include "platform/sin_to_angle.h"
+#include "platform/angle.h"
 #include "spatial_fixture.h"
 
 namespace {

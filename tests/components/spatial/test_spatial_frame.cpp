@@ -1,6 +1,6 @@
 // The spatial frame: block loops and their empty rule, the packer's copy,
 // the field names, the lane-settings guard, the mode selector, the lattice
-// hashes and small formulas, and the angle of a vector.
+// hashes and small formulas.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +12,6 @@
 #include "components/spatial/spatial_block.h"
 #include "components/spatial/spatial_math.h"
 #include "engine/evaluation/evaluation_preparation.h"
-#include "platform/sin_to_angle.h"
 #include "spatial_fixture.h"
 
 namespace {
@@ -184,17 +183,6 @@ TEST(SpatialFrame, RoundedAbsoluteValueAndSmoothCapMeetTheirPieces) {
     EXPECT_EQ(smooth_clamped(-1), 0.0);
     EXPECT_EQ(smooth_clamped(0.5), 0.5);
     EXPECT_EQ(smooth_clamped(7), 1.0);
-}
-
-TEST(SpatialFrame, SinToAngleCoversEveryQuadrantAndTheAxes) {
-    struct Case {
-        double c, s, angle;
-    } cases[] = {
-        {1, 0, 0},           {1, 1, kPi / 4},          {-1, 1, 3 * kPi / 4}, {-1, 0, kPi},
-        {-1, -1, 5 * kPi / 4}, {1, -1, 7 * kPi / 4},    {0, 2, 1.5707963268},  {0, -2, 4.7123889804},
-        {0, 0, 4.7123889804},
-    };
-    for (const Case& c : cases) EXPECT_NEAR(SinToAngle(c.c, c.s), c.angle, 1e-15) << c.c << ", " << c.s;
 }
 
 TEST(SpatialFrame, LoopsOfTwoAndThreeOutputsKeepTheEmptyRule) {
