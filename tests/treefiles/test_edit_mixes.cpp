@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/core/registry.h"
-#include "engine/editing/form_check.h"
 #include "treefiles/edit_block_fixture.h"
 #include "treefiles/edit_command_fixture.h"
 #include "treefiles/edit_commands.h"
@@ -159,22 +158,7 @@ TEST(EditMixes, UserCommands) {
                                       {kF11, 3, 1, 2, {out(0, 1)}}};
     const auto run = [](const std::vector<Row>& rows, const char* command, int node, int arg, short result, int beeps,
                         const std::function<void(EditSession&)>& check) {
-        SCOPED_TRACE(command);
-        EditSession s;
-        s.build(rows);
-        const std::vector<uint8_t> before = form_bytes(s.world());
-        EXPECT_EQ(s.run(command, node, -1, arg), result);
-        EXPECT_EQ(gBeeps, beeps);
-        if (!result) {
-            EXPECT_EQ(form_bytes(s.world()), before);
-            EXPECT_FALSE(structural_undo_store().stored);
-        } else {
-            auto form = std::make_unique<filesmalltree>();
-            arb_2_farb(s.world(), form.get(), s.world()->keyCount);
-            EXPECT_EQ(check_filesmalltree(form.get()), 0);
-            EXPECT_TRUE(structural_undo_store().stored);
-        }
-        if (check) check(s);
+        run_cases({{command, rows, command, node, -1, arg, result, beeps, check}});
     };
     run(twoSons, "farb_AddSimilar", 0, 0, 1, 0, [](EditSession& s) {
         const std::vector<Rec> r = records(s.world());

@@ -13,37 +13,6 @@ using namespace editcmd;
 
 namespace {
 
-struct Case {
-    const char* what;
-    std::vector<Row> rows;
-    const char* command;
-    int node, arg;
-    short result;
-    int beeps;
-    std::function<void(EditSession&)> check = {};
-};
-
-void run_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EditSession s;
-        s.build(c.rows);
-        const std::vector<uint8_t> before = form_bytes(s.world());
-        EXPECT_EQ(s.run(c.command, c.node, -1, c.arg), c.result);
-        EXPECT_EQ(gBeeps, c.beeps);
-        if (!c.result) {
-            EXPECT_EQ(form_bytes(s.world()), before);
-            EXPECT_FALSE(structural_undo_store().stored);
-        } else {
-            EXPECT_TRUE(structural_undo_store().stored);
-            auto form = std::make_unique<filesmalltree>();
-            arb_2_farb(s.world(), form.get(), s.world()->keyCount);
-            EXPECT_EQ(check_filesmalltree(form.get()), 0);
-        }
-        if (c.check) c.check(s);
-    }
-}
-
 // The record on the output row (the last record) and its component.
 Rec output_record(EditSession& s) { return records(s.world()).back(); }
 
@@ -53,20 +22,20 @@ Row one(int column) { return {kF21, 0, 0, column, {kX, kY}}; }
 
 TEST(OutputCompletion, JoinsTheOutputRow) {
     run_cases({
-        {"two one-output nodes: a crossfade", {one(0), one(2)}, "farb_completeOutput", -1, 0, 1, 0,
+        {"two one-output nodes: a crossfade", {one(0), one(2)}, "farb_completeOutput", -1, -1, 0, 1, 0,
          [](EditSession& s) {
              EXPECT_EQ(output_record(s), (Rec{kF21, 44, 1, {0, 1, -1, -1}, {1, 1, 0, 0}}));
              EXPECT_EQ(s.world()->selected, 2);
          }},
         {"one and two outputs: an affine on both of the second", {one(0), {kF22, 0, 0, 2, {kX, kY}}},
-         "farb_completeOutput", -1, 0, 1, 0,
+         "farb_completeOutput", -1, -1, 0, 1, 0,
          [](EditSession& s) { EXPECT_EQ(output_record(s), (Rec{kF31, 0, 1, {0, 1, 1, -1}, {1, 1, 2, 0}})); }},
-        {"RGB then one output: RGB * alpha", {{kF23, 0, 0, 0, {kX, kY}}, one(2)}, "farb_completeOutput", -1, 0, 1, 0,
+        {"RGB then one output: RGB * alpha", {{kF23, 0, 0, 0, {kX, kY}}, one(2)}, "farb_completeOutput", -1, -1, 0, 1, 0,
          [](EditSession& s) { EXPECT_EQ(output_record(s), (Rec{kF44, 3, 1, {0, 0, 0, 1}, {1, 2, 3, 1}})); }},
-        {"one output then RGB: the RGB node first", {one(0), {kF23, 0, 0, 2, {kX, kY}}}, "farb_completeOutput", -1, 0,
+        {"one output then RGB: the RGB node first", {one(0), {kF23, 0, 0, 2, {kX, kY}}}, "farb_completeOutput", -1, -1, 0,
          1, 0, [](EditSession& s) { EXPECT_EQ(output_record(s), (Rec{kF44, 3, 1, {1, 1, 1, 0}, {1, 2, 3, 1}})); }},
         {"three RGB nodes: three packers and a packed add",
-         {{kF23, 0, 0, 0, {kX, kY}}, {kF23, 0, 0, 2, {kX, kY}}, {kF23, 0, 0, 4, {kX, kY}}}, "farb_completeOutput", -1,
+         {{kF23, 0, 0, 0, {kX, kY}}, {kF23, 0, 0, 2, {kX, kY}}, {kF23, 0, 0, 4, {kX, kY}}}, "farb_completeOutput", -1, -1,
          0, 1, 0,
          [](EditSession& s) {
              const std::vector<Rec> r = records(s.world());
@@ -76,9 +45,9 @@ TEST(OutputCompletion, JoinsTheOutputRow) {
              for (int k = 3; k < 6; ++k) EXPECT_EQ(r[k].id, 27);
          }},
         {"one, two and three outputs: nothing to join",
-         {one(0), {kF22, 0, 0, 2, {kX, kY}}, {kF23, 0, 0, 4, {kX, kY}}}, "farb_completeOutput", -1, 0, 0, 1},
-        {"a single node of four outputs", {{kF24, 4, 0, 0, {kX, kY}}}, "farb_completeOutput", -1, 0, 0, 1},
-        {"a single five-output node: five records", {{kF25, 0, 0, 0, {kX, kY}}}, "farb_completeOutput", -1, 0, 1, 0,
+         {one(0), {kF22, 0, 0, 2, {kX, kY}}, {kF23, 0, 0, 4, {kX, kY}}}, "farb_completeOutput", -1, -1, 0, 0, 1},
+        {"a single node of four outputs", {{kF24, 4, 0, 0, {kX, kY}}}, "farb_completeOutput", -1, -1, 0, 0, 1},
+        {"a single five-output node: five records", {{kF25, 0, 0, 0, {kX, kY}}}, "farb_completeOutput", -1, -1, 0, 1, 0,
          [](EditSession& s) {
              const std::vector<Rec> r = records(s.world());
              ASSERT_EQ(r.size(), 6u);
@@ -86,18 +55,18 @@ TEST(OutputCompletion, JoinsTheOutputRow) {
              EXPECT_EQ(r[5].id, 6);
          }},
         {"four one-output nodes, two packers first", {{kF31, 27, 0, 0, {kX, kY, kZ}}, {kF31, 27, 0, 2, {kX, kY, kZ}}, one(4), one(6)},
-         "farb_completeOutput", -1, 0, 1, 0,
+         "farb_completeOutput", -1, -1, 0, 1, 0,
          [](EditSession& s) { EXPECT_EQ(output_record(s), (Rec{kF43, 15, 1, {0, 1, 2, 3}, {1, 1, 1, 1}})); }},
         {"four one-output nodes, three packers first",
          {{kF31, 27, 0, 0, {kX, kY, kZ}}, {kF41, 0, 0, 2, {kX, kY, kZ, kFree}}, {kF31, 27, 0, 4, {kX, kY, kZ}}, one(6)},
-         "farb_completeOutput", -1, 0, 1, 0, [](EditSession& s) { EXPECT_EQ(output_record(s).id, 19); }},
+         "farb_completeOutput", -1, -1, 0, 1, 0, [](EditSession& s) { EXPECT_EQ(output_record(s).id, 19); }},
         {"five one-output nodes: the first four judged", {one(0), one(2), one(4), one(6), one(8)}, "farb_completeOutput",
-         -1, 0, 1, 0,
+         -1, -1, 0, 1, 0,
          [](EditSession& s) {
              const std::vector<Rec> r = records(s.world());
              EXPECT_EQ(r.back(), (Rec{kF43, 3, 1, {0, 1, 2, 3}, {1, 1, 1, 1}}));
          }},
-        {"output level 13", {one(0), {kF21, 0, 13, 0, {out(0, 1), kY}}}, "farb_completeOutput", -1, 0, 0, 1},
+        {"output level 13", {one(0), {kF21, 0, 13, 0, {out(0, 1), kY}}}, "farb_completeOutput", -1, -1, 0, 0, 1},
     });
 }
 
@@ -114,22 +83,22 @@ TEST(OutputCompletion, BeepCountsOfAFullBlock) {
     for (int k = 0; k < 2; ++k)
         mixFull.push_back({kF41, 4, 3, 2 * k, {out(22 + 4 * k, 1), out(23 + 4 * k, 1), out(24 + 4 * k, 1), out(25 + 4 * k, 1)}});
     run_cases({
-        {"a full block beeps twice", full, "farb_completeOutput", -1, 0, 0, 2},
-        {"a failed mix beeps three times", mixFull, "farb_completeOutput", -1, 0, 0, 3},
+        {"a full block beeps twice", full, "farb_completeOutput", -1, -1, 0, 0, 2},
+        {"a failed mix beeps three times", mixFull, "farb_completeOutput", -1, -1, 0, 0, 3},
     });
 }
 
 TEST(InsertAfter, Table) {
     const std::vector<Row> twoOut = {{kF22, 0, 0, 0, {kX, kY}}, {kF21, 0, 1, 0, {out(0, 1), out(0, 2)}}};
     run_cases({
-        {"mode 1 after two outputs: input 2 still reads the node", twoOut, "farb_InsertAfter", 0, 1, 1, 0,
+        {"mode 1 after two outputs: input 2 still reads the node", twoOut, "farb_InsertAfter", 0, -1, 1, 1, 0,
          [](EditSession& s) {
              const std::vector<Rec> r = records(s.world());
              EXPECT_EQ(r[1], (Rec{kF21, 0, 1, {0, 0, -1, -1}, {1, 2, 0, 0}}));
              EXPECT_EQ(r[2], (Rec{kF21, 0, 2, {1, 0, -1, -1}, {1, 2, 0, 0}}));
          }},
         {"mode 0 after an XYza node: rotate and scale", {{kF24, 0, 0, 0, {kX, kY}}, {kF41, 4, 1, 0, {out(0, 1), out(0, 2), out(0, 3), out(0, 4)}}},
-         "farb_InsertAfter", 0, 0, 1, 0,
+         "farb_InsertAfter", 0, -1, 0, 1, 0,
          [](EditSession& s) {
              const std::vector<Rec> r = records(s.world());
              ASSERT_EQ(r.size(), 4u);
@@ -139,27 +108,27 @@ TEST(InsertAfter, Table) {
              EXPECT_LT(s.world()->nodes[1].column, s.world()->nodes[0].column);
              EXPECT_GT(s.world()->nodes[2].column, s.world()->nodes[0].column);
          }},
-        {"five outputs, mode 5 acts as 0", {{kF25, 0, 0, 0, {kX, kY}}}, "farb_InsertAfter", 0, 5, 1, 0,
+        {"five outputs, mode 5 acts as 0", {{kF25, 0, 0, 0, {kX, kY}}}, "farb_InsertAfter", 0, -1, 5, 1, 0,
          [](EditSession& s) {
              const std::vector<Rec> r = records(s.world());
              EXPECT_EQ(r[1], (Rec{kF22, 3, 1, {0, 0, -1, -1}, {1, 2, 0, 0}}));
              EXPECT_EQ(r[2], (Rec{kF33, 0, 1, {0, 0, 0, -1}, {3, 4, 5, 0}}));
          }},
-        {"mode 3 after one output: the one-output filter", {one(0)}, "farb_InsertAfter", 0, 3, 1, 0,
+        {"mode 3 after one output: the one-output filter", {one(0)}, "farb_InsertAfter", 0, -1, 3, 1, 0,
          [](EditSession& s) { EXPECT_EQ(records(s.world())[1], (Rec{kF11, 0, 1, {0, -1, -1, -1}, {1, 0, 0, 0}})); }},
-        {"mode 2 after three outputs", {{kF23, 0, 0, 0, {kX, kY}}}, "farb_InsertAfter", 0, 2, 1, 0,
+        {"mode 2 after three outputs", {{kF23, 0, 0, 0, {kX, kY}}}, "farb_InsertAfter", 0, -1, 2, 1, 0,
          [](EditSession& s) { EXPECT_EQ(records(s.world())[1], (Rec{kF32, 0, 1, {0, 0, 0, -1}, {1, 2, 3, 0}})); }},
         {"after a node not on the output row, the output row stays last",
          {{kF22, 0, 0, 0, {kX, kY}}, {kF21, 0, 1, 0, {out(0, 1), out(0, 2)}}, {kF22, 0, 0, 2, {kX, kY}}},
-         "farb_InsertAfter", 2, 0, 1, 0,
+         "farb_InsertAfter", 2, -1, 0, 1, 0,
          [](EditSession& s) {
              const std::vector<Rec> r = records(s.world());
              EXPECT_EQ(r.back().type, kF21);
              EXPECT_EQ(r.back().level, s.world()->outputLevel);
          }},
-        {"output level 13", {one(0), {kF22, 0, 13, 0, {out(0, 1), kY}}}, "farb_InsertAfter", 1, 0, 0, 1},
+        {"output level 13", {one(0), {kF22, 0, 13, 0, {out(0, 1), kY}}}, "farb_InsertAfter", 1, -1, 0, 0, 1},
         {"filters on an RGB node, channel by channel",
-         {{kF23, 0, 0, 0, {kX, kY}}, {kF31, 0, 1, 0, {out(0, 1), out(0, 2), out(0, 3)}}}, "farb_InsertFilter1Out", 0, 0,
+         {{kF23, 0, 0, 0, {kX, kY}}, {kF31, 0, 1, 0, {out(0, 1), out(0, 2), out(0, 3)}}}, "farb_InsertFilter1Out", 0, -1, 0,
          1, 0,
          [](EditSession& s) {
              const std::vector<Rec> r = records(s.world());
@@ -168,21 +137,21 @@ TEST(InsertAfter, Table) {
              EXPECT_EQ(r[4], (Rec{kF31, 0, 2, {1, 2, 3, -1}, {1, 1, 1, 0}}));
              EXPECT_EQ(s.world()->nodes[2].column - s.world()->nodes[1].column, 2);
          }},
-        {"a filter on an RGBa node's alpha", {{kF24, 4, 0, 0, {kX, kY}}}, "farb_InsertFilter1Out", 0, 0, 1, 0,
+        {"a filter on an RGBa node's alpha", {{kF24, 4, 0, 0, {kX, kY}}}, "farb_InsertFilter1Out", 0, -1, 0, 1, 0,
          [](EditSession& s) { EXPECT_EQ(records(s.world())[1], (Rec{kF11, 0, 1, {0, -1, -1, -1}, {4, 0, 0, 0}})); }},
-        {"filters on an XYza node: outputs 4 and 3", {{kF24, 0, 0, 0, {kX, kY}}}, "farb_InsertFilter1Out", 0, 0, 1, 0,
+        {"filters on an XYza node: outputs 4 and 3", {{kF24, 0, 0, 0, {kX, kY}}}, "farb_InsertFilter1Out", 0, -1, 0, 1, 0,
          [](EditSession& s) {
              const std::vector<Rec> r = records(s.world());
              ASSERT_EQ(r.size(), 3u);
          }},
-        {"append a colour picture after two outputs", twoOut, "farb_AppendColorPicture", 0, 0, 1, 0,
+        {"append a colour picture after two outputs", twoOut, "farb_AppendColorPicture", 0, -1, 0, 1, 0,
          [](EditSession& s) {
              const gfunc* made = &s.world()->nodes[s.world()->selected];
              EXPECT_EQ(made->type, kF23);
              EXPECT_EQ(made->id, 0);
              EXPECT_EQ(made->eval, registry_row(kF23, 0)->eval);
          }},
-        {"append after five outputs: a skew", {{kF25, 0, 0, 0, {kX, kY}}}, "farb_AppendColorPicture", 0, 0, 1, 0,
+        {"append after five outputs: a skew", {{kF25, 0, 0, 0, {kX, kY}}}, "farb_AppendColorPicture", 0, -1, 0, 1, 0,
          [](EditSession& s) {
              const gfunc* made = &s.world()->nodes[s.world()->selected];
              EXPECT_EQ(made->type, kF22);
@@ -192,29 +161,5 @@ TEST(InsertAfter, Table) {
     });
     std::vector<Row> full;
     for (int k = 0; k < kMaxNodes; ++k) full.push_back({kF22, 0, 0, 2 * k, {kX, kY}});
-    run_cases({{"32 records", full, "farb_InsertAfter", 0, 0, 0, 1}});
-}
-
-TEST(EditMixes, InsertedComponentsAreTheNamedOnes) {
-    struct Named {
-        int16_t type, id;
-        const char* evalName;
-    };
-    const Named named[] = {
-        {kF21, 44, "f21_crossfade"}, {kF42, 5, "f42_lerp"},          {kF22, 3, "f22_rotateOffset"},
-        {kF31, 0, "f31_affine"},     {kF31, 27, "f31_Pack"},         {kF41, 0, "f41_Pack"},
-        {kF23, 6, "f23_packedlerp"}, {kF24, 14, "f24_packedlerp"},   {kF33, 15, "f33_packedadd"},
-        {kF34, 15, "f34_packedlerp"}, {kF23, 0, "f23_colorpict"},    {kF33, 1, "f33_offset"},
-        {kF44, 3, "f44_wmul"},       {kF43, 3, "f43_RGBlerp"},       {kF43, 14, "f43_packedalpha_mul"},
-        {kF43, 15, "f43_packedmul_alpha"}, {kF43, 18, "f43_packedaddadd_mul"}, {kF43, 19, "f43_packedlerpmul"},
-        {kF11, 0, "f11_affine"},     {kF21, 0, "f21_affine"},        {kF22, 37, "f22_scale"},
-        {kF23, 10, "f23_zset"},      {kF24, 0, "f24_xyza_Tiles"},    {kF32, 0, "f32_zscaleoffset"},
-        {kF33, 0, "f33_scale"},      {kF34, 0, "f34_PolyN"},         {kF42, 0, "f42_add"},
-        {kF43, 0, "f43_RGBmix"},     {kF44, 7, "f44_alphascale"},    {kF22, 0, "f22_skew"},
-    };
-    for (const Named& n : named) {
-        const ComponentRow* row = registry_row(n.type, n.id);
-        ASSERT_NE(row, nullptr);
-        EXPECT_STREQ(row->evalName, n.evalName) << n.type << " " << n.id;
-    }
+    run_cases({{"32 records", full, "farb_InsertAfter", 0, -1, 0, 0, 1}});
 }
