@@ -33,6 +33,7 @@ struct DefaultsSpec {
     int32_t optionMode = kLeave;
     int32_t modeListKind = kLeave;
     int32_t componentFlag = kLeave;
+    int32_t lockMask = kLeave;     // parameters random mutation leaves alone
     bool rareMutation = false;     // mutation should seldom pick the component
     uint8_t rangeClass1 = 0;       // 4: parameter 1 is an integer selector; 0 leaves it
 };

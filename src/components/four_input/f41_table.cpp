@@ -3,22 +3,79 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/four_input/f41_components.h"
+#include "components/planar/frequency_option.h"
+#include "engine/shared_labels.h"
 #include "engine/menu_tables.h"
 #include "engine/tree_traversal.h"
 
 namespace {
 
 constexpr ComponentRow kRows[] = {
-    stub_row(0, "f41_Pack", "f41_Pack_handler", f41_family_handler),
-    stub_row(1, "f41_mix", "f41_mix_handler", f41_family_handler),
-    stub_row(2, "f41_Min", "f41_Min_handler", f41_family_handler),
-    stub_row(3, "f41_Max", "f41_Max_handler", f41_family_handler),
-    stub_row(4, "f41_RndMix", "f41_RndMix_handler", f41_family_handler),
-    stub_row(5, "f41_mul", "f41_mul_handler", f41_family_handler),
-    stub_row(6, "f41_Perlin", "f41_Perlin_handler", f41_family_handler),
-    stub_row(7, "f41_BezierCurve", "f41_BezierCurve_handler", f41_family_handler),
-    stub_row(8, "f41_det", "f41_det_handler", f41_family_handler),
-    stub_row(9, "f41_wfractal", "f41_wfractal_handler", f41_family_handler),
+    {
+        .id = 0, .evalName = "f41_Pack", .eval = f41_Pack, .handlerName = "f41_Pack_handler",
+        .handler = f41_family_handler, .name = " Pack",
+        .defaults = {.inputKind = 18, .outputKind = 3},
+    },
+    {
+        .id = 1, .evalName = "f41_mix", .eval = f41_mix, .handlerName = "f41_mix_handler",
+        .handler = f41_family_handler, .name = " Ax+By+Cz+w",
+        .params = {{"Scale X ", -8.0, 8.0, 1.0}, {"Scale Y ", -8.0, 8.0, 1.0}, {"Scale Z ", -8.0, 8.0, 1.0}},
+    },
+    {
+        .id = 2, .evalName = "f41_Min", .eval = f41_Min, .handlerName = "f41_Min_handler",
+        .handler = f41_family_handler, .name = " Min(x,y,z,w)",
+        .params = {{kAmpString.c_str(), 0.5, 1.5, 1.0}},
+    },
+    {
+        .id = 3, .evalName = "f41_Max", .eval = f41_Max, .handlerName = "f41_Max_handler",
+        .handler = f41_family_handler, .name = " Max(x,y,z,w)",
+        .params = {{kAmpString.c_str(), 0.5, 1.5, 1.0}},
+    },
+    {
+        .id = 4, .evalName = "f41_RndMix", .eval = f41_RndMix, .handlerName = "f41_RndMix_handler",
+        .handler = f41_family_handler, .name = " Random Mix",
+        .params = {{kAmountString.c_str(), 0.0, 2.0, 1.0},
+                   {kPhaseString.c_str(), -32.0, 32.0, 0.0},
+                   {kFreqString.c_str(), 0.0, 16.0, 2.0}},
+        .defaults = {.inputKind = 1},
+        .hook = f41_RndMix_hook,
+    },
+    {
+        .id = 5, .evalName = "f41_mul", .eval = f41_mul, .handlerName = "f41_mul_handler",
+        .handler = f41_family_handler, .name = " Multiply",
+        .params = {{kAmpString.c_str(), 0.0, 2.0, 1.0}, {kOffsetString.c_str(), -4.0, 4.0, 0.0}},
+    },
+    {
+        .id = 6, .evalName = "f41_Perlin", .eval = f41_Perlin, .handlerName = "f41_Perlin_handler",
+        .handler = f41_family_handler, .name = " 4D Perlin noise ",
+        .params = {{kAmpString.c_str(), -4.0, 4.0, 1.0},
+                   {kPhaseString.c_str(), -32.0, 32.0, 0.0},
+                   {kFreqString.c_str(), 0.0, 8.0, 1.0}},
+        .defaults = {.optionKind = kFrequencyModes},
+        .hook = f41_Perlin_hook,
+    },
+    {
+        .id = 7, .evalName = "f41_BezierCurve", .eval = f41_BezierCurve, .handlerName = "f41_BezierCurve_handler",
+        .handler = f41_family_handler, .name = " Bezier Curve ",
+        .params = {{kAmpString.c_str(), 0.0, 2.0, 1.0}, {"B Tangency ", 0.0, 1.0, 1.0}},
+    },
+    {
+        .id = 8, .evalName = "f41_det", .eval = f41_det, .handlerName = "f41_det_handler",
+        .handler = f41_family_handler, .name = " Determinant",
+        .params = {{kAmpString.c_str(), 0.0, 2.0, 1.0}, {kOffsetString.c_str(), -4.0, 4.0, 0.0}},
+    },
+    {
+        // The variant lives in the component flag, named by string list 4101.
+        .id = 9, .evalName = "f41_wfractal", .eval = f41_wfractal, .handlerName = "f41_wfractal_handler",
+        .handler = f41_family_handler, .name = " 3D w Fractal noise #",
+        .params = {{kAmpString.c_str(), 0.0, 8.0, 1.0},
+                   {kPhaseString.c_str(), -32.0, 32.0, 0.0},
+                   {kFreqString.c_str(), 0.0, 32.0, 2.0}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .modeListKind = 2, .componentFlag = 0,
+                     .rareMutation = true},
+        .hook = f41_wfractal_hook,
+    },
 };
 
 constexpr ComponentRow kHolder = stub_row(kHolderId, "f41_recurtree", "f41_recurtree_handler", f41_family_handler);

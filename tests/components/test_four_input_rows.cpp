@@ -1,0 +1,122 @@
+// The f41 and f42 components as their descriptions list them: names,
+// labels, slider ranges, defaults, whole-number parameters and what message
+// 6 sets. Typed from the descriptions, never from the code's table, and
+// checked through the handler messages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "components/family_tables.h"
+#include "four_input_fixture.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+struct ExpectedParam {
+    const char* label;  // null: the component lacks it
+    double lo, hi, def;
+    bool integer;
+};
+
+struct ExpectedRow {
+    short type, id;
+    const char* name;
+    ExpectedParam p[3];
+    int inputKind, outputKind;
+    int optionKind, optionMode, modeListKind, componentFlag;
+    bool rare;
+    int lockMask;
+};
+
+#define AMP(lo, hi, d) {"Amplitude ", lo, hi, d, false}
+#define PHASE(lo, hi, d) {"Phase ", lo, hi, d, false}
+#define FREQ(lo, hi, d) {"Frequency ", lo, hi, d, false}
+#define OFFSET(lo, hi, d) {"Offset ", lo, hi, d, false}
+#define RECURSION(hi) {"Recursion ", 0, hi, 0, true}
+
+const ExpectedRow kRows[] = {
+    // f41
+    {kF41, 0, " Pack", {}, 18, 3, 0, 0, 0, 0, false, 0},
+    {kF41, 1, " Ax+By+Cz+w", {{"Scale X ", -8, 8, 1, false}, {"Scale Y ", -8, 8, 1, false}, {"Scale Z ", -8, 8, 1, false}}, 16, 1, 0, 0, 0, 0, false, 0},
+    {kF41, 2, " Min(x,y,z,w)", {AMP(0.5, 1.5, 1)}, 16, 1, 0, 0, 0, 0, false, 0},
+    {kF41, 3, " Max(x,y,z,w)", {AMP(0.5, 1.5, 1)}, 16, 1, 0, 0, 0, 0, false, 0},
+    {kF41, 4, " Random Mix", {{"Amount ", 0, 2, 1, false}, PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 1, 1, 0, 0, 0, 0, false, 0},
+    {kF41, 5, " Multiply", {AMP(0, 2, 1), OFFSET(-4, 4, 0)}, 16, 1, 0, 0, 0, 0, false, 0},
+    {kF41, 6, " 4D Perlin noise ", {AMP(-4, 4, 1), PHASE(-32, 32, 0), FREQ(0, 8, 1)}, 16, 1, 2, 0, 0, 0, false, 0},
+    {kF41, 7, " Bezier Curve ", {AMP(0, 2, 1), {"B Tangency ", 0, 1, 1, false}}, 16, 1, 0, 0, 0, 0, false, 0},
+    {kF41, 8, " Determinant", {AMP(0, 2, 1), OFFSET(-4, 4, 0)}, 16, 1, 0, 0, 0, 0, false, 0},
+    {kF41, 9, " 3D w Fractal noise #", {AMP(0, 8, 1), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 14, 1, 2, 0, 2, 0, true, 0},
+};
+
+}  // namespace
+
+TEST(FourInputRows, NamesLabelsRangesDefaultsAndMessageSixAreTheLibrarys) {
+    for (const ExpectedRow& e : kRows) {
+        SCOPED_TRACE(testing::Message() << e.type << "/" << e.id << " \"" << e.name << "\"");
+        FourInputNode n(e.type, e.id);
+        gfunc* node = n.node.get();
+        EXPECT_EQ(n.label(kMsgName), e.name);
+        EXPECT_EQ(node->inputKind, e.inputKind);
+        EXPECT_EQ(node->outputKind, e.outputKind);
+        EXPECT_EQ(node->optionKind, e.optionKind);
+        EXPECT_EQ(node->optionMode, e.optionMode);
+        EXPECT_EQ(node->modeListKind, e.modeListKind);
+        EXPECT_EQ(node->componentFlag, e.componentFlag);
+        EXPECT_EQ(node->rareMutation != 0, e.rare);
+        EXPECT_EQ(node->lockMask, e.lockMask);
+        int count = 0;
+        for (int k = 0; k < kParams; ++k)
+            if (e.p[k].label) count = k + 1;
+        EXPECT_EQ(node->paramCount, count);
+        double min[kParams], max[kParams];
+        arb_findparamrange(node, min, max);
+        for (short k = 0; k < kParams; ++k) {
+            SCOPED_TRACE(k + 1);
+            const ExpectedParam& p = e.p[k];
+            if (!p.label) {
+                EXPECT_EQ(node->params[k], -1.0);
+                continue;
+            }
+            EXPECT_EQ(node->params[k], p.def);
+            double a = 0;
+            SendHandlerMessage(node, k, &a);
+            const uint8_t* b = n.world->labelBuffer;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 1), b[0]), p.label);
+            EXPECT_DOUBLE_EQ(min[k], p.lo);
+            EXPECT_DOUBLE_EQ(max[k], p.hi);
+            double s[kParams] = {0.53, 0.53, 0.53};
+            double kept[kParams];
+            std::copy(node->params, node->params + kParams, kept);
+            SendHandlerMessage(node, kMsgSetFromSliders, &s[0], &s[1], &s[2]);
+            const double v = p.lo + 0.53 * (p.hi - p.lo);
+            EXPECT_DOUBLE_EQ(node->params[k], p.integer ? std::trunc(v) : v);
+            SendHandlerMessage(node, kMsgReadSliders, &s[0], &s[1], &s[2]);
+            EXPECT_NEAR(s[k], p.integer ? (std::trunc(v) - p.lo) / (p.hi - p.lo) : 0.53, 1e-12);
+            std::copy(kept, kept + kParams, node->params);
+        }
+    }
+}
+
+TEST(FourInputRows, UnknownIdsKeepTheirIdAndEvaluateAsTheFamilyDefault) {
+    struct Case {
+        short type, id;
+        const char* name;
+    };
+    for (Case c : {Case{kF41, 10, " Random Mix"}, Case{kF41, 42, " Random Mix"}, Case{kF41, 4, " Random Mix"}}) {
+        SCOPED_TRACE(c.id);
+        FourInputNode n(c.type, c.id);
+        EXPECT_EQ(n.node->id, c.id);
+        EXPECT_EQ(n.label(kMsgName), c.name);
+        EXPECT_STREQ(family_row(c.type == kF41 ? kF41Family : kF42Family, c.id).evalName,
+                     c.type == kF41 ? "f41_RndMix" : "f42_add");
+    }
+}
+
+TEST(FourInputRows, BindingTheWFractalLeavesItRareThoughParamInitClearsTheFlag) {
+    FourInputNode n(kF41, 9);
+    EXPECT_EQ(n.node->rareMutation, 1);
+    Paraminit(n.node.get(), 1, 0, 2);
+    EXPECT_EQ(n.node->rareMutation, 0);
+}
