@@ -3,43 +3,177 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/four_input/f42_components.h"
+#include "engine/shared_labels.h"
 #include "engine/menu_tables.h"
 #include "engine/tree_traversal.h"
 
 namespace {
 
+constexpr double kPi = 3.141592653589793;
+
+// Recursion counts are whole numbers; ids 19, 21 and 22 lock them against mutation.
 constexpr ComponentRow kRows[] = {
-    stub_row(0, "f42_add", "f42_add_handler", f42_family_handler),
-    stub_row(1, "f42_mul", "f42_mul_handler", f42_family_handler),
-    stub_row(2, "f42_div", "f42_div_handler", f42_family_handler),
-    stub_row(3, "f42_maximum", "f42_maximum_handler", f42_family_handler),
-    stub_row(4, "f42_distdiv", "f42_distdiv_handler", f42_family_handler),
-    stub_row(5, "f42_lerp", "f42_lerp_handler", f42_family_handler),
-    stub_row(6, "f42_expfield", "f42_expfield_handler", f42_family_handler),
-    stub_row(7, "f42_ComplexMap4", "f42_ComplexMap4_handler", f42_family_handler),
-    stub_row(8, "f42_absmin", "f42_absmin_handler", f42_family_handler),
-    stub_row(9, "f42_rmul", "f42_rmul_handler", f42_family_handler),
-    stub_row(10, "f42_radiallerp", "f42_radiallerp_handler", f42_family_handler),
-    stub_row(11, "f42_facetmix", "f42_facetmix_handler", f42_family_handler),
-    stub_row(12, "f42_ycompare", "f42_ycompare_handler", f42_family_handler),
-    stub_row(13, "f42_DistCompare", "f42_DistCompare_handler", f42_family_handler),
-    stub_row(14, "f42_split", "f42_split_handler", f42_family_handler),
-    stub_row(15, "f42_MinMax", "f42_MinMax_handler", f42_family_handler),
-    stub_row(16, "f42_addNormalised", "f42_addNormalised_handler", f42_family_handler),
-    stub_row(17, "f42_mandel2", "f42_mandel2_handler", f42_family_handler),
-    stub_row(18, "f42_mandel3", "f42_mandel3_handler", f42_family_handler),
-    stub_row(19, "f42_mandel4", "f42_mandel4_handler", f42_family_handler),
-    stub_row(20, "f42_Escher", "f42_Escher_handler", f42_family_handler),
-    stub_row(21, "f42_cexp", "f42_cexp_handler", f42_family_handler),
-    stub_row(22, "f42_csin", "f42_csin_handler", f42_family_handler),
-    stub_row(23, "f42_xfzyfc", "f42_xfzyfc_handler", f42_family_handler),
-    stub_row(24, "f42_rdisplace", "f42_rdisplace_handler", f42_family_handler),
-    stub_row(25, "f42_split_four", "f42_split_four_handler", f42_family_handler),
-    stub_row(26, "f42_Cadd", "f42_Cadd_handler", f42_family_handler),
-    stub_row(27, "f42_splitAlternate", "f42_splitAlternate_handler", f42_family_handler),
-    stub_row(28, "f42_moebius", "f42_moebius_handler", f42_family_handler),
-    stub_row(29, "f42_cpower", "f42_cpower_handler", f42_family_handler),
-    stub_row(30, "f42_splitunitdisk", "f42_splitunitdisk_handler", f42_family_handler),
+    {
+        .id = 0, .evalName = "f42_add", .eval = f42_add, .handlerName = "f42_add_handler",
+        .handler = f42_family_handler, .name = " Complex add Z+C",
+        .params = {{kScaleString.c_str(), 0.5, 2.0, 1.0}},
+    },
+    {
+        .id = 1, .evalName = "f42_mul", .eval = f42_mul, .handlerName = "f42_mul_handler",
+        .handler = f42_family_handler, .name = " Complex multiply Z*C",
+    },
+    {
+        .id = 2, .evalName = "f42_div", .eval = f42_div, .handlerName = "f42_div_handler",
+        .handler = f42_family_handler, .name = " Complex divide Z/C",
+    },
+    {
+        .id = 3, .evalName = "f42_maximum", .eval = f42_maximum, .handlerName = "f42_maximum_handler",
+        .handler = f42_family_handler, .name = " Blended Max ",
+        .params = {{"Balance ", 0.0, 1.0, 0.5}},
+    },
+    {
+        .id = 4, .evalName = "f42_distdiv", .eval = f42_distdiv, .handlerName = "f42_distdiv_handler",
+        .handler = f42_family_handler, .name = " Distance divide",
+        .params = {{kAmountString.c_str(), -1.0, 1.0, 1.0}, {kPhaseString.c_str(), -8.0, 8.0, 0.125}},
+    },
+    {
+        .id = 5, .evalName = "f42_lerp", .eval = f42_lerp, .handlerName = "f42_lerp_handler",
+        .handler = f42_family_handler, .name = " Interpolate ",
+        .params = {{"interpolate ", 0.0, 1.0, 0.5}},
+    },
+    {
+        .id = 6, .evalName = "f42_expfield", .eval = f42_expfield, .handlerName = "f42_expfield_handler",
+        .handler = f42_family_handler, .name = " Exp field ",
+        .params = {{" warp ", 0.05, 0.95, 0.5}, {kAmpString.c_str(), 1.0, 4.0, 1.0}},
+    },
+    {
+        .id = 7, .evalName = "f42_ComplexMap4", .eval = f42_ComplexMap4, .handlerName = "f42_ComplexMap4_handler",
+        .handler = f42_family_handler, .name = " ComplexMap 4D ",
+        .params = {{"Real ", -2.0, 2.0, 0.5}, {"Imaginary ", -2.0, 2.0, 0.0}},
+    },
+    {
+        .id = 8, .evalName = "f42_absmin", .eval = f42_absmin, .handlerName = "f42_absmin_handler",
+        .handler = f42_family_handler, .name = " Abs & minimum ",
+        .params = {{kAmpString.c_str(), 0.5, 2.0, 0.5}, {"Rotate B ", -kPi, kPi, 0.0}},
+        .hook = f42_absmin_hook,
+    },
+    {
+        .id = 9, .evalName = "f42_rmul", .eval = f42_rmul, .handlerName = "f42_rmul_handler",
+        .handler = f42_family_handler, .name = " Real multiply ",
+        .params = {{kAmpString.c_str(), 0.0, 1.0, 0.5}},
+    },
+    {
+        .id = 10, .evalName = "f42_radiallerp", .eval = f42_radiallerp, .handlerName = "f42_radiallerp_handler",
+        .handler = f42_family_handler, .name = " Radial Interpolate ",
+        .params = {{kAmpString.c_str(), 0.125, 4.0, 0.5}},
+    },
+    {
+        .id = 11, .evalName = "f42_facetmix", .eval = f42_facetmix, .handlerName = "f42_facetmix_handler",
+        .handler = f42_family_handler, .name = " Facet Mix ",
+        .params = {{kAmpString.c_str(), 0.125, 4.0, 2.0}, {kPhaseString.c_str(), -8.0, 8.0, 0.0}, {kFreqString.c_str(), 0.125, 2.0, 1.0}},
+    },
+    {
+        .id = 12, .evalName = "f42_ycompare", .eval = f42_ycompare, .handlerName = "f42_ycompare_handler",
+        .handler = f42_family_handler, .name = " Y compare ",
+        .params = {{kOffsetString.c_str(), -kPi, kPi, 0.0}},
+    },
+    {
+        .id = 13, .evalName = "f42_DistCompare", .eval = f42_DistCompare, .handlerName = "f42_DistCompare_handler",
+        .handler = f42_family_handler, .name = " Distance compare ",
+    },
+    {
+        .id = 14, .evalName = "f42_split", .eval = f42_split, .handlerName = "f42_split_handler",
+        .handler = f42_family_handler, .name = " Split space ",
+        .params = {{kOffsetString.c_str(), -8.0, 8.0, 0.0}, {" Split angle ", -kPi, kPi, 0.0}},
+        .hook = f42_split_hook,
+    },
+    {
+        .id = 15, .evalName = "f42_MinMax", .eval = f42_MinMax, .handlerName = "f42_MinMax_handler",
+        .handler = f42_family_handler, .name = " Min <-> Max",
+        .params = {{kAmpString.c_str(), 0.5, 1.5, 1.0}, {"Min to Max ", 0.0, 1.0, 0.0}},
+    },
+    {
+        .id = 16, .evalName = "f42_addNormalised", .eval = f42_addNormalised, .handlerName = "f42_addNormalised_handler",
+        .handler = f42_family_handler, .name = " Add normalized",
+        .params = {{kScaleString.c_str(), -2.0, 2.0, 1.0}, {"Normalize ", 0.0, 1.0, 0.0}},
+        .hook = f42_addNormalised_hook,
+    },
+    {
+        .id = 17, .evalName = "f42_mandel2", .eval = f42_mandel2, .handlerName = "f42_mandel2_handler",
+        .handler = f42_family_handler, .name = " Complex Z^2 + C ",
+        .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}, {"Outer Slope ", -2.0, 2.0, 1.0}},
+    },
+    {
+        .id = 18, .evalName = "f42_mandel3", .eval = f42_mandel3, .handlerName = "f42_mandel3_handler",
+        .handler = f42_family_handler, .name = " Complex Z^3 + C ",
+        .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}, {"Outer Slope ", -2.0, 2.0, 1.0}, {"Outer offset ", 0.0, 1.0, 0.0}},
+        .hook = f42_mandel3_hook,
+    },
+    {
+        .id = 19, .evalName = "f42_mandel4", .eval = f42_mandel4, .handlerName = "f42_mandel4_handler",
+        .handler = f42_family_handler, .name = " Complex C(Z+ 1/Z) ",
+        .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}},
+        .defaults = {.lockMask = 1},
+    },
+    {
+        .id = 20, .evalName = "f42_Escher", .eval = f42_Escher, .handlerName = "f42_Escher_handler",
+        .handler = f42_family_handler, .name = " Escher disks",
+        .params = {{kOffsetXString.c_str(), 0.0, 1.0, 0.25}, {kOffsetYString.c_str(), 0.0, 1.0, 0.0}, {kRadiusString.c_str(), 0.5, 2.0, 1.0}},
+        .hook = f42_Escher_hook,
+    },
+    {
+        .id = 21, .evalName = "f42_cexp", .eval = f42_cexp, .handlerName = "f42_cexp_handler",
+        .handler = f42_family_handler, .name = " Complex exp C e^Z ",
+        .params = {{kRecurseString.c_str(), 0.0, 64.0, 0.0, true}},
+        .defaults = {.lockMask = 1},
+    },
+    {
+        .id = 22, .evalName = "f42_csin", .eval = f42_csin, .handlerName = "f42_csin_handler",
+        .handler = f42_family_handler, .name = " Complex C sin Z",
+        .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}, {"Outer Slope ", -2.0, 2.0, 1.0}},
+        .defaults = {.lockMask = 1},
+    },
+    {
+        .id = 23, .evalName = "f42_xfzyfc", .eval = f42_xfzyfc, .handlerName = "f42_xfzyfc_handler",
+        .handler = f42_family_handler, .name = " x from Z, y from C",
+    },
+    {
+        .id = 24, .evalName = "f42_rdisplace", .eval = f42_rdisplace, .handlerName = "f42_rdisplace_handler",
+        .handler = f42_family_handler, .name = " Mondrian displace",
+        .params = {{"Displacement ", 0.0, 8.0, 1.0}, {kPhaseString.c_str(), -16.0, 16.0, 0.0}, {kFreqString.c_str(), 0.0, 4.0, 1.0}},
+    },
+    {
+        .id = 25, .evalName = "f42_split_four", .eval = f42_split_four, .handlerName = "f42_split_four_handler",
+        .handler = f42_family_handler, .name = " Split 4",
+        .params = {{kOffsetXString.c_str(), 0.0, 16.0, kPi}, {kOffsetYString.c_str(), 0.0, 16.0, kPi}},
+    },
+    {
+        .id = 26, .evalName = "f42_Cadd", .eval = f42_Cadd, .handlerName = "f42_Cadd_handler",
+        .handler = f42_family_handler, .name = " Complex add N*Z+C",
+        .params = {{"N real part ", -4.0, 4.0, 1.0}, {"N imaginary  part ", -4.0, 4.0, 0.0}},
+    },
+    {
+        .id = 27, .evalName = "f42_splitAlternate", .eval = f42_splitAlternate, .handlerName = "f42_splitAlternate_handler",
+        .handler = f42_family_handler, .name = " Alternate Split ",
+    },
+    {
+        .id = 28, .evalName = "f42_moebius", .eval = f42_moebius, .handlerName = "f42_moebius_handler",
+        .handler = f42_family_handler, .name = " Moebius(Z) + C ",
+        .params = {{"Angle ", -2 * kPi, 2 * kPi, 0.0}, {kScaleString.c_str(), -4.0, 4.0, 1.0}, {"Imaginary ", -2 * kPi, 2 * kPi, 0.0}},
+        .hook = f42_moebius_hook,
+    },
+    {
+        .id = 29, .evalName = "f42_cpower", .eval = f42_cpower, .handlerName = "f42_cpower_handler",
+        .handler = f42_family_handler, .name = " Complex power Z^n + C ",
+        .params = {{"n power exponent ", -8.0, 8.0, 0.5}},
+    },
+    {
+        .id = 30, .evalName = "f42_splitunitdisk", .eval = f42_splitunitdisk, .handlerName = "f42_splitunitdisk_handler",
+        .handler = f42_family_handler, .name = " Split Disk ",
+        .params = {{kRadiusString.c_str(), 0.25, 2 * kPi, 1.0}, {kOffsetXString.c_str(), -8.0, 8.0, 0.0}, {kOffsetYString.c_str(), -8.0, 8.0, 0.0}},
+        .hook = f42_splitunitdisk_hook,
+    },
     stub_row(31, "f42_CityTextures", "f42_CityTextures_handler", f42_family_handler),
 };
 
