@@ -12,7 +12,9 @@
 // of the sample, so it never spreads down the tree.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 #include "components/empty_sample.h"
 #include "components/planar/planar_block.h"
@@ -37,20 +39,32 @@ inline constexpr FourTest kTestComplex{{kBothBounds, kUntested, kUpper, kUnteste
 inline constexpr FourTest kTestX{{kUpper, kUntested, kUntested, kUntested}};
 inline constexpr FourTest kTestW{{kUntested, kUntested, kUntested, kUpper}};
 
-// True when v empties the sample under test t.
-inline bool four_input_empty(InputTest t, double v) {
+// True when v leaves the sample present under test t. Written with `&`, not
+// `&&`, so a block of tests compiles without branches.
+inline bool four_input_present(InputTest t, double v) {
     switch (t) {
-        case kUpper: return is_empty_sample(v);
-        case kBothBounds: return !(v < gINFINITY && v > -gINFINITY);
-        default: return is_non_finite_sample(v);
+        case kUpper: return (v < gINFINITY) & (v >= -DBL_MAX);
+        case kBothBounds: return (v < gINFINITY) & (v > -gINFINITY);
+        default: return (v <= DBL_MAX) & (v >= -DBL_MAX);
     }
 }
 
-// True when a formula's value must not reach an output.
-inline bool non_finite_result(double v) { return is_non_finite_sample(v); }
+// True when v empties the sample under test t.
+inline bool four_input_empty(InputTest t, double v) { return !four_input_present(t, v); }
+
+// True when the sample (x, y, z, w) is present under the tests T.
+template <FourTest T>
+inline bool four_input_sample_present(double x, double y, double z, double w) {
+    return four_input_present(T.in[0], x) & four_input_present(T.in[1], y) & four_input_present(T.in[2], z) &
+           four_input_present(T.in[3], w);
+}
 
 // M outputs (1..4) under the tests T. f(k, x, y, z, w, o) fills o[0..M−1]
-// for a present sample; an empty one takes empty[0..M−1].
+// for a present sample; an empty one takes empty[0..M−1]. The loop has no
+// branch on the data: f sees 0 in place of an empty sample's inputs and its
+// values there are dropped, so simple formulas vectorise. A NaN or an
+// infinity among f's values empties the sample's outputs (v − v is 0 for
+// every finite v, NaN otherwise: one test for all of them).
 template <int M, FourTest T, typename F>
 inline void four_input_loop_or(gfunc* node, short lane, const double* empty, F&& f) {
     static_assert(M >= 1 && M <= 4, "the four-input families have one to four outputs");
@@ -59,23 +73,38 @@ inline void four_input_loop_or(gfunc* node, short lane, const double* empty, F&&
     const double* ys = slot.inputs[1];
     const double* zs = slot.inputs[2];
     const double* ws = slot.inputs[3];
-    double* out[M];
-    for (int c = 0; c < M; ++c) out[c] = slot.outputs[c];
     const int n = planar_block_length(node);
-    for (int k = 0; k < n; ++k) {
-        const double x = xs[k], y = ys[k], z = zs[k], w = ws[k];
-        const bool isEmpty = four_input_empty(T.in[0], x) || four_input_empty(T.in[1], y) ||
-                             four_input_empty(T.in[2], z) || four_input_empty(T.in[3], w);
-        if (isEmpty) {
-            for (int c = 0; c < M; ++c) out[c][k] = empty[c];
-            continue;
-        }
-        double o[M];
-        f(k, x, y, z, w, o);
-        bool bad = false;
-        for (int c = 0; c < M; ++c) bad |= non_finite_result(o[c]);
-        for (int c = 0; c < M; ++c) out[c][k] = bad ? gINFINITY : o[c];
+    double e[M];
+    for (int c = 0; c < M; ++c) e[c] = empty[c];
+    double given[4][kBlock], kept[kBlock];
+    for (int k = 0; k < kBlock; ++k) {
+        const bool p = four_input_sample_present<T>(xs[k], ys[k], zs[k], ws[k]);
+        kept[k] = p ? 1.0 : 0.0;
+        given[0][k] = p ? xs[k] : 0.0;
+        given[1][k] = p ? ys[k] : 0.0;
+        given[2][k] = p ? zs[k] : 0.0;
+        given[3][k] = p ? ws[k] : 0.0;
     }
+    double res[M][kBlock];
+    for (int k = 0; k < kBlock; ++k) {
+        double o[M];
+        f(k, given[0][k], given[1][k], given[2][k], given[3][k], o);
+        for (int c = 0; c < M; ++c) res[c][k] = o[c];
+    }
+    double put[M][kBlock];
+    for (int k = 0; k < kBlock; ++k) {
+        const bool p = kept[k] != 0.0;
+        double d = 0.0;
+        for (int c = 0; c < M; ++c) d += res[c][k] - res[c][k];
+        const bool finite = d == 0.0;
+        for (int c = 0; c < M; ++c) put[c][k] = p ? (finite ? res[c][k] : gINFINITY) : e[c];
+    }
+    if (n == kBlock) {
+        std::memcpy(slot.outputs, put, sizeof put);  // the M output arrays follow each other
+        return;
+    }
+    for (int c = 0; c < M; ++c)
+        for (int k = 0; k < n; ++k) slot.outputs[c][k] = put[c][k];
 }
 
 // The same with `gINFINITY` on every output of an empty sample.
