@@ -6,9 +6,9 @@
 
 #include "components/four_input/f41_components.h"
 #include "components/four_input/four_input_block.h"
-#include "engine/handler_messages.h"
-#include "engine/key_segments.h"
-#include "engine/world.h"
+#include "engine/core/handler_messages.h"
+#include "engine/animation/key_segments.h"
+#include "engine/core/world.h"
 #include "noise/gradient_noise.h"
 #include "noise/lattice.h"
 

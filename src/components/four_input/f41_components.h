@@ -3,7 +3,7 @@
 // cannot say.
 #pragma once
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 // Arithmetic, the Bezier curve, the random mix and the packer (f41_arithmetic.cpp).
 void f41_Pack(gfunc* node, short lane);

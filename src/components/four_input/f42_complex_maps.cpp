@@ -9,8 +9,8 @@
 
 #include "components/four_input/f42_components.h"
 #include "components/four_input/four_input_block.h"
-#include "engine/handler_messages.h"
-#include "engine/world.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/world.h"
 #include "noise/lattice.h"
 #include "platform/numeric.h"
 

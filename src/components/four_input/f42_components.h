@@ -3,7 +3,7 @@
 // Each hook answers only what its row cannot say.
 #pragma once
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 // Complex arithmetic, blends, compares, splits and displacements (f42_plain.cpp).
 void f42_add(gfunc* node, short lane);

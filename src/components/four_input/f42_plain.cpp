@@ -7,9 +7,9 @@
 
 #include "components/four_input/f42_components.h"
 #include "components/four_input/four_input_block.h"
-#include "components/one_input/version_conversion.h"
-#include "engine/handler_messages.h"
-#include "engine/world.h"
+#include "components/shared/version_conversion.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/world.h"
 #include "noise/crystal_circle_maps.h"
 #include "noise/four_input_bases.h"
 

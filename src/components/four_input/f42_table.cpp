@@ -4,9 +4,9 @@
 
 #include "components/family_tables.h"
 #include "components/four_input/f42_components.h"
-#include "engine/shared_labels.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/family_shape.h"
+#include "engine/core/shared_labels.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
@@ -72,6 +72,7 @@ constexpr ComponentRow kRows[] = {
         .id = 11, .evalName = "f42_facetmix", .eval = f42_facetmix, .handlerName = "f42_facetmix_handler",
         .handler = f42_family_handler, .name = " Facet Mix ",
         .params = {{kAmpString.c_str(), 0.125, 4.0, 2.0}, {kPhaseString.c_str(), -8.0, 8.0, 0.0}, {kFreqString.c_str(), 0.125, 2.0, 1.0}},
+        .facts = kFactKeyframeFree2,
     },
     {
         .id = 12, .evalName = "f42_ycompare", .eval = f42_ycompare, .handlerName = "f42_ycompare_handler",
@@ -103,18 +104,21 @@ constexpr ComponentRow kRows[] = {
         .id = 17, .evalName = "f42_mandel2", .eval = f42_mandel2, .handlerName = "f42_mandel2_handler",
         .handler = f42_family_handler, .name = " Complex Z^2 + C ",
         .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}, {"Outer Slope ", -2.0, 2.0, 1.0}},
+        .facts = kFactKeyframeFree1,
     },
     {
         .id = 18, .evalName = "f42_mandel3", .eval = f42_mandel3, .handlerName = "f42_mandel3_handler",
         .handler = f42_family_handler, .name = " Complex Z^3 + C ",
         .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}, {"Outer Slope ", -2.0, 2.0, 1.0}, {"Outer offset ", 0.0, 1.0, 0.0}},
         .hook = f42_mandel3_hook,
+        .facts = kFactKeyframeFree1,
     },
     {
         .id = 19, .evalName = "f42_mandel4", .eval = f42_mandel4, .handlerName = "f42_mandel4_handler",
         .handler = f42_family_handler, .name = " Complex C(Z+ 1/Z) ",
         .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}},
         .defaults = {.lockMask = 1},
+        .facts = kFactKeyframeFree1,
     },
     {
         .id = 20, .evalName = "f42_Escher", .eval = f42_Escher, .handlerName = "f42_Escher_handler",
@@ -142,6 +146,7 @@ constexpr ComponentRow kRows[] = {
         .id = 24, .evalName = "f42_rdisplace", .eval = f42_rdisplace, .handlerName = "f42_rdisplace_handler",
         .handler = f42_family_handler, .name = " Mondrian displace",
         .params = {{"Displacement ", 0.0, 8.0, 1.0}, {kPhaseString.c_str(), -16.0, 16.0, 0.0}, {kFreqString.c_str(), 0.0, 4.0, 1.0}},
+        .facts = kFactKeyframeFree2,
     },
     {
         .id = 25, .evalName = "f42_split_four", .eval = f42_split_four, .handlerName = "f42_split_four_handler",
@@ -181,8 +186,19 @@ constexpr ComponentRow kHolder = stub_row(kHolderId, "f42_recurtree", "f42_recur
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_4in2out[39] = {
+    0, 16, 15, 26, 9, 3, 1, 5, 8, 2, 10, kSep, 29, kSep, 12, 17, 4, 14, 18, 6, 13, 19, 20, 30, 21, 24,
+    27, 22, 11, 25, 7, 28, 23, kSep, kSep, kSep, 31, kSep, kSep,
+};
+const MenuTable kMenu_4in2out = {gMap_4in2out, static_cast<int16_t>(std::size(gMap_4in2out))};
+
 constinit const FamilyTable kF42Family = {
-    .type = kF42, .name = "f42", .inputs = 4, .outputs = 2, .inputKind = 12, .outputKind = 8,
+    .shape = family_shape(kF42),
     .idCount = 32, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_4in2out,

@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "components/empty_sample.h"
+#include "components/shared/empty_sample.h"
 #include "components/planar/planar_block.h"
 #include "components/planar/planar_names.h"
-#include "engine/block_evaluation.h"
+#include "engine/evaluation/block_evaluation.h"
 #include "platform/vec.h"
 
 // How one input is tested.
