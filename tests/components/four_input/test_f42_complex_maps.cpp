@@ -156,5 +156,10 @@ TEST(F42ComplexMaps, FarCellsAndOverflowsGiveEmptyNeverNaN) {
             const Out o = eval2(n, v, -v, v, v);
             EXPECT_TRUE(std::isfinite(o.a) && std::isfinite(o.b)) << id << " at " << v;
         }
+        // y and w are untested: ±1e250 reaches the formulas (and Escher's cells).
+        for (double v : {1e250, -1e250}) {
+            const Out o = eval2(n, 0.5, v, 0.25, v);
+            EXPECT_TRUE(std::isfinite(o.a) && std::isfinite(o.b)) << id << " at " << v;
+        }
     }
 }
