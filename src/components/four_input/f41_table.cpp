@@ -13,27 +13,27 @@ namespace {
 
 constexpr ComponentRow kRows[] = {
     {
-        .id = 0, .evalName = "f41_Pack", .eval = f41_Pack, .handlerName = "f41_Pack_handler",
+        .id = 0, KV_EVAL(f41_Pack),
         .handler = f41_family_handler, .name = " Pack",
         .defaults = {.inputKind = 18, .outputKind = 3},
     },
     {
-        .id = 1, .evalName = "f41_mix", .eval = f41_mix, .handlerName = "f41_mix_handler",
+        .id = 1, KV_EVAL(f41_mix),
         .handler = f41_family_handler, .name = " Ax+By+Cz+w",
         .params = {{"Scale X ", -8.0, 8.0, 1.0}, {"Scale Y ", -8.0, 8.0, 1.0}, {"Scale Z ", -8.0, 8.0, 1.0}},
     },
     {
-        .id = 2, .evalName = "f41_Min", .eval = f41_Min, .handlerName = "f41_Min_handler",
+        .id = 2, KV_EVAL(f41_Min),
         .handler = f41_family_handler, .name = " Min(x,y,z,w)",
         .params = {{kAmpString.c_str(), 0.5, 1.5, 1.0}},
     },
     {
-        .id = 3, .evalName = "f41_Max", .eval = f41_Max, .handlerName = "f41_Max_handler",
+        .id = 3, KV_EVAL(f41_Max),
         .handler = f41_family_handler, .name = " Max(x,y,z,w)",
         .params = {{kAmpString.c_str(), 0.5, 1.5, 1.0}},
     },
     {
-        .id = 4, .evalName = "f41_RndMix", .eval = f41_RndMix, .handlerName = "f41_RndMix_handler",
+        .id = 4, KV_EVAL(f41_RndMix),
         .handler = f41_family_handler, .name = " Random Mix",
         .params = {{kAmountString.c_str(), 0.0, 2.0, 1.0},
                    {kPhaseString.c_str(), -32.0, 32.0, 0.0},
@@ -42,12 +42,12 @@ constexpr ComponentRow kRows[] = {
         .hook = f41_RndMix_hook,
     },
     {
-        .id = 5, .evalName = "f41_mul", .eval = f41_mul, .handlerName = "f41_mul_handler",
+        .id = 5, KV_EVAL(f41_mul),
         .handler = f41_family_handler, .name = " Multiply",
         .params = {{kAmpString.c_str(), 0.0, 2.0, 1.0}, {kOffsetString.c_str(), -4.0, 4.0, 0.0}},
     },
     {
-        .id = 6, .evalName = "f41_Perlin", .eval = f41_Perlin, .handlerName = "f41_Perlin_handler",
+        .id = 6, KV_EVAL(f41_Perlin),
         .handler = f41_family_handler, .name = " 4D Perlin noise ",
         .params = {{kAmpString.c_str(), -4.0, 4.0, 1.0},
                    {kPhaseString.c_str(), -32.0, 32.0, 0.0},
@@ -56,18 +56,18 @@ constexpr ComponentRow kRows[] = {
         .hook = f41_Perlin_hook,
     },
     {
-        .id = 7, .evalName = "f41_BezierCurve", .eval = f41_BezierCurve, .handlerName = "f41_BezierCurve_handler",
+        .id = 7, KV_EVAL(f41_BezierCurve),
         .handler = f41_family_handler, .name = " Bezier Curve ",
         .params = {{kAmpString.c_str(), 0.0, 2.0, 1.0}, {"B Tangency ", 0.0, 1.0, 1.0}},
     },
     {
-        .id = 8, .evalName = "f41_det", .eval = f41_det, .handlerName = "f41_det_handler",
+        .id = 8, KV_EVAL(f41_det),
         .handler = f41_family_handler, .name = " Determinant",
         .params = {{kAmpString.c_str(), 0.0, 2.0, 1.0}, {kOffsetString.c_str(), -4.0, 4.0, 0.0}},
     },
     {
         // The variant lives in the component flag, named by string list 4101.
-        .id = 9, .evalName = "f41_wfractal", .eval = f41_wfractal, .handlerName = "f41_wfractal_handler",
+        .id = 9, KV_EVAL(f41_wfractal),
         .handler = f41_family_handler, .name = " 3D w Fractal noise #",
         .params = {{kAmpString.c_str(), 0.0, 8.0, 1.0},
                    {kPhaseString.c_str(), -32.0, 32.0, 0.0},
@@ -78,7 +78,7 @@ constexpr ComponentRow kRows[] = {
     },
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f41_recurtree", "f41_recurtree_handler", f41_family_handler);
+constexpr ComponentRow kHolder = KV_STUB(kHolderId, f41_recurtree, f41_family_handler, "Compiled tree");
 
 }  // namespace
 

@@ -15,174 +15,174 @@ constexpr double kPi = 3.141592653589793;
 // Recursion counts are whole numbers; ids 19, 21 and 22 lock them against mutation.
 constexpr ComponentRow kRows[] = {
     {
-        .id = 0, .evalName = "f42_add", .eval = f42_add, .handlerName = "f42_add_handler",
+        .id = 0, KV_EVAL(f42_add),
         .handler = f42_family_handler, .name = " Complex add Z+C",
         .params = {{kScaleString.c_str(), 0.5, 2.0, 1.0}},
     },
     {
-        .id = 1, .evalName = "f42_mul", .eval = f42_mul, .handlerName = "f42_mul_handler",
+        .id = 1, KV_EVAL(f42_mul),
         .handler = f42_family_handler, .name = " Complex multiply Z*C",
     },
     {
-        .id = 2, .evalName = "f42_div", .eval = f42_div, .handlerName = "f42_div_handler",
+        .id = 2, KV_EVAL(f42_div),
         .handler = f42_family_handler, .name = " Complex divide Z/C",
     },
     {
-        .id = 3, .evalName = "f42_maximum", .eval = f42_maximum, .handlerName = "f42_maximum_handler",
+        .id = 3, KV_EVAL(f42_maximum),
         .handler = f42_family_handler, .name = " Blended Max ",
         .params = {{"Balance ", 0.0, 1.0, 0.5}},
     },
     {
-        .id = 4, .evalName = "f42_distdiv", .eval = f42_distdiv, .handlerName = "f42_distdiv_handler",
+        .id = 4, KV_EVAL(f42_distdiv),
         .handler = f42_family_handler, .name = " Distance divide",
         .params = {{kAmountString.c_str(), -1.0, 1.0, 1.0}, {kPhaseString.c_str(), -8.0, 8.0, 0.125}},
     },
     {
-        .id = 5, .evalName = "f42_lerp", .eval = f42_lerp, .handlerName = "f42_lerp_handler",
+        .id = 5, KV_EVAL(f42_lerp),
         .handler = f42_family_handler, .name = " Interpolate ",
         .params = {{"interpolate ", 0.0, 1.0, 0.5}},
     },
     {
-        .id = 6, .evalName = "f42_expfield", .eval = f42_expfield, .handlerName = "f42_expfield_handler",
+        .id = 6, KV_EVAL(f42_expfield),
         .handler = f42_family_handler, .name = " Exp field ",
         .params = {{" warp ", 0.05, 0.95, 0.5}, {kAmpString.c_str(), 1.0, 4.0, 1.0}},
     },
     {
-        .id = 7, .evalName = "f42_ComplexMap4", .eval = f42_ComplexMap4, .handlerName = "f42_ComplexMap4_handler",
+        .id = 7, KV_EVAL(f42_ComplexMap4),
         .handler = f42_family_handler, .name = " ComplexMap 4D ",
         .params = {{"Real ", -2.0, 2.0, 0.5}, {"Imaginary ", -2.0, 2.0, 0.0}},
     },
     {
-        .id = 8, .evalName = "f42_absmin", .eval = f42_absmin, .handlerName = "f42_absmin_handler",
+        .id = 8, KV_EVAL(f42_absmin),
         .handler = f42_family_handler, .name = " Abs & minimum ",
         .params = {{kAmpString.c_str(), 0.5, 2.0, 0.5}, {"Rotate B ", -kPi, kPi, 0.0}},
         .hook = f42_absmin_hook,
     },
     {
-        .id = 9, .evalName = "f42_rmul", .eval = f42_rmul, .handlerName = "f42_rmul_handler",
+        .id = 9, KV_EVAL(f42_rmul),
         .handler = f42_family_handler, .name = " Real multiply ",
         .params = {{kAmpString.c_str(), 0.0, 1.0, 0.5}},
     },
     {
-        .id = 10, .evalName = "f42_radiallerp", .eval = f42_radiallerp, .handlerName = "f42_radiallerp_handler",
+        .id = 10, KV_EVAL(f42_radiallerp),
         .handler = f42_family_handler, .name = " Radial Interpolate ",
         .params = {{kAmpString.c_str(), 0.125, 4.0, 0.5}},
     },
     {
-        .id = 11, .evalName = "f42_facetmix", .eval = f42_facetmix, .handlerName = "f42_facetmix_handler",
+        .id = 11, KV_EVAL(f42_facetmix),
         .handler = f42_family_handler, .name = " Facet Mix ",
         .params = {{kAmpString.c_str(), 0.125, 4.0, 2.0}, {kPhaseString.c_str(), -8.0, 8.0, 0.0}, {kFreqString.c_str(), 0.125, 2.0, 1.0}},
         .facts = kFactKeyframeFree2,
     },
     {
-        .id = 12, .evalName = "f42_ycompare", .eval = f42_ycompare, .handlerName = "f42_ycompare_handler",
+        .id = 12, KV_EVAL(f42_ycompare),
         .handler = f42_family_handler, .name = " Y compare ",
         .params = {{kOffsetString.c_str(), -kPi, kPi, 0.0}},
     },
     {
-        .id = 13, .evalName = "f42_DistCompare", .eval = f42_DistCompare, .handlerName = "f42_DistCompare_handler",
+        .id = 13, KV_EVAL(f42_DistCompare),
         .handler = f42_family_handler, .name = " Distance compare ",
     },
     {
-        .id = 14, .evalName = "f42_split", .eval = f42_split, .handlerName = "f42_split_handler",
+        .id = 14, KV_EVAL(f42_split),
         .handler = f42_family_handler, .name = " Split space ",
         .params = {{kOffsetString.c_str(), -8.0, 8.0, 0.0}, {" Split angle ", -kPi, kPi, 0.0}},
         .hook = f42_split_hook,
     },
     {
-        .id = 15, .evalName = "f42_MinMax", .eval = f42_MinMax, .handlerName = "f42_MinMax_handler",
+        .id = 15, KV_EVAL(f42_MinMax),
         .handler = f42_family_handler, .name = " Min <-> Max",
         .params = {{kAmpString.c_str(), 0.5, 1.5, 1.0}, {"Min to Max ", 0.0, 1.0, 0.0}},
     },
     {
-        .id = 16, .evalName = "f42_addNormalised", .eval = f42_addNormalised, .handlerName = "f42_addNormalised_handler",
+        .id = 16, KV_EVAL(f42_addNormalised),
         .handler = f42_family_handler, .name = " Add normalized",
         .params = {{kScaleString.c_str(), -2.0, 2.0, 1.0}, {"Normalize ", 0.0, 1.0, 0.0}},
         .hook = f42_addNormalised_hook,
     },
     {
-        .id = 17, .evalName = "f42_mandel2", .eval = f42_mandel2, .handlerName = "f42_mandel2_handler",
+        .id = 17, KV_EVAL(f42_mandel2),
         .handler = f42_family_handler, .name = " Complex Z^2 + C ",
         .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}, {"Outer Slope ", -2.0, 2.0, 1.0}},
         .facts = kFactKeyframeFree1,
     },
     {
-        .id = 18, .evalName = "f42_mandel3", .eval = f42_mandel3, .handlerName = "f42_mandel3_handler",
+        .id = 18, KV_EVAL(f42_mandel3),
         .handler = f42_family_handler, .name = " Complex Z^3 + C ",
         .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}, {"Outer Slope ", -2.0, 2.0, 1.0}, {"Outer offset ", 0.0, 1.0, 0.0}},
         .hook = f42_mandel3_hook,
         .facts = kFactKeyframeFree1,
     },
     {
-        .id = 19, .evalName = "f42_mandel4", .eval = f42_mandel4, .handlerName = "f42_mandel4_handler",
+        .id = 19, KV_EVAL(f42_mandel4),
         .handler = f42_family_handler, .name = " Complex C(Z+ 1/Z) ",
         .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}},
         .defaults = {.lockMask = 1},
         .facts = kFactKeyframeFree1,
     },
     {
-        .id = 20, .evalName = "f42_Escher", .eval = f42_Escher, .handlerName = "f42_Escher_handler",
+        .id = 20, KV_EVAL(f42_Escher),
         .handler = f42_family_handler, .name = " Escher disks",
         .params = {{kOffsetXString.c_str(), 0.0, 1.0, 0.25}, {kOffsetYString.c_str(), 0.0, 1.0, 0.0}, {kRadiusString.c_str(), 0.5, 2.0, 1.0}},
         .hook = f42_Escher_hook,
     },
     {
-        .id = 21, .evalName = "f42_cexp", .eval = f42_cexp, .handlerName = "f42_cexp_handler",
+        .id = 21, KV_EVAL(f42_cexp),
         .handler = f42_family_handler, .name = " Complex exp C e^Z ",
         .params = {{kRecurseString.c_str(), 0.0, 64.0, 0.0, true}},
         .defaults = {.lockMask = 1},
     },
     {
-        .id = 22, .evalName = "f42_csin", .eval = f42_csin, .handlerName = "f42_csin_handler",
+        .id = 22, KV_EVAL(f42_csin),
         .handler = f42_family_handler, .name = " Complex C sin Z",
         .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}, {"Outer Slope ", -2.0, 2.0, 1.0}},
         .defaults = {.lockMask = 1},
     },
     {
-        .id = 23, .evalName = "f42_xfzyfc", .eval = f42_xfzyfc, .handlerName = "f42_xfzyfc_handler",
+        .id = 23, KV_EVAL(f42_xfzyfc),
         .handler = f42_family_handler, .name = " x from Z, y from C",
     },
     {
-        .id = 24, .evalName = "f42_rdisplace", .eval = f42_rdisplace, .handlerName = "f42_rdisplace_handler",
+        .id = 24, KV_EVAL(f42_rdisplace),
         .handler = f42_family_handler, .name = " Mondrian displace",
         .params = {{"Displacement ", 0.0, 8.0, 1.0}, {kPhaseString.c_str(), -16.0, 16.0, 0.0}, {kFreqString.c_str(), 0.0, 4.0, 1.0}},
         .facts = kFactKeyframeFree2,
     },
     {
-        .id = 25, .evalName = "f42_split_four", .eval = f42_split_four, .handlerName = "f42_split_four_handler",
+        .id = 25, KV_EVAL(f42_split_four),
         .handler = f42_family_handler, .name = " Split 4",
         .params = {{kOffsetXString.c_str(), 0.0, 16.0, kPi}, {kOffsetYString.c_str(), 0.0, 16.0, kPi}},
     },
     {
-        .id = 26, .evalName = "f42_Cadd", .eval = f42_Cadd, .handlerName = "f42_Cadd_handler",
+        .id = 26, KV_EVAL(f42_Cadd),
         .handler = f42_family_handler, .name = " Complex add N*Z+C",
         .params = {{"N real part ", -4.0, 4.0, 1.0}, {"N imaginary  part ", -4.0, 4.0, 0.0}},
     },
     {
-        .id = 27, .evalName = "f42_splitAlternate", .eval = f42_splitAlternate, .handlerName = "f42_splitAlternate_handler",
+        .id = 27, KV_EVAL(f42_splitAlternate),
         .handler = f42_family_handler, .name = " Alternate Split ",
     },
     {
-        .id = 28, .evalName = "f42_moebius", .eval = f42_moebius, .handlerName = "f42_moebius_handler",
+        .id = 28, KV_EVAL(f42_moebius),
         .handler = f42_family_handler, .name = " Moebius(Z) + C ",
         .params = {{"Angle ", -2 * kPi, 2 * kPi, 0.0}, {kScaleString.c_str(), -4.0, 4.0, 1.0}, {"Imaginary ", -2 * kPi, 2 * kPi, 0.0}},
         .hook = f42_moebius_hook,
     },
     {
-        .id = 29, .evalName = "f42_cpower", .eval = f42_cpower, .handlerName = "f42_cpower_handler",
+        .id = 29, KV_EVAL(f42_cpower),
         .handler = f42_family_handler, .name = " Complex power Z^n + C ",
         .params = {{"n power exponent ", -8.0, 8.0, 0.5}},
     },
     {
-        .id = 30, .evalName = "f42_splitunitdisk", .eval = f42_splitunitdisk, .handlerName = "f42_splitunitdisk_handler",
+        .id = 30, KV_EVAL(f42_splitunitdisk),
         .handler = f42_family_handler, .name = " Split Disk ",
         .params = {{kRadiusString.c_str(), 0.25, 2 * kPi, 1.0}, {kOffsetXString.c_str(), -8.0, 8.0, 0.0}, {kOffsetYString.c_str(), -8.0, 8.0, 0.0}},
         .hook = f42_splitunitdisk_hook,
     },
-    stub_row(31, "f42_CityTextures", "f42_CityTextures_handler", f42_family_handler),
+    KV_STUB(31, f42_CityTextures, f42_family_handler, " City Light & Reflection #"),
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f42_recurtree", "f42_recurtree_handler", f42_family_handler);
+constexpr ComponentRow kHolder = KV_STUB(kHolderId, f42_recurtree, f42_family_handler, " Compiled tree");
 
 }  // namespace
 
