@@ -11,19 +11,16 @@
 #include <memory>
 
 #include "bench_ratio.h"
+#include "bench_world.h"
 #include "components/four_input/four_input_block.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
-#include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
 #include "noise/accumulating_drivers.h"
 #include "noise/crystal_circle_maps.h"
 #include "noise/four_input_bases.h"
 #include "noise/gradient_noise.h"
-#include "engine/core/world_tables.h"
-#include "noise/kv_tables.h"
 #include "noise/octave_drivers.h"
-#include "platform/c_random.h"
 
 namespace {
 
@@ -38,16 +35,7 @@ struct Fixture {
     alignas(64) double Y[kRows][kRow];
     alignas(64) double out[2][kRow];
     Fixture() {
-        gKorvaneWorld = world.get();
-        KV_srandom(7778);
-        arb_init_Tables(world.get());
-        world->samplesPerCall = kBlock;
-        for (LaneRecord& lane : world->lanes) {
-            lane.pixelScale = kPixelScale;
-            lane.fractal.octaves = 16;
-            lane.fractal.tables = &world->tables;
-            Korvane_DefaultFractGlobals(&lane.fractal);
-        }
+        prepare_bench_world(world.get(), kPixelScale);
         for (int r = 0; r < kRows; ++r)
             for (int i = 0; i < kRow; ++i) {
                 const double x = (i - kRow / 2) * (8.0 / kRow) + 0.001, y = r * 0.731 - 1.3;

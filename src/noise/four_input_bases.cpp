@@ -38,6 +38,19 @@ double gradient4d(const KVtables* t, double x, double y, double z) {
     return blend3(layer[0], layer[1], fade_s(fz));
 }
 
+// The weighting shared by stdmf and stdmfB: octave 0 starts the carried
+// weight at 3n + 0.25; later octaves scale n by it and move it towards 3n.
+double carry_weight(double n, double* weight, short octave) {
+    if (octave == 0) {
+        *weight = 3.0 * n + 0.25;
+    } else {
+        const double w = *weight;
+        n = n * (w + 0.002);
+        *weight = w + (3.0 * n - w) * 0.666;
+    }
+    return 512.0 * n;
+}
+
 }  // namespace
 
 int fp4dperlin(fractalsinfos* fi, double x, double y, double z, double, double* scalar, double amp, short octave,
@@ -65,26 +78,11 @@ double stdmf(fractalsinfos* fi, double x, double y, double z, double, double* we
         if (t < 0.125) n = t < 0.0 ? 0.9375 : 1.0 - (16.0 * t * t + 0.25) / 4.0;
     }
     if (n < 0.125) n = n < 0.0 ? 0.0625 : (16.0 * n * n + 0.25) / 4.0;
-    if (octave == 0) {
-        *weight = 3.0 * n + 0.25;
-    } else {
-        const double w = *weight;
-        n = n * (w + 0.002);
-        *weight = w + (3.0 * n - w) * 0.666;
-    }
-    return 512.0 * n;
+    return carry_weight(n, weight, octave);
 }
 
 double stdmfB(fractalsinfos* fi, double x, double y, double z, double, double* weight, short octave) {
-    double n = fUnitPerlinNoise3D(fi->tables, x, y, z);
-    if (octave == 0) {
-        *weight = 3.0 * n + 0.25;
-    } else {
-        const double w = *weight;
-        n = n * (w + 0.002);
-        *weight = w + (3.0 * n - w) * 0.666;
-    }
-    return 512.0 * n;
+    return carry_weight(fUnitPerlinNoise3D(fi->tables, x, y, z), weight, octave);
 }
 
 double stdmfRidged(fractalsinfos* fi, double x, double y, double z, double, double* weight, short octave) {

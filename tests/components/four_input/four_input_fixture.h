@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
 
+#include "components/component_world.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
@@ -26,16 +29,7 @@ struct FourInputNode {
     alignas(64) double in[kMaxInputs][kMaxOutputs][kBlock] = {};
 
     explicit FourInputNode(short type, short id, double pixelScale = 400.0) {
-        KV_srandom(7778);
-        arb_init_Tables(world.get());
-        world->version = kTreeVersion;
-        world->samplesPerCall = kBlock;
-        for (LaneRecord& lane : world->lanes) {
-            lane.pixelScale = pixelScale;
-            lane.fractal.octaves = 16;
-            lane.fractal.tables = &world->tables;
-            Korvane_DefaultFractGlobals(&lane.fractal);
-        }
+        prepare_component_world(world.get(), pixelScale);
         node->world = world.get();
         node->tree = world.get();
         setFunc(node.get(), type, id, 0);
@@ -86,9 +80,40 @@ struct FourInputNode {
     }
     double out(int o, short lane = 0) const { return node->lanes[lane].outputs[o][0]; }
 
+    // Evaluates the lane at (x, y, z, w); outputs 1 and 2 at the first sample.
+    struct Pair {
+        double a, b;
+    };
+    Pair pair(double x, double y, double z, double w) {
+        at(x, y, z, w);
+        return {out(0), out(1)};
+    }
+
     std::string label(short message) {
         SendHandlerMessage(node.get(), message);
         const uint8_t* b = world->labelBuffer;
         return std::string(reinterpret_cast<const char*>(b + 1), b[0]);
     }
 };
+
+// One case of a two-output component: parameters, inputs, the outputs
+// expected (to 1e−12 relative) and what the case shows.
+struct PairCase {
+    short id;
+    double p1, p2, p3;
+    double x, y, z, w;
+    double a, b;
+    const char* what;
+};
+
+template <size_t N>
+void expect_pair_cases(short type, const PairCase (&cases)[N]) {
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << ": " << c.what);
+        FourInputNode n(type, c.id);
+        n.set(c.p1, c.p2, c.p3);
+        const FourInputNode::Pair o = n.pair(c.x, c.y, c.z, c.w);
+        EXPECT_NEAR(o.a, c.a, 1e-12 * std::max(1.0, std::fabs(c.a)));
+        EXPECT_NEAR(o.b, c.b, 1e-12 * std::max(1.0, std::fabs(c.b)));
+    }
+}

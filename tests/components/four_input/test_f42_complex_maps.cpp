@@ -12,27 +12,12 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Out {
-    double a, b;
-};
-Out eval2(FourInputNode& n, double x, double y, double z, double w) {
-    n.at(x, y, z, w);
-    return {n.out(0), n.out(1)};
-}
-
 }  // namespace
 
 TEST(F42ComplexMaps, EdgeCasesByComponent) {
     const double inf = gINFINITY;
     const double v2 = std::log(256.0) / 4;  // escape value of Z = (2, 0) after two steps
-    struct Case {
-        short id;
-        double p1, p2, p3;
-        double x, y, z, w;
-        double a, b;
-        const char* what;
-    };
-    const Case cases[] = {
+    const PairCase cases[] = {
         {17, 0, 1, 0, 1e5, 0, 0, 0, 1e10, 0, "Z² + C, Recursion 0: Z1 however large"},
         {17, 1, 1, 0, 2, 0, 0, 0, v2 * 2, 0, "Recursion 1: escaped after Z2, v·Z"},
         {17, 5, 0, 0, 2, 1, 0.5, 0, 2, 1, "slope 0: exactly Z"},
@@ -61,14 +46,7 @@ TEST(F42ComplexMaps, EdgeCasesByComponent) {
         {29, -2, 0, 0, 0, 1, 0, 0, -1, 0, "Z⁻²"},
         {29, 0.5, 0, 0, 4, 0, 0, 0, 2, 0, "polar form"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "id " << c.id << ": " << c.what);
-        FourInputNode n(kF42, c.id);
-        n.set(c.p1, c.p2, c.p3);
-        const Out o = eval2(n, c.x, c.y, c.z, c.w);
-        EXPECT_NEAR(o.a, c.a, 1e-12 * std::max(1.0, std::fabs(c.a)));
-        EXPECT_NEAR(o.b, c.b, 1e-12 * std::max(1.0, std::fabs(c.b)));
-    }
+    expect_pair_cases(kF42, cases);
 }
 
 TEST(F42ComplexMaps, RecursionIsClampedAtUseAndNaNCountsAsZero) {
@@ -84,7 +62,7 @@ TEST(F42ComplexMaps, RecursionIsClampedAtUseAndNaNCountsAsZero) {
         FourInputNode a(kF42, c.id), b(kF42, c.id);
         a.set(c.odd, 1, 0);
         b.set(c.same, 1, 0);
-        const Out oa = eval2(a, 0.1, 0.05, -0.2, 0.3), ob = eval2(b, 0.1, 0.05, -0.2, 0.3);
+        const FourInputNode::Pair oa = a.pair(0.1, 0.05, -0.2, 0.3), ob = b.pair(0.1, 0.05, -0.2, 0.3);
         EXPECT_EQ(oa.a, ob.a);
         EXPECT_EQ(oa.b, ob.b);
         if (std::isnan(c.odd)) {
@@ -108,13 +86,13 @@ TEST(F42ComplexMaps, ComplexMap4DCountsTheLaneOctavesBetweenTwoAndTwoHundred) {
     n.set(0.5, 3.9, 0);
     auto run = [&](int16_t octaves) {
         n.set_octaves(octaves);
-        return eval2(n, 0.3, -0.4, 0.7, 0.2);
+        return n.pair(0.3, -0.4, 0.7, 0.2);
     };
-    const Out two = run(2), hundreds = run(200);
+    const FourInputNode::Pair two = run(2), hundreds = run(200);
     for (int16_t o : {int16_t(0), int16_t(-5), int16_t(1)}) EXPECT_EQ(run(o).a, two.a) << o;
     EXPECT_EQ(run(32000).a, hundreds.a);
     // C = 0 gives C′ = 0; the map never divides by zero.
-    const Out zero = eval2(n, 0, 0, 0, 0);
+    const FourInputNode::Pair zero = n.pair(0, 0, 0, 0);
     EXPECT_TRUE(std::isfinite(zero.a) && std::isfinite(zero.b));
 }
 
@@ -122,12 +100,12 @@ TEST(F42ComplexMaps, EscherFoldsThePlainSquareAndStaysEmptyWhenEscapingAtOnce) {
     FourInputNode n(kF42, 20);
     n.set(0, 0, 1);
     // C = 0, R = 1: ζ ← ζ², ζ′/R; cell of x = 0 starts at ζ = (−1 + 2·0.5, …) = 0.
-    const Out origin = eval2(n, 0, 0, 0, 0);
+    const FourInputNode::Pair origin = n.pair(0, 0, 0, 0);
     EXPECT_EQ(origin.a, 0.0);
     EXPECT_EQ(origin.b, 0.0);
     // A start point with |ζ²|² > R⁴ escapes at once: both outputs stay empty.
     const double edge = 2 * 3.141592653589793 * 0.49;  // u = 0.99: ζ = (0.98, …)
-    const Out out = eval2(n, edge, edge, 0, 0);
+    const FourInputNode::Pair out = n.pair(edge, edge, 0, 0);
     EXPECT_EQ(out.a, gINFINITY);
     EXPECT_EQ(out.b, gINFINITY);
 }
@@ -141,7 +119,7 @@ TEST(F42ComplexMaps, EscherRadiusZeroOrNaNIsFlooredAndTheParameterKept) {
             EXPECT_EQ(n.node->params[2], r);
         }
         for (double x : {0.0, 1e-7, 0.3, -2.0}) {
-            const Out o = eval2(n, x, 0.5 * x, 0.1, 0.2);
+            const FourInputNode::Pair o = n.pair(x, 0.5 * x, 0.1, 0.2);
             EXPECT_FALSE(std::isnan(o.a) || std::isnan(o.b));
             EXPECT_TRUE(std::isfinite(o.a) && std::isfinite(o.b)) << o.a << " " << o.b;
         }
@@ -153,12 +131,12 @@ TEST(F42ComplexMaps, FarCellsAndOverflowsGiveEmptyNeverNaN) {
         FourInputNode n(kF42, id);
         n.set(128, -2, 1);
         for (double v : {3e9, -3e9, 1e150, -1e150, 1e249}) {
-            const Out o = eval2(n, v, -v, v, v);
+            const FourInputNode::Pair o = n.pair(v, -v, v, v);
             EXPECT_TRUE(std::isfinite(o.a) && std::isfinite(o.b)) << id << " at " << v;
         }
         // y and w are untested: ±1e250 reaches the formulas (and Escher's cells).
         for (double v : {1e250, -1e250}) {
-            const Out o = eval2(n, 0.5, v, 0.25, v);
+            const FourInputNode::Pair o = n.pair(0.5, v, 0.25, v);
             EXPECT_TRUE(std::isfinite(o.a) && std::isfinite(o.b)) << id << " at " << v;
         }
     }

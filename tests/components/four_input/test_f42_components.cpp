@@ -13,26 +13,11 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Out {
-    double a, b;
-};
-Out eval2(FourInputNode& n, double x, double y, double z, double w) {
-    n.at(x, y, z, w);
-    return {n.out(0), n.out(1)};
-}
-
 }  // namespace
 
 TEST(F42Components, ValuesAndEdgeCasesByComponent) {
-    struct Case {
-        short id;
-        double p1, p2, p3;
-        double x, y, z, w;
-        double a, b;
-        const char* what;
-    };
     const double inf = gINFINITY;
-    const Case cases[] = {
+    const PairCase cases[] = {
         {0, 2, 0, 0, 1, 2, 3, 4, 8, 12, "add"},
         {0, 1, 0, 0, 1, 1e250, 3, 4, 4, 1e250 + 4, "y untested"},
         {0, 1, 0, 0, -1e250, 0, 0, 0, inf, inf, "x at the lower bound"},
@@ -72,29 +57,22 @@ TEST(F42Components, ValuesAndEdgeCasesByComponent) {
         {30, 1, 0, 0, 1, 0.5, 3, 4, 3, 4, "outside: C"},
         {30, 1, -1, 0, 1, 0.5, 3, 4, 1, 0.5, "offset moves the disk"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "id " << c.id << ": " << c.what);
-        FourInputNode n(kF42, c.id);
-        n.set(c.p1, c.p2, c.p3);
-        const Out o = eval2(n, c.x, c.y, c.z, c.w);
-        EXPECT_NEAR(o.a, c.a, 1e-12 * std::max(1.0, std::fabs(c.a)));
-        EXPECT_NEAR(o.b, c.b, 1e-12 * std::max(1.0, std::fabs(c.b)));
-    }
+    expect_pair_cases(kF42, cases);
 }
 
 TEST(F42Components, RadialInterpolateFollowsThePixelPosition) {
     FourInputNode n(kF42, 10);
     n.set(1, 0, 0);  // radius 8
     n.set_master(0, 0);
-    Out o = eval2(n, 1, 2, 3, 4);
+    FourInputNode::Pair o = n.pair(1, 2, 3, 4);
     EXPECT_EQ(o.a, 3);
     EXPECT_EQ(o.b, 4);
     n.set_master(6, 8);  // r = 10/8
-    o = eval2(n, 1, 2, 3, 4);
+    o = n.pair(1, 2, 3, 4);
     EXPECT_EQ(o.a, 1);
     EXPECT_EQ(o.b, 2);
     n.set_master(0, 4);  // r = 0.5, s = 0.5
-    o = eval2(n, 1, 2, 3, 4);
+    o = n.pair(1, 2, 3, 4);
     EXPECT_DOUBLE_EQ(o.a, 2);
     EXPECT_DOUBLE_EQ(o.b, 3);
 }
@@ -109,7 +87,7 @@ TEST(F42Components, FacetMixTakesTheNearerCrystal) {
         double a1, b1, a2, b2;
         const double d1 = CristalMap(t, x * 1.5, y * 1.5, &a1, &b1, 1.25);
         const double d2 = CristalMap(t, z * 1.5, w * 1.5, &a2, &b2, 0.75 * 1.25 + 97.5);
-        const Out o = eval2(n, x, y, z, w);
+        const FourInputNode::Pair o = n.pair(x, y, z, w);
         const double k = 2 * kPi * 0.5;
         EXPECT_EQ(o.a, k * (d1 <= d2 ? a1 : a2));
         EXPECT_EQ(o.b, k * (d1 <= d2 ? b1 : b2));
@@ -160,8 +138,8 @@ TEST(F42Components, AddNormalizedClampsNormalizeToOneOnPreparation) {
     EXPECT_EQ(n.node->params[1], 1.0);
     n.set(2, -0.5, 0);
     EXPECT_EQ(n.node->params[1], -0.5);  // no normalisation, kept
-    const Out o = eval2(n, 1, 1, 3, 4);
+    const FourInputNode::Pair o = n.pair(1, 1, 3, 4);
     EXPECT_EQ(o.a, 7);
     n.set(2, kNaN, 0);
-    EXPECT_EQ(eval2(n, 1, 1, 3, 4).a, 7);
+    EXPECT_EQ(n.pair(1, 1, 3, 4).a, 7);
 }
