@@ -1,6 +1,6 @@
-// The world a component test evaluates its node in: tables from the usual
-// seed, the current tree version, blocks of eight samples, and every lane
-// set up as a render band sets it (pixel scale, 16 octaves, fractal globals).
+// The world the component fixtures evaluate in: tables from the usual seed,
+// the current tree version, blocks of eight samples, and every lane set up
+// as a render band sets it (pixel scale, 16 octaves, fractal globals).
 #pragma once
 
 #include "engine/core/tree_traversal.h"

@@ -14,9 +14,6 @@
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
-#include "engine/core/world_tables.h"
-#include "noise/octave_drivers.h"
-#include "platform/c_random.h"
 
 struct PlanarNode {
     TestWorld world;
