@@ -61,7 +61,7 @@ void f41_Max(gfunc* node, short lane) {
 void f41_RndMix(gfunc* node, short lane) {
     const RndMixWork m = *work_as<RndMixWork>(node);
     const double phase = node->params[1];
-    sfuncSystem* world = planar_world(node);
+    sfuncSystem* world = component_world(node);
     const KVtables* t = &world->tables;
     const double* X = world->lanes[lane].masterInputs[0];
     const double* Y = world->lanes[lane].masterInputs[1];

@@ -35,7 +35,7 @@ void frequency_messages(gfunc* node, short message, double c) {
     }
 }
 
-fractalsinfos* lane_fractal(gfunc* node, short lane) { return &planar_world(node)->lanes[lane].fractal; }
+fractalsinfos* lane_fractal(gfunc* node, short lane) { return &component_world(node)->lanes[lane].fractal; }
 
 }  // namespace
 

@@ -191,7 +191,7 @@ void f42_moebius_hook(gfunc* node, short message, double*, double*, double*) {
 // " ComplexMap 4D ": its count is the lane's octave count, 2 to 200.
 void f42_ComplexMap4(gfunc* node, short lane) {
     const double a = node->params[0] / 4.0, b = node->params[1] / 4.0;
-    const int n = std::clamp<int>(planar_world(node)->lanes[lane].fractal.octaves, kMinLaneIterations,
+    const int n = std::clamp<int>(component_world(node)->lanes[lane].fractal.octaves, kMinLaneIterations,
                                   kMaxLaneIterations);
     complex_loop(node, lane, [=](int, double x, double y, double z, double w, double* o) {
         const Cx c = inverse(Cx{z, -w});  // (z, w)/(z² + w²)

@@ -147,7 +147,7 @@ void f42_rmul(gfunc* node, short lane) {
 // " Radial Interpolate ": C at the pixel origin, Z from radius 8/p1 out.
 void f42_radiallerp(gfunc* node, short lane) {
     const double scale = node->params[0] / 8.0;
-    sfuncSystem* world = planar_world(node);
+    sfuncSystem* world = component_world(node);
     const double* X = world->lanes[lane].masterInputs[0];
     const double* Y = world->lanes[lane].masterInputs[1];
     complex_loop(node, lane, [=](int k, double x, double y, double z, double w, double* o) {
@@ -167,7 +167,7 @@ void f42_radiallerp(gfunc* node, short lane) {
 void f42_facetmix(gfunc* node, short lane) {
     const double a = kTwoPi * node->params[0], phase = node->params[1], f = node->params[2];
     const double phase2 = 0.75 * phase + 97.5;
-    const KVtables* t = &planar_world(node)->tables;
+    const KVtables* t = &component_world(node)->tables;
     complex_loop(node, lane, [=](int, double x, double y, double z, double w, double* o) {
         double a1, b1, a2, b2;
         const double d1 = CristalMap(t, x * f, y * f, &a1, &b1, phase);
@@ -256,7 +256,7 @@ void f42_xfzyfc(gfunc* node, short lane) {
 // " Mondrian displace": Z moved by the box displacement of the C plane.
 void f42_rdisplace(gfunc* node, short lane) {
     const double a = node->params[0], phase = node->params[1], f = node->params[2] / 2.0;
-    const KVtables* t = &planar_world(node)->tables;
+    const KVtables* t = &component_world(node)->tables;
     complex_loop(node, lane, [=](int, double x, double y, double z, double w, double* o) {
         boxdisplace(t, a, f * z + phase, f * w, x, y, 0, &o[0], &o[1]);
     });
@@ -295,7 +295,7 @@ void f42_Cadd(gfunc* node, short lane) {
 // " Alternate Split ": C on odd loop passes, Z on even ones; the pass is the
 // larger of the node's own tree's counter and the main tree's for the lane.
 void f42_splitAlternate(gfunc* node, short lane) {
-    const sfuncSystem* world = planar_world(node);
+    const sfuncSystem* world = component_world(node);
     const int own = node->tree ? node->tree->loopCounters[lane] : 0;
     const int main = world ? world->loopCounters[lane] : 0;
     const bool odd = (std::max(own, main) & 1) != 0;

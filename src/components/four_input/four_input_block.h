@@ -1,6 +1,6 @@
 // The block loop of the four-input families. An evaluation function reads
 // samples k = 0..N−1 of its lane's inputs x, y, z, w and writes its own
-// lane's outputs only; N is the world's block length (planar_block_length).
+// lane's outputs only; N is the world's block length (block_length).
 //
 // Each family tests some inputs for the empty sample. One rule for all of
 // them: a tested input is empty at or beyond its bound (1e250), and a NaN or
@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "components/shared/empty_sample.h"
-#include "components/planar/planar_block.h"
+#include "components/shared/block_length.h"
 #include "components/planar/planar_names.h"
 #include "engine/evaluation/block_evaluation.h"
 #include "platform/vec.h"
@@ -73,7 +73,7 @@ inline void four_input_loop_or(gfunc* node, short lane, const double* empty, F&&
     const double* ys = slot.inputs[1];
     const double* zs = slot.inputs[2];
     const double* ws = slot.inputs[3];
-    const int n = planar_block_length(node);
+    const int n = block_length(node);
     double e[M];
     for (int c = 0; c < M; ++c) e[c] = empty[c];
     double given[4][kBlock], kept[kBlock];
