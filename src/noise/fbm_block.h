@@ -1,5 +1,5 @@
 // The fBm of fractal3D_procptr over eight samples for a basis fixed at
-// compile time. The octave count, frequencies, amplitudes and fades do not
+// compile time (and below, the 2D drivers in the same way). The octave count, frequencies, amplitudes and fades do not
 // depend on the point, so the eight samples share one octave loop and each
 // octave is one block call of the basis. Bit-identical to eight calls of
 // fractal3D_procptr with the basis's scalar procedure.
@@ -41,6 +41,87 @@ template <typename Basis>
     }
     for (int s = 0; s < kBlockSamples; ++s) out[s] = sum[s];
 }
+
+// The fBm of fractal2D_procptr over eight samples, in the same way.
+template <typename Basis>
+[[gnu::always_inline]] inline void fractal2D_block(fractalsinfos* fi, const double* x, const double* y, double f,
+                                                   double limit, double amp, double shift, double gain, double* out) {
+    const double lacunarity = fi->lacunarity, divisor = fi->bandlimit, shiftmul = fi->shiftmul;
+    const int octaves = fi->octaves;
+    alignas(64) double sum[kBlockSamples] = {};
+    alignas(64) double px[kBlockSamples], py[kBlockSamples], v[kBlockSamples];
+    if (!(f > limit * lacunarity) && octaves >= 1) {
+        for (int k = 0;;) {
+            if (std::fabs(amp) < kAmpThreshold) break;
+            for (int s = 0; s < kBlockSamples; ++s) {
+                px[s] = (x[s] + shift) * f;
+                py[s] = y[s] * f;
+            }
+            Basis::eval(fi->tables, px, py, v);
+            if (f > limit) {
+                const double fade = octave_fade(f, limit, divisor);
+                for (int s = 0; s < kBlockSamples; ++s) sum[s] = sum[s] + v[s] * amp * fade;
+                break;
+            }
+            for (int s = 0; s < kBlockSamples; ++s) sum[s] = sum[s] + amp * v[s];
+            if (++k >= octaves) break;
+            if (shiftmul != 0.0) shift = shiftmul * shift + kHalfPi;
+            f = f * lacunarity;
+            amp = amp * gain;
+        }
+    }
+    for (int s = 0; s < kBlockSamples; ++s) out[s] = sum[s];
+}
+
+// The multifractal of Multifractal2D_procptr over eight samples: each
+// octave's value is mixed with its weight, the next weight is the value / 256.
+template <typename Basis>
+[[gnu::always_inline]] inline void multifractal2D_block(fractalsinfos* fi, const double* x, const double* y, double f,
+                                                        double limit, double amp, double gain, double mix,
+                                                        double* out) {
+    const int octaves = fi->octaves;
+    alignas(64) double sum[kBlockSamples] = {};
+    alignas(64) double w[kBlockSamples], px[kBlockSamples], py[kBlockSamples], v[kBlockSamples];
+    for (double& ws : w) ws = 1.0;
+    if (!(f > limit * kLacunarity2) && octaves >= 1 && !(amp < kAmpThreshold)) {
+        for (int k = 0;;) {
+            for (int s = 0; s < kBlockSamples; ++s) {
+                px[s] = x[s] * f;
+                py[s] = y[s] * f;
+            }
+            Basis::eval(fi->tables, px, py, v);
+            for (int s = 0; s < kBlockSamples; ++s) v[s] = v[s] + (w[s] * v[s] - v[s]) * mix;
+            if (f > limit) {
+                const double fa = octave_fade(f, limit, kBandlimit2) * amp;
+                for (int s = 0; s < kBlockSamples; ++s) sum[s] = sum[s] + fa * v[s];
+                break;
+            }
+            ++k;
+            for (int s = 0; s < kBlockSamples; ++s) sum[s] = sum[s] + amp * v[s];
+            if (k >= octaves) break;
+            amp = amp * gain;
+            if (amp < kAmpThreshold) break;
+            f = f * kLacunarity2;
+            for (int s = 0; s < kBlockSamples; ++s) w[s] = v[s] * 0.00390625;
+        }
+    }
+    for (int s = 0; s < kBlockSamples; ++s) out[s] = sum[s];
+}
+
+// The eight-sample forms of the 2D drivers for the bases that have one
+// (frandom2D, fPerlinNoise2D, fRidgedPerlinNoise2D, fSRidgednoise), on the
+// widest instruction set this machine offers; null for any other basis, whose
+// caller then takes the scalar driver. Every instruction set gives the bits
+// of the scalar driver.
+using Fractal2DBlockProc = void (*)(fractalsinfos* fi, const double* x, const double* y, double f, double limit,
+                                    double amp, double shift, double gain, double* out);
+using Multifractal2DBlockProc = void (*)(fractalsinfos* fi, const double* x, const double* y, double f, double limit,
+                                         double amp, double gain, double mix, double* out);
+Fractal2DBlockProc fractal2D_block_for(NoiseProc2D basis);
+Multifractal2DBlockProc multifractal2D_block_for(NoiseProc2D basis);
+// The same on one instruction set on purpose (a set this machine lacks falls back to the baseline).
+Fractal2DBlockProc fractal2D_block_for_isa(BlockIsa isa, NoiseProc2D basis);
+Multifractal2DBlockProc multifractal2D_block_for_isa(BlockIsa isa, NoiseProc2D basis);
 
 // fractal3D_block with fPerlinNoise3D, on the widest instruction set this
 // machine offers (chosen once at run time; every choice gives the same bits).

@@ -4,7 +4,9 @@
 // the noise library.
 //
 // The handler keeps the basis procedure in the node's procedure slot, so
-// evaluation calls whatever basis the handler chose.
+// evaluation calls whatever basis the handler chose. The fractal sums take
+// their driver's eight-sample form, chosen once per block, when that basis
+// has one, and the scalar driver otherwise.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "components/planar/planar_block.h"
 #include "engine/handler_messages.h"
 #include "engine/world.h"
+#include "noise/fbm_block.h"
 #include "noise/gradient_noise.h"
 #include "noise/jittered_cells.h"
 #include "noise/lattice.h"
@@ -103,6 +106,14 @@ void f21_fractalnoise(gfunc* node, short lane) {
     const double limit = corrected_pixel_scale(node, lane);
     fractalsinfos* fi = lane_fractal(node, lane);
     const NoiseProc2D basis = basis_of(node, frandom2D);
+    if (const Fractal2DBlockProc block = fractal2D_block_for(basis)) {
+        return planar_loop_of8(node, lane, [=](const double* xs, const double* ys, double* v) {
+            alignas(64) double py[kBlock];
+            for (int k = 0; k < kBlock; ++k) py[k] = ys[k] - phase / 8.0;
+            block(fi, xs, py, w.freq, limit, w.amp, -phase, 0.5, v);
+            for (int k = 0; k < kBlock; ++k) v[k] = v[k] - 1000.0 * w.amp;
+        });
+    }
     planar_loop(node, lane, [=](double x, double y) {
         return fractal2D_procptr(fi, basis, x, y - phase / 8.0, w.freq, limit, w.amp, -phase, 0.5) - 1000.0 * w.amp;
     });
@@ -340,6 +351,11 @@ void f21_ridgedfractal(gfunc* node, short lane) {
     const double limit = corrected_pixel_scale(node, lane);
     fractalsinfos* fi = lane_fractal(node, lane);
     const NoiseProc2D basis = basis_of(node, fSRidgednoise);
+    if (const Multifractal2DBlockProc block = multifractal2D_block_for(basis)) {
+        return planar_loop_of8(node, lane, [=](const double* xs, const double* ys, double* v) {
+            block(fi, xs, ys, w.freq, limit, w.amp, gain, mix, v);
+        });
+    }
     planar_loop(node, lane, [=](double x, double y) {
         return Multifractal2D_procptr(fi, basis, x, y, w.freq, limit, w.amp, gain, mix);
     });
@@ -373,6 +389,11 @@ void f21_multiRidged(gfunc* node, short lane) {
     const double limit = std::min(corrected_pixel_scale(node, lane) / 2.0, top);
     fractalsinfos* fi = lane_fractal(node, lane);
     const NoiseProc2D basis = basis_of(node, fRidgedPerlinNoise2D);
+    if (const Fractal2DBlockProc block = fractal2D_block_for(basis)) {
+        return planar_loop_of8(node, lane, [=](const double* xs, const double* ys, double* v) {
+            block(fi, xs, ys, w.freq, limit, w.amp, phase, 0.5, v);
+        });
+    }
     planar_loop(node, lane, [=](double x, double y) {
         return fractal2D_procptr(fi, basis, x, y, w.freq, limit, w.amp, phase, 0.5);
     });
@@ -395,6 +416,11 @@ void f21_multiperlin(gfunc* node, short lane) {
     if (limit < w.freq) limit = w.freq;
     fractalsinfos* fi = lane_fractal(node, lane);
     const NoiseProc2D basis = basis_of(node, fPerlinNoise2D);
+    if (const Fractal2DBlockProc block = fractal2D_block_for(basis)) {
+        return planar_loop_of8(node, lane, [=](const double* xs, const double* ys, double* v) {
+            block(fi, xs, ys, w.freq, limit, w.amp, 0.0, 0.5, v);
+        });
+    }
     planar_loop(node, lane, [=](double x, double y) {
         return fractal2D_procptr(fi, basis, x, y, w.freq, limit, w.amp, 0.0, 0.5);
     });

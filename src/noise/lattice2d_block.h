@@ -1,0 +1,253 @@
+// The 2D lattice bases the planar fractal drivers sum, for eight samples at
+// once: value noise (frandom2D), gradient noise (fPerlinNoise2D) and the two
+// ridged unit-gradient noises (fRidgedPerlinNoise2D, fSRidgednoise). Cells,
+// hashes, fades and blends run in vector loops; the table reads are gathers
+// where the instruction set has them. Each is bit-identical to eight calls of
+// its scalar procedure.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "noise/block_lattice.h"
+#include "noise/kv_tables.h"
+#include "noise/lattice.h"
+
+// Table reads of eight samples: entries of perm as whole numbers or doubles,
+// the float pairs of grad and the double triples of angvec as component
+// arrays. The plain forms are the reference for machines without gathers.
+template <BlockIsa Isa>
+struct BlockReads {
+    [[gnu::always_inline]] static inline void perm(const uint32_t* table, const uint32_t* idx, uint32_t* out) {
+        for (int s = 0; s < kBlockSamples; ++s) out[s] = table[idx[s]];
+    }
+    [[gnu::always_inline]] static inline void perm_d(const uint32_t* table, const uint32_t* idx, double* out) {
+        for (int s = 0; s < kBlockSamples; ++s) out[s] = double(table[idx[s]]);
+    }
+    [[gnu::always_inline]] static inline void grad(const fvec2* table, const uint32_t* idx, double* gx, double* gy) {
+        for (int s = 0; s < kBlockSamples; ++s) {
+            gx[s] = double(table[idx[s]].x);
+            gy[s] = double(table[idx[s]].y);
+        }
+    }
+    [[gnu::always_inline]] static inline void ang(const dvec3* table, const uint32_t* idx, double* gx, double* gy,
+                                                  double* gz) {
+        for (int s = 0; s < kBlockSamples; ++s) {
+            gx[s] = table[idx[s]].x;
+            gy[s] = table[idx[s]].y;
+            gz[s] = table[idx[s]].z;
+        }
+    }
+};
+
+#if defined(__x86_64__)
+// Gathers. Not forced inline: the shared block bodies that call them are
+// built for the baseline, which may call AVX2 code but not take it in; once
+// a body sits inside an AVX2 or AVX-512 path the compiler inlines them there.
+// The masked forms with every lane on: the plain ones start from an
+// undefined register, which the compiler warns about.
+[[gnu::target("avx2")]] inline __m256i gather_epi32_avx2(const uint32_t* table, __m256i i) {
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(table), i,
+                                       _mm256_set1_epi32(-1), 4);
+}
+[[gnu::target("avx2")]] inline void gather_perm_avx2(const uint32_t* table, const uint32_t* idx, uint32_t* out) {
+    const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idx));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), gather_epi32_avx2(table, i));
+}
+[[gnu::target("avx2")]] inline void gather_perm_d_avx2(const uint32_t* table, const uint32_t* idx, double* out) {
+    const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idx));
+    // Entries are below 1024, so the signed conversion is exact.
+    const __m256i v = gather_epi32_avx2(table, i);
+    _mm256_storeu_pd(out, _mm256_cvtepi32_pd(_mm256_castsi256_si128(v)));
+    _mm256_storeu_pd(out + 4, _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)));
+}
+[[gnu::target("avx2")]] inline void gather_grad_avx2(const fvec2* table, const uint32_t* idx, double* gx, double* gy) {
+    const __m256i i = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(idx)), 1);
+    const float* base = &table[0].x;
+    const __m256 all = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    const __m256 x = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), base, i, all, 4);
+    const __m256 y = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), base + 1, i, all, 4);
+    _mm256_storeu_pd(gx, _mm256_cvtps_pd(_mm256_castps256_ps128(x)));
+    _mm256_storeu_pd(gx + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)));
+    _mm256_storeu_pd(gy, _mm256_cvtps_pd(_mm256_castps256_ps128(y)));
+    _mm256_storeu_pd(gy + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1)));
+}
+[[gnu::target("avx2")]] inline void gather_ang_avx2(const dvec3* table, const uint32_t* idx, double* gx, double* gy,
+                                                   double* gz) {
+    const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idx));
+    const __m256i i3 = _mm256_add_epi32(_mm256_slli_epi32(i, 1), i);  // three doubles per entry
+    const double* base = &table[0].x;
+    const __m128i lo = _mm256_castsi256_si128(i3), hi = _mm256_extracti128_si256(i3, 1);
+    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    double* dst[3] = {gx, gy, gz};
+    for (int c = 0; c < 3; ++c) {
+        _mm256_storeu_pd(dst[c], _mm256_mask_i32gather_pd(_mm256_setzero_pd(), base + c, lo, all, 8));
+        _mm256_storeu_pd(dst[c] + 4, _mm256_mask_i32gather_pd(_mm256_setzero_pd(), base + c, hi, all, 8));
+    }
+}
+
+template <>
+struct BlockReads<BlockIsa::kAvx2> {
+    static inline void perm(const uint32_t* table, const uint32_t* idx, uint32_t* out) { gather_perm_avx2(table, idx, out); }
+    static inline void perm_d(const uint32_t* table, const uint32_t* idx, double* out) {
+        gather_perm_d_avx2(table, idx, out);
+    }
+    static inline void grad(const fvec2* table, const uint32_t* idx, double* gx, double* gy) {
+        gather_grad_avx2(table, idx, gx, gy);
+    }
+    static inline void ang(const dvec3* table, const uint32_t* idx, double* gx, double* gy, double* gz) {
+        gather_ang_avx2(table, idx, gx, gy, gz);
+    }
+};
+// AVX-512 machines gather with the AVX2 forms: eight lanes of 32 bits is
+// what these tables need.
+template <>
+struct BlockReads<BlockIsa::kAvx512> : BlockReads<BlockIsa::kAvx2> {};
+#endif
+
+// The cells of eight 2D points and the unmasked hashes of their two columns
+// (lattice_h2 with shift Shift for cells i and i + 1); the j + 1 corners read
+// the entry after the masked hash.
+struct BlockColumns2 {
+    BlockCells x, y;
+    alignas(64) uint32_t h0[kBlockSamples], h1[kBlockSamples];
+};
+
+template <BlockIsa Isa, int Shift>
+[[gnu::always_inline]] inline void block_columns2(const KVtables* t, const double* x, const double* y, BlockColumns2* c) {
+    block_cells(x, &c->x);
+    block_cells(y, &c->y);
+    alignas(64) uint32_t m0[kBlockSamples], m1[kBlockSamples], p0[kBlockSamples], p1[kBlockSamples];
+    for (int s = 0; s < kBlockSamples; ++s) {
+        const int32_t i = c->x.i[s];
+        m0[s] = static_cast<uint32_t>(i) & kPermMask;
+        m1[s] = (static_cast<uint32_t>(i) + 1u) & kPermMask;
+    }
+    BlockReads<Isa>::perm(t->perm, m0, p0);
+    BlockReads<Isa>::perm(t->perm, m1, p1);
+    for (int s = 0; s < kBlockSamples; ++s) {
+        const int32_t i = c->x.i[s];
+        const int32_t i1 = static_cast<int32_t>(static_cast<uint32_t>(i) + 1u);
+        const uint32_t j = static_cast<uint32_t>(c->y.i[s]);
+        c->h0[s] = static_cast<uint32_t>(i >> Shift) + p0[s] + j;
+        c->h1[s] = static_cast<uint32_t>(i1 >> Shift) + p1[s] + j;
+    }
+}
+
+// The masked corner entries a, b (columns i, i + 1) and a + 1, b + 1 (row j + 1).
+template <uint32_t Mask>
+struct BlockCorners2 {
+    alignas(64) uint32_t a[kBlockSamples], b[kBlockSamples], a1[kBlockSamples], b1[kBlockSamples];
+    [[gnu::always_inline]] explicit BlockCorners2(const BlockColumns2& c) {
+        for (int s = 0; s < kBlockSamples; ++s) {
+            a[s] = c.h0[s] & Mask;
+            b[s] = c.h1[s] & Mask;
+            a1[s] = a[s] + 1u;
+            b1[s] = b[s] + 1u;
+        }
+    }
+};
+
+[[gnu::always_inline]] inline bool block_in_range2(double fx, double fy) {
+    return (fx >= 0.0) & (fx <= 1.0) & (fy >= 0.0) & (fy <= 1.0);
+}
+
+// frandom2D: the permutation entries of the four corners, smoothstep blended.
+template <BlockIsa Isa>
+struct ValueNoise2DBlock {
+    [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, double* out) {
+        BlockColumns2 c;
+        block_columns2<Isa, 8>(t, x, y, &c);
+        const BlockCorners2<kPermMask> k(c);
+        alignas(64) double c00[kBlockSamples], c10[kBlockSamples], c01[kBlockSamples], c11[kBlockSamples];
+        BlockReads<Isa>::perm_d(t->perm, k.a, c00);
+        BlockReads<Isa>::perm_d(t->perm, k.b, c10);
+        BlockReads<Isa>::perm_d(t->perm, k.a1, c01);
+        BlockReads<Isa>::perm_d(t->perm, k.b1, c11);
+        for (int s = 0; s < kBlockSamples; ++s) {
+            const double fx = c.x.f[s], fy = c.y.f[s];
+            const double v = blend2(c00[s], c10[s], c01[s], c11[s], fade_s(fx), fade_s(fy));
+            out[s] = block_in_range2(fx, fy) ? v : 0.0;
+        }
+    }
+};
+
+// fPerlinNoise2D: the grad pairs of the four corners, double-smoothstep blended.
+template <BlockIsa Isa>
+struct PerlinNoise2DBlock {
+    [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, double* out) {
+        BlockColumns2 c;
+        block_columns2<Isa, 8>(t, x, y, &c);
+        const BlockCorners2<kPermMask> k(c);
+        alignas(64) double gx[4][kBlockSamples], gy[4][kBlockSamples];
+        BlockReads<Isa>::grad(t->grad, k.a, gx[0], gy[0]);
+        BlockReads<Isa>::grad(t->grad, k.b, gx[1], gy[1]);
+        BlockReads<Isa>::grad(t->grad, k.a1, gx[2], gy[2]);
+        BlockReads<Isa>::grad(t->grad, k.b1, gx[3], gy[3]);
+        for (int s = 0; s < kBlockSamples; ++s) {
+            const double fx = c.x.f[s], fy = c.y.f[s], fx1 = fx - 1.0, fy1 = fy - 1.0;
+            const double v = blend2(gx[0][s] * fx + gy[0][s] * fy, gx[1][s] * fx1 + gy[1][s] * fy,
+                                    gx[2][s] * fx + gy[2][s] * fy1, gx[3][s] * fx1 + gy[3][s] * fy1, fade_ss(fx),
+                                    fade_ss(fy));
+            out[s] = block_in_range2(fx, fy) ? v : 0.0;
+        }
+    }
+};
+
+// The unit-gradient noise under the two ridged bases; false where the range guard fires.
+template <BlockIsa Isa>
+[[gnu::always_inline]] inline void block_ridge_base(const KVtables* t, const double* x, const double* y, double* n,
+                                                    bool* in) {
+    BlockColumns2 c;
+    block_columns2<Isa, 9>(t, x, y, &c);
+    const BlockCorners2<255u> k(c);
+    alignas(64) double gx[4][kBlockSamples], gy[4][kBlockSamples], gz[4][kBlockSamples];
+    BlockReads<Isa>::ang(t->angvec, k.a, gx[0], gy[0], gz[0]);
+    BlockReads<Isa>::ang(t->angvec, k.b, gx[1], gy[1], gz[1]);
+    BlockReads<Isa>::ang(t->angvec, k.a1, gx[2], gy[2], gz[2]);
+    BlockReads<Isa>::ang(t->angvec, k.b1, gx[3], gy[3], gz[3]);
+    for (int s = 0; s < kBlockSamples; ++s) {
+        const double fx = c.x.f[s], fy = c.y.f[s], fx1 = fx - 1.0, fy1 = fy - 1.0;
+        n[s] = blend2(gx[0][s] * fx + gy[0][s] * fy + gz[0][s], gx[1][s] * fx1 + gy[1][s] * fy + gz[1][s],
+                      gx[2][s] * fx + gy[2][s] * fy1 + gz[2][s], gx[3][s] * fx1 + gy[3][s] * fy1 + gz[3][s],
+                      fade_s(fx), fade_s(fy));
+        in[s] = block_in_range2(fx, fy);
+    }
+}
+
+// fRidgedPerlinNoise2D: 256 (1 − |n|)², 0 below the crest's foot.
+template <BlockIsa Isa>
+struct RidgedNoise2DBlock {
+    [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, double* out) {
+        alignas(64) double n[kBlockSamples];
+        bool in[kBlockSamples];
+        block_ridge_base<Isa>(t, x, y, n, in);
+        for (int s = 0; s < kBlockSamples; ++s) {
+            const double r = 1.0 - std::fabs(n[s]);
+            const double v = r < 0.0 ? 0.0 : 256.0 * r * r;
+            out[s] = in[s] ? v : 0.0;
+        }
+    }
+};
+
+// fSRidgednoise: the same with the crest rounded below |n| = 1/64.
+template <BlockIsa Isa>
+struct SoftRidgedNoise2DBlock {
+    [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, double* out) {
+        alignas(64) double n[kBlockSamples];
+        bool in[kBlockSamples];
+        block_ridge_base<Isa>(t, x, y, n, in);
+        for (int s = 0; s < kBlockSamples; ++s) {
+            const double a = std::fabs(n[s]);
+            const double q = 32.0 * a;
+            const double rounded = (q * q + 0.25) * 0.03125;
+            const double r = 1.0 - (a < 0.015625 ? rounded : a);
+            const double v = r < 0.0 ? 0.0 : 256.0 * r * r;
+            out[s] = in[s] ? v : 0.0;
+        }
+    }
+};
