@@ -23,7 +23,7 @@ extern "C" {
 #include "media/image_lists.h"
 #include "platform/error_report.h"
 #include "platform/numeric.h"
-#include "treefiles/pm_input_services.h"
+#include "engine/core/pm_input_services.h"
 
 namespace {
 

@@ -1,0 +1,383 @@
+#include "engine/evaluation/render_job.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <system_error>
+#include <thread>
+
+#include "colour/pixel_buffer.h"
+#include "platform/app_infos.h"
+#include "engine/evaluation/block_evaluation.h"
+#include "engine/evaluation/evaluation_preparation.h"
+#include "engine/core/world.h"
+
+EventFetchProc gFetchEventsHook = nullptr;
+
+namespace {
+bool start_band_thread(std::thread* thread, renderjob* job) {
+    try {
+        *thread = std::thread(RTask, job);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+}  // namespace
+
+BandStartProc gStartBandThread = start_band_thread;
+
+namespace {
+
+int default_bands() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return std::clamp<int>(n == 0 ? 1 : int(n), 1, kMaxBands);
+}
+
+std::atomic<int> gBands{default_bands()};
+std::atomic<bool> gRendering{false};
+
+short lane_of(const renderjob* job) { return static_cast<short>(std::clamp(job->bandIndex & 0xFFFF, 0, kLanes - 1)); }
+
+bool aborted() { return gAppInfos.abortWord.load(std::memory_order_relaxed) != 0; }
+
+bool usable_picture(const AccessPix* p) {
+    if (!p || !p->base || p->width == 0 || p->height == 0) return false;
+    if (p->depth != 32 && p->depth != 16) return false;
+    return int64_t(p->rowBytes) >= int64_t(p->width) * (p->depth / 8);
+}
+
+bool usable_world(const sfuncSystem* w) {
+    if (!w || w->count < 1 || w->count > kMaxNodes) return false;
+    return w->viewX1 != w->viewX0 && w->viewY1 != w->viewY0;
+}
+
+template <typename T>
+T* row_of(const renderjob* job, int row) {
+    return reinterpret_cast<T*>(static_cast<uint8_t*>(job->picture->base) + ptrdiff_t(row) * job->picture->rowBytes);
+}
+
+uint32_t average4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    uint32_t out = 0;
+    for (int s = 0; s < 32; s += 8)
+        out |= (((a >> s & 255u) + (b >> s & 255u) + (c >> s & 255u) + (d >> s & 255u)) >> 2) << s;
+    return out;
+}
+
+void run_worker(renderjob* job) {
+    if (job->picture->depth == 16) RW_AAHMrender(job);
+    else if (job->antialias) RW_AArender(job);
+    else RW_Render(job);
+}
+
+}  // namespace
+
+void KV_SetRenderBands(int bands) { gBands.store(std::clamp(bands, 1, kMaxBands)); }
+int KV_RenderBands() { return gBands.load(); }
+
+void SetUpRender(sfuncSystem* world, renderjob* job, RenderTarget* target, const Rect* destination,
+                 AbortCheckProc abortCheck) {
+    job->world = world;
+    job->target = target;
+    job->abortCheck = abortCheck;
+    if (destination) job->destination = *destination;
+}
+
+void findRenderMetrics(renderjob* job, int factor) {
+    sfuncSystem* world = job->world;
+    const AccessPix* p = job->picture;
+    if (!world || !p || p->width == 0 || p->height == 0 || world->viewY1 == world->viewY0) return;
+    const double w = p->width, h = p->height;
+    world->pixelAspect = 1.0;
+    for (LaneRecord& lane : world->lanes) lane.pixelScale = factor * h / (world->viewY1 - world->viewY0);
+    const double step = (world->viewX1 - world->viewX0) / std::min(w, h);
+    job->xStep = job->yStep = step;
+    job->xOrigin = (world->viewX0 + world->viewX1) / 2 - w / 2 * step;
+    job->yOrigin = (world->viewY0 + world->viewY1) / 2 + h / 2 * step;
+}
+
+void MapRenderMetrics(renderjob* job, const VideoFrameFormat* f, int width, int height) {
+    sfuncSystem* world = job->world;
+    if (!world || !f || width < 1 || height < 1 || f->displayWidth < 1 || f->displayHeight < 1 ||
+        f->storageWidth < 1 || f->storageHeight < 1 || world->viewY1 == world->viewY0)
+        return;
+    const double dw = f->displayWidth, dh = f->displayHeight;
+    world->pixelAspect = (f->storageWidth / dw) / (f->storageHeight / dh);
+    const double s = (world->viewX1 - world->viewX0) / std::min(dw, dh);
+    job->yOrigin = (world->viewY0 + world->viewY1) / 2 + dh / 2 * s;
+    job->xOrigin = (world->viewX0 + world->viewX1) / 2 - dw / 2 * s;
+    job->xStep = s * dw / width;
+    job->yStep = s * dh / height;
+    for (LaneRecord& lane : world->lanes) lane.pixelScale = height / (world->viewY1 - world->viewY0);
+}
+
+namespace {
+
+uint16_t average4(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+    return static_cast<uint16_t>((a + b + c + d) >> 2);
+}
+
+// One row of a band's columns, one sample per pixel, evaluated in lane.
+void plain_row(const renderjob* band, short lane, int r) {
+    sfuncSystem* world = band->world;
+    const double y = band->yOrigin - r * band->yStep;
+    uint32_t* row = row_of<uint32_t>(band, r);
+    uint32_t block[kBlock];
+    for (int c = band->columnStart; c < band->columnEnd; c += kBlock) {
+        KV_set_block_coordinates(world, lane, band->xOrigin, band->xStep, c, y);
+        if (c + kBlock <= band->columnEnd) {
+            KVcolor_evaluate_filled(world, lane, row + c);
+            continue;
+        }
+        // The last block of a band that is not a multiple of 8 wide.
+        KVcolor_evaluate_filled(world, lane, block);
+        std::copy_n(block, band->columnEnd - c, row + c);
+    }
+}
+
+// One row of a band's columns supersampled: each pixel is the average of a
+// 2×2 block of sub-samples. Sub-sample k of pixel column c lies at
+// sub-column 2c + k.
+template <typename Pixel, void (*Evaluate)(smalltree*, short, Pixel*)>
+void supersampled_row(const renderjob* band, short lane, int r) {
+    sfuncSystem* world = band->world;
+    const double half = band->xStep / 2;
+    const double y = band->yOrigin - r * band->yStep;
+    Pixel* row = row_of<Pixel>(band, r);
+    Pixel a[kBlock], b[kBlock];
+    for (int c = band->columnStart; c < band->columnEnd; c += kBlock / 2) {
+        KV_set_block_coordinates(world, lane, band->xOrigin, half, 2 * int64_t(c), y);
+        Evaluate(world, lane, a);
+        KV_set_block_coordinates(world, lane, band->xOrigin, half, 2 * int64_t(c), y - half);
+        Evaluate(world, lane, b);
+        for (int j = 0; j < kBlock / 2 && c + j < band->columnEnd; ++j)
+            row[c + j] = average4(a[2 * j], a[2 * j + 1], b[2 * j], b[2 * j + 1]);
+    }
+}
+
+using RowProc = void (*)(const renderjob* band, short lane, int r);
+
+// The row worker a job takes: heights always supersampled, colour as asked.
+RowProc row_proc_of(const renderjob* job) {
+    if (job->picture->depth == 16) return supersampled_row<uint16_t, KVheightmap_evaluate_filled>;
+    if (job->antialias) return supersampled_row<uint32_t, KVcolor_evaluate_filled>;
+    return plain_row;
+}
+
+// Fetches events and calls the abort check, as the caller's worker does
+// every 64 rows of progress. Height maps fetch events even without a check.
+void check_abort(renderjob* job, int row) {
+    if (job->picture->depth == 16 || job->abortCheck) {
+        if (gFetchEventsHook) gFetchEventsHook();
+        if (job->abortCheck) job->abortCheck(job, row);
+    }
+}
+
+// A job rendered alone, row by row in its own lane.
+void render_rows(renderjob* job, int firstRow) {
+    const RowProc row = row_proc_of(job);
+    const short lane = lane_of(job);
+    for (int r = firstRow; r < job->rowEnd; ++r) {
+        row(job, lane, r);
+        if (r % 64 == 1 && job->bandIndex == 0) check_abort(job, r);
+        if (aborted()) break;
+        if (job->target) FullScreenproc(job, r);
+    }
+}
+
+// The pieces of one render: piece p is row rowStart + p / bands of band
+// p % bands. Workers take pieces in order from one counter, so once every
+// taken piece is finished, each band's finished rows are the first ones.
+struct PieceQueue {
+    renderjob* bands = nullptr;
+    int bandCount = 1;
+    int64_t total = 0;
+    RowProc row = nullptr;
+    alignas(64) std::atomic<int64_t> next{0};
+    alignas(64) std::atomic<int64_t> done{0};
+    // Per worker: none of its unfinished pieces lies below this, so every
+    // piece below all of these and below next is finished (kIdle: the worker
+    // has ended or never started).
+    struct alignas(64) Slot {
+        std::atomic<int64_t> piece{0};
+    };
+    Slot working[kMaxBands];
+    // Progress already reported by the caller's worker, in rows.
+    int checkedRow = -1;
+    int shownRows = 0;
+};
+constexpr int64_t kIdle = INT64_MAX;
+
+// Set while a render runs (renders never overlap): the workers' RTask finds its queue here.
+std::atomic<PieceQueue*> gQueue{nullptr};
+
+int64_t finished_prefix(const PieceQueue& q) {
+    int64_t low = q.next.load(std::memory_order_acquire);
+    for (int i = 0; i < q.bandCount; ++i) low = std::min(low, q.working[i].piece.load(std::memory_order_acquire));
+    return std::min(low, q.total);
+}
+
+// The caller's worker reports progress as a fraction of the pieces done: the
+// abort check every 64 rows' worth of pieces, the picture on the target
+// every 128 rows that are finished in every band.
+void report_progress(PieceQueue& q) {
+    renderjob* job = q.bands;
+    const int rows = job->rowEnd - job->rowStart;
+    const int64_t done = q.done.load(std::memory_order_relaxed);
+    const int rowsDone = int(done * rows / q.total);
+    if (rowsDone >= 2) {
+        const int row = (rowsDone - 2) / 64 * 64 + 1;
+        if (row > q.checkedRow) {
+            q.checkedRow = row;
+            check_abort(job, job->rowStart + row);
+        }
+    }
+    if (!job->target) return;
+    const int complete = int(finished_prefix(q) / q.bandCount);
+    if (complete / 128 > q.shownRows / 128) {
+        q.shownRows = complete;
+        renderjob whole = *job;
+        whole.columnStart = 0;
+        whole.columnEnd = job->picture->width;
+        FullScreenproc(&whole, job->rowStart + complete / 128 * 128 - 1);
+    }
+}
+
+void work_pieces(PieceQueue& q, int worker, short lane) {
+    std::atomic<int64_t>& mine = q.working[worker].piece;
+    for (;;) {
+        const int64_t p = q.next.fetch_add(1, std::memory_order_relaxed);
+        if (p >= q.total) break;
+        const renderjob* band = &q.bands[p % q.bandCount];
+        q.row(band, lane, band->rowStart + int(p / q.bandCount));
+        // Pieces are taken in order, so the next one this worker takes is above p.
+        mine.store(p + 1, std::memory_order_release);
+        q.done.fetch_add(1, std::memory_order_relaxed);
+        if (worker == 0) report_progress(q);
+        if (aborted()) break;
+    }
+    mine.store(kIdle, std::memory_order_release);
+}
+
+}  // namespace
+
+void RW_Render(renderjob* job) { render_rows(job, 0); }
+
+void RW_AArender(renderjob* job) { render_rows(job, job->rowStart); }
+
+void RW_AAHMrender(renderjob* job) { render_rows(job, job->rowStart); }
+
+int RTask(renderjob* job) {
+    PieceQueue* q = gQueue.load(std::memory_order_acquire);
+    if (q && job >= q->bands && job < q->bands + q->bandCount) work_pieces(*q, int(job - q->bands), lane_of(job));
+    else if (job->world) run_worker(job);
+    std::atomic_ref<int16_t>(job->busy).store(0);
+    return 0;
+}
+
+int KVeventabort(renderjob*, int row) {
+    if (!gAppInfos.appActive || row % 16 != 1) return 0;
+    if (isPressed(kKeyEscape) || (isPressed(kKeyCommand) && isPressed(kKeyPeriod))) {
+        gAppInfos.abortWord.store(1);
+        return 1;
+    }
+    return 0;
+}
+
+void FullScreenproc(renderjob* job, int row) {
+    if (row % 128 != 127 || job->bandIndex != 0 || !job->target || !job->target->context) return;
+    // Only the job's columns down to this row: the rest may still be being written.
+    const Rect& d = job->destination;
+    const AccessPix* p = job->picture;
+    const int rows = std::min<int>(row + 1, p->height);
+    const Rect src{0, int16_t(job->columnStart), int16_t(rows), int16_t(job->columnEnd)};
+    const double sx = p->width ? double(d.right - d.left) / p->width : 0.0;
+    const double sy = p->height ? double(d.bottom - d.top) / p->height : 0.0;
+    const Rect dst{d.top, int16_t(d.left + job->columnStart * sx), int16_t(d.top + rows * sy),
+                   int16_t(d.left + job->columnEnd * sx)};
+    QZ_CopyBitsToContext(job->target->context, p, &src, dst);
+    cairo_surface_flush(cairo_get_target(job->target->context));
+}
+
+int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends, int bands) {
+    bool expected = false;
+    if (!gRendering.compare_exchange_strong(expected, true)) return kRenderRefused;
+    renderjob& job0 = jobs[0];
+    if (!usable_picture(job0.picture) || !usable_world(job0.world)) {
+        gRendering.store(false);
+        return kRenderRefused;
+    }
+    gAppInfos.abortWord.store(0);
+    AccessPix* p = job0.picture;
+    job0.columnStart = 0;
+    job0.columnEnd = p->width;
+    job0.rowStart = 0;
+    job0.rowEnd = p->height;
+    job0.bandIndex = 0;
+    job0.task = 0;
+    job0.busy = 1;
+    job0.antialias = static_cast<int16_t>(antialias);
+    KV_prepare_evaluation(job0.world, 1);
+    p->alpha = (job0.world->alphaOutput && p->depth == 32) ? 4 : 0;
+
+    bands = std::clamp(bands, 1, kMaxBands);
+    if (p->width < kMinSplitWidth) bands = 1;
+    if (bands > 1) {
+        job0.columnEnd = std::min<uint16_t>(ends[0], p->width);
+        for (int i = 1; i < bands; ++i) {
+            jobs[i] = job0;
+            jobs[i].columnStart = jobs[i - 1].columnEnd;
+            jobs[i].columnEnd = i == bands - 1 ? p->width : std::max(jobs[i].columnStart, std::min(ends[i], p->width));
+            jobs[i].bandIndex = i;
+        }
+    }
+
+    // Band i's record also names worker i, which evaluates in lane i; the
+    // workers share every band's rows, so a slow core or a costly region
+    // does not leave the others waiting.
+    PieceQueue queue;
+    queue.bands = jobs;
+    queue.bandCount = bands;
+    queue.total = int64_t(bands) * (job0.rowEnd - job0.rowStart);
+    queue.row = row_proc_of(&job0);
+    gQueue.store(&queue, std::memory_order_release);
+    std::thread threads[kMaxBands];
+    for (int i = 1; i < bands; ++i) {
+        // A worker whose thread cannot start is simply absent: the others take its pieces.
+        jobs[i].task = gStartBandThread(&threads[i], &jobs[i]) ? 1 : 0;
+        if (!jobs[i].task) {
+            queue.working[i].piece.store(kIdle, std::memory_order_release);
+            jobs[i].busy = 0;
+        }
+    }
+    work_pieces(queue, 0, 0);
+    // The calling thread keeps reporting progress (and taking the abort
+    // check) while the other workers finish their last pieces.
+    for (;;) {
+        bool running = false;
+        for (int i = 1; i < bands; ++i) running |= queue.working[i].piece.load(std::memory_order_acquire) != kIdle;
+        if (!running) break;
+        if (!aborted()) report_progress(queue);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    for (int i = 1; i < bands; ++i)
+        if (jobs[i].task) threads[i].join();
+    gQueue.store(nullptr, std::memory_order_release);
+    std::atomic_ref<int16_t>(job0.busy).store(0);
+    gRendering.store(false);
+    return gAppInfos.abortWord.load();
+}
+
+int KV_MultiProcRender(renderjob* jobs, int antialias) {
+    const AccessPix* p = jobs[0].picture;
+    int bands = KV_RenderBands();
+    uint16_t ends[kMaxBands] = {};
+    if (p && p->width >= kMinSplitWidth && bands > 1) {
+        const int width = p->width / bands;
+        for (int i = 0; i < bands; ++i) ends[i] = static_cast<uint16_t>(i == bands - 1 ? p->width : (i + 1) * width);
+    } else {
+        bands = 1;
+    }
+    return KV_MultiProcRenderSplit(jobs, antialias, ends, bands);
+}
