@@ -99,6 +99,7 @@ BlockFn perlin_for(BlockIsa isa) {
 #endif
 
 KV_2D_FORMS(value, ValueNoise2DBlock)
+KV_2D_FORMS(triangle, TriangleNoise2DBlock)
 KV_2D_FORMS(perlin, PerlinNoise2DBlock)
 KV_2D_FORMS(ridged, RidgedNoise2DBlock)
 KV_2D_FORMS(soft_ridged, SoftRidgedNoise2DBlock)
@@ -111,6 +112,7 @@ struct Forms2D {
 };
 const Forms2D kForms2D[] = {
     KV_2D_ROW(frandom2D, value),
+    KV_2D_ROW(ftrirandom2D, triangle),
     KV_2D_ROW(fPerlinNoise2D, perlin),
     KV_2D_ROW(fRidgedPerlinNoise2D, ridged),
     KV_2D_ROW(fSRidgednoise, soft_ridged),

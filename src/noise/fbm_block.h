@@ -109,7 +109,8 @@ template <typename Basis>
 }
 
 // The eight-sample forms of the 2D drivers for the bases that have one
-// (frandom2D, fPerlinNoise2D, fRidgedPerlinNoise2D, fSRidgednoise), on the
+// (frandom2D, ftrirandom2D, fPerlinNoise2D, fRidgedPerlinNoise2D,
+// fSRidgednoise), on the
 // widest instruction set this machine offers; null for any other basis, whose
 // caller then takes the scalar driver. Every instruction set gives the bits
 // of the scalar driver.

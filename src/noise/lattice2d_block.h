@@ -1,6 +1,7 @@
 // The 2D lattice bases the planar fractal drivers sum, for eight samples at
-// once: value noise (frandom2D), gradient noise (fPerlinNoise2D) and the two
-// ridged unit-gradient noises (fRidgedPerlinNoise2D, fSRidgednoise). Cells,
+// once: value noise (frandom2D), triangle value noise (ftrirandom2D),
+// gradient noise (fPerlinNoise2D) and the two ridged unit-gradient noises
+// (fRidgedPerlinNoise2D, fSRidgednoise). Cells,
 // hashes, fades and blends run in vector loops; the table reads are gathers
 // where the instruction set has them. Each is bit-identical to eight calls of
 // its scalar procedure.
@@ -99,6 +100,28 @@ struct PerlinNoise2DBlock {
                                     gx[2][s] * fx + gy[2][s] * fy1, gx[3][s] * fx1 + gy[3][s] * fy1, fade_ss(fx),
                                     fade_ss(fy));
             out[s] = block_in_range2(fx, fy) ? v : 0.0;
+        }
+    }
+};
+
+// ftrirandom2D: the permutation entries of the corners on two triangles split
+// along the diagonal (0, 0)–(1, 1), linearly; no range guard.
+template <BlockIsa Isa>
+struct TriangleNoise2DBlock {
+    [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, double* out) {
+        BlockColumns2 c;
+        block_columns2<Isa, 9>(t, x, y, &c);
+        const BlockCorners2<kPermMask> k(c);
+        alignas(64) double c00[kBlockSamples], c10[kBlockSamples], c01[kBlockSamples], c11[kBlockSamples];
+        BlockReads<Isa>::perm_d(t->perm, k.a, c00);
+        BlockReads<Isa>::perm_d(t->perm, k.b, c10);
+        BlockReads<Isa>::perm_d(t->perm, k.a1, c01);
+        BlockReads<Isa>::perm_d(t->perm, k.b1, c11);
+        for (int s = 0; s < kBlockSamples; ++s) {
+            const double fx = c.x.f[s], fy = c.y.f[s];
+            const double upper = c01[s] * (fy - fx) + c00[s] * (1.0 - fy) + c11[s] * fx;
+            const double lower = c10[s] * (fx - fy) + c00[s] * (1.0 - fx) + c11[s] * fy;
+            out[s] = fx <= fy ? upper : lower;
         }
     }
 };

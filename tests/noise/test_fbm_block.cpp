@@ -98,6 +98,7 @@ TEST(FbmBlock, TwoDimensionalDriversEqualEightScalarCallsBitForBit) {
     NoiseTables n;
     struct Basis { const char* name; NoiseProc2D proc; };
     const Basis bases[] = {{"value", frandom2D},
+                           {"triangle", ftrirandom2D},
                            {"gradient", fPerlinNoise2D},
                            {"ridged", fRidgedPerlinNoise2D},
                            {"soft ridged", fSRidgednoise}};
@@ -153,7 +154,7 @@ TEST(FbmBlock, TwoDimensionalDriversEqualEightScalarCallsBitForBit) {
 }
 
 TEST(FbmBlock, OtherBasesHaveNoBlockForm) {
-    EXPECT_EQ(fractal2D_block_for(ftrirandom2D), nullptr);
+    EXPECT_EQ(fractal2D_block_for(fPerlinNoise2D_cubed), nullptr);
     EXPECT_EQ(multifractal2D_block_for(frandom2DUnit), nullptr);
     EXPECT_NE(fractal2D_block_for(frandom2D), nullptr);
 }

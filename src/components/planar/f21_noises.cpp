@@ -264,10 +264,21 @@ void f21_cristalnoise(gfunc* node, short lane) {
     fi->lacunarity = 2.0;
     fi->bandlimit = 0.5;
     const NoiseProc2D basis = basis_of(node, ftrirandom2D);
-    planar_loop(node, lane, [=](double x, double y) {
-        const double v = y * stretch, u = x + v * shear;
-        return fractal2D_procptr(fi, basis, u, v, w.freq, limit, w.amp, shift, 0.35);
-    });
+    if (const Fractal2DBlockProc block = fractal2D_block_for(basis)) {
+        planar_loop_of8(node, lane, [=](const double* xs, const double* ys, double* out) {
+            alignas(64) double u[kBlock], v[kBlock];
+            for (int k = 0; k < kBlock; ++k) {
+                v[k] = ys[k] * stretch;
+                u[k] = xs[k] + v[k] * shear;
+            }
+            block(fi, u, v, w.freq, limit, w.amp, shift, 0.35, out);
+        });
+    } else {
+        planar_loop(node, lane, [=](double x, double y) {
+            const double v = y * stretch, u = x + v * shear;
+            return fractal2D_procptr(fi, basis, u, v, w.freq, limit, w.amp, shift, 0.35);
+        });
+    }
     fi->shiftmul = 1.33;
     fi->lacunarity = kLacunarity1;
     fi->bandlimit = kBandlimit1;

@@ -214,6 +214,7 @@ namespace {
 // The same bases behind other addresses: they have no block form, so a node
 // given one of these takes the scalar driver sample by sample.
 double scalar_value(const KVtables* t, double x, double y) { return frandom2D(t, x, y); }
+double scalar_triangle(const KVtables* t, double x, double y) { return ftrirandom2D(t, x, y); }
 double scalar_gradient(const KVtables* t, double x, double y) { return fPerlinNoise2D(t, x, y); }
 double scalar_ridged(const KVtables* t, double x, double y) { return fRidgedPerlinNoise2D(t, x, y); }
 double scalar_soft_ridged(const KVtables* t, double x, double y) { return fSRidgednoise(t, x, y); }
@@ -223,6 +224,7 @@ TEST(F21Noises, FractalSumsOnTheVectorPathKeepTheScalarDriversBits) {
     struct Case { short id; NoiseProc2D scalar; double p1, p2, p3; };
     const Case cases[] = {
         {12, scalar_value, 1.5, -3.0, 0.7},        // Fractal noise
+        {39, scalar_triangle, 2.0, 0.3, 0.6},      // Crystal noise
         {53, scalar_gradient, 4.0, 9.0, 0.4},      // Multi Perlin noise
         {52, scalar_ridged, 2.0, 16.0, 0.5},       // Ridged noise
         {47, scalar_soft_ridged, 3.0, 0.6, 0.45},  // Ridged fractal noise
