@@ -49,53 +49,41 @@ BlockFn perlin_for(BlockIsa isa) {
 }
 
 
-// The 2D drivers' forms of one basis on the three instruction sets.
-#define KV_FBM2D_ARGS                                                                                             \
-    fractalsinfos *fi, const double *x, const double *y, double f, double limit, double amp, double shift, \
-        double gain, double *out
-#define KV_MF2D_ARGS                                                                                             \
-    fractalsinfos *fi, const double *x, const double *y, double f, double limit, double amp, double gain, \
-        double mix, double *out
+// The 2D drivers' forms of one basis on one instruction set: fBm,
+// multifractal, unbalanced multifractal and the basis alone.
+#define KV_2D_ISA_FORMS(name, Basis, isa, Isa, ...)                                                               \
+    __VA_ARGS__ void name##_fbm_##isa(fractalsinfos* fi, const double* x, const double* y, double f, double limit, \
+                                      double amp, double shift, double gain, double* out) {                        \
+        fractal2D_block<Basis<BlockIsa::Isa>>(fi, x, y, f, limit, amp, shift, gain, out);                          \
+    }                                                                                                              \
+    __VA_ARGS__ void name##_mf_##isa(fractalsinfos* fi, const double* x, const double* y, double f, double limit,  \
+                                     double amp, double gain, double mix, double* out) {                           \
+        multifractal2D_block<Basis<BlockIsa::Isa>>(fi, x, y, f, limit, amp, gain, mix, out);                       \
+    }                                                                                                              \
+    __VA_ARGS__ void name##_mfu_##isa(fractalsinfos* fi, const double* x, const double* y, double shift, double f, \
+                                      double limit, const double* amp, double wscale, const double* gain,          \
+                                      const double* mix, double* out) {                                            \
+        multifractal2D_unbal_block<Basis<BlockIsa::Isa>>(fi, x, y, shift, f, limit, amp, wscale, gain, mix, out);  \
+    }                                                                                                              \
+    __VA_ARGS__ void name##_noise_##isa(const KVtables* t, const double* x, const double* y, double* out) {        \
+        Basis<BlockIsa::Isa>::eval(t, x, y, out);                                                                  \
+    }
+#define KV_2D_FORMS_ROW(basis, name, a, b, c)                                                             \
+    {                                                                                                     \
+        basis, {name##_fbm_##a, name##_fbm_##b, name##_fbm_##c}, {name##_mf_##a, name##_mf_##b, name##_mf_##c}, \
+            {name##_mfu_##a, name##_mfu_##b, name##_mfu_##c}, {                                           \
+            name##_noise_##a, name##_noise_##b, name##_noise_##c                                          \
+        }                                                                                                 \
+    }
 #if defined(__x86_64__)
-#define KV_2D_FORMS(name, Basis)                                                                                  \
-    void name##_fbm_baseline(KV_FBM2D_ARGS) {                                                                     \
-        fractal2D_block<Basis<BlockIsa::kBaseline>>(fi, x, y, f, limit, amp, shift, gain, out);                   \
-    }                                                                                                             \
-    [[gnu::target("avx2")]] void name##_fbm_avx2(KV_FBM2D_ARGS) {                                                 \
-        fractal2D_block<Basis<BlockIsa::kAvx2>>(fi, x, y, f, limit, amp, shift, gain, out);                       \
-    }                                                                                                             \
-    [[gnu::target("avx512f")]] void name##_fbm_avx512(KV_FBM2D_ARGS) {                                            \
-        fractal2D_block<Basis<BlockIsa::kAvx512>>(fi, x, y, f, limit, amp, shift, gain, out);                     \
-    }                                                                                                             \
-    void name##_mf_baseline(KV_MF2D_ARGS) {                                                                       \
-        multifractal2D_block<Basis<BlockIsa::kBaseline>>(fi, x, y, f, limit, amp, gain, mix, out);                \
-    }                                                                                                             \
-    [[gnu::target("avx2")]] void name##_mf_avx2(KV_MF2D_ARGS) {                                                   \
-        multifractal2D_block<Basis<BlockIsa::kAvx2>>(fi, x, y, f, limit, amp, gain, mix, out);                    \
-    }                                                                                                             \
-    [[gnu::target("avx512f")]] void name##_mf_avx512(KV_MF2D_ARGS) {                                              \
-        multifractal2D_block<Basis<BlockIsa::kAvx512>>(fi, x, y, f, limit, amp, gain, mix, out);                  \
-    }
-#define KV_2D_ROW(basis, name)                                                        \
-    {                                                                                 \
-        basis, {name##_fbm_baseline, name##_fbm_avx2, name##_fbm_avx512}, {           \
-            name##_mf_baseline, name##_mf_avx2, name##_mf_avx512                      \
-        }                                                                             \
-    }
+#define KV_2D_FORMS(name, Basis)                                                       \
+    KV_2D_ISA_FORMS(name, Basis, baseline, kBaseline)                                  \
+    KV_2D_ISA_FORMS(name, Basis, avx2, kAvx2, [[gnu::target("avx2")]])                \
+    KV_2D_ISA_FORMS(name, Basis, avx512, kAvx512, [[gnu::target("avx512f")]])
+#define KV_2D_ROW(basis, name) KV_2D_FORMS_ROW(basis, name, baseline, avx2, avx512)
 #else
-#define KV_2D_FORMS(name, Basis)                                                                   \
-    void name##_fbm_baseline(KV_FBM2D_ARGS) {                                                      \
-        fractal2D_block<Basis<BlockIsa::kBaseline>>(fi, x, y, f, limit, amp, shift, gain, out);    \
-    }                                                                                              \
-    void name##_mf_baseline(KV_MF2D_ARGS) {                                                        \
-        multifractal2D_block<Basis<BlockIsa::kBaseline>>(fi, x, y, f, limit, amp, gain, mix, out); \
-    }
-#define KV_2D_ROW(basis, name)                                                                   \
-    {                                                                                            \
-        basis, {name##_fbm_baseline, name##_fbm_baseline, name##_fbm_baseline}, {                \
-            name##_mf_baseline, name##_mf_baseline, name##_mf_baseline                           \
-        }                                                                                        \
-    }
+#define KV_2D_FORMS(name, Basis) KV_2D_ISA_FORMS(name, Basis, baseline, kBaseline)
+#define KV_2D_ROW(basis, name) KV_2D_FORMS_ROW(basis, name, baseline, baseline, baseline)
 #endif
 
 KV_2D_FORMS(value, ValueNoise2DBlock)
@@ -109,6 +97,8 @@ struct Forms2D {
     NoiseProc2D basis;
     Fractal2DBlockProc fbm[3];
     Multifractal2DBlockProc multifractal[3];
+    Multifractal2DUnbalBlockProc unbalanced[3];
+    Noise2DBlockProc noise[3];
 };
 const Forms2D kForms2D[] = {
     KV_2D_ROW(frandom2D, value),
@@ -126,6 +116,12 @@ const Forms2D* forms_of(NoiseProc2D basis) {
 
 BlockIsa usable(BlockIsa isa) { return block_isa_available(isa) ? isa : BlockIsa::kBaseline; }
 
+// The widest instruction set, found once.
+BlockIsa chosen_isa() {
+    static const BlockIsa widest = widest_isa();
+    return widest;
+}
+
 
 }  // namespace
 
@@ -139,14 +135,30 @@ Multifractal2DBlockProc multifractal2D_block_for_isa(BlockIsa isa, NoiseProc2D b
     return row ? row->multifractal[int(usable(isa))] : nullptr;
 }
 
+Multifractal2DUnbalBlockProc multifractal2D_unbal_block_for_isa(BlockIsa isa, NoiseProc2D basis) {
+    const Forms2D* row = forms_of(basis);
+    return row ? row->unbalanced[int(usable(isa))] : nullptr;
+}
+
+Noise2DBlockProc noise2D_block_for_isa(BlockIsa isa, NoiseProc2D basis) {
+    const Forms2D* row = forms_of(basis);
+    return row ? row->noise[int(usable(isa))] : nullptr;
+}
+
+Multifractal2DUnbalBlockProc multifractal2D_unbal_block_for(NoiseProc2D basis) {
+    return multifractal2D_unbal_block_for_isa(chosen_isa(), basis);
+}
+
+Noise2DBlockProc noise2D_block_for(NoiseProc2D basis) {
+    return noise2D_block_for_isa(chosen_isa(), basis);
+}
+
 Fractal2DBlockProc fractal2D_block_for(NoiseProc2D basis) {
-    static const BlockIsa widest = widest_isa();
-    return fractal2D_block_for_isa(widest, basis);
+    return fractal2D_block_for_isa(chosen_isa(), basis);
 }
 
 Multifractal2DBlockProc multifractal2D_block_for(NoiseProc2D basis) {
-    static const BlockIsa widest = widest_isa();
-    return multifractal2D_block_for_isa(widest, basis);
+    return multifractal2D_block_for_isa(chosen_isa(), basis);
 }
 
 bool block_isa_available(BlockIsa isa) {
@@ -171,6 +183,6 @@ void fractal3D_block_perlin_isa(BlockIsa isa, fractalsinfos* fi, const double* x
 
 void fractal3D_block_perlin(fractalsinfos* fi, const double* x, const double* y, const double* z, double f,
                             double limit, double amp, double shift, double gain, double* out) {
-    static const BlockFn chosen = perlin_for(widest_isa());
+    static const BlockFn chosen = perlin_for(chosen_isa());
     chosen(fi, x, y, z, f, limit, amp, shift, gain, out);
 }

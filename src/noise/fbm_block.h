@@ -108,6 +108,56 @@ template <typename Basis>
     for (int s = 0; s < kBlockSamples; ++s) out[s] = sum[s];
 }
 
+// The unbalanced multifractal of Multifractal2D_unbal_procptr over eight
+// samples whose amplitude, gain and mix differ: a sample whose amplitude
+// falls below the threshold keeps its sum while the others go on.
+template <typename Basis>
+[[gnu::always_inline]] inline void multifractal2D_unbal_block(fractalsinfos* fi, const double* x, const double* y,
+                                                              double shift, double f, double limit, const double* amp0,
+                                                              double wscale, const double* gain, const double* mix,
+                                                              double* out) {
+    const int octaves = fi->octaves;
+    const double shiftmul = fi->shiftmul;
+    alignas(64) double sum[kBlockSamples] = {};
+    alignas(64) double w[kBlockSamples], amp[kBlockSamples], px[kBlockSamples], py[kBlockSamples], v[kBlockSamples];
+    bool live[kBlockSamples];
+    bool any = false;
+    for (int s = 0; s < kBlockSamples; ++s) {
+        w[s] = 1.0;
+        amp[s] = amp0[s];
+        live[s] = !(amp[s] < kAmpThreshold);
+        any |= live[s];
+    }
+    if (!(f > limit * kLacunarity2) && octaves >= 1) {
+        for (int k = 0; any;) {
+            for (int s = 0; s < kBlockSamples; ++s) {
+                px[s] = (x[s] - shift) * f;
+                py[s] = y[s] * f;
+            }
+            Basis::eval(fi->tables, px, py, v);
+            for (int s = 0; s < kBlockSamples; ++s) v[s] = v[s] + (w[s] * v[s] - v[s]) * mix[s];
+            if (f > limit) {
+                const double fade = octave_fade(f, limit, kBandlimit2);
+                for (int s = 0; s < kBlockSamples; ++s) sum[s] = live[s] ? sum[s] + fade * amp[s] * v[s] : sum[s];
+                break;
+            }
+            ++k;
+            for (int s = 0; s < kBlockSamples; ++s) sum[s] = live[s] ? sum[s] + amp[s] * v[s] : sum[s];
+            if (k >= octaves) break;
+            any = false;
+            for (int s = 0; s < kBlockSamples; ++s) {
+                amp[s] = amp[s] * gain[s];
+                live[s] = live[s] && !(amp[s] < kAmpThreshold);
+                any |= live[s];
+            }
+            shift = shiftmul * shift + kHalfPi;
+            f = f * kLacunarity2;
+            for (int s = 0; s < kBlockSamples; ++s) w[s] = v[s] * wscale;
+        }
+    }
+    for (int s = 0; s < kBlockSamples; ++s) out[s] = sum[s];
+}
+
 // The eight-sample forms of the 2D drivers for the bases that have one
 // (frandom2D, ftrirandom2D, fPerlinNoise2D, fRidgedPerlinNoise2D,
 // fSRidgednoise), on the
@@ -118,11 +168,20 @@ using Fractal2DBlockProc = void (*)(fractalsinfos* fi, const double* x, const do
                                     double amp, double shift, double gain, double* out);
 using Multifractal2DBlockProc = void (*)(fractalsinfos* fi, const double* x, const double* y, double f, double limit,
                                          double amp, double gain, double mix, double* out);
+using Multifractal2DUnbalBlockProc = void (*)(fractalsinfos* fi, const double* x, const double* y, double shift,
+                                              double f, double limit, const double* amp, double wscale,
+                                              const double* gain, const double* mix, double* out);
+// The basis alone: eight calls of it.
+using Noise2DBlockProc = void (*)(const KVtables* t, const double* x, const double* y, double* out);
 Fractal2DBlockProc fractal2D_block_for(NoiseProc2D basis);
 Multifractal2DBlockProc multifractal2D_block_for(NoiseProc2D basis);
+Multifractal2DUnbalBlockProc multifractal2D_unbal_block_for(NoiseProc2D basis);
+Noise2DBlockProc noise2D_block_for(NoiseProc2D basis);
 // The same on one instruction set on purpose (a set this machine lacks falls back to the baseline).
 Fractal2DBlockProc fractal2D_block_for_isa(BlockIsa isa, NoiseProc2D basis);
 Multifractal2DBlockProc multifractal2D_block_for_isa(BlockIsa isa, NoiseProc2D basis);
+Multifractal2DUnbalBlockProc multifractal2D_unbal_block_for_isa(BlockIsa isa, NoiseProc2D basis);
+Noise2DBlockProc noise2D_block_for_isa(BlockIsa isa, NoiseProc2D basis);
 
 // fractal3D_block with fPerlinNoise3D, on the widest instruction set this
 // machine offers (chosen once at run time; every choice gives the same bits).

@@ -149,6 +149,26 @@ TEST(FbmBlock, TwoDimensionalDriversEqualEightScalarCallsBitForBit) {
                 double got[8];
                 fractal2D_block_for(basis.proc)(&fi, &p[0], &p[8], st.f, st.limit, st.amp, st.shift, st.gain, got);
                 check("dispatched fbm", fbm, got, -1);
+
+                // Per-sample amplitudes, gains and mixes: some samples stop
+                // early on a small amplitude while the others go on.
+                double amps[8], gains[8], mixes8[8], unbal[8], plain[8];
+                for (int s = 0; s < 8; ++s) {
+                    amps[s] = s == 3 ? 1e-8 : st.amp * (0.5 + 0.1 * s);
+                    gains[s] = s == 5 ? 1e-4 : st.gain + 0.02 * s;
+                    mixes8[s] = 0.1 * s;
+                    unbal[s] = Multifractal2D_unbal_procptr(&fi, basis.proc, p[s], p[8 + s], st.shift, st.f, st.limit,
+                                                            amps[s], 1.0 / 512.0, gains[s], mixes8[s]);
+                    plain[s] = basis.proc(fi.tables, p[s], p[8 + s]);
+                }
+                for (BlockIsa isa : isas) {
+                    if (!block_isa_available(isa)) continue;
+                    multifractal2D_unbal_block_for_isa(isa, basis.proc)(&fi, &p[0], &p[8], st.shift, st.f, st.limit,
+                                                                        amps, 1.0 / 512.0, gains, mixes8, got);
+                    check("unbalanced multifractal", unbal, got, int(isa));
+                    noise2D_block_for_isa(isa, basis.proc)(fi.tables, &p[0], &p[8], got);
+                    check("basis", plain, got, int(isa));
+                }
             }
         }
 }
@@ -156,6 +176,8 @@ TEST(FbmBlock, TwoDimensionalDriversEqualEightScalarCallsBitForBit) {
 TEST(FbmBlock, OtherBasesHaveNoBlockForm) {
     EXPECT_EQ(fractal2D_block_for(fPerlinNoise2D_cubed), nullptr);
     EXPECT_EQ(multifractal2D_block_for(frandom2DUnit), nullptr);
+    EXPECT_EQ(multifractal2D_unbal_block_for(frandom2DUnit), nullptr);
+    EXPECT_EQ(noise2D_block_for(frandom2DUnit), nullptr);
     EXPECT_NE(fractal2D_block_for(frandom2D), nullptr);
 }
 

@@ -305,6 +305,32 @@ void f21_multifract(gfunc* node, short lane) {
     const KVtables* t = tables_of(node);
     fractalsinfos* fi = lane_fractal(node, lane);
     const NoiseProc2D basis = basis_of(node, frandom2D);
+    const Noise2DBlockProc gradient = noise2D_block_for(fPerlinNoise2D);
+    const Multifractal2DUnbalBlockProc block = multifractal2D_unbal_block_for(basis);
+    if (gradient && block) {
+        return planar_loop_of8(node, lane, [=](const double* xs, const double* ys, double* out) {
+            alignas(64) double u1[kBlock], v1[kBlock], u2[kBlock], v2[kBlock], n1[kBlock], n2[kBlock];
+            for (int k = 0; k < kBlock; ++k) {
+                const double u = xs[k] * g, v = ys[k] * g;
+                u1[k] = u + 333.0;
+                v1[k] = v;
+                u2[k] = 1.73205 * u - v;
+                v2[k] = 1.73205 * v + u;
+            }
+            gradient(t, u1, v1, n1);
+            gradient(t, u2, v2, n2);
+            alignas(64) double a[kBlock], gain[kBlock], mix[kBlock];
+            for (int k = 0; k < kBlock; ++k) {
+                const double q1 = (n1[k] + 300.0) * wscale, q2 = (n2[k] + 300.0) * wscale;
+                const double m = q1 + q2 / 2.0;
+                gain[k] = m < 1.0 ? 0.25 + 0.25 * m : 0.5;
+                a[k] = m < 1.0 ? (0.2 + 0.8 * m) * a0 : a0;
+                mix[k] = 0.9 - 0.4 * q2;
+            }
+            block(fi, xs, ys, shift, w.freq, limit, a, 1.0 / 512.0, gain, mix, out);
+            for (int k = 0; k < kBlock; ++k) out[k] = out[k] - 512.0 * a[k];
+        });
+    }
     planar_loop(node, lane, [=](double x, double y) {
         const double u = x * g, v = y * g;
         const double n1 = fPerlinNoise2D(t, u + 333.0, v);

@@ -225,6 +225,7 @@ TEST(F21Noises, FractalSumsOnTheVectorPathKeepTheScalarDriversBits) {
     const Case cases[] = {
         {12, scalar_value, 1.5, -3.0, 0.7},        // Fractal noise
         {39, scalar_triangle, 2.0, 0.3, 0.6},      // Crystal noise
+        {43, scalar_value, 2.5, 1.0, 0.3},         // MultiFractal noise
         {53, scalar_gradient, 4.0, 9.0, 0.4},      // Multi Perlin noise
         {52, scalar_ridged, 2.0, 16.0, 0.5},       // Ridged noise
         {47, scalar_soft_ridged, 3.0, 0.6, 0.45},  // Ridged fractal noise
