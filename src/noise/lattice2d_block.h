@@ -126,10 +126,11 @@ struct TriangleNoise2DBlock {
     }
 };
 
-// The unit-gradient noise under the two ridged bases; false where the range guard fires.
-template <BlockIsa Isa>
-[[gnu::always_inline]] inline void block_ridge_base(const KVtables* t, const double* x, const double* y, double* n,
-                                                    bool* in) {
+// The unit-gradient noise under the two ridged bases, shaped by ridge(n);
+// 0 where the range guard fires. One straight loop, so it vectorises.
+template <BlockIsa Isa, typename Ridge>
+[[gnu::always_inline]] inline void block_ridged(const KVtables* t, const double* x, const double* y, double* out,
+                                                Ridge ridge) {
     BlockColumns2 c;
     block_columns2<Isa, 9>(t, x, y, &c);
     const BlockCorners2<255u> k(c);
@@ -140,10 +141,11 @@ template <BlockIsa Isa>
     BlockReads<Isa>::ang(t->angvec, k.b1, gx[3], gy[3], gz[3]);
     for (int s = 0; s < kBlockSamples; ++s) {
         const double fx = c.x.f[s], fy = c.y.f[s], fx1 = fx - 1.0, fy1 = fy - 1.0;
-        n[s] = blend2(gx[0][s] * fx + gy[0][s] * fy + gz[0][s], gx[1][s] * fx1 + gy[1][s] * fy + gz[1][s],
-                      gx[2][s] * fx + gy[2][s] * fy1 + gz[2][s], gx[3][s] * fx1 + gy[3][s] * fy1 + gz[3][s],
-                      fade_s(fx), fade_s(fy));
-        in[s] = block_in_range2(fx, fy);
+        const double n = blend2(gx[0][s] * fx + gy[0][s] * fy + gz[0][s], gx[1][s] * fx1 + gy[1][s] * fy + gz[1][s],
+                                gx[2][s] * fx + gy[2][s] * fy1 + gz[2][s], gx[3][s] * fx1 + gy[3][s] * fy1 + gz[3][s],
+                                fade_s(fx), fade_s(fy));
+        const double v = ridge(n);
+        out[s] = block_in_range2(fx, fy) ? v : 0.0;
     }
 }
 
@@ -151,14 +153,10 @@ template <BlockIsa Isa>
 template <BlockIsa Isa>
 struct RidgedNoise2DBlock {
     [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, double* out) {
-        alignas(64) double n[kBlockSamples];
-        bool in[kBlockSamples];
-        block_ridge_base<Isa>(t, x, y, n, in);
-        for (int s = 0; s < kBlockSamples; ++s) {
-            const double r = 1.0 - std::fabs(n[s]);
-            const double v = r < 0.0 ? 0.0 : 256.0 * r * r;
-            out[s] = in[s] ? v : 0.0;
-        }
+        block_ridged<Isa>(t, x, y, out, [](double n) {
+            const double r = 1.0 - std::fabs(n);
+            return r < 0.0 ? 0.0 : 256.0 * r * r;
+        });
     }
 };
 
@@ -166,16 +164,12 @@ struct RidgedNoise2DBlock {
 template <BlockIsa Isa>
 struct SoftRidgedNoise2DBlock {
     [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, double* out) {
-        alignas(64) double n[kBlockSamples];
-        bool in[kBlockSamples];
-        block_ridge_base<Isa>(t, x, y, n, in);
-        for (int s = 0; s < kBlockSamples; ++s) {
-            const double a = std::fabs(n[s]);
+        block_ridged<Isa>(t, x, y, out, [](double n) {
+            const double a = std::fabs(n);
             const double q = 32.0 * a;
             const double rounded = (q * q + 0.25) * 0.03125;
             const double r = 1.0 - (a < 0.015625 ? rounded : a);
-            const double v = r < 0.0 ? 0.0 : 256.0 * r * r;
-            out[s] = in[s] ? v : 0.0;
-        }
+            return r < 0.0 ? 0.0 : 256.0 * r * r;
+        });
     }
 };
