@@ -125,41 +125,36 @@ BlockIsa chosen_isa() {
 
 }  // namespace
 
+namespace {
+// The form of a basis's row on the instruction set (or the baseline); null without a row.
+template <typename Proc>
+Proc form_of(Proc const (Forms2D::*forms)[3], BlockIsa isa, NoiseProc2D basis) {
+    const Forms2D* row = forms_of(basis);
+    return row ? (row->*forms)[int(usable(isa))] : nullptr;
+}
+}  // namespace
+
 Fractal2DBlockProc fractal2D_block_for_isa(BlockIsa isa, NoiseProc2D basis) {
-    const Forms2D* row = forms_of(basis);
-    return row ? row->fbm[int(usable(isa))] : nullptr;
+    return form_of(&Forms2D::fbm, isa, basis);
 }
-
 Multifractal2DBlockProc multifractal2D_block_for_isa(BlockIsa isa, NoiseProc2D basis) {
-    const Forms2D* row = forms_of(basis);
-    return row ? row->multifractal[int(usable(isa))] : nullptr;
+    return form_of(&Forms2D::multifractal, isa, basis);
 }
-
 Multifractal2DUnbalBlockProc multifractal2D_unbal_block_for_isa(BlockIsa isa, NoiseProc2D basis) {
-    const Forms2D* row = forms_of(basis);
-    return row ? row->unbalanced[int(usable(isa))] : nullptr;
+    return form_of(&Forms2D::unbalanced, isa, basis);
 }
-
 Noise2DBlockProc noise2D_block_for_isa(BlockIsa isa, NoiseProc2D basis) {
-    const Forms2D* row = forms_of(basis);
-    return row ? row->noise[int(usable(isa))] : nullptr;
+    return form_of(&Forms2D::noise, isa, basis);
 }
 
-Multifractal2DUnbalBlockProc multifractal2D_unbal_block_for(NoiseProc2D basis) {
-    return multifractal2D_unbal_block_for_isa(chosen_isa(), basis);
-}
-
-Noise2DBlockProc noise2D_block_for(NoiseProc2D basis) {
-    return noise2D_block_for_isa(chosen_isa(), basis);
-}
-
-Fractal2DBlockProc fractal2D_block_for(NoiseProc2D basis) {
-    return fractal2D_block_for_isa(chosen_isa(), basis);
-}
-
+Fractal2DBlockProc fractal2D_block_for(NoiseProc2D basis) { return fractal2D_block_for_isa(chosen_isa(), basis); }
 Multifractal2DBlockProc multifractal2D_block_for(NoiseProc2D basis) {
     return multifractal2D_block_for_isa(chosen_isa(), basis);
 }
+Multifractal2DUnbalBlockProc multifractal2D_unbal_block_for(NoiseProc2D basis) {
+    return multifractal2D_unbal_block_for_isa(chosen_isa(), basis);
+}
+Noise2DBlockProc noise2D_block_for(NoiseProc2D basis) { return noise2D_block_for_isa(chosen_isa(), basis); }
 
 bool block_isa_available(BlockIsa isa) {
     switch (isa) {

@@ -1,6 +1,6 @@
 // The fBm of fractal3D_procptr over eight samples for a basis fixed at
-// compile time (and below, the 2D drivers in the same way). The octave count, frequencies, amplitudes and fades do not
-// depend on the point, so the eight samples share one octave loop and each
+// compile time, and the 2D drivers in the same way. The octave count,
+// frequencies, amplitudes and fades do not depend on the point, so the eight samples share one octave loop and each
 // octave is one block call of the basis. Bit-identical to eight calls of
 // fractal3D_procptr with the basis's scalar procedure.
 #pragma once
@@ -10,23 +10,19 @@
 #include "noise/block_lattice.h"
 #include "noise/octave_drivers.h"
 
-template <typename Basis>
-[[gnu::always_inline]] inline void fractal3D_block(fractalsinfos* fi, const double* x, const double* y, const double* z,
-                                                   double f, double limit, double amp, double shift, double gain,
-                                                   double* out) {
+// The octave loop of the fBm forms: octave(shift, f, v) fills v with the
+// basis at the eight points moved by shift and scaled by f.
+template <typename Octave>
+[[gnu::always_inline]] inline void fbm_block(fractalsinfos* fi, double f, double limit, double amp, double shift,
+                                             double gain, double* out, Octave octave) {
     const double lacunarity = fi->lacunarity, divisor = fi->bandlimit, shiftmul = fi->shiftmul;
     const int octaves = fi->octaves;
     alignas(64) double sum[kBlockSamples] = {};
-    alignas(64) double px[kBlockSamples], py[kBlockSamples], pz[kBlockSamples], v[kBlockSamples];
+    alignas(64) double v[kBlockSamples];
     if (!(f > limit * lacunarity) && octaves >= 1) {
         for (int k = 0;;) {
             if (std::fabs(amp) < kAmpThreshold) break;
-            for (int s = 0; s < kBlockSamples; ++s) {
-                px[s] = (x[s] + shift) * f;
-                py[s] = y[s] * f;
-                pz[s] = z[s] * f;
-            }
-            Basis::eval(fi->tables, px, py, pz, v);
+            octave(shift, f, v);
             if (f > limit) {
                 const double fade = octave_fade(f, limit, divisor);
                 for (int s = 0; s < kBlockSamples; ++s) sum[s] = sum[s] + v[s] * amp * fade;
@@ -42,35 +38,36 @@ template <typename Basis>
     for (int s = 0; s < kBlockSamples; ++s) out[s] = sum[s];
 }
 
+template <typename Basis>
+[[gnu::always_inline]] inline void fractal3D_block(fractalsinfos* fi, const double* x, const double* y, const double* z,
+                                                   double f, double limit, double amp, double shift, double gain,
+                                                   double* out) {
+    // Forced inline like the rest: the gathers inside may join the body only in the wide paths.
+    auto octave = [&](double sh, double fr, double* v) __attribute__((always_inline)) {
+        alignas(64) double px[kBlockSamples], py[kBlockSamples], pz[kBlockSamples];
+        for (int s = 0; s < kBlockSamples; ++s) {
+            px[s] = (x[s] + sh) * fr;
+            py[s] = y[s] * fr;
+            pz[s] = z[s] * fr;
+        }
+        Basis::eval(fi->tables, px, py, pz, v);
+    };
+    fbm_block(fi, f, limit, amp, shift, gain, out, octave);
+}
+
 // The fBm of fractal2D_procptr over eight samples, in the same way.
 template <typename Basis>
 [[gnu::always_inline]] inline void fractal2D_block(fractalsinfos* fi, const double* x, const double* y, double f,
                                                    double limit, double amp, double shift, double gain, double* out) {
-    const double lacunarity = fi->lacunarity, divisor = fi->bandlimit, shiftmul = fi->shiftmul;
-    const int octaves = fi->octaves;
-    alignas(64) double sum[kBlockSamples] = {};
-    alignas(64) double px[kBlockSamples], py[kBlockSamples], v[kBlockSamples];
-    if (!(f > limit * lacunarity) && octaves >= 1) {
-        for (int k = 0;;) {
-            if (std::fabs(amp) < kAmpThreshold) break;
-            for (int s = 0; s < kBlockSamples; ++s) {
-                px[s] = (x[s] + shift) * f;
-                py[s] = y[s] * f;
-            }
-            Basis::eval(fi->tables, px, py, v);
-            if (f > limit) {
-                const double fade = octave_fade(f, limit, divisor);
-                for (int s = 0; s < kBlockSamples; ++s) sum[s] = sum[s] + v[s] * amp * fade;
-                break;
-            }
-            for (int s = 0; s < kBlockSamples; ++s) sum[s] = sum[s] + amp * v[s];
-            if (++k >= octaves) break;
-            if (shiftmul != 0.0) shift = shiftmul * shift + kHalfPi;
-            f = f * lacunarity;
-            amp = amp * gain;
+    auto octave = [&](double sh, double fr, double* v) __attribute__((always_inline)) {
+        alignas(64) double px[kBlockSamples], py[kBlockSamples];
+        for (int s = 0; s < kBlockSamples; ++s) {
+            px[s] = (x[s] + sh) * fr;
+            py[s] = y[s] * fr;
         }
-    }
-    for (int s = 0; s < kBlockSamples; ++s) out[s] = sum[s];
+        Basis::eval(fi->tables, px, py, v);
+    };
+    fbm_block(fi, f, limit, amp, shift, gain, out, octave);
 }
 
 // The multifractal of Multifractal2D_procptr over eight samples: each

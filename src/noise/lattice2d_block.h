@@ -62,21 +62,32 @@ struct BlockCorners2 {
     return (fx >= 0.0) & (fx <= 1.0) & (fy >= 0.0) & (fy <= 1.0);
 }
 
+// The permutation entries of the four corners of eight cells (hash shift
+// Shift), as doubles, for the value noises.
+struct BlockPermCorners {
+    BlockColumns2 c;
+    alignas(64) double c00[kBlockSamples], c10[kBlockSamples], c01[kBlockSamples], c11[kBlockSamples];
+};
+template <BlockIsa Isa, int Shift>
+[[gnu::always_inline]] inline void block_perm_corners(const KVtables* t, const double* x, const double* y,
+                                                      BlockPermCorners* p) {
+    block_columns2<Isa, Shift>(t, x, y, &p->c);
+    const BlockCorners2<kPermMask> k(p->c);
+    BlockReads<Isa>::perm_d(t->perm, k.a, p->c00);
+    BlockReads<Isa>::perm_d(t->perm, k.b, p->c10);
+    BlockReads<Isa>::perm_d(t->perm, k.a1, p->c01);
+    BlockReads<Isa>::perm_d(t->perm, k.b1, p->c11);
+}
+
 // frandom2D: the permutation entries of the four corners, smoothstep blended.
 template <BlockIsa Isa>
 struct ValueNoise2DBlock {
     [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, double* out) {
-        BlockColumns2 c;
-        block_columns2<Isa, 8>(t, x, y, &c);
-        const BlockCorners2<kPermMask> k(c);
-        alignas(64) double c00[kBlockSamples], c10[kBlockSamples], c01[kBlockSamples], c11[kBlockSamples];
-        BlockReads<Isa>::perm_d(t->perm, k.a, c00);
-        BlockReads<Isa>::perm_d(t->perm, k.b, c10);
-        BlockReads<Isa>::perm_d(t->perm, k.a1, c01);
-        BlockReads<Isa>::perm_d(t->perm, k.b1, c11);
+        BlockPermCorners p;
+        block_perm_corners<Isa, 8>(t, x, y, &p);
         for (int s = 0; s < kBlockSamples; ++s) {
-            const double fx = c.x.f[s], fy = c.y.f[s];
-            const double v = blend2(c00[s], c10[s], c01[s], c11[s], fade_s(fx), fade_s(fy));
+            const double fx = p.c.x.f[s], fy = p.c.y.f[s];
+            const double v = blend2(p.c00[s], p.c10[s], p.c01[s], p.c11[s], fade_s(fx), fade_s(fy));
             out[s] = block_in_range2(fx, fy) ? v : 0.0;
         }
     }
@@ -109,25 +120,20 @@ struct PerlinNoise2DBlock {
 template <BlockIsa Isa>
 struct TriangleNoise2DBlock {
     [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, double* out) {
-        BlockColumns2 c;
-        block_columns2<Isa, 9>(t, x, y, &c);
-        const BlockCorners2<kPermMask> k(c);
-        alignas(64) double c00[kBlockSamples], c10[kBlockSamples], c01[kBlockSamples], c11[kBlockSamples];
-        BlockReads<Isa>::perm_d(t->perm, k.a, c00);
-        BlockReads<Isa>::perm_d(t->perm, k.b, c10);
-        BlockReads<Isa>::perm_d(t->perm, k.a1, c01);
-        BlockReads<Isa>::perm_d(t->perm, k.b1, c11);
+        BlockPermCorners p;
+        block_perm_corners<Isa, 9>(t, x, y, &p);
         for (int s = 0; s < kBlockSamples; ++s) {
-            const double fx = c.x.f[s], fy = c.y.f[s];
-            const double upper = c01[s] * (fy - fx) + c00[s] * (1.0 - fy) + c11[s] * fx;
-            const double lower = c10[s] * (fx - fy) + c00[s] * (1.0 - fx) + c11[s] * fy;
+            const double fx = p.c.x.f[s], fy = p.c.y.f[s];
+            const double upper = p.c01[s] * (fy - fx) + p.c00[s] * (1.0 - fy) + p.c11[s] * fx;
+            const double lower = p.c10[s] * (fx - fy) + p.c00[s] * (1.0 - fx) + p.c11[s] * fy;
             out[s] = fx <= fy ? upper : lower;
         }
     }
 };
 
 // The unit-gradient noise under the two ridged bases, shaped by ridge(n);
-// 0 where the range guard fires. One straight loop, so it vectorises.
+// 0 where the range guard fires. One straight loop, so it vectorises (the
+// shaping lambdas hold plain arithmetic and are inlined like the rest).
 template <BlockIsa Isa, typename Ridge>
 [[gnu::always_inline]] inline void block_ridged(const KVtables* t, const double* x, const double* y, double* out,
                                                 Ridge ridge) {

@@ -37,19 +37,21 @@ std::vector<std::array<double, 24>> point_blocks() {
     return blocks;
 }
 
+const Settings kSettings[] = {
+    {6, 1.0, 64.0, 1.0, 0.0, 0.5, 1.33},     // six octaves, far limit
+    {16, 1.0, 5.0, 1.0, 0.3, 0.5, 1.33},     // ends on a faded octave
+    {16, 2.0, 2.0, 2.5, -1.0, 0.7, 0.0},     // f = limit, shift kept
+    {4, 1.0, 1e9, 1.0, 0.0, 0.0, 1.33},      // gain 0
+    {16, 9.0, 2.0, 1.0, 0.0, 0.5, 1.33},     // beyond the limit's reach
+    {0, 1.0, 1e9, 1.0, 0.0, 0.5, 1.33},      // no octaves
+    {3, 1.0, 1e9, -1.0, 0.0, -0.5, 1.33},    // negative amplitude and gain
+    {5, 0.25, 1e9, 1.0, 2.0, 0.5, 1.33},     // a moving shift
+};
+const BlockIsa kIsas[] = {BlockIsa::kBaseline, BlockIsa::kAvx2, BlockIsa::kAvx512};
+
 TEST(FbmBlock, EqualsEightScalarCallsBitForBit) {
     NoiseTables n;
-    const Settings settings[] = {
-        {6, 1.0, 64.0, 1.0, 0.0, 0.5, 1.33},     // six octaves, far limit
-        {16, 1.0, 5.0, 1.0, 0.3, 0.5, 1.33},     // ends on a faded octave
-        {16, 2.0, 2.0, 2.5, -1.0, 0.7, 0.0},     // f = limit, shift kept
-        {4, 1.0, 1e9, 1.0, 0.0, 0.0, 1.33},      // gain 0
-        {16, 9.0, 2.0, 1.0, 0.0, 0.5, 1.33},     // beyond the limit's reach
-        {0, 1.0, 1e9, 1.0, 0.0, 0.5, 1.33},      // no octaves
-        {3, 1.0, 1e9, -1.0, 0.0, -0.5, 1.33},    // negative amplitude and gain
-    };
-    const BlockIsa isas[] = {BlockIsa::kBaseline, BlockIsa::kAvx2, BlockIsa::kAvx512};
-    for (const Settings& st : settings) {
+    for (const Settings& st : kSettings) {
         fractalsinfos fi{};
         Korvane_DefaultFractGlobals(&fi);
         fi.octaves = st.octaves;
@@ -60,7 +62,7 @@ TEST(FbmBlock, EqualsEightScalarCallsBitForBit) {
             for (int s = 0; s < 8; ++s)
                 want[s] = fractal3D_procptr(&fi, fPerlinNoise3D, p[s], p[8 + s], p[16 + s], st.f, st.limit, st.amp,
                                             st.shift, st.gain);
-            for (BlockIsa isa : isas) {
+            for (BlockIsa isa : kIsas) {
                 if (!block_isa_available(isa)) continue;
                 double got[8];
                 fractal3D_block_perlin_isa(isa, &fi, &p[0], &p[8], &p[16], st.f, st.limit, st.amp, st.shift, st.gain,
@@ -102,19 +104,9 @@ TEST(FbmBlock, TwoDimensionalDriversEqualEightScalarCallsBitForBit) {
                            {"gradient", fPerlinNoise2D},
                            {"ridged", fRidgedPerlinNoise2D},
                            {"soft ridged", fSRidgednoise}};
-    const Settings settings[] = {
-        {6, 1.0, 64.0, 1.0, 0.0, 0.5, 1.33},     // six octaves, far limit
-        {16, 1.0, 5.0, 1.0, 0.3, 0.5, 1.33},     // ends on a faded octave
-        {16, 2.0, 2.0, 2.5, -1.0, 0.7, 0.0},     // f = limit, shift kept
-        {4, 0.25, 1e9, 1.0, 0.0, 0.0, 1.33},     // gain 0
-        {16, 9.0, 2.0, 1.0, 0.0, 0.5, 1.33},     // beyond the limit's reach
-        {0, 1.0, 1e9, 1.0, 0.0, 0.5, 1.33},      // no octaves
-        {3, 1.0, 1e9, -1.0, 2.0, -0.5, 1.33},    // negative amplitude and gain
-    };
     const double mixes[] = {0.0, 0.35, 1.0};
-    const BlockIsa isas[] = {BlockIsa::kBaseline, BlockIsa::kAvx2, BlockIsa::kAvx512};
     for (const Basis& basis : bases)
-        for (const Settings& st : settings) {
+        for (const Settings& st : kSettings) {
             fractalsinfos fi{};
             Korvane_DefaultFractGlobals(&fi);
             fi.octaves = st.octaves;
@@ -122,7 +114,7 @@ TEST(FbmBlock, TwoDimensionalDriversEqualEightScalarCallsBitForBit) {
             fi.lacunarity = 2.0;
             fi.bandlimit = 0.5;
             fi.tables = &n.world->tables;
-            const double mix = mixes[&st - settings < 3 ? &st - settings : 2];
+            const double mix = mixes[(&st - kSettings) % 3];
             for (const auto& p : lattice_blocks()) {
                 double fbm[8], multi[8];
                 for (int s = 0; s < 8; ++s) {
@@ -136,7 +128,7 @@ TEST(FbmBlock, TwoDimensionalDriversEqualEightScalarCallsBitForBit) {
                         ASSERT_EQ(bits_of(got[s]), bits_of(want[s]))
                             << basis.name << " " << form << " isa " << isa << " point " << p[s] << ", " << p[8 + s];
                 };
-                for (BlockIsa isa : isas) {
+                for (BlockIsa isa : kIsas) {
                     if (!block_isa_available(isa)) continue;
                     double got[8];
                     fractal2D_block_for_isa(isa, basis.proc)(&fi, &p[0], &p[8], st.f, st.limit, st.amp, st.shift,
@@ -161,7 +153,7 @@ TEST(FbmBlock, TwoDimensionalDriversEqualEightScalarCallsBitForBit) {
                                                             amps[s], 1.0 / 512.0, gains[s], mixes8[s]);
                     plain[s] = basis.proc(fi.tables, p[s], p[8 + s]);
                 }
-                for (BlockIsa isa : isas) {
+                for (BlockIsa isa : kIsas) {
                     if (!block_isa_available(isa)) continue;
                     multifractal2D_unbal_block_for_isa(isa, basis.proc)(&fi, &p[0], &p[8], st.shift, st.f, st.limit,
                                                                         amps, 1.0 / 512.0, gains, mixes8, got);
