@@ -353,8 +353,10 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
     }
     work_pieces(queue, 0, 0);
     // The calling thread keeps reporting progress (and taking the abort
-    // check) while the other workers finish their last pieces.
-    for (;;) {
+    // check) while the other workers finish their last pieces; with nothing
+    // to report it just waits.
+    const bool reports = job0.abortCheck || job0.target || (p->depth == 16 && gFetchEventsHook);
+    while (reports) {
         bool running = false;
         for (int i = 1; i < bands; ++i) running |= queue.working[i].piece.load(std::memory_order_acquire) != kIdle;
         if (!running) break;
