@@ -218,9 +218,22 @@ int64_t finished_prefix(const PieceQueue& q) {
     return std::min(low, q.total);
 }
 
+// The picture on the target every 128 rows that are finished in every band.
+void show_progress(PieceQueue& q) {
+    renderjob* job = q.bands;
+    if (!job->target) return;
+    const int complete = int(finished_prefix(q) / q.bandCount);
+    if (complete / 128 > q.shownRows / 128) {
+        q.shownRows = complete;
+        renderjob whole = *job;
+        whole.columnStart = 0;
+        whole.columnEnd = job->picture->width;
+        FullScreenproc(&whole, job->rowStart + complete / 128 * 128 - 1);
+    }
+}
+
 // The caller's worker reports progress as a fraction of the pieces done: the
-// abort check every 64 rows' worth of pieces, the picture on the target
-// every 128 rows that are finished in every band.
+// abort check every 64 rows' worth of pieces, and the picture as rows finish.
 void report_progress(PieceQueue& q) {
     renderjob* job = q.bands;
     const int rows = job->rowEnd - job->rowStart;
@@ -233,15 +246,7 @@ void report_progress(PieceQueue& q) {
             check_abort(job, job->rowStart + row);
         }
     }
-    if (!job->target) return;
-    const int complete = int(finished_prefix(q) / q.bandCount);
-    if (complete / 128 > q.shownRows / 128) {
-        q.shownRows = complete;
-        renderjob whole = *job;
-        whole.columnStart = 0;
-        whole.columnEnd = job->picture->width;
-        FullScreenproc(&whole, job->rowStart + complete / 128 * 128 - 1);
-    }
+    show_progress(q);
 }
 
 void work_pieces(PieceQueue& q, int worker, short lane) {
@@ -365,6 +370,8 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
     }
     for (int i = 1; i < bands; ++i)
         if (jobs[i].task) threads[i].join();
+    // Rows the last workers finished after the caller's last look.
+    if (!aborted()) show_progress(queue);
     gQueue.store(nullptr, std::memory_order_release);
     std::atomic_ref<int16_t>(job0.busy).store(0);
     gRendering.store(false);

@@ -340,20 +340,23 @@ TEST_F(RenderTest, EscapeStopsAnAntialiasedRenderCommandAloneDoesNot) {
 }
 
 TEST_F(RenderTest, BandZeroShowsProgressEvery128Rows) {
-    for (unsigned rows : {127u, 128u}) {
-        TestWorld w;
-        build_pattern_tree(w.get());
-        KV_SetRenderBands(1);
-        Picture pic(8, rows, 32);
-        CairoProbe probe(8, 8, 0xFF000000u);
-        RenderTarget target{probe.cr};
-        const Rect dest{0, 0, 8, 8};
-        renderjob jobs[kRenderJobs] = {};
-        SetUpRender(w.get(), &jobs[0], &target, &dest, nullptr);
-        jobs[0].picture = &pic.p;
-        findRenderMetrics(&jobs[0], 1);
-        ASSERT_EQ(KV_MultiProcRender(jobs, 0), kRenderFinished);
-        EXPECT_EQ(probe.at(3, 3) != 0xFF000000u, rows == 128u) << rows;
+    for (int bands : {1, 4}) {
+        for (unsigned rows : {127u, 128u}) {
+            TestWorld w;
+            build_pattern_tree(w.get());
+            KV_SetRenderBands(bands);
+            Picture pic(bands == 1 ? 8 : 32, rows, 32);
+            CairoProbe probe(8, 8, 0xFF000000u);
+            RenderTarget target{probe.cr};
+            const Rect dest{0, 0, 8, 8};
+            renderjob jobs[kRenderJobs] = {};
+            SetUpRender(w.get(), &jobs[0], &target, &dest, nullptr);
+            jobs[0].picture = &pic.p;
+            findRenderMetrics(&jobs[0], 1);
+            ASSERT_EQ(KV_MultiProcRender(jobs, 0), kRenderFinished);
+            // With several workers: once 128 rows are finished in every band.
+            EXPECT_EQ(probe.at(3, 3) != 0xFF000000u, rows == 128u) << rows << " rows, bands " << bands;
+        }
     }
 }
 
