@@ -45,8 +45,11 @@ template <>
                                                                         double* y0, double* z0, double* x1, double* y1,
                                                                         double* z1) {
     double* dst[6] = {x0, y0, z0, x1, y1, z1};
+    // Fully unrolled, so the destinations stay in registers.
+#pragma GCC unroll 2
     for (int s = 0; s < kBlockSamples; s += 4) {
         const double* p[4] = {&g[e[s]].x, &g[e[s + 1]].x, &g[e[s + 2]].x, &g[e[s + 3]].x};
+#pragma GCC unroll 3
         for (int q = 0; q < 3; ++q) {
             // Lanes: samples s, s + 2 in one vector and s + 1, s + 3 in the other.
             const __m256d va =
@@ -100,12 +103,15 @@ struct PerlinNoise3DBlock {
             m[3][s] = (p1 + k1) & kPermMask;
         }
         alignas(64) uint32_t e[4][kBlockSamples];
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c) BlockReads<Isa>::perm(t->perm, m[c], r[c]);
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c)
             for (int s = 0; s < kBlockSamples; ++s) e[c][s] = (static_cast<uint32_t>(cy.i[s]) + r[c][s]) & 255u;
         // The eight corners' gradients, one array per component, so the
         // arithmetic below runs on whole vectors.
         alignas(64) double gx[8][kBlockSamples], gy[8][kBlockSamples], gz[8][kBlockSamples];
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c)
             gather_corner_pair<Isa == BlockIsa::kBaseline ? Isa : BlockIsa::kAvx2>(t->angvec, e[c], gx[2 * c], gy[2 * c], gz[2 * c], gx[2 * c + 1], gy[2 * c + 1],
                                     gz[2 * c + 1]);
