@@ -184,9 +184,11 @@ TEST(RenderTool, InterruptWritesNothing) {
 
 namespace {
 
-// Runs the built program; returns its exit code and what it printed.
-int run_program(const std::string& args, std::string* out) {
-    const std::string command = std::string(KORVANE_RENDER_BINARY) + " " + args + " 2>/dev/null";
+// Runs the built program; returns its exit code and what it printed on
+// standard output (or, with readStderr, on standard error).
+int run_program(const std::string& args, std::string* out, bool readStderr = false) {
+    const std::string command =
+        std::string(KORVANE_RENDER_BINARY) + " " + args + (readStderr ? " 2>&1 >/dev/null" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[512];
@@ -226,4 +228,88 @@ TEST(RenderTool, ProgramExitCodesAndPrintedPath) {
     EXPECT_EQ(run_program("--size 48x32 -o " + path, &out), kExitOk);
     EXPECT_EQ(out, std::filesystem::absolute(path).string() + "\n");
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+namespace {
+
+std::string progress_text(bool terminal, const std::vector<int>& percents, bool finished) {
+    FILE* f = std::tmpfile();
+    RenderProgress progress(f, terminal);
+    for (int p : percents) progress.report(p);
+    progress.finish(finished);
+    std::string text(static_cast<size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::fclose(f);
+    return text;
+}
+
+}  // namespace
+
+TEST(RenderTool, HelpAndVersionPrintAndExitZero) {
+    std::string out;
+    EXPECT_EQ(run_program("--help", &out), kExitOk);
+    EXPECT_EQ(out, render_tool_help());
+    EXPECT_EQ(out.rfind(render_tool_usage(), 0), 0u);
+    out.clear();
+    EXPECT_EQ(run_program("--version", &out), kExitOk);
+    EXPECT_EQ(out, render_tool_version());
+    EXPECT_EQ(out.rfind("korvane-render ", 0), 0u);
+    // Nothing is rendered or written, whatever else the line says.
+    TempFolder folder;
+    out.clear();
+    EXPECT_EQ(run_program("--size 16x16 -o " + folder.file("h.png") + " --help", &out), kExitOk);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("h.png")));
+    RenderToolOptions o;
+    std::string error;
+    ASSERT_TRUE(parse_render_tool_args({"-o", "x.gif", "--version"}, &o, &error)) << error;
+    EXPECT_TRUE(o.version);
+}
+
+TEST(RenderTool, ProgressRewritesOneLineOnATerminalAndPrintsPlainLinesOtherwise) {
+    EXPECT_EQ(progress_text(true, {0, 0, 50}, true), "\rkorvane-render:   0%\rkorvane-render:  50%\rkorvane-render: 100%\n");
+    EXPECT_EQ(progress_text(false, {0, 0, 50}, true), "korvane-render: 0%\nkorvane-render: 50%\nkorvane-render: 100%\n");
+    EXPECT_EQ(progress_text(true, {0, 40}, false), "\rkorvane-render:   0%\rkorvane-render:  40%\n");
+    EXPECT_EQ(progress_text(false, {0, 40}, false), "korvane-render: 0%\nkorvane-render: 40%\n");
+    EXPECT_EQ(progress_text(true, {}, false), "");
+    // The program's standard error is a pipe here: plain lines, no carriage return.
+    TempFolder folder;
+    std::string err;
+    ASSERT_EQ(run_program("--size 64x200 --threads 1 -o " + folder.file("p.png"), &err, true), kExitOk);
+    EXPECT_EQ(err.find('\r'), std::string::npos) << err;
+    EXPECT_NE(err.find("\nkorvane-render: 0%\n"), std::string::npos) << err;
+    EXPECT_GE(err.size(), 6u);
+    EXPECT_EQ(err.substr(err.size() - 6), " 100%\n") << err;
+}
+
+TEST(RenderTool, AFileOfAnotherKindIsNotAKorvaneDocument) {
+    TempFolder folder;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"text.korv", "not a document", "not a Korvane document"},
+        {"empty.korv", "", "not a Korvane document"},
+        {"one.korv", std::string(1, '\0'), "not a Korvane document"},
+        {"zero.korv", std::string(64, '\0'), "not a Korvane document"},
+        {"future.korv", std::string("\0\x18", 2) + std::string(64, '\0'), "not a Korvane document"},
+        // A document of an old version is one: the reader says why it cannot read it.
+        {"old.korv", std::string("\0\x0e", 2) + std::string(64, '\0'), "version"},
+        {"short.korv", std::string("\0\x17", 2) + std::string(64, '\0'), "cut short"},
+    };
+    for (const auto& c : cases) {
+        {
+            std::ofstream f(folder.file(c.name), std::ios::binary);
+            f << c.bytes;
+        }
+        std::string err;
+        EXPECT_EQ(run_program(folder.file(c.name) + " -o " + folder.file("x.png"), &err, true), kExitFailure) << c.name;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
+        if (std::string(c.message) != "version") {
+            EXPECT_EQ(err.find("version"), std::string::npos) << c.name << ": " << err;
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder.file("x.png")));
+    }
+    EXPECT_TRUE(looks_like_document(folder.file("missing.korv")));  // the reader reports it cannot open it
 }
