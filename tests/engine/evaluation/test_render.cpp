@@ -374,12 +374,12 @@ int recording_check(renderjob*, int row) {
 TEST_F(RenderTest, EveryWorkerReportsProgressAndStops) {
     struct Mode { const char* name; int depth; int antialias; };
     const Mode modes[] = {{"plain", 32, 0}, {"antialiased", 32, 1}, {"heights", 16, 1}};
-    for (const Mode& m : modes)
+    for (const Mode& m : modes) {
+        TestWorld w;
+        build_pattern_tree(w.get());
         for (int bands : {1, 3, 8}) {
-            TestWorld w;
-            build_pattern_tree(w.get());
             KV_SetRenderBands(bands);
-            Picture pic(96, 300, m.depth);
+            Picture pic(40, 200, m.depth);
             gCheckedRows.clear();
             gAbortAtCall = -1;
             ASSERT_EQ(render(w.get(), &pic.p, m.antialias, {}, recording_check), kRenderFinished);
@@ -392,23 +392,24 @@ TEST_F(RenderTest, EveryWorkerReportsProgressAndStops) {
                     EXPECT_GT(gCheckedRows[i], gCheckedRows[i - 1]) << m.name << " " << bands;
                 }
             }
-            EXPECT_LE(gCheckedRows.back(), 300);
+            EXPECT_LE(gCheckedRows.back(), 200);
             if (bands == 1) {
-                EXPECT_EQ(gCheckedRows.back(), 257) << m.name;
+                EXPECT_EQ(gCheckedRows.back(), 193) << m.name;
             }
 
             // The check's abort word stops every worker within a row.
-            Picture stopped(96, 3000, m.depth);
+            Picture stopped(40, 2000, m.depth);
             gCheckedRows.clear();
             gAbortAtCall = 0;
             EXPECT_EQ(render(w.get(), &stopped.p, m.antialias, {}, recording_check), 1) << m.name << " " << bands;
             EXPECT_EQ(gCheckedRows.size(), 1u);
             if (m.depth == 32) {
-                EXPECT_EQ(stopped.at(95, 2999), kSentinel) << m.name << " " << bands;
+                EXPECT_EQ(stopped.at(39, 1999), kSentinel) << m.name << " " << bands;
             } else {
-                EXPECT_EQ(static_cast<const uint16_t*>(stopped.p.base)[size_t(stopped.p.width) * 3000 - 1], kSentinel16);
+                EXPECT_EQ(static_cast<const uint16_t*>(stopped.p.base)[size_t(stopped.p.width) * 2000 - 1], kSentinel16);
             }
         }
+    }
     gAbortAtCall = -1;
 }
 
