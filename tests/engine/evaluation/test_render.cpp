@@ -384,17 +384,19 @@ TEST_F(RenderTest, EveryWorkerReportsProgressAndStops) {
             gAbortAtCall = -1;
             ASSERT_EQ(render(w.get(), &pic.p, m.antialias, {}, recording_check), kRenderFinished);
             // The rows' worth of pieces done: 1, 65, 129, ... in order, some skipped
-            // when other workers ran ahead, the last one within 66 rows of the end.
-            ASSERT_FALSE(gCheckedRows.empty()) << m.name << " " << bands;
+            // when other workers ran ahead (a small picture may even be done by
+            // them before the caller's worker starts); one worker reports every one.
             for (size_t i = 0; i < gCheckedRows.size(); ++i) {
                 EXPECT_EQ(gCheckedRows[i] % 64, 1) << m.name << " " << bands;
                 if (i) {
                     EXPECT_GT(gCheckedRows[i], gCheckedRows[i - 1]) << m.name << " " << bands;
                 }
             }
-            EXPECT_LE(gCheckedRows.back(), 200);
+            if (!gCheckedRows.empty()) {
+                EXPECT_LE(gCheckedRows.back(), 200);
+            }
             if (bands == 1) {
-                EXPECT_EQ(gCheckedRows.back(), 193) << m.name;
+                EXPECT_EQ(gCheckedRows, (std::vector<int>{1, 65, 129, 193})) << m.name;
             }
 
             // The check's abort word stops every worker within a row.
