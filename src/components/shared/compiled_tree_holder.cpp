@@ -10,9 +10,11 @@
 namespace {
 
 // The pass count asked for by p2: its whole part as a 16-bit number, kept
-// within 0..32 passes beyond the first whatever p2 holds before message 7.
+// within 0..32 passes beyond the first whatever p2 holds before message 7
+// (keyframes and typing can set it below 0, and a holder that ran no pass
+// would hand on the inner tree's stale outputs).
 int last_pass(const gfunc* node) {
-    return std::min<int>(sat_trunc_i16(node->params[1]), static_cast<int>(kHolderMaxIterations));
+    return std::clamp<int>(sat_trunc_i16(node->params[1]), 0, static_cast<int>(kHolderMaxIterations));
 }
 
 }  // namespace

@@ -219,3 +219,18 @@ TEST(F23Holder, RunsItsListAndScalesTheColour) {
     EXPECT_EQ(h.node->lanes[0].outputs[2][0], 0.5);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(h.at(99.0, 4.0, c), gINFINITY);
 }
+
+TEST(F23Holder, ANegativeIterationCountStillRunsOnePass) {
+    auto inner = std::make_unique<smalltree>();
+    gfunc* in = evalfix::add(inner.get(), kF23, 2, 0, inner_colour, 14);
+    in->selectors[0] = kSelectorFirstHolderInput;
+    in->selectors[1] = kSelectorFirstHolderInput + 1;
+    in->tree = inner.get();
+    ColourNode h(kHolderId);
+    h.node->innerTree = inner.get();
+    SendHandlerMessage(h.node.get(), kMsgCompile);
+    h.node->params[1] = -4.0;  // keyframes or typing after message 7
+    gPasses = 0;
+    EXPECT_EQ(h.at(3.0, 5.0, 1), 5.0);  // the inner outputs of this block, not stale ones
+    EXPECT_EQ(gPasses, 1);
+}

@@ -1,0 +1,29 @@
+// Evaluation functions and handler hooks of the f24 components built so far,
+// for the family table.
+#pragma once
+
+#include "engine/core/node.h"
+
+// XYza space components and the holder (f24_xyza.cpp).
+void f24_xyza_Tiles(gfunc* node, short lane);
+void f24_xyza_Tiles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_Facets(gfunc* node, short lane);
+void f24_xyza_Facets_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_Spots(gfunc* node, short lane);
+void f24_xyza_Spots_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_QuantizeSpots(gfunc* node, short lane);
+void f24_xyza_QuantizeSpots_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_TSpots(gfunc* node, short lane);
+void f24_xyza_TSpots_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_Radial(gfunc* node, short lane);
+void f24_xyza_Radial_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_HexaDTiles(gfunc* node, short lane);
+void f24_xyza_HexaDTiles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_jitterdisk(gfunc* node, short lane);
+void f24_xyza_jitterdisk_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_recurtree(gfunc* node, short lane);
+void f24_recurtree_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// The alpha of a spot of mask shape m at squared distance q from its cell
+// centre: 4 at the centre, a disc at m ≤ 0, a cone at 0.5, a sharpened cone at 1.
+double f24_spot_mask(double q, double m);
