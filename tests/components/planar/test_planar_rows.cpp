@@ -34,6 +34,7 @@ struct ExpectedRow {
 #define PHASE(lo, hi, d) {"Phase ", lo, hi, d, false}
 #define FREQ(lo, hi, d) {"Frequency ", lo, hi, d, false}
 #define SCALE(lo, hi, d) {"Scale ", lo, hi, d, false}
+#define CYCLE(d) {"Color Cycle ", 0, 1, d, false}
 
 const ExpectedRow kRows[] = {
     // f21 arithmetic and the holder
@@ -85,6 +86,16 @@ const ExpectedRow kRows[] = {
     {kF24, 32, " XYza Polar Tile", {{"Size ", 0, 4, 1, false}, {"Tile # ", 1, 32, 8, true}, PHASE(-32, 32, 4)}, 0, 0, false, 8, 11},
     {kF24, 40, " XYza tiled disks", {AMP(0, 4, 1), FREQ(0, 16, 1)}, 0, 0, false, 8, 11},
     {kF24, 41, " XYza jitter disks", {SCALE(0, 8, 1), {"Jitter Amount ", 0, 1, 0.5, false}, FREQ(0, 16, 1)}, 0, 0, false, 8, 11},
+    // f24 mazes, Mondrian, tiles and LED arrays
+    {kF24, 4, " Mondrian ", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 4)}, 0, 0, false, 8, 16},
+    {kF24, 5, " Orthogonal Maze", {AMP(0, 2, 1), CYCLE(0.444), FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
+    {kF24, 6, " City Blocks ", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 4)}, 0, 0, false, 8, 16},
+    {kF24, 7, " Hexagonal Maze", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
+    {kF24, 17, " Color Triangle Tiles ", {CYCLE(0.5), PHASE(-1, 1, 0), FREQ(0, 8, 1)}, 0, 0, false, 8, 16},
+    {kF24, 29, " Color Tiles ", {CYCLE(0.5), PHASE(-1, 1, 0), FREQ(0, 8, 1)}, 0, 0, false, 8, 16},
+    {kF24, 18, " Color Hexagonal Tiles ", {CYCLE(0.5), PHASE(-1, 1, 0), FREQ(0, 4, 1)}, 0, 0, false, 8, 16},
+    {kF24, 8, " Light LED Array", {AMP(0, 2, 1), {"Style ", 0, 1, 0, false}, FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
+    {kF24, 52, " Time R-patchwork", {AMP(0, 1, 0.25), {"Sharpness % ", 0, 1, 0.25, false}, FREQ(0, 8, 1)}, 0, 0, false, 8, 16},
     {kF24, 127, " Compiled tree", {{"Blend ", 0, 1, 1, false}, {"Recursion ", 0, 32, 0, true}}, 0, 0, false, 8, 16},
 };
 

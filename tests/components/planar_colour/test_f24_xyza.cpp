@@ -34,7 +34,7 @@ TEST(F24Frame, KindsAndTheMondrianDefaultKeepingItsId) {
 }
 
 TEST(F24Frame, OutputFiveIsNeverWritten) {
-    for (short id : {0, 3, 32, 41, kHolderId}) {
+    for (short id : {0, 3, 32, 41, 4, 5, 6, 7, 8, 17, 18, 29, 52, 100, kHolderId}) {
         RgbaNode n(id);
         for (double& v : n.node->lanes[0].outputs[4]) v = 1234.5;
         n.at(0.3, 0.7);
