@@ -59,7 +59,7 @@ void prepare_vec_table(gfunc* node, int flag) {
 
 // Mondrian and City Blocks: the cubic colourer at the work's lattice frequency.
 void cubic_pattern(gfunc* node, short lane, CellProc proc, double sharpness, double floor) {
-    const F24MazeFloatWork& w = *work_as<F24MazeFloatWork>(node);
+    const F24MazeFloatWork w = *work_as<F24MazeFloatWork>(node);
     const KVtables* t = tables_of(node);
     rgba_loop(node, lane, [&](double x, double y, double* o) {
         vec4 v = {0.0, 0.0, 0.0, 0.0};
@@ -87,7 +87,7 @@ void f24_cityblock_hook(gfunc* node, short message, double*, double*, double*) {
 
 // " Orthogonal Maze".
 void f24_OMaze(gfunc* node, short lane) {
-    const F24MazeVecWork& w = *work_as<F24MazeVecWork>(node);
+    const F24MazeVecWork w = *work_as<F24MazeVecWork>(node);
     const double f = node->params[2];
     const KVtables* t = tables_of(node);
     rgba_loop(node, lane, [&](double x, double y, double* o) {
@@ -103,7 +103,7 @@ void f24_OMaze_hook(gfunc* node, short message, double*, double*, double*) {
 
 // " Hexagonal Maze": the triangular lattice of side 1/p3.
 void f24_hexaMaze(gfunc* node, short lane) {
-    const F24MazeVecWork& w = *work_as<F24MazeVecWork>(node);
+    const F24MazeVecWork w = *work_as<F24MazeVecWork>(node);
     const double f = node->params[2];
     const KVtables* t = tables_of(node);
     rgba_loop(node, lane, [&](double x, double y, double* o) {
