@@ -20,20 +20,9 @@
 
 namespace {
 
-constexpr int kRow = 512;
-constexpr int kRows = 4;
-
-struct Fixture {
+struct Fixture : PlanarBenchRows {
     std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
-    alignas(64) double xs[kRow];
-    alignas(64) double ys[kRows][kRow];
-    alignas(64) double out[4][kRow];
-    Fixture() {
-        prepare_bench_world(world.get(), 256.0);
-        for (int i = 0; i < kRow; ++i) xs[i] = (i - kRow / 2) * (8.0 / kRow) + 0.001;
-        for (int r = 0; r < kRows; ++r)
-            for (int i = 0; i < kRow; ++i) ys[r][i] = r * 0.731 - 1.3;
-    }
+    Fixture() { prepare_bench_world(world.get(), 256.0); }
 };
 Fixture& fixture() {
     static Fixture f;
@@ -56,15 +45,8 @@ std::unique_ptr<gfunc> node_of(short id, double p2) {
 void run_node(benchmark::State& state, short id, double p2) {
     Fixture& f = fixture();
     auto node = node_of(id, p2);
-    LaneSlot& slot = node->lanes[0];
     for (auto _ : state) {
-        for (int r = 0; r < kRows; ++r)
-            for (int b = 0; b < kRow; b += kBlock) {
-                slot.inputs[0] = f.xs + b;
-                slot.inputs[1] = f.ys[r] + b;
-                node->eval(node.get(), 0);
-                for (int c = 0; c < 4; ++c) std::memcpy(f.out[c] + b, slot.outputs[c], sizeof slot.outputs[c]);
-            }
+        f.eval_rows(node.get(), 4);
         benchmark::DoNotOptimize(f.out);
         benchmark::ClobberMemory();
     }
@@ -75,8 +57,8 @@ template <typename F>
 void run_inline(benchmark::State& state, F formula) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        for (int r = 0; r < kRows; ++r)
-            for (int i = 0; i < kRow; ++i) {
+        for (int r = 0; r < Fixture::kRows; ++r)
+            for (int i = 0; i < Fixture::kRow; ++i) {
                 double o[4];
                 formula(f.xs[i], f.ys[r][i], o);
                 for (int c = 0; c < 4; ++c) f.out[c][i] = o[c];
