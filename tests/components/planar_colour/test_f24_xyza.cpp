@@ -284,3 +284,19 @@ TEST(F24Holder, FewerInnerOutputsRepeatTheLast) {
     EXPECT_EQ(o[2], 4.0);
     EXPECT_EQ(o[3], 4.0);
 }
+
+TEST(F24Frame, FarPointsAndHugeParametersGiveNoNaN) {
+    // Cells beyond the 32-bit range and parameters of any size: no NaN, no
+    // read outside a table (the sanitizer build checks the reads).
+    for (short id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 18, 29, 32, 40, 41, 52}) {
+        RgbaNode n(id);
+        for (double p : {1.0, 1e250, -1e250, 3e9, -3e9}) {
+            n.set(p, p, p);
+            for (double x : {3e9, -3e9, 1e249, -1e250, 0.37})
+                for (double y : {-3e9, 1e249, 0.61}) {
+                    auto o = n.at4(x, y);
+                    for (int c = 0; c < 4; ++c) ASSERT_FALSE(std::isnan(o[c])) << id << " " << p << " " << x << " " << y;
+                }
+        }
+    }
+}
