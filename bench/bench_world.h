@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 
+#include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
 #include "engine/core/world_tables.h"
@@ -22,6 +25,19 @@ inline void prepare_bench_world(sfuncSystem* world, double pixelScale) {
         lane.fractal.tables = &world->tables;
         Korvane_DefaultFractGlobals(&lane.fractal);
     }
+}
+
+// A node of the world bound to (type, id), with p2 set when given, prepared,
+// its inputs read sample by sample.
+inline std::unique_ptr<gfunc> bench_node(sfuncSystem* world, short type, short id, const double* p2 = nullptr) {
+    auto node = std::make_unique<gfunc>();
+    node->world = world;
+    node->tree = world;
+    setFunc(node.get(), type, id, 0);
+    if (p2) node->params[1] = *p2;
+    SendHandlerMessage(node.get(), kMsgPrepare);
+    node->inputModes[0] = node->inputModes[1] = kInputVarying;
+    return node;
 }
 
 // The points of the planar node-versus-inline benchmarks: kRows rows of kRow

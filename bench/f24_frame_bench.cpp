@@ -30,17 +30,7 @@ Fixture& fixture() {
 }
 const KVtables* tables() { return &fixture().world->tables; }
 
-std::unique_ptr<gfunc> node_of(short id, double p2) {
-    Fixture& f = fixture();
-    auto node = std::make_unique<gfunc>();
-    node->world = f.world.get();
-    node->tree = f.world.get();
-    setFunc(node.get(), kF24, id, 0);
-    node->params[1] = p2;
-    SendHandlerMessage(node.get(), kMsgPrepare);
-    node->inputModes[0] = node->inputModes[1] = kInputVarying;
-    return node;
-}
+std::unique_ptr<gfunc> node_of(short id, double p2) { return bench_node(fixture().world.get(), kF24, id, &p2); }
 
 void run_node(benchmark::State& state, short id, double p2) {
     Fixture& f = fixture();

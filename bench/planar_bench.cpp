@@ -33,16 +33,7 @@ Fixture& fixture() {
     return f;
 }
 
-std::unique_ptr<gfunc> node_of(short id) {
-    Fixture& f = fixture();
-    auto node = std::make_unique<gfunc>();
-    node->world = f.world.get();
-    node->tree = f.world.get();
-    setFunc(node.get(), kF21, id, 0);
-    SendHandlerMessage(node.get(), kMsgPrepare);
-    node->inputModes[0] = node->inputModes[1] = kInputVarying;
-    return node;
-}
+std::unique_ptr<gfunc> node_of(short id) { return bench_node(fixture().world.get(), kF21, id); }
 
 // The frequency of p3 in the node's option mode (c·P, or 1/(50·P)).
 double frequency(const gfunc* node, double c) {
