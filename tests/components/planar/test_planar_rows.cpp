@@ -91,6 +91,8 @@ const ExpectedRow kRows[] = {
     {kF24, 41, " XYza jitter disks", {SCALE(0, 8, 1), {"Jitter Amount ", 0, 1, 0.5, false}, FREQ(0, 16, 1)}, 0, 0, false, 8, 11},
     // f24 mazes, Mondrian, tiles and LED arrays
     {kF24, 4, " Mondrian ", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 4)}, 0, 0, false, 8, 16},
+    {kF24, 100, " Mondrian ", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 4)}, 0, 0, false, 8, 16},  // unknown ids: the default
+    {kF24, 200, " Mondrian ", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 4)}, 0, 0, false, 8, 16},
     {kF24, 5, " Orthogonal Maze", {AMP(0, 2, 1), CYCLE(0.444), FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
     {kF24, 6, " City Blocks ", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 4)}, 0, 0, false, 8, 16},
     {kF24, 7, " Hexagonal Maze", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
