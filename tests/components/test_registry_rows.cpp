@@ -79,9 +79,11 @@ TEST(WholeRegistry, IdsAndNamesAreUniqueAndCountsMatch) {
                 node->world = world.get();
                 setFunc(node.get(), f->shape->type, row->id, 0);
                 const std::string name = display_name(node.get());
-                // The holders of f12, f13, f14, f21, f23 and f25 have an empty name.
-                if (row->id == kHolderId && (f->shape->type == kF12 || f->shape->type == kF13 || f->shape->type == kF14 ||
-                                             f->shape->type == kF21 || f->shape->type == kF23 || f->shape->type == kF25)) {
+                // The holders of f12, f13, f14, f21, f23, f25 and f31 have an empty name.
+                if (row->id == kHolderId &&
+                    (f->shape->type == kF12 || f->shape->type == kF13 || f->shape->type == kF14 ||
+                     f->shape->type == kF21 || f->shape->type == kF23 || f->shape->type == kF25 ||
+                     f->shape->type == kF31)) {
                     EXPECT_EQ(name, "");
                     continue;
                 }
@@ -214,6 +216,14 @@ bool keeps_memory(short type, short id) { return listed(std::begin(kMemories), s
 int outputs_written(const FamilyTable& f, short id) {
     return listed(std::begin(kMemoryInOutput2), std::end(kMemoryInOutput2), f.shape->type, id) ? 2 : f.shape->outputs;
 }
+// The same for a bound node, counting the three or four channels of a packed
+// link it delivers (" Pack(x,y,z)").
+int written_outputs(const FamilyTable& f, const gfunc* node) {
+    const int n = outputs_written(f, node->id);
+    if (node->outputKind == 2) return std::max(n, 3);
+    if (node->outputKind == 3) return std::max(n, 4);
+    return n;
+}
 
 // Outputs that may be ±∞ for a finite input: the formula itself overflows.
 struct Overflow {
@@ -246,7 +256,53 @@ const Overflow kOverflows[] = {
     {kF21, 45, -1e200, "Distance squared: x·x + y·y"},
     {kF22, 24, 1e200, "Polar Space: p2·√(x² + y²)"},
     {kF22, 24, -1e200, "Polar Space: p2·√(x² + y²)"},
+    {kF31, 2, 1e200, "x * y * z: p1·x·y·z"},
+    {kF31, 2, -1e200, "x * y * z: p1·x·y·z"},
+    {kF31, 3, 1e200, "Distance(x,y,z): √(x² + y² + z²)"},
+    {kF31, 3, -1e200, "Distance(x,y,z): √(x² + y² + z²)"},
+    {kF31, 21, 1e200, "(x:y) * z: ((1 − p1)·x + p1·y)·((z − 1)·p2 + 1)"},
+    {kF31, 21, -1e200, "(x:y) * z: ((1 − p1)·x + p1·y)·((z − 1)·p2 + 1)"},
+    {kF31, 32, 1e200, "x*y + z: p1·x·y + p2·z"},
+    {kF31, 32, -1e200, "x*y + z: p1·x·y + p2·z"},
 };
+
+// The empty tests of the four-input rows, typed from their descriptions:
+// per input x, y, z, w, 0 untested (only NaN and ±∞ empty the sample), 1
+// empty at or above 1e250, 2 also at or below −1e250; and the values an
+// empty sample gives where a row states them (null: `gINFINITY` on every
+// output). f42 rows all test x at both bounds and z at the upper one.
+struct FourInputRule {
+    short type, id;
+    uint8_t tested[4];
+    const double* stated;
+};
+const FourInputRule kFourInputRules[] = {
+    {kF41, 0, {0, 0, 0, 0}, nullptr},  // Pack
+    {kF41, 1, {1, 0, 0, 1}, nullptr},  // Ax+By+Cz+w
+    {kF41, 2, {0, 0, 0, 0}, nullptr},  // Min
+    {kF41, 3, {0, 0, 0, 0}, nullptr},  // Max
+    {kF41, 4, {0, 0, 0, 0}, nullptr},  // Random Mix
+    {kF41, 5, {1, 0, 0, 1}, nullptr},  // Multiply
+    {kF41, 6, {1, 0, 0, 1}, nullptr},  // 4D Perlin noise
+    {kF41, 7, {0, 0, 0, 0}, nullptr},  // Bezier Curve
+    {kF41, 8, {1, 0, 0, 1}, nullptr},  // Determinant
+    {kF41, 9, {1, 0, 0, 1}, nullptr},  // 3D w Fractal noise
+};
+constexpr FourInputRule kF42Rule = {kF42, -1, {2, 0, 1, 0}, nullptr};
+
+// The row's rule, or null when a built four-input row is missing from the table.
+const FourInputRule* four_input_rule(short type, short id) {
+    if (type == kF42) return &kF42Rule;
+    for (const FourInputRule& r : kFourInputRules)
+        if (r.type == type && r.id == id) return &r;
+    return nullptr;
+}
+
+// What an empty sample gives on output o.
+double stated_empty(short type, short id, int o) {
+    const FourInputRule* r = four_input_rule(type, id);
+    return r && r->stated ? r->stated[o] : gINFINITY;
+}
 
 bool is_constant(short type, short id) {
     for (const Key& k : kConstants)
@@ -360,13 +416,14 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
                             for (int o = 0; o < kMaxOutputs; ++o)
                                 for (int k = 0; k < kBlock; ++k) {
                                     const double v = node->lanes[l].outputs[o][k];
-                                    if (l != lane || o >= outputs_written(*f, row->id)) {
+                                    if (l != lane || o >= written_outputs(*f, node.get())) {
                                         ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
                                         continue;
                                     }
                                     ASSERT_FALSE(std::isnan(v)) << "input " << x << " output " << o + 1;
                                     if (!std::isfinite(x) && !constant && !memory) {
-                                        ASSERT_EQ(v, gINFINITY) << "input " << x << " output " << o + 1;
+                                        ASSERT_EQ(v, stated_empty(f->shape->type, row->id, o))
+                                            << "input " << x << " output " << o + 1;
                                     } else if (!std::isfinite(v)) {
                                         ASSERT_TRUE(may_overflow(f->shape->type, row->id, x))
                                             << "input " << x << " output " << o + 1 << ": " << v;
@@ -595,4 +652,224 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
     }
     for (size_t i = 0; i < std::size(kPairOverflows); ++i)
         EXPECT_TRUE(gPairOverflowsMet.count(i)) << "allow-list line never met: " << kPairOverflows[i].formula;
+}
+
+// ---------------------------------------------------------------------------
+// The three-input families: each input in turn over the sweep, the other two
+// over a short list, parameters at their defaults, slider ends and selector
+// values, under a tiny and a huge pixel scale and the octave counts 2 and 16
+// (200 at the defaults).
+
+namespace {
+
+const double kOtherInputs[] = {0.0, -3e9, 1e250, kInf};
+
+// Triples whose outputs the formula itself overflows.
+struct TripleOverflow {
+    short type, id;
+    bool (*applies)(double x, double y, double z);
+    const char* formula;
+};
+bool big(double v) { return std::fabs(v) >= 1e200; }
+// Decimal magnitude of a factor, at least 0.
+double mag(double v) { return std::log10(std::max(std::fabs(v), 1.0)); }
+const TripleOverflow kTripleOverflows[] = {
+    {kF31, 2, [](double x, double y, double z) { return mag(x) + mag(y) + mag(z) > 307; }, "x * y * z: p1·x·y·z"},
+    {kF31, 3, [](double x, double y, double z) { return big(x) || big(y) || big(z); }, "Distance(x,y,z): x² + y² + z²"},
+    {kF31, 21, [](double x, double y, double z) { return std::max(mag(x), mag(y)) + mag(z) > 307; },
+     "(x:y) * z: ((1 − p1)·x + p1·y)·((z − 1)·p2 + 1)"},
+    {kF31, 32, [](double x, double y, double) { return mag(x) + mag(y) > 307; }, "x*y + z: p1·x·y"},
+};
+std::set<size_t> gTripleOverflowsMet;
+
+bool triple_may_overflow(short type, short id, double x, double y, double z) {
+    for (size_t i = 0; i < std::size(kTripleOverflows); ++i) {
+        const TripleOverflow& o = kTripleOverflows[i];
+        if (o.type == type && o.id == id && o.applies(x, y, z)) {
+            gTripleOverflowsMet.insert(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Which non-finite inputs must empty output o. The spatial rule: any of the
+// three. Exceptions: Min <-> Max needs all three; the packer and the holder
+// without an inner tree copy input o alone.
+bool must_empty(short type, short id, int o, const double in[3]) {
+    const bool bad[3] = {!std::isfinite(in[0]), !std::isfinite(in[1]), !std::isfinite(in[2])};
+    if (type == kF31 && id == 12) return bad[0] && bad[1] && bad[2];
+    if (type == kF31 && (id == 27 || id == kHolderId)) return bad[o];
+    return bad[0] || bad[1] || bad[2];
+}
+
+// The lane settings a component may use but must leave as it found them.
+bool same_settings(const fractalsinfos& a, const fractalsinfos& b) {
+    return a.flag == b.flag && a.octaves == b.octaves && a.shiftmul == b.shiftmul && a.rotsin == b.rotsin &&
+           a.rotcos == b.rotcos && a.lacunarity == b.lacunarity && a.bandlimit == b.bandlimit &&
+           a.colors == b.colors && a.extra == b.extra && a.tables == b.tables;
+}
+
+// What is wrong with the outputs of one evaluation at (x, y, z), or "": other
+// lanes and unwritten outputs keep the marker, no NaN, empty where the rule
+// says, finite (1e250 included) save the allow-list. Plain comparisons, so
+// the sweep stays cheap under the sanitizers.
+std::string triple_fault(const gfunc* node, short lane, int outputs, const double v3[3], double marker) {
+    for (int l = 0; l < kLanes; ++l)
+        for (int o = 0; o < kMaxOutputs; ++o)
+            for (int k = 0; k < kBlock; ++k) {
+                const double v = node->lanes[l].outputs[o][k];
+                const auto where = [&] { return "lane " + std::to_string(l) + " output " + std::to_string(o + 1) + ": "; };
+                if (l != lane || o >= outputs) {
+                    if (v != marker) return where() + "written";
+                    continue;
+                }
+                if (std::isnan(v)) return where() + "NaN";
+                if (must_empty(node->type, node->id, o, v3)) {
+                    if (v != gINFINITY) return where() + std::to_string(v) + " where empty";
+                } else if (!std::isfinite(v) && !triple_may_overflow(node->type, node->id, v3[0], v3[1], v3[2])) {
+                    return where() + std::to_string(v);
+                }
+            }
+    return "";
+}
+
+}  // namespace
+
+TEST(WholeRegistry, SpatialSweepTriplesUnderPixelScalesAndOctaveCounts) {
+    BuiltWorld w;
+    constexpr double kMarker = -7.25e77;
+    alignas(64) double in[3][kMaxOutputs][kBlock];
+    for (LaneRecord& lane : w->lanes) {
+        lane.fractal.tables = &w->tables;
+        Korvane_DefaultFractGlobals(&lane.fractal);
+    }
+    for (const FamilyTable* f : all_families()) {
+        if (f->shape->inputs != 3) continue;
+        for (const ComponentRow* row : rows_of(*f)) {
+            if (row->flags & kRowStubEval) continue;
+            SCOPED_TRACE(row->evalName);
+            auto node = bound(w.get(), f->shape->type, row->id);
+            for (double scale : {0.01, 1e7}) {
+                for (int16_t octaves : {int16_t(2), int16_t(16), int16_t(200)}) {
+                    for (LaneRecord& lane : w->lanes) {
+                        lane.pixelScale = scale;
+                        lane.fractal.octaves = octaves;
+                    }
+                    for_each_setting(node.get(), [&](int mode, int setting) {
+                        // 200 octaves at the defaults only; 2 octaves at the tiny
+                        // scale only; the selector values (settings 3 on) under
+                        // one scale and octave count.
+                        if (octaves == 200 && setting != 0) return;
+                        if (octaves == 2 && scale != 0.01) return;
+                        if (setting >= 3 && !(scale == 0.01 && octaves == 16)) return;
+                        SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", octaves " << octaves
+                                                        << ", option mode " << mode << ", setting " << setting);
+                        const short lane = static_cast<short>((row->id + setting) % kLanes);
+                        const int outputs = written_outputs(*f, node.get());
+                        for (int swept = 0; swept < 3; ++swept)
+                            for (double s : kSweepInputs)
+                                for (double a : kOtherInputs)
+                                    for (double b : kOtherInputs) {
+                                        double v3[3];
+                                        v3[swept] = s;
+                                        v3[(swept + 1) % 3] = a;
+                                        v3[(swept + 2) % 3] = b;
+                                        for (int i = 0; i < 3; ++i) {
+                                            for (auto& c : in[i]) std::fill(std::begin(c), std::end(c), v3[i]);
+                                            node->inputModes[i] = kInputVarying;
+                                            node->lanes[lane].inputs[i] = in[i][0];
+                                        }
+                                        for (LaneSlot& slot : node->lanes)
+                                            for (auto& out : slot.outputs)
+                                                for (double& v : out) v = kMarker;
+                                        const fractalsinfos before = w->lanes[lane].fractal;
+                                        node->eval(node.get(), lane);
+                                        ASSERT_TRUE(same_settings(before, w->lanes[lane].fractal))
+                                            << "lane settings changed at " << v3[0] << ", " << v3[1] << ", " << v3[2];
+                                        const std::string fault = triple_fault(node.get(), lane, outputs, v3, kMarker);
+                                        ASSERT_EQ(fault, "") << "at " << v3[0] << ", " << v3[1] << ", " << v3[2];
+                                    }
+                    });
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < std::size(kTripleOverflows); ++i)
+        EXPECT_TRUE(gTripleOverflowsMet.count(i)) << "allow-list line never met: " << kTripleOverflows[i].formula;
+}
+
+// ---------------------------------------------------------------------------
+// The four-input families: each input over the sweep while the others hold
+// 0.5, −1 or 1e250, parameters at their defaults and slider ends per option
+// mode, under a tiny and a huge pixel scale and two octave counts.
+
+TEST(WholeRegistry, FourInputSweepEmptiesByEachRowsTestsAndNeverNaN) {
+    BuiltWorld w;
+    constexpr double kMarker = -7.25e77;
+    alignas(64) double in[kMaxInputs][kMaxOutputs][kBlock];
+    for (const FamilyTable* f : all_families()) {
+        if (f->shape->inputs != 4) continue;
+        for (const ComponentRow* row : rows_of(*f)) {
+            if (row->flags & kRowStubEval) continue;
+            SCOPED_TRACE(row->evalName);
+            const FourInputRule* rule = four_input_rule(f->shape->type, row->id);
+            ASSERT_NE(rule, nullptr) << "a built row needs its line in kFourInputRules";
+            auto node = bound(w.get(), f->shape->type, row->id);
+            const int written = written_outputs(*f, node.get());
+            for (double scale : {0.01, 1e7}) {
+                for (int16_t octaves : {int16_t(2), int16_t(16)}) {
+                    for (LaneRecord& lane : w->lanes) {
+                        lane.pixelScale = scale;
+                        lane.fractal.octaves = octaves;
+                        lane.fractal.tables = &w->tables;
+                        Korvane_DefaultFractGlobals(&lane.fractal);
+                    }
+                    for_each_setting(node.get(), [&](int mode, int setting) {
+                        SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", octaves " << octaves
+                                                        << ", option mode " << mode << ", setting " << setting);
+                        const short lane = static_cast<short>((row->id + setting) % kLanes);
+                        for (int i = 0; i < kMaxInputs; ++i) {
+                            node->inputModes[i] = kInputVarying;
+                            node->lanes[lane].inputs[i] = in[i][0];
+                        }
+                        for (int swept = 0; swept < 4; ++swept)
+                            for (double other : {0.5, -1.0, 1e250})
+                                for (double x : kSweepInputs) {
+                                    double v[4] = {other, other, other, other};
+                                    v[swept] = x;
+                                    for (int i = 0; i < 4; ++i)
+                                        for (auto& c : in[i]) std::fill(std::begin(c), std::end(c), v[i]);
+                                    for (LaneSlot& slot : node->lanes)
+                                        for (auto& out : slot.outputs)
+                                            for (double& o : out) o = kMarker;
+                                    const fractalsinfos before = w->lanes[lane].fractal;
+                                    node->eval(node.get(), lane);
+                                    bool empty = false;
+                                    for (int i = 0; i < 4; ++i) {
+                                        empty |= !std::isfinite(v[i]);
+                                        if (rule->tested[i] >= 1) empty |= v[i] >= gINFINITY;
+                                        if (rule->tested[i] == 2) empty |= v[i] <= -gINFINITY;
+                                    }
+                                    for (int l = 0; l < kLanes; ++l)
+                                        for (int o = 0; o < kMaxOutputs; ++o)
+                                            for (int k = 0; k < kBlock; ++k) {
+                                                const double r = node->lanes[l].outputs[o][k];
+                                                const bool ok = (l != lane || o >= written) ? r == kMarker
+                                                                : empty ? r == stated_empty(f->shape->type, row->id, o)
+                                                                        : std::isfinite(r);
+                                                ASSERT_TRUE(ok) << "input " << swept + 1 << " = " << x
+                                                                << ", others " << other << ": lane " << l
+                                                                << " output " << o + 1 << " is " << r
+                                                                << (empty ? " (should be empty)" : "");
+                                            }
+                                    // Drivers may leave scratch, weight sum and result; nothing else.
+                                    ASSERT_TRUE(same_settings(before, w->lanes[lane].fractal))
+                                        << "lane settings changed: input " << swept + 1 << " = " << x;
+                                }
+                    });
+                }
+            }
+        }
+    }
 }

@@ -226,8 +226,8 @@ TEST(F21Holder, CompileClampsIterations) {
         SendHandlerMessage(h.node.get(), kMsgCompile);
         EXPECT_EQ(h.node->params[1], c.stored);
     }
-    // Before compiling, any p2 runs at most 33 passes and a negative one the
-    // first pass only (a holder running none would pass on stale inner outputs).
+    // Before compiling, any p2 runs at most 33 passes; a negative or NaN one
+    // is clamped at use to 0, one pass, so no stale inner output is read.
     auto inner = one_node_tree();
     PlanarNode h(kF21, kHolderId);
     h.node->innerTree = inner.get();
