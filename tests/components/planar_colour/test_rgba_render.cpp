@@ -7,25 +7,17 @@
 
 #include "components/band_render.h"
 #include "components/family_tables.h"
-#include "engine/core/world_tables.h"
+#include "components/component_world.h"
 #include "engine/eval_fixture.h"
 #include "engine/lifecycle_fixture.h"
-#include "noise/octave_drivers.h"
-#include "platform/c_random.h"
 
 namespace {
 
 void prepare_world(sfuncSystem* w) {
     evalfix::init_world(w);
-    KV_srandom(7778);
-    arb_init_Tables(w);
-    for (LaneRecord& lane : w->lanes) {
-        lane.pixelScale = 40.0;
-        lane.fractal.octaves = 16;
-        lane.fractal.tables = &w->tables;
-        Korvane_DefaultFractGlobals(&lane.fractal);
+    prepare_component_world(w, 40.0);
+    for (LaneRecord& lane : w->lanes)
         for (double& v : lane.masterInputs[3]) v = 1.25;
-    }
 }
 
 void expect_same_at_one_and_eight_bands(sfuncSystem* w, const char* what) {
