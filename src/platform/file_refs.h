@@ -20,6 +20,8 @@ inline constexpr int16_t kFileFound = 3;
 struct frefinfos {
     OSType type;              // the file type, from the name's ending
     int16_t state;            // kFileFound when the file was found, else 0
+    uint8_t flag;             // kept as read, no meaning of its own
+    uint8_t folderFlag;       // 1: a folder standing for the first file of the type in it
     unsigned char name[256];  // length-prefixed, Mac Roman
     FSRef parent;             // the folder that holds it
 };

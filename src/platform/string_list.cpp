@@ -16,8 +16,12 @@ const char* resources_folder() {
         std::error_code ec;
         const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
         if (!ec) {
-            const std::filesystem::path beside = exe.parent_path() / "resources";
-            if (std::filesystem::is_directory(beside, ec)) return beside.string();
+            // Beside the program in a build tree, else the installed copy
+            // under the prefix the program was installed into.
+            const std::filesystem::path folder = exe.parent_path();
+            for (const std::filesystem::path& beside :
+                 {folder / "resources", folder.parent_path() / "share" / "korvane" / "resources"})
+                if (std::filesystem::is_directory(beside, ec)) return beside.lexically_normal().string();
         }
         return std::string(KORVANE_SOURCE_RESOURCES);
     }();

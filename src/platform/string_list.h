@@ -9,5 +9,6 @@
 int GetIndString(unsigned char out[256], short listId, short index);
 
 // The resources folder: "resources" beside the running program when it
-// exists there, else the source tree's.
+// exists there, else the installed "../share/korvane/resources" beside it,
+// else the source tree's.
 const char* resources_folder();
