@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -200,4 +201,18 @@ int xFile_ask(FSRef* out) {
     if (!xMASTER_FILE_GET(prompt, {}, &chosen)) return 0;
     if (out) out->path = chosen;
     return 1;
+}
+
+int App_resolveFile(FSRef* found, const FSRef* folder, short searchMode, short askMode) {
+    if (!found) return 0;
+    if (folder && xFile_Locate(found, folder, searchMode, 2)) return 1;
+    gAppInfos.messageMode = 0;
+    gAppInfos.textBuffer[0] = 0;
+    const char kSearching[] = "Searching for file...";
+    gAppInfos.textBuffer[0] = sizeof kSearching - 1;
+    std::memcpy(gAppInfos.textBuffer + 1, kSearching, sizeof kSearching - 1);
+    if (gAppInfos.commandProc) gAppInfos.commandProc(kShowMessageCommand, nullptr);
+    if (!gAppInfos.applicationFolder.path.empty() && xFile_Locate(found, &gAppInfos.applicationFolder, 4, 2)) return 1;
+    if (askMode == 2) return 0;
+    return xFile_ask(found);
 }

@@ -56,3 +56,13 @@ int xFile_Locate(FSRef* ref, const FSRef* folder, short mode, short ask);
 
 // "Where is NAME?": 1 with the file the user chose in out, else 0.
 int xFile_ask(FSRef* out);
+
+// The command that shows the application record's text in the document
+// window's message line.
+inline constexpr int32_t kShowMessageCommand = 504;
+
+// Looks for a moved file (the searched-for name and wanted types): in the
+// folder with the search mode, then, telling the user "Searching for
+// file...", in the program's folder 7 levels deep; then asks unless askMode
+// is 2. 1 with the file in found.
+int App_resolveFile(FSRef* found, const FSRef* folder, short searchMode, short askMode);
