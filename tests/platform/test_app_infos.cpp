@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -219,4 +220,14 @@ TEST_F(AppRecord, PercentLabelAndReportStopAt255Characters) {
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].text, "Static Mem block too small=\"0\"");
     EXPECT_EQ(boxes.shown[1].text, std::string(250, 'b') + "=\"123");
+}
+
+TEST(ResourcesFolder, BesideTheProgramElseTheInstalledCopy) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp.file("prefix/bin"));
+    std::filesystem::create_directories(temp.file("prefix/share/korvane/resources"));
+    EXPECT_EQ(resources_folder_beside(temp.file("prefix/bin")), temp.file("prefix/share/korvane/resources"));
+    std::filesystem::create_directories(temp.file("prefix/bin/resources"));
+    EXPECT_EQ(resources_folder_beside(temp.file("prefix/bin")), temp.file("prefix/bin/resources"));
+    EXPECT_EQ(resources_folder_beside(temp.file("nowhere")), "");
 }
