@@ -34,11 +34,6 @@ void note_failed_write(int fork, int err) {
     it->second.err = err;
 }
 
-bool is_single_name(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
 int open_with_permission(const std::string& path, short permission) {
     const int flags = permission == fsRdPerm ? O_RDONLY : permission == fsWrPerm ? O_WRONLY : O_RDWR;
     const int fd = open_regular_file(path, flags);
@@ -119,7 +114,7 @@ int PBfFile_Close(int fork) {
 }
 
 int xFile_Create(const FSRef* folder, const std::string& name, OSType, OSType, FSRef* outRef) {
-    if (!folder || !is_single_name(name)) return 0;
+    if (!folder || !is_single_file_name(name)) return 0;
     std::error_code ec;
     if (!std::filesystem::is_directory(folder->path, ec)) return 0;
     const std::string path = (std::filesystem::path(folder->path) / name).string();
@@ -165,7 +160,7 @@ std::string xFile_CreateURL(const frefinfos* record, OSType) {
     std::string utf8;
     PSTRING_2_HFS(record->name, &utf8);
     std::error_code ec;
-    if (!is_single_name(utf8) || !std::filesystem::is_directory(record->parent.path, ec)) return {};
+    if (!is_single_file_name(utf8) || !std::filesystem::is_directory(record->parent.path, ec)) return {};
     return (std::filesystem::path(record->parent.path) / utf8).string();
 }
 

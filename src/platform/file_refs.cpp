@@ -37,15 +37,15 @@ constexpr TypeEnding kEndings[] = {
 // Names shorter than this have no type: "tiff" alone is a name, not an ending.
 constexpr size_t kShortestTypedName = 5;
 
-bool is_single_component(const std::string& name) {
+}  // namespace
+
+bool is_single_file_name(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
 }
 
-}  // namespace
-
 int MakeFileFSRef(const FSRef* folder, const std::string& name, FSRef* out) {
-    if (!folder || !is_single_component(name)) return 0;
+    if (!folder || !is_single_file_name(name)) return 0;
     const std::filesystem::path path = std::filesystem::path(folder->path.empty() ? "." : folder->path) / name;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return 0;

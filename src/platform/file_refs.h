@@ -26,6 +26,10 @@ struct frefinfos {
     FSRef parent;             // the folder that holds it
 };
 
+// True for one name of a folder's item: not empty, ".", ".." and without
+// '/' or NUL.
+bool is_single_file_name(const std::string& name);
+
 // 1 when an item with that UTF-8 name exists in the folder (out is set to
 // it), else 0. Names that are not a single path component are refused.
 int MakeFileFSRef(const FSRef* folder, const std::string& name, FSRef* out);

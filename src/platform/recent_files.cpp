@@ -9,6 +9,7 @@
 #include "platform/app_infos.h"
 #include "platform/error_report.h"
 #include "platform/file_access.h"
+#include "platform/file_names.h"
 #include "platform/file_search.h"
 #include "platform/mac_roman.h"
 #include "platform/recent_files_block.h"
@@ -58,9 +59,7 @@ RecentPopUp* SetRecentPopUp(RecentPopUp* popUp) {
 std::string mime_type_of_file_type(OSType type) {
     if (type == fourcc("zrKv")) return "application/x-korvane-document";
     if (type == fourcc("ecpl")) return "application/x-korvane-palettes";
-    const char inputs = char(type >> 8), outputs = char(type);
-    if ((type >> 16) == (fourcc("st\0\0") >> 16) && inputs >= '1' && inputs <= '4' && outputs >= '1' && outputs <= '5')
-        return "application/x-korvane-compiled-tree";
+    if (ending_of_type(type).starts_with("cp")) return "application/x-korvane-compiled-tree";
     return "application/octet-stream";
 }
 

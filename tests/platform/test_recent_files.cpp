@@ -264,6 +264,13 @@ TEST_F(RecentFiles, OpeningSendsTheEntryAndOptionRemoves) {
     EXPECT_EQ(sent.size(), 1u);
 }
 
+TEST(RecentFilesTypes, MimeTypesOfOurFiles) {
+    EXPECT_EQ(mime_type_of_file_type(fourcc("zrKv")), "application/x-korvane-document");
+    EXPECT_EQ(mime_type_of_file_type(fourcc("st45")), "application/x-korvane-compiled-tree");
+    EXPECT_EQ(mime_type_of_file_type(fourcc("st51")), "application/octet-stream");
+    EXPECT_EQ(mime_type_of_file_type(fourcc("ecpl")), "application/x-korvane-palettes");
+}
+
 TEST_F(RecentFiles, MenuNamesStopAt63Characters) {
     remember(nullptr, record("/d", std::string(70, 'm')));
     remember(nullptr, record("/d", "short"));
