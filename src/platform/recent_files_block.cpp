@@ -87,8 +87,10 @@ std::vector<uint8_t> encode_recent_block(const frefinfos* records, int count) {
     }
     for (int k = 0; k < count; ++k) {
         if (records[k].name[0] == 0) continue;
+        // A folder too long to be read back is written empty (dropped when
+        // read), never cut into the name of another folder.
         const std::string& path = records[k].parent.path;
-        const size_t n = std::min(path.size(), kLongestRecentPath);
+        const size_t n = path.size() <= kLongestRecentPath ? path.size() : 0;
         w.u16(static_cast<uint16_t>(n));
         w.bytes(path.data(), n);
     }

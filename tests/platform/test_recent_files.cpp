@@ -127,6 +127,12 @@ TEST(RecentBlock, FieldsAtTheirOffsetsAndPathsAfterTheTable) {
     EXPECT_EQ(back.records[1].parent.path, "/tmp");
     EXPECT_EQ(back.records[0].flag, 1);
     EXPECT_EQ(encode_recent_block(back.records, back.count), bytes);
+
+    // A folder too long to read back is written empty and dropped on reading.
+    frefinfos tooLong = record("/" + std::string(4096, 'p'), "a.korv");
+    const std::vector<uint8_t> cut = encode_recent_block(&tooLong, 1);
+    EXPECT_EQ(cut.size(), 8256u + 2);
+    EXPECT_EQ(decode_recent_block(cut).count, 0);
 }
 
 TEST(RecentBlock, UntrustedBlocksKeepOnlyWhatIsSound) {
