@@ -56,7 +56,8 @@ fuzz: deps
 	@for t in build-fuzz/tests/fuzz/fuzz_*; do \
 	  name=$$(basename $$t); mkdir -p build-fuzz/corpus/$$name; \
 	  echo "== $$name"; \
-	  $$t -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$name tests/fuzz/seeds/$${name#fuzz_} || exit 1; \
+	  extra=""; [ $$name = fuzz_movie_input ] && extra=-rss_limit_mb=1024; \
+	  $$t -max_total_time=$(FUZZ_SECONDS) $$extra build-fuzz/corpus/$$name tests/fuzz/seeds/$${name#fuzz_} || exit 1; \
 	done
 
 # Every benchmark program; each ends with its `ratio <name>: <value>` lines.

@@ -107,6 +107,14 @@ bool check_output(const RenderToolOptions& o, std::string* error) {
         *error = "cannot write '" + o.output + "': the file name is too long or has characters a file record cannot hold";
         return false;
     }
+    // Refused now rather than after a render of minutes that cannot be written.
+    if (o.width > 0 && o.height > 0) {
+        const std::string tooLarge = picture_size_refusal(e->type, o.heightMap, o.width, o.height);
+        if (!tooLarge.empty()) {
+            *error = "cannot write '" + o.output + "': " + tooLarge;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -121,13 +129,13 @@ int report_progress(renderjob* job, int row) {
 
 const char* render_tool_usage() {
     return "usage: korvane-render [DOCUMENT] [--size WxH] [--threads N] [--aa 0|1] [--time T] [--seed N] "
-           "[--height-map] [-o FILE]";
+           "[--height-map] [--timeout SECONDS] [-o FILE]";
 }
 
 bool parse_render_tool_args(const std::vector<std::string>& args, RenderToolOptions* o, std::string* error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool takesValue = a == "--size" || a == "--threads" || a == "--aa" || a == "--time" || a == "--seed" || a == "-o";
+        const bool takesValue = a == "--size" || a == "--threads" || a == "--aa" || a == "--time" || a == "--seed" || a == "--timeout" || a == "-o";
         if (takesValue && i + 1 >= args.size()) {
             *error = "option " + a + " needs a value";
             return false;
@@ -155,6 +163,11 @@ bool parse_render_tool_args(const std::vector<std::string>& args, RenderToolOpti
                 return false;
             }
             o->timeGiven = true;
+        } else if (a == "--timeout") {
+            if (!parse_seconds(value, &o->timeout) || !(o->timeout > 0)) {
+                *error = "bad timeout '" + value + "': give seconds, more than 0";
+                return false;
+            }
         } else if (a == "--seed") {
             if (!whole_number(value, &o->seed)) {
                 *error = "bad seed '" + value + "': give a whole number";
@@ -202,9 +215,11 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world) {
                                   : Korvane_SetUpQuartzRender(nullptr, jobs, world, destination, w, h, &picture);
     if (!ready) return kExitFailure;
     jobs[0].abortCheck = report_progress;
+    if (o.timeout > 0) KV_SetRenderDeadline(&jobs[0], o.timeout);
 
     std::fprintf(stderr, "korvane-render: rendering %d x %d%s on %d threads%s\n", w, h, o.heightMap ? " heights" : "",
                  KV_RenderBands(), o.antialias ? " with antialias" : "");
+    KV_clear_error();
     const int result = gInterrupted ? kRenderRefused : KV_MultiProcRender(jobs, o.antialias ? 1 : 0);
     if (result == kRenderFinished && !gInterrupted) std::fprintf(stderr, "\rkorvane-render: 100%%\n");
     else std::fprintf(stderr, "\n");
@@ -213,9 +228,16 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world) {
         std::fprintf(stderr, "korvane-render: interrupted, nothing written\n");
         return kExitInterrupted;
     }
+    if (result == kRenderDeadlinePassed) {
+        QZ_DisposeAccessPix(&picture);
+        std::fprintf(stderr, "korvane-render: %s, nothing written\n", render_deadline_message(&jobs[0]).c_str());
+        return kExitTimedOut;
+    }
     if (result != kRenderFinished) {
         QZ_DisposeAccessPix(&picture);
-        std::fprintf(stderr, "korvane-render: the render did not run, nothing written\n");
+        const std::string& why = KV_last_error();
+        std::fprintf(stderr, "korvane-render: %s Nothing was written.\n",
+                     why.empty() ? "The render did not run." : why.c_str());
         return kExitFailure;
     }
 
@@ -237,6 +259,13 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world) {
     return kExitOk;
 }
 
+void print_render_tool_warnings() {
+    for (const KVWarning& w : KV_take_warnings()) {
+        if (w.count > 1) std::fprintf(stderr, "korvane-render: warning: %s (%d times)\n", w.message.c_str(), w.count);
+        else std::fprintf(stderr, "korvane-render: warning: %s\n", w.message.c_str());
+    }
+}
+
 int render_tool_main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 0));
     RenderToolOptions options;
@@ -252,8 +281,13 @@ int render_tool_main(int argc, char** argv) {
     sfuncSystem* world = Korvane_StartUp(ProgramKind::kKorvane, options.seed, nullptr);
     if (!options.document.empty()) {
         KV_clear_error();
+        KV_take_warnings();
         const FSRef document{fs::absolute(options.document).string()};
-        if (arb_READ(world, &document, 1, 1, nullptr) != 1) {
+        const int read = arb_READ(world, &document, 1, 1, nullptr);
+        // The render goes on after repairs, but the user must know the
+        // picture is not quite the document's.
+        print_render_tool_warnings();
+        if (read != 1) {
             const std::string& why = KV_last_error();
             std::fprintf(stderr, "korvane-render: cannot read the document '%s'%s%s\n", options.document.c_str(),
                          why.empty() ? "" : ": ", why.c_str());

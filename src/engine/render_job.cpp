@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -11,6 +13,7 @@
 #include "engine/block_evaluation.h"
 #include "engine/evaluation_preparation.h"
 #include "engine/world.h"
+#include "platform/error_report.h"
 
 EventFetchProc gFetchEventsHook = nullptr;
 
@@ -39,18 +42,18 @@ std::atomic<bool> gRendering{false};
 
 short lane_of(const renderjob* job) { return static_cast<short>(std::clamp(job->bandIndex & 0xFFFF, 0, kLanes - 1)); }
 
-bool aborted() { return gAppInfos.abortWord.load(std::memory_order_relaxed) != 0; }
-
-bool usable_picture(const AccessPix* p) {
-    if (!p || !p->base || p->width == 0 || p->height == 0) return false;
-    if (p->depth != 32 && p->depth != 16) return false;
-    return int64_t(p->rowBytes) >= int64_t(p->width) * (p->depth / 8);
+// The abort check of every render loop: the abort word, or the job's
+// deadline passing (which then sets the abort word, stopping every band).
+bool aborted(const renderjob* job) {
+    if (gAppInfos.abortWord.load(std::memory_order_relaxed) != 0) return true;
+    if (job->deadline == std::chrono::steady_clock::time_point{} || std::chrono::steady_clock::now() < job->deadline)
+        return false;
+    int expected = 0;
+    gAppInfos.abortWord.compare_exchange_strong(expected, kRenderDeadlinePassed);
+    return true;
 }
 
-bool usable_world(const sfuncSystem* w) {
-    if (!w || w->count < 1 || w->count > kMaxNodes) return false;
-    return w->viewX1 != w->viewX0 && w->viewY1 != w->viewY0;
-}
+
 
 template <typename T>
 T* row_of(const renderjob* job, int row) {
@@ -71,6 +74,37 @@ void run_worker(renderjob* job) {
 }
 
 }  // namespace
+
+std::string render_refusal_reason(const renderjob* job) {
+    const AccessPix* p = job ? job->picture : nullptr;
+    if (!p || !p->base || p->width == 0 || p->height == 0) return "the picture has no pixels";
+    if ((p->depth != 32 && p->depth != 16) || int64_t(p->rowBytes) < int64_t(p->width) * (p->depth / 8))
+        return "the picture's pixel layout cannot be rendered into";
+    const sfuncSystem* w = job->world;
+    if (!w) return "there is no world to render";
+    if (w->count < 1 || w->count > kMaxNodes) return "the tree has " + std::to_string(w->count) + " nodes";
+    if (!(w->viewX1 != w->viewX0 && w->viewY1 != w->viewY0)) return "the view has no width or no height";
+    return {};
+}
+
+void KV_SetRenderDeadline(renderjob* job, double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) {
+        job->deadline = {};
+        job->deadlineSeconds = 0;
+        return;
+    }
+    using namespace std::chrono;
+    // Beyond a year is no deadline anyone waits for; the cap keeps the sum in range.
+    const double capped = std::min(seconds, 3.2e7);
+    job->deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(capped));
+    job->deadlineSeconds = seconds;
+}
+
+std::string render_deadline_message(const renderjob* job) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", job->deadlineSeconds);
+    return std::string("stopped: the picture took longer than ") + seconds + " s";
+}
 
 void KV_SetRenderBands(int bands) { gBands.store(std::clamp(bands, 1, kMaxBands)); }
 int KV_RenderBands() { return gBands.load(); }
@@ -128,7 +162,7 @@ void RW_Render(renderjob* job) {
             KVcolor_evaluate_filled(world, lane, block);
             std::copy_n(block, job->columnEnd - c, row + c);
         }
-        if (aborted()) break;
+        if (aborted(job)) break;
         if (job->target) FullScreenproc(job, r);
     }
 }
@@ -164,7 +198,7 @@ void supersample_rows(renderjob* job) {
             if (gFetchEventsHook) gFetchEventsHook();
             if (job->abortCheck) job->abortCheck(job, r);
         }
-        if (aborted()) break;
+        if (aborted(job)) break;
         if (job->target) FullScreenproc(job, r);
     }
 }
@@ -204,9 +238,13 @@ void FullScreenproc(renderjob* job, int row) {
 
 int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends, int bands) {
     bool expected = false;
-    if (!gRendering.compare_exchange_strong(expected, true)) return kRenderRefused;
+    if (!gRendering.compare_exchange_strong(expected, true)) {
+        KV_report_error("The picture was not rendered: another render is running.");
+        return kRenderRefused;
+    }
     renderjob& job0 = jobs[0];
-    if (!usable_picture(job0.picture) || !usable_world(job0.world)) {
+    if (const std::string why = render_refusal_reason(&job0); !why.empty()) {
+        KV_report_error("The picture was not rendered: " + why + ".");
         gRendering.store(false);
         return kRenderRefused;
     }
@@ -244,7 +282,9 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
     }
     std::atomic_ref<int16_t>(job0.busy).store(0);
     gRendering.store(false);
-    return gAppInfos.abortWord.load();
+    const int result = gAppInfos.abortWord.load();
+    if (result == kRenderDeadlinePassed) KV_report_error(render_deadline_message(&job0));
+    return result;
 }
 
 int KV_MultiProcRender(renderjob* jobs, int antialias) {

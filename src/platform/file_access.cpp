@@ -12,14 +12,17 @@
 
 int PBfFile_Open(const FSRef* file, short permission) {
     if (!file || file->path.empty()) return 0;
-    const int flags = (permission == fsRdPerm ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    // Non-blocking, so a FIFO or device in a file's place is refused at once
+    // instead of waiting for a writer for ever.
+    const int flags = (permission == fsRdPerm ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     int fd = ::open(file->path.c_str(), flags);
     if (fd < 0) return 0;
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return 0;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (fd == 0) {
         // 0 means failure to the callers: move the file off it.
         const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 1);

@@ -4,8 +4,10 @@
 #include <bitset>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "colour/palette_io.h"
+#include "engine/camera_path.h"
 #include "engine/colour_functions.h"
 #include "engine/keyframe_image.h"
 #include "noise/kv_tables.h"
@@ -16,11 +18,15 @@ namespace {
 
 constexpr double kNtscRate = 29.97;
 
-// One axis of the view: a pair that is (0, 0) or not finite is the default.
+// One axis of the view: a pair that is (0, 0) or not finite is the default;
+// so is a pair the render cannot map pixels onto (equal bounds, or bounds
+// whose distance overflows), which is said.
 void read_view_pair(ByteReader& r, double* lo, double* hi) {
     const double a = r.f64();
     const double b = r.f64();
-    if (!std::isfinite(a) || !std::isfinite(b) || (a == 0.0 && b == 0.0)) {
+    const bool unset = !std::isfinite(a) || !std::isfinite(b) || (a == 0.0 && b == 0.0);
+    if (unset || a == b || !std::isfinite(b - a)) {
+        if (!unset) KV_report_warning("The document's view had no usable size and was reset to the default view.");
         *lo = -std::numbers::pi;
         *hi = std::numbers::pi;
     } else {
@@ -124,7 +130,18 @@ void arb_readArbreMisc(std::span<const uint8_t> record, sfuncSystem* world, shor
         const int16_t current = r.i16();
         a.keyCount = static_cast<int16_t>(std::clamp<int>(r.i16(), 0, kMaxKeys));
         a.currentKey = static_cast<int16_t>(std::clamp<int>(current, 0, std::max(0, a.keyCount - 1)));
-        for (int k = 0; k < a.keyCount; ++k) read_keyframe(r, &a.keys[k]);
+        int raised = 0;
+        for (int k = 0; k < a.keyCount; ++k) {
+            read_keyframe(r, &a.keys[k]);
+            // A camera narrower than the floor gives a view the render cannot
+            // map; 0 is a camera never set, which the floor serves silently.
+            if (a.keys[k].halfWidth != 0.0 && a.keys[k].halfWidth < kMinHalfWidth) {
+                a.keys[k].halfWidth = kMinHalfWidth;
+                ++raised;
+            }
+        }
+        if (raised > 0)
+            KV_report_warning(std::to_string(raised) + " keyframe cameras were narrower than the smallest view and were widened.");
         r.seek(docoff::kFrameRate);
         const int16_t whole = r.i16();
         const uint16_t ntsc = r.u16();
@@ -155,7 +172,7 @@ void arb_readArbreMisc(std::span<const uint8_t> record, sfuncSystem* world, shor
             world->tables.perm[kPermSize] = perm[0];
             arb_compRndVecTable(world);
         } else {
-            KV_report_error("The document's noise table is damaged; the current one is kept.");
+            KV_report_warning("The document's noise table is damaged; the current one is kept.");
         }
     }
 }
