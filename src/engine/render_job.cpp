@@ -42,10 +42,9 @@ std::atomic<bool> gRendering{false};
 
 short lane_of(const renderjob* job) { return static_cast<short>(std::clamp(job->bandIndex & 0xFFFF, 0, kLanes - 1)); }
 
-// The abort check of every render loop: the abort word, or the job's
-// deadline passing (which then sets the abort word, stopping every band).
-bool aborted(const renderjob* job) {
-    if (gAppInfos.abortWord.load(std::memory_order_relaxed) != 0) return true;
+// True once the job's deadline has passed, which then sets the abort word
+// so that every band stops; false at once for a job without one.
+bool deadline_passed(const renderjob* job) {
     if (job->deadline == std::chrono::steady_clock::time_point{} || std::chrono::steady_clock::now() < job->deadline)
         return false;
     int expected = 0;
@@ -53,7 +52,12 @@ bool aborted(const renderjob* job) {
     return true;
 }
 
-
+// The abort check of every render loop, at the end of each row. A job with
+// a deadline also looks at the clock before each block: one row of a
+// document whose work multiplies can take far longer than any budget.
+bool aborted(const renderjob* job) {
+    return gAppInfos.abortWord.load(std::memory_order_relaxed) != 0 || deadline_passed(job);
+}
 
 template <typename T>
 T* row_of(const renderjob* job, int row) {
@@ -153,6 +157,7 @@ void RW_Render(renderjob* job) {
         const double y = job->yOrigin - r * job->yStep;
         uint32_t* row = row_of<uint32_t>(job, r);
         for (int c = job->columnStart; c < job->columnEnd; c += kBlock) {
+            if (deadline_passed(job)) break;
             KV_set_block_coordinates(world, lane, job->xOrigin, job->xStep, c, y);
             if (c + kBlock <= job->columnEnd) {
                 KVcolor_evaluate_filled(world, lane, row + c);
@@ -187,6 +192,7 @@ void supersample_rows(renderjob* job) {
         const double y = job->yOrigin - r * job->yStep;
         Pixel* row = row_of<Pixel>(job, r);
         for (int c = job->columnStart; c < job->columnEnd; c += kBlock / 2) {
+            if (deadline_passed(job)) break;
             KV_set_block_coordinates(world, lane, job->xOrigin, half, 2 * int64_t(c), y);
             Evaluate(world, lane, a);
             KV_set_block_coordinates(world, lane, job->xOrigin, half, 2 * int64_t(c), y - half);
