@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build run test test-release test-sanitize test-tsan test-fuzz bench fuzz clean
+.PHONY: all deps build run test check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
 
 all: build
 
@@ -21,7 +21,11 @@ build: deps
 run: build
 	./build/tools/korvane-render -o build/korvane.png
 
-test: deps test-release test-sanitize test-tsan test-fuzz
+test: deps check-layers test-release test-sanitize test-tsan test-fuzz
+
+# Every include goes down the floors (platform < colour < noise < engine < ...).
+check-layers:
+	@bash scripts/check-layers.sh
 
 test-release: build
 	cd build && ctest -j $(JOBS) --output-on-failure

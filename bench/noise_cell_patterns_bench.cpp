@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "noise/bubbles_spots_patterns.h"
 #include "noise/cell_procedures.h"
 #include "noise/maze_lattices.h"
 #include "noise/octave_drivers.h"
 #include "noise/overlapping_regions.h"
 #include "platform/c_random.h"
+#include "engine/core/world_tables.h"
 
 namespace {
 

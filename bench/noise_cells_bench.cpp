@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "noise/accumulating_drivers.h"
 #include "noise/fp_bases.h"
 #include "noise/jittered_cells.h"
 #include "noise/octave_drivers.h"
 #include "noise/rock_bases.h"
 #include "platform/c_random.h"
+#include "engine/core/world_tables.h"
 
 namespace {
 

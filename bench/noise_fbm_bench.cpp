@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "noise/fbm_block.h"
 #include "noise/gradient_noise.h"
 #include "noise/octave_drivers.h"
 #include "noise/value_noise.h"
 #include "platform/c_random.h"
+#include "engine/core/world_tables.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "bench_ratio.h"
-#include "engine/handler_messages.h"
-#include "engine/registry.h"
-#include "engine/tree_traversal.h"
-#include "engine/world.h"
-#include "noise/kv_tables.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/world.h"
+#include "engine/core/world_tables.h"
 #include "platform/c_random.h"
 
 namespace {

@@ -14,11 +14,11 @@
 
 #include "bench_ratio.h"
 #include "colour/pixel_buffer.h"
-#include "engine/block_evaluation.h"
-#include "engine/render_job.h"
-#include "engine/tree_traversal.h"
-#include "engine/world.h"
-#include "noise/kv_tables.h"
+#include "engine/evaluation/block_evaluation.h"
+#include "engine/evaluation/render_job.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/world.h"
+#include "engine/core/world_tables.h"
 #include "noise/lattice.h"
 #include "platform/c_random.h"
 

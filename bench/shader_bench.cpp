@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "engine/colour_functions.h"
-#include "engine/tree_traversal.h"
-#include "noise/kv_tables.h"
+#include "engine/shading/colour_functions.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/world_tables.h"
 #include "platform/c_random.h"
 #include "platform/numeric.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "bench_ratio.h"
-#include "engine/world.h"
-#include "noise/kv_tables.h"
+#include "engine/core/world.h"
+#include "engine/core/world_tables.h"
 #include "platform/c_random.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/registry.h"
-#include "engine/tree_lifecycle.h"
-#include "engine/tree_traversal.h"
-#include "noise/kv_tables.h"
+#include "engine/core/registry.h"
+#include "engine/editing/tree_lifecycle.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/world_tables.h"
 #include "treefiles/compiled_tree_files.h"
 #include "treefiles/document_file.h"
 #include "treefiles/tree_file_form.h"

@@ -12,7 +12,7 @@
 #include "colour/font_names.h"
 #include "colour/pixel_buffer.h"
 #include "colour/quartz_record.h"
-#include "engine/app_infos.h"
+#include "platform/app_infos.h"
 #include "platform/mac_roman.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "colour/picture_decoding.h"
 #include "colour/picture_encoding.h"
 #include "colour/pixel_buffer.h"
-#include "engine/app_infos.h"
+#include "platform/app_infos.h"
 #include "platform/atomic_save.h"
 #include "platform/error_report.h"
 #include "platform/mac_roman.h"

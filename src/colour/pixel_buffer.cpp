@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "colour/colour_word.h"
-#include "effects/backdrop.h"
+#include "colour/backdrop.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "media/image_lists.h"
 #include "media/movie_input.h"
 #include "platform/file_refs.h"

@@ -26,8 +26,8 @@ extern "C" {
 #include "media/image_lists.h"
 #include "platform/error_report.h"
 #include "platform/numeric.h"
+#include "engine/core/pm_input_services.h"
 #include "platform/regular_files.h"
-#include "treefiles/pm_input_services.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <mutex>
 
 #include "colour/access_pix.h"
-#include "engine/pm_input.h"
-#include "media/movie_frames.h"
+#include "engine/core/pm_input.h"
+#include "engine/core/movie_frames.h"
 #include "platform/file_refs.h"
 #include "platform/geometry.h"
 

@@ -6,7 +6,7 @@
 #include "colour/colour_gradient.h"
 #include "colour/colour_models.h"
 #include "colour/colour_word.h"
-#include "engine/colour_tables.h"
+#include "colour/colour_tables.h"
 
 namespace {
 

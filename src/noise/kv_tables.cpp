@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/world.h"
 #include "platform/c_random.h"
 
 namespace {
@@ -21,8 +20,7 @@ inline double sine_step(const KVtables* t, int32_t i) {
 
 }  // namespace
 
-void arb_compRndVecTable(sfuncSystem* world) {
-    KVtables* t = &world->tables;
+void derive_kv_tables(KVtables* t) {
     uint32_t* perm = t->perm;
     perm[kPermSize] = perm[0];
 
@@ -52,8 +50,7 @@ void arb_compRndVecTable(sfuncSystem* world) {
     t->rndvec[kPermSize + 1] = t->rndvec[1];
 }
 
-void arb_init_Tables(sfuncSystem* world) {
-    KVtables* t = &world->tables;
+void build_kv_tables(KVtables* t) {
     build_sine(t);
     for (int i = 0; i < kPermSize; ++i) t->perm[i] = static_cast<uint32_t>(i);
     // Exactly one draw per entry, in this order: every noise of a document
@@ -65,7 +62,7 @@ void arb_init_Tables(sfuncSystem* world) {
         t->perm[j] = tmp;
     }
     t->perm[kPermSize] = t->perm[0];
-    arb_compRndVecTable(world);
+    derive_kv_tables(t);
 }
 
 double TableSin(const KVtables* tables, double x) {
@@ -84,5 +81,3 @@ double TableSin(const KVtables* tables, double x) {
     double s = a + (b - a) * (t - n);
     return x < 0.0 ? -s : s;
 }
-
-double TableSin(double x) { return TableSin(&gKorvaneWorld->tables, x); }

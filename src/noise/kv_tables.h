@@ -10,7 +10,6 @@
 
 #include "colour/palette.h"
 
-struct sfuncSystem;
 
 struct fvec2 {
     float x, y;
@@ -38,15 +37,15 @@ struct KVtables {
     double sine[kSineSize];             // sin(i·π/4096), half a period
 };
 
-// Rebuilds perm, grad, rot, rndvec, angvec and sine of the world's tables,
-// drawing exactly 1,024 numbers from the engine's generator (KV_random).
-void arb_init_Tables(sfuncSystem* world);
+// Rebuilds perm, grad, rot, rndvec, angvec and sine of the tables, drawing
+// exactly 1,024 numbers from the engine's generator (KV_random). The world's
+// form, arb_init_Tables, is in engine/world_tables.h.
+void build_kv_tables(KVtables* tables);
 
 // Derives grad, rot, rndvec and angvec (and the copy entries) from perm;
 // draws nothing.
-void arb_compRndVecTable(sfuncSystem* world);
+void derive_kv_tables(KVtables* tables);
 
-// Table-driven sine from the current world's (gKorvaneWorld) table.
-double TableSin(double x);
-// The same from given tables, for code that holds them already.
+// Table-driven sine from the given tables; the current world's form is in
+// engine/world_tables.h.
 double TableSin(const KVtables* tables, double x);

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/family_shape.h"
-#include "engine/form_check.h"
-#include "engine/handler_messages.h"
-#include "engine/registry.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/family_shape.h"
+#include "engine/editing/form_check.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
 #include "platform/atomic_save.h"
 #include "platform/error_report.h"
 #include "platform/file_access.h"
 #include "platform/file_dialog.h"
 #include "platform/file_names.h"
 #include "platform/sys_beep.h"
-#include "treefiles/compiled_tree_shape.h"
+#include "engine/core/compiled_tree_shape.h"
 #include "treefiles/tree_file_form.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "platform/file_refs.h"
-#include "treefiles/tree_file_record.h"
+#include "engine/core/tree_file_record.h"
 
 inline constexpr OSType kCompiledTreeCreator = fourcc("Reru");
 

@@ -1,6 +1,6 @@
 #include "treefiles/document_file.h"
 
-#include "engine/world_init.h"
+#include "engine/core/world_init.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "colour/picture_files.h"
-#include "engine/form_check.h"
-#include "engine/handler_messages.h"
-#include "engine/tree_file_bridge.h"
-#include "engine/tree_lifecycle.h"
-#include "engine/tree_traversal.h"
-#include "media/movie_frames.h"
+#include "engine/editing/form_check.h"
+#include "engine/core/handler_messages.h"
+#include "engine/editing/tree_file_bridge.h"
+#include "engine/editing/tree_lifecycle.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/movie_frames.h"
 #include "platform/atomic_save.h"
 #include "platform/error_report.h"
 #include "platform/file_names.h"
@@ -22,8 +22,8 @@
 #include "platform/regular_files.h"
 #include "platform/sys_beep.h"
 #include "treefiles/compiled_tree_files.h"
-#include "treefiles/compiled_tree_shape.h"
-#include "treefiles/pm_input_services.h"
+#include "engine/core/compiled_tree_shape.h"
+#include "engine/core/pm_input_services.h"
 #include "treefiles/tree_file_form.h"
 
 MovieInputHooks gMovieInputHooks;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "platform/file_refs.h"
 #include "treefiles/document_settings.h"
 #include "treefiles/sound_settings.h"

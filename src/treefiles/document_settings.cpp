@@ -7,10 +7,10 @@
 #include <string>
 
 #include "colour/palette_io.h"
-#include "engine/camera_path.h"
-#include "engine/colour_functions.h"
-#include "engine/keyframe_image.h"
-#include "noise/kv_tables.h"
+#include "engine/animation/camera_path.h"
+#include "engine/shading/colour_functions.h"
+#include "engine/animation/keyframe_image.h"
+#include "engine/core/world_tables.h"
 #include "platform/error_report.h"
 #include "platform/numeric.h"
 

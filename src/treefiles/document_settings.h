@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "platform/byte_stream.h"
 
 inline constexpr size_t kDocumentRecordBytes = 29256;

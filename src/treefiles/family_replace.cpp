@@ -2,10 +2,10 @@
 // count keeping the outputs, and to another output count keeping the inputs.
 #include <cstdint>
 
-#include "engine/editor_services.h"
-#include "engine/family_shape.h"
-#include "engine/placement_rules.h"
-#include "engine/world.h"
+#include "engine/editing/editor_services.h"
+#include "engine/core/family_shape.h"
+#include "engine/editing/placement_rules.h"
+#include "engine/core/world.h"
 #include "treefiles/structural_edit_rows.h"
 #include "treefiles/structural_edits.h"
 

@@ -1,7 +1,7 @@
 #include "treefiles/structural_edit_rows.h"
 
-#include "engine/placement_rules.h"
-#include "engine/registry.h"
+#include "engine/editing/placement_rules.h"
+#include "engine/core/registry.h"
 #include "treefiles/structural_edits.h"
 
 int highest_level(const filesmalltree* block) {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/family_shape.h"
-#include "treefiles/tree_file_record.h"
+#include "engine/core/family_shape.h"
+#include "engine/core/tree_file_record.h"
 
 struct gfunc;
 struct smalltree;

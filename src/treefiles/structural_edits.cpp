@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/component_memory.h"
-#include "engine/editor_services.h"
-#include "engine/form_check.h"
-#include "engine/registry.h"
-#include "engine/tree_file_bridge.h"
-#include "engine/tree_lifecycle.h"
-#include "engine/tree_traversal.h"
-#include "engine/world.h"
+#include "engine/core/component_memory.h"
+#include "engine/editing/editor_services.h"
+#include "engine/editing/form_check.h"
+#include "engine/core/registry.h"
+#include "engine/editing/tree_file_bridge.h"
+#include "engine/editing/tree_lifecycle.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/world.h"
 #include "platform/sys_beep.h"
 #include "treefiles/structural_edit_rows.h"
 

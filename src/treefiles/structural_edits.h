@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "treefiles/tree_file_record.h"
+#include "engine/core/tree_file_record.h"
 
 struct gfunc;
 struct smalltree;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/tree_file_bridge.h"
+#include "engine/editing/tree_file_bridge.h"
 #include "platform/byte_stream.h"
 #include "platform/file_access.h"
 

@@ -2,9 +2,9 @@
 // a block and back, with the rules that older file versions need.
 #pragma once
 
-#include "engine/tree.h"
+#include "engine/core/tree.h"
 #include "platform/file_refs.h"
-#include "treefiles/tree_file_record.h"
+#include "engine/core/tree_file_record.h"
 
 // Versions of the tree file form that the readers accept.
 inline constexpr short kFirstReadableVersion = 15;

@@ -10,7 +10,7 @@
 #include "colour/picture_encoding.h"
 #include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
-#include "engine/app_infos.h"
+#include "platform/app_infos.h"
 #include "picture_fixture.h"
 #include "platform/temp_folder.h"
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/handler_messages.h"
-#include "engine/registry.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
-#include "noise/kv_tables.h"
+#include "engine/core/world_tables.h"
 #include "noise/octave_drivers.h"
 #include "platform/c_random.h"
 
@@ -51,7 +51,7 @@ TEST(WholeRegistry, IdsAndNamesAreUniqueAndCountsMatch) {
     TestWorld world;
     ASSERT_EQ(all_families().size(), 17u);
     for (const FamilyTable* f : all_families()) {
-        SCOPED_TRACE(f->name);
+        SCOPED_TRACE(f->shape->name);
         ASSERT_NE(f->holder, nullptr);
         EXPECT_EQ(f->holder->id, kHolderId);
         EXPECT_TRUE(family_has_id(*f, f->defaultId));
@@ -65,22 +65,22 @@ TEST(WholeRegistry, IdsAndNamesAreUniqueAndCountsMatch) {
         }
         // One row per id. Exception: f25 counts 30 ids, but id 18 names no
         // component (binding gives it the family default and the id 8).
-        EXPECT_EQ(f->rowCount, f->type == kF25 ? f->idCount - 1 : getTypedFuncEntries(f->type));
+        EXPECT_EQ(f->rowCount, f->shape->type == kF25 ? f->idCount - 1 : getTypedFuncEntries(f->shape->type));
         std::set<std::string> evalNames, displayNames;
         for (const ComponentRow* row : rows_of(*f)) {
             ASSERT_NE(row->evalName, nullptr);
             ASSERT_NE(row->handlerName, nullptr);
             ASSERT_NE(row->eval, nullptr);
             ASSERT_NE(row->handler, nullptr);
-            EXPECT_EQ(std::string(row->evalName).rfind(std::string(f->name) + "_", 0), 0u) << row->evalName;
+            EXPECT_EQ(std::string(row->evalName).rfind(std::string(f->shape->name) + "_", 0), 0u) << row->evalName;
             EXPECT_TRUE(evalNames.insert(row->evalName).second) << row->evalName;
             if (!(row->flags & kRowStubHandler)) {
                 auto node = std::make_unique<gfunc>();
                 node->world = world.get();
-                setFunc(node.get(), f->type, row->id, 0);
+                setFunc(node.get(), f->shape->type, row->id, 0);
                 const std::string name = display_name(node.get());
                 // The holders of f21, f23 and f25 have an empty name.
-                if (row->id == kHolderId && (f->type == kF21 || f->type == kF23 || f->type == kF25)) {
+                if (row->id == kHolderId && (f->shape->type == kF21 || f->shape->type == kF23 || f->shape->type == kF25)) {
                     EXPECT_EQ(name, "");
                     continue;
                 }
@@ -103,7 +103,7 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
             }
             auto node = std::make_unique<gfunc>();
             node->world = world.get();
-            setFunc(node.get(), f->type, row->id, 0);
+            setFunc(node.get(), f->shape->type, row->id, 0);
             double min[kParams], max[kParams];
             arb_findparamrange(node.get(), min, max);
             for (int k = 0; k < node->paramCount; ++k) {
@@ -143,9 +143,9 @@ TEST(WholeRegistry, EveryRowEvaluatesItsOwnLaneOnly) {
             auto node = std::make_unique<gfunc>();
             node->world = world.get();
             node->tree = world.get();
-            setFunc(node.get(), f->type, row->id, 0);
+            setFunc(node.get(), f->shape->type, row->id, 0);
             SendHandlerMessage(node.get(), kMsgPrepare);
-            const short lane = static_cast<short>((row->id + f->type) % kLanes);
+            const short lane = static_cast<short>((row->id + f->shape->type) % kLanes);
             double params[kParams];
             std::memcpy(params, node->params, sizeof params);
             for (int shift = 0; shift < 4; ++shift) {
@@ -165,7 +165,7 @@ TEST(WholeRegistry, EveryRowEvaluatesItsOwnLaneOnly) {
                             const double v = node->lanes[l].outputs[o][k];
                             if (l != lane) {
                                 ASSERT_EQ(v, kSentinel) << "lane " << l << " output " << o + 1;
-                            } else if (o < f->outputs) {
+                            } else if (o < f->shape->outputs) {
                                 ASSERT_TRUE(finite_or_empty(v)) << "output " << o + 1 << " sample " << k << ": " << v;
                             }
                         }
@@ -312,8 +312,8 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
         for (const ComponentRow* row : rows_of(*f)) {
             if (row->flags & kRowStubEval) continue;
             SCOPED_TRACE(row->evalName);
-            auto node = bound(w.get(), f->type, row->id);
-            const bool constant = is_constant(f->type, row->id);
+            auto node = bound(w.get(), f->shape->type, row->id);
+            const bool constant = is_constant(f->shape->type, row->id);
             for_each_setting(node.get(), [&](int mode, int setting) {
                 SCOPED_TRACE(testing::Message() << "option mode " << mode << ", setting " << setting
                                                 << " (0 defaults, 1 sliders at 0, 2 at 1, 3.. selector values)");
@@ -338,7 +338,7 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
                             for (int o = 0; o < kMaxOutputs; ++o)
                                 for (int k = 0; k < kBlock; ++k) {
                                     const double v = node->lanes[l].outputs[o][k];
-                                    if (l != lane || o >= f->outputs) {
+                                    if (l != lane || o >= f->shape->outputs) {
                                         ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
                                         continue;
                                     }
@@ -346,13 +346,13 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
                                     if (!std::isfinite(x) && !constant) {
                                         ASSERT_EQ(v, gINFINITY) << "input " << x << " output " << o + 1;
                                     } else if (!std::isfinite(v)) {
-                                        ASSERT_TRUE(may_overflow(f->type, row->id, x))
+                                        ASSERT_TRUE(may_overflow(f->shape->type, row->id, x))
                                             << "input " << x << " output " << o + 1 << ": " << v;
                                     }
                                 }
                         // Only Math tools # (its escape test) writes a loop counter, its own lane's.
                         for (int l = 0; l < kLanes; ++l) {
-                            if (!(f->type == kF11 && row->id == 55 && l == lane)) {
+                            if (!(f->shape->type == kF11 && row->id == 55 && l == lane)) {
                                 ASSERT_EQ(w->loopCounters[l], counters[l]) << "loop counter " << l;
                             }
                         }
@@ -381,7 +381,7 @@ TEST(WholeRegistry, EightLanesOnEightThreadsMatchTheSerialResults) {
         for (const ComponentRow* row : rows_of(*f)) {
             if (row->flags & kRowStubEval) continue;
             SCOPED_TRACE(row->evalName);
-            auto node = bound(w.get(), f->type, row->id);
+            auto node = bound(w.get(), f->shape->type, row->id);
             SendHandlerMessage(node.get(), kMsgCompile);
             SendHandlerMessage(node.get(), kMsgPrepare);
             for (int i = 0; i < kMaxInputs; ++i) node->inputModes[i] = kInputVarying;
@@ -416,7 +416,7 @@ TEST(WholeRegistry, AnyParametersAreSafeToPrepareAndEvaluate) {
         for (const ComponentRow* row : rows_of(*f)) {
             if (row->flags & kRowStubEval) continue;
             SCOPED_TRACE(row->evalName);
-            auto node = bound(w.get(), f->type, row->id);
+            auto node = bound(w.get(), f->shape->type, row->id);
             for (size_t i = 0; i < std::size(odd); ++i)
                 for (size_t j = 0; j < std::size(odd); ++j) {
                     for (uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(200)}) {
@@ -503,12 +503,12 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
         Korvane_DefaultFractGlobals(&lane.fractal);
     }
     for (const FamilyTable* f : all_families()) {
-        if (f->inputs != 2) continue;
+        if (f->shape->inputs != 2) continue;
         for (const ComponentRow* row : rows_of(*f)) {
             if (row->flags & kRowStubEval) continue;
             SCOPED_TRACE(row->evalName);
-            auto node = bound(w.get(), f->type, row->id);
-            const NonFiniteRule rule = non_finite_rule(f->type, row->id);
+            auto node = bound(w.get(), f->shape->type, row->id);
+            const NonFiniteRule rule = non_finite_rule(f->shape->type, row->id);
             for (double scale : {0.01, 1e7}) {
                 for (LaneRecord& lane : w->lanes) lane.pixelScale = scale;
                 for_each_setting(node.get(), [&](int mode, int setting) {
@@ -534,7 +534,7 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
                                 for (int o = 0; o < kMaxOutputs; ++o)
                                     for (int k = 0; k < kBlock; ++k) {
                                         const double v = node->lanes[l].outputs[o][k];
-                                        if (l != lane || o >= f->outputs) {
+                                        if (l != lane || o >= f->shape->outputs) {
                                             ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
                                             continue;
                                         }
@@ -542,7 +542,7 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
                                         if (mustEmpty) {
                                             ASSERT_EQ(v, gINFINITY) << "at " << x << ", " << y << " output " << o + 1;
                                         } else if (!std::isfinite(v)) {
-                                            ASSERT_TRUE(pair_may_overflow(f->type, row->id, x, y))
+                                            ASSERT_TRUE(pair_may_overflow(f->shape->type, row->id, x, y))
                                                 << "at " << x << ", " << y << " output " << o + 1 << ": " << v;
                                         }
                                     }

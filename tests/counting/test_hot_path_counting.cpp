@@ -7,11 +7,11 @@
 
 #include "colour/pixel_buffer.h"
 #include "counting/counting_hooks.h"
-#include "engine/compiled_trees.h"
+#include "engine/evaluation/compiled_trees.h"
 #include "engine/eval_fixture.h"
-#include "engine/handler_messages.h"
-#include "engine/node_services.h"
-#include "engine/render_job.h"
+#include "engine/core/handler_messages.h"
+#include "engine/evaluation/node_services.h"
+#include "engine/evaluation/render_job.h"
 #include "platform/numeric.h"
 
 using namespace evalfix;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "counting/counting_hooks.h"
-#include "engine/colour_tables.h"
+#include "colour/colour_tables.h"
 #include "engine/shader_fixture.h"
 
 using namespace shaderfix;

@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "engine/animation_time.h"
-#include "engine/camera_path.h"
-#include "engine/component_row.h"
+#include "engine/animation/animation_time.h"
+#include "engine/animation/camera_path.h"
+#include "engine/core/component_row.h"
 #include "engine/eval_fixture.h"
-#include "engine/keyframe_store.h"
-#include "engine/shared_labels.h"
-#include "media/movie_frames.h"
+#include "engine/animation/keyframe_store.h"
+#include "engine/core/shared_labels.h"
+#include "engine/core/movie_frames.h"
 
 namespace animfix {
 

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app_infos.h"
-#include "engine/world.h"
+#include "platform/app_infos.h"
+#include "engine/core/world.h"
 #include "engine/world_fixture.h"
-#include "engine/world_init.h"
+#include "engine/core/world_init.h"
 #include "platform/string_list.h"
 
 namespace defworld {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/block_evaluation.h"
-#include "engine/evaluation_preparation.h"
-#include "engine/tree_traversal.h"
+#include "engine/evaluation/block_evaluation.h"
+#include "engine/evaluation/evaluation_preparation.h"
+#include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
 
 namespace evalfix {

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "engine/registry.h"
-#include "engine/tree.h"
-#include "engine/family_shape.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree.h"
+#include "engine/core/family_shape.h"
 
 namespace lifefix {
 

@@ -9,10 +9,10 @@
 #include <iterator>
 
 #include "colour/colour_word.h"
-#include "engine/colour_functions.h"
-#include "engine/family_shape.h"
+#include "engine/shading/colour_functions.h"
+#include "engine/core/family_shape.h"
 #include "engine/world_fixture.h"
-#include "noise/kv_tables.h"
+#include "engine/core/world_tables.h"
 
 namespace shaderfix {
 

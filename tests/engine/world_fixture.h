@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 
 struct TestWorld {
     std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();

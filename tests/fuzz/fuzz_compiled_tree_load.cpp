@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/evaluation_preparation.h"
-#include "engine/tree_traversal.h"
-#include "engine/world.h"
+#include "engine/evaluation/evaluation_preparation.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/world.h"
 #include "treefiles/compiled_tree_files.h"
 #include "treefiles/tree_file_form.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/tree_lifecycle.h"
-#include "engine/world.h"
-#include "noise/kv_tables.h"
+#include "engine/editing/tree_lifecycle.h"
+#include "engine/core/world.h"
+#include "engine/core/world_tables.h"
 #include "treefiles/document_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

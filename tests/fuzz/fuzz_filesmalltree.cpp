@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "treefiles/tree_file_record.h"
+#include "engine/core/tree_file_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     filesmalltree block{};

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/evaluation_preparation.h"
-#include "engine/form_check.h"
-#include "engine/tree_traversal.h"
-#include "engine/world.h"
+#include "engine/evaluation/evaluation_preparation.h"
+#include "engine/editing/form_check.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/world.h"
 #include "treefiles/tree_file_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/form_check.h"
-#include "engine/tree_file_bridge.h"
-#include "engine/world.h"
-#include "treefiles/tree_file_record.h"
+#include "engine/editing/form_check.h"
+#include "engine/editing/tree_file_bridge.h"
+#include "engine/core/world.h"
+#include "engine/core/tree_file_record.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "colour/picture_decoding.h"
-#include "platform/gtk/clipboard.h"
+#include "ui/clipboard.h"
 #include "platform/gtk/gtk_message_boxes.h"
 
 namespace {

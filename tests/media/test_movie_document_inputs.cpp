@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "media/movie_input.h"
 #include "movie_clips.h"
 #include "platform/file_refs.h"
 #include "platform/pascal_string.h"
 #include "treefiles/document_file.h"
-#include "treefiles/pm_input_services.h"
+#include "engine/core/pm_input_services.h"
 
 namespace {
 

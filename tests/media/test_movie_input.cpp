@@ -13,7 +13,7 @@
 #include "movie_clips.h"
 #include "platform/error_report.h"
 #include "platform/pascal_string.h"
-#include "treefiles/pm_input_services.h"
+#include "engine/core/pm_input_services.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "media/time_codes.h"
-#include "media/video_format.h"
+#include "engine/evaluation/video_format.h"
 
 TEST(TimeCodes, FramesOfMilliseconds) {
     struct Case { long ms, rate, frame; };

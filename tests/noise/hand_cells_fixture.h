@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "engine/world_fixture.h"
-#include "noise/kv_tables.h"
+#include "engine/core/world_tables.h"
 
 struct HandCells {
     TestWorld world;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/world_fixture.h"
-#include "noise/kv_tables.h"
+#include "engine/core/world_tables.h"
 #include "noise/lattice.h"
 #include "platform/c_random.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/world_fixture.h"
-#include "noise/kv_tables.h"
+#include "engine/core/world_tables.h"
 #include "platform/c_random.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/world_fixture.h"
 #include "noise/lattice.h"
 #include "platform/c_random.h"
+#include "engine/core/world_tables.h"
 
 TEST(Lattice, FloorAndFraction) {
     struct Case { double v; int32_t cell; double fraction; } cases[] = {

@@ -19,8 +19,8 @@
 
 #include "colour/png_decoding.h"
 #include "engine/default_world_fixture.h"
-#include "engine/program_startup.h"
-#include "engine/render_job.h"
+#include "engine/core/program_startup.h"
+#include "engine/evaluation/render_job.h"
 #include "platform/temp_folder.h"
 #include "render_tool.h"
 #include "treefiles/document_file.h"

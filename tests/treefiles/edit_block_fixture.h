@@ -7,8 +7,8 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/tree_traversal.h"
-#include "treefiles/tree_file_record.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/tree_file_record.h"
 
 namespace editfix {
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "engine/lifecycle_fixture.h"
-#include "engine/tree_lifecycle.h"
+#include "engine/editing/tree_lifecycle.h"
 #include "engine/world_fixture.h"
 #include "platform/error_report.h"
 #include "platform/fake_file_dialogs.h"
 #include "platform/sys_beep.h"
 #include "platform/temp_folder.h"
 #include "treefiles/compiled_tree_files.h"
-#include "treefiles/compiled_tree_shape.h"
+#include "engine/core/compiled_tree_shape.h"
 #include "treefiles/tree_file_form.h"
 
 using namespace lifefix;

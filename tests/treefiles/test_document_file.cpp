@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/camera_path.h"
+#include "engine/animation/camera_path.h"
 #include "engine/lifecycle_fixture.h"
-#include "engine/tree_lifecycle.h"
-#include "engine/tree_traversal.h"
+#include "engine/editing/tree_lifecycle.h"
+#include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
-#include "noise/kv_tables.h"
+#include "engine/core/world_tables.h"
 #include "platform/error_report.h"
 #include "platform/sys_beep.h"
 #include "platform/temp_folder.h"

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/editor_services.h"
+#include "engine/editing/editor_services.h"
 #include "engine/lifecycle_fixture.h"
-#include "engine/tree_file_bridge.h"
-#include "engine/tree_lifecycle.h"
+#include "engine/editing/tree_file_bridge.h"
+#include "engine/editing/tree_lifecycle.h"
 #include "engine/world_fixture.h"
 #include "platform/sys_beep.h"
 #include "treefiles/compiled_tree_files.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "edit_block_fixture.h"
-#include "engine/editor_services.h"
-#include "engine/tree.h"
+#include "engine/editing/editor_services.h"
+#include "engine/core/tree.h"
 #include "platform/sys_beep.h"
 #include "treefiles/structural_edits.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/form_check.h"
+#include "engine/editing/form_check.h"
 #include "engine/lifecycle_fixture.h"
-#include "engine/tree_file_bridge.h"
+#include "engine/editing/tree_file_bridge.h"
 #include "engine/world_fixture.h"
 #include "platform/error_report.h"
 #include "platform/temp_folder.h"

@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/family_shape.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
@@ -25,8 +25,18 @@ constexpr ComponentRow kHolder = stub_row(kHolderId, "f41_recurtree", "f41_recur
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_4in1out[12] = {
+    1, 2, 4, 5, 3, 6, kSep, 8, kSep, 0, 7, 9,
+};
+const MenuTable kMenu_4in1out = {gMap_4in1out, static_cast<int16_t>(std::size(gMap_4in1out))};
+
 constinit const FamilyTable kF41Family = {
-    .type = kF41, .name = "f41", .inputs = 4, .outputs = 1, .inputKind = 16, .outputKind = 1,
+    .shape = family_shape(kF41),
     .idCount = 10, .defaultId = 4, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_4in1out,

@@ -1,6 +1,6 @@
 #include "components/four_input/f44_colorshift.h"
 
-#include "engine/registry.h"
+#include "engine/core/registry.h"
 
 // Until the component's own code exists it answers from its node's row.
 void f44_colorshift_handler(gfunc* node, short message, double* a, double* b, double* c) {

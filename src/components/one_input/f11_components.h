@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 // Arithmetic and shaping (f11_shaping.cpp).
 void f11_affine(gfunc* node, short lane);

@@ -27,11 +27,11 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/one_input/f11_components.h"
-#include "components/one_input/option_scaling.h"
-#include "engine/shared_labels.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "components/shared/option_scaling.h"
+#include "engine/core/shared_labels.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
@@ -46,6 +46,7 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Scaling ", -16.0, 16.0, 1.0}, {kOffsetString.c_str(), -32.0, 32.0, 0.0}},
         .defaults = {.optionKind = kOptionModes, .optionMode = 0},
         .hook = f11_affine_hook,
+        .facts = kFactKeyframeFree1 | kFactPassesPacking,
     },
     {
         .id = 1, .evalName = "f11_Sine", .eval = f11_Sine, .handlerName = "f11_Sine_handler",
@@ -156,6 +157,7 @@ constexpr ComponentRow kRows[] = {
         .id = 20, .evalName = "f11_offset", .eval = f11_offset, .handlerName = "f11_offset_handler",
         .handler = f11_family_handler, .name = " x+A",
         .params = {{kOffsetString.c_str(), -64.0, 64.0, 0.0}},
+        .facts = kFactKeyframeUnlimited | kFactShiftsSelectedAxis,
     },
     {
         .id = 21, .evalName = "f11_powerStep", .eval = f11_powerStep, .handlerName = "f11_powerStep_handler",
@@ -183,9 +185,9 @@ constexpr ComponentRow kRows[] = {
     stub_row(25, "f11_randomize", "f11_randomize_handler", f11_family_handler),
     stub_row(26, "f11_gradient", "f11_gradient_handler", f11_family_handler),
     stub_row(27, "f11_infgate", "f11_infgate_handler", f11_family_handler),
-    stub_row(28, "f11_rcounter", "f11_rcounter_handler", f11_family_handler),
-    stub_row(29, "f11_memmax", "f11_memmax_handler", f11_family_handler),
-    stub_row(30, "f11_memadd", "f11_memadd_handler", f11_family_handler),
+    with_facts(stub_row(28, "f11_rcounter", "f11_rcounter_handler", f11_family_handler), kFactLoopStarterOutside | kFactNoRandomMotion),
+    with_facts(stub_row(29, "f11_memmax", "f11_memmax_handler", f11_family_handler), kFactLoopEnd),
+    with_facts(stub_row(30, "f11_memadd", "f11_memadd_handler", f11_family_handler), kFactLoopEnd),
     {
         .id = 31, .evalName = "f11_ArchWave", .eval = f11_ArchWave, .handlerName = "f11_ArchWave_handler",
         .handler = f11_family_handler, .name = " U wave",
@@ -230,7 +232,7 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmountString.c_str(), 0.0, 16.0, 2.0}, {kOffsetString.c_str(), -4 * kPi, 4 * kPi, 0.0}, {"Smooth ", 0.0, 1.0, 0.5}},
         .hook = f11_split_stretch_hook,
     },
-    stub_row(40, "f11_memmin", "f11_memmin_handler", f11_family_handler),
+    with_facts(stub_row(40, "f11_memmin", "f11_memmin_handler", f11_family_handler), kFactLoopEnd),
     stub_row(41, "f11_discretRandom", "f11_discretRandom_handler", f11_family_handler),
     {
         .id = 42, .evalName = "f11_contrast", .eval = f11_contrast, .handlerName = "f11_contrast_handler",
@@ -265,7 +267,7 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Floor level ", -32.0, 32.0, 0.0}, {"Roof level ", 0.0, 64.0, 2.0}, {"Smoothness ", 0.0, 4.0, 0.125}},
         .hook = f11_smoothfloor_hook,
     },
-    stub_row(50, "f11_memdif", "f11_memdif_handler", f11_family_handler),
+    with_facts(stub_row(50, "f11_memdif", "f11_memdif_handler", f11_family_handler), kFactLoopEnd),
     stub_row(51, "f11_slope", "f11_slope_handler", f11_family_handler),
     {
         .id = 52, .evalName = "f11_modulo", .eval = f11_modulo, .handlerName = "f11_modulo_handler",
@@ -279,13 +281,13 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Loops ", 2.0, 32.0, 4.0, true}, {kPhaseString.c_str(), 0.0, 64.0, 32.0}, {kAmpString.c_str(), 0.0, 8.0, 1.0}},
         .hook = f11_semitonesSeq_hook,
     },
-    stub_row(54, "f11_memfractadd", "f11_memfractadd_handler", f11_family_handler),
+    with_facts(stub_row(54, "f11_memfractadd", "f11_memfractadd_handler", f11_family_handler), kFactLoopEnd),
     {
         .id = 55, .evalName = "f11_Mathutils", .eval = f11_Mathutils, .handlerName = "f11_Mathutils_handler",
         .handler = f11_family_handler, .name = " Math tools #",
         // The label is the operation's name, from string list 1101 (the hook).
         .params = {{"", 0.0, 16.0, 0.5, true}},
-        .defaults = {.modeListKind = 1, .rangeClass1 = 4},
+        .defaults = {.modeListKind = 1, .rangeClass = {4}},
         .hook = f11_Mathutils_hook,
     },
     stub_row(56, "f11_techWave", "f11_techWave_handler", f11_family_handler),
@@ -303,8 +305,20 @@ constexpr ComponentRow kHolder = stub_row(kHolderId, "f11_recurtree", "f11_recur
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_1in1out[63] = {
+    58, 1, 36, 55, 7, 41, 0, 38, 47, 20, 52, 5, 3, 9, 37, 6, 31, 44, 22, 4, 35, 43, 16, 25, 24, 33,
+    kSep, 8, 56, 15, 34, kSep, 26, 2, 32, 51, 21, 45, kSep, 19, 57, 28, 13, 18, 27, 12, 17, kSep, 48, 10, 30,
+    11, 23, 54, 14, 49, 29, 46, 42, 40, 39, 53, 50,
+};
+const MenuTable kMenu_1in1out = {gMap_1in1out, static_cast<int16_t>(std::size(gMap_1in1out))};
+
 constinit const FamilyTable kF11Family = {
-    .type = kF11, .name = "f11", .inputs = 1, .outputs = 1, .inputKind = 1, .outputKind = 1,
+    .shape = family_shape(kF11),
     .idCount = 59, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_1in1out,

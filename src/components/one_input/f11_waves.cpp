@@ -7,10 +7,10 @@
 #include "components/one_input/cell_hash.h"
 #include "components/one_input/f11_components.h"
 #include "components/one_input/one_input_block.h"
-#include "components/one_input/work_values.h"
-#include "components/one_input/option_scaling.h"
-#include "components/one_input/version_conversion.h"
-#include "engine/handler_messages.h"
+#include "components/shared/work_values.h"
+#include "components/shared/option_scaling.h"
+#include "components/shared/version_conversion.h"
+#include "engine/core/handler_messages.h"
 #include "platform/numeric.h"
 
 namespace {

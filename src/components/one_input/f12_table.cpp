@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/family_shape.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
@@ -25,8 +25,18 @@ constexpr ComponentRow kHolder = stub_row(kHolderId, "f12_recurtree", "f12_recur
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_1in2out[12] = {
+    0, 1, 2, 5, 9, 3, 6, 7, 4, kSep, kSep, 8,
+};
+const MenuTable kMenu_1in2out = {gMap_1in2out, static_cast<int16_t>(std::size(gMap_1in2out))};
+
 constinit const FamilyTable kF12Family = {
-    .type = kF12, .name = "f12", .inputs = 1, .outputs = 2, .inputKind = 1, .outputKind = 8,
+    .shape = family_shape(kF12),
     .idCount = 10, .defaultId = 3, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_1in2out,

@@ -3,15 +3,15 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/one_input/f1n_shared_handlers.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
 // The colour components shared with f14 answer through one handler each.
 constexpr ComponentRow kRows[] = {
-    stub_row(0, "f13_unpack", "f13_unpack_handler", f13_family_handler),
+    with_facts(stub_row(0, "f13_unpack", "f13_unpack_handler", f13_family_handler), kFactUnpacker),
     stub_row(1, "f13_Constant", "f13_Constant_handler", f13_family_handler),
     stub_row(2, "f13_randomcolor", "f1n_randomcolor_handler", f1n_randomcolor_handler),
     stub_row(3, "f13_shadecolor", "f1n_shadecolor_handler", f1n_shadecolor_handler),
@@ -30,8 +30,18 @@ constexpr ComponentRow kHolder = stub_row(kHolderId, "f13_recurtree", "f13_recur
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_1in3out[18] = {
+    1, 6, 2, 11, 7, 4, 12, 3, 8, kSep, 5, kSep, 10, 9, 0, kSep, kSep, kSep,
+};
+const MenuTable kMenu_1in3out = {gMap_1in3out, static_cast<int16_t>(std::size(gMap_1in3out))};
+
 constinit const FamilyTable kF13Family = {
-    .type = kF13, .name = "f13", .inputs = 1, .outputs = 3, .inputKind = 1, .outputKind = 14,
+    .shape = family_shape(kF13),
     .idCount = 13, .defaultId = 2, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_1in3out,

@@ -3,15 +3,15 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/one_input/f1n_shared_handlers.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
 // The colour components shared with f13 answer through one handler each.
 constexpr ComponentRow kRows[] = {
-    stub_row(0, "f14_unpack", "f14_unpack_handler", f14_family_handler),
+    with_facts(stub_row(0, "f14_unpack", "f14_unpack_handler", f14_family_handler), kFactUnpacker),
     stub_row(1, "f14_Constant", "f14_Constant_handler", f14_family_handler),
     stub_row(2, "f14_randomcolor", "f1n_randomcolor_handler", f1n_randomcolor_handler),
     stub_row(3, "f14_halfplane", "f14_halfplane_handler", f14_family_handler),
@@ -31,8 +31,18 @@ constexpr ComponentRow kHolder = stub_row(kHolderId, "f14_recurtree", "f14_recur
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_1in4out[18] = {
+    1, 7, 2, 4, 12, 9, 3, 8, 5, 11, 13, kSep, kSep, 10, 6, 0, kSep, kSep,
+};
+const MenuTable kMenu_1in4out = {gMap_1in4out, static_cast<int16_t>(std::size(gMap_1in4out))};
+
 constinit const FamilyTable kF14Family = {
-    .type = kF14, .name = "f14", .inputs = 1, .outputs = 4, .inputKind = 1, .outputKind = 16,
+    .shape = family_shape(kF14),
     .idCount = 14, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_1in4out,

@@ -1,6 +1,6 @@
 #include "components/one_input/f1n_shared_handlers.h"
 
-#include "engine/registry.h"
+#include "engine/core/registry.h"
 
 namespace {
 

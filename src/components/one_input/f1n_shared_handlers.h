@@ -2,7 +2,7 @@
 // component, answering for both families from the row of the node it is sent to.
 #pragma once
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 void f1n_randomcolor_handler(gfunc* node, short message, double* a, double* b, double* c);
 void f1n_shadecolor_handler(gfunc* node, short message, double* a, double* b, double* c);

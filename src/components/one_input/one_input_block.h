@@ -9,8 +9,8 @@
 // loop stays a fixed loop of eight.
 #pragma once
 
-#include "components/empty_sample.h"
-#include "engine/node.h"
+#include "components/shared/empty_sample.h"
+#include "engine/core/node.h"
 
 // Whether a component's uniform path (input mode 0, computed once) keeps the
 // empty test. Without it, 1e250 follows the formula; NaN and ±∞ are empty on

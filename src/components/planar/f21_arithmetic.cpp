@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "components/one_input/option_scaling.h"
-#include "components/planar/compiled_tree_holder.h"
+#include "components/shared/option_scaling.h"
+#include "components/shared/compiled_tree_holder.h"
 #include "components/planar/f21_components.h"
 #include "components/planar/planar_block.h"
-#include "engine/handler_messages.h"
+#include "engine/core/handler_messages.h"
 
 namespace {
 

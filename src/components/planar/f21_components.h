@@ -2,7 +2,7 @@
 // for the family table. Each hook answers only what its row cannot say.
 #pragma once
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 // Arithmetic and the compiled-tree holder (f21_arithmetic.cpp).
 void f21_affine(gfunc* node, short lane);

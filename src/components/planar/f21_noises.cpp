@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "components/one_input/version_conversion.h"
+#include "components/shared/version_conversion.h"
 #include "components/planar/f21_components.h"
-#include "components/planar/frequency_option.h"
-#include "components/planar/pixel_scale.h"
+#include "components/shared/frequency_option.h"
+#include "components/shared/pixel_scale.h"
 #include "components/planar/planar_block.h"
-#include "engine/handler_messages.h"
-#include "engine/world.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/world.h"
 #include "noise/gradient_noise.h"
 #include "noise/jittered_cells.h"
 #include "noise/lattice.h"

@@ -3,11 +3,11 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/planar/f21_components.h"
-#include "components/planar/frequency_option.h"
-#include "engine/shared_labels.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "components/shared/frequency_option.h"
+#include "engine/core/shared_labels.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ constexpr ComponentRow kRows[] = {
         .handler = f21_family_handler, .name = " Multiply (x+A)*(y+B)",
         .params = {{kOffsetXString.c_str(), -kPi, kPi, 0.0}, {kOffsetYString.c_str(), -kPi, kPi, 0.0}},
     },
-    stub_row(3, "f21_distance", "f21_distance_handler", f21_family_handler),
+    with_facts(stub_row(3, "f21_distance", "f21_distance_handler", f21_family_handler), kFactRandomMotionP1),
     stub_row(4, "f21_Grid", "f21_grid_handler", f21_family_handler),
     stub_row(5, "f21_Sines", "f21_Sines_handler", f21_family_handler),
     stub_row(6, "f21_xplusASine", "f21_xplusASine_handler", f21_family_handler),
@@ -62,7 +62,7 @@ constexpr ComponentRow kRows[] = {
     stub_row(13, "f21_circles", "f21_circles_handler", f21_family_handler),
     stub_row(14, "f21_Dynamo", "f21_Dynamo_handler", f21_family_handler),
     stub_row(15, "f21_ripples", "f21_ripples_handler", f21_family_handler),
-    stub_row(16, "f21_sinxy", "f21_sinxy_handler", f21_family_handler),
+    with_facts(stub_row(16, "f21_sinxy", "f21_sinxy_handler", f21_family_handler), kFactKeyframeFree2 | kFactKeyframeFree3),
     {
         .id = 17, .evalName = "f21_MinMax", .eval = f21_MinMax, .handlerName = "f21_MinMax_handler",
         .handler = f21_family_handler, .name = " Min <-> Max",
@@ -109,15 +109,15 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.rareMutation = true},
     },
     stub_row(29, "f21_StarField", "f21_StarField_handler", f21_family_handler),
-    stub_row(30, "f21_movie", "f21_movie_handler", f21_family_handler),
-    stub_row(31, "f21_movieSym", "f21_movieSym_handler", f21_family_handler),
+    with_facts(stub_row(30, "f21_movie", "f21_movie_handler", f21_family_handler), kFactPictureInput),
+    with_facts(stub_row(31, "f21_movieSym", "f21_movieSym_handler", f21_family_handler), kFactPictureInput),
     {
         .id = 32, .evalName = "f21_pyranoise", .eval = f21_pyranoise, .handlerName = "f21_pyranoise_handler",
         .handler = f21_family_handler, .name = " Pyramids",
         .params = {{kAmpString.c_str(), 0, 4, 1}, {kPhaseString.c_str(), -32, 32, 0}, {kFreqString.c_str(), 0, 4, 1}},
     },
     stub_row(33, "f21_line", "f21_line_handler", f21_family_handler),
-    with_memory(stub_row(34, "f21_blurredmovie", "f21_blurredmovie_handler", f21_family_handler), kOwnsBlurBuffer),
+    with_facts(with_memory(stub_row(34, "f21_blurredmovie", "f21_blurredmovie_handler", f21_family_handler), kOwnsBlurBuffer), kFactPictureInput),
     stub_row(35, "f21_hexatile", "f21_hexatile_handler", f21_family_handler),
     stub_row(36, "f21_branchpat", "f21_branchpat_handler", f21_family_handler),
     stub_row(37, "f21_branchpat2", "f21_branchpat2_handler", f21_family_handler),
@@ -211,8 +211,20 @@ constexpr ComponentRow kHolder = {
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_2in1out[66] = {
+    61, 13, 11, 0, 6, 21, 44, 18, 25, 33, 29, 53, 41, 15, 26, 38, 20, 12, 2, 23, 43, 3, 24, 47, 45,
+    63, 56, 62, 40, 39, 1, 36, 50, 7, 37, 49, 17, 48, 57, 22, 32, 54, 58, 51, 55, 10, 14, 59, 4,
+    27, 52, 9, 28, kSep, 35, kSep, 46, 8, 31, 19, 16, 34, 42, 5, 30, 60,
+};
+const MenuTable kMenu_2in1out = {gMap_2in1out, static_cast<int16_t>(std::size(gMap_2in1out))};
+
 constinit const FamilyTable kF21Family = {
-    .type = kF21, .name = "f21", .inputs = 2, .outputs = 1, .inputKind = 8, .outputKind = 1,
+    .shape = family_shape(kF21),
     .idCount = 64, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_2in1out,

@@ -3,16 +3,16 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/family_shape.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
 constexpr ComponentRow kRows[] = {
     stub_row(0, "f22_skew", "f22_skew_handler", f22_family_handler),
     stub_row(1, "f22_Sine", "f22_Sine_handler", f22_family_handler),
-    stub_row(2, "f22_scaleOffset", "f22_scaleOffset_handler", f22_family_handler),
-    stub_row(3, "f22_rotateOffset", "f22_rotateOffset_handler", f22_family_handler),
+    with_facts(stub_row(2, "f22_scaleOffset", "f22_scaleOffset_handler", f22_family_handler), kFactKeyframeFree2 | kFactKeyframeFree3 | kFactShiftsViewXY),
+    with_facts(stub_row(3, "f22_rotateOffset", "f22_rotateOffset_handler", f22_family_handler), kFactKeyframeUnlimited | kFactMutationKeepsP23),
     stub_row(4, "f22_xplusASine", "f22_xplusASine_handler", f22_family_handler),
     stub_row(5, "f22_waves", "f22_waves_handler", f22_family_handler),
     stub_row(6, "f22_twirl", "f22_twirl_handler", f22_family_handler),
@@ -70,12 +70,24 @@ constexpr ComponentRow kRows[] = {
     stub_row(58, "f22_Moebius", "f22_Moebius_handler", f22_family_handler),
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f22_recurtree", "f22_recurtree_handler", f22_family_handler);
+constexpr ComponentRow kHolder = with_facts(stub_row(kHolderId, "f22_recurtree", "f22_recurtree_handler", f22_family_handler), kFactKeyframeFree2 | kFactMutationKeepsP23);
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_2in2out[63] = {
+    0, 54, 12, 37, 30, 25, 2, 21, 47, 3, 22, 48, 4, 32, 17, 5, 11, 50, 7, 36, 51, 55, 28, 49, 8,
+    56, 52, 1, 15, 53, 9, 58, 31, 33, 10, kSep, 29, 19, 38, 18, 13, kSep, 41, 23, 43, 34, 24, 26, 35, 14,
+    27, 20, 6, 40, kSep, 16, 39, 44, 42, 46, 57, 45, kSep,
+};
+const MenuTable kMenu_2in2out = {gMap_2in2out, static_cast<int16_t>(std::size(gMap_2in2out))};
+
 constinit const FamilyTable kF22Family = {
-    .type = kF22, .name = "f22", .inputs = 2, .outputs = 2, .inputKind = 8, .outputKind = 8,
+    .shape = family_shape(kF22),
     .idCount = 59, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_2in2out,

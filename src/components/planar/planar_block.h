@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "components/empty_sample.h"
-#include "engine/node.h"
-#include "engine/world.h"
+#include "components/shared/empty_sample.h"
+#include "engine/core/node.h"
+#include "engine/core/world.h"
 
 // Samples per call: the world's block length, at most kBlock; 0 when below 1.
 inline int planar_block_length(const gfunc* node) {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/node.h"
-#include "engine/world.h"
+#include "engine/core/node.h"
+#include "engine/core/world.h"
 
 // Range class: which option list the document window offers (the option kind).
 inline uint8_t& range_class(gfunc* node) { return node->optionKind; }

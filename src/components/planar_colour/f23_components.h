@@ -2,7 +2,7 @@
 // for the family table.
 #pragma once
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 // Plain colours, gradients, Color Pyramids and the holder (f23_colours.cpp).
 void f23_singleColor(gfunc* node, short lane);

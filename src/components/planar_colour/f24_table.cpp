@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/family_shape.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ constexpr ComponentRow kRows[] = {
     stub_row(11, "f24_fractalFacets", "f24_fractalFacets_handler", f24_family_handler),
     stub_row(12, "f24_lunargranit", "f24_lunargranit_handler", f24_family_handler),
     stub_row(13, "f24_lichenrocks", "f24_lichenrocks_handler", f24_family_handler),
-    stub_row(14, "f24_packedlerp", "f24_packedlerp_handler", f24_family_handler),
-    stub_row(15, "f24_packedmax", "f24_packedmax_handler", f24_family_handler),
-    stub_row(16, "f24_packedalpha", "f24_packedalpha_handler", f24_family_handler),
+    with_facts(stub_row(14, "f24_packedlerp", "f24_packedlerp_handler", f24_family_handler), kFactPackedInput),
+    with_facts(stub_row(15, "f24_packedmax", "f24_packedmax_handler", f24_family_handler), kFactPackedInput),
+    with_facts(stub_row(16, "f24_packedalpha", "f24_packedalpha_handler", f24_family_handler), kFactPackedInput),
     stub_row(17, "f24_TriTile", "f24_TriTile_handler", f24_family_handler),
     stub_row(18, "f24_HexaTile", "f24_HexaTile_handler", f24_family_handler),
     stub_row(19, "f24_Randomcircles", "f24_Randomcircles_handler", f24_family_handler),
@@ -46,17 +46,17 @@ constexpr ComponentRow kRows[] = {
     with_output_kind(stub_row(32, "f24_xyza_Radial", "f24_xyza_Radial_handler", f24_family_handler), 11),
     with_output_kind(stub_row(33, "f24_xyza_Escher", "f24_xyza_Escher_handler", f24_family_handler), 11),
     with_output_kind(stub_row(34, "f24_xyza_Appolon", "f24_xyza_Appolon_handler", f24_family_handler), 11),
-    stub_row(35, "f24_packedacomp", "f24_packedacomp_handler", f24_family_handler),
+    with_facts(stub_row(35, "f24_packedacomp", "f24_packedacomp_handler", f24_family_handler), kFactPackedInput),
     stub_row(36, "f24_RegionA", "f24_RegionA_handler", f24_family_handler),
     stub_row(37, "f24_starfield", "f24_starfield_handler", f24_family_handler),
     stub_row(38, "f24_RegionB", "f24_RegionB_handler", f24_family_handler),
     stub_row(39, "f24_sparceMF", "f24_sparceMF_handler", f24_family_handler),
     with_output_kind(stub_row(40, "f24_xyza_HexaDTiles", "f24_xyza_HexaDTiles_handler", f24_family_handler), 11),
     with_output_kind(stub_row(41, "f24_xyza_jitterdisk", "f24_xyza_jitterdisk_handler", f24_family_handler), 11),
-    stub_row(42, "f24_colorpict", "f24_colorpict_handler", f24_family_handler),
+    with_facts(stub_row(42, "f24_colorpict", "f24_colorpict_handler", f24_family_handler), kFactPictureInput),
     stub_row(43, "f24_halfplane", "f24_halfplane_handler", f24_family_handler),
-    stub_row(44, "f24_packedadd", "f24_packedadd_handler", f24_family_handler),
-    stub_row(45, "f24_packedmul", "f24_packedmul_handler", f24_family_handler),
+    with_facts(stub_row(44, "f24_packedadd", "f24_packedadd_handler", f24_family_handler), kFactPackedInput),
+    with_facts(stub_row(45, "f24_packedmul", "f24_packedmul_handler", f24_family_handler), kFactPackedInput),
     stub_row(46, "f24_fractcurves", "f24_fractcurves_handler", f24_family_handler),
     stub_row(47, "f24_fractfutur", "f24_fractfutur_handler", f24_family_handler),
     stub_row(48, "f24_earthrocks", "f24_earthrocks_handler", f24_family_handler),
@@ -66,11 +66,11 @@ constexpr ComponentRow kRows[] = {
     stub_row(52, "f24_Technoid", "f24_Technoid_handler", f24_family_handler),
     stub_row(53, "f24_rivernetwork", "f24_rivernetwork_handler", f24_family_handler),
     stub_row(54, "f24_fractalclouds", "f24_fractalclouds_handler", f24_family_handler),
-    stub_row(55, "f24_packedMIN", "f24_packedMIN_handler", f24_family_handler),
+    with_facts(stub_row(55, "f24_packedMIN", "f24_packedMIN_handler", f24_family_handler), kFactPackedInput),
     stub_row(56, "f24_procTechNoises", "f24_procTechNoises_handler", f24_family_handler),
     with_output_kind(stub_row(57, "f24_xyza_pyranet", "f24_xyza_pyranet_handler", f24_family_handler), 11),
     stub_row(58, "f24_CityNoises", "f24_CityNoises_handler", f24_family_handler),
-    with_memory(stub_row(59, "f24_blurredmovie", "f24_blurredmovie_handler", f24_family_handler), kOwnsBlurBuffer),
+    with_facts(with_memory(stub_row(59, "f24_blurredmovie", "f24_blurredmovie_handler", f24_family_handler), kOwnsBlurBuffer), kFactPictureInput),
     stub_row(60, "f24_packedMorph", "f24_packedMorph_handler", f24_family_handler),
 };
 
@@ -78,8 +78,20 @@ constexpr ComponentRow kHolder = stub_row(kHolderId, "f24_recurtree", "f24_recur
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_2in4out[66] = {
+    0, 4, 31, 1, 6, 39, 40, 5, 10, 41, 7, 11, 32, 8, 25, 3, 36, 12, 2, 38, 26, 9, 49, 13, 34, 50,
+    27, 33, 20, 30, 57, 19, 46, kSep, 37, 48, 21, 47, 53, 22, 52, kSep, 23, 54, 14, 24, kSep, 44, 51, 28,
+    15, 43, 29, 55, 42, 17, 45, 59, 18, 16, kSep, kSep, 35, 58, 56, 60,
+};
+const MenuTable kMenu_2in4out = {gMap_2in4out, static_cast<int16_t>(std::size(gMap_2in4out))};
+
 constinit const FamilyTable kF24Family = {
-    .type = kF24, .name = "f24", .inputs = 2, .outputs = 4, .inputKind = 8, .outputKind = 16,
+    .shape = family_shape(kF24),
     .idCount = 61, .defaultId = 4, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_2in4out,

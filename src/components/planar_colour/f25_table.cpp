@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/family_shape.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
@@ -46,8 +46,19 @@ constexpr ComponentRow kHolder = stub_row(kHolderId, "f25_recurtree", "f25_recur
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_2in5out[33] = {
+    20, 9, 1, 28, 0, 19, 8, 15, 23, 11, 16, kSep, 17, 13, 14, kSep, 26, 5, 3, kSep, 24, 25, 22, 4, 6, 27, 2,
+    12, 29, kSep, 7, 10, 21,
+};
+const MenuTable kMenu_2in5out = {gMap_2in5out, static_cast<int16_t>(std::size(gMap_2in5out))};
+
 constinit const FamilyTable kF25Family = {
-    .type = kF25, .name = "f25", .inputs = 2, .outputs = 5, .inputKind = 8, .outputKind = 13,
+    .shape = family_shape(kF25),
     .idCount = 30, .defaultId = 8, .unknownIdBecomesDefault = true,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_2in5out,

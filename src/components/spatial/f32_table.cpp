@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "components/family_tables.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/family_shape.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
@@ -12,8 +12,8 @@ constexpr ComponentRow kRows[] = {
     stub_row(0, "f32_zscaleoffset", "f32_zscaleoffset_handler", f32_family_handler),
     stub_row(1, "f32_zmul", "f32_zmul_handler", f32_family_handler),
     stub_row(2, "f32_minmax", "f32_minmax_handler", f32_family_handler),
-    stub_row(3, "f32_sinzx", "f32_sinzx_handler", f32_family_handler),
-    stub_row(4, "f32_zrotate", "f32_zrotate_handler", f32_family_handler),
+    with_facts(stub_row(3, "f32_sinzx", "f32_sinzx_handler", f32_family_handler), kFactKeyframeFree2),
+    with_facts(stub_row(4, "f32_zrotate", "f32_zrotate_handler", f32_family_handler), kFactKeyframeFree2),
     stub_row(5, "f32_zwaves", "f32_zwaves_handler", f32_family_handler),
     stub_row(6, "f32_multibubbles", "f32_multibubbles_handler", f32_family_handler),
     stub_row(7, "f32_complexinversion", "f32_complexinvert_handler", f32_family_handler),
@@ -59,8 +59,19 @@ constexpr ComponentRow kHolder = stub_row(kHolderId, "f32_recurtree", "f32_recur
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_3in2out[51] = {
+    0, 8, 15, 11, 12, 27, 22, 13, 16, 1, 14, 28, 35, 43, 23, 4, 38, 29, 26, 7, 30, kSep, 6, 31, 3, 9,
+    34, 36, 10, 40, 5, 19, kSep, 37, kSep, 24, 17, 41, 21, 18, 39, 2, 20, 32, kSep, kSep, 33, 25, 42, kSep, kSep,
+};
+const MenuTable kMenu_3in2out = {gMap_3in2out, static_cast<int16_t>(std::size(gMap_3in2out))};
+
 constinit const FamilyTable kF32Family = {
-    .type = kF32, .name = "f32", .inputs = 3, .outputs = 2, .inputKind = 10, .outputKind = 8,
+    .shape = family_shape(kF32),
     .idCount = 44, .defaultId = 0, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_3in2out,

@@ -1,7 +1,7 @@
 #include "components/spatial_colour/f34_random_verticals.h"
 
-#include "engine/colour_tables.h"
-#include "engine/handler_messages.h"
+#include "colour/colour_tables.h"
+#include "engine/core/handler_messages.h"
 
 void f34_RndVLines_handler(gfunc* node, short message, double* a, double* b, double* c) {
     AnswerFromRow(kRandomVerticalsRow, node, message, a, b, c);

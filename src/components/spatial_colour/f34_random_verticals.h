@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/component_row.h"
-#include "engine/shared_labels.h"
+#include "engine/core/component_row.h"
+#include "engine/core/shared_labels.h"
 
 // The colour cycle prepared on message 8 in the work area: 16 colours
 // 0xAARRGGBB, entry 15 repeating entry 0 so that the cycle wraps.

@@ -3,9 +3,9 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "engine/core/family_shape.h"
 #include "components/spatial_colour/f34_random_verticals.h"
-#include "engine/menu_tables.h"
-#include "engine/tree_traversal.h"
+#include "engine/core/tree_traversal.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ constexpr ComponentRow kRows[] = {
     stub_row(10, "f34_zfiberrock", "f34_zfiberrock_handler", f34_family_handler),
     stub_row(11, "f34_zgrainrock", "f34_zgrainrock_handler", f34_family_handler),
     stub_row(12, "f34_colorpatches", "f34_colorpatches_handler", f34_family_handler),
-    stub_row(13, "f34_packedzBlend", "f34_packedzBlend_handler", f34_family_handler),
-    stub_row(14, "f34_packedzMax", "f34_packedzMax_handler", f34_family_handler),
-    stub_row(15, "f34_packedlerp", "f34_packedlerp_handler", f34_family_handler),
-    stub_row(16, "f34_packedmax", "f34_packedmax_handler", f34_family_handler),
-    stub_row(17, "f34_packedacomp", "f34_packedacomp_handler", f34_family_handler),
+    with_facts(stub_row(13, "f34_packedzBlend", "f34_packedzBlend_handler", f34_family_handler), kFactPackedInput),
+    with_facts(stub_row(14, "f34_packedzMax", "f34_packedzMax_handler", f34_family_handler), kFactPackedInput),
+    with_facts(stub_row(15, "f34_packedlerp", "f34_packedlerp_handler", f34_family_handler), kFactPackedInput),
+    with_facts(stub_row(16, "f34_packedmax", "f34_packedmax_handler", f34_family_handler), kFactPackedInput),
+    with_facts(stub_row(17, "f34_packedacomp", "f34_packedacomp_handler", f34_family_handler), kFactPackedInput),
     stub_row(18, "f34_OMaze", "f34_OMaze_handler", f34_family_handler),
     stub_row(19, "f34_multifractal", "f34_multifractal_handler", f34_family_handler),
     stub_row(20, "f34_paintstrokes", "f34_paintstrokes_handler", f34_family_handler),
@@ -39,7 +39,7 @@ constexpr ComponentRow kRows[] = {
     stub_row(26, "f34_Cmaze", "f34_Cmaze_handler", f34_family_handler),
     stub_row(27, "f34_colordots", "f34_colordots_handler", f34_family_handler),
     stub_row(28, "f34_zicecracks", "f34_zicecracks_handler", f34_family_handler),
-    stub_row(29, "f34_packedmuladd", "f34_packedmuladd_handler", f34_family_handler),
+    with_facts(stub_row(29, "f34_packedmuladd", "f34_packedmuladd_handler", f34_family_handler), kFactPackedInput),
     stub_row(30, "f34_granitrocks", "f34_granitrocks_handler", f34_family_handler),
     stub_row(31, "f34_noiseG", "f34_noiseG_handler", f34_family_handler),
     stub_row(32, "f34_starfield", "f34_starfield_handler", f34_family_handler),
@@ -52,17 +52,17 @@ constexpr ComponentRow kRows[] = {
     stub_row(39, "f34_gaussian", "f34_gaussian_handler", f34_family_handler),
     stub_row(40, "f34_fractalbubbles", "f34_fractalbubbles_handler", f34_family_handler),
     stub_row(41, "f34_facetrocks", "f34_facetrocks_handler", f34_family_handler),
-    stub_row(42, "f34_packedaddmul", "f34_packedaddmul_handler", f34_family_handler),
+    with_facts(stub_row(42, "f34_packedaddmul", "f34_packedaddmul_handler", f34_family_handler), kFactPackedInput),
     stub_row(43, "f34_Silexnoise", "f34_Silexnoise_handler", f34_family_handler),
     stub_row(44, "f34_Technoid", "f34_Technoid_handler", f34_family_handler),
     stub_row(45, "f34_futurB", "f34_futurB_handler", f34_family_handler),
-    stub_row(46, "f34_memPackzBlend", "f34_memPackzBlend_handler", f34_family_handler),
-    stub_row(47, "f34_packedRndMix", "f34_packedRndMix_handler", f34_family_handler),
-    stub_row(48, "f34_packedMIN", "f34_packedMIN_handler", f34_family_handler),
+    with_facts(stub_row(46, "f34_memPackzBlend", "f34_memPackzBlend_handler", f34_family_handler), kFactLoopEnd),
+    with_facts(stub_row(47, "f34_packedRndMix", "f34_packedRndMix_handler", f34_family_handler), kFactPackedInput),
+    with_facts(stub_row(48, "f34_packedMIN", "f34_packedMIN_handler", f34_family_handler), kFactPackedInput),
     stub_row(49, "f34_procTechNoises", "f34_procTechNoises_handler", f34_family_handler),
     stub_row(50, "f34_procWalls", "f34_procWalls_handler", f34_family_handler),
     stub_row(51, "f34_Jitter", "f34_Jitter_handler", f34_family_handler),
-    stub_row(52, "f34_iterator", "f34_iterator_handler", f34_family_handler),
+    with_facts(stub_row(52, "f34_iterator", "f34_iterator_handler", f34_family_handler), kFactLoopStarter | kFactMutationKeepsP1),
     stub_row(53, "f34_leaves", "f34_leaves_handler", f34_family_handler),
     stub_row(54, "f34_JitterGrass", "f34_JitterGrass_handler", f34_family_handler),
 };
@@ -71,8 +71,20 @@ constexpr ComponentRow kHolder = stub_row(kHolderId, "f34_recurtree", "f34_recur
 
 }  // namespace
 
+// The component menu: ids in menu order, kSep a separator line.
+namespace {
+constexpr uint8_t kSep = kMenuSeparator;
+}  // namespace
+
+const uint8_t gMap_3in4out[63] = {
+    0, 24, 19, 1, 20, 36, 2, 25, 43, 3, 23, 12, 39, 44, 31, kSep, kSep, 33, 4, 34, 41, 7, 35, 30, 38, 40,
+    45, 5, 37, kSep, 18, 27, 13, 26, 32, 14, 22, 28, 47, 6, kSep, 15, 21, 8, 29, 51, 10, 42, kSep, 11, 16,
+    49, 9, 48, 50, kSep, 17, kSep, 53, 46, 52, 54, kSep,
+};
+const MenuTable kMenu_3in4out = {gMap_3in4out, static_cast<int16_t>(std::size(gMap_3in4out))};
+
 constinit const FamilyTable kF34Family = {
-    .type = kF34, .name = "f34", .inputs = 3, .outputs = 4, .inputKind = 10, .outputKind = 16,
+    .shape = family_shape(kF34),
     .idCount = 55, .defaultId = 7, .unknownIdBecomesDefault = false,
     .rows = kRows, .rowCount = static_cast<int16_t>(std::size(kRows)), .holder = &kHolder,
     .menu = &kMenu_3in4out,

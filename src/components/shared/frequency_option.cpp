@@ -1,0 +1,16 @@
+#include "components/shared/frequency_option.h"
+
+#include <cfloat>
+#include <cmath>
+
+double option_frequency(double p, uint8_t mode, double c) {
+    if (mode == 0) return c * p;
+    const double w = 50.0 * p;
+    return w > 0.001 ? 1.0 / w : 1000.0;  // NaN takes the short-wavelength frequency too
+}
+
+double option_frequency_parameter(double f, uint8_t mode, double c) {
+    if (mode == 0) return c != 0.0 ? f / c : f;
+    const double p = 1.0 / (50.0 * f);
+    return std::isfinite(p) ? p : DBL_MAX;
+}

@@ -1,0 +1,3 @@
+#include "engine/core/world.h"
+
+sfuncSystem* gKorvaneWorld = nullptr;

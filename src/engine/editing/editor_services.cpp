@@ -1,0 +1,31 @@
+#include "engine/editing/editor_services.h"
+
+#include <algorithm>
+
+#include "engine/core/tree.h"
+#include "engine/editing/tree_file_bridge.h"
+
+smalltree* gCurstree = nullptr;
+short gCurstreeEdit = 0;
+gfunc* gCurstreefather = nullptr;
+
+bool compiled_tree_open_for_editing() { return gCurstree != nullptr && gCurstreeEdit != 0; }
+
+StructuralUndo& structural_undo_store() {
+    static StructuralUndo store;
+    return store;
+}
+
+void KVarb_storeUndo(smalltree* tree, short kind) {
+    if (kind != 3 || !tree) return;
+    StructuralUndo& store = structural_undo_store();
+    arb_2_farb(tree, &store.block, tree->keyCount);
+    store.stored = true;
+}
+
+gfunc* KVarb_getselection(smalltree* tree) {
+    const int count = std::clamp<int>(tree->count, 0, kMaxNodes);
+    if (count == 0) return nullptr;
+    tree->selected = static_cast<int16_t>(std::clamp<int>(tree->selected, 0, count - 1));
+    return &tree->nodes[tree->selected];
+}

@@ -1,0 +1,41 @@
+// What the structural edits and the file code need of the editor: which
+// compiled tree is open in the tree view, the structural undo store and the
+// selection. No window code: the editor owns the globals and shows them.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/tree_file_record.h"
+
+struct gfunc;
+struct smalltree;
+
+// The compiled tree open for editing in the tree view, or null.
+extern smalltree* gCurstree;
+// 1 while gCurstree is edited in place of the main tree.
+extern short gCurstreeEdit;
+// The holder node of the compiled tree open for editing.
+extern gfunc* gCurstreefather;
+
+// True while a compiled tree (not the main tree) is what the edits work on.
+bool compiled_tree_open_for_editing();
+
+// The editor's structural undo state: the file form of a tree as it was
+// before the last accepted structural edit.
+struct StructuralUndo {
+    bool stored = false;
+    filesmalltree block{};
+};
+
+// The store the editor restores from; tests read and reset it.
+StructuralUndo& structural_undo_store();
+
+// Stores the undo state before a change. Kind 3 keeps the tree's file form
+// (which renumbers its unique ids to their indexes); the other kinds keep
+// parameters, view or document state in stores the editor window owns and
+// are not held here.
+void KVarb_storeUndo(smalltree* tree, short kind);
+
+// Clamps the tree's selected index into 0..count − 1, stores it back and
+// returns that node (null for an empty tree).
+gfunc* KVarb_getselection(smalltree* tree);

@@ -1,0 +1,209 @@
+#include "engine/evaluation/block_evaluation.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "engine/shading/colour_functions.h"
+#include "engine/core/family_groups.h"
+#include "engine/core/family_shape.h"
+#include "engine/core/world.h"
+#include "platform/numeric.h"
+
+ColourShaders gColourShaders = {cfunc_Color_DirectRGB, cfunc_Color_Geographic, cfunc_ColorGlobalShade,
+                                 cfunc_ColordepthCue};
+
+namespace {
+
+sfuncSystem* world_of(smalltree* tree) { return static_cast<sfuncSystem*>(tree); }
+
+int node_count(const smalltree* tree) { return std::clamp<int>(tree->count, 0, kMaxNodes); }
+
+inline void run(gfunc* node, short lane) {
+    if (node->eval) node->eval(node, lane);
+}
+
+inline bool empty(double v) { return v >= kEmptyThreshold; }
+
+void repair(gfunc* node, short lane) {
+    LaneSlot& s = node->lanes[lane];
+    const sfuncSystem* world = node->world;
+    const normalcolor bg = world ? world->shadingColours[0] : normalcolor{};
+    const double r = bg.red * kByteToColour, g = bg.green * kByteToColour, b = bg.blue * kByteToColour;
+    switch (node->outputKind) {
+        case 16:
+            for (int k = 0; k < kBlock; ++k)
+                if (empty(s.outputs[3][k])) s.outputs[3][k] = -8.0;
+            [[fallthrough]];
+        case 14:
+            for (int k = 0; k < kBlock; ++k)
+                if (empty(s.outputs[0][k])) {
+                    s.outputs[0][k] = r;
+                    s.outputs[1][k] = g;
+                    s.outputs[2][k] = b;
+                }
+            break;
+        case 1:
+            for (int k = 0; k < kBlock; ++k)
+                if (empty(s.outputs[0][k])) s.outputs[0][k] = 0.0;
+            break;
+        default: break;
+    }
+}
+
+// Evaluates and repairs the output-row nodes from index `from` on.
+void output_row(smalltree* tree, short lane, int from) {
+    const int n = node_count(tree);
+    for (int i = from; i < n; ++i) {
+        gfunc* node = &tree->nodes[i];
+        if (node->loopFlags > 1) continue;
+        run(node, lane);
+        repair(node, lane);
+    }
+}
+
+void run_master(smalltree* tree, short lane) {
+    gfunc* master = &tree->nodes[tree->masterIndex];
+    if (master->loopFlags <= 1) run(master, lane);
+}
+
+void colour(gfunc* master, short lane, sfuncSystem* world, uint32_t* pixels) {
+    if (uses_direct_rgb(master) && gColourShaders.directRGB) gColourShaders.directRGB(master, lane, world, pixels);
+    else if (world->colorFunc) world->colorFunc(master, lane, world, pixels);
+}
+
+const double* height_array(gfunc* master, short lane) {
+    const LaneSlot& s = master->lanes[lane];
+    return (master->outputKind == 16 || master->outputKind == 11) ? s.outputs[3] : s.outputs[0];
+}
+
+uint32_t scale_channel(uint32_t px, int shift, double f) {
+    const int32_t v = std::min<int32_t>(255, sat_trunc_i32(((px >> shift) & 0xFFu) * f));
+    return uint32_t(v) << shift;
+}
+
+}  // namespace
+
+void KV_set_block_coordinates(sfuncSystem* world, short lane, double x0, double step, int64_t first, double y) {
+    double* X = world->lanes[lane].masterInputs[0];
+    double* Y = world->lanes[lane].masterInputs[1];
+    for (int k = 0; k < kBlock; ++k) {
+        X[k] = x0 + double(first + k) * step;
+        Y[k] = y;
+    }
+}
+
+void KV_node_pass(smalltree* tree, short lane) {
+    sfuncSystem* world = world_of(tree);
+    // Written only when set: the counters of all lanes share a cache line.
+    if (tree->loopCounters[lane]) tree->loopCounters[lane] = 0;
+    const int master = std::clamp<int>(tree->masterIndex, 0, node_count(tree));
+    if (!tree->hasLoops) {
+        const bool heightOnly = world->lanes[lane].fractal.flag != 0;
+        for (int i = 0; i < master; ++i) {
+            gfunc* node = &tree->nodes[i];
+            if (node->evalFlag >= kEvalBySon || (heightOnly && node->evalFlag == kEvalColourOnly)) continue;
+            run(node, lane);
+        }
+        return;
+    }
+    int16_t deferred[kMaxNodes];
+    int count = 0;
+    for (int i = 0; i < master; ++i) {
+        gfunc* node = &tree->nodes[i];
+        if (node->loopFlags == 0) run(node, lane);
+        else if (node->loopFlags == 1) deferred[count++] = static_cast<int16_t>(i);
+    }
+    for (int j = 0; j < count; ++j) run(&tree->nodes[deferred[j]], lane);
+}
+
+void KVshader_evaluate(smalltree* tree, short lane, uint32_t* pixels) {
+    sfuncSystem* world = world_of(tree);
+    KV_node_pass(tree, lane);
+    output_row(tree, lane, tree->masterIndex);
+    gfunc* master = &tree->nodes[tree->masterIndex];
+    colour(master, lane, world, pixels);
+    if (world->globalShading && gColourShaders.globalShade) gColourShaders.globalShade(world, lane, pixels);
+    if (world->depthCueMode > 0 && gColourShaders.depthCue)
+        gColourShaders.depthCue(world, lane, pixels, world->depthCueMode * 0.5);
+}
+
+void KVcolor_evaluate_filled(smalltree* tree, short lane, uint32_t* pixels) {
+    sfuncSystem* world = world_of(tree);
+    int16_t& heightOnly = world->lanes[lane].fractal.flag;
+    const int index = world->colorFuncIndex;
+    if (world->samplesPerCall <= 1 || (index != 14 && index != 15)) {
+        heightOnly = 0;
+        KVshader_evaluate(tree, lane, pixels);
+        return;
+    }
+    gfunc* master = &tree->nodes[tree->masterIndex];
+    heightOnly = index == 14 ? 1 : 0;
+    KV_node_pass(tree, lane);
+    run_master(tree, lane);
+    // The first-pass heights stay here: a five-output master would overwrite
+    // its own output 5 in the second pass.
+    double kept[kBlock];
+    std::copy_n(height_array(master, lane), kBlock, kept);
+    if (index == 14) {
+        if (gColourShaders.geographic) gColourShaders.geographic(kept, pixels);
+    } else if (gColourShaders.directRGB) {
+        gColourShaders.directRGB(master, lane, world, pixels);
+    } else if (world->colorFunc) {
+        world->colorFunc(master, lane, world, pixels);
+    }
+    double* X = world->lanes[lane].masterInputs[0];
+    double* Y = world->lanes[lane].masterInputs[1];
+    for (int k = 0; k < kBlock; ++k) {
+        X[k] += 1e-6;
+        Y[k] += 5e-7;
+    }
+    heightOnly = 1;
+    KV_node_pass(tree, lane);
+    run_master(tree, lane);
+    heightOnly = 0;
+    const double* H = height_array(master, lane);
+    const double gain = std::bit_cast<double>(kReliefGainBits);
+    for (int k = 0; k < kBlock; ++k) {
+        double f = (kept[k] - H[k]) * gain + 0.78;
+        const uint32_t alpha = pixels[k] & 0xFF000000u;
+        if (!(f > 0.0)) {
+            pixels[k] = alpha;
+            continue;
+        }
+        f = std::min(f, 1.4);
+        pixels[k] = alpha | scale_channel(pixels[k], 16, f) | scale_channel(pixels[k], 8, f) |
+                    scale_channel(pixels[k], 0, f);
+    }
+    if (world->globalShading) {
+        output_row(tree, lane, tree->masterIndex + 1);
+        if (gColourShaders.globalShade) gColourShaders.globalShade(world, lane, pixels);
+    }
+}
+
+void KVcolor_evaluate(smalltree* tree, short lane, double x, double dx, double y, uint32_t* pixels) {
+    KV_set_block_coordinates(world_of(tree), lane, x, dx, 0, y);
+    KVcolor_evaluate_filled(tree, lane, pixels);
+}
+
+uint16_t height_of_value(double value) {
+    const double v = value * 4095.875;
+    if (v < 0) return 0;
+    if (v > 65535) return 65535;
+    return static_cast<uint16_t>(sat_trunc_i32(v));
+}
+
+void KVheightmap_evaluate_filled(smalltree* tree, short lane, uint16_t* heights) {
+    sfuncSystem* world = world_of(tree);
+    world->lanes[lane].fractal.flag = 1;
+    KV_node_pass(tree, lane);
+    run_master(tree, lane);
+    gfunc* master = &tree->nodes[tree->masterIndex];
+    const LaneSlot& s = master->lanes[lane];
+    const double* v = (master->outputKind == 16 || family_output_count(master->type) == 4) ? s.outputs[3] : s.outputs[0];
+    for (int k = 0; k < kBlock; ++k) heights[k] = height_of_value(v[k]);
+}
+
+void KVheightmap_evaluate(smalltree* tree, short lane, double x, double dx, double y, uint16_t* heights) {
+    KV_set_block_coordinates(world_of(tree), lane, x, dx, 0, y);
+    KVheightmap_evaluate_filled(tree, lane, heights);
+}

@@ -1,0 +1,51 @@
+// Turning a tree into its evaluable form before a render: loop numbering and
+// marking, the wiring of every input of every lane, input modes, the output
+// channels, message 7 to every node (after a structure change) and the
+// render-time parameter pass with message 8.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/node.h"
+
+struct smalltree;
+struct sfuncSystem;
+
+// Prepares the world's main tree as far as its change flags require;
+// returns the master node's family type code (0 for an empty tree).
+int KV_prepare_evaluation(sfuncSystem* world, int flag);
+
+// The full structural preparation of the main tree (the tree is the world).
+void preparetree(smalltree* tree);
+
+// Marks (set) or unmarks the sons of node for loop k, recursively: −1 when
+// the node has no son, 1 when a path below it reaches a loop end, else 0.
+int propagateloopflag(smalltree* tree, gfunc* node, short depth, short loop, bool set);
+
+// Default selectors and master-input wiring of one node, all eight lanes.
+void preparemasterinputs(sfuncSystem* world, gfunc* node);
+
+// Father wiring of one node: lane −1 wires all eight lanes.
+void preparerfunc(gfunc* node, short lane);
+
+// Input modes of one node from its fathers.
+void SetPackinsflag(gfunc* node);
+
+// Packed links that come out of compiled trees.
+void SetCTPackinsflag(gfunc* node);
+
+// Output row, master node and output channels of a tree.
+void prepareMasterOut(smalltree* tree);
+
+// The render-time parameter pass; world is null inside a compiled tree.
+void prepareParams4render(smalltree* tree, sfuncSystem* world, double ox, double oy, double oz);
+
+// The loop-membership bit of loop k (none for k outside 1..31).
+inline uint32_t loop_bit(int k) { return (k >= 1 && k < 32) ? (uint32_t(1) << k) : 0; }
+
+// The trees being prepared, outermost first: a compiled tree already on
+// this path, or one more than eight trees deep, counts as having no nodes.
+bool prepare_path_admits(const smalltree* tree);
+void prepare_path_push(const smalltree* tree);
+void prepare_path_pop();
+bool prepare_path_contains(const smalltree* tree);

@@ -1,3 +1,0 @@
-#include "engine/world.h"
-
-sfuncSystem* gKorvaneWorld = nullptr;

@@ -1,0 +1,70 @@
+// One bound planar node in a world with built noise tables and default lane
+// octave settings, evaluated directly: its lane input pointers aim at two
+// fixture blocks laid out like a father's five outputs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/world_fixture.h"
+#include "engine/core/world_tables.h"
+#include "noise/octave_drivers.h"
+#include "platform/c_random.h"
+
+struct PlanarNode {
+    TestWorld world;
+    std::unique_ptr<gfunc> node = std::make_unique<gfunc>();
+    alignas(64) double xs[kMaxOutputs][kBlock] = {};
+    alignas(64) double ys[kMaxOutputs][kBlock] = {};
+
+    explicit PlanarNode(short type, short id, double pixelScale = 400.0) {
+        KV_srandom(7778);
+        arb_init_Tables(world.get());
+        world->version = kTreeVersion;
+        world->samplesPerCall = kBlock;
+        for (LaneRecord& lane : world->lanes) {
+            lane.pixelScale = pixelScale;
+            lane.fractal.octaves = 16;
+            lane.fractal.tables = &world->tables;
+            Korvane_DefaultFractGlobals(&lane.fractal);
+        }
+        node->world = world.get();
+        node->tree = world.get();
+        setFunc(node.get(), type, id, 0);
+        node->inputModes[0] = node->inputModes[1] = kInputVarying;
+        for (LaneSlot& slot : node->lanes) {
+            slot.inputs[0] = xs[0];
+            slot.inputs[1] = ys[0];
+        }
+        SendHandlerMessage(node.get(), kMsgCompile);
+        SendHandlerMessage(node.get(), kMsgPrepare);
+    }
+
+    // Sets the parameters and prepares the work values.
+    void set(double p1, double p2, double p3) {
+        node->params[0] = p1;
+        node->params[1] = p2;
+        node->params[2] = p3;
+        SendHandlerMessage(node.get(), kMsgPrepare);
+    }
+
+    // Evaluates lane 0 with every sample at (x, y); output o's first sample.
+    double at(double x, double y, int o = 0, short lane = 0) {
+        for (auto& c : xs) std::fill(std::begin(c), std::end(c), x);
+        for (auto& c : ys) std::fill(std::begin(c), std::end(c), y);
+        node->eval(node.get(), lane);
+        return node->lanes[lane].outputs[o][0];
+    }
+
+    std::string label(short message) {
+        SendHandlerMessage(node.get(), message);
+        const uint8_t* b = world->labelBuffer;
+        return std::string(reinterpret_cast<const char*>(b + 1), b[0]);
+    }
+};

@@ -1,0 +1,523 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "colour/cairo_probe.h"
+#include "colour/pixel_buffer.h"
+#include "platform/app_infos.h"
+#include "engine/eval_fixture.h"
+#include "engine/evaluation/render_job.h"
+#include "platform/error_report.h"
+
+using namespace evalfix;
+
+namespace {
+
+constexpr uint32_t kSentinel = 0x13579BDFu;
+constexpr uint16_t kSentinel16 = 0x9BDF;
+
+struct Picture {
+    AccessPix p{};
+    Picture(unsigned w, unsigned h, int depth) {
+        QZ_AllocateRenderBuffer(&p, w, h, depth);
+        fill();
+    }
+    ~Picture() { QZ_DisposeAccessPix(&p); }
+    void fill() {
+        if (p.depth == 32) std::fill_n(static_cast<uint32_t*>(p.base), size_t(p.width) * p.height, kSentinel);
+        else std::fill_n(static_cast<uint16_t*>(p.base), size_t(p.width) * p.height, kSentinel16);
+    }
+    std::vector<uint8_t> bytes() const {
+        const uint8_t* b = static_cast<const uint8_t*>(p.base);
+        return {b, b + size_t(p.rowBytes) * p.height};
+    }
+    uint32_t at(int x, int y) const { return static_cast<const uint32_t*>(p.base)[y * p.width + x]; }
+};
+
+// Restores the band count and the application state after each test.
+struct RenderTest : ::testing::Test {
+    int bands = KV_RenderBands();
+    Shaders shaders;
+    ~RenderTest() override {
+        KV_SetRenderBands(bands);
+        gAppInfos.abortWord.store(0);
+        gAppInfos.appActive = 0;
+        std::memset(gAppInfos.keys, 0, sizeof gAppInfos.keys);
+    }
+};
+
+// A non-smooth tree: a one-input node on X, a pattern node, a sum as master.
+void build_pattern_tree(sfuncSystem* w) {
+    init_world(w);
+    gfunc* a = add(w, kF11, 1, 0, eval_sum);
+    gfunc* b = add(w, kF21, 1, 0, eval_pattern);
+    add(w, kF21, 2, 1, eval_pattern, 1, a, b);
+}
+
+void geographic(const double* h, uint32_t* px) {
+    for (int k = 0; k < kBlock; ++k) px[k] = 0xFF000000u | (uint32_t(std::fabs(h[k]) * 31.0) & 255u) << 8 | 0x40;
+}
+
+int render(sfuncSystem* w, AccessPix* p, int antialias, const std::vector<uint16_t>& split = {},
+           AbortCheckProc check = nullptr) {
+    renderjob jobs[kRenderJobs] = {};
+    SetUpRender(w, &jobs[0], nullptr, nullptr, check);
+    jobs[0].picture = p;
+    findRenderMetrics(&jobs[0], 1);
+    w->structureChanged = 1;
+    if (split.empty()) return KV_MultiProcRender(jobs, antialias);
+    return KV_MultiProcRenderSplit(jobs, antialias, split.data(), int(split.size()));
+}
+
+// Evaluation calls per lane, counted by a component (each lane by its own band).
+int gCalls[kLanes];
+void eval_counting(gfunc* n, short lane) {
+    ++gCalls[lane];
+    eval_pattern(n, lane);
+}
+
+}  // namespace
+
+TEST_F(RenderTest, PicturesAreBitIdenticalForEverySplit) {
+    gColourShaders.geographic = geographic;
+    struct Mode { const char* name; int depth; int antialias; int16_t colourIndex; };
+    const Mode modes[] = {
+        {"plain", 32, 0, 0}, {"antialiased", 32, 1, 0}, {"relief", 32, 0, 14}, {"heights", 16, 1, 0},
+    };
+    struct Split { int bands; std::vector<uint16_t> ends; };
+    const Split splits[] = {
+        {2, {}}, {3, {}}, {8, {}}, {0, {33, 67, 101}}, {0, {1, 2, 45, 46, 99, 101}}, {0, {97, 101}},
+    };
+    for (const Mode& m : modes) {
+        TestWorld w;
+        build_pattern_tree(w.get());
+        w->colorFuncIndex = m.colourIndex;
+        KV_SetRenderBands(1);
+        Picture reference(101, 37, m.depth);
+        ASSERT_EQ(render(w.get(), &reference.p, m.antialias), kRenderFinished);
+        for (const Split& s : splits) {
+            Picture pic(101, 37, m.depth);
+            if (s.bands) KV_SetRenderBands(s.bands);
+            EXPECT_EQ(render(w.get(), &pic.p, m.antialias, s.ends), kRenderFinished);
+            EXPECT_EQ(pic.bytes(), reference.bytes()) << m.name << " bands " << s.bands << " / " << s.ends.size();
+        }
+    }
+}
+
+TEST_F(RenderTest, SeamsLeaveNoSentinelAndNoColumnTwice) {
+    struct Case { unsigned width; int bands; std::vector<uint16_t> ends; std::vector<int> widths; int antialias; };
+    const Case cases[] = {
+        {31, 8, {}, {31}, 0},                  // too narrow to split
+        {32, 4, {}, {8, 8, 8, 8}, 0},
+        {100, 3, {}, {33, 33, 34}, 0},
+        {101, 0, {33, 67, 101}, {33, 34, 34}, 0},
+        {100, 3, {}, {33, 33, 34}, 1},
+        {77, 0, {9, 10, 77}, {9, 1, 67}, 1},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        init_world(w.get());
+        add(w.get(), kF21, 1, 0, eval_counting);
+        if (c.bands) KV_SetRenderBands(c.bands);
+        Picture pic(c.width, 5, 32);
+        std::fill(std::begin(gCalls), std::end(gCalls), 0);
+        EXPECT_EQ(render(w.get(), &pic.p, c.antialias, c.ends), kRenderFinished);
+        for (int y = 0; y < 5; ++y)
+            for (unsigned x = 0; x < c.width; ++x) ASSERT_NE(pic.at(x, y), kSentinel) << x << "," << y;
+        for (int lane = 0; lane < kLanes; ++lane) {
+            const int cols = lane < int(c.widths.size()) ? c.widths[lane] : 0;
+            // Plain: one block per 8 columns; antialiased: two blocks per 4 columns.
+            const int blocks = c.antialias ? 2 * ((cols + 3) / 4) : (cols + 7) / 8;
+            EXPECT_EQ(gCalls[lane], 5 * blocks) << "width " << c.width << " lane " << lane;
+        }
+    }
+}
+
+namespace {
+// Sub-sample m of a row and sub-row n give distinct bytes in all four channels.
+void colour_by_subsample(gfunc*, short lane, sfuncSystem* w, uint32_t* px) {
+    for (int k = 0; k < kBlock; ++k) {
+        const int m = int(std::lround(w->lanes[lane].masterInputs[0][k]));
+        const int n = int(std::lround(-w->lanes[lane].masterInputs[1][k]));
+        px[k] = uint32_t((m * 7 + n * 3) & 255) << 24 | uint32_t((m * 5 + n) & 255) << 16 |
+                uint32_t((m + n * 11) & 255) << 8 | uint32_t((m * 13 + n * 101) & 255);
+    }
+}
+}  // namespace
+
+TEST_F(RenderTest, SupersamplesAverageAllFourBytes) {
+    TestWorld w;
+    init_world(w.get());
+    add(w.get(), kF21, 1, 0, eval_pattern);
+    w->colorFunc = colour_by_subsample;
+    KV_SetRenderBands(1);
+    Picture pic(8, 3, 32);
+    renderjob jobs[kRenderJobs] = {};
+    SetUpRender(w.get(), &jobs[0], nullptr, nullptr, nullptr);
+    jobs[0].picture = &pic.p;
+    jobs[0].xStep = jobs[0].yStep = 2.0;  // half steps of 1: sub-sample indices are the coordinates
+    ASSERT_EQ(KV_MultiProcRender(jobs, 1), kRenderFinished);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 8; ++c) {
+            uint32_t expect = 0;
+            for (int s = 0; s < 32; s += 8) {
+                unsigned sum = 0;
+                for (int dm = 0; dm < 2; ++dm)
+                    for (int dn = 0; dn < 2; ++dn) {
+                        uint32_t v;
+                        gfunc dummy{};
+                        sfuncSystem* wp = w.get();
+                        wp->lanes[7].masterInputs[0][0] = 2 * c + dm;
+                        wp->lanes[7].masterInputs[1][0] = -(2 * r + dn);
+                        uint32_t block[kBlock];
+                        colour_by_subsample(&dummy, 7, wp, block);
+                        v = block[0];
+                        sum += (v >> s) & 255u;
+                    }
+                expect |= (sum >> 2) << s;
+            }
+            EXPECT_EQ(pic.at(c, r), expect) << c << "," << r;
+        }
+}
+
+TEST_F(RenderTest, HeightPicturesAlwaysTakeTheHeightWorker) {
+    TestWorld w;
+    init_world(w.get());
+    add(w.get(), kF21, 1, 0, eval_constant)->params[0] = 1.0;
+    KV_SetRenderBands(1);
+    Picture pic(12, 4, 16);
+    pic.p.width = 10;  // two spare heights per row must stay untouched
+    EXPECT_EQ(render(w.get(), &pic.p, 0), kRenderFinished);
+    const uint16_t* h = static_cast<uint16_t*>(pic.p.base);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 10; ++c) EXPECT_EQ(h[r * 12 + c], 4095);
+        EXPECT_EQ(h[r * 12 + 10], kSentinel16);
+        EXPECT_EQ(h[r * 12 + 11], kSentinel16);
+    }
+}
+
+TEST_F(RenderTest, BadInputRendersNothing) {
+    enum Fault { kEmpty, kTooMany, kFlatX, kFlatY, kNoPicture, kNoBase, kDepth8, kShortRows, kZeroSide };
+    for (int f = kEmpty; f <= kZeroSide; ++f) {
+        TestWorld w;
+        build_pattern_tree(w.get());
+        Picture pic(16, 4, 32);
+        AccessPix* p = &pic.p;
+        AccessPix copy = pic.p;
+        switch (f) {
+            case kEmpty: w->count = 0; break;
+            case kTooMany: w->count = 33; break;
+            case kFlatX: w->viewX1 = w->viewX0; break;
+            case kFlatY: w->viewY1 = w->viewY0; break;
+            case kNoPicture: p = nullptr; break;
+            case kNoBase: copy.base = nullptr; p = &copy; break;
+            case kDepth8: copy.depth = 8; p = &copy; break;
+            case kShortRows: copy.rowBytes = 60; p = &copy; break;
+            case kZeroSide: copy.height = 0; p = &copy; break;
+        }
+        renderjob jobs[kRenderJobs] = {};
+        SetUpRender(w.get(), &jobs[0], nullptr, nullptr, nullptr);
+        jobs[0].picture = p;
+        jobs[0].xStep = jobs[0].yStep = 0.1;
+        w->structureChanged = 1;
+        KV_clear_error();
+        EXPECT_EQ(KV_MultiProcRender(jobs, 0), kRenderRefused) << f;
+        EXPECT_NE(KV_last_error().find("not rendered: "), std::string::npos) << f;  // and says why
+        EXPECT_EQ(jobs[0].columnEnd, 0) << f;
+        EXPECT_EQ(w->structureChanged, 1) << f;  // not even prepared
+        for (int i = 0; i < 64; ++i) ASSERT_EQ(static_cast<uint32_t*>(pic.p.base)[i], kSentinel) << f;
+    }
+}
+
+namespace {
+std::atomic<int> gStarted{0};
+int gStopRow = -1;
+double gStopY = 0;
+// Sets the abort word on the row whose y is gStopY.
+void eval_stopper(gfunc* n, short lane) {
+    gStarted.store(1);
+    if (gStopRow >= 0 && n->lanes[lane].inputs[1][0] == gStopY) gAppInfos.abortWord.store(1);
+    eval_pattern(n, lane);
+}
+
+// Every band's columns: rows 0..k complete, the rest untouched; returns the
+// fewest complete rows of any band.
+int check_rows_complete_or_untouched(const Picture& pic, const std::vector<int>& bandStarts) {
+    int fewest = pic.p.height;
+    for (size_t b = 0; b < bandStarts.size(); ++b) {
+        const int from = bandStarts[b], to = b + 1 < bandStarts.size() ? bandStarts[b + 1] : pic.p.width;
+        int complete = 0;
+        bool ended = false;
+        for (int r = 0; r < pic.p.height; ++r) {
+            int done = 0;
+            for (int c = from; c < to; ++c) done += pic.at(c, r) != kSentinel;
+            EXPECT_TRUE(done == 0 || done == to - from) << "band " << b << " row " << r;
+            if (done == 0) ended = true;
+            else EXPECT_FALSE(ended) << "band " << b << " row " << r << " after an untouched row";
+            if (done && !ended) ++complete;
+        }
+        fewest = std::min(fewest, complete);
+    }
+    return fewest;
+}
+}  // namespace
+
+TEST_F(RenderTest, AComponentCancelsAtAKnownRow) {
+    TestWorld w;
+    init_world(w.get());
+    add(w.get(), kF21, 1, 0, eval_stopper);
+    KV_SetRenderBands(4);
+    Picture pic(64, 40, 32);
+    renderjob jobs[kRenderJobs] = {};
+    SetUpRender(w.get(), &jobs[0], nullptr, nullptr, nullptr);
+    jobs[0].picture = &pic.p;
+    jobs[0].xStep = jobs[0].yStep = 0.5;
+    jobs[0].yOrigin = 0.0;
+    gStopRow = 6;
+    gStopY = -3.0;  // row 6
+    const int result = KV_MultiProcRender(jobs, 0);
+    gStopRow = -1;
+    EXPECT_NE(result, kRenderFinished);
+    const std::vector<uint8_t> after = pic.bytes();
+    const int fewest = check_rows_complete_or_untouched(pic, {0, 16, 32, 48});
+    EXPECT_LT(fewest, 40);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(pic.bytes(), after);  // nothing changes after return
+}
+
+TEST_F(RenderTest, AnotherThreadCancels) {
+    TestWorld w;
+    init_world(w.get());
+    add(w.get(), kF21, 1, 0, eval_stopper);
+    KV_SetRenderBands(3);
+    Picture pic(300, 2000, 32);
+    gStarted.store(0);
+    std::thread canceller([] {
+        while (!gStarted.load()) std::this_thread::yield();
+        gAppInfos.abortWord.store(1);
+    });
+    const int result = render(w.get(), &pic.p, 0);
+    canceller.join();
+    EXPECT_NE(result, kRenderFinished);
+    check_rows_complete_or_untouched(pic, {0, 100, 200});
+    EXPECT_EQ(pic.at(0, 1999), kSentinel);
+}
+
+TEST_F(RenderTest, EscapeStopsAnAntialiasedRenderCommandAloneDoesNot) {
+    struct Case { std::vector<short> keys; bool active; bool stops; };
+    const Case cases[] = {
+        {{kKeyEscape}, true, true},
+        {{kKeyCommand, kKeyPeriod}, true, true},
+        {{kKeyCommand}, true, false},
+        {{kKeyEscape}, false, false},  // another program is in front
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        build_pattern_tree(w.get());
+        KV_SetRenderBands(2);
+        Picture pic(64, 200, 32);
+        std::memset(gAppInfos.keys, 0, sizeof gAppInfos.keys);
+        for (short k : c.keys) gAppInfos.keys[k] = 1;
+        gAppInfos.appActive = c.active;
+        const int result = render(w.get(), &pic.p, 1, {}, KVeventabort);
+        if (c.stops) {
+            EXPECT_EQ(result, 1);
+            const int fewest = check_rows_complete_or_untouched(pic, {0, 32});
+            EXPECT_LE(fewest, 64);
+            EXPECT_EQ(pic.at(0, 199), kSentinel);
+        } else {
+            EXPECT_EQ(result, kRenderFinished);
+            EXPECT_NE(pic.at(63, 199), kSentinel);
+        }
+    }
+}
+
+TEST_F(RenderTest, BandZeroShowsProgressEvery128Rows) {
+    for (unsigned rows : {127u, 128u}) {
+        TestWorld w;
+        build_pattern_tree(w.get());
+        KV_SetRenderBands(1);
+        Picture pic(8, rows, 32);
+        CairoProbe probe(8, 8, 0xFF000000u);
+        RenderTarget target{probe.cr};
+        const Rect dest{0, 0, 8, 8};
+        renderjob jobs[kRenderJobs] = {};
+        SetUpRender(w.get(), &jobs[0], &target, &dest, nullptr);
+        jobs[0].picture = &pic.p;
+        findRenderMetrics(&jobs[0], 1);
+        ASSERT_EQ(KV_MultiProcRender(jobs, 0), kRenderFinished);
+        EXPECT_EQ(probe.at(3, 3) != 0xFF000000u, rows == 128u) << rows;
+    }
+}
+
+namespace {
+int gInnerResult = 0;
+void eval_reenter(gfunc* n, short lane) {
+    renderjob jobs[kRenderJobs] = {};
+    Picture pic(8, 1, 32);
+    jobs[0].world = n->world;
+    jobs[0].picture = &pic.p;
+    gInnerResult = KV_MultiProcRender(jobs, 0);
+    eval_pattern(n, lane);
+}
+}  // namespace
+
+TEST_F(RenderTest, ARenderDuringARenderIsRefused) {
+    TestWorld w;
+    init_world(w.get());
+    add(w.get(), kF21, 1, 0, eval_reenter);
+    KV_SetRenderBands(1);
+    Picture pic(8, 1, 32);
+    gInnerResult = 0;
+    EXPECT_EQ(render(w.get(), &pic.p, 0), kRenderFinished);
+    EXPECT_EQ(gInnerResult, kRenderRefused);
+}
+
+namespace {
+bool refuse_odd_bands(std::thread* thread, renderjob* job) {
+    if (job->bandIndex % 2) return false;
+    *thread = std::thread(RTask, job);
+    return true;
+}
+}  // namespace
+
+TEST_F(RenderTest, BandsWhoseThreadCannotStartAreRenderedByTheCaller) {
+    TestWorld w;
+    init_world(w.get());
+    add(w.get(), kF21, 1, 0, eval_counting);
+    KV_SetRenderBands(4);
+    Picture pic(64, 3, 32);
+    std::fill(std::begin(gCalls), std::end(gCalls), 0);
+    const BandStartProc saved = gStartBandThread;
+    gStartBandThread = refuse_odd_bands;
+    EXPECT_EQ(render(w.get(), &pic.p, 0), kRenderFinished);
+    gStartBandThread = saved;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 64; ++x) ASSERT_NE(pic.at(x, y), kSentinel);
+    for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(gCalls[lane], 3 * 2) << lane;  // each band in its own lane
+}
+
+TEST_F(RenderTest, BandCountsAreClamped) {
+    KV_SetRenderBands(0);
+    EXPECT_EQ(KV_RenderBands(), 1);
+    KV_SetRenderBands(12);
+    EXPECT_EQ(KV_RenderBands(), 8);
+}
+
+TEST_F(RenderTest, MetricsOnATableOfSizes) {
+    struct Case { unsigned w, h; double step, xo, yo; };
+    const Case cases[] = {
+        {200, 100, 2 * M_PI / 100, -2 * M_PI, M_PI},
+        {100, 200, 2 * M_PI / 100, -M_PI, 2 * M_PI},
+        {64, 64, 2 * M_PI / 64, -M_PI, M_PI},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        build_pattern_tree(w.get());
+        AccessPix p{};
+        p.width = uint16_t(c.w);
+        p.height = uint16_t(c.h);
+        renderjob job{};
+        job.world = w.get();
+        job.picture = &p;
+        w->pixelAspect = 3.0;
+        findRenderMetrics(&job, 2);
+        EXPECT_DOUBLE_EQ(job.xStep, c.step);
+        EXPECT_DOUBLE_EQ(job.yStep, c.step);
+        EXPECT_DOUBLE_EQ(job.xOrigin, c.xo);
+        EXPECT_DOUBLE_EQ(job.yOrigin, c.yo);
+        EXPECT_EQ(w->pixelAspect, 1.0);
+        EXPECT_DOUBLE_EQ(w->lanes[7].pixelScale, 2.0 * c.h / (2 * M_PI));
+    }
+    struct Movie { VideoFrameFormat f; int w, h; double aspect, xs, ys; };
+    const Movie movies[] = {
+        {{640, 480, 720, 480}, 720, 480, 720.0 / 640, 2 * M_PI / 480 * 640 / 720, 2 * M_PI / 480},
+        {{100, 100, 100, 100}, 50, 25, 1.0, 2 * M_PI / 50, 2 * M_PI / 25},
+    };
+    for (const Movie& m : movies) {
+        TestWorld w;
+        build_pattern_tree(w.get());
+        renderjob job{};
+        job.world = w.get();
+        MapRenderMetrics(&job, &m.f, m.w, m.h);
+        EXPECT_DOUBLE_EQ(w->pixelAspect, m.aspect);
+        EXPECT_DOUBLE_EQ(job.xStep, m.xs);
+        EXPECT_DOUBLE_EQ(job.yStep, m.ys);
+        EXPECT_DOUBLE_EQ(w->lanes[0].pixelScale, m.h / (2 * M_PI));
+    }
+    // A zero-size format maps nothing.
+    TestWorld w;
+    build_pattern_tree(w.get());
+    renderjob job{};
+    job.world = w.get();
+    job.xStep = 7.0;
+    const VideoFrameFormat empty{0, 480, 720, 480};
+    MapRenderMetrics(&job, &empty, 720, 480);
+    EXPECT_EQ(job.xStep, 7.0);
+}
+
+namespace {
+// A millisecond a block: a render of minutes for a deadline of milliseconds.
+void eval_slow(gfunc* n, short lane) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    eval_pattern(n, lane);
+}
+}  // namespace
+
+TEST_F(RenderTest, ADeadlineStopsEveryRenderPathAsAnAbortDoes) {
+    struct Case {
+        int depth, antialias, bands;
+    } cases[] = {{32, 0, 1}, {32, 0, 4}, {32, 1, 1}, {32, 1, 4}, {16, 0, 1}, {16, 0, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.depth) + " bits, antialias " + std::to_string(c.antialias) + ", " +
+                     std::to_string(c.bands) + " bands");
+        TestWorld w;
+        init_world(w.get());
+        add(w.get(), kF21, 1, 0, eval_slow);
+        KV_SetRenderBands(c.bands);
+        Picture pic(64, 200, c.depth);
+        renderjob jobs[kRenderJobs] = {};
+        SetUpRender(w.get(), &jobs[0], nullptr, nullptr, nullptr);
+        jobs[0].picture = &pic.p;
+        jobs[0].xStep = jobs[0].yStep = 0.5;
+        KV_SetRenderDeadline(&jobs[0], 0.02);
+        KV_clear_error();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(KV_MultiProcRender(jobs, c.antialias), kRenderDeadlinePassed);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(KV_last_error(), "stopped: the picture took longer than 0.02 s");
+        EXPECT_EQ(gAppInfos.abortWord.load(), kRenderDeadlinePassed);
+        // Every band stopped long before its last row.
+        const uint8_t* last = static_cast<const uint8_t*>(pic.p.base) + size_t(pic.p.rowBytes) * 199;
+        for (int x = 0; x < 64; ++x) {
+            if (c.depth == 32) ASSERT_EQ(reinterpret_cast<const uint32_t*>(last)[x], kSentinel) << x;
+            else ASSERT_EQ(reinterpret_cast<const uint16_t*>(last)[x], kSentinel16) << x;
+        }
+    }
+}
+
+TEST_F(RenderTest, AFarDeadlineChangesNothingAndCanBeRemoved) {
+    TestWorld w;
+    build_pattern_tree(w.get());
+    KV_SetRenderBands(3);
+    Picture plain(48, 20, 32), timed(48, 20, 32);
+    ASSERT_EQ(render(w.get(), &plain.p, 1), kRenderFinished);
+    renderjob jobs[kRenderJobs] = {};
+    SetUpRender(w.get(), &jobs[0], nullptr, nullptr, nullptr);
+    jobs[0].picture = &timed.p;
+    findRenderMetrics(&jobs[0], 1);
+    w->structureChanged = 1;
+    KV_SetRenderDeadline(&jobs[0], 3600);
+    EXPECT_EQ(jobs[0].deadlineSeconds, 3600);
+    ASSERT_EQ(KV_MultiProcRender(jobs, 1), kRenderFinished);
+    EXPECT_EQ(timed.bytes(), plain.bytes());
+    for (double none : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
+        KV_SetRenderDeadline(&jobs[0], 3600);
+        KV_SetRenderDeadline(&jobs[0], none);
+        EXPECT_EQ(jobs[0].deadline, std::chrono::steady_clock::time_point{}) << none;
+    }
+}
