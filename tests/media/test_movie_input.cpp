@@ -45,6 +45,31 @@ uint32_t pixel(const MovieInfosRecord& m, int x, int y) {
     return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m.pix.base) + y * m.pix.rowBytes)[x];
 }
 
+// Pictures 1..count of a numbered list, picture k painted in clip colour k.
+void write_list(const Scratch& s, const char* pattern, int count, int width, int height) {
+    for (int k = 1; k <= count; ++k) {
+        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cairo_t* cr = cairo_create(image);
+        const uint32_t c = clip_colour(k, false);
+        cairo_set_source_rgb(cr, (c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        char name[32];
+        std::snprintf(name, sizeof name, pattern, k);
+        ASSERT_EQ(cairo_surface_write_to_png(image, (s.dir / name).c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(image);
+    }
+}
+
+// Opens the numbered list whose first picture is `first` in the scratch folder.
+int open_list(const Scratch& s, const char* first, MovieInfosRecord* m) {
+    auto* list = new frefinfos{};  // the record owns it
+    pstring_from_c(list->name, first);
+    list->parent.path = s.dir.string();
+    const FSRef ref = s.ref(first);
+    return QZ_installMovie(m, &ref, list, false, false);
+}
+
 }  // namespace
 
 TEST(MovieInput, OpensAndBringsEachFrame) {
@@ -243,24 +268,9 @@ TEST(MovieInput, SlotReleaseHookEmptiesTheSlot) {
 
 TEST(MovieInput, ImageListAsAMovie) {
     Scratch s;
-    for (int k = 1; k <= 5; ++k) {
-        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 12, 10);
-        cairo_t* cr = cairo_create(image);
-        const uint32_t c = clip_colour(k, false);
-        cairo_set_source_rgb(cr, (c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c & 0xFF) / 255.0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        char name[32];
-        std::snprintf(name, sizeof name, "shot%04d.png", k);
-        ASSERT_EQ(cairo_surface_write_to_png(image, (s.dir / name).c_str()), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(image);
-    }
+    write_list(s, "shot%04d.png", 5, 12, 10);
     MovieInfosRecord m;
-    auto* list = new frefinfos{};
-    pstring_from_c(list->name, "shot0001.png");
-    list->parent.path = s.dir.string();
-    const FSRef ref = s.ref("shot0001.png");
-    ASSERT_EQ(QZ_installMovie(&m, &ref, list, false, false), 0);
+    ASSERT_EQ(open_list(s, "shot0001.png", &m), 0);
     EXPECT_EQ(m.kind, kKindImageList);
     EXPECT_EQ(m.framecount, 6);
     EXPECT_EQ(m.timescale, 100);
@@ -287,19 +297,9 @@ TEST(MovieInput, ImageListAsAMovie) {
 // blocks nor changes the pixels.
 TEST(MovieInput, AListFrameThatBecameAPipeIsSkipped) {
     Scratch s;
-    for (int k = 1; k <= 3; ++k) {
-        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 4);
-        char name[32];
-        std::snprintf(name, sizeof name, "p%03d.png", k);
-        ASSERT_EQ(cairo_surface_write_to_png(image, (s.dir / name).c_str()), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(image);
-    }
+    write_list(s, "p%03d.png", 3, 4, 4);
     MovieInfosRecord m;
-    auto* list = new frefinfos{};
-    pstring_from_c(list->name, "p001.png");
-    list->parent.path = s.dir.string();
-    const FSRef ref = s.ref("p001.png");
-    ASSERT_EQ(QZ_installMovie(&m, &ref, list, false, false), 0);
+    ASSERT_EQ(open_list(s, "p001.png", &m), 0);
     std::filesystem::remove(s.dir / "p002.png");
     ASSERT_EQ(mkfifo((s.dir / "p002.png").c_str(), 0600), 0);
     alarm(20);

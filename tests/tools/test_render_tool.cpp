@@ -199,15 +199,19 @@ TEST(RenderTool, InterruptWritesNothing) {
 
 namespace {
 
-// Runs the built program; returns its exit code and what it printed.
-int run_program(const std::string& args, std::string* out) {
-    const std::string command = std::string(KORVANE_RENDER_BINARY) + " " + args + " 2>/dev/null";
+// Runs a shell command; returns its exit code and what it printed.
+int run_command(const std::string& command, std::string* out) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe)) *out += buffer;
     const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the built program; returns its exit code and what it printed.
+int run_program(const std::string& args, std::string* out) {
+    return run_command(std::string(KORVANE_RENDER_BINARY) + " " + args + " 2>/dev/null", out);
 }
 
 }  // namespace
@@ -248,13 +252,7 @@ namespace {
 // Runs the built program (under a time limit, so a hang fails instead of
 // blocking the suite); returns its exit code and what it printed on stderr.
 int run_program_stderr(const std::string& args, std::string* err) {
-    const std::string command = "timeout 60 " + std::string(KORVANE_RENDER_BINARY) + " " + args + " 2>&1 >/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) *err += buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run_command("timeout 60 " + std::string(KORVANE_RENDER_BINARY) + " " + args + " 2>&1 >/dev/null", err);
 }
 
 const std::string kHostile = std::string(KORVANE_TEST_FIXTURES) + "/hostile/";

@@ -335,18 +335,12 @@ TEST(RenderEntry, RenderToFileReportsWhetherItWrote) {
     EXPECT_EQ(Korvane_RenderToFile(&none, empty, w.get(), &written), kRenderRefused);
     EXPECT_FALSE(written);
     EXPECT_FALSE(std::filesystem::exists(folder.file("none.png")));
-}
-
-TEST(RenderEntry, ARenderPastItsDeadlineWritesNothing) {
-    defworld::DefaultWorld w;
-    TempFolder folder;
-    renderjob jobs[kRenderJobs] = {};
-    AccessPix picture{};
+    // Nor does a render stopped by its deadline, passed before the first row ends.
     ASSERT_EQ(Korvane_SetUpQuartzRender(nullptr, jobs, w.get(), Rect{0, 0, 24, 40}, 40, 24, &picture), 1);
-    KV_SetRenderDeadline(&jobs[0], 1e-9);  // passed before the first row ends
-    const frefinfos png = file_in(folder.path().string(), "late.png", fourcc("PNGf"));
-    bool written = true;
-    EXPECT_EQ(Korvane_RenderToFile(&png, jobs, w.get(), &written), kRenderDeadlinePassed);
+    KV_SetRenderDeadline(&jobs[0], 1e-9);
+    const frefinfos late = file_in(folder.path().string(), "late.png", fourcc("PNGf"));
+    written = true;
+    EXPECT_EQ(Korvane_RenderToFile(&late, jobs, w.get(), &written), kRenderDeadlinePassed);
     EXPECT_FALSE(written);
     EXPECT_FALSE(std::filesystem::exists(folder.file("late.png")));
     QZ_DisposeAccessPix(&picture);
