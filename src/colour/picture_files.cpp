@@ -36,6 +36,11 @@ bool readable_in_folder(const FSRef& folder, const FSRef& file, const std::strin
     return false;
 }
 
+int not_encoded(const frefinfos* f, const char* what) {
+    KV_report_error("Could not save \"" + frefinfos_path(f) + "\": the " + what + " could not be encoded.");
+    return 0;
+}
+
 bool save_bytes(const frefinfos* f, const std::vector<uint8_t>& bytes) {
     return atomic_save(frefinfos_path(f), bytes);
 }
@@ -117,10 +122,7 @@ int Save_CGImage(const frefinfos* f, cairo_surface_t* image, OSType /*creator*/)
         case kTypeJPEG: encoded = encode_jpeg(image, &bytes); break;
         default: encoded = encode_tiff(image, alpha, &bytes); break;
     }
-    if (!encoded) {
-        KV_report_error("Could not save \"" + frefinfos_path(f) + "\": the picture could not be encoded.");
-        return 0;
-    }
+    if (!encoded) return not_encoded(f, "picture");
     return save_bytes(f, bytes) ? 1 : 0;
 }
 
@@ -137,12 +139,12 @@ int QZ_CGImagewritePdf(const std::string& path, cairo_surface_t* image) {
 
 int QZ_ExportRaw16(const frefinfos* f, const AccessPix* p, OSType /*creator*/) {
     std::vector<uint8_t> bytes;
-    if (!encode_raw(p, &bytes)) return 0;
+    if (!encode_raw(p, &bytes)) return not_encoded(f, "height map");
     return save_bytes(f, bytes) ? 1 : 0;
 }
 
 int QZ_ExportPNG16(const frefinfos* f, const AccessPix* p) {
     std::vector<uint8_t> bytes;
-    if (!encode_png16(p, &bytes)) return 0;
+    if (!encode_png16(p, &bytes)) return not_encoded(f, "height map");
     return save_bytes(f, bytes) ? 1 : 0;
 }

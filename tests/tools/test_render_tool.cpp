@@ -359,3 +359,18 @@ TEST(RenderTool, RepairsArePrintedAndRefusalsSayWhy) {
     EXPECT_NE(err.find("the view has no width or no height"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(folder.file("far.png")));
 }
+
+// A save stopped by the file-size limit fails with the reason, leaves no
+// temporary file and keeps the old file; the program is not killed.
+TEST(RenderTool, TheFileSizeLimitFailsTheWriteCleanly) {
+    TempFolder folder;
+    folder.write("out.png", {1, 2, 3});
+    std::string err;
+    EXPECT_EQ(run_command("ulimit -f 2; " + std::string(KORVANE_RENDER_BINARY) + " --size 512x512 -o " +
+                              folder.file("out.png") + " 2>&1 >/dev/null",
+                          &err),
+              kExitFailure);
+    EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+    EXPECT_EQ(folder.read("out.png"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
