@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bench_ratio.h"
+#include "bench_world.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
@@ -31,16 +32,7 @@ struct Fixture {
     alignas(64) double ys[kRows][kRow];
     alignas(64) double out[kRow];
     Fixture() {
-        gKorvaneWorld = world.get();
-        KV_srandom(7778);
-        arb_init_Tables(world.get());
-        world->samplesPerCall = kBlock;
-        for (LaneRecord& lane : world->lanes) {
-            lane.pixelScale = kPixelScale;
-            lane.fractal.octaves = 16;
-            lane.fractal.tables = &world->tables;
-            Korvane_DefaultFractGlobals(&lane.fractal);
-        }
+        prepare_bench_world(world.get(), kPixelScale);
         for (int i = 0; i < kRow; ++i) xs[i] = (i - kRow / 2) * (8.0 / kRow) + 0.001;
         for (int r = 0; r < kRows; ++r)
             for (int i = 0; i < kRow; ++i) ys[r][i] = r * 0.731 - 1.3;

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <thread>
 
+#include <unistd.h>
+
 #include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
 #include "platform/app_infos.h"
@@ -22,8 +24,10 @@
 #include "platform/error_report.h"
 #include "platform/file_refs.h"
 #include "platform/mac_roman.h"
+#include "platform/regular_files.h"
 #include "platform/message_boxes.h"
 #include "treefiles/document_file.h"
+#include "treefiles/tree_file_form.h"
 
 namespace {
 
@@ -118,10 +122,13 @@ bool check_output(const RenderToolOptions& o, std::string* error) {
     return true;
 }
 
+// The progress of the running render; band 0's check is its only caller.
+RenderProgress* gProgress = nullptr;
+
 // Band 0 reports its rows while it renders (every 64 rows with antialias and for heights).
 int report_progress(renderjob* job, int row) {
     const int rows = std::max<int>(job->rowEnd, 1);
-    std::fprintf(stderr, "\rkorvane-render: %3d%%", row * 100 / rows);
+    if (gProgress) gProgress->report(row * 100 / rows);
     return 0;
 }
 
@@ -129,12 +136,69 @@ int report_progress(renderjob* job, int row) {
 
 const char* render_tool_usage() {
     return "usage: korvane-render [DOCUMENT] [--size WxH] [--threads N] [--aa 0|1] [--time T] [--seed N] "
-           "[--height-map] [--timeout SECONDS] [-o FILE]";
+           "[--height-map] [--timeout SECONDS] [-o FILE] [--help] [--version]";
+}
+
+std::string render_tool_help() {
+    return std::string(render_tool_usage()) +
+           "\n"
+           "Renders a document (or, without one, the default world) to a picture or height-map file\n"
+           "and prints the file's absolute path.\n"
+           "\n"
+           "  DOCUMENT        a Korvane document to render\n"
+           "  --size WxH      picture size in pixels (default: the default render settings' size)\n"
+           "  --threads N     render bands, 1 to 8 (default: every processor, at most 8)\n"
+           "  --aa 0|1        antialias off or on (default 1)\n"
+           "  --time T        animation time in seconds to render at\n"
+           "  --seed N        random seed of the start-up (default 7778)\n"
+           "  --height-map    write the height map instead of the picture (.raw or .png)\n"
+           "  --timeout S     stop a render that takes longer than S seconds (exit 124, nothing written)\n"
+           "  -o FILE         output file: png, jpg, tif, pdf or raw (default korvane.png)\n"
+           "  --help          print this help and exit\n"
+           "  --version       print the version and exit\n";
+}
+
+std::string render_tool_version() {
+    return "korvane-render " KORVANE_VERSION " (documents of versions " + std::to_string(kFirstReadableVersion) +
+           " to " + std::to_string(kLastDocumentVersion) + ")\n";
+}
+
+bool looks_like_document(const std::string& path) {
+    // Opened without blocking: a pipe in the document's place is left to the
+    // reader, which refuses it.
+    std::vector<uint8_t> head;
+    if (!read_regular_file(path, 2, &head, true)) return true;
+    if (head.size() < 2) return false;
+    const int version = int16_t(head[0] << 8 | head[1]);
+    return version >= 1 && version <= kLastDocumentVersion;
+}
+
+void RenderProgress::report(int percent) {
+    if (percent == last_) return;
+    last_ = percent;
+    if (terminal_) std::fprintf(out_, "\rkorvane-render: %3d%%", percent);
+    else std::fprintf(out_, "korvane-render: %d%%\n", percent);
+    std::fflush(out_);
+}
+
+void RenderProgress::finish(bool finished) {
+    if (finished) report(100);
+    if (terminal_ && last_ >= 0) std::fprintf(out_, "\n");
+    std::fflush(out_);
 }
 
 bool parse_render_tool_args(const std::vector<std::string>& args, RenderToolOptions* o, std::string* error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // Help and version stop the parse: nothing else is checked or run.
+        if (a == "--help" || a == "-h") {
+            o->help = true;
+            return true;
+        }
+        if (a == "--version") {
+            o->version = true;
+            return true;
+        }
         const bool takesValue = a == "--size" || a == "--threads" || a == "--aa" || a == "--time" || a == "--seed" || a == "--timeout" || a == "-o";
         if (takesValue && i + 1 >= args.size()) {
             *error = "option " + a + " needs a value";
@@ -220,9 +284,11 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world) {
     std::fprintf(stderr, "korvane-render: rendering %d x %d%s on %d threads%s\n", w, h, o.heightMap ? " heights" : "",
                  KV_RenderBands(), o.antialias ? " with antialias" : "");
     KV_clear_error();
+    RenderProgress progress(stderr, isatty(fileno(stderr)) == 1);
+    gProgress = &progress;
     const int result = gInterrupted ? kRenderRefused : KV_MultiProcRender(jobs, o.antialias ? 1 : 0);
-    if (result == kRenderFinished && !gInterrupted) std::fprintf(stderr, "\rkorvane-render: 100%%\n");
-    else std::fprintf(stderr, "\n");
+    gProgress = nullptr;
+    progress.finish(result == kRenderFinished && !gInterrupted);
     if (gInterrupted) {
         QZ_DisposeAccessPix(&picture);
         std::fprintf(stderr, "korvane-render: interrupted, nothing written\n");
@@ -273,6 +339,16 @@ int render_tool_main(int argc, char** argv) {
     if (!parse_render_tool_args(args, &options, &error)) {
         std::fprintf(stderr, "korvane-render: %s\n%s\n", error.c_str(), render_tool_usage());
         return kExitUsage;
+    }
+    if (options.help || options.version) {
+        std::fputs(options.help ? render_tool_help().c_str() : render_tool_version().c_str(), stdout);
+        return kExitOk;
+    }
+    // A file of another kind would otherwise be named by its first bytes as
+    // a document from some unreadable version.
+    if (!options.document.empty() && !looks_like_document(options.document)) {
+        std::fprintf(stderr, "korvane-render: cannot read '%s': not a Korvane document\n", options.document.c_str());
+        return kExitFailure;
     }
     install_render_tool_interrupt();
     static StderrMessageBoxes boxes;

@@ -3,6 +3,7 @@
 // apart from main, so the tests can drive them.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct RenderToolOptions {
     double timeout = 0;      // seconds the render may take; 0: no limit
     std::string output = "korvane.png";
     std::string document;    // empty: the default world
+    bool help = false;       // --help: print the usage and stop
+    bool version = false;    // --version: print the version and stop
 };
 
 // Parses the arguments after the program name. Returns true with the options
@@ -34,6 +37,34 @@ bool parse_render_tool_args(const std::vector<std::string>& args, RenderToolOpti
 
 // The usage line.
 const char* render_tool_usage();
+
+// What --help prints: the usage line and what each option does.
+std::string render_tool_help();
+
+// What --version prints: the program's version and the document versions it reads.
+std::string render_tool_version();
+
+// True when the file's first bytes can begin a document of some version of
+// the program (a version number 1 to the latest); false when they cannot,
+// or the file is shorter than the version field. A file that cannot be
+// opened gives true: the reader reports that itself.
+bool looks_like_document(const std::string& path);
+
+// Progress of a render on a stream (stderr): on a terminal one line that
+// rewrites itself with a carriage return; otherwise a plain line for every
+// new percentage, so a log keeps one readable line each.
+class RenderProgress {
+public:
+    RenderProgress(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
+    void report(int percent);
+    // Ends the progress: 100 % when the render finished, and the open line ended.
+    void finish(bool finished);
+
+private:
+    std::FILE* out_;
+    bool terminal_;
+    int last_ = -1;
+};
 
 // Makes Ctrl+C stop a running render: the run then writes nothing and
 // returns kExitInterrupted.

@@ -21,6 +21,8 @@ struct PString {
     const unsigned char* p() const { return reinterpret_cast<const unsigned char*>(bytes); }
     // The characters alone, as a C string.
     constexpr const char* c_str() const { return bytes + 1; }
+    // Tables of C strings (parameter labels) take it as it is.
+    constexpr operator const char*() const { return bytes + 1; }
     constexpr std::size_t length() const { return N - 1; }
 };
 

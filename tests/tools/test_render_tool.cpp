@@ -209,9 +209,13 @@ int run_command(const std::string& command, std::string* out) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs the built program; returns its exit code and what it printed.
-int run_program(const std::string& args, std::string* out) {
-    return run_command(std::string(KORVANE_RENDER_BINARY) + " " + args + " 2>/dev/null", out);
+// Runs the built program (under a time limit, so a hang fails instead of
+// blocking the suite); returns its exit code and what it printed on
+// standard output (or, with readStderr, on standard error).
+int run_program(const std::string& args, std::string* out, bool readStderr = false) {
+    return run_command("timeout 60 " + std::string(KORVANE_RENDER_BINARY) + " " + args +
+                           (readStderr ? " 2>&1 >/dev/null" : " 2>/dev/null"),
+                       out);
 }
 
 }  // namespace
@@ -249,12 +253,6 @@ TEST(RenderTool, ProgramExitCodesAndPrintedPath) {
 
 namespace {
 
-// Runs the built program (under a time limit, so a hang fails instead of
-// blocking the suite); returns its exit code and what it printed on stderr.
-int run_program_stderr(const std::string& args, std::string* err) {
-    return run_command("timeout 60 " + std::string(KORVANE_RENDER_BINARY) + " " + args + " 2>&1 >/dev/null", err);
-}
-
 const std::string kHostile = std::string(KORVANE_TEST_FIXTURES) + "/hostile/";
 
 void copy_into(const TempFolder& folder, const std::string& from, const std::string& name) {
@@ -271,6 +269,18 @@ void put_f64(std::vector<uint8_t>& b, size_t at, double d) {
     put_be(b, at, bits, 8);
 }
 
+std::string progress_text(bool terminal, const std::vector<int>& percents, bool finished) {
+    FILE* f = std::tmpfile();
+    RenderProgress progress(f, terminal);
+    for (int p : percents) progress.report(p);
+    progress.finish(finished);
+    std::string text(static_cast<size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::fclose(f);
+    return text;
+}
+
 }  // namespace
 
 // Legal documents that ask for hours of work stop at the timeout: exit 124,
@@ -281,9 +291,8 @@ TEST(RenderTool, TheTimeoutStopsDocumentsWhoseWorkMultiplies) {
         SCOPED_TRACE(name);
         std::string err;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(run_program_stderr(kHostile + name + " --size 256x256 --threads 2 --timeout 0.3 -o " +
-                                         folder.file("slow.png"),
-                                     &err),
+        EXPECT_EQ(run_program(kHostile + name + " --size 256x256 --threads 2 --timeout 0.3 -o " + folder.file("slow.png"),
+                              &err, true),
                   kExitTimedOut);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
         EXPECT_NE(err.find("stopped: the picture took longer than 0.3 s"), std::string::npos) << err;
@@ -299,9 +308,13 @@ TEST(RenderTool, AListFrameThatIsAPipeIsSkippedWithAWarning) {
     copy_into(folder, kHostile + "fifo-list/pic005.png", "pic005.png");
     ASSERT_EQ(mkfifo(folder.file("pic001.png").c_str(), 0600), 0);
     std::string err;
-    EXPECT_EQ(run_program_stderr(folder.file("doc.korv") + " --size 32x32 -o " + folder.file("out.png"), &err), kExitOk);
+    EXPECT_EQ(run_program(folder.file("doc.korv") + " --size 32x32 -o " + folder.file("out.png"), &err, true), kExitOk);
     EXPECT_NE(err.find("warning: \"pic001.png\" is not an ordinary file"), std::string::npos) << err;
     EXPECT_TRUE(std::filesystem::exists(folder.file("out.png")));
+    // Nor does a pipe given as the document hold the program.
+    err.clear();
+    EXPECT_EQ(run_program(folder.file("pic001.png") + " -o " + folder.file("pipe.png"), &err, true), kExitFailure);
+    EXPECT_NE(err.find("cannot be opened"), std::string::npos) << err;
 }
 
 // An input linked to a picture outside the document's folder is not read:
@@ -312,10 +325,10 @@ TEST(RenderTool, AnInputLinkedOutOfTheFolderIsRefused) {
     copy_into(elsewhere, kHostile + "fifo-list/pic005.png", "secret.png");
     std::string err;
     const std::string args = folder.file("doc.korv") + " --size 32x32 --threads 1 -o ";
-    ASSERT_EQ(run_program_stderr(args + folder.file("missing.png"), &err), kExitOk) << err;
+    ASSERT_EQ(run_program(args + folder.file("missing.png"), &err, true), kExitOk) << err;
     std::filesystem::create_symlink(elsewhere.file("secret.png"), folder.file("link.png"));
     err.clear();
-    ASSERT_EQ(run_program_stderr(args + folder.file("linked.png"), &err), kExitOk) << err;
+    ASSERT_EQ(run_program(args + folder.file("linked.png"), &err, true), kExitOk) << err;
     EXPECT_NE(err.find("warning: The input \"link.png\" links to a file outside the document's folder"),
               std::string::npos)
         << err;
@@ -324,7 +337,7 @@ TEST(RenderTool, AnInputLinkedOutOfTheFolderIsRefused) {
     std::filesystem::remove(folder.file("link.png"));
     copy_into(folder, elsewhere.file("secret.png"), "link.png");
     err.clear();
-    ASSERT_EQ(run_program_stderr(args + folder.file("inside.png"), &err), kExitOk) << err;
+    ASSERT_EQ(run_program(args + folder.file("inside.png"), &err, true), kExitOk) << err;
     EXPECT_EQ(err.find("warning"), std::string::npos) << err;
 }
 
@@ -338,7 +351,7 @@ TEST(RenderTool, RepairsArePrintedAndRefusalsSayWhy) {
     for (int k = 0; k < 4; ++k) put_f64(flat, docoff::kView + 8 * size_t(k), 1e308);
     folder.write("flat.korv", flat);
     std::string err;
-    EXPECT_EQ(run_program_stderr(folder.file("flat.korv") + " --size 16x16 -o " + folder.file("flat.png"), &err), kExitOk);
+    EXPECT_EQ(run_program(folder.file("flat.korv") + " --size 16x16 -o " + folder.file("flat.png"), &err, true), kExitOk);
     EXPECT_NE(err.find("warning: The document's view had no usable size and was reset to the default view. (2 times)"),
               std::string::npos)
         << err;
@@ -353,7 +366,7 @@ TEST(RenderTool, RepairsArePrintedAndRefusalsSayWhy) {
     far[docoff::kFrameRate + 7] = 1;  // keyframe animation
     folder.write("far.korv", far);
     err.clear();
-    EXPECT_EQ(run_program_stderr(folder.file("far.korv") + " --size 16x16 --time 1 -o " + folder.file("far.png"), &err),
+    EXPECT_EQ(run_program(folder.file("far.korv") + " --size 16x16 --time 1 -o " + folder.file("far.png"), &err, true),
               kExitFailure);
     EXPECT_NE(err.find("keyframe cameras were narrower"), std::string::npos) << err;
     EXPECT_NE(err.find("the view has no width or no height"), std::string::npos) << err;
@@ -373,4 +386,72 @@ TEST(RenderTool, TheFileSizeLimitFailsTheWriteCleanly) {
     EXPECT_NE(err.find("File too large"), std::string::npos) << err;
     EXPECT_EQ(folder.read("out.png"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(RenderTool, HelpAndVersionPrintAndExitZero) {
+    std::string out;
+    EXPECT_EQ(run_program("--help", &out), kExitOk);
+    EXPECT_EQ(out, render_tool_help());
+    EXPECT_EQ(out.rfind(render_tool_usage(), 0), 0u);
+    out.clear();
+    EXPECT_EQ(run_program("--version", &out), kExitOk);
+    EXPECT_EQ(out, render_tool_version());
+    EXPECT_EQ(out.rfind("korvane-render ", 0), 0u);
+    // Nothing is rendered or written, whatever else the line says.
+    TempFolder folder;
+    out.clear();
+    EXPECT_EQ(run_program("--size 16x16 -o " + folder.file("h.png") + " --help", &out), kExitOk);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("h.png")));
+    RenderToolOptions o;
+    std::string error;
+    ASSERT_TRUE(parse_render_tool_args({"-o", "x.gif", "--version"}, &o, &error)) << error;
+    EXPECT_TRUE(o.version);
+}
+
+TEST(RenderTool, ProgressRewritesOneLineOnATerminalAndPrintsPlainLinesOtherwise) {
+    EXPECT_EQ(progress_text(true, {0, 0, 50}, true), "\rkorvane-render:   0%\rkorvane-render:  50%\rkorvane-render: 100%\n");
+    EXPECT_EQ(progress_text(false, {0, 0, 50}, true), "korvane-render: 0%\nkorvane-render: 50%\nkorvane-render: 100%\n");
+    EXPECT_EQ(progress_text(true, {0, 40}, false), "\rkorvane-render:   0%\rkorvane-render:  40%\n");
+    EXPECT_EQ(progress_text(false, {0, 40}, false), "korvane-render: 0%\nkorvane-render: 40%\n");
+    EXPECT_EQ(progress_text(true, {}, false), "");
+    // The program's standard error is a pipe here: plain lines, no carriage return.
+    TempFolder folder;
+    std::string err;
+    ASSERT_EQ(run_program("--size 64x200 --threads 1 -o " + folder.file("p.png"), &err, true), kExitOk);
+    EXPECT_EQ(err.find('\r'), std::string::npos) << err;
+    EXPECT_NE(err.find("\nkorvane-render: 0%\n"), std::string::npos) << err;
+    EXPECT_GE(err.size(), 6u);
+    EXPECT_EQ(err.substr(err.size() - 6), " 100%\n") << err;
+}
+
+TEST(RenderTool, AFileOfAnotherKindIsNotAKorvaneDocument) {
+    TempFolder folder;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"text.korv", "not a document", "not a Korvane document"},
+        {"empty.korv", "", "not a Korvane document"},
+        {"one.korv", std::string(1, '\0'), "not a Korvane document"},
+        {"zero.korv", std::string(64, '\0'), "not a Korvane document"},
+        {"future.korv", std::string("\0\x18", 2) + std::string(64, '\0'), "not a Korvane document"},
+        // A document of an old version is one: the reader says why it cannot read it.
+        {"old.korv", std::string("\0\x0e", 2) + std::string(64, '\0'), "version"},
+        {"short.korv", std::string("\0\x17", 2) + std::string(64, '\0'), "cut short"},
+    };
+    for (const auto& c : cases) {
+        {
+            std::ofstream f(folder.file(c.name), std::ios::binary);
+            f << c.bytes;
+        }
+        std::string err;
+        EXPECT_EQ(run_program(folder.file(c.name) + " -o " + folder.file("x.png"), &err, true), kExitFailure) << c.name;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
+        if (std::string(c.message) != "version") {
+            EXPECT_EQ(err.find("version"), std::string::npos) << c.name << ": " << err;
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder.file("x.png")));
+    }
+    EXPECT_TRUE(looks_like_document(folder.file("missing.korv")));  // the reader reports it cannot open it
 }

@@ -9,19 +9,19 @@
 namespace {
 
 constexpr ComponentRow kRows[] = {
-    stub_row(0, "f41_Pack", "f41_Pack_handler", f41_family_handler),
-    stub_row(1, "f41_mix", "f41_mix_handler", f41_family_handler),
-    stub_row(2, "f41_Min", "f41_Min_handler", f41_family_handler),
-    stub_row(3, "f41_Max", "f41_Max_handler", f41_family_handler),
-    stub_row(4, "f41_RndMix", "f41_RndMix_handler", f41_family_handler),
-    stub_row(5, "f41_mul", "f41_mul_handler", f41_family_handler),
-    stub_row(6, "f41_Perlin", "f41_Perlin_handler", f41_family_handler),
-    stub_row(7, "f41_BezierCurve", "f41_BezierCurve_handler", f41_family_handler),
-    stub_row(8, "f41_det", "f41_det_handler", f41_family_handler),
-    stub_row(9, "f41_wfractal", "f41_wfractal_handler", f41_family_handler),
+    KV_STUB(0, f41_Pack, f41_family_handler, " Pack"),
+    KV_STUB(1, f41_mix, f41_family_handler, " Ax+By+Cz+w"),
+    KV_STUB(2, f41_Min, f41_family_handler, " Min(x,y,z,w)"),
+    KV_STUB(3, f41_Max, f41_family_handler, " Max(x,y,z,w)"),
+    KV_STUB(4, f41_RndMix, f41_family_handler, " Random Mix"),
+    KV_STUB(5, f41_mul, f41_family_handler, " Multiply"),
+    KV_STUB(6, f41_Perlin, f41_family_handler, " 4D Perlin noise "),
+    KV_STUB(7, f41_BezierCurve, f41_family_handler, " Bezier Curve "),
+    KV_STUB(8, f41_det, f41_family_handler, " Determinant"),
+    KV_STUB(9, f41_wfractal, f41_family_handler, " 3D w Fractal noise #"),
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f41_recurtree", "f41_recurtree_handler", f41_family_handler);
+constexpr ComponentRow kHolder = KV_STUB(kHolderId, f41_recurtree, f41_family_handler, "Compiled tree");
 
 }  // namespace
 

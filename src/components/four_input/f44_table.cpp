@@ -11,28 +11,28 @@ namespace {
 
 // The colour shift of f33 and f44 answers through one handler.
 constexpr ComponentRow kRows[] = {
-    stub_row(0, "f44_scale", "f44_scale_handler", f44_family_handler),
-    with_facts(stub_row(1, "f44_memalpha", "f44_memalpha_handler", f44_family_handler), kFactLoopEnd),
-    with_facts(stub_row(2, "f44_memWadd", "f44_memWadd_handler", f44_family_handler), kFactLoopEnd),
-    stub_row(3, "f44_wmul", "f44_wmul_handler", f44_family_handler),
-    stub_row(4, "f44_wcolorfade", "f44_wcolorfade_handler", f44_family_handler),
-    stub_row(5, "f44_wblend", "f44_wblend_handler", f44_family_handler),
-    stub_row(6, "f44_floor", "f44_floor_handler", f44_family_handler),
-    stub_row(7, "f44_alphascale", "f44_alphascale_handler", f44_family_handler),
-    with_facts(stub_row(8, "f44_memmax", "f44_memmax_handler", f44_family_handler), kFactLoopEnd),
-    stub_row(9, "f44_offset", "f44_offset_handler", f44_family_handler),
-    stub_row(10, "f44_colorshift", "f44_colorshift_handler", f44_colorshift_handler),
-    with_facts(stub_row(11, "f44_memadd", "f44_memadd_handler", f44_family_handler), kFactLoopEnd),
-    with_facts(stub_row(12, "f44_memfractadd", "f44_memfractadd_handler", f44_family_handler), kFactLoopEnd),
-    with_facts(stub_row(13, "f44_memdif", "f44_memdif_handler", f44_family_handler), kFactLoopEnd),
-    stub_row(14, "f44_wgrad", "f44_wgrad_handler", f44_family_handler),
-    stub_row(15, "f44_contrast", "f44_contrast_handler", f44_family_handler),
-    stub_row(16, "f44_CityTextures", "f44_CityTextures_handler", f44_family_handler),
-    stub_row(17, "f44_ThemeFilter", "f44_ThemeFilter_handler", f44_family_handler),
-    stub_row(18, "f44_trees", "f44_trees_handler", f44_family_handler),
+    KV_STUB(0, f44_scale, f44_family_handler, " XYZ Scale"),
+    with_facts(KV_STUB(1, f44_memalpha, f44_family_handler, " Memory w Alpha"), kFactLoopEnd),
+    with_facts(KV_STUB(2, f44_memWadd, f44_family_handler, " Memory Weighted Add"), kFactLoopEnd),
+    KV_STUB(3, f44_wmul, f44_family_handler, " RGB * alpha"),
+    KV_STUB(4, f44_wcolorfade, f44_family_handler, " Alpha Fade "),
+    KV_STUB(5, f44_wblend, f44_family_handler, " Alpha Shade"),
+    KV_STUB(6, f44_floor, f44_family_handler, " Smooth floor"),
+    KV_STUB(7, f44_alphascale, f44_family_handler, " Alpha scale & offset"),
+    with_facts(KV_STUB(8, f44_memmax, f44_family_handler, " Memory w Max"), kFactLoopEnd),
+    KV_STUB(9, f44_offset, f44_family_handler, " XYZ Offset"),
+    KV_STUB(10, f44_colorshift, f44_colorshift_handler, " Color Shift"),
+    with_facts(KV_STUB(11, f44_memadd, f44_family_handler, " Memory Add"), kFactLoopEnd),
+    with_facts(KV_STUB(12, f44_memfractadd, f44_family_handler, " Memory Fractal Add"), kFactLoopEnd),
+    with_facts(KV_STUB(13, f44_memdif, f44_family_handler, " Memory Diff"), kFactLoopEnd),
+    KV_STUB(14, f44_wgrad, f44_family_handler, " Alpha gradient"),
+    KV_STUB(15, f44_contrast, f44_family_handler, " Contrast & offset"),
+    KV_STUB(16, f44_CityTextures, f44_family_handler, " City Textures # (xziy)"),
+    KV_STUB(17, f44_ThemeFilter, f44_family_handler, " SV Themes Filters #"),
+    KV_STUB(18, f44_trees, f44_family_handler, " Trees Structures #"),
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f44_recurtree", "f44_recurtree_handler", f44_family_handler);
+constexpr ComponentRow kHolder = KV_STUB(kHolderId, f44_recurtree, f44_family_handler, "Compiled tree");
 
 }  // namespace
 

@@ -9,19 +9,19 @@
 namespace {
 
 constexpr ComponentRow kRows[] = {
-    stub_row(0, "f12_Constant", "f12_Constant_handler", f12_family_handler),
-    stub_row(1, "f12_Modulo", "f12_Modulo_handler", f12_family_handler),
-    stub_row(2, "f12_linearmotion", "f12_linearmotion_handler", f12_family_handler),
-    stub_row(3, "f12_circularmotion", "f12_circularmotion_handler", f12_family_handler),
-    stub_row(4, "f12_randommotion", "f12_randommotion_handler", f12_family_handler),
-    stub_row(5, "f12_MathA", "f12_MathA_handler", f12_family_handler),
-    stub_row(6, "f12_MathB", "f12_MathB_handler", f12_family_handler),
-    stub_row(7, "f12_CubicFloor", "f12_CubicFloor_handler", f12_family_handler),
-    stub_row(8, "f12_derivative", "f12_derivative_handler", f12_family_handler),
-    stub_row(9, "f12_QTModulo", "f12_QTModulo_handler", f12_family_handler),
+    KV_STUB(0, f12_Constant, f12_family_handler, " Set Constant"),
+    KV_STUB(1, f12_Modulo, f12_family_handler, " Modulo & int "),
+    KV_STUB(2, f12_linearmotion, f12_family_handler, " Linear motion"),
+    KV_STUB(3, f12_circularmotion, f12_family_handler, " Circular motion"),
+    KV_STUB(4, f12_randommotion, f12_family_handler, " Random motion"),
+    KV_STUB(5, f12_MathA, f12_family_handler, " Math : atan & tgt  "),
+    KV_STUB(6, f12_MathB, f12_family_handler, " Math : log & exp  "),
+    KV_STUB(7, f12_CubicFloor, f12_family_handler, " Cubic Clip "),
+    KV_STUB(8, f12_derivative, f12_family_handler, " 2D derivative dx,dy"),
+    KV_STUB(9, f12_QTModulo, f12_family_handler, " Integer Modulo"),
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f12_recurtree", "f12_recurtree_handler", f12_family_handler);
+constexpr ComponentRow kHolder = KV_STUB(kHolderId, f12_recurtree, f12_family_handler, "");
 
 }  // namespace
 

@@ -11,22 +11,22 @@ namespace {
 
 // The colour components shared with f14 answer through one handler each.
 constexpr ComponentRow kRows[] = {
-    with_facts(stub_row(0, "f13_unpack", "f13_unpack_handler", f13_family_handler), kFactUnpacker),
-    stub_row(1, "f13_Constant", "f13_Constant_handler", f13_family_handler),
-    stub_row(2, "f13_randomcolor", "f1n_randomcolor_handler", f1n_randomcolor_handler),
-    stub_row(3, "f13_shadecolor", "f1n_shadecolor_handler", f1n_shadecolor_handler),
-    stub_row(4, "f13_huecolor", "f1n_huecolor_handler", f1n_huecolor_handler),
-    stub_row(5, "f13_gammacolor", "f1n_gammacolor_handler", f1n_gammacolor_handler),
-    stub_row(6, "f13_KVgrad", "f1n_KVgrad_handler", f1n_KVgrad_handler),
-    stub_row(7, "f13_indexgrad", "f1n_indexgrad_handler", f1n_indexgrad_handler),
-    stub_row(8, "f13_colorSines", "f13_colorSines_handler", f13_family_handler),
-    stub_row(9, "f13_neoncolor", "f13_neoncolor_handler", f13_family_handler),
-    stub_row(10, "f13_halfplane", "f13_halfplane_handler", f13_family_handler),
-    stub_row(11, "f13_plane", "f13_plane_handler", f13_family_handler),
-    stub_row(12, "f13_derivative", "f13_derivative_handler", f13_family_handler),
+    with_facts(KV_STUB(0, f13_unpack, f13_family_handler, " Unpack"), kFactUnpacker),
+    KV_STUB(1, f13_Constant, f13_family_handler, " Set Constant"),
+    KV_STUB_HANDLER(2, f13_randomcolor, f1n_randomcolor_handler, " Random color"),
+    KV_STUB_HANDLER(3, f13_shadecolor, f1n_shadecolor_handler, " Shaded plain color"),
+    KV_STUB_HANDLER(4, f13_huecolor, f1n_huecolor_handler, " Hue color"),
+    KV_STUB_HANDLER(5, f13_gammacolor, f1n_gammacolor_handler, " RGB gamma"),
+    KV_STUB_HANDLER(6, f13_KVgrad, f1n_KVgrad_handler, " Main gradient"),
+    KV_STUB_HANDLER(7, f13_indexgrad, f1n_indexgrad_handler, " Indexed gradient"),
+    KV_STUB(8, f13_colorSines, f13_family_handler, " Color Sines "),
+    KV_STUB(9, f13_neoncolor, f13_family_handler, " RGB Neon line"),
+    KV_STUB(10, f13_halfplane, f13_family_handler, " RGB half plane "),
+    KV_STUB(11, f13_plane, f13_family_handler, " Set Vector (Ax,Bx,Cx)"),
+    KV_STUB(12, f13_derivative, f13_family_handler, " 3D derivative dx,dy,dz"),
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f13_recurtree", "f13_recurtree_handler", f13_family_handler);
+constexpr ComponentRow kHolder = KV_STUB(kHolderId, f13_recurtree, f13_family_handler, "");
 
 }  // namespace
 

@@ -11,23 +11,23 @@ namespace {
 
 // The colour components shared with f13 answer through one handler each.
 constexpr ComponentRow kRows[] = {
-    with_facts(stub_row(0, "f14_unpack", "f14_unpack_handler", f14_family_handler), kFactUnpacker),
-    stub_row(1, "f14_Constant", "f14_Constant_handler", f14_family_handler),
-    stub_row(2, "f14_randomcolor", "f1n_randomcolor_handler", f1n_randomcolor_handler),
-    stub_row(3, "f14_halfplane", "f14_halfplane_handler", f14_family_handler),
-    stub_row(4, "f14_neoncolor", "f14_neoncolor_handler", f14_family_handler),
-    stub_row(5, "f14_colorsine", "f14_colorsine_handler", f14_family_handler),
-    stub_row(6, "f14_HarmonicSines", "f14_HarmonicSines_handler", f14_family_handler),
-    stub_row(7, "f14_KVgrad", "f1n_KVgrad_handler", f1n_KVgrad_handler),
-    stub_row(8, "f14_shadecolor", "f1n_shadecolor_handler", f1n_shadecolor_handler),
-    stub_row(9, "f14_huecolor", "f1n_huecolor_handler", f1n_huecolor_handler),
-    stub_row(10, "f14_HSinesB", "f14_HSinesB_handler", f14_family_handler),
-    stub_row(11, "f14_RndVLines", "f14_RndVLines_handler", f14_family_handler),
-    stub_row(12, "f14_indexgrad", "f1n_indexgrad_handler", f1n_indexgrad_handler),
-    stub_row(13, "f14_gammacolor", "f1n_gammacolor_handler", f1n_gammacolor_handler),
+    with_facts(KV_STUB(0, f14_unpack, f14_family_handler, " Unpack"), kFactUnpacker),
+    KV_STUB(1, f14_Constant, f14_family_handler, " Set Constant"),
+    KV_STUB_HANDLER(2, f14_randomcolor, f1n_randomcolor_handler, " Random color"),
+    KV_STUB(3, f14_halfplane, f14_family_handler, " RGBa half plane "),
+    KV_STUB(4, f14_neoncolor, f14_family_handler, " RGBa Neon line"),
+    KV_STUB(5, f14_colorsine, f14_family_handler, " RGBa Sin x "),
+    KV_STUB(6, f14_HarmonicSines, f14_family_handler, " Shifted Harmonics"),
+    KV_STUB_HANDLER(7, f14_KVgrad, f1n_KVgrad_handler, " Main gradient"),
+    KV_STUB_HANDLER(8, f14_shadecolor, f1n_shadecolor_handler, " Shaded plain color"),
+    KV_STUB_HANDLER(9, f14_huecolor, f1n_huecolor_handler, " Hue color"),
+    KV_STUB(10, f14_HSinesB, f14_family_handler, " Scaled Harmonics"),
+    KV_STUB(11, f14_RndVLines, f14_family_handler, " Random Verticals"),
+    KV_STUB_HANDLER(12, f14_indexgrad, f1n_indexgrad_handler, " Indexed gradient"),
+    KV_STUB_HANDLER(13, f14_gammacolor, f1n_gammacolor_handler, " RGB gamma"),
 };
 
-constexpr ComponentRow kHolder = stub_row(kHolderId, "f14_recurtree", "f14_recurtree_handler", f14_family_handler);
+constexpr ComponentRow kHolder = KV_STUB(kHolderId, f14_recurtree, f14_family_handler, "");
 
 }  // namespace
 

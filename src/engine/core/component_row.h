@@ -95,6 +95,13 @@ struct ComponentRow {
     uint32_t facts = 0;                 // ComponentFact bits
 };
 
+// A row names its evaluation function once: KV_EVAL(f11_Sine) gives the
+// function's name, the function, and the handler name that follows from it,
+// "f11_Sine_handler". Use it right after .id; .handler comes next.
+#define KV_EVAL(fn) .evalName = #fn, .eval = fn, .handlerName = #fn "_handler"
+// A component whose handler has a name of its own, and is that function.
+#define KV_EVAL_HANDLER(fn, handlerFn) .evalName = #fn, .eval = fn, .handlerName = #handlerFn, .handler = handlerFn
+
 struct MenuTable;
 
 // One family: its shape, its rows (sorted by id) and its compiled-tree holder.
@@ -137,20 +144,29 @@ void neutral_eval(gfunc* node, short lane);
 // A handler that ignores every message: bound to nodes that name no family.
 void ignore_messages(gfunc* node, short message, double* a, double* b, double* c);
 
-// A row for a component whose own code is not there yet: neutral evaluation
-// and three unlabelled parameters mapped slider = parameter, default 0.
+// A row for a component whose own code is not there yet: its display name
+// already, a neutral evaluation and three unlabelled parameters mapped
+// slider = parameter, default 0.
 constexpr ComponentRow stub_row(int16_t id, const char* evalName, const char* handlerName,
-                                HandlerProc handler) {
+                                HandlerProc handler, const char* name) {
     ComponentRow row;
     row.id = id;
     row.evalName = evalName;
     row.eval = neutral_eval;
     row.handlerName = handlerName;
     row.handler = handler;
+    row.name = name;
     for (ParamSpec& p : row.params) p = ParamSpec{"", 0.0, 1.0, 0.0, false};
     row.flags = kRowStub;
     return row;
 }
+
+// A stub row by its evaluation function's name, its handler named after it:
+// KV_STUB(5, f11_random, f11_family_handler, " Random").
+#define KV_STUB(id, fn, handler, name) stub_row(id, #fn, #fn "_handler", handler, name)
+// A stub row whose handler has a name of its own, and is that function. A
+// stub known by a handler name no function bears calls stub_row with both names.
+#define KV_STUB_HANDLER(id, fn, handlerFn, name) stub_row(id, #fn, #handlerFn, handlerFn, name)
 
 // The same row with message 6 setting the output KindCode.
 constexpr ComponentRow with_output_kind(ComponentRow row, KindCode kind) {
