@@ -56,6 +56,8 @@ short farb_ReplaceINtype(smalltree* tree, gfunc* node, short choice) {
     const int outputs = family_output_count(node->type);
     const FamilyChoice& pick = kByOutputsInputs[outputs - 1][choice - 10];
     if (pick.type == 0) return 0;
+    // Accepted: nothing refuses from here, so the undo state is stored now.
+    structural_edit_accept(tree);
     for (int i = family_input_count(node->type); i < kMaxInputs; ++i) node->selectors[i] = kSelectorUnset;
     return change_family(tree, node, pick);
 }
@@ -63,5 +65,6 @@ short farb_ReplaceINtype(smalltree* tree, gfunc* node, short choice) {
 short farb_ReplaceOUTtype(smalltree* tree, gfunc* node, short choice) {
     if (choice < 5 || choice > 8) return 1;
     const int inputs = family_input_count(node->type);
+    structural_edit_accept(tree);
     return change_family(tree, node, kByInputsOutputs[inputs - 1][choice - 5]);
 }

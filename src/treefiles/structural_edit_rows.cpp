@@ -2,6 +2,7 @@
 
 #include "engine/editing/placement_rules.h"
 #include "engine/core/registry.h"
+#include "engine/core/tree.h"
 #include "treefiles/structural_edits.h"
 
 int highest_level(const filesmalltree* block) {
@@ -47,4 +48,56 @@ void sort_into_row(filesmalltree* block, int level) {
 void fix_holder_family(smalltree* tree, gfunc* holder) {
     // The family changes in place; the holder is bound again, keeping its parameters.
     if (arb_FixCTholdertype(tree, holder)) setFunc(holder, holder->type, kHolderId, -1);
+}
+
+short node_record_uid(const smalltree* tree, const gfunc* node) {
+    if (!tree || !node) return -1;
+    const int n = std::clamp<int>(tree->count, 0, kMaxNodes);
+    const std::ptrdiff_t at = node - tree->nodes;
+    return at >= 0 && at < n ? static_cast<short>(at) : short{-1};
+}
+
+void link_input(filegfunc& rec, int i, short father, int output) {
+    rec.fathers[i] = father;
+    rec.selectors[i] = static_cast<int16_t>(output);
+}
+
+void free_input(filegfunc& rec, int i) {
+    rec.fathers[i] = -1;
+    rec.selectors[i] = kSelectorUnset;
+}
+
+void make_new_record(filegfunc& rec, int16_t type, int16_t id, int16_t uid) {
+    if (rec.id == kHolderId && id != kHolderId) rec.slot = 0;
+    rec.type = type;
+    rec.id = id;
+    rec.uid = uid;
+    rec.optionMode = 0;
+    for (int i = 0; i < kMaxInputs; ++i) free_input(rec, i);
+}
+
+void free_dangling_inputs(const filesmalltree* block, filegfunc& rec) {
+    const short n = edit_count(block);
+    for (int i = 0; i < kMaxInputs; ++i) {
+        if (i >= record_inputs(rec)) {
+            free_input(rec, i);
+            continue;
+        }
+        const int s = rec.selectors[i];
+        if (s < kSelectorFirstOutput || s >= kSelectorFirstMaster) continue;
+        const short f = rec.fathers[i] < 0 ? short{-1} : findindexbyuniqid(block->nodes, n, rec.fathers[i]);
+        if (f < 0 || block->nodes[f].uid != rec.fathers[i] || s > record_outputs(block->nodes[f])) free_input(rec, i);
+    }
+}
+
+void move_son_links(filesmalltree* block, short uid, int from, short newFather, int to) {
+    const short n = edit_count(block);
+    int first = 0;
+    while (first < n && block->nodes[first].uid != uid) ++first;
+    for (int k = first + 1; k < n; ++k) {
+        filegfunc& son = block->nodes[k];
+        if (son.uid >= kFirstEditUid) continue;
+        for (int i = 0; i < kMaxInputs; ++i)
+            if (son.fathers[i] == uid && son.selectors[i] == from) link_input(son, i, newFather, to);
+    }
 }

@@ -12,6 +12,7 @@
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
 #include "platform/sys_beep.h"
+#include "treefiles/edit_commands.h"
 #include "treefiles/structural_edit_rows.h"
 
 filesmalltree* edit_work_block(sfuncSystem* world) {
@@ -91,6 +92,39 @@ short ArbreRebuild(filesmalltree* block, smalltree* tree, short selectId) {
         fix_holder_family(tree, gCurstreefather);
     world->structureChanged = 1;
     return 1;
+}
+
+namespace {
+
+// Levels and order the rebuild cannot take as they are: the form check would
+// squash a record above the last level or cut a link to a later record, so
+// the command is refused instead of changing into something else.
+bool block_keeps_its_shape(const filesmalltree* block) {
+    const short n = edit_count(block);
+    for (int k = 0; k < n; ++k) {
+        const filegfunc& rec = block->nodes[k];
+        if (rec.level >= kEditLevels) return false;
+        for (int i = 0; i < record_inputs(rec); ++i) {
+            if (rec.fathers[i] < 0 || rec.selectors[i] < kSelectorFirstOutput || rec.selectors[i] >= kSelectorFirstMaster)
+                continue;
+            if (findindexbyuniqid(block->nodes, n, rec.fathers[i]) >= k) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+short structural_edit_finish(filesmalltree* block, smalltree* tree, short selectId) {
+    if (edit_count(block) == 0 || !block_keeps_its_shape(block)) return structural_edit_refuse();
+    {
+        auto probe = std::make_unique<filesmalltree>(*block);
+        probe->nodes[0].level = 0;
+        probe->version = kTreeVersion;
+        if (check_filesmalltree(probe.get()) == kFormRefused) return structural_edit_refuse();
+    }
+    structural_edit_accept(tree);
+    return ArbreRebuild(block, tree, selectId);
 }
 
 filegfunc* farb_insertentry(filesmalltree* block, short referenceId, short mode) {

@@ -16,11 +16,40 @@ StructuralUndo& structural_undo_store() {
     return store;
 }
 
+namespace {
+bool gBatchOpen = false;
+bool gBatchStored = false;
+ConnectDialogProc gConnectDialog = nullptr;
+}  // namespace
+
+// A batch inside another belongs to the outer action.
+StructuralUndoBatch::StructuralUndoBatch(bool alreadyStored) : outerOpen_(gBatchOpen) {
+    if (!gBatchOpen) gBatchStored = alreadyStored;
+    gBatchOpen = true;
+}
+
+StructuralUndoBatch::~StructuralUndoBatch() {
+    gBatchOpen = outerOpen_;
+    if (!outerOpen_) gBatchStored = false;
+}
+
 void KVarb_storeUndo(smalltree* tree, short kind) {
     if (kind != 3 || !tree) return;
+    if (gBatchOpen && gBatchStored) return;
     StructuralUndo& store = structural_undo_store();
     arb_2_farb(tree, &store.block, tree->keyCount);
     store.stored = true;
+    if (gBatchOpen) gBatchStored = true;
+}
+
+ConnectDialogProc SetConnectDialogHook(ConnectDialogProc hook) {
+    const ConnectDialogProc previous = gConnectDialog;
+    gConnectDialog = hook;
+    return previous;
+}
+
+short do_connect_dlog(filegfunc* son, filegfunc* father, short compiledTreeOpen, short masterInputs) {
+    return gConnectDialog ? gConnectDialog(son, father, compiledTreeOpen, masterInputs) : 0;
 }
 
 gfunc* KVarb_getselection(smalltree* tree) {

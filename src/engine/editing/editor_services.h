@@ -36,6 +36,28 @@ StructuralUndo& structural_undo_store();
 // are not held here.
 void KVarb_storeUndo(smalltree* tree, short kind);
 
+// One structural undo per editor action: while a batch is open only the
+// first accepted command stores the undo state; a batch opened "already
+// stored" lets none store (the action stored its own state first).
+class StructuralUndoBatch {
+public:
+    explicit StructuralUndoBatch(bool alreadyStored = false);
+    ~StructuralUndoBatch();
+    StructuralUndoBatch(const StructuralUndoBatch&) = delete;
+    StructuralUndoBatch& operator=(const StructuralUndoBatch&) = delete;
+
+private:
+    bool outerOpen_;
+};
+
+// The connect dialog the relinking commands run: it edits the son's four
+// father references and selectors in place and answers 1 for OK, 0 for
+// Cancel. The editor installs the real one; with none installed the answer
+// is Cancel.
+using ConnectDialogProc = short (*)(filegfunc* son, filegfunc* father, short compiledTreeOpen, short masterInputs);
+ConnectDialogProc SetConnectDialogHook(ConnectDialogProc hook);
+short do_connect_dlog(filegfunc* son, filegfunc* father, short compiledTreeOpen, short masterInputs);
+
 // Clamps the tree's selected index into 0..count − 1, stores it back and
 // returns that node (null for an empty tree).
 gfunc* KVarb_getselection(smalltree* tree);

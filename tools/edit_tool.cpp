@@ -1,0 +1,132 @@
+#include "edit_tool.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/program_startup.h"
+#include "engine/core/world.h"
+#include "media/movie_input.h"
+#include "platform/app_infos.h"
+#include "platform/error_report.h"
+#include "platform/file_refs.h"
+#include "platform/mac_roman.h"
+#include "platform/message_boxes.h"
+#include "platform/sys_beep.h"
+#include "treefiles/document_file.h"
+#include "treefiles/edit_commands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr short kOptionKey = 58;
+int gToolBeeps = 0;
+void count_beep(short) { ++gToolBeeps; }
+
+bool parse_int(const std::string& text, int* out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, *out);
+    return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+const char* edit_tool_usage() {
+    return "usage: korvane-edit [DOCUMENT] COMMAND [--node N] [--father N] [--arg K] [--option] -o OUT\n"
+           "  COMMAND is one of the edit commands, for example farb_insertTOP or farb_Split;\n"
+           "  N are node indexes of the main tree, K the command's integer.";
+}
+
+bool parse_edit_tool_args(const std::vector<std::string>& args, EditToolOptions* o, std::string* error) {
+    std::vector<std::string> words;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--option") {
+            o->option = true;
+        } else if (a == "--node" || a == "--father" || a == "--arg") {
+            int v = 0;
+            if (!hasValue || !parse_int(args[i + 1], &v)) {
+                *error = a + " needs a whole number";
+                return false;
+            }
+            (a == "--node" ? o->node : a == "--father" ? o->father : o->arg) = v;
+            ++i;
+        } else if (a == "-o") {
+            if (!hasValue) {
+                *error = "-o needs a file name";
+                return false;
+            }
+            o->output = args[++i];
+        } else if (!a.empty() && a[0] == '-') {
+            *error = "unknown option " + a;
+            return false;
+        } else {
+            words.push_back(a);
+        }
+    }
+    if (words.empty() || words.size() > 2) {
+        *error = words.empty() ? "no command given" : "too many arguments";
+        return false;
+    }
+    if (words.size() == 2) o->document = words[0];
+    o->command = words.back();
+    if (!find_edit_command(o->command.c_str())) {
+        *error = "no edit command is called " + o->command;
+        return false;
+    }
+    if (o->output.empty()) {
+        *error = "no output file (-o OUT)";
+        return false;
+    }
+    return true;
+}
+
+int edit_tool_main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 0));
+    EditToolOptions o;
+    std::string error;
+    if (!parse_edit_tool_args(args, &o, &error)) {
+        std::fprintf(stderr, "korvane-edit: %s\n%s\n", error.c_str(), edit_tool_usage());
+        return kEditExitUsage;
+    }
+    static StderrMessageBoxes boxes;
+    SetMessageBoxes(&boxes);
+    InitMovieToolbox();
+    sfuncSystem* world = Korvane_StartUp(ProgramKind::kKorvane, 7778, nullptr);
+    if (!o.document.empty()) {
+        KV_clear_error();
+        const FSRef document{fs::absolute(o.document).string()};
+        if (arb_READ(world, &document, 1, 1, nullptr) != 1) {
+            const std::string& why = KV_last_error();
+            std::fprintf(stderr, "korvane-edit: cannot read the document '%s'%s%s\n", o.document.c_str(),
+                         why.empty() ? "" : ": ", why.c_str());
+            return kEditExitRefused;
+        }
+    }
+    const auto node_at = [&](int index) -> gfunc* {
+        return index >= 0 && index < world->count ? &world->nodes[index] : nullptr;
+    };
+    gAppInfos.keys[kOptionKey] = o.option ? 1 : 0;
+    const BeepHook previous = SetBeepHook(count_beep);
+    const short done = find_edit_command(o.command.c_str())->run(world, node_at(o.node), node_at(o.father), o.arg);
+    SetBeepHook(previous);
+    if (!done) {
+        std::fprintf(stderr, "korvane-edit: %s refused the edit (%d beep%s); nothing written\n", o.command.c_str(),
+                     gToolBeeps, gToolBeeps == 1 ? "" : "s");
+        return kEditExitRefused;
+    }
+    const fs::path path = fs::absolute(o.output);
+    frefinfos file{};
+    file.parent = FSRef{path.parent_path().string()};
+    if (!HFS_2_PSTRING(path.filename().string(), file.name) || arb_WRITE(world, &file, nullptr) != 1) {
+        const std::string& why = KV_last_error();
+        std::fprintf(stderr, "korvane-edit: could not write '%s'%s%s\n", o.output.c_str(), why.empty() ? "" : ": ",
+                     why.c_str());
+        return kEditExitRefused;
+    }
+    std::printf("%s\n", path.string().c_str());
+    return kEditExitOk;
+}
