@@ -5,22 +5,36 @@
 // Targets: table sine at least 1.5 times as fast as std::sin (ratio ≥ 1.5);
 // Sin x, Gaussian and Power sin at most 1.2 times slower than their plain
 // loops (ratio ≥ 0.83); Clip at most 2 times slower (ratio ≥ 0.5).
+// Fractal noise and Multi Perlin noise against the octave driver called
+// inline with the same settings, the Line holder (Recursion 3 over three
+// nodes) against the three functions called four times and blended, and
+// Derivative over a two-node list against the same calls, shift, restore and
+// difference inline: ratio ≥ 0.9. Tech Waves # (mode 13) and Smooth Steps
+// against the same formula and hashes in a plain loop: ratio ≥ 0.85.
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "bench_ratio.h"
+#include "components/one_input/cell_hash.h"
+#include "components/one_input/f11_components.h"
+#include "components/one_input/pulse_levels.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
 #include "engine/core/world_tables.h"
+#include "engine/evaluation/compiled_trees.h"
+#include "engine/evaluation/evaluation_preparation.h"
+#include "noise/gradient_noise.h"
+#include "noise/octave_drivers.h"
+#include "noise/value_noise.h"
 #include "platform/c_random.h"
 
 namespace {
 
 constexpr int kRow = 4096;
-constexpr double kPi = 3.141592653589793;
+constexpr double kKeep = -12345.0;  // a parameter left at its default
 
 struct Fixture {
     std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
@@ -31,6 +45,12 @@ struct Fixture {
         gKorvaneWorld = world.get();
         KV_srandom(7778);
         arb_init_Tables(world.get());
+        for (LaneRecord& lane : world->lanes) {
+            lane.fractal.octaves = 16;
+            lane.fractal.tables = &world->tables;
+            Korvane_DefaultFractGlobals(&lane.fractal);
+            lane.pixelScale = 64.0;
+        }
         for (int i = 0; i < kRow; ++i) {
             args[i] = (i - kRow / 2) * (1000.0 / (kRow / 2)) + 0.37;
             row[i] = (i - kRow / 2) * (4.0 / (kRow / 2)) + 0.001;
@@ -42,12 +62,15 @@ Fixture& fixture() {
     return f;
 }
 
-std::unique_ptr<gfunc> node_of(short id) {
+std::unique_ptr<gfunc> node_of(short id, double p1 = kKeep, double p2 = kKeep, double p3 = kKeep) {
     Fixture& f = fixture();
     auto node = std::make_unique<gfunc>();
     node->world = f.world.get();
     node->tree = f.world.get();
     setFunc(node.get(), kF11, id, 0);
+    const double p[] = {p1, p2, p3};
+    for (int k = 0; k < kParams; ++k)
+        if (p[k] != kKeep) node->params[k] = p[k];
     SendHandlerMessage(node.get(), kMsgPrepare);
     node->inputModes[0] = kInputVarying;
     return node;
@@ -55,9 +78,9 @@ std::unique_ptr<gfunc> node_of(short id) {
 
 // The row evaluated eight samples at a time through the node, as the block
 // evaluation does, each block's output copied into the row's output array.
-void run_node(benchmark::State& state, short id) {
+void run_node(benchmark::State& state, short id, double p1 = kKeep) {
     Fixture& f = fixture();
-    auto node = node_of(id);
+    auto node = node_of(id, p1);
     LaneSlot& slot = node->lanes[0];
     for (auto _ : state) {
         for (int b = 0; b < kRow; b += kBlock) {
@@ -141,6 +164,216 @@ void BM_ClipPlain(benchmark::State& state) {
     });
 }
 
+void BM_FractalNoiseNode(benchmark::State& state) { run_node(state, 35); }
+void BM_FractalNoiseInline(benchmark::State& state) {
+    auto node = node_of(35);
+    fractalsinfos* fi = &fixture().world->lanes[0].fractal;
+    const double limit = fixture().world->lanes[0].pixelScale;
+    const double amp = node->params[0] / 256.0, freq = std::fabs(node->params[1]) / 4.0, phase = node->params[2];
+    run_plain(state, [=](double x) { return fractal1D_procptr(fi, frandom1D_balanced, x, freq, limit, amp, phase, 0.5); });
+}
+
+void BM_MultiPerlinNode(benchmark::State& state) { run_node(state, 44); }
+void BM_MultiPerlinInline(benchmark::State& state) {
+    auto node = node_of(44);
+    fractalsinfos* fi = &fixture().world->lanes[0].fractal;
+    const double amp = node->params[0] / 80.0, freq = node->params[2] / 4.0;
+    const double limit = std::min(fixture().world->lanes[0].pixelScale, freq * node->params[1]);
+    run_plain(state, [=](double x) { return fractal1D_procptr(fi, fPerlinNoise1D, x, freq, limit, amp, 0.0, 0.5); });
+}
+
+void BM_TechWavesNode(benchmark::State& state) { run_node(state, 56, 13); }
+void BM_TechWavesPlain(benchmark::State& state) {
+    auto node = node_of(56, 13);
+    const KVtables* t = &fixture().world->tables;
+    const double A = node->params[1], freq = node->params[2], S = 4.0;
+    run_plain(state, [=](double x) {
+        const double u = x * freq;
+        const int32_t i = cell_index(u);
+        const double a = TW_pulsSP(t, i, u), b = TW_pulsSP(t, next_cell(i), u);
+        if (a == b) return A * a;
+        const double w = clamped_fraction(u, i) * S;
+        return A * (a + (w > 1.0 ? 1.0 : w * w * (3.0 - 2.0 * w)) * (b - a));
+    });
+}
+
+void BM_SmoothStepsNode(benchmark::State& state) { run_node(state, 45); }
+void BM_SmoothStepsPlain(benchmark::State& state) {
+    auto node = node_of(45);
+    const KVtables* t = &fixture().world->tables;
+    const double amp = node->params[0], randomness = node->params[1], freq = node->params[2];
+    const double R = randomness / 1024.0, J = randomness / 2048.0, Q = 1.0 / freq;
+    auto s = [](double v) { return v * v * (3.0 - 2.0 * v); };
+    auto h = [t](int32_t i, int32_t by) { return double(cell_hash(t, next_cell(i, by))); };
+    run_plain(state, [=](double x) {
+        double u = x * freq;
+        const int32_t i = cell_index(u);
+        u += J * (h(i, 0) + (h(i, 1) - h(i, 0)) * s(clamped_fraction(u, i)) - 512.0);
+        const int32_t j = cell_index(u);
+        const double f = clamped_fraction(u, j);
+        const double level = R * h(j, 773) + j;
+        double v = level;
+        if (f <= 0.5) {
+            const double P = R * h(j, 772) + (double(j) - 1.0);
+            v = P + (level - P) * s(2.0 * f);
+        }
+        const int32_t k = cell_index(u / 2.0);
+        const double g = clamped_fraction(u / 2.0, k);
+        const double b = cell_hash(t, next_cell(k, 3153)) & 1;
+        double wb = b;
+        if (!(g > 0.5)) {
+            const double b0 = cell_hash(t, next_cell(k, 3152)) & 1;
+            wb = b0 + (b - b0) * s(2.0 * g);
+        }
+        const double m = randomness * (wb - 1.0) + 1.0;
+        return x + m * amp * (v * Q - x);
+    });
+}
+
+// A main tree of one node, held in the fixture's world, whose master input X
+// each block copies the row into.
+struct SmallTree {
+    std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
+    std::unique_ptr<smalltree> inner = std::make_unique<smalltree>();
+    gfunc* add(smalltree* t, short id, uint8_t level, gfunc* father, double p1, double p2) {
+        gfunc* n = &t->nodes[t->count];
+        n->type = kF11;
+        n->id = id;
+        n->uid = t->count++;
+        n->level = level;
+        n->world = world.get();
+        n->tree = t;
+        n->fathers[0] = father;
+        n->selectors[0] = father ? 1 : (t == world.get() ? 6 : kSelectorFirstHolderInput);
+        setFunc(n, kF11, id, 0);
+        n->params[0] = p1;
+        n->params[1] = p2;
+        t->outputLevel = level;
+        return n;
+    }
+    SmallTree() {
+        world->tables = fixture().world->tables;
+        world->samplesPerCall = kBlock;
+    }
+    void prepare() {
+        world->structureChanged = 1;
+        KV_prepare_evaluation(world.get(), 0);
+    }
+    void block(int b) { std::memcpy(world->lanes[0].masterInputs[0], fixture().row + b, sizeof(double) * kBlock); }
+};
+
+// " Line" in mode 1 with Recursion 3 over Sin x → x+A → Abs x.
+struct LineTree : SmallTree {
+    gfunc *sine, *offset, *abs, *holder;
+    LineTree() {
+        sine = add(inner.get(), 1, 0, nullptr, 1.5, 0.25);
+        offset = add(inner.get(), 20, 1, sine, 0.5, 0);
+        abs = add(inner.get(), 6, 2, offset, 0, 0);
+        holder = add(world.get(), kHolderId, 0, nullptr, 0.75, 3);
+        holder->innerTree = inner.get();
+        holder->optionMode = 1;
+        prepare();
+    }
+};
+
+void BM_LineHolderNode(benchmark::State& state) {
+    Fixture& f = fixture();
+    LineTree t;
+    for (auto _ : state) {
+        for (int b = 0; b < kRow; b += kBlock) {
+            t.block(b);
+            t.holder->eval(t.holder, 0);
+            std::memcpy(f.out + b, t.holder->lanes[0].outputs[0], sizeof(double) * kBlock);
+        }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
+    }
+}
+void BM_LineHolderInline(benchmark::State& state) {
+    Fixture& f = fixture();
+    LineTree t;
+    const double blend = t.holder->params[0];
+    const double* in = t.world->lanes[0].masterInputs[0];
+    const double* c1 = t.abs->lanes[0].outputs[0];
+    for (auto _ : state) {
+        for (int b = 0; b < kRow; b += kBlock) {
+            t.block(b);
+            for (int pass = 0; pass < 4; ++pass) {
+                t.inner->loopCounters[0] = static_cast<int16_t>(pass);
+                f11_Sine(t.sine, 0);
+                f11_offset(t.offset, 0);
+                f11_abs(t.abs, 0);
+                for (int k = 0; k < kBlock; ++k) f.out[b + k] = in[k] + blend * (c1[k] - in[k]);
+            }
+        }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
+    }
+}
+
+// " Derivative" over Sin x → x+A.
+struct DerivativeTree : SmallTree {
+    gfunc *sine, *offset, *bump;
+    DerivativeTree() {
+        sine = add(world.get(), 1, 0, nullptr, 1.5, 0.25);
+        offset = add(world.get(), 20, 1, sine, 0.5, 0);
+        bump = add(world.get(), 15, 2, offset, 1, 0);
+        prepare();
+    }
+};
+
+void BM_DerivativeNode(benchmark::State& state) {
+    Fixture& f = fixture();
+    DerivativeTree t;
+    for (auto _ : state) {
+        for (int b = 0; b < kRow; b += kBlock) {
+            t.block(b);
+            f11_Sine(t.sine, 0);
+            f11_offset(t.offset, 0);
+            t.bump->eval(t.bump, 0);
+            std::memcpy(f.out + b, t.bump->lanes[0].outputs[0], sizeof(double) * kBlock);
+        }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
+    }
+}
+void BM_DerivativeInline(benchmark::State& state) {
+    Fixture& f = fixture();
+    DerivativeTree t;
+    double* x = t.world->lanes[0].masterInputs[0];
+    const double* value = t.offset->lanes[0].outputs[0];
+    const double D = t.bump->params[2], offsetP = t.bump->params[1];
+    for (auto _ : state) {
+        for (int b = 0; b < kRow; b += kBlock) {
+            t.block(b);
+            f11_Sine(t.sine, 0);
+            f11_offset(t.offset, 0);
+            double f0[kBlock], saved[kBlock];
+            std::memcpy(f0, value, sizeof f0);
+            KV_shift_input(x, 1e-6, saved);
+            f11_Sine(t.sine, 0);
+            f11_offset(t.offset, 0);
+            KV_restore_input(x, saved);
+            for (int k = 0; k < kBlock; ++k) f.out[b + k] = std::max((value[k] - f0[k]) * D + offsetP, 0.0);
+        }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_FractalNoiseNode);
+BENCHMARK(BM_FractalNoiseInline);
+BENCHMARK(BM_MultiPerlinNode);
+BENCHMARK(BM_MultiPerlinInline);
+BENCHMARK(BM_TechWavesNode);
+BENCHMARK(BM_TechWavesPlain);
+BENCHMARK(BM_SmoothStepsNode);
+BENCHMARK(BM_SmoothStepsPlain);
+BENCHMARK(BM_LineHolderNode);
+BENCHMARK(BM_LineHolderInline);
+BENCHMARK(BM_DerivativeNode);
+BENCHMARK(BM_DerivativeInline);
+
 BENCHMARK(BM_TableSin);
 BENCHMARK(BM_StdSin);
 BENCHMARK(BM_SinNode);
@@ -160,5 +393,11 @@ int main(int argc, char** argv) {
                                   {"sin_x_node_vs_plain_loop", "BM_SinNode", "BM_SinPlain"},
                                   {"gaussian_node_vs_plain_loop", "BM_GaussianNode", "BM_GaussianPlain"},
                                   {"power_sin_node_vs_plain_loop", "BM_PowerSinNode", "BM_PowerSinPlain"},
-                                  {"clip_node_vs_plain_loop", "BM_ClipNode", "BM_ClipPlain"}});
+                                  {"clip_node_vs_plain_loop", "BM_ClipNode", "BM_ClipPlain"},
+                                  {"fractal_noise_1d_node_vs_inline", "BM_FractalNoiseNode", "BM_FractalNoiseInline"},
+                                  {"multi_perlin_1d_node_vs_inline", "BM_MultiPerlinNode", "BM_MultiPerlinInline"},
+                                  {"tech_waves_node_vs_plain_loop", "BM_TechWavesNode", "BM_TechWavesPlain"},
+                                  {"smooth_steps_node_vs_plain_loop", "BM_SmoothStepsNode", "BM_SmoothStepsPlain"},
+                                  {"line_holder_vs_inline", "BM_LineHolderNode", "BM_LineHolderInline"},
+                                  {"derivative_node_vs_inline", "BM_DerivativeNode", "BM_DerivativeInline"}});
 }

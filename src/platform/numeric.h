@@ -35,3 +35,11 @@ inline int32_t guarded_mod(int32_t a, int32_t b) {
     if (b == 0 || b == -1) return 0;
     return a % b;
 }
+
+// A parameter that a formula divides by, where no guard of its own covers
+// it: its magnitude is kept at 1e−5 or more with its sign (0, −0 and NaN
+// give +1e−5). The parameter itself stays as the user set it.
+inline double floored_divisor(double d) {
+    if (d >= 1e-5 || d <= -1e-5) return d;
+    return d < 0.0 ? -1e-5 : 1e-5;
+}

@@ -79,8 +79,9 @@ TEST(WholeRegistry, IdsAndNamesAreUniqueAndCountsMatch) {
                 node->world = world.get();
                 setFunc(node.get(), f->shape->type, row->id, 0);
                 const std::string name = display_name(node.get());
-                // The holders of f21, f23 and f25 have an empty name.
-                if (row->id == kHolderId && (f->shape->type == kF21 || f->shape->type == kF23 || f->shape->type == kF25)) {
+                // The holders of f12, f13, f14, f21, f23 and f25 have an empty name.
+                if (row->id == kHolderId && (f->shape->type == kF12 || f->shape->type == kF13 || f->shape->type == kF14 ||
+                                             f->shape->type == kF21 || f->shape->type == kF23 || f->shape->type == kF25)) {
                     EXPECT_EQ(name, "");
                     continue;
                 }
@@ -116,7 +117,11 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
             SendHandlerMessage(node.get(), kMsgReadSliders, &s[0], &s[1], &s[2]);
             SendHandlerMessage(node.get(), kMsgSetFromSliders, &s[0], &s[1], &s[2]);
             for (int k = 0; k < node->paramCount; ++k) {
-                EXPECT_GE(s[k], 0.0) << "p" << k + 1;
+                // Memory Diff's default 0 lies just below its Smoothness range (1e−7..2).
+                const bool belowRange = f->shape->type == kF11 && row->id == 50 && k == 0;
+                if (!belowRange) {
+                    EXPECT_GE(s[k], 0.0) << "p" << k + 1;
+                }
                 EXPECT_LE(s[k], 1.0) << "p" << k + 1;
                 // An integer parameter comes back whole: a default of 0.5
                 // (Math tools #) returns as the operation it selects, 0.
@@ -194,7 +199,21 @@ const double kSweepInputs[] = {0.0,  -0.0,  1e-7,  -1e-7, 0.5,    -0.5,    1.0, 
 struct Key {
     short type, id;
 };
-const Key kConstants[] = {{kF11, 58}, {kF12, 0}, {kF13, 1}, {kF14, 1}};
+// Iterations outputs its pass value, whatever its input.
+const Key kConstants[] = {{kF11, 28}, {kF11, 58}, {kF12, 0}, {kF13, 1}, {kF14, 1}};
+
+// Memory components keep their memory for an empty sample (their first pass
+// restarts it: the start value); Memory Max and Min keep it in output 2.
+const Key kMemories[] = {{kF11, 29}, {kF11, 30}, {kF11, 40}, {kF11, 54}};
+const Key kMemoryInOutput2[] = {{kF11, 29}, {kF11, 40}};
+
+bool listed(const Key* begin, const Key* end, short type, short id) {
+    return std::any_of(begin, end, [=](const Key& k) { return k.type == type && k.id == id; });
+}
+bool keeps_memory(short type, short id) { return listed(std::begin(kMemories), std::end(kMemories), type, id); }
+int outputs_written(const FamilyTable& f, short id) {
+    return listed(std::begin(kMemoryInOutput2), std::end(kMemoryInOutput2), f.shape->type, id) ? 2 : f.shape->outputs;
+}
 
 // Outputs that may be ±∞ for a finite input: the formula itself overflows.
 struct Overflow {
@@ -225,6 +244,8 @@ const Overflow kOverflows[] = {
     {kF21, 2, -1e200, "Multiply (x+A)*(y+B): (x+A)·(y+B)"},
     {kF21, 45, 1e200, "Distance squared: x·x + y·y"},
     {kF21, 45, -1e200, "Distance squared: x·x + y·y"},
+    {kF22, 24, 1e200, "Polar Space: p2·√(x² + y²)"},
+    {kF22, 24, -1e200, "Polar Space: p2·√(x² + y²)"},
 };
 
 bool is_constant(short type, short id) {
@@ -314,6 +335,7 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
             SCOPED_TRACE(row->evalName);
             auto node = bound(w.get(), f->shape->type, row->id);
             const bool constant = is_constant(f->shape->type, row->id);
+            const bool memory = keeps_memory(f->shape->type, row->id);
             for_each_setting(node.get(), [&](int mode, int setting) {
                 SCOPED_TRACE(testing::Message() << "option mode " << mode << ", setting " << setting
                                                 << " (0 defaults, 1 sliders at 0, 2 at 1, 3.. selector values)");
@@ -338,21 +360,23 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
                             for (int o = 0; o < kMaxOutputs; ++o)
                                 for (int k = 0; k < kBlock; ++k) {
                                     const double v = node->lanes[l].outputs[o][k];
-                                    if (l != lane || o >= f->shape->outputs) {
+                                    if (l != lane || o >= outputs_written(*f, row->id)) {
                                         ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
                                         continue;
                                     }
                                     ASSERT_FALSE(std::isnan(v)) << "input " << x << " output " << o + 1;
-                                    if (!std::isfinite(x) && !constant) {
+                                    if (!std::isfinite(x) && !constant && !memory) {
                                         ASSERT_EQ(v, gINFINITY) << "input " << x << " output " << o + 1;
                                     } else if (!std::isfinite(v)) {
                                         ASSERT_TRUE(may_overflow(f->shape->type, row->id, x))
                                             << "input " << x << " output " << o + 1 << ": " << v;
                                     }
                                 }
-                        // Only Math tools # (its escape test) writes a loop counter, its own lane's.
+                        // Only Math tools # (its escape test) and Iterations write a loop
+                        // counter of their tree, their own lane's.
+                        const bool counts = f->shape->type == kF11 && (row->id == 55 || row->id == 28);
                         for (int l = 0; l < kLanes; ++l) {
-                            if (!(f->shape->type == kF11 && row->id == 55 && l == lane)) {
+                            if (!(counts && l == lane)) {
                                 ASSERT_EQ(w->loopCounters[l], counters[l]) << "loop counter " << l;
                             }
                         }
@@ -467,6 +491,8 @@ const PairOverflow kPairOverflows[] = {
      "Multiply (x+A)*(y+B): (x+A)·(y+B)"},
     {kF21, 45, [](double x, double y) { return std::fabs(x) >= 1e200 || std::fabs(y) >= 1e200; },
      "Distance squared: x·x + y·y"},
+    {kF22, 24, [](double x, double y) { return std::fabs(x) >= 1e200 || std::fabs(y) >= 1e200; },
+     "Polar Space: p2·√(x² + y²)"},
 };
 std::set<size_t> gPairOverflowsMet;
 
@@ -483,12 +509,30 @@ bool pair_may_overflow(short type, short id, double x, double y) {
 
 // Which inputs must empty the outputs when they are NaN or infinite: both
 // for a present input surviving an empty one (Min <-> Max), x alone for the
-// f21 holder's copy of input 1; either, elsewhere.
-enum class NonFiniteRule { kEither, kBoth, kXOnly };
+// f21 holder's copy of input 1; each input its own output where each output
+// tests its own input (Scale Ax, By; the f22 holder's copy of both inputs);
+// for the f22 mirrors that pass an empty x through (1e300 stays 1e300),
+// either input output 1 under a present x, and y alone output 2; either,
+// elsewhere.
+enum class NonFiniteRule { kEither, kBoth, kXOnly, kOwnInput, kPassingEmptyX };
 NonFiniteRule non_finite_rule(short type, short id) {
     if (type == kF21 && id == 17) return NonFiniteRule::kBoth;
     if (type == kF21 && id == kHolderId) return NonFiniteRule::kXOnly;
+    if (type == kF22 && (id == 37 || id == kHolderId)) return NonFiniteRule::kOwnInput;
+    if (type == kF22 && (id == 22 || id == 30 || id == 32 || id == 34)) return NonFiniteRule::kPassingEmptyX;
     return NonFiniteRule::kEither;
+}
+
+// Whether output o (0-based) must be empty under the rule.
+bool must_empty(NonFiniteRule rule, int o, double x, bool xBad, bool yBad) {
+    switch (rule) {
+        case NonFiniteRule::kBoth: return xBad && yBad;
+        case NonFiniteRule::kXOnly: return xBad;
+        case NonFiniteRule::kOwnInput: return o == 0 ? xBad : yBad;
+        case NonFiniteRule::kPassingEmptyX: return o == 0 ? xBad || (yBad && x < gINFINITY) : yBad;
+        case NonFiniteRule::kEither: break;
+    }
+    return xBad || yBad;
 }
 
 }  // namespace
@@ -527,9 +571,6 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
                                     for (double& v : out) v = kMarker;
                             node->eval(node.get(), lane);
                             const bool xBad = !std::isfinite(x), yBad = !std::isfinite(y);
-                            const bool mustEmpty = rule == NonFiniteRule::kBoth    ? xBad && yBad
-                                                   : rule == NonFiniteRule::kXOnly ? xBad
-                                                                                   : xBad || yBad;
                             for (int l = 0; l < kLanes; ++l)
                                 for (int o = 0; o < kMaxOutputs; ++o)
                                     for (int k = 0; k < kBlock; ++k) {
@@ -539,7 +580,7 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
                                             continue;
                                         }
                                         ASSERT_FALSE(std::isnan(v)) << "at " << x << ", " << y << " output " << o + 1;
-                                        if (mustEmpty) {
+                                        if (must_empty(rule, o, x, xBad, yBad)) {
                                             ASSERT_EQ(v, gINFINITY) << "at " << x << ", " << y << " output " << o + 1;
                                         } else if (!std::isfinite(v)) {
                                             ASSERT_TRUE(pair_may_overflow(f->shape->type, row->id, x, y))

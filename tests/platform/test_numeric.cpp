@@ -26,3 +26,12 @@ TEST(Numeric, GuardedDivision) {
     EXPECT_EQ(guarded_div(-7, 2), -3);
     EXPECT_EQ(guarded_mod(-7, 2), -1);
 }
+
+TEST(Numeric, FlooredDivisorKeepsSignAndMagnitudeAtLeastOneHundredThousandth) {
+    struct Case {
+        double in, out;
+    };
+    const Case cases[] = {{0.0, 1e-5},  {-0.0, 1e-5}, {std::nan(""), 1e-5}, {3e-6, 1e-5}, {-3e-6, -1e-5},
+                          {1e-5, 1e-5}, {-1e-5, -1e-5}, {0.25, 0.25}, {-7.0, -7.0}, {1e300, 1e300}};
+    for (const Case& c : cases) EXPECT_EQ(floored_divisor(c.in), c.out) << c.in;
+}

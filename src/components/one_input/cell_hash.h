@@ -22,3 +22,11 @@ struct gfunc;
 // The tables of the node's owning world (the program's world for a node
 // that has none yet).
 const KVtables* node_tables(const gfunc* node);
+
+// The fraction kept within 0..1: beyond the 32-bit cells (where the cell
+// saturates) and for NaN the fraction would leave it, and a smoothstep of it
+// would overflow.
+inline double clamped_fraction(double u, int32_t cell) {
+    const double f = u - double(cell);
+    return f >= 0.0 ? (f <= 1.0 ? f : 1.0) : 0.0;
+}

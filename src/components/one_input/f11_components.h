@@ -77,5 +77,61 @@ void f11_semitonesSeq_hook(gfunc* node, short message, double* a, double* b, dou
 // Message 9 of the waves whose frequency became a multiple of π after version 15.
 void f11_pi_frequency_hook(gfunc* node, short message, double* a, double* b, double* c);
 
+// Noises and random values (f11_noises.cpp).
+void f11_random(gfunc* node, short lane);
+void f11_random_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_randomize(gfunc* node, short lane);
+void f11_randomize_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_fractalnoise(gfunc* node, short lane);
+void f11_fractalnoise_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_periodRnd(gfunc* node, short lane);
+void f11_periodRnd_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_discretRandom(gfunc* node, short lane);
+void f11_discretRandom_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_multiperlin(gfunc* node, short lane);
+void f11_multiperlin_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_linrandom(gfunc* node, short lane);
+void f11_linrandom_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Steps and pulses (f11_steps.cpp).
+void f11_quantize(gfunc* node, short lane);
+void f11_quantize_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_smoothsteps(gfunc* node, short lane);
+void f11_smoothsteps_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_techWave(gfunc* node, short lane);
+void f11_techWave_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_Vsteps(gfunc* node, short lane);
+void f11_Vsteps_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_Vsteps_handler(gfunc* node, short message, double* a, double* b, double* c);
+
+// Memories (f11_memories.cpp). The three named handlers answer from the f11
+// rows for a node of any family: the memory components of f33, f43 and f44
+// pass every message to them.
+void f11_memmax(gfunc* node, short lane);
+void f11_memmin(gfunc* node, short lane);
+void f11_memadd(gfunc* node, short lane);
+void f11_memadd_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_memadd_handler(gfunc* node, short message, double* a, double* b, double* c);
+void f11_memdif(gfunc* node, short lane);
+void f11_memdif_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_memdif_handler(gfunc* node, short message, double* a, double* b, double* c);
+void f11_memfractadd(gfunc* node, short lane);
+void f11_memfractadd_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_memfractadd_handler(gfunc* node, short message, double* a, double* b, double* c);
+
+// Iterations and the infinity gate (f11_loops.cpp).
+void f11_rcounter(gfunc* node, short lane);
+void f11_rcounter_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_infgate(gfunc* node, short lane);
+void f11_infgate_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Derivatives (f11_derivatives.cpp).
+void f11_Bump(gfunc* node, short lane);
+void f11_Bump_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_gradient(gfunc* node, short lane);
+void f11_gradient_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f11_slope(gfunc* node, short lane);
+void f11_slope_hook(gfunc* node, short message, double* a, double* b, double* c);
+
 // The semitone numbers Semitones Seq prepares on message 8 (64 entries).
 const uint16_t* f11_semitones_table(const gfunc* node);

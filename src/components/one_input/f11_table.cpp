@@ -34,6 +34,7 @@
 #include "components/family_tables.h"
 #include "engine/core/family_shape.h"
 #include "components/one_input/f11_components.h"
+#include "components/one_input/one_input_holders.h"
 #include "components/shared/option_scaling.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
@@ -77,7 +78,12 @@ constexpr ComponentRow kRows[] = {
         .handler = f11_family_handler, .name = " x + A sin Bx",
         .params = {{kAmpString, 0.0, 2.0, 1.5}, {kFreqString, -2.0, 4.0, kPi}},
     },
-    KV_STUB(5, f11_random, f11_family_handler, " Random"),
+    {
+        .id = 5, KV_EVAL(f11_random),
+        .handler = f11_family_handler, .name = " Random",
+        .params = {{kAmpString, -8.0, 8.0, 1.0}, {kFreqString, 0.0, 16.0, 1.0}, {kPhaseString, -32.0, 32.0, 0.0}},
+        .hook = f11_random_hook,
+    },
     {
         .id = 6, KV_EVAL(f11_abs),
         .handler = f11_family_handler, .name = " Abs x",
@@ -133,7 +139,12 @@ constexpr ComponentRow kRows[] = {
         .handler = f11_family_handler, .name = " A/(xx+A-1)",
         .params = {{kAmpString, 1.05, 2.0, 1.25}},
     },
-    KV_STUB(15, f11_Bump, f11_family_handler, " Derivative"),
+    {
+        .id = 15, KV_EVAL(f11_Bump),
+        .handler = f11_family_handler, .name = " Derivative",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kOffsetString, -2.0, 4.0, 0.0}},
+        .hook = f11_Bump_hook,
+    },
     {
         .id = 16, KV_EVAL(f11_EnvSine),
         .handler = f11_family_handler, .name = " x(Sin x)",
@@ -187,12 +198,45 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmountString, 0.125, 2.0, 1.0}},
         .hook = f11_sabs_hook,
     },
-    KV_STUB(25, f11_randomize, f11_family_handler, " Randomize"),
-    KV_STUB(26, f11_gradient, f11_family_handler, " 2D Derivative"),
-    KV_STUB(27, f11_infgate, f11_family_handler, " infinity gate/mask"),
-    with_facts(KV_STUB(28, f11_rcounter, f11_family_handler, " Iterations"), kFactLoopStarterOutside | kFactNoRandomMotion),
-    with_facts(KV_STUB(29, f11_memmax, f11_family_handler, " Memory Max"), kFactLoopEnd),
-    with_facts(KV_STUB(30, f11_memadd, f11_family_handler, " Memory Add"), kFactLoopEnd),
+    {
+        .id = 25, KV_EVAL(f11_randomize),
+        .handler = f11_family_handler, .name = " Randomize",
+        .params = {{kAmountString, 0.0, 8.0, 1.0}, {kFreqString, 0.0, 8.0, 1.0}, {kPhaseString, -32.0, 32.0, 0.0}},
+        .hook = f11_randomize_hook,
+    },
+    {
+        .id = 26, KV_EVAL(f11_gradient),
+        .handler = f11_family_handler, .name = " 2D Derivative",
+        .params = {{"Light Direction dx ", -2.0, 2.0, 1.0}, {"Light Direction dy ", -2.0, 2.0, 1.0}, {kOffsetString, -2.0, 4.0, 0.0}},
+        .hook = f11_gradient_hook,
+    },
+    {
+        .id = 27, KV_EVAL(f11_infgate),
+        .handler = f11_family_handler, .name = " infinity gate/mask",
+        .params = {{"Maximum ", 0.0, 100.0, 16.0}, {"Minimum ", -100.0, 2.0, 0.0}, {"Invert mask ", -1.0, 1.0, 0.0, true}},
+        .hook = f11_infgate_hook,
+    },
+    {
+        .id = 28, KV_EVAL(f11_rcounter),
+        .handler = f11_family_handler, .name = " Iterations",
+        .params = {{"Multiplier/Value ", 0.0, 8.0, 1.0}, {"Iterations ", 0.0, 64.0, 0.0, true}},
+        // Its sons read it as a uniform input.
+        .defaults = {.outputKind = 0},
+        .hook = f11_rcounter_hook,
+        .facts = kFactLoopStarterOutside | kFactNoRandomMotion,
+    },
+    {
+        .id = 29, KV_EVAL(f11_memmax),
+        .handler = f11_family_handler, .name = " Memory Max",
+        .facts = kFactLoopEnd,
+    },
+    {
+        .id = 30, KV_EVAL_HANDLER(f11_memadd, f11_memadd_handler),
+        .name = " Memory Add",
+        .params = {{"Start Value ", -4.0, 2.0, 0.0}, {"Sum Gain ", 0.0, 2.0, 1.0}},
+        .hook = f11_memadd_hook,
+        .facts = kFactLoopEnd,
+    },
     {
         .id = 31, KV_EVAL(f11_ArchWave),
         .handler = f11_family_handler, .name = " U wave",
@@ -201,7 +245,12 @@ constexpr ComponentRow kRows[] = {
                    {kAmpString, 0.0, 4.0, kPi / 2}},
         .hook = f11_pi_frequency_hook,
     },
-    KV_STUB(32, f11_quantize, f11_family_handler, " Quantize"),
+    {
+        .id = 32, KV_EVAL(f11_quantize),
+        .handler = f11_family_handler, .name = " Quantize",
+        .params = {{kFreqString, 0.125, 16.0, 1.0}, {kAmountString, 0.0, 1.0, 1.0}, {"Smoothing ", 0.0, 1.0, 0.0}},
+        .hook = f11_quantize_hook,
+    },
     {
         .id = 33, KV_EVAL(f11_sinc),
         .handler = f11_family_handler, .name = " Sin(Bx)/sin(x)",
@@ -215,14 +264,25 @@ constexpr ComponentRow kRows[] = {
         .handler = f11_family_handler, .name = " Plateau ",
         .params = {{"Slope ", 0.0625, 8.0, 4.0}, {kSizeString, -4.0, 20.0, 4.0}, {kAmpString, -8.0, 8.0, 4.0}},
     },
-    KV_STUB(35, f11_fractalnoise, f11_family_handler, " Fractal noise"),
+    {
+        .id = 35, KV_EVAL(f11_fractalnoise),
+        .handler = f11_family_handler, .name = " Fractal noise",
+        .params = {{kAmpString, -8.0, 8.0, 4.0}, {kFreqString, 0.0, 16.0, 1.0}, {kPhaseString, -32.0, 32.0, 0.0}},
+        .defaults = {.rareMutation = true},
+        .hook = f11_fractalnoise_hook,
+    },
     {
         .id = 36, KV_EVAL(f11_grains),
         .handler = f11_family_handler, .name = " Grains",
         .params = {{kFreqString, 0.0, 8.0, 4 / kPi}, {kSizeString, 0.0, 1.0, 0.5}, {kAmpString, 0.0, 16.0, 2.0}},
         .hook = f11_grains_hook,
     },
-    KV_STUB(37, f11_periodRnd, f11_family_handler, " Periodic Random"),
+    {
+        .id = 37, KV_EVAL(f11_periodRnd),
+        .handler = f11_family_handler, .name = " Periodic Random",
+        .params = {{kFreqString, 0.0, 8.0, 2.0}, {kPhaseString, -32.0, 32.0, 0.0}, {kAmpString, 0.0, 16.0, 4.0}},
+        .hook = f11_periodRnd_hook,
+    },
     {
         .id = 38, KV_EVAL(f11_tile),
         .handler = f11_family_handler, .name = " Tile wave",
@@ -237,8 +297,17 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmountString, 0.0, 16.0, 2.0}, {kOffsetString, -4 * kPi, 4 * kPi, 0.0}, {"Smooth ", 0.0, 1.0, 0.5}},
         .hook = f11_split_stretch_hook,
     },
-    with_facts(KV_STUB(40, f11_memmin, f11_family_handler, " Memory Min"), kFactLoopEnd),
-    KV_STUB(41, f11_discretRandom, f11_family_handler, " Discrete Random"),
+    {
+        .id = 40, KV_EVAL(f11_memmin),
+        .handler = f11_family_handler, .name = " Memory Min",
+        .facts = kFactLoopEnd,
+    },
+    {
+        .id = 41, KV_EVAL(f11_discretRandom),
+        .handler = f11_family_handler, .name = " Discrete Random",
+        .params = {{kAmpString, 0.0, 8.0, 4.0}, {kFreqString, 0.0, 16.0, 1.0}, {kPhaseString, -32.0, 32.0, 0.0}},
+        .hook = f11_discretRandom_hook,
+    },
     {
         .id = 42, KV_EVAL(f11_contrast),
         .handler = f11_family_handler, .name = " Contrast",
@@ -251,15 +320,32 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Scaling ", 0.0, 4.0, 1.0}, {kOffsetString, -32.0, 32.0, 1.0}, {"Smoothing ", 0.0, 1.0, 0.0}},
         .hook = f11_slidemirror_hook,
     },
-    KV_STUB(44, f11_multiperlin, f11_family_handler, " Multi Perlin noise"),
-    KV_STUB(45, f11_smoothsteps, f11_family_handler, " Smooth Steps"),
+    {
+        .id = 44, KV_EVAL(f11_multiperlin),
+        .handler = f11_family_handler, .name = " Multi Perlin noise",
+        .params = {{kAmpString, -8.0, 8.0, 4.0}, {"Octaves ", 1.0, 128.0, 4.0}, {kFreqString, 0.0, 32.0, 2.0}},
+        // Frequency's slider range is option mode 0's; the hook maps the wavelength mode.
+        .defaults = {.optionKind = 2, .optionMode = 0},
+        .hook = f11_multiperlin_hook,
+    },
+    {
+        .id = 45, KV_EVAL(f11_smoothsteps),
+        .handler = f11_family_handler, .name = " Smooth Steps",
+        .params = {{kAmpString, 0.0, 1.0, 0.9}, {"Randomness ", 0.0, 1.0, 1.0}, {kFreqString, 0.0625, 8.0, 1.0}},
+        .hook = f11_smoothsteps_hook,
+    },
     {
         .id = 46, KV_EVAL(f11_saw),
         .handler = f11_family_handler, .name = " Saw",
         .params = {{"Right Slope ", -64.0, 64.0, 2.0}, {kOffsetString, -4.0, 4.0, 0.0}, {kAmpString, 0.0, 8.0, 4.0}},
         .hook = f11_saw_hook,
     },
-    KV_STUB(47, f11_linrandom, f11_family_handler, " Linear Random"),
+    {
+        .id = 47, KV_EVAL(f11_linrandom),
+        .handler = f11_family_handler, .name = " Linear Random",
+        .params = {{kAmpString, -8.0, 8.0, 4.0}, {kFreqString, 0.0, 16.0, 1.0}, {kPhaseString, -32.0, 32.0, 0.0}},
+        .hook = f11_linrandom_hook,
+    },
     {
         .id = 48, KV_EVAL(f11_squarefloor),
         .handler = f11_family_handler, .name = " x squared",
@@ -272,8 +358,19 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Floor level ", -32.0, 32.0, 0.0}, {"Roof level ", 0.0, 64.0, 2.0}, {"Smoothness ", 0.0, 4.0, 0.125}},
         .hook = f11_smoothfloor_hook,
     },
-    with_facts(KV_STUB(50, f11_memdif, f11_family_handler, " Memory Diff"), kFactLoopEnd),
-    KV_STUB(51, f11_slope, f11_family_handler, " 2D Slope"),
+    {
+        .id = 50, KV_EVAL_HANDLER(f11_memdif, f11_memdif_handler),
+        .name = " Memory Diff",
+        .params = {{"Smoothness ", 0.0000001, 2.0, 0.0}},
+        .hook = f11_memdif_hook,
+        .facts = kFactLoopEnd,
+    },
+    {
+        .id = 51, KV_EVAL(f11_slope),
+        .handler = f11_family_handler, .name = " 2D Slope",
+        .params = {{kAmpString, 0.0, 8.0, 1.0}, {kOffsetString, -1.0, 1.0, 0.0}},
+        .hook = f11_slope_hook,
+    },
     {
         .id = 52, KV_EVAL(f11_modulo),
         .handler = f11_family_handler, .name = " Modulo ",
@@ -286,7 +383,13 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Loops ", 2.0, 32.0, 4.0, true}, {kPhaseString, 0.0, 64.0, 32.0}, {kAmpString, 0.0, 8.0, 1.0}},
         .hook = f11_semitonesSeq_hook,
     },
-    with_facts(KV_STUB(54, f11_memfractadd, f11_family_handler, " Memory Fractal Add"), kFactLoopEnd),
+    {
+        .id = 54, KV_EVAL_HANDLER(f11_memfractadd, f11_memfractadd_handler),
+        .name = " Memory Fractal Add",
+        .params = {{" Power slope ", 0.5, 2.0, 1.0}, {" Sum gain ", 0.0, 2.0, 1.0}},
+        .hook = f11_memfractadd_hook,
+        .facts = kFactLoopEnd,
+    },
     {
         .id = 55, KV_EVAL(f11_Mathutils),
         .handler = f11_family_handler, .name = " Math tools #",
@@ -295,8 +398,22 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.modeListKind = 1, .rangeClass = {4}},
         .hook = f11_Mathutils_hook,
     },
-    KV_STUB(56, f11_techWave, f11_family_handler, " Tech Waves #"),
-    KV_STUB(57, f11_Vsteps, f11_family_handler, " Variable Steps #"),
+    {
+        .id = 56, KV_EVAL(f11_techWave),
+        .handler = f11_family_handler, .name = " Tech Waves #",
+        .params = {{"", 0.0, 26.0, 1.0, true}, {kAmpString, 0.0, 16.0, 1.0}, {kFreqString, 0.0, 32.0, 1.0}},
+        // The label is the wave's name, from string list 1102 (the hook).
+        .defaults = {.optionKind = 1, .modeListKind = 1, .rangeClass = {4}},
+        .hook = f11_techWave_hook,
+    },
+    {
+        .id = 57, KV_EVAL_HANDLER(f11_Vsteps, f11_Vsteps_handler),
+        .name = " Variable Steps #",
+        .params = {{"", 0.0, 7.0, 2.0, true}, {kAmpString, 0.0, 16.0, 1.0}, {kFreqString, 0.0, 32.0, 1.0}},
+        // The label is the style's name (the handler).
+        .defaults = {.rangeClass = {4}},
+        .hook = f11_Vsteps_hook,
+    },
     {
         .id = 58, KV_EVAL(f11_Constant),
         .handler = f11_family_handler, .name = " Set Constant",
@@ -306,7 +423,13 @@ constexpr ComponentRow kRows[] = {
     },
 };
 
-constexpr ComponentRow kHolder = KV_STUB(kHolderId, f11_recurtree, f11_family_handler, " Line");
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, KV_EVAL(f11_recurtree),
+    .handler = f11_family_handler, .name = " Line",
+    .params = {{"Blend ", 0.0, 1.0, 1.0}, {kRecurseString, 0.0, 128.0, 0.0, true}},
+    .defaults = {.optionKind = 6},
+    .hook = f11_recurtree_hook,
+};
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 
 #include "components/family_tables.h"
 #include "engine/core/family_shape.h"
+#include "components/one_input/one_input_holders.h"
+#include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
@@ -21,7 +23,12 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(9, f12_QTModulo, f12_family_handler, " Integer Modulo"),
 };
 
-constexpr ComponentRow kHolder = KV_STUB(kHolderId, f12_recurtree, f12_family_handler, "");
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, KV_EVAL(f12_recurtree),
+    .handler = f12_family_handler, .name = "",
+    .params = {{kScaleString, 0.0, 1.0, 1.0}, {"Iterations ", 0.0, 32.0, 0.0, true}},
+    .hook = f12_recurtree_hook,
+};
 
 }  // namespace
 

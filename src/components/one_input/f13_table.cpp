@@ -4,6 +4,8 @@
 
 #include "components/family_tables.h"
 #include "engine/core/family_shape.h"
+#include "components/one_input/one_input_holders.h"
+#include "engine/core/shared_labels.h"
 #include "components/one_input/f1n_shared_handlers.h"
 #include "engine/core/tree_traversal.h"
 
@@ -26,7 +28,12 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(12, f13_derivative, f13_family_handler, " 3D derivative dx,dy,dz"),
 };
 
-constexpr ComponentRow kHolder = KV_STUB(kHolderId, f13_recurtree, f13_family_handler, "");
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, KV_EVAL(f13_recurtree),
+    .handler = f13_family_handler, .name = "",
+    .params = {{kScaleString, 0.0, 1.0, 1.0}, {"Iterations ", 0.0, 32.0, 0.0, true}},
+    .hook = f13_recurtree_hook,
+};
 
 }  // namespace
 

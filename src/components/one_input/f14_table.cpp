@@ -4,6 +4,8 @@
 
 #include "components/family_tables.h"
 #include "engine/core/family_shape.h"
+#include "components/one_input/one_input_holders.h"
+#include "engine/core/shared_labels.h"
 #include "components/one_input/f1n_shared_handlers.h"
 #include "engine/core/tree_traversal.h"
 
@@ -27,7 +29,12 @@ constexpr ComponentRow kRows[] = {
     KV_STUB_HANDLER(13, f14_gammacolor, f1n_gammacolor_handler, " RGB gamma"),
 };
 
-constexpr ComponentRow kHolder = KV_STUB(kHolderId, f14_recurtree, f14_family_handler, "");
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, KV_EVAL(f14_recurtree),
+    .handler = f14_family_handler, .name = "",
+    .params = {{kScaleString, 0.0, 1.0, 1.0}, {"Iterations ", 0.0, 32.0, 0.0, true}},
+    .hook = f14_recurtree_hook,
+};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/family_shape.h"
 #include "engine/evaluation/compiled_trees.h"
 #include "engine/core/tree.h"
 #include "engine/core/world.h"
@@ -20,24 +21,40 @@ int last_pass(const gfunc* node) {
 void planar_holder_compile(gfunc* node) {
     double& p2 = node->params[1];
     p2 = std::clamp(p2 == p2 ? p2 : 0.0, 0.0, kHolderMaxIterations);
+    planar_holder_wire(node, 0);
+}
+
+void planar_holder_wire(gfunc* node, int feedFromOutputs) {
     sfuncEvalList* list = work_as<sfuncEvalList>(node);
     list->count = 0;
     if (!node->innerTree) return;
     sfuncSystem* world = node->world ? node->world : gKorvaneWorld;
-    prepareCTin2(world, node->innerTree, node, 0);
+    if (const FamilyShape* family = family_shape(node->type)) node->outputKind = family->outputKind;
+    prepareCTin2(world, node->innerTree, node, feedFromOutputs);
     prepareCTout(node->innerTree, node);
     prepare_evallist(node->innerTree, list);
 }
 
-bool planar_holder_run(gfunc* node, short lane) {
+int planar_holder_last_pass(const gfunc* node, double bound) {
+    const double p2 = node->params[1];
+    return p2 > 0.0 ? sat_trunc_i32(std::min(p2, bound)) : 0;
+}
+
+bool planar_holder_ready(const gfunc* node, short lane) {
+    const smalltree* inner = node->innerTree;
+    return inner && work_as<sfuncEvalList>(node)->count > 0 && inner->channels[lane][0];
+}
+
+void planar_holder_pass(gfunc* node, short lane, int r) {
     smalltree* inner = node->innerTree;
-    const sfuncEvalList* list = work_as<sfuncEvalList>(node);
-    if (!inner || list->count <= 0 || !inner->channels[lane][0]) return false;
+    inner->loopCounters[lane] = static_cast<int16_t>(r);
+    KV_run_evallist(inner, work_as<sfuncEvalList>(node), lane);
+}
+
+bool planar_holder_run(gfunc* node, short lane) {
+    if (!planar_holder_ready(node, lane)) return false;
     const int n = last_pass(node);
-    for (int i = 0; i <= n; ++i) {
-        inner->loopCounters[lane] = static_cast<int16_t>(i);
-        KV_run_evallist(inner, list, lane);
-    }
+    for (int i = 0; i <= n; ++i) planar_holder_pass(node, lane, i);
     return true;
 }
 

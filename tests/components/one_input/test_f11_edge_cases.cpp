@@ -21,9 +21,12 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The components built here, and those among them whose uniform path skips
 // the empty test (an empty uniform value follows the formula there).
-const short kBuilt[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20,
-                        21, 22, 23, 24, 31, 33, 34, 36, 38, 39, 42, 43, 46, 48, 49, 52, 53, 55, 58};
-const short kUniformPathWithoutEmptyTest[] = {0, 1, 8, 19, 20, 34};
+const short kBuilt[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                        22, 23, 24, 25, 26, 27, 31, 32, 33, 34, 35, 36, 37, 38, 39, 41, 42, 43, 44, 45, 46, 47,
+                        48, 49, 51, 52, 53, 55, 56, 57, 58, kHolderId};
+// The derivatives without a father and the holder without an inner tree pass
+// their input on untested (NaN and ±∞ become empty).
+const short kUniformPathWithoutEmptyTest[] = {0, 1, 8, 15, 19, 20, 26, 34, 51, kHolderId};
 constexpr short kSetConstant = 58;  // never reads its input
 
 bool in_list(const short* begin, const short* end, short id) { return std::find(begin, end, id) != end; }

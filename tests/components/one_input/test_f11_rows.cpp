@@ -69,6 +69,33 @@ const ExpectedRow kRows[] = {
     // The label of the operation is its name in string list 1101.
     {55, " Math tools #", {{"x squared ", 0, 16, 0.5, true, 4}}, 0, 1},
     {58, " Set Constant", {{"Set constant ", -16, 16, 1, false, 3}}, 3, 0},
+    // Steps, pulses, noises and random values.
+    {5, " Random", {{"Amplitude ", -8, 8, 1, false, 0}, {"Frequency ", 0, 16, 1, false, 3}, {"Phase ", -32, 32, 0, false, 3}}, 0, 0},
+    {25, " Randomize", {{"Amount ", 0, 8, 1, false, 0}, {"Frequency ", 0, 8, 1, false, 0}, {"Phase ", -32, 32, 0, false, 3}}, 0, 0},
+    {32, " Quantize", {{"Frequency ", 0.125, 16, 1, false, 3}, {"Amount ", 0, 1, 1, false, 1}, {"Smoothing ", 0, 1, 0, false, 1}}, 0, 0},
+    {35, " Fractal noise", {{"Amplitude ", -8, 8, 4, false, 0}, {"Frequency ", 0, 16, 1, false, 3}, {"Phase ", -32, 32, 0, false, 3}}, 0, 0},
+    {37, " Periodic Random", {{"Frequency ", 0, 8, 2, false, 0}, {"Phase ", -32, 32, 0, false, 3}, {"Amplitude ", 0, 16, 4, false, 3}}, 0, 0},
+    {41, " Discrete Random", {{"Amplitude ", 0, 8, 4, false, 0}, {"Frequency ", 0, 16, 1, false, 3}, {"Phase ", -32, 32, 0, false, 3}}, 0, 0},
+    {44, " Multi Perlin noise", {{"Amplitude ", -8, 8, 4, false, 0}, {"Octaves ", 1, 128, 4, false, 3}, {"Frequency ", 0, 32, 2, false, 3}}, 2, 0},
+    {45, " Smooth Steps", {{"Amplitude ", 0, 1, 0.9, false, 1}, {"Randomness ", 0, 1, 1, false, 1}, {"Frequency ", 0.0625, 8, 1, false, 0}}, 0, 0},
+    {47, " Linear Random", {{"Amplitude ", -8, 8, 4, false, 0}, {"Frequency ", 0, 16, 1, false, 3}, {"Phase ", -32, 32, 0, false, 3}}, 0, 0},
+    // The label of the mode is its wave's name in string list 1102 and its sharpness.
+    {56, " Tech Waves #", {{" Square med #", 0, 26, 1, true, 4}, {"Amplitude ", 0, 16, 1, false, 3}, {"Frequency ", 0, 32, 1, false, 3}}, 1, 1},
+    {57, " Variable Steps #", {{" Random Steps soft #", 0, 7, 2, true, 4}, {"Amplitude ", 0, 16, 1, false, 3}, {"Frequency ", 0, 32, 1, false, 3}}, 0, 0},
+    // Memories, Iterations, the gate and the derivatives.
+    {15, " Derivative", {{"Amplitude ", 0, 2, 1, false, 0}, {"Offset ", -2, 4, 0, false, 0}}, 0, 0},
+    {26, " 2D Derivative", {{"Light Direction dx ", -2, 2, 1, false, 0}, {"Light Direction dy ", -2, 2, 1, false, 0}, {"Offset ", -2, 4, 0, false, 0}}, 0, 0},
+    {27, " infinity gate/mask", {{"Maximum ", 0, 100, 16, false, 3}, {"Minimum ", -100, 2, 0, false, 0}, {"Invert mask ", -1, 1, 0, true, 0}}, 0, 0},
+    {28, " Iterations", {{"Multiplier/Value ", 0, 8, 1, false, 0}, {"Iterations ", 0, 64, 0, true, 3}}, 0, 0},
+    {29, " Memory Max", {}, 0, 0},
+    {30, " Memory Add", {{"Start Value ", -4, 2, 0, false, 0}, {"Sum Gain ", 0, 2, 1, false, 0}}, 0, 0},
+    {40, " Memory Min", {}, 0, 0},
+    // Smoothness's default 0 lies below its range.
+    {50, " Memory Diff", {{"Smoothness ", 0.0000001, 2, 0, false, 0}}, 0, 0},
+    {51, " 2D Slope", {{"Amplitude ", 0, 8, 1, false, 0}, {"Offset ", -1, 1, 0, false, 0}}, 0, 0},
+    {54, " Memory Fractal Add", {{" Power slope ", 0.5, 2, 1, false, 0}, {" Sum gain ", 0, 2, 1, false, 0}}, 0, 0},
+    // The compiled-tree holder.
+    {kHolderId, " Line", {{"Blend ", 0, 1, 1, false, 1}, {"Recursion ", 0, 128, 0, true, 3}}, 6, 0},
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The f21 and f23 components built so far as their descriptions list them:
+// The f21, f22 and f23 components built so far as their descriptions list them:
 // names, labels, slider ranges, defaults, whole-number parameters and what
 // message 6 sets. Typed from the descriptions, never from the code's table,
 // and checked through the handler messages.
@@ -32,6 +32,10 @@ struct ExpectedRow {
 #define AMP(lo, hi, d) {"Amplitude ", lo, hi, d, false}
 #define PHASE(lo, hi, d) {"Phase ", lo, hi, d, false}
 #define FREQ(lo, hi, d) {"Frequency ", lo, hi, d, false}
+#define SCALE(lo, hi, d) {"Scale ", lo, hi, d, false}
+#define SCALE_XY(axis, lo, hi, d) {"Scale " axis, lo, hi, d, false}
+#define OFFX(lo, hi) {"Offset x ", lo, hi, 0, false}
+#define OFFY(lo, hi) {"Offset y ", lo, hi, 0, false}
 
 const ExpectedRow kRows[] = {
     // f21 arithmetic and the holder
@@ -74,6 +78,39 @@ const ExpectedRow kRows[] = {
     {kF23, 39, " Max to gradient", {{"Amplitude X ", 0, 2, 0, false}, {"Amplitude Y ", 0, 2, 0.5, false}}, 0, 0, false, 1},
     {kF23, 28, " Color Pyramids", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 8, 1)}, 0, 0, false, 8},
     {kF23, 127, "", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 32, 0, true}}, 0, 0, false, 8},
+    // f22 plane transforms and the holder
+    {kF22, 0, " Skew", {{"Skew Angle ", -kPi, kPi, 0.7853981633974483, false}, {"Skew Amount ", -2, 2, -1.5, false}, SCALE(-2, 4, 1)}, 0, 0, false, 8},
+    {kF22, 1, " Sin x, sin y", {AMP(-8, 8, 4), FREQ(0, 16, 0.5)}, 0, 0, false, 8},
+    {kF22, 2, " Scale & Offset ", {SCALE(-16, 16, 1), OFFX(-32, 32), OFFY(-32, 32)}, 3, 0, false, 8},
+    {kF22, 3, " Rotate A", {{"Angle ", -2 * kPi, 2 * kPi, 0, false}, {"Center x ", -32, 32, 0, false}, {"Center y ", -32, 32, 0, false}}, 4, 0, false, 8},
+    {kF22, 4, " x+Asin y, y+Asin x", {AMP(-4, 4, 0.5), FREQ(-4, 4, kPi)}, 0, 0, false, 8},
+    {kF22, 5, " Waves", {FREQ(-2, 2, 1), {"Amplitude x ", -2, 2, 1, false}, {"Amplitude y ", -2, 2, 0, false}}, 0, 0, false, 8},
+    {kF22, 6, " Twirl", {SCALE(0, 1, 0.25), {"Angle ", -4, 4, 1.5, false}}, 0, 0, false, 8},
+    {kF22, 7, " Sin warp", {AMP(-6, 6, 0.5), FREQ(-2 * kPi, 2 * kPi, 2)}, 0, 0, false, 8},
+    {kF22, 11, " Radialstar", {{" Outer phase ", 0, 4 * kPi, 8, false}, {" Narrowness ", 0, 1, 0.05, false}, AMP(0.125, kPi, 1)}, 0, 0, false, 8},
+    {kF22, 14, " Orbiters", {{"Rotation ", -2, 2, 0, false}, {"Offset ", -2, 2, -0.5, false}, {"Level ", -2, 2, -0.5, false}}, 0, 0, false, 8},
+    {kF22, 16, " Multi twirls", {FREQ(0.0625, 4, 1), PHASE(-4, 4, 0), {"Twirl ", 0, 8, 4, false}}, 0, 0, false, 8},
+    {kF22, 20, " Ripples", {FREQ(-2 * kPi, 2 * kPi, 1), AMP(-2, 2, 1), PHASE(-16, 16, 0)}, 0, 0, false, 8},
+    {kF22, 23, " Ring Space", {{"Offset x ", -4, 4, 1, false}, OFFY(-4, 4), {"Warp ", 0, 1, 0.5, false}}, 0, 0, false, 8},
+    {kF22, 24, " Polar Space", {{"Polar scale ", 0.5, 8, 1, false}, {"Distance scale ", 0.5, 2 * kPi, 1, false}, {"Phase x ", -kPi, kPi, -kPi, false}}, 0, 0, false, 8},
+    {kF22, 37, " Scale Ax, By", {SCALE_XY("x ", -8, 8, 1), SCALE_XY("y ", -8, 8, 1)}, 0, 0, false, 8},
+    {kF22, 44, " Split & Move", {{"Angle ", -kPi, kPi, 0, false}, OFFX(0, 2 * kPi), OFFY(0, 2 * kPi)}, 0, 0, false, 8},
+    {kF22, 57, " infinity disk gate", {{"Limit ", 0.25, 64, 4, false}}, 0, 0, false, 8},
+    {kF22, 127, " Compiled tree", {{"Blend ", 0, 1, 1, false}, {"Recursion ", 0, 128, 0, true}}, 6, 0, false, 8},
+    // f22 mirrors and tilings
+    {kF22, 8, " Hexagonal Mirrors", {SCALE(0, 32, 4), PHASE(0, 2, 1)}, 0, 0, false, 8},
+    {kF22, 9, " Hexagonal Sin", {SCALE(0.5, 8, 1)}, 0, 0, false, 8},
+    {kF22, 21, " Mirrors 4", {SCALE(-4, 4, 1), OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8},
+    {kF22, 22, " Mirrors 6", {SCALE(-4, 4, 1), OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8},
+    {kF22, 28, " Distance Mirror", {AMP(0, 2, 1), {"Mirror distance ", 0, 24, 1, false}}, 0, 0, false, 8},
+    {kF22, 29, " Tile & displace", {{"Displacement ", -2, 2, 0, false}, SCALE(0, 16, 4), FREQ(0, 4, 2)}, 0, 0, false, 8},
+    {kF22, 30, " Mirrors 3", {SCALE(-4, 4, 1), OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8},
+    {kF22, 32, " Branch N", {{" Branch number ", 1, 18, 5, true}, OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8},
+    {kF22, 33, " Hexagonal tiles", {AMP(0, 8, 2), {"Offset ", -4, 4, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8},
+    {kF22, 34, " Disc Tiling", {{" Smooth Edges ", 0, 1, 0.125, false}, OFFX(-4, 4), OFFY(-4, 4)}, 0, 0, false, 8},
+    {kF22, 35, " Serpiensky tiles", {AMP(0, 8, 2), {"Offset ", -4, 4, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8},
+    {kF22, 54, " Mirror", {{"Rotation ", -2 * kPi, 2 * kPi, 0, false}, OFFX(-32, 32), OFFY(-32, 32)}, 4, 0, false, 8},
+    {kF22, 55, " Orthogonal Mirror tiles", {SCALE(0, 32, 4), {"Scale Y ", 0, 2, 1, false}}, 0, 0, false, 8},
 };
 
 }  // namespace
@@ -88,7 +125,7 @@ TEST(PlanarRows, NamesLabelsRangesDefaultsAndMessageSixAreTheLibrarys) {
         EXPECT_EQ(node->optionMode, e.optionMode);
         EXPECT_EQ(node->rareMutation != 0, e.rare);
         EXPECT_EQ(node->inputKind, e.inputKind);
-        EXPECT_EQ(node->outputKind, e.type == kF21 ? 1 : 14);
+        EXPECT_EQ(node->outputKind, e.type == kF21 ? 1 : e.type == kF22 ? 8 : 14);
         int count = 0;
         for (int k = 0; k < kParams; ++k)
             if (e.p[k].label) count = k + 1;
@@ -137,5 +174,62 @@ TEST(PlanarRows, UnknownF23IdsBindThePictureInputAndKeepTheirId) {
         EXPECT_EQ(n.node->id, id);
         EXPECT_EQ(n.node->eval, kF23Family.rows[0].eval);
         EXPECT_STREQ(family_row(kF23Family, id).evalName, "f23_colorpict");
+    }
+}
+
+TEST(PlanarRows, F22ParameterOneRangesFollowTheOptionMode) {
+    constexpr double kTau = 2 * 3.141592653589793;
+    struct Case {
+        short id;
+        uint8_t mode;
+        double lo, hi;
+    };
+    const Case cases[] = {
+        {2, 0, -16, 16}, {2, 1, -128, 128}, {2, 2, -180, 180},            // Scale & Offset
+        {3, 0, -kTau, kTau}, {3, 1, -180, 180}, {3, 2, -kTau, kTau},  // Rotate A
+        {54, 0, -kTau, kTau}, {54, 1, -180, 180},                     // Mirror
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " mode " << int(c.mode));
+        PlanarNode n(kF22, c.id);
+        n.node->optionMode = c.mode;
+        double min[kParams], max[kParams];
+        arb_findparamrange(n.node.get(), min, max);
+        EXPECT_DOUBLE_EQ(min[0], c.lo);
+        EXPECT_DOUBLE_EQ(max[0], c.hi);
+        double s = 0.25, s2 = 0.5, s3 = 0.5;
+        SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &s, &s2, &s3);
+        EXPECT_DOUBLE_EQ(n.node->params[0], c.lo + 0.25 * (c.hi - c.lo));
+        s = -1;
+        SendHandlerMessage(n.node.get(), kMsgReadSliders, &s, &s2, &s3);
+        EXPECT_DOUBLE_EQ(s, 0.25);
+    }
+}
+
+TEST(PlanarRows, F22MessageSixMakesANonZeroOptionModeOne) {
+    for (short id : {short(2), short(3), short(54), short(kHolderId)}) {
+        for (uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(7)}) {
+            PlanarNode n(kF22, id);
+            n.node->optionMode = mode;
+            SendHandlerMessage(n.node.get(), kMsgDefaults);
+            EXPECT_EQ(n.node->optionMode, mode ? 1 : 0) << id << " mode " << int(mode);
+        }
+    }
+}
+
+TEST(PlanarRows, F22WholeNumberParametersFromTheSlider) {
+    struct Case {
+        short id;
+        int k;
+        double s, p;
+    };
+    // Branch N: trunc(17·s + 1); the holder's Recursion: trunc(128·s).
+    for (Case c : {Case{32, 0, 0.0, 1}, Case{32, 0, 0.99, 17}, Case{32, 0, 1.0, 18}, Case{kHolderId, 1, 0.999, 127},
+                   Case{kHolderId, 1, 1.0, 128}}) {
+        PlanarNode n(kF22, c.id);
+        double s[kParams] = {0.5, 0.5, 0.5};
+        s[c.k] = c.s;
+        SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &s[0], &s[1], &s[2]);
+        EXPECT_EQ(n.node->params[c.k], c.p) << c.id << " at " << c.s;
     }
 }

@@ -200,6 +200,7 @@ TEST(Mutation, LocksLoopersAndKeptParameters) {
     gfunc* ctHolder33 = bind(w.get(), kF33, kHolderId, 1, locked);
     for (gfunc* n : {iter, rotate, ctHolder22, ctHolder33}) Paraminit(n, 0.3, 0.3, 0.3);
     for (gfunc* n : {ctHolder22, ctHolder33}) n->lockMask = 0;  // binding a holder locks parameter 2
+    ctHolder22->params[1] = 3;  // the f22 holder's Recursion is a whole number
     bind(w.get(), kF21, 0, 2, looper, iter);
 
     KV_srandom(99);
@@ -214,7 +215,7 @@ TEST(Mutation, LocksLoopersAndKeptParameters) {
     EXPECT_EQ(iter->id, 28);            // a looper keeps its component...
     for (gfunc* n : {rotate, ctHolder22, ctHolder33}) {
         if (n->id != 3 && n->id != kHolderId) continue;  // f22 3 itself may be replaced
-        EXPECT_EQ(n->params[1], 0.3) << n->type << " " << n->id;
+        EXPECT_EQ(n->params[1], n == ctHolder22 ? 3 : 0.3) << n->type << " " << n->id;
         EXPECT_EQ(n->params[2], 0.3) << n->type << " " << n->id;
     }
 
@@ -222,10 +223,13 @@ TEST(Mutation, LocksLoopersAndKeptParameters) {
     for (int i = 0; i < 200; ++i) {
         ParamRandomize(iter, 1.0);  // ...but f11 "Iterations" has its parameter 1 moved
         ParamRandomize(looper, 1.0);
-        for (double p : iter->params) {
-            EXPECT_GE(p, 0.1);
-            EXPECT_LE(p, 0.9);
-        }
+        // Read as slider values; the integer Iterations may sit one step lower.
+        double s[kParams] = {-1, -1, -1};
+        SendHandlerMessage(iter, kMsgReadSliders, &s[0], &s[1], &s[2]);
+        EXPECT_GE(s[0], 0.1 - 1e-12);
+        EXPECT_LE(s[0], 0.9 + 1e-12);
+        EXPECT_GE(s[1], 0.1 - 1.0 / 64);
+        EXPECT_LE(s[1], 0.9);
         EXPECT_EQ(looper->params[0], 0.3);
     }
 }

@@ -140,7 +140,7 @@ TEST(PlacementRules, FixHolderTypeFollowsTheInnerTree) {
     };
     const Case cases[] = {
         {kF21, kF21, 2, 0, kF21, 0},  // fits already
-        {kF11, kF21, 2, 1, kF21, 0},
+        {kF11, kF21, 2, 1, kF21, 6},  // the f11 holder's option count stays until callers rebind
         {kF21, kF22, 2, 1, kF22, 6},
         {kF21, kF11, 1, 1, kF11, 6},
     };
