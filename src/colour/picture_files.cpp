@@ -9,7 +9,7 @@
 #include "platform/atomic_save.h"
 #include "platform/error_report.h"
 #include "platform/mac_roman.h"
-#include "platform/regular_files.h"
+#include "platform/regular_file.h"
 #include "platform/string_list.h"
 
 namespace {
@@ -85,7 +85,7 @@ int findGfileExtension(const frefinfos* f, FSRef* found) {
     std::string name;
     PSTRING_2_HFS(f->name, &name);
     for (const char* ending : kPictureEndings) {
-        if (file_type_of_name(std::string(".") + ending) == kTypePICT) continue;
+        if (file_type_of_extension(ending) == kTypePICT) continue;
         std::string candidate = name;
         xConcatExtension(&candidate, ending, int(std::char_traits<char>::length(ending)));
         if (MakeFileFSRef(&f->parent, candidate, found) && readable_in_folder(f->parent, *found, candidate)) return 1;

@@ -5,7 +5,7 @@
 
 #include "platform/error_report.h"
 #include "platform/mac_roman.h"
-#include "platform/regular_files.h"
+#include "platform/regular_file.h"
 
 namespace {
 

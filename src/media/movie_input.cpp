@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <cairo.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -27,7 +28,7 @@ extern "C" {
 #include "platform/error_report.h"
 #include "platform/numeric.h"
 #include "engine/core/pm_input_services.h"
-#include "platform/regular_files.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ bool refused_for_memory(int err) { return err == AVERROR(ENOMEM) || tAvOutOfMemo
 int get_movie_infos(MovieInfosRecord* m, const std::string& path, bool wantsound) {
     // FFmpeg would open a pipe or device and wait on it for ever.
     bool notRegular = false;
-    const int fd = open_regular_file(path, &notRegular);
+    const int fd = open_regular_file(path, O_RDONLY, &notRegular);
     if (fd < 0) {
         KV_report_error("The movie \"" + path + (notRegular ? "\" is not an ordinary file." : "\" cannot be opened."));
         return AVERROR(EINVAL);

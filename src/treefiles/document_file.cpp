@@ -19,7 +19,7 @@
 #include "platform/error_report.h"
 #include "platform/file_names.h"
 #include "platform/mac_roman.h"
-#include "platform/regular_files.h"
+#include "platform/regular_file.h"
 #include "platform/sys_beep.h"
 #include "treefiles/compiled_tree_files.h"
 #include "engine/core/compiled_tree_shape.h"

@@ -9,7 +9,7 @@
 
 #include "platform/error_report.h"
 #include "platform/file_access.h"
-#include "platform/regular_files.h"
+#include "platform/regular_file.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -72,9 +72,9 @@ TEST(RegularFiles, PipesAreRefusedAtOnceByEveryOpen) {
     TempFolder doc;
     ASSERT_EQ(mkfifo(doc.file("pipe").c_str(), 0600), 0);
     bool notRegular = false;
-    EXPECT_EQ(open_regular_file(doc.file("pipe"), &notRegular), -1);
+    EXPECT_EQ(open_regular_file(doc.file("pipe"), O_RDONLY, &notRegular), -1);
     EXPECT_TRUE(notRegular);
-    EXPECT_EQ(open_regular_file(doc.file("missing"), &notRegular), -1);
+    EXPECT_EQ(open_regular_file(doc.file("missing"), O_RDONLY, &notRegular), -1);
     EXPECT_FALSE(notRegular);
     std::vector<uint8_t> bytes;
     EXPECT_FALSE(read_regular_file(doc.file("pipe"), 100, &bytes));
@@ -97,7 +97,7 @@ TEST(RegularFiles, ReadingRefusesOrCutsALongerFile) {
     ASSERT_TRUE(read_regular_file(doc.file("empty"), 3, &bytes));
     EXPECT_TRUE(bytes.empty());
     // A regular file opened this way reads in blocking mode.
-    const int fd = open_regular_file(doc.file("f"));
+    const int fd = open_regular_file(doc.file("f"), O_RDONLY);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
     close(fd);

@@ -1,11 +1,8 @@
-// Opening the files a document names (pictures, list frames, movies,
-// compiled trees) without ever blocking and without following a link out of
-// the folder they were named in.
-//
-// A FIFO or a device opened for reading blocks or never ends, so every such
-// open is non-blocking and checked with fstat before anything is read; and a
-// document only reaches files inside its own folder, so a symbolic link in
-// that folder cannot pull any other file of the machine into a render.
+// Opening a path that must be an ordinary file. A name read from a document
+// or a preferences file may point anywhere: at a FIFO (an open that would
+// wait forever for a writer), a device or a folder. Only regular files open.
+// And a document only reaches files inside its own folder, so a symbolic
+// link in that folder cannot pull any other file of the machine into a render.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +10,11 @@
 #include <string>
 #include <vector>
 
-// Opens path for reading when it is a regular file (links followed). The open
-// itself never blocks. Returns the descriptor (blocking mode restored), or −1;
-// notRegular, when not null, tells whether the path exists but is not a
-// regular file.
-int open_regular_file(const std::string& path, bool* notRegular = nullptr);
+// Opens the path with the open(2) flags (O_RDONLY, O_RDWR, ...) when it is a
+// regular file, never waiting on a FIFO or a device. Returns the descriptor,
+// never 0 (0 is "no file" to the callers), or −1; notRegular, when not
+// null, tells whether the path exists but is not a regular file.
+int open_regular_file(const std::string& path, int flags, bool* notRegular = nullptr);
 
 // Reads the regular file at path. A file longer than maxBytes is refused, or
 // with cut set only its first maxBytes are read. False when it cannot be

@@ -1,8 +1,8 @@
-#include "platform/regular_files.h"
+#include "platform/regular_file.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,25 +19,35 @@ std::string resolved(const std::string& path) {
 
 }  // namespace
 
-int open_regular_file(const std::string& path, bool* notRegular) {
+int open_regular_file(const std::string& path, int flags, bool* notRegular) {
     if (notRegular) *notRegular = false;
     if (path.empty()) return -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // O_NONBLOCK makes opening a FIFO return at once; it is cleared again
+    // once the descriptor is known to be a regular file.
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
-    struct stat st {};
+    struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (notRegular) *notRegular = true;
         ::close(fd);
-        errno = EINVAL;
         return -1;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (fd == 0) {
+        // 0 means failure to the callers: move the file off it.
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 1);
+        ::close(fd);
+        fd = moved;
+    }
     return fd;
 }
 
 bool read_regular_file(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out, bool cut) {
-    const int fd = open_regular_file(path);
+    const int fd = open_regular_file(path, O_RDONLY);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 0 && (cut || uint64_t(st.st_size) <= maxBytes);
