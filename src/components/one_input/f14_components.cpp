@@ -199,10 +199,21 @@ void f14_HSinesB_hook(gfunc* node, short message, double*, double*, double*) {
 // " Random Verticals": a share (A + 64)/1024 of the cells holds a line whose
 // place and colour follow the cell's hash; lines between A and T fade out.
 // No empty test: 1e250 lies in no line.
+namespace {
+
+// The f34 handler's colour cycle, then what this family prepares besides on
+// message 8: the cycle as palette colours, A and T.
+struct VerticalsWork {
+    RandomVerticalsWork cycle;
+    normalcolor colours[16];
+    int64_t a, t;
+};
+
+}  // namespace
+
 void f14_RndVLines(gfunc* node, short lane) {
-    const RandomVerticalsWork* w = work_as<RandomVerticalsWork>(node);
-    const int64_t a = sat_trunc_i32(node->params[0] * 1024.0);
-    const int64_t t = a + 64;
+    const VerticalsWork* w = work_as<VerticalsWork>(node);
+    const int64_t a = w->a, t = w->t;
     const double frequency = node->params[2];
     const KVtables* tables = node_tables(node);
     // v (the line's weight) and c (its place in the colour cycle) of a sample.
@@ -227,8 +238,6 @@ void f14_RndVLines(gfunc* node, short lane) {
         }
         return;
     }
-    normalcolor colours[16];
-    cycle_as_colours(w->colours, colours);
     for (int k = 0; k < kBlock; ++k) {
         const double x = in[k];
         if (is_non_finite_sample(x)) {
@@ -239,7 +248,7 @@ void f14_RndVLines(gfunc* node, short lane) {
         const double v = line(x, &c);
         double rgb[3] = {0.0, 0.0, 0.0};
         if (v > 0.0) {
-            fcolorgradient(colours, 16, c - std::trunc(c), &rgb[0], &rgb[1], &rgb[2]);
+            fcolorgradient(w->colours, 16, c - std::trunc(c), &rgb[0], &rgb[1], &rgb[2]);
             const double weight = std::min(2.0 * v, 1.0) * kColourUnit;
             for (double& ch : rgb) ch *= weight;
         }
@@ -250,4 +259,10 @@ void f14_RndVLines(gfunc* node, short lane) {
 
 void f14_RndVLines_handler(gfunc* node, short message, double* a, double* b, double* c) {
     f34_RndVLines_handler(node, message, a, b, c);
+    if (message != kMsgPrepare) return;
+    VerticalsWork* w = work_as<VerticalsWork>(node);
+    cycle_as_colours(w->cycle.colours, w->colours);
+    // A in 32 bits through the saturating helper, T = A + 64 in 64 bits.
+    w->a = sat_trunc_i32(node->params[0] * 1024.0);
+    w->t = w->a + 64;
 }
