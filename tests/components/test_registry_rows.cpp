@@ -83,9 +83,11 @@ TEST(WholeRegistry, IdsAndNamesAreUniqueAndCountsMatch) {
                 node->world = world.get();
                 setFunc(node.get(), f->shape->type, row->id, 0);
                 const std::string name = display_name(node.get());
-                // The holders of f12, f13, f14, f21, f23 and f25 have an empty name.
-                if (row->id == kHolderId && (f->shape->type == kF12 || f->shape->type == kF13 || f->shape->type == kF14 ||
-                                             f->shape->type == kF21 || f->shape->type == kF23 || f->shape->type == kF25)) {
+                // The holders of f12, f13, f14, f21, f23, f25 and f31 have an empty name.
+                if (row->id == kHolderId &&
+                    (f->shape->type == kF12 || f->shape->type == kF13 || f->shape->type == kF14 ||
+                     f->shape->type == kF21 || f->shape->type == kF23 || f->shape->type == kF25 ||
+                     f->shape->type == kF31)) {
                     EXPECT_EQ(name, "");
                     continue;
                 }
@@ -219,6 +221,14 @@ bool keeps_memory(short type, short id) { return listed(std::begin(kMemories), s
 int outputs_written(const FamilyTable& f, short id) {
     return listed(std::begin(kMemoryInOutput2), std::end(kMemoryInOutput2), f.shape->type, id) ? 2 : f.shape->outputs;
 }
+// The same for a bound node, counting the three or four channels of a packed
+// link it delivers (" Pack(x,y,z)").
+int written_outputs(const FamilyTable& f, const gfunc* node) {
+    const int n = outputs_written(f, node->id);
+    if (node->outputKind == 2) return std::max(n, 3);
+    if (node->outputKind == 3) return std::max(n, 4);
+    return n;
+}
 
 // Outputs that may be ±∞ for a finite input: the formula itself overflows.
 struct Overflow {
@@ -266,6 +276,14 @@ const Overflow kOverflows[] = {
     {kF21, 45, -1e200, "Distance squared: x·x + y·y"},
     {kF22, 24, 1e200, "Polar Space: p2·√(x² + y²)"},
     {kF22, 24, -1e200, "Polar Space: p2·√(x² + y²)"},
+    {kF31, 2, 1e200, "x * y * z: p1·x·y·z"},
+    {kF31, 2, -1e200, "x * y * z: p1·x·y·z"},
+    {kF31, 3, 1e200, "Distance(x,y,z): √(x² + y² + z²)"},
+    {kF31, 3, -1e200, "Distance(x,y,z): √(x² + y² + z²)"},
+    {kF31, 21, 1e200, "(x:y) * z: ((1 − p1)·x + p1·y)·((z − 1)·p2 + 1)"},
+    {kF31, 21, -1e200, "(x:y) * z: ((1 − p1)·x + p1·y)·((z − 1)·p2 + 1)"},
+    {kF31, 32, 1e200, "x*y + z: p1·x·y + p2·z"},
+    {kF31, 32, -1e200, "x*y + z: p1·x·y + p2·z"},
 };
 
 // The derivatives of several outputs without a dependency list: output 1 is
@@ -400,7 +418,7 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
                             for (int o = 0; o < kMaxOutputs; ++o)
                                 for (int k = 0; k < kBlock; ++k) {
                                     const double v = node->lanes[l].outputs[o][k];
-                                    if (l != lane || o >= outputs_written(*f, row->id)) {
+                                    if (l != lane || o >= written_outputs(*f, node.get())) {
                                         ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
                                         continue;
                                     }
@@ -644,4 +662,149 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
     }
     for (size_t i = 0; i < std::size(kPairOverflows); ++i)
         EXPECT_TRUE(gPairOverflowsMet.count(i)) << "allow-list line never met: " << kPairOverflows[i].formula;
+}
+
+// ---------------------------------------------------------------------------
+// The three-input families: each input in turn over the sweep, the other two
+// over a short list, parameters at their defaults, slider ends and selector
+// values, under a tiny and a huge pixel scale and the octave counts 2 and 16
+// (200 at the defaults).
+
+namespace {
+
+const double kOtherInputs[] = {0.0, -3e9, 1e250, kInf};
+
+// Triples whose outputs the formula itself overflows.
+struct TripleOverflow {
+    short type, id;
+    bool (*applies)(double x, double y, double z);
+    const char* formula;
+};
+bool big(double v) { return std::fabs(v) >= 1e200; }
+// Decimal magnitude of a factor, at least 0.
+double mag(double v) { return std::log10(std::max(std::fabs(v), 1.0)); }
+const TripleOverflow kTripleOverflows[] = {
+    {kF31, 2, [](double x, double y, double z) { return mag(x) + mag(y) + mag(z) > 307; }, "x * y * z: p1·x·y·z"},
+    {kF31, 3, [](double x, double y, double z) { return big(x) || big(y) || big(z); }, "Distance(x,y,z): x² + y² + z²"},
+    {kF31, 21, [](double x, double y, double z) { return std::max(mag(x), mag(y)) + mag(z) > 307; },
+     "(x:y) * z: ((1 − p1)·x + p1·y)·((z − 1)·p2 + 1)"},
+    {kF31, 32, [](double x, double y, double) { return mag(x) + mag(y) > 307; }, "x*y + z: p1·x·y"},
+};
+std::set<size_t> gTripleOverflowsMet;
+
+bool triple_may_overflow(short type, short id, double x, double y, double z) {
+    for (size_t i = 0; i < std::size(kTripleOverflows); ++i) {
+        const TripleOverflow& o = kTripleOverflows[i];
+        if (o.type == type && o.id == id && o.applies(x, y, z)) {
+            gTripleOverflowsMet.insert(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Which non-finite inputs must empty output o. The spatial rule: any of the
+// three. Exceptions: Min <-> Max needs all three; the packer and the holder
+// without an inner tree copy input o alone.
+bool must_empty(short type, short id, int o, const double in[3]) {
+    const bool bad[3] = {!std::isfinite(in[0]), !std::isfinite(in[1]), !std::isfinite(in[2])};
+    if (type == kF31 && id == 12) return bad[0] && bad[1] && bad[2];
+    if (type == kF31 && (id == 27 || id == kHolderId)) return bad[o];
+    return bad[0] || bad[1] || bad[2];
+}
+
+// The lane settings a component may use but must leave as it found them.
+bool same_settings(const fractalsinfos& a, const fractalsinfos& b) {
+    return a.flag == b.flag && a.octaves == b.octaves && a.shiftmul == b.shiftmul && a.rotsin == b.rotsin &&
+           a.rotcos == b.rotcos && a.lacunarity == b.lacunarity && a.bandlimit == b.bandlimit &&
+           a.colors == b.colors && a.extra == b.extra && a.tables == b.tables;
+}
+
+// What is wrong with the outputs of one evaluation at (x, y, z), or "": other
+// lanes and unwritten outputs keep the marker, no NaN, empty where the rule
+// says, finite (1e250 included) save the allow-list. Plain comparisons, so
+// the sweep stays cheap under the sanitizers.
+std::string triple_fault(const gfunc* node, short lane, int outputs, const double v3[3], double marker) {
+    for (int l = 0; l < kLanes; ++l)
+        for (int o = 0; o < kMaxOutputs; ++o)
+            for (int k = 0; k < kBlock; ++k) {
+                const double v = node->lanes[l].outputs[o][k];
+                const auto where = [&] { return "lane " + std::to_string(l) + " output " + std::to_string(o + 1) + ": "; };
+                if (l != lane || o >= outputs) {
+                    if (v != marker) return where() + "written";
+                    continue;
+                }
+                if (std::isnan(v)) return where() + "NaN";
+                if (must_empty(node->type, node->id, o, v3)) {
+                    if (v != gINFINITY) return where() + std::to_string(v) + " where empty";
+                } else if (!std::isfinite(v) && !triple_may_overflow(node->type, node->id, v3[0], v3[1], v3[2])) {
+                    return where() + std::to_string(v);
+                }
+            }
+    return "";
+}
+
+}  // namespace
+
+TEST(WholeRegistry, SpatialSweepTriplesUnderPixelScalesAndOctaveCounts) {
+    BuiltWorld w;
+    constexpr double kMarker = -7.25e77;
+    alignas(64) double in[3][kMaxOutputs][kBlock];
+    for (LaneRecord& lane : w->lanes) {
+        lane.fractal.tables = &w->tables;
+        Korvane_DefaultFractGlobals(&lane.fractal);
+    }
+    for (const FamilyTable* f : all_families()) {
+        if (f->shape->inputs != 3) continue;
+        for (const ComponentRow* row : rows_of(*f)) {
+            if (row->flags & kRowStubEval) continue;
+            SCOPED_TRACE(row->evalName);
+            auto node = bound(w.get(), f->shape->type, row->id);
+            for (double scale : {0.01, 1e7}) {
+                for (int16_t octaves : {int16_t(2), int16_t(16), int16_t(200)}) {
+                    for (LaneRecord& lane : w->lanes) {
+                        lane.pixelScale = scale;
+                        lane.fractal.octaves = octaves;
+                    }
+                    for_each_setting(node.get(), [&](int mode, int setting) {
+                        // 200 octaves at the defaults only; 2 octaves at the tiny
+                        // scale only; the selector values (settings 3 on) under
+                        // one scale and octave count.
+                        if (octaves == 200 && setting != 0) return;
+                        if (octaves == 2 && scale != 0.01) return;
+                        if (setting >= 3 && !(scale == 0.01 && octaves == 16)) return;
+                        SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", octaves " << octaves
+                                                        << ", option mode " << mode << ", setting " << setting);
+                        const short lane = static_cast<short>((row->id + setting) % kLanes);
+                        const int outputs = written_outputs(*f, node.get());
+                        for (int swept = 0; swept < 3; ++swept)
+                            for (double s : kSweepInputs)
+                                for (double a : kOtherInputs)
+                                    for (double b : kOtherInputs) {
+                                        double v3[3];
+                                        v3[swept] = s;
+                                        v3[(swept + 1) % 3] = a;
+                                        v3[(swept + 2) % 3] = b;
+                                        for (int i = 0; i < 3; ++i) {
+                                            for (auto& c : in[i]) std::fill(std::begin(c), std::end(c), v3[i]);
+                                            node->inputModes[i] = kInputVarying;
+                                            node->lanes[lane].inputs[i] = in[i][0];
+                                        }
+                                        for (LaneSlot& slot : node->lanes)
+                                            for (auto& out : slot.outputs)
+                                                for (double& v : out) v = kMarker;
+                                        const fractalsinfos before = w->lanes[lane].fractal;
+                                        node->eval(node.get(), lane);
+                                        ASSERT_TRUE(same_settings(before, w->lanes[lane].fractal))
+                                            << "lane settings changed at " << v3[0] << ", " << v3[1] << ", " << v3[2];
+                                        const std::string fault = triple_fault(node.get(), lane, outputs, v3, kMarker);
+                                        ASSERT_EQ(fault, "") << "at " << v3[0] << ", " << v3[1] << ", " << v3[2];
+                                    }
+                    });
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < std::size(kTripleOverflows); ++i)
+        EXPECT_TRUE(gTripleOverflowsMet.count(i)) << "allow-list line never met: " << kTripleOverflows[i].formula;
 }

@@ -4,21 +4,14 @@
 // is below 1, and never more than the lane arrays hold).
 #pragma once
 
-#include <algorithm>
-
+#include "components/shared/block_length.h"
 #include "components/shared/empty_sample.h"
 #include "engine/core/node.h"
 #include "engine/core/world.h"
 
-// Samples per call: the world's block length, at most kBlock; 0 when below 1.
-inline int planar_block_length(const gfunc* node) {
-    const sfuncSystem* world = node->world ? node->world : gKorvaneWorld;
-    const int n = world ? world->samplesPerCall : kBlock;
-    return std::clamp(n, 0, kBlock);
-}
-
-// The world that serves the node (its own, else the program's).
-inline sfuncSystem* planar_world(gfunc* node) { return node->world ? node->world : gKorvaneWorld; }
+// The planar names of the shared block length and node world.
+inline int planar_block_length(const gfunc* node) { return block_length(node); }
+inline sfuncSystem* planar_world(gfunc* node) { return component_world(node); }
 
 // Standard empty rule, one output: when x or y is empty the sample is
 // `gINFINITY` and f(x, y) is not called.

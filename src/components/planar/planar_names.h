@@ -29,3 +29,13 @@ inline double* view_offset(gfunc* node) { return node->offsets; }
 inline double& pixel_size_limit(sfuncSystem* world, short lane) { return world->lanes[lane].pixelScale; }
 // Relief pass flag: set while a pixel is re-evaluated only for its height.
 inline int16_t& relief_pass_flag(sfuncSystem* world, short lane) { return world->lanes[lane].fractal.flag; }
+
+// The spatial families' names of the same fields.
+// Evaluation flag: the per-component byte a few components read as a second selector.
+inline uint8_t& evaluation_flag(gfunc* node) { return node->componentFlag; }
+// Evaluation mark: at 2 the render passes leave the node to the son that uses it.
+inline uint8_t& evaluation_mark(gfunc* node) { return node->evalFlag; }
+// Popup kind: what the document window's first option popup edits.
+inline uint8_t& popup_kind(gfunc* node) { return node->modeListKind; }
+// Kind of parameter k (0-based): 4 marks a whole-number selector.
+inline uint8_t& parameter_kind(gfunc* node, int k) { return node->rangeClass[k]; }

@@ -3,56 +3,184 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/shared/frequency_option.h"
+#include "components/spatial/f31_components.h"
+#include "components/spatial/mode_selector.h"
 #include "engine/core/family_shape.h"
+#include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
 
-// Pack gives a packed three-channel link (output kind 2).
+constexpr double kPi = 3.141592653589793;
+
 constexpr ComponentRow kRows[] = {
-    KV_STUB(0, f31_affine, f31_family_handler, " Ax+By+Cz"),
-    KV_STUB(1, f31_mosaic, f31_family_handler, " Facet pers"),
-    KV_STUB(2, f31_mul, f31_family_handler, " x * y * z"),
-    KV_STUB(3, f31_distance, f31_family_handler, " Distance(x,y,z) "),
-    KV_STUB(4, f31_sinmul, f31_family_handler, " 3D Sin x*Sin y*Sin z"),
-    KV_STUB(5, f31_sinadd, f31_family_handler, " 3D Sin x+Sin y+Sin z"),
-    KV_STUB(6, f31_sinshader, f31_family_handler, " z Sin shader"),
-    KV_STUB(7, f31_circles, f31_family_handler, " z Circles"),
-    KV_STUB(8, f31_blend, f31_family_handler, " z Blend"),
-    KV_STUB(9, f31_fractalA, f31_family_handler, " Fractal Map"),
-    KV_STUB(10, f31_JuliaSets, f31_family_handler, " Julia sets"),
-    KV_STUB(11, f31_zbubbles, f31_family_handler, " z Bubbles "),
-    KV_STUB(12, f31_minmax, f31_family_handler, " Min <-> Max"),
-    KV_STUB(13, f31_max, f31_family_handler, " Max(x,y,z)"),
-    KV_STUB(14, f31_FerroMagnet, f31_family_handler, " Ferro magnet model"),
-    KV_STUB(15, f31_mandel, f31_family_handler, " Mandelbrot set"),
+    {
+        .id = 0, KV_EVAL(f31_affine),
+        .handler = f31_family_handler, .name = " Ax+By+Cz",
+        .params = {{"Scale X ", -8, 8, 1}, {"Scale Y ", -8, 8, 1}, {"Scale Z ", -8, 8, 1}},
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 1, KV_EVAL(f31_mosaic),
+        .handler = f31_family_handler, .name = " Facet pers",
+        .params = {{kFreqString, 0, 2, 1}, {"Z scale ", -0.5, 0.5, 0}, {"Contrast ", 0, 1, 0}},
+    },
+    {
+        .id = 2, KV_EVAL(f31_mul),
+        .handler = f31_family_handler, .name = " x * y * z",
+        .params = {{kScaleString, 0, 2, 1}},
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 3, KV_EVAL(f31_distance),
+        .handler = f31_family_handler, .name = " Distance(x,y,z) ",
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 4, KV_EVAL(f31_sinmul),
+        .handler = f31_family_handler, .name = " 3D Sin x*Sin y*Sin z",
+        .params = {{kAmpString, 0, 8, 4}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 8, 2}},
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 5, KV_EVAL(f31_sinadd),
+        .handler = f31_family_handler, .name = " 3D Sin x+Sin y+Sin z",
+        .params = {{kAmpString, 0, 8, 4}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 8, 2}},
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 6, KV_EVAL(f31_sinshader),
+        .handler = f31_family_handler, .name = " z Sin shader",
+        .params = {{kAmpString, 0.5, 3, 0.5}, {"Z scale ", -2, 2, 0.75}, {"Contrast ", -2, 2, 1}},
+    },
+    {
+        .id = 7, KV_EVAL(f31_circles),
+        .handler = f31_family_handler, .name = " z Circles",
+        .params = {{kFreqString, 0.0625, 2 * kPi, 0.5}, {"Contrast ", 0.5, 2, 0.75}, {"Altitude ", -2, 2, 1.5}},
+        .hook = f31_circles_hook,
+    },
+    {
+        .id = 8, KV_EVAL(f31_blend),
+        .handler = f31_family_handler, .name = " z Blend",
+        .params = {{kAmpString, 0, 1, 0.5}},
+    },
+    {
+        .id = 9, KV_EVAL(f31_fractalA),
+        .handler = f31_family_handler, .name = " Fractal Map",
+        .params = {{"Real ", -2, 2, 1}, {"Imaginary ", -2, 2, 1}, {"Z displace ", -2, 2, 0}},
+        .hook = f31_fractalA_hook,
+    },
+    {
+        .id = 10, KV_EVAL(f31_JuliaSets),
+        .handler = f31_family_handler, .name = " Julia sets",
+        .params = {{"Real ", -2, 2, -1.25}, {"Imaginary ", -2, 2, 0}, {"Z displace ", -2, 2, 0}},
+        .hook = f31_JuliaSets_hook,
+    },
+    {
+        .id = 11, KV_EVAL(f31_zbubbles),
+        .handler = f31_family_handler, .name = " z Bubbles ",
+        .params = {{kScaleString, -2, 2, 1}, {"Contrast ", -2, 2, 1}, {kPhaseString, -2, 2, 0}},
+        .hook = f31_zbubbles_hook,
+    },
+    {
+        .id = 12, KV_EVAL(f31_minmax),
+        .handler = f31_family_handler, .name = " Min <-> Max",
+        .params = {{kAmpString, 0.5, 1.5, 1}, {"Min to Max ", 0, 1, 1}, {"Smoothing ", 0, 4, 0.5}},
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 13, KV_EVAL(f31_max),
+        .handler = f31_family_handler, .name = " Max(x,y,z)",
+        .params = {{kAmpString, 0.5, 1.5, 1}},
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 14, KV_EVAL(f31_FerroMagnet),
+        .handler = f31_family_handler, .name = " Ferro magnet model",
+        .params = {{"Real seed ", -2, 2, 1}, {"Imaginary seed ", -2, 2, 1}, {"Z displace ", -2, 2, 0}},
+    },
+    {
+        .id = 15, KV_EVAL(f31_mandel),
+        .handler = f31_family_handler, .name = " Mandelbrot set",
+        .params = {{kScaleString, -2, 2, 1}, {"Z distortion ", -2, 2, 0}, {"Contrast ", 0.125, 16, 2}},
+        .hook = f31_mandel_hook,
+    },
     KV_STUB(16, f31_persrandom, f31_family_handler, " Random pers"),
     KV_STUB(17, f31_persturbulence, f31_family_handler, " Turbulence pers"),
     KV_STUB(18, f31_perstechno, f31_family_handler, " Techno pers"),
     KV_STUB(19, f31_fractalLines, f31_family_handler, " z Fractal lines"),
-    KV_STUB(20, f31_Naffine, f31_family_handler, " (Ax+By+Cz)/Norm"),
-    KV_STUB(21, f31_addmul, f31_family_handler, " (x:y) * z"),
+    {
+        .id = 20, KV_EVAL(f31_Naffine),
+        .handler = f31_family_handler, .name = " (Ax+By+Cz)/Norm",
+        .params = {{"Scale X ", -2, 2, 0.4}, {"Scale Y ", -2, 2, 0.3}, {"Scale Z ", -2, 2, -0.3}},
+        .defaults = {.inputKind = 14},
+    },
+    {
+        .id = 21, KV_EVAL(f31_addmul),
+        .handler = f31_family_handler, .name = " (x:y) * z",
+        .params = {{"Balance x y ", 0, 1, 1}, {"Amplitude z ", 0, 1, 1}},
+    },
     KV_STUB(22, f31_random3d, f31_family_handler, " 3D Random"),
     KV_STUB(23, f31_fractalnoise, f31_family_handler, " 3D Fractal noise"),
-    KV_STUB(24, f31_grid3d, f31_family_handler, " 3D Grid"),
+    {
+        .id = 24, KV_EVAL(f31_grid3d),
+        .handler = f31_family_handler, .name = " 3D Grid",
+        .params = {{kAmpString, 0, 8, 4}, {kPhaseString, -16, 16, 0}, {kFreqString, 0, 16, 2}},
+        .defaults = {.inputKind = 14},
+    },
     KV_STUB(25, f31_spots3d, f31_family_handler, " 3D Spots"),
     KV_STUB(26, f31_Bubble3d, f31_family_handler, " 3D Bubbles"),
-    with_output_kind(KV_STUB(27, f31_Pack, f31_family_handler, " Pack(x,y,z)"), 2),
+    {
+        .id = 27, KV_EVAL(f31_Pack),
+        .handler = f31_family_handler, .name = " Pack(x,y,z)",
+        .defaults = {.inputKind = 14, .outputKind = 2},
+    },
     KV_STUB(28, f31_cristalnoise, f31_family_handler, " 3D Crystal noise"),
     KV_STUB(29, f31_stratanoise, f31_family_handler, " 3D Stratified noise"),
     KV_STUB(30, f31_techno3d, f31_family_handler, " 3D Techno noise"),
-    KV_STUB(31, f31_rndlines, f31_family_handler, " 3D Fractal lines"),
-    KV_STUB(32, f31_xmypz, f31_family_handler, " x*y + z"),
-    KV_STUB(33, f31_rlines, f31_family_handler, " 3D Random lines"),
+    {
+        .id = 31, KV_EVAL(f31_rndlines),
+        .handler = f31_family_handler, .name = " 3D Fractal lines",
+        .params = {{kAmpString, 0, 8, 1}, {kPhaseString, -16, 16, 0}, {kFreqString, 0, 32, 2}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f31_rndlines_hook,
+    },
+    {
+        .id = 32, KV_EVAL(f31_xmypz),
+        .handler = f31_family_handler, .name = " x*y + z",
+        .params = {{"Amplitude x*y ", 0, 2, 1}, {"Amplitude z ", -2, 2, 1}},
+    },
+    {
+        .id = 33, KV_EVAL(f31_rlines),
+        .handler = f31_family_handler, .name = " 3D Random lines",
+        .params = {{kAmpString, 0, 8, 4}, {kPhaseString, -16, 16, 0}, {kFreqString, 0, 32, 2}},
+        .defaults = {.inputKind = 14},
+        .hook = f31_rlines_hook,
+    },
     KV_STUB(34, f31_fractalstucco, f31_family_handler, " 3D Fractal Stucco"),
     KV_STUB(35, f31_multifractal, f31_family_handler, " 3D MultiFractal noise"),
     KV_STUB(36, f31_z_multifractal, f31_family_handler, " z Basalt rocks"),
     KV_STUB(37, f31_z_ridgedfractal, f31_family_handler, " z ridged Fractal noise"),
     KV_STUB(38, f31_MultiCubicFract, f31_family_handler, " 3D Cubic MultiFractal"),
     KV_STUB(39, f31_PerlinNoise, f31_family_handler, " 3D Perlin Noise"),
-    KV_STUB(40, f31_displace_byalt, f31_family_handler, " Displace by alt (z) "),
-    KV_STUB(41, f31_compose_byalt, f31_family_handler, " Blend by alt (z) "),
-    KV_STUB(42, f31_RndMix, f31_family_handler, " Random Mix"),
+    {
+        .id = 40, KV_EVAL(f31_displace_byalt), .handler = f31_family_handler, .name = " Displace by alt (z) ",
+        .params = {{"Altitude fx ", -16, 16, 0}, {"Altitude fy ", -4, 32, 4}, {"Range ", 0.1, 8, 2}},
+        .hook = f31_byalt_hook,
+    },
+    {
+        .id = 41, KV_EVAL(f31_compose_byalt), .handler = f31_family_handler, .name = " Blend by alt (z) ",
+        .params = {{"Altitude fx ", -16, 16, 0}, {"Altitude fy ", -8, 32, 4}, {"Range ", 0.1, 8, 2}},
+        .hook = f31_byalt_hook,
+    },
+    {
+        .id = 42, KV_EVAL(f31_RndMix),
+        .handler = f31_family_handler, .name = " Random Mix",
+        .params = {{kAmountString, 0, 2, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 16, 2}},
+        .defaults = {.inputKind = 1},
+        .hook = f31_RndMix_hook,
+    },
     KV_STUB(43, f31_multiperlin, f31_family_handler, " 3D Multi Perlin noise"),
     KV_STUB(44, f31_ridgedfractal, f31_family_handler, " 3D Ridged Fractal"),
     KV_STUB(45, f31_lunarrock, f31_family_handler, " 3D Lunar rocks"),
@@ -65,12 +193,33 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(52, f31_fractBubble3d, f31_family_handler, " 3D fractal Bubbles"),
     KV_STUB(53, f31_voronoi3d, f31_family_handler, " 3D Cellular"),
     KV_STUB(54, f31_altocumulus, f31_family_handler, " 3D Altocumulus Clouds"),
-    KV_STUB(55, f31_shapes, f31_family_handler, " 3D Density Shapes # "),
+    {
+        .id = 55, KV_EVAL(f31_shapes),
+        .handler = f31_family_handler, .name = " 3D Density Shapes # ",
+        // p1 = trunc(31a + 0.25); the hook maps back by p1/31 and names the mode.
+        .params = {{"", 0.25, 31.25, 0, true}, {kRadiusString, 0, 32, kPi / 2}, {kAmpString, -2, 2, 1}},
+        .defaults = kModeSelectorDefaults,
+        .hook = f31_shapes_hook,
+    },
     KV_STUB(56, f31_ShapeDisplace, f31_family_handler, " Radial Displaces # "),
-    KV_STUB(57, f31_Dnoises, f31_family_handler, " 3D Density noises # "),
+    {
+        .id = 57, KV_EVAL(f31_Dnoises),
+        .handler = f31_family_handler, .name = " 3D Density noises # ",
+        // p1 = trunc(10a + 0.25); the hook maps back by p1/10 and names the mode.
+        .params = {{"", 0.25, 10.25, 0, true}, {kScaleString, 0.125, 64, kPi / 2}, {kAmpString, -4, 4, 1}},
+        .defaults = kModeSelectorDefaults,
+        .hook = f31_Dnoises_hook,
+    },
 };
 
-constexpr ComponentRow kHolder = KV_STUB(kHolderId, f31_recurtree, f31_family_handler, "");
+// The holder's name is empty; Iterations is a whole number 0..32, Scale is
+// the slider value as it is.
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, KV_EVAL(f31_recurtree),
+    .handler = f31_family_handler, .name = "",
+    .params = {{kScaleString, 0.0, 1.0, 1.0}, {"Iterations ", 0.0, 32.0, 0.0, true}},
+    .hook = f31_recurtree_hook,
+};
 
 }  // namespace
 

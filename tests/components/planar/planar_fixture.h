@@ -9,13 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "components/component_world.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
-#include "engine/core/world_tables.h"
-#include "noise/octave_drivers.h"
-#include "platform/c_random.h"
 
 struct PlanarNode {
     TestWorld world;
@@ -24,16 +22,7 @@ struct PlanarNode {
     alignas(64) double ys[kMaxOutputs][kBlock] = {};
 
     explicit PlanarNode(short type, short id, double pixelScale = 400.0) {
-        KV_srandom(7778);
-        arb_init_Tables(world.get());
-        world->version = kTreeVersion;
-        world->samplesPerCall = kBlock;
-        for (LaneRecord& lane : world->lanes) {
-            lane.pixelScale = pixelScale;
-            lane.fractal.octaves = 16;
-            lane.fractal.tables = &world->tables;
-            Korvane_DefaultFractGlobals(&lane.fractal);
-        }
+        prepare_component_world(world.get(), pixelScale);
         node->world = world.get();
         node->tree = world.get();
         setFunc(node.get(), type, id, 0);

@@ -226,7 +226,8 @@ TEST(F21Holder, CompileClampsIterations) {
         SendHandlerMessage(h.node.get(), kMsgCompile);
         EXPECT_EQ(h.node->params[1], c.stored);
     }
-    // Before compiling, any p2 runs at most 33 passes and a negative one none.
+    // Before compiling, any p2 runs at most 33 passes; a negative or NaN one
+    // is clamped at use to 0, one pass, so no stale inner output is read.
     auto inner = one_node_tree();
     PlanarNode h(kF21, kHolderId);
     h.node->innerTree = inner.get();
@@ -235,7 +236,7 @@ TEST(F21Holder, CompileClampsIterations) {
         h.node->params[1] = p2;
         for (int& p : gPasses) p = 0;
         h.at(1.0, 1.0);
-        EXPECT_EQ(gPasses[0], p2 > 0 ? 33 : p2 < 0 ? 0 : 1) << p2;
+        EXPECT_EQ(gPasses[0], p2 > 0 ? 33 : 1) << p2;
     }
 }
 

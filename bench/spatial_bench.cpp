@@ -1,0 +1,187 @@
+// The spatial components through their node's evaluation function, block by
+// block over rows of samples, against the same formulas written inline over
+// the same points, in the same run.
+//
+// Targets: ratio ≥ 0.9 for the heavy components (fractal lines, Mandelbrot,
+// density noises), ≥ 0.75 for " Ax+By+Cz" (a fixed cost per block).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "bench_ratio.h"
+#include "bench_world.h"
+#include "components/spatial/spatial_block.h"
+#include "components/spatial/spatial_math.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/world.h"
+#include "noise/gradient_noise.h"
+#include "noise/kv_tables.h"
+#include "noise/lattice.h"
+#include "noise/octave_drivers.h"
+
+namespace {
+
+constexpr int kRow = 512;
+constexpr int kRows = 4;
+constexpr double kPixelScale = 256.0;
+
+struct Fixture {
+    std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
+    alignas(64) double xs[kRow];
+    alignas(64) double ys[kRows][kRow];
+    alignas(64) double zs[kRows][kRow];
+    alignas(64) double out[kRow];
+    Fixture() {
+        prepare_bench_world(world.get(), kPixelScale);
+        for (int i = 0; i < kRow; ++i) xs[i] = (i - kRow / 2) * (4.0 / kRow) + 0.001;
+        for (int r = 0; r < kRows; ++r)
+            for (int i = 0; i < kRow; ++i) {
+                ys[r][i] = r * 0.431 - 0.9;
+                zs[r][i] = 0.25 * std::sin(i * 0.01) + r * 0.1;
+            }
+    }
+};
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+std::unique_ptr<gfunc> node_of(short id, double p1, double p2, double p3) {
+    Fixture& f = fixture();
+    auto node = std::make_unique<gfunc>();
+    node->world = f.world.get();
+    node->tree = f.world.get();
+    setFunc(node.get(), kF31, id, 0);
+    node->params[0] = p1;
+    node->params[1] = p2;
+    node->params[2] = p3;
+    SendHandlerMessage(node.get(), kMsgPrepare);
+    for (int i = 0; i < 3; ++i) node->inputModes[i] = kInputVarying;
+    return node;
+}
+
+void run_node(benchmark::State& state, short id, double p1, double p2, double p3) {
+    Fixture& f = fixture();
+    auto node = node_of(id, p1, p2, p3);
+    LaneSlot& slot = node->lanes[0];
+    for (auto _ : state) {
+        for (int r = 0; r < kRows; ++r)
+            for (int b = 0; b < kRow; b += kBlock) {
+                slot.inputs[0] = f.xs + b;
+                slot.inputs[1] = f.ys[r] + b;
+                slot.inputs[2] = f.zs[r] + b;
+                node->eval(node.get(), 0);
+                std::memcpy(f.out + b, slot.outputs[0], sizeof slot.outputs[0]);
+            }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
+    }
+}
+
+template <typename F>
+void run_inline(benchmark::State& state, F formula) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        for (int r = 0; r < kRows; ++r)
+            for (int i = 0; i < kRow; ++i) f.out[i] = formula(f.xs[i], f.ys[r][i], f.zs[r][i]);
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
+    }
+}
+
+fractalsinfos* lane0() { return &fixture().world->lanes[0].fractal; }
+const KVtables* tables() { return &fixture().world->tables; }
+
+// " 3D Fractal lines" at amplitude 1, phase 0.1, frequency 2.
+void BM_FractalLinesNode(benchmark::State& s) { run_node(s, 31, 1, 0.1, 2); }
+void BM_FractalLinesInline(benchmark::State& s) {
+    run_inline(s, [](double x, double y, double z) {
+        double r = fractal3D_procptr(lane0(), fPerlinNoise3D, x, y, z, 2.0, kPixelScale, 2.4, 1.0, 0.4);
+        r = r < 0 ? r / -200 : r / 200;
+        return r < 1 ? r * r * (3 - 2 * r) : 1.0;
+    });
+}
+
+// " Mandelbrot set" at scale 1.5, z distortion 0.5, contrast 2; 32 steps.
+void BM_MandelbrotNode(benchmark::State& s) { run_node(s, 15, 1.5, 0.5, 2); }
+void BM_MandelbrotInline(benchmark::State& s) {
+    const double S = 4.5 / 8, T = 0.05, C = 2.0 / 64;
+    run_inline(s, [=](double x, double y, double z) {
+        const double cr = (x - 0.5) * S + T * z, ci = y * S - T * z;
+        double re = cr, im = ci;
+        for (int i = 0; i < 32; ++i) {
+            const double r2 = re * re - im * im + cr;
+            im = 2 * re * im + ci;
+            re = r2;
+            if (!(re * re + im * im <= 4)) return i * C + 0.5;
+        }
+        return 0.0;
+    });
+}
+
+// " 3D Density noises # " mode 7 (random blocks of 27 cells), s = 0.5, A = 1.
+void BM_DensityBlocksNode(benchmark::State& s) { run_node(s, 57, 7, 0.5, 1); }
+void BM_DensityBlocksInline(benchmark::State& s) {
+    const double c = 0.5, c2 = 0.25, c4 = 0.125;
+    const KVtables* t = tables();
+    run_inline(s, [=](double x, double y, double z) {
+        const int32_t i = lattice_floor((x + c2) / c), j = lattice_floor((y + c2) / c), k = lattice_floor((z + c2) / c);
+        const double lx = x - c * i, ly = y - c * j, lz = z - c * k;
+        double r = -c;
+        for (int a = -1; a <= 1; ++a)
+            for (int b = -1; b <= 1; ++b)
+                for (int d = -1; d <= 1; ++d) {
+                    double px = lx - c * a, py = ly - c * b, pz = lz - c * d;
+                    double ex = c4, ey = c4, ez = c4;
+                    switch (lattice_H3(t, i + a, j + b, k + d) & 7u) {
+                        case 1: ex = 0; break;
+                        case 2: ez = 0; break;
+                        case 3: ey = 0; break;
+                        case 4: px += c2; break;
+                        case 5: py += c2; break;
+                        case 6: pz += c2; break;
+                        case 7: continue;
+                        default: break;
+                    }
+                    r = std::max(r, c2 - std::max({std::fabs(px) + ex, std::fabs(py) + ey, std::fabs(pz) + ez}));
+                }
+        return r;
+    });
+}
+
+// " Ax+By+Cz" against a plain loop of the same formula and empty rule, its
+// coefficients read at run time as the node reads them.
+void BM_AffineNode(benchmark::State& s) { run_node(s, 0, 1, 2, 3); }
+void BM_AffinePlain(benchmark::State& s) {
+    auto n = node_of(0, 1, 2, 3);
+    const double a = n->params[0], b = n->params[1], c = n->params[2];
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
+    benchmark::DoNotOptimize(c);
+    run_inline(s, [=](double x, double y, double z) {
+        return spatial_sample_empty(x, y, z) ? gINFINITY : a * x + b * y + c * z;
+    });
+}
+
+BENCHMARK(BM_FractalLinesNode);
+BENCHMARK(BM_FractalLinesInline);
+BENCHMARK(BM_MandelbrotNode);
+BENCHMARK(BM_MandelbrotInline);
+BENCHMARK(BM_DensityBlocksNode);
+BENCHMARK(BM_DensityBlocksInline);
+BENCHMARK(BM_AffineNode);
+BENCHMARK(BM_AffinePlain);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return run_and_report_ratios(
+        argc, argv,
+        {{"f31_fractal_lines_node_vs_inline", "BM_FractalLinesNode", "BM_FractalLinesInline"},
+         {"f31_mandelbrot_node_vs_inline", "BM_MandelbrotNode", "BM_MandelbrotInline"},
+         {"f31_density_noises_node_vs_inline", "BM_DensityBlocksNode", "BM_DensityBlocksInline"},
+         {"f31_affine_node_vs_plain", "BM_AffineNode", "BM_AffinePlain"}});
+}

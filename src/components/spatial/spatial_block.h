@@ -1,0 +1,69 @@
+// The block loops of the spatial families (three inputs x, y, z). An
+// evaluation function reads samples k = 0..N−1 of its lane's inputs 1 to 3
+// and writes its own lane's outputs only; N is the world's block length.
+//
+// Empty rule: only x is tested. A y or z of 1e250 goes into the formula as
+// it is; a NaN or an infinity on y or z empties the sample all the same, so
+// it never reaches a pixel. An empty sample gives `gINFINITY` on every
+// output the loop writes, and the formula is not called.
+#pragma once
+
+#include "components/shared/block_length.h"
+#include "components/shared/empty_sample.h"
+#include "engine/core/node.h"
+
+// True when the sample (x, y, z) is empty under the spatial rule.
+inline bool spatial_sample_empty(double x, double y, double z) {
+    return is_empty_sample(x) || is_non_finite_sample(y) || is_non_finite_sample(z);
+}
+
+// A result the formula could not hold (a squared distance that overflowed,
+// ∞ − ∞) is the empty sample, never ±∞ or NaN in a pixel.
+inline double finite_or_empty(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
+
+// M outputs: f(x, y, z, o) fills o[0..M−1].
+template <int M, typename F>
+inline void spatial_loop_n(gfunc* node, short lane, F&& f) {
+    LaneSlot& slot = node->lanes[lane];
+    const double* xs = slot.inputs[0];
+    const double* ys = slot.inputs[1];
+    const double* zs = slot.inputs[2];
+    const int n = block_length(node);
+    for (int k = 0; k < n; ++k) {
+        const double x = xs[k], y = ys[k], z = zs[k];
+        double o[M];
+        if (spatial_sample_empty(x, y, z)) {
+            for (double& v : o) v = gINFINITY;
+        } else {
+            f(x, y, z, o);
+        }
+        for (int c = 0; c < M; ++c) slot.outputs[c][k] = o[c];
+    }
+}
+
+// One output: f(x, y, z) returns the value.
+template <typename F>
+inline void spatial_loop(gfunc* node, short lane, F&& f) {
+    LaneSlot& slot = node->lanes[lane];
+    const double* xs = slot.inputs[0];
+    const double* ys = slot.inputs[1];
+    const double* zs = slot.inputs[2];
+    double* out = slot.outputs[0];
+    const int n = block_length(node);
+    for (int k = 0; k < n; ++k) {
+        const double x = xs[k], y = ys[k], z = zs[k];
+        out[k] = spatial_sample_empty(x, y, z) ? gINFINITY : f(x, y, z);
+    }
+}
+
+// Copies that test nothing: input i into output i for i < M, 1e250 kept,
+// a NaN or an infinity turned into `gINFINITY`.
+template <int M>
+inline void spatial_copy(gfunc* node, short lane) {
+    LaneSlot& slot = node->lanes[lane];
+    const int n = block_length(node);
+    for (int c = 0; c < M; ++c) {
+        const double* in = slot.inputs[c];
+        for (int k = 0; k < n; ++k) slot.outputs[c][k] = is_non_finite_sample(in[k]) ? gINFINITY : in[k];
+    }
+}

@@ -1,0 +1,117 @@
+// The f31 components built so far as their descriptions list them: names
+// (blanks kept), labels, slider maps, defaults, whole-number parameters and
+// what message 6 sets. Typed from the descriptions, never from the code's
+// table, and checked through the handler messages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "components/family_tables.h"
+#include "spatial_fixture.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+struct ExpectedParam {
+    const char* label;  // null: the component lacks it
+    double lo, hi, def;  // message 4: p = lo + a·(hi − lo)
+    bool integer;        // then truncated
+};
+
+struct ExpectedRow {
+    short id;
+    const char* name;
+    ExpectedParam p[3];
+    int inputKind, outputKind;
+    int rangeClass, optionMode;  // range class: the option kind (2: frequency or wavelength)
+    bool rare;
+    int popupKind, kind1;
+};
+
+#define AMP(lo, hi, d) {"Amplitude ", lo, hi, d, false}
+#define PHASE(lo, hi, d) {"Phase ", lo, hi, d, false}
+#define FREQ(lo, hi, d) {"Frequency ", lo, hi, d, false}
+#define P(label, lo, hi, d) {label, lo, hi, d, false}
+
+const ExpectedRow kRows[] = {
+    // Arithmetic, blends, waves, the packer and the holder
+    {0, " Ax+By+Cz", {P("Scale X ", -8, 8, 1), P("Scale Y ", -8, 8, 1), P("Scale Z ", -8, 8, 1)}, 14, 1, 0, 0, false, 0, 0},
+    {1, " Facet pers", {FREQ(0, 2, 1), P("Z scale ", -0.5, 0.5, 0), P("Contrast ", 0, 1, 0)}, 10, 1, 0, 0, false, 0, 0},
+    {2, " x * y * z", {P("Scale ", 0, 2, 1)}, 14, 1, 0, 0, false, 0, 0},
+    {3, " Distance(x,y,z) ", {}, 14, 1, 0, 0, false, 0, 0},
+    {4, " 3D Sin x*Sin y*Sin z", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 1, 0, 0, false, 0, 0},
+    {5, " 3D Sin x+Sin y+Sin z", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 1, 0, 0, false, 0, 0},
+    {6, " z Sin shader", {AMP(0.5, 3, 0.5), P("Z scale ", -2, 2, 0.75), P("Contrast ", -2, 2, 1)}, 10, 1, 0, 0, false, 0, 0},
+    {7, " z Circles", {FREQ(0.0625, 0.0625 + 6.220685307179586, 0.5), P("Contrast ", 0.5, 2, 0.75), P("Altitude ", -2, 2, 1.5)}, 10, 1, 0, 0, false, 0, 0},
+    {8, " z Blend", {AMP(0, 1, 0.5)}, 10, 1, 0, 0, false, 0, 0},
+    {11, " z Bubbles ", {P("Scale ", -2, 2, 1), P("Contrast ", -2, 2, 1), PHASE(-2, 2, 0)}, 10, 1, 0, 0, false, 0, 0},
+    {12, " Min <-> Max", {AMP(0.5, 1.5, 1), P("Min to Max ", 0, 1, 1), P("Smoothing ", 0, 4, 0.5)}, 14, 1, 0, 0, false, 0, 0},
+    {13, " Max(x,y,z)", {AMP(0.5, 1.5, 1)}, 14, 1, 0, 0, false, 0, 0},
+    {20, " (Ax+By+Cz)/Norm", {P("Scale X ", -2, 2, 0.4), P("Scale Y ", -2, 2, 0.3), P("Scale Z ", -2, 2, -0.3)}, 14, 1, 0, 0, false, 0, 0},
+    {21, " (x:y) * z", {P("Balance x y ", 0, 1, 1), P("Amplitude z ", 0, 1, 1)}, 10, 1, 0, 0, false, 0, 0},
+    {27, " Pack(x,y,z)", {}, 14, 2, 0, 0, false, 0, 0},
+    {32, " x*y + z", {P("Amplitude x*y ", 0, 2, 1), P("Amplitude z ", -2, 2, 1)}, 10, 1, 0, 0, false, 0, 0},
+    {40, " Displace by alt (z) ", {P("Altitude fx ", -16, 16, 0), P("Altitude fy ", -4, 32, 4), P("Range ", 0.1, 8, 2)}, 10, 1, 0, 0, false, 0, 0},
+    {41, " Blend by alt (z) ", {P("Altitude fx ", -16, 16, 0), P("Altitude fy ", -8, 32, 4), P("Range ", 0.1, 8, 2)}, 10, 1, 0, 0, false, 0, 0},
+    {42, " Random Mix", {P("Amount ", 0, 2, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 1, 1, 0, 0, false, 0, 0},
+    {127, "", {P("Scale ", 0, 1, 1), {"Iterations ", 0, 32, 0, true}}, 10, 1, 0, 0, false, 0, 0},
+    // Fractal sets and 3D lines
+    {9, " Fractal Map", {P("Real ", -2, 2, 1), P("Imaginary ", -2, 2, 1), P("Z displace ", -2, 2, 0)}, 10, 1, 0, 0, false, 0, 0},
+    {10, " Julia sets", {P("Real ", -2, 2, -1.25), P("Imaginary ", -2, 2, 0), P("Z displace ", -2, 2, 0)}, 10, 1, 0, 0, false, 0, 0},
+    {14, " Ferro magnet model", {P("Real seed ", -2, 2, 1), P("Imaginary seed ", -2, 2, 1), P("Z displace ", -2, 2, 0)}, 10, 1, 0, 0, false, 0, 0},
+    {15, " Mandelbrot set", {P("Scale ", -2, 2, 1), P("Z distortion ", -2, 2, 0), P("Contrast ", 0.125, 16, 2)}, 10, 1, 0, 0, false, 0, 0},
+    {24, " 3D Grid", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 16, 2)}, 14, 1, 0, 0, false, 0, 0},
+    {31, " 3D Fractal lines", {AMP(0, 8, 1), PHASE(-16, 16, 0), FREQ(0, 32, 2)}, 14, 1, 2, 0, true, 0, 0},
+    // Density shapes and noises: p1 = trunc(31a + 0.25), trunc(10a + 0.25); its label is the mode's name
+    {55, " 3D Density Shapes # ", {{"Sphere ", 0.25, 31.25, 0, true}, P("Radius ", 0, 32, kPi / 2), AMP(-2, 2, 1)}, 14, 1, 0, 0, false, 1, 4},
+    {57, " 3D Density noises # ", {{"Rods ", 0.25, 10.25, 0, true}, P("Scale ", 0.125, 64, kPi / 2), AMP(-4, 4, 1)}, 14, 1, 0, 0, false, 1, 4},
+    {33, " 3D Random lines", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 32, 2)}, 14, 1, 0, 0, false, 0, 0},
+};
+
+}  // namespace
+
+TEST(SpatialRows, NamesLabelsSliderMapsDefaultsAndMessageSixAreTheLibrarys) {
+    for (const ExpectedRow& e : kRows) {
+        SCOPED_TRACE(testing::Message() << "f31/" << e.id << " \"" << e.name << "\"");
+        SpatialNode n(kF31, e.id);
+        gfunc* node = n.node.get();
+        EXPECT_EQ(n.label(kMsgName), e.name);
+        EXPECT_EQ(node->inputKind, e.inputKind);
+        EXPECT_EQ(node->outputKind, e.outputKind);
+        EXPECT_EQ(node->optionKind, e.rangeClass);
+        EXPECT_EQ(node->optionMode, e.optionMode);
+        EXPECT_EQ(node->rareMutation != 0, e.rare);
+        EXPECT_EQ(node->modeListKind, e.popupKind);
+        // Binding classifies the other ranges; only the selector kind is the row's.
+        EXPECT_EQ(node->rangeClass[0] == 4, e.kind1 == 4);
+        int count = 0;
+        for (int k = 0; k < kParams; ++k)
+            if (e.p[k].label) count = k + 1;
+        EXPECT_EQ(node->paramCount, count);
+        for (short k = 0; k < kParams; ++k) {
+            SCOPED_TRACE(k + 1);
+            const ExpectedParam& p = e.p[k];
+            if (!p.label) {
+                EXPECT_EQ(node->params[k], -1.0);
+                continue;
+            }
+            EXPECT_EQ(node->params[k], p.def);
+            double a = 0;
+            SendHandlerMessage(node, k, &a);
+            EXPECT_EQ(a, p.def);
+            const uint8_t* b = n.world->labelBuffer;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 1), b[0]), p.label);
+            for (double s : {0.0, 0.53, 1.0}) {
+                double sl[kParams] = {s, s, s};
+                double kept[kParams];
+                std::copy(node->params, node->params + kParams, kept);
+                SendHandlerMessage(node, kMsgSetFromSliders, &sl[0], &sl[1], &sl[2]);
+                const double v = p.lo + s * (p.hi - p.lo);
+                EXPECT_NEAR(node->params[k], p.integer ? std::trunc(v) : v, 1e-12) << "slider " << s;
+                std::copy(kept, kept + kParams, node->params);
+            }
+        }
+    }
+}
