@@ -432,3 +432,38 @@ TEST(F1nEdgeCases, HarmonicOffsets) {
     scaled.at(1.0);
     EXPECT_TRUE(std::isfinite(scaled.node->lanes[0].outputs[1][0]));
 }
+
+// Only the Unpacks read past a packed link's first channel: every other
+// component gives on a packed link what it gives on its first channel alone.
+TEST(F1nEdgeCases, OthersReadOnlyThePackedLinksFirstChannel) {
+    for (short type : {kF12, kF13, kF14}) {
+        const short ids = type == kF12 ? 10 : type == kF13 ? 13 : 14;
+        for (short id = 0; id < ids; ++id) {
+            if (id == 0 && type != kF12) continue;  // the Unpacks
+            SCOPED_TRACE(testing::Message() << type << " " << id);
+            OneInputNode n(type, id);
+            n.at(0.7);
+            double alone[4][kBlock];
+            std::memcpy(alone, n.node->lanes[0].outputs, sizeof alone);
+            for (int16_t mode : {kInputPacked3, kInputPacked4}) {
+                for (int c = 0; c < kMaxOutputs; ++c)
+                    for (int k = 0; k < kBlock; ++k) n.in[c][k] = c == 0 ? 0.7 : 100.0 + c;
+                n.run(mode);
+                for (int o = 0; o < outputs_of(type); ++o)
+                    EXPECT_EQ(std::memcmp(alone[o], n.node->lanes[0].outputs[o], sizeof alone[o]), 0) << "output " << o + 1;
+            }
+        }
+    }
+}
+
+// f14's gradients and shared ramps pass the input as output 4.
+TEST(F1nEdgeCases, SharedRampsPassTheInputAsOutputFour) {
+    for (short id : {7, 8, 9, 12, 13}) {
+        SCOPED_TRACE(id);
+        OneInputNode n(kF14, id);
+        for (double x : {-3.5, 0.0, 2.25}) {
+            n.at(x);
+            EXPECT_EQ(n.node->lanes[0].outputs[3][0], x);
+        }
+    }
+}
