@@ -34,6 +34,14 @@ constexpr EditCommand kCommands[] = {
     {"farb_ReplaceW3DGroup",
      [](smalltree* t, gfunc* n, gfunc*, int a) { return farb_ReplaceW3DGroup(t, n, static_cast<short>(a)); }},
     {"farb_Split", [](smalltree* t, gfunc* n, gfunc*, int) { return static_cast<short>(farb_Split(t, n)); }},
+    {"farb_AddSimilar", [](smalltree* t, gfunc* n, gfunc*, int) { return static_cast<short>(farb_AddSimilar(t, n)); }},
+    {"farb_completeOutput", [](smalltree* t, gfunc*, gfunc*, int) { return static_cast<short>(farb_completeOutput(t)); }},
+    {"farb_InsertAfter",
+     [](smalltree* t, gfunc* n, gfunc*, int a) { return static_cast<short>(farb_InsertAfter(t, n, a)); }},
+    {"farb_InsertFilter1Out",
+     [](smalltree* t, gfunc* n, gfunc*, int) { return static_cast<short>(farb_InsertFilter1Out(t, n, 0)); }},
+    {"farb_AppendColorPicture",
+     [](smalltree* t, gfunc* n, gfunc*, int) { return static_cast<short>(farb_AppendColorPicture(t, n)); }},
 };
 
 }  // namespace

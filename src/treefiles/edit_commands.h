@@ -46,6 +46,28 @@ short farb_ReplaceW3DGroup(smalltree* tree, gfunc* node, short variant);
 // Replaces the node by two simpler components sharing its inputs.
 int farb_Split(smalltree* tree, gfunc* node);
 
+// Mixing steps on a work block: join two (three) records of `outputs`
+// outputs into one blend, moving a's sons onto it. Only the unique ids and
+// columns of a, b (and c) are read, on entry, so they may be copies. Return
+// the blend's unique id, or 0 after one beep when the block is full.
+short farb_MixSameTypes(filesmalltree* block, filegfunc* a, filegfunc* b, short outputs);
+short farb_MixSameTypes3(filesmalltree* block, filegfunc* a, filegfunc* b, filegfunc* c, short outputs);
+
+// A second instance of the node's component beside it, fed by the same
+// inputs, mixed with the node.
+int farb_AddSimilar(smalltree* tree, gfunc* node);
+
+// Output completion: loose records toward the output row, then the output
+// row joined into one result. fcompleteOutput works on the block.
+int farb_completeOutput(smalltree* tree);
+int fcompleteOutput(filesmalltree* block, short level);
+
+// Inserting after a node: a component of `mode` outputs (0: as many as the
+// node; other values act as 0), one-input filters, the colour-picture append.
+int farb_InsertAfter(smalltree* tree, gfunc* node, int mode);
+int farb_InsertFilter1Out(smalltree* tree, gfunc* node, int unused);
+int farb_AppendColorPicture(smalltree* tree, gfunc* node);
+
 // The commands by name, for tests, the fuzz target and the edit tool: node
 // and second are nodes of the tree (or null), arg the command's integer.
 struct EditCommand {

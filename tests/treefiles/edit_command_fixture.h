@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/core/tree.h"
 #include "engine/core/world.h"
 #include "engine/editing/editor_services.h"
+#include "engine/editing/form_check.h"
 #include "engine/editing/tree_file_bridge.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "engine/world_fixture.h"
@@ -139,5 +141,45 @@ inline std::vector<uint8_t> form_bytes(smalltree* tree) {
     arb_2_farb(tree, form.get(), tree->keyCount);
     return filesmalltree_encode(*form);
 }
+
+// One command on one tree: what it must answer and beep, and what to check after.
+struct Case {
+    const char* what;
+    std::vector<Row> rows;
+    const char* command;
+    int node, second, arg;
+    short result;
+    int beeps;
+    std::function<void(EditSession&)> check = {};
+};
+
+// Every case also checks what holds for every command: a refusal leaves the
+// form byte for byte and stores no undo; an acceptance stores the old form
+// and leaves a form that needs no repair.
+inline void run_cases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditSession s;
+        s.build(c.rows);
+        const std::vector<uint8_t> before = form_bytes(s.world());
+        EXPECT_EQ(s.run(c.command, c.node, c.second, c.arg), c.result);
+        EXPECT_EQ(gBeeps, c.beeps);
+        if (c.result == 0) {
+            EXPECT_EQ(form_bytes(s.world()), before);
+            EXPECT_FALSE(structural_undo_store().stored);
+        } else {
+            EXPECT_TRUE(structural_undo_store().stored);
+            if (structural_undo_store().stored) {
+                EXPECT_EQ(filesmalltree_encode(structural_undo_store().block), before);
+            }
+            auto form = std::make_unique<filesmalltree>();
+            arb_2_farb(s.world(), form.get(), s.world()->keyCount);
+            EXPECT_EQ(check_filesmalltree(form.get()), 0);
+        }
+        if (c.check) c.check(s);
+    }
+}
+
+inline Rec rec_at(EditSession& s, int k) { return records(s.world()).at(k); }
 
 }  // namespace editcmd

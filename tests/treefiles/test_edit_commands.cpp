@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/core/registry.h"
-#include "engine/editing/form_check.h"
 #include "platform/app_infos.h"
 #include "treefiles/edit_command_fixture.h"
 #include "treefiles/structural_edits.h"
@@ -14,45 +13,6 @@
 using namespace editcmd;
 
 namespace {
-
-struct Case {
-    const char* what;
-    std::vector<Row> rows;
-    const char* command;
-    int node, second, arg;
-    short result;
-    int beeps;
-    std::function<void(EditSession&)> check = {};
-};
-
-// Every case also checks what holds for every command: a refusal leaves the
-// form byte for byte and stores no undo; an acceptance stores the old form
-// and leaves a form that needs no repair.
-void run_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EditSession s;
-        s.build(c.rows);
-        const std::vector<uint8_t> before = form_bytes(s.world());
-        EXPECT_EQ(s.run(c.command, c.node, c.second, c.arg), c.result);
-        EXPECT_EQ(gBeeps, c.beeps);
-        if (c.result == 0) {
-            EXPECT_EQ(form_bytes(s.world()), before);
-            EXPECT_FALSE(structural_undo_store().stored);
-        } else {
-            EXPECT_TRUE(structural_undo_store().stored);
-            if (structural_undo_store().stored) {
-                EXPECT_EQ(filesmalltree_encode(structural_undo_store().block), before);
-            }
-            auto form = std::make_unique<filesmalltree>();
-            arb_2_farb(s.world(), form.get(), s.world()->keyCount);
-            EXPECT_EQ(check_filesmalltree(form.get()), 0);
-        }
-        if (c.check) c.check(s);
-    }
-}
-
-Rec rec_at(EditSession& s, int k) { return records(s.world()).at(k); }
 
 // Two masters, a node fed by both, the output fed by it.
 const std::vector<Row> kPlanar = {
@@ -440,7 +400,14 @@ TEST(EditCommands, InsertedComponentsAreTheNamedOnes) {
         {kF33, 1, "f33_offset"},        {kF33, 2, "f33_rotate"},        {kF43, 11, "f43_memalpha"},
         {kF31, 27, "f31_Pack"},         {kF41, 0, "f41_Pack"},          {kF44, 7, "f44_alphascale"},
         {kF11, 28, "f11_rcounter"},     {kF32, 26, "f32_zrotate_scale"}, {kF32, 12, "f32_truepers"},
-        {kF23, 0, "f23_colorpict"},     {kF21, 11, "f21_random"},
+        {kF23, 0, "f23_colorpict"},     {kF21, 11, "f21_random"},       {kF21, 44, "f21_crossfade"},
+        {kF42, 5, "f42_lerp"},          {kF23, 6, "f23_packedlerp"},    {kF24, 14, "f24_packedlerp"},
+        {kF33, 15, "f33_packedadd"},    {kF34, 15, "f34_packedlerp"},   {kF44, 3, "f44_wmul"},
+        {kF43, 3, "f43_RGBlerp"},       {kF43, 14, "f43_packedalpha_mul"}, {kF43, 15, "f43_packedmul_alpha"},
+        {kF43, 18, "f43_packedaddadd_mul"}, {kF43, 19, "f43_packedlerpmul"}, {kF22, 37, "f22_scale"},
+        {kF23, 10, "f23_zset"},         {kF24, 0, "f24_xyza_Tiles"},    {kF32, 0, "f32_zscaleoffset"},
+        {kF34, 0, "f34_PolyN"},         {kF42, 0, "f42_add"},           {kF43, 0, "f43_RGBmix"},
+        {kF22, 0, "f22_skew"},
     };
     for (const Named& n : named) {
         const ComponentRow* row = registry_row(n.type, n.id);
