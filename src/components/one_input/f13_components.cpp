@@ -98,7 +98,7 @@ void f13_halfplane_hook(gfunc* node, short message, double*, double*, double*) {
     CycleWork* w = work_as<CycleWork>(node);
     w->k[0] = -node->params[0];
     w->k[1] = node->params[0] * node->params[1];
-    prepare_colour_cycle(w->colours, node->params[2]);
+    prepare_colour_cycle(w, node->params[2]);
 }
 
 // " Set Vector (Ax,Bx,Cx)"

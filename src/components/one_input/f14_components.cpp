@@ -141,7 +141,7 @@ void f14_colorsine_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     CycleWork* w = work_as<CycleWork>(node);
     w->k[0] = node->params[0] * kPi;
-    prepare_colour_cycle(w->colours, node->params[2]);
+    prepare_colour_cycle(w, node->params[2]);
 }
 
 // " Shifted Harmonics": the base frequency and three harmonics from Offset + 2.

@@ -9,9 +9,10 @@
 #include "engine/core/tree.h"
 #include "engine/core/world.h"
 
-void prepare_colour_cycle(uint32_t colours[16], double p) {
-    GetParam1DColorTable(colours, p, 15);
-    colours[15] = colours[0];
+void prepare_colour_cycle(CycleWork* work, double p) {
+    GetParam1DColorTable(work->words, p, 15);
+    work->words[15] = work->words[0];
+    cycle_as_colours(work->words, work->colours);
 }
 
 void cycle_as_colours(const uint32_t words[16], normalcolor out[16]) {
@@ -21,10 +22,8 @@ void cycle_as_colours(const uint32_t words[16], normalcolor out[16]) {
     }
 }
 
-void cycle_colour_of_pass(const gfunc* node, short lane, const uint32_t words[16], double rgb[3]) {
+void cycle_colour_of_pass(const gfunc* node, short lane, const normalcolor colours[16], double rgb[3]) {
     const double c = node->tree ? node->tree->loopCounters[lane] / 16.0 : 0.0;
-    normalcolor colours[16];
-    cycle_as_colours(words, colours);
     fcolorgradient(colours, 16, c - std::trunc(c), &rgb[0], &rgb[1], &rgb[2]);
 }
 

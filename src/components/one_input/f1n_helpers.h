@@ -15,14 +15,16 @@ inline constexpr double kColourUnit = 0.03137254901960784;
 
 // The 16-colour cycle kept in the work area by the colour-cycle components:
 // words 0xAARRGGBB, entry 15 repeating entry 0 (the layout the f34 handler of
-// Random Verticals prepares too), and two work values after it.
+// Random Verticals prepares too), the same as palette colours for
+// `fcolorgradient`, and two work values.
 struct CycleWork {
-    uint32_t colours[16];
+    uint32_t words[16];
+    normalcolor colours[16];
     double k[2];
 };
 
 // Message 8: entries 0..14 from the Color Cycle parameter, entry 15 = entry 0.
-void prepare_colour_cycle(uint32_t colours[16], double p);
+void prepare_colour_cycle(CycleWork* work, double p);
 
 // The cycle's words as palette colours, for `fcolorgradient`.
 void cycle_as_colours(const uint32_t words[16], normalcolor out[16]);
@@ -30,7 +32,7 @@ void cycle_as_colours(const uint32_t words[16], normalcolor out[16]);
 // Red, green, blue (0..255) of the cycle at the owning tree's loop counter of
 // the lane over 16: the first colour outside loops, one sixteenth further
 // per pass of a loop or holder.
-void cycle_colour_of_pass(const gfunc* node, short lane, const uint32_t words[16], double rgb[3]);
+void cycle_colour_of_pass(const gfunc* node, short lane, const normalcolor colours[16], double rgb[3]);
 
 // True while the lane's evaluation pass needs heights only.
 bool height_only_pass(const gfunc* node, short lane);

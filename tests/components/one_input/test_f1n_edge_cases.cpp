@@ -344,9 +344,9 @@ TEST(F1nEdgeCases, HalfPlanesFollowTheLoopCounter) {
         OneInputNode n(type, type == kF13 ? 10 : 3);
         n.set(4, 2, 0.3);
         const auto* w = work_as<CycleWork>(n.node.get());
-        EXPECT_EQ(w->colours[15], w->colours[0]);
+        EXPECT_EQ(w->words[15], w->words[0]);
         normalcolor colours[16];
-        cycle_as_colours(w->colours, colours);
+        cycle_as_colours(w->words, colours);
         for (int16_t pass : {0, 1, 5, 16, 17}) {
             n.world->loopCounters[0] = pass;
             n.at(1.0);
