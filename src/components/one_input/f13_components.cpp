@@ -73,10 +73,8 @@ void f13_colorSines(gfunc* node, short lane) {
 void f13_neoncolor(gfunc* node, short lane) {
     const double c[3] = {node->params[0], node->params[1], node->params[2]};
     uniform_or_block_n<3>(node, lane, UniformEmptyTest::kTested, [=](double x, double (&y)[3]) {
-        const double e = std::exp(-4.0 * x * x);
-        const double core = 1.5 * e * e;
-        const double w = core * core;
-        for (int o = 0; o < 3; ++o) y[o] = e * c[o] + w;
+        const NeonGlow g = neon_glow(x);
+        for (int o = 0; o < 3; ++o) y[o] = g.e * c[o] + g.core;
     });
 }
 

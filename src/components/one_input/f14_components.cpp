@@ -108,18 +108,16 @@ void f14_halfplane(gfunc* node, short lane) {
 
 // " RGBa Neon line": the neon colour and 4e as coverage.
 void f14_neoncolor(gfunc* node, short lane) {
-    const auto coverage = [](double x) { return 4.0 * std::exp(-4.0 * x * x); };
+    const auto coverage = [](double x) { return 4.0 * neon_glow(x).e; };
     if (height_only_pass(node, lane)) {
         heights_only(node, lane, true, coverage);
         return;
     }
     const double c[3] = {node->params[0], node->params[1], node->params[2]};
     uniform_or_block_n<4>(node, lane, UniformEmptyTest::kTested, [=](double x, double (&y)[4]) {
-        const double e = std::exp(-4.0 * x * x);
-        const double core = 1.5 * e * e;
-        const double w = core * core;
-        for (int o = 0; o < 3; ++o) y[o] = e * c[o] + w;
-        y[3] = 4.0 * e;
+        const NeonGlow g = neon_glow(x);
+        for (int o = 0; o < 3; ++o) y[o] = g.e * c[o] + g.core;
+        y[3] = 4.0 * g.e;
     });
 }
 

@@ -4,6 +4,7 @@
 // work area.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "colour/colour_gradient.h"
@@ -33,6 +34,17 @@ void cycle_as_colours(const uint32_t words[16], normalcolor out[16]);
 // the lane over 16: the first colour outside loops, one sixteenth further
 // per pass of a loop or holder.
 void cycle_colour_of_pass(const gfunc* node, short lane, const normalcolor colours[16], double rgb[3]);
+
+// The neon line's glow e = exp(−4x²) and its whitish core (1.5·e²)²: channel
+// c of the line is e·c + core.
+struct NeonGlow {
+    double e, core;
+};
+inline NeonGlow neon_glow(double x) {
+    const double e = std::exp(-4.0 * x * x);
+    const double c = 1.5 * e * e;
+    return {e, c * c};
+}
 
 // True while the lane's evaluation pass needs heights only.
 bool height_only_pass(const gfunc* node, short lane);

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-const ExpectedRow kRows[] = {
+const OneInputRow kRows[] = {
     {0, " Ax+B", {{"Scaling ", -16, 16, 1, false, 3}, {"Offset ", -32, 32, 0, false, 3}}, 3, 0},
     {1, " Sin x", {{"Frequency ", -8, 8, 1, false, 0}, {"Phase ", -4 * kPi, 4 * kPi, 0, false, 0}, {"Amplitude ", 0, 16, kPi / 2, false, 3}}, 0, 0},
     {2, " x power A", {{"Power ", 0.125, 16, 1, false, 3}, {"Scale ", 0.00390625, 4, 1, false, 0}}, 0, 0},

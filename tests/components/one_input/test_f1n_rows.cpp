@@ -18,7 +18,7 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr int R = kClassByRange;
 
-const ExpectedRow kF12Rows[] = {
+const OneInputRow kF12Rows[] = {
     {0, " Set Constant", {{"Set constant x ", -16, 16, 0, false, R}, {"Set constant y ", -16, 16, 0, false, R}}, 3, 0},
     {1, " Modulo & int ", {{"Real Modulo (x) ", 0.125, 32, 2, false, R}, {"Phase ", -2, 2, 0, false, R}, {"Int Modulo (y) ", 2, 32, 2, true, R}}, 0, 0},
     {2, " Linear motion", {{"Direction ", -2 * kPi, 2 * kPi, kPi, false, R}, {"Speed ", 0, 8, 1, false, R}}, 0, 0},
@@ -32,23 +32,23 @@ const ExpectedRow kF12Rows[] = {
     {9, " Integer Modulo", {{"Modulo ", 2, 32, 8, true, R}, {"Freq x ", 0, 1, 0.5, false, R}, {"Freq y ", 0, 1, 0.25, false, R}}, 0, 0},
 };
 
-const ExpectedParam kRandomColour[3] = {{"Color Variance ", -2, 2, 1, false, R}, {"Saturation ", 0, 1, 1, false, R}, {"Luminance ", 0, 1, 0.5, false, R}};
-const ExpectedParam kShade[3] = {{"Red ", 0, 8, 0, false, R}, {"Green ", 0, 8, 2, false, R}, {"Blue ", 0, 8, 6, false, R}};
-const ExpectedParam kHue[3] = {{"Hue Variance ", 0, 2, 1, false, R}, {"Saturation ", 0, 1, 1, false, R}, {"Luminance ", 0, 1, 0.5, false, R}};
-const ExpectedParam kGamma[3] = {{"Gamma red ", 0.125, 8, 1, false, R}, {"Gamma green ", 0.125, 8, 1, false, R}, {"Gamma blue ", 0.125, 8, 1, false, R}};
-const ExpectedParam kGradient[3] = {{"Gradient Scale X ", 0, 4, 1, false, R}, {"Gradient Offset ", -2, 2, 0, false, R}};
-const ExpectedParam kIndexed[3] = {{"Gradient Scale X ", 0, 4, 1, false, R}, {"Gradient Offset ", -2, 2, 0, false, R}, {"Gradient Index ", 0, 39, 0, true, R}};
-const ExpectedParam kConstant[3] = {{"X/Red Value ", -16, 16, 1, false, R}, {"Y/Green Value ", -16, 16, 1, false, R}, {"Z/Blue Value ", -16, 16, 1, false, R}};
-const ExpectedParam kNeon[3] = {{"Red ", 0, 8, 6, false, R}, {"Green ", 0, 8, 0, false, R}, {"Blue ", 0, 8, 2, false, R}};
+const OneInputParam kRandomColour[3] = {{"Color Variance ", -2, 2, 1, false, R}, {"Saturation ", 0, 1, 1, false, R}, {"Luminance ", 0, 1, 0.5, false, R}};
+const OneInputParam kShade[3] = {{"Red ", 0, 8, 0, false, R}, {"Green ", 0, 8, 2, false, R}, {"Blue ", 0, 8, 6, false, R}};
+const OneInputParam kHue[3] = {{"Hue Variance ", 0, 2, 1, false, R}, {"Saturation ", 0, 1, 1, false, R}, {"Luminance ", 0, 1, 0.5, false, R}};
+const OneInputParam kGamma[3] = {{"Gamma red ", 0.125, 8, 1, false, R}, {"Gamma green ", 0.125, 8, 1, false, R}, {"Gamma blue ", 0.125, 8, 1, false, R}};
+const OneInputParam kGradient[3] = {{"Gradient Scale X ", 0, 4, 1, false, R}, {"Gradient Offset ", -2, 2, 0, false, R}};
+const OneInputParam kIndexed[3] = {{"Gradient Scale X ", 0, 4, 1, false, R}, {"Gradient Offset ", -2, 2, 0, false, R}, {"Gradient Index ", 0, 39, 0, true, R}};
+const OneInputParam kConstant[3] = {{"X/Red Value ", -16, 16, 1, false, R}, {"Y/Green Value ", -16, 16, 1, false, R}, {"Z/Blue Value ", -16, 16, 1, false, R}};
+const OneInputParam kNeon[3] = {{"Red ", 0, 8, 6, false, R}, {"Green ", 0, 8, 0, false, R}, {"Blue ", 0, 8, 2, false, R}};
 
-ExpectedRow row(short id, const char* name, const ExpectedParam (&p)[3], int optionKind = 0) {
+OneInputRow row(short id, const char* name, const OneInputParam (&p)[3], int optionKind = 0) {
     return {id, name, {p[0], p[1], p[2]}, optionKind, 0};
 }
 
 TEST(F1nRows, F12AsTheLibraryListsThem) { expect_rows_as_listed(kF12, kF12Rows, std::size(kF12Rows)); }
 
 TEST(F1nRows, F13AsTheLibraryListsThem) {
-    const ExpectedRow rows[] = {
+    const OneInputRow rows[] = {
         {0, " Unpack", {}, 0, 0},
         row(1, " Set Constant", kConstant, 3),
         row(2, " Random color", kRandomColour),
@@ -68,7 +68,7 @@ TEST(F1nRows, F13AsTheLibraryListsThem) {
 }
 
 TEST(F1nRows, F14AsTheLibraryListsThem) {
-    const ExpectedRow rows[] = {
+    const OneInputRow rows[] = {
         {0, " Unpack", {}, 0, 0},
         row(1, " Set Constant", kConstant, 3),
         row(2, " Random color", kRandomColour),
