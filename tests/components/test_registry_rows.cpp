@@ -268,7 +268,8 @@ const Overflow kOverflows[] = {
 
 // The empty tests of the four-input rows, typed from their descriptions:
 // per input x, y, z, w, 0 untested (only NaN and ±∞ empty the sample), 1
-// empty at or above 1e250, 2 also at or below −1e250; and the values an
+// empty at or above 1e250, 2 also at or below −1e250, 3 the row decides
+// colour by colour (every output finite or `gINFINITY`); and the values an
 // empty sample gives where a row states them (null: `gINFINITY` on every
 // output). f42 rows all test x at both bounds and z at the upper one.
 struct FourInputRule {
@@ -287,6 +288,19 @@ const FourInputRule kFourInputRules[] = {
     {kF41, 7, {0, 0, 0, 0}, nullptr},  // Bezier Curve
     {kF41, 8, {1, 0, 0, 1}, nullptr},  // Determinant
     {kF41, 9, {1, 0, 0, 1}, nullptr},  // 3D w Fractal noise
+    // Packed compositing decides colour by colour: outputs finite or `gINFINITY`.
+    {kF43, 4, {3, 3, 3, 3}, nullptr},   // Packed Depth sort
+    {kF43, 10, {3, 3, 3, 3}, nullptr},  // Packed RGB w Min
+    {kF43, 14, {3, 3, 3, 3}, nullptr},  // Packed Alpha *w
+    {kF43, 15, {3, 3, 3, 3}, nullptr},  // Packed a*w alpha b
+    {kF43, 16, {3, 3, 3, 3}, nullptr},  // Packed (a+w) Alpha b
+    {kF43, 17, {3, 3, 3, 3}, nullptr},  // Packed Blend & Alpha
+    {kF43, 18, {3, 3, 3, 3}, nullptr},  // Packed Add & Add *w
+    {kF43, 19, {3, 3, 3, 3}, nullptr},  // Packed Add & Blend *w
+    {kF43, 20, {3, 3, 3, 3}, nullptr},  // Packed Add & Mul +w
+    {kF43, 21, {3, 3, 3, 3}, nullptr},  // Packed Mul & Add *w
+    {kF43, 22, {3, 3, 3, 3}, nullptr},  // Packed RGB w Min Blend
+    {kF43, 23, {3, 3, 3, 3}, nullptr},  // Packed Blend *w & Blend
 };
 constexpr FourInputRule kF42Rule = {kF42, -1, {2, 0, 1, 0}, nullptr};
 
@@ -846,7 +860,8 @@ TEST(WholeRegistry, FourInputSweepEmptiesByEachRowsTestsAndNeverNaN) {
                                     const fractalsinfos before = w->lanes[lane].fractal;
                                     node->eval(node.get(), lane);
                                     bool empty = false;
-                                    for (int i = 0; i < 4; ++i) {
+                                    const bool byColour = rule->tested[0] == 3;
+                                    for (int i = 0; i < 4 && !byColour; ++i) {
                                         empty |= !std::isfinite(v[i]);
                                         if (rule->tested[i] >= 1) empty |= v[i] >= gINFINITY;
                                         if (rule->tested[i] == 2) empty |= v[i] <= -gINFINITY;
@@ -856,6 +871,7 @@ TEST(WholeRegistry, FourInputSweepEmptiesByEachRowsTestsAndNeverNaN) {
                                             for (int k = 0; k < kBlock; ++k) {
                                                 const double r = node->lanes[l].outputs[o][k];
                                                 const bool ok = (l != lane || o >= written) ? r == kMarker
+                                                                : byColour ? std::isfinite(r)
                                                                 : empty ? r == stated_empty(f->shape->type, row->id, o)
                                                                         : std::isfinite(r);
                                                 ASSERT_TRUE(ok) << "input " << swept + 1 << " = " << x

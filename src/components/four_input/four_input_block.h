@@ -123,6 +123,44 @@ inline vec3 packed_colour(gfunc* node, short lane, int input, int k) {
     return {v[k], v[k], v[k]};
 }
 
+// A scalar input where a whole colour may be missing: its value, or
+// `gINFINITY` when it is not finite (a NaN or an infinity counts as empty).
+inline double scalar_or_empty(gfunc* node, short lane, int input, int k) {
+    const double v = node->lanes[lane].inputs[input][k];
+    return is_non_finite_sample(v) ? gINFINITY : v;
+}
+
+// packed_colour with a non-finite channel read as the empty colour
+// (`gINFINITY` on all three), so a NaN never decides a comparison.
+inline vec3 present_or_empty_colour(gfunc* node, short lane, int input, int k) {
+    const vec3 c = packed_colour(node, lane, input, k);
+    if (is_non_finite_sample(c.x) | is_non_finite_sample(c.y) | is_non_finite_sample(c.z))
+        return {gINFINITY, gINFINITY, gINFINITY};
+    return c;
+}
+
+// True when a colour is empty: its first channel decides.
+inline bool colour_empty(const vec3& c) { return c.x >= gINFINITY; }
+
+// Per-sample loop of the components that decide emptiness colour by colour.
+// f(k, present) returns the three outputs of sample k and sets present to
+// false for the empty result; a NaN or an infinity among the outputs is the
+// empty result too.
+template <typename F>
+inline void four_input_colour_loop(gfunc* node, short lane, F&& f) {
+    LaneSlot& slot = node->lanes[lane];
+    const int n = block_length(node);
+    for (int k = 0; k < n; ++k) {
+        bool present = true;
+        const vec3 r = f(k, present);
+        const bool finite = (r.x - r.x) + (r.y - r.y) + (r.z - r.z) == 0.0;
+        const bool put = present & finite;
+        slot.outputs[0][k] = put ? r.x : gINFINITY;
+        slot.outputs[1][k] = put ? r.y : gINFINITY;
+        slot.outputs[2][k] = put ? r.z : gINFINITY;
+    }
+}
+
 // The world's background colour (shading colour 1, the colour empty samples
 // are drawn in) in colour units: each byte × 8/255.
 inline vec3 background_colour_units(const sfuncSystem* world) {

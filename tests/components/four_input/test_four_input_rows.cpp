@@ -75,6 +75,19 @@ const ExpectedRow kRows[] = {
     {kF42, 28, " Moebius(Z) + C ", {{"Angle ", -2 * kPi, 2 * kPi, 0, false}, {"Scale ", -4, 4, 1, false}, {"Imaginary ", -2 * kPi, 2 * kPi, 0, false}}, 12, 8, 0, 0, 0, 0, false, 0},
     {kF42, 29, " Complex power Z^n + C ", {{"n power exponent ", -8, 8, 0.5, false}}, 12, 8, 0, 0, 0, 0, false, 0},
     {kF42, 30, " Split Disk ", {{"Radius ", 0.25, 2 * kPi, 1, false}, {"Offset x ", -8, 8, 0, false}, {"Offset y ", -8, 8, 0, false}}, 12, 8, 0, 0, 0, 0, false, 0},
+    // f43 packed compositing
+    {kF43, 4, " Packed Depth sort", {{" z offset", -16, 16, 0, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 10, " Packed RGB w Min", {}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 14, " Packed Alpha *w", {{"Threshold ", -1, 1, 0, false}, {"Feather ", 0, 1, 0.5, false}, {"Multiply w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 15, " Packed a*w alpha b", {{"Threshold ", -1, 1, 0, false}, {"Feather ", 0, 1, 0.5, false}, {"Multiply w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 16, " Packed (a+w) Alpha b", {{"Threshold ", -1, 1, 0, false}, {"Feather ", 0, 1, 0.5, false}, {"Add w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 17, " Packed Blend & Alpha", {{"Blend AB ", 0, 1, 0.5, false}, {"Threshold ", 0, 1, 0.5, false}, {"Feather ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 18, " Packed Add & Add *w", {{"Add B ", 0, 1, 0.5, false}, {"Add C ", 0, 1, 0.5, false}, {"Multiply w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 19, " Packed Add & Blend *w", {{"Add B ", 0, 1, 0.5, false}, {"Interpolate C ", 0, 1, 0.5, false}, {"Multiply w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 20, " Packed Add & Mul +w", {{"Add B ", 0, 1, 0.5, false}, {"Mul C ", 0, 1, 0.5, false}, {"Add w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 21, " Packed Mul & Add *w", {{"Mul B ", 0, 1, 0.5, false}, {"Add C ", 0, 1, 0.5, false}, {"Multiply w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 22, " Packed RGB w Min Blend", {{"B transparency ", 0, 1, 0, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 23, " Packed Blend *w & Blend ", {{"Interpolate B ", 0, 1, 0.5, false}, {"Interpolate C ", 0, 1, 0.5, false}, {"Multiply w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
 };
 
 }  // namespace
