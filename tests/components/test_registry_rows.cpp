@@ -269,7 +269,8 @@ const Overflow kOverflows[] = {
 // The empty tests of the four-input rows, typed from their descriptions:
 // per input x, y, z, w, 0 untested (only NaN and ±∞ empty the sample), 1
 // empty at or above 1e250, 2 also at or below −1e250, 3 the row decides
-// colour by colour (every output finite or `gINFINITY`); and the values an
+// colour by colour (every output finite or `gINFINITY`), 4 tested by the row
+// itself, never emptying the sample; and the values an
 // empty sample gives where a row states them (null: `gINFINITY` on every
 // output). f42 rows all test x at both bounds and z at the upper one.
 struct FourInputRule {
@@ -288,6 +289,17 @@ const FourInputRule kFourInputRules[] = {
     {kF41, 7, {0, 0, 0, 0}, nullptr},  // Bezier Curve
     {kF41, 8, {1, 0, 0, 1}, nullptr},  // Determinant
     {kF41, 9, {1, 0, 0, 1}, nullptr},  // 3D w Fractal noise
+    {kF43, 0, {1, 0, 0, 1}, nullptr},   // RGB Mix
+    {kF43, 1, {1, 0, 0, 1}, nullptr},   // RGB Multiply
+    {kF43, 2, {1, 0, 0, 1}, nullptr},   // RGB Alpha
+    {kF43, 3, {1, 0, 0, 1}, nullptr},   // RGB Interpolate
+    {kF43, 5, {1, 0, 0, 4}, nullptr},   // w Offset: an empty w passes the point
+    {kF43, 6, {1, 0, 0, 4}, nullptr},   // w Scale
+    {kF43, 7, {1, 0, 0, 0}, nullptr},   // w Rotate
+    {kF43, 24, {1, 0, 0, 1}, nullptr},  // w Color Shift
+    {kF43, 25, {1, 0, 0, 1}, nullptr},  // w Color Fade
+    {kF43, 31, {1, 0, 0, 1}, nullptr},  // w Multiply
+    {kF43, 32, {1, 0, 0, 1}, nullptr},  // w Divide
     // Packed compositing decides colour by colour: outputs finite or `gINFINITY`.
     {kF43, 4, {3, 3, 3, 3}, nullptr},   // Packed Depth sort
     {kF43, 10, {3, 3, 3, 3}, nullptr},  // Packed RGB w Min
@@ -862,8 +874,8 @@ TEST(WholeRegistry, FourInputSweepEmptiesByEachRowsTestsAndNeverNaN) {
                                     bool empty = false;
                                     const bool byColour = rule->tested[0] == 3;
                                     for (int i = 0; i < 4 && !byColour; ++i) {
-                                        empty |= !std::isfinite(v[i]);
-                                        if (rule->tested[i] >= 1) empty |= v[i] >= gINFINITY;
+                                        empty |= !std::isfinite(v[i]) && rule->tested[i] != 4;
+                                        if (rule->tested[i] == 1 || rule->tested[i] == 2) empty |= v[i] >= gINFINITY;
                                         if (rule->tested[i] == 2) empty |= v[i] <= -gINFINITY;
                                     }
                                     for (int l = 0; l < kLanes; ++l)

@@ -19,3 +19,21 @@ void f43_packedlerpmul(gfunc* node, short lane);
 void f43_packedaddmul_add(gfunc* node, short lane);
 void f43_packedmuladd_mul(gfunc* node, short lane);
 void f43_packedblend(gfunc* node, short lane);
+
+// Colour and w compositing (f43_colour.cpp).
+void f43_RGBmix(gfunc* node, short lane);
+void f43_RGBmul(gfunc* node, short lane);
+void f43_rgbalpha(gfunc* node, short lane);
+void f43_RGBlerp(gfunc* node, short lane);
+void f43_clear_inner_tree_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f43_rgbalpha_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f43_wadd(gfunc* node, short lane);
+void f43_wscale(gfunc* node, short lane);
+void f43_wscale_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f43_wrotate(gfunc* node, short lane);
+void f43_wcolorshift(gfunc* node, short lane);
+void f43_wcolorshift_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f43_wcolorfade(gfunc* node, short lane);
+void f43_wcolorfade_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f43_mul(gfunc* node, short lane);
+void f43_div(gfunc* node, short lane);

@@ -5,23 +5,59 @@
 #include "components/family_tables.h"
 #include "components/four_input/f43_components.h"
 #include "engine/core/family_shape.h"
+#include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
 
+constexpr double kPi = 3.141592653589793;
+
 constexpr ComponentRow kRows[] = {
-    KV_STUB(0, f43_RGBmix, f43_family_handler, " RGB Mix "),
-    KV_STUB(1, f43_RGBmul, f43_family_handler, " RGB Multiply "),
-    KV_STUB(2, f43_rgbalpha, f43_family_handler, " RGB Alpha "),
-    KV_STUB(3, f43_RGBlerp, f43_family_handler, " RGB Interpolate "),
+    {
+        .id = 0, KV_EVAL(f43_RGBmix),
+        .handler = f43_family_handler, .name = " RGB Mix ",
+        .params = {{"A level ", 0.0, 2.0, 1.0}, {"B level ", 0.0, 2.0, 1.0}},
+        .hook = f43_clear_inner_tree_hook,
+    },
+    {
+        .id = 1, KV_EVAL(f43_RGBmul),
+        .handler = f43_family_handler, .name = " RGB Multiply ",
+        .params = {{"A amount ", 0.0, 1.0, 0.5}, {"B offset ", 0.0, 1.0, 0.5}},
+        .hook = f43_clear_inner_tree_hook,
+    },
+    {
+        .id = 2, KV_EVAL(f43_rgbalpha),
+        .handler = f43_family_handler, .name = " RGB Alpha ",
+        .params = {{"A Threshold ", -1.0, 1.0, 0.5}, {"B Feather ", 0.0, 1.0, 0.5}},
+        .hook = f43_rgbalpha_hook,
+    },
+    {
+        .id = 3, KV_EVAL(f43_RGBlerp),
+        .handler = f43_family_handler, .name = " RGB Interpolate ",
+        .params = {{" Interpolate ", 0.0, 1.0, 0.5}},
+        .hook = f43_clear_inner_tree_hook,
+    },
     {
         .id = 4, KV_EVAL(f43_zcompare),
         .handler = f43_family_handler, .name = " Packed Depth sort",
         .params = {{" z offset", -16.0, 16.0, 0.0}},
     },
-    KV_STUB(5, f43_wadd, f43_family_handler, " w Offset"),
-    KV_STUB(6, f43_wscale, f43_family_handler, " w Scale "),
-    KV_STUB(7, f43_wrotate, f43_family_handler, " w Rotate"),
+    {
+        .id = 5, KV_EVAL(f43_wadd),
+        .handler = f43_family_handler, .name = " w Offset",
+        .params = {{kOffsetXString.c_str(), -4.0, 4.0, 0.0}, {kOffsetYString.c_str(), -4.0, 4.0, 0.0}, {kOffsetZString.c_str(), -4.0, 4.0, 0.0}},
+    },
+    {
+        .id = 6, KV_EVAL(f43_wscale),
+        .handler = f43_family_handler, .name = " w Scale ",
+        .params = {{" Amount ", 0.0, 1.0, 1.0}, {" Floor ", -4.0, 1.0, 0.0}, {" Roof ", 1.0, 8.0, 2.0}},
+        .hook = f43_wscale_hook,
+    },
+    {
+        .id = 7, KV_EVAL(f43_wrotate),
+        .handler = f43_family_handler, .name = " w Rotate",
+        .params = {{"Angle xy ", -2 * kPi, 2 * kPi, 0.0}, {"Angle xz ", -2 * kPi, 2 * kPi, 0.0}, {"Angle yz ", -2 * kPi, 2 * kPi, 0.0}},
+    },
     with_facts(KV_STUB(8, f43_memadd, f43_family_handler, " Memory Add"), kFactLoopEnd),
     with_facts(KV_STUB(9, f43_memmax, f43_family_handler, " Memory Max"), kFactLoopEnd),
     {
@@ -104,15 +140,31 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 1},
         .facts = kFactPackedInput,
     },
-    KV_STUB(24, f43_wcolorshift, f43_family_handler, " w Color Shift"),
-    KV_STUB(25, f43_wcolorfade, f43_family_handler, " w Color Fade "),
+    {
+        .id = 24, KV_EVAL(f43_wcolorshift),
+        .handler = f43_family_handler, .name = " w Color Shift",
+        .params = {{"Hue w shift ", -6.0, 6.0, 1.0}, {"Lightness modulation % ", 0.0, 1.0, 0.0}, {"Saturation w shift ", -6.0, 6.0, 0.0}},
+        .hook = f43_wcolorshift_hook,
+    },
+    {
+        .id = 25, KV_EVAL(f43_wcolorfade),
+        .handler = f43_family_handler, .name = " w Color Fade ",
+        .params = {{" Feather ", 0.0, 1.0, 0.5}, {" Amount ", -1.0, 1.0, 1.0}},
+        .hook = f43_wcolorfade_hook,
+    },
     with_facts(KV_STUB(26, f43_iterator, f43_family_handler, " Looper F(G)"), kFactLoopStarter | kFactMutationKeepsP1),
     with_facts(KV_STUB(27, f43_iteratorB, f43_family_handler, " Looper G(F)"), kFactLoopStarter | kFactMutationKeepsP1),
     with_facts(KV_STUB(28, f43_crossiterator, f43_family_handler, " Cross Looper "), kFactLoopStarter | kFactMutationKeepsP1),
     KV_STUB(29, f43_wdisplaces, f43_family_handler, " w Space Distorts #"),
     KV_STUB(30, f43_wtreestruct, f43_family_handler, " 3D Tree Structures #"),
-    KV_STUB(31, f43_mul, f43_family_handler, " w Multiply "),
-    KV_STUB(32, f43_div, f43_family_handler, " w Divide "),
+    {
+        .id = 31, KV_EVAL(f43_mul),
+        .handler = f43_family_handler, .name = " w Multiply ",
+    },
+    {
+        .id = 32, KV_EVAL(f43_div),
+        .handler = f43_family_handler, .name = " w Divide ",
+    },
 };
 
 constexpr ComponentRow kHolder = KV_STUB(kHolderId, f43_recurtree, f43_family_handler, "Compiled tree");

@@ -27,6 +27,8 @@ enum InputTest : uint8_t {
     kUntested = 0,  // only NaN and ±∞ empty the sample
     kUpper = 1,     // at or above `gINFINITY` (a value below −1e250 is ordinary)
     kBothBounds = 2,  // at or above `gINFINITY`, or at or below −`gINFINITY`
+    kOwnTest = 3,     // the component tests it itself: it never empties the sample,
+                      // and a NaN or ±∞ in it reads as `gINFINITY`
 };
 
 // The tests of x, y, z, w.
@@ -38,6 +40,7 @@ inline constexpr FourTest kTestXW{{kUpper, kUntested, kUntested, kUpper}};      
 inline constexpr FourTest kTestComplex{{kBothBounds, kUntested, kUpper, kUntested}};  // f42
 inline constexpr FourTest kTestX{{kUpper, kUntested, kUntested, kUntested}};
 inline constexpr FourTest kTestW{{kUntested, kUntested, kUntested, kUpper}};
+inline constexpr FourTest kTestXOwnW{{kUpper, kUntested, kUntested, kOwnTest}};
 
 // True when v leaves the sample present under test t. Written with `&`, not
 // `&&`, so a block of tests compiles without branches.
@@ -45,8 +48,15 @@ inline bool four_input_present(InputTest t, double v) {
     switch (t) {
         case kUpper: return (v < gINFINITY) & (v >= -DBL_MAX);
         case kBothBounds: return (v < gINFINITY) & (v > -gINFINITY);
+        case kOwnTest: return true;
         default: return (v <= DBL_MAX) & (v >= -DBL_MAX);
     }
+}
+
+// The value the formula sees: an input the component tests itself reads a
+// NaN or an infinity as `gINFINITY`.
+inline double four_input_given(InputTest t, double v) {
+    return (t == kOwnTest && is_non_finite_sample(v)) ? gINFINITY : v;
 }
 
 // True when v empties the sample under test t.
@@ -80,10 +90,10 @@ inline void four_input_loop_or(gfunc* node, short lane, const double* empty, F&&
     for (int k = 0; k < kBlock; ++k) {
         const bool p = four_input_sample_present<T>(xs[k], ys[k], zs[k], ws[k]);
         kept[k] = p ? 1.0 : 0.0;
-        given[0][k] = p ? xs[k] : 0.0;
-        given[1][k] = p ? ys[k] : 0.0;
-        given[2][k] = p ? zs[k] : 0.0;
-        given[3][k] = p ? ws[k] : 0.0;
+        given[0][k] = p ? four_input_given(T.in[0], xs[k]) : 0.0;
+        given[1][k] = p ? four_input_given(T.in[1], ys[k]) : 0.0;
+        given[2][k] = p ? four_input_given(T.in[2], zs[k]) : 0.0;
+        given[3][k] = p ? four_input_given(T.in[3], ws[k]) : 0.0;
     }
     double res[M][kBlock];
     for (int k = 0; k < kBlock; ++k) {

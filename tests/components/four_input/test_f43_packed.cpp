@@ -13,41 +13,7 @@ namespace {
 constexpr double E = gINFINITY;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int16_t P = 2;  // a packed link
-constexpr int16_t S = kInputVarying;
-
-// Inputs 1..4 as three channels each (a scalar input reads its first),
-// their packing flags, and the three outputs expected.
-struct PackedCase {
-    short id;
-    double p1, p2, p3;
-    int16_t flag[4];
-    double in[4][3];
-    double out[3];
-    const char* what;
-};
-
-void expect_packed_cases(const PackedCase* cases, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        const PackedCase& c = cases[i];
-        SCOPED_TRACE(testing::Message() << "id " << c.id << ": " << c.what);
-        FourInputNode n(kF43, c.id);
-        n.set(c.p1, c.p2, c.p3);
-        for (int j = 0; j < 4; ++j) {
-            n.set_packing(j, c.flag[j]);
-            for (int ch = 0; ch < 3; ++ch) n.set_channel(j, ch, c.in[j][ch]);
-        }
-        n.eval();
-        for (int o = 0; o < 3; ++o)
-            for (int k = 0; k < kBlock; ++k)
-                EXPECT_NEAR(n.node->lanes[0].outputs[o][k], c.out[o], 1e-12 * std::max(1.0, std::fabs(c.out[o])))
-                    << "output " << o + 1 << " sample " << k;
-    }
-}
-
-#define G(v) {v, v, v}
-
-const PackedCase kCases[] = {
+const TripleCase kCases[] = {
     // Packed RGB w Min: A, B, wA, wB
     {10, -1, -1, -1, {P, P, S, S}, {{1, 2, 3}, {4, 5, 6}, G(1), G(1)}, {4, 5, 6}, "equal w gives B"},
     {10, -1, -1, -1, {P, P, S, S}, {{1, 2, 3}, {4, 5, 6}, G(0), G(1)}, {1, 2, 3}, "lesser wA gives A"},
@@ -112,7 +78,7 @@ const PackedCase kCases[] = {
 
 }  // namespace
 
-TEST(F43Packed, CasesAsTheComponentsDescribeThem) { expect_packed_cases(kCases, std::size(kCases)); }
+TEST(F43Packed, CasesAsTheComponentsDescribeThem) { expect_triple_cases(kF43, kCases, std::size(kCases)); }
 
 TEST(F43Packed, DepthSortReadsInputsThreeAndFourOnlyWhenConnected) {
     struct Case {

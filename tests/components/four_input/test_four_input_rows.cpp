@@ -75,6 +75,18 @@ const ExpectedRow kRows[] = {
     {kF42, 28, " Moebius(Z) + C ", {{"Angle ", -2 * kPi, 2 * kPi, 0, false}, {"Scale ", -4, 4, 1, false}, {"Imaginary ", -2 * kPi, 2 * kPi, 0, false}}, 12, 8, 0, 0, 0, 0, false, 0},
     {kF42, 29, " Complex power Z^n + C ", {{"n power exponent ", -8, 8, 0.5, false}}, 12, 8, 0, 0, 0, 0, false, 0},
     {kF42, 30, " Split Disk ", {{"Radius ", 0.25, 2 * kPi, 1, false}, {"Offset x ", -8, 8, 0, false}, {"Offset y ", -8, 8, 0, false}}, 12, 8, 0, 0, 0, 0, false, 0},
+    // f43 colour and w compositing
+    {kF43, 0, " RGB Mix ", {{"A level ", 0, 2, 1, false}, {"B level ", 0, 2, 1, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 1, " RGB Multiply ", {{"A amount ", 0, 1, 0.5, false}, {"B offset ", 0, 1, 0.5, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 2, " RGB Alpha ", {{"A Threshold ", -1, 1, 0.5, false}, {"B Feather ", 0, 1, 0.5, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 3, " RGB Interpolate ", {{" Interpolate ", 0, 1, 0.5, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 5, " w Offset", {{"Offset x ", -4, 4, 0, false}, {"Offset y ", -4, 4, 0, false}, {"Offset z ", -4, 4, 0, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 6, " w Scale ", {{" Amount ", 0, 1, 1, false}, {" Floor ", -4, 1, 0, false}, {" Roof ", 1, 8, 2, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 7, " w Rotate", {{"Angle xy ", -2 * kPi, 2 * kPi, 0, false}, {"Angle xz ", -2 * kPi, 2 * kPi, 0, false}, {"Angle yz ", -2 * kPi, 2 * kPi, 0, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 24, " w Color Shift", {{"Hue w shift ", -6, 6, 1, false}, {"Lightness modulation % ", 0, 1, 0, false}, {"Saturation w shift ", -6, 6, 0, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 25, " w Color Fade ", {{" Feather ", 0, 1, 0.5, false}, {" Amount ", -1, 1, 1, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 31, " w Multiply ", {}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 32, " w Divide ", {}, 16, 14, 0, 0, 0, 0, false, 0},
     // f43 packed compositing
     {kF43, 4, " Packed Depth sort", {{" z offset", -16, 16, 0, false}}, 16, 14, 0, 0, 0, 0, false, 0},
     {kF43, 10, " Packed RGB w Min", {}, 1, 14, 0, 0, 0, 0, false, 0},
@@ -116,13 +128,15 @@ TEST(FourInputRows, UnknownIdsKeepTheirIdAndEvaluateAsTheFamilyDefault) {
         const char* name;
     };
     for (Case c : {Case{kF41, 10, " Random Mix"}, Case{kF41, 42, " Random Mix"}, Case{kF41, 4, " Random Mix"},
-                   Case{kF42, 32, " Complex add Z+C"}, Case{kF42, 100, " Complex add Z+C"}}) {
+                   Case{kF42, 32, " Complex add Z+C"}, Case{kF42, 100, " Complex add Z+C"},
+                   Case{kF43, 33, " RGB Mix "}, Case{kF43, 40, " RGB Mix "}}) {
         SCOPED_TRACE(c.id);
         FourInputNode n(c.type, c.id);
         EXPECT_EQ(n.node->id, c.id);
         EXPECT_EQ(n.label(kMsgName), c.name);
-        EXPECT_STREQ(family_row(c.type == kF41 ? kF41Family : kF42Family, c.id).evalName,
-                     c.type == kF41 ? "f41_RndMix" : "f42_add");
+        const FamilyTable& family = c.type == kF41 ? kF41Family : c.type == kF42 ? kF42Family : kF43Family;
+        EXPECT_STREQ(family_row(family, c.id).evalName,
+                     c.type == kF41 ? "f41_RndMix" : c.type == kF42 ? "f42_add" : "f43_RGBmix");
     }
 }
 
