@@ -17,6 +17,7 @@
 #include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
 #include "engine/core/world_tables.h"
+#include "engine/shading/colour_functions.h"
 #include "noise/octave_drivers.h"
 #include "platform/c_random.h"
 
@@ -278,6 +279,13 @@ struct FourInputRule {
     uint8_t tested[4];
     const double* stated;
 };
+// The f44 colours without colour: the default background (R 128, G 128,
+// B 255) in colour units, and alpha −8 or whatever w's own rule gives (NaN:
+// any finite value or `gINFINITY`). x and w tested by the row itself (4)
+// give the background only through x, which the sweep's x lines check.
+constexpr double kBackgroundRed = 128 * 8.0 / 255;
+constexpr double kBackgroundAlphaMinus8[4] = {kBackgroundRed, kBackgroundRed, 8.0, -8.0};
+constexpr double kBackgroundAnyAlpha[4] = {kBackgroundRed, kBackgroundRed, 8.0, std::numeric_limits<double>::quiet_NaN()};
 const FourInputRule kFourInputRules[] = {
     {kF41, 0, {0, 0, 0, 0}, nullptr},  // Pack
     {kF41, 1, {1, 0, 0, 1}, nullptr},  // Ax+By+Cz+w
@@ -289,6 +297,15 @@ const FourInputRule kFourInputRules[] = {
     {kF41, 7, {0, 0, 0, 0}, nullptr},  // Bezier Curve
     {kF41, 8, {1, 0, 0, 1}, nullptr},  // Determinant
     {kF41, 9, {1, 0, 0, 1}, nullptr},  // 3D w Fractal noise
+    {kF44, 0, {4, 0, 0, 4}, kBackgroundAnyAlpha},    // XYZ Scale
+    {kF44, 3, {1, 0, 0, 1}, nullptr},                // RGB * alpha
+    {kF44, 4, {1, 0, 0, 1}, kBackgroundAlphaMinus8}, // Alpha Fade
+    {kF44, 5, {1, 0, 0, 1}, nullptr},                // Alpha Shade
+    {kF44, 6, {4, 0, 0, 4}, kBackgroundAnyAlpha},    // Smooth floor
+    {kF44, 7, {4, 0, 0, 4}, kBackgroundAnyAlpha},    // Alpha scale & offset
+    {kF44, 9, {4, 0, 0, 4}, kBackgroundAnyAlpha},    // XYZ Offset
+    {kF44, 14, {0, 0, 0, 4}, nullptr},               // Alpha gradient
+    {kF44, 15, {4, 0, 0, 4}, kBackgroundAnyAlpha},   // Contrast & offset
     {kF43, 0, {1, 0, 0, 1}, nullptr},   // RGB Mix
     {kF43, 1, {1, 0, 0, 1}, nullptr},   // RGB Multiply
     {kF43, 2, {1, 0, 0, 1}, nullptr},   // RGB Alpha
@@ -330,6 +347,9 @@ double stated_empty(short type, short id, int o) {
     return r && r->stated ? r->stated[o] : gINFINITY;
 }
 
+// r is the stated empty value, or any finite value where a NaN stands.
+bool matches_stated(double r, double stated) { return std::isnan(stated) ? std::isfinite(r) : r == stated; }
+
 bool is_constant(short type, short id) {
     for (const Key& k : kConstants)
         if (k.type == type && k.id == id) return true;
@@ -357,6 +377,7 @@ struct BuiltWorld {
         arb_init_Tables(world.get());
         world->version = kTreeVersion;
         world->samplesPerCall = kBlock;
+        std::copy(std::begin(kNewWorldShadingColours), std::end(kNewWorldShadingColours), world->shadingColours);
     }
     sfuncSystem* get() { return world.get(); }
     sfuncSystem* operator->() { return world.get(); }
@@ -448,7 +469,7 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
                                     }
                                     ASSERT_FALSE(std::isnan(v)) << "input " << x << " output " << o + 1;
                                     if (!std::isfinite(x) && !constant && !memory) {
-                                        ASSERT_EQ(v, stated_empty(f->shape->type, row->id, o))
+                                        ASSERT_TRUE(matches_stated(v, stated_empty(f->shape->type, row->id, o)))
                                             << "input " << x << " output " << o + 1;
                                     } else if (!std::isfinite(v)) {
                                         ASSERT_TRUE(may_overflow(f->shape->type, row->id, x))
@@ -884,7 +905,7 @@ TEST(WholeRegistry, FourInputSweepEmptiesByEachRowsTestsAndNeverNaN) {
                                                 const double r = node->lanes[l].outputs[o][k];
                                                 const bool ok = (l != lane || o >= written) ? r == kMarker
                                                                 : byColour ? std::isfinite(r)
-                                                                : empty ? r == stated_empty(f->shape->type, row->id, o)
+                                                                : empty ? matches_stated(r, stated_empty(f->shape->type, row->id, o))
                                                                         : std::isfinite(r);
                                                 ASSERT_TRUE(ok) << "input " << swept + 1 << " = " << x
                                                                 << ", others " << other << ": lane " << l

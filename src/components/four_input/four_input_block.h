@@ -154,8 +154,9 @@ inline bool colour_empty(const vec3& c) { return c.x >= gINFINITY; }
 
 // Per-sample loop of the components that decide emptiness colour by colour.
 // f(k, present) returns the three outputs of sample k and sets present to
-// false for the empty result; a NaN or an infinity among the outputs is the
-// empty result too.
+// false for the empty result. An empty colour coming out (first channel at
+// or above `gINFINITY`) is written as the empty result, and so is a NaN or
+// an infinity among the outputs.
 template <typename F>
 inline void four_input_colour_loop(gfunc* node, short lane, F&& f) {
     LaneSlot& slot = node->lanes[lane];
@@ -164,7 +165,7 @@ inline void four_input_colour_loop(gfunc* node, short lane, F&& f) {
         bool present = true;
         const vec3 r = f(k, present);
         const bool finite = (r.x - r.x) + (r.y - r.y) + (r.z - r.z) == 0.0;
-        const bool put = present & finite;
+        const bool put = present & finite & (r.x < gINFINITY);
         slot.outputs[0][k] = put ? r.x : gINFINITY;
         slot.outputs[1][k] = put ? r.y : gINFINITY;
         slot.outputs[2][k] = put ? r.z : gINFINITY;

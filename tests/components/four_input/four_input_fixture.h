@@ -121,27 +121,27 @@ void expect_pair_cases(short type, const PairCase (&cases)[N]) {
     }
 }
 
-// Three-output cases over colours: packing flags of inputs 1..4 (a packed
-// link, or a scalar read from its first channel), three channels per input,
-// the outputs expected at every sample (to 1e−12 relative).
+// Cases over colours: packing flags of inputs 1..4 (a packed link, or a
+// scalar read from its first channel), three channels per input, the
+// outputs expected at every sample (to 1e−12 relative).
 inline constexpr int16_t P = 2;  // a packed link
 inline constexpr int16_t S = kInputVarying;
 #define G(v) {v, v, v}
 
 // Inputs 1..4 as three channels each (a scalar input reads its first),
-// their packing flags, and the three outputs expected.
-struct TripleCase {
+// their packing flags, and the three or four outputs expected.
+struct ColourCase {
     short id;
     double p1, p2, p3;
     int16_t flag[4];
     double in[4][3];
-    double out[3];
+    double out[4];
     const char* what;
 };
 
-inline void expect_triple_cases(short type, const TripleCase* cases, size_t count) {
+inline void expect_colour_cases(short type, int outputs, const ColourCase* cases, size_t count) {
     for (size_t i = 0; i < count; ++i) {
-        const TripleCase& c = cases[i];
+        const ColourCase& c = cases[i];
         SCOPED_TRACE(testing::Message() << "id " << c.id << ": " << c.what);
         FourInputNode n(type, c.id);
         n.set(c.p1, c.p2, c.p3);
@@ -150,7 +150,7 @@ inline void expect_triple_cases(short type, const TripleCase* cases, size_t coun
             for (int ch = 0; ch < 3; ++ch) n.set_channel(j, ch, c.in[j][ch]);
         }
         n.eval();
-        for (int o = 0; o < 3; ++o)
+        for (int o = 0; o < outputs; ++o)
             for (int k = 0; k < kBlock; ++k)
                 EXPECT_NEAR(n.node->lanes[0].outputs[o][k], c.out[o], 1e-12 * std::max(1.0, std::fabs(c.out[o])))
                     << "output " << o + 1 << " sample " << k;

@@ -16,7 +16,7 @@ constexpr double E = gINFINITY;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kBgR = 128 * 8.0 / 255, kBgB = 8.0;  // the default background in colour units
 
-const TripleCase kCases[] = {
+const ColourCase kCases[] = {
     // RGB Mix, C from a packed w
     {0, 1, 1, -1, {S, S, S, P}, {G(1), G(2), G(3), {2, 4, 6}}, {3, 6, 9}, "x + C"},
     {0, 1, 1, -1, {S, S, S, P}, {G(E), G(2), G(3), {2, 4, 6}}, {E, E, E}, "empty x"},
@@ -62,7 +62,7 @@ const TripleCase kCases[] = {
 
 }  // namespace
 
-TEST(F43Colour, CasesAsTheComponentsDescribeThem) { expect_triple_cases(kF43, kCases, std::size(kCases)); }
+TEST(F43Colour, CasesAsTheComponentsDescribeThem) { expect_colour_cases(kF43, 3, kCases, std::size(kCases)); }
 
 TEST(F43Colour, TheSecondColourOfAScalarWIsThePaletteAtAQuarterOfW) {
     FourInputNode n(kF43, 0);

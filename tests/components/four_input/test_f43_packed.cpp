@@ -13,13 +13,13 @@ namespace {
 constexpr double E = gINFINITY;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-const TripleCase kCases[] = {
+const ColourCase kCases[] = {
     // Packed RGB w Min: A, B, wA, wB
     {10, -1, -1, -1, {P, P, S, S}, {{1, 2, 3}, {4, 5, 6}, G(1), G(1)}, {4, 5, 6}, "equal w gives B"},
     {10, -1, -1, -1, {P, P, S, S}, {{1, 2, 3}, {4, 5, 6}, G(0), G(1)}, {1, 2, 3}, "lesser wA gives A"},
     {10, -1, -1, -1, {P, P, S, S}, {{E, 2, 3}, {4, 5, 6}, G(0), G(1)}, {4, 5, 6}, "empty A gives B whatever w"},
     {10, -1, -1, -1, {P, P, S, S}, {{E, 2, 3}, {E, 5, 6}, G(0), G(1)}, {E, E, E}, "both empty"},
-    {10, -1, -1, -1, {P, P, S, S}, {{1, 2, 3}, {E, 5, 6}, G(1), G(0)}, {E, 5, 6}, "B output even when empty"},
+    {10, -1, -1, -1, {P, P, S, S}, {{1, 2, 3}, {E, 5, 6}, G(1), G(0)}, {E, E, E}, "B is output; empty, it is the empty result"},
     {10, -1, -1, -1, {S, P, S, S}, {{1, 2, 3}, {4, 5, 6}, G(1), G(0)}, {4, 4, 4}, "scalar input 1: B is a grey too"},
     {10, -1, -1, -1, {P, P, S, S}, {{1, 2, 3}, {4, 5, 6}, G(kNaN), G(1)}, {4, 5, 6}, "NaN wA is empty, not lesser"},
     {10, -1, -1, -1, {P, P, S, S}, {{1, kNaN, 3}, {4, 5, 6}, G(0), G(1)}, {4, 5, 6}, "a NaN channel empties A"},
@@ -78,7 +78,7 @@ const TripleCase kCases[] = {
 
 }  // namespace
 
-TEST(F43Packed, CasesAsTheComponentsDescribeThem) { expect_triple_cases(kF43, kCases, std::size(kCases)); }
+TEST(F43Packed, CasesAsTheComponentsDescribeThem) { expect_colour_cases(kF43, 3, kCases, std::size(kCases)); }
 
 TEST(F43Packed, DepthSortReadsInputsThreeAndFourOnlyWhenConnected) {
     struct Case {
