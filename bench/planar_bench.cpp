@@ -2,7 +2,9 @@
 // block by block over rows of samples, against the same primitive and driver
 // calls written inline over the same points, in the same run.
 //
-// Target: each node at most 1.1 times slower than its inline loop (ratio ≥ 0.91).
+// Target: each node at most 1.1 times slower than its inline loop (ratio ≥ 0.91);
+// the nodes whose basis has an eight-sample driver form run it, so they beat
+// the scalar driver inline: `fractal_noise_node_vs_scalar_driver` ≥ 1.6.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -181,6 +183,7 @@ BENCHMARK(BM_MultiPerlinInline);
 int main(int argc, char** argv) {
     return run_and_report_ratios(argc, argv,
                                  {{"fractal_noise_node_vs_inline", "BM_FractalNoiseNode", "BM_FractalNoiseInline"},
+                                  {"fractal_noise_node_vs_scalar_driver", "BM_FractalNoiseNode", "BM_FractalNoiseInline"},
                                   {"crystal_noise_node_vs_inline", "BM_CrystalNoiseNode", "BM_CrystalNoiseInline"},
                                   {"multifractal_noise_node_vs_inline", "BM_MultiFractalNode", "BM_MultiFractalInline"},
                                   {"ridged_fractal_node_vs_inline", "BM_RidgedFractalNode", "BM_RidgedFractalInline"},

@@ -19,12 +19,12 @@ using namespace evalfix;
 namespace {
 
 constexpr int kWidth = 100, kHeight = 6, kBands = 4;
-double gLastY;
 
-// Arms the counting in its thread at its first block and disarms it after
-// the last block of its band (the last row, the band's last column block).
+// Arms the counting in its thread at the first block of a piece (a row of a
+// band) and disarms it after the piece's last block: the workers take pieces
+// of any band, so none knows which piece is its last.
 struct ArmWork {
-    double lastX[kLanes];
+    double lastX[kBands];
 };
 void eval_arm(gfunc* n, short lane) {
     tArmed = true;
@@ -33,8 +33,8 @@ void eval_arm(gfunc* n, short lane) {
 void eval_disarm(gfunc* n, short lane) {
     eval_pattern(n, lane);
     const double* X = n->world->lanes[lane].masterInputs[0];
-    const double* Y = n->world->lanes[lane].masterInputs[1];
-    if (Y[0] == gLastY && X[0] == work_as<ArmWork>(n)->lastX[lane]) tArmed = false;
+    for (double last : work_as<ArmWork>(n)->lastX)
+        if (X[0] == last) tArmed = false;
 }
 
 // A holder of one inner tree, run through its evaluation list.
@@ -127,7 +127,6 @@ TEST(HotPath, RowWorkersNeitherAllocateNorLock) {
     SetUpRender(w.get(), &jobs[0], nullptr, nullptr, nullptr);
     jobs[0].picture = &out;
     findRenderMetrics(&jobs[0], 1);
-    gLastY = jobs[0].yOrigin - (kHeight - 1) * jobs[0].yStep;
     const int width = kWidth / kBands;
     for (int b = 0; b < kBands; ++b) {
         const int start = b * width, end = b == kBands - 1 ? kWidth : start + width;
@@ -137,7 +136,7 @@ TEST(HotPath, RowWorkersNeitherAllocateNorLock) {
     gAllocations = 0;
     gLocks = 0;
     ASSERT_EQ(KV_MultiProcRender(jobs, 0), kRenderFinished);
-    EXPECT_FALSE(tArmed);  // band 0 reached its last block
+    EXPECT_FALSE(tArmed);  // the caller's last piece ended
     EXPECT_EQ(gAllocations.load(), 0);
     EXPECT_EQ(gLocks.load(), 0);
     EXPECT_EQ(work_as<LooperWork>(looper)->list.count, 2);
