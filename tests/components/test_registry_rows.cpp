@@ -120,8 +120,10 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
             SendHandlerMessage(node.get(), kMsgReadSliders, &s[0], &s[1], &s[2]);
             SendHandlerMessage(node.get(), kMsgSetFromSliders, &s[0], &s[1], &s[2]);
             for (int k = 0; k < node->paramCount; ++k) {
-                // Memory Diff's default 0 lies just below its Smoothness range (1e−7..2).
-                const bool belowRange = f->shape->type == kF11 && row->id == 50 && k == 0;
+                // Memory Diff's default 0 lies just below its Smoothness range
+                // (1e−7..2), Trees Structures' N rotate 0 below its 2..20.
+                const bool belowRange =
+                    (f->shape->type == kF11 && row->id == 50 && k == 0) || (f->shape->type == kF44 && row->id == 18 && k == 0);
                 if (!belowRange) {
                     EXPECT_GE(s[k], 0.0) << "p" << k + 1;
                 }
@@ -306,6 +308,8 @@ const FourInputRule kFourInputRules[] = {
     {kF44, 9, {4, 0, 0, 4}, kBackgroundAnyAlpha},    // XYZ Offset
     {kF44, 14, {0, 0, 0, 4}, nullptr},               // Alpha gradient
     {kF44, 15, {4, 0, 0, 4}, kBackgroundAnyAlpha},   // Contrast & offset
+    {kF44, 18, {1, 0, 0, 1}, nullptr},               // Trees Structures
+    {kF43, 29, {1, 0, 0, 1}, nullptr},               // w Space Distorts
     {kF43, 0, {1, 0, 0, 1}, nullptr},   // RGB Mix
     {kF43, 1, {1, 0, 0, 1}, nullptr},   // RGB Multiply
     {kF43, 2, {1, 0, 0, 1}, nullptr},   // RGB Alpha

@@ -37,3 +37,8 @@ void f43_wcolorfade(gfunc* node, short lane);
 void f43_wcolorfade_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f43_mul(gfunc* node, short lane);
 void f43_div(gfunc* node, short lane);
+
+// w space distorts (f43_wdisplaces.cpp).
+void f43_wdisplaces(gfunc* node, short lane);
+void f43_wdisplaces_hook(gfunc* node, short message, double* a, double* b, double* c);
+double f43_wdisplaces_smooth(double v);

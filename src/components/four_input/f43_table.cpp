@@ -155,7 +155,14 @@ constexpr ComponentRow kRows[] = {
     with_facts(KV_STUB(26, f43_iterator, f43_family_handler, " Looper F(G)"), kFactLoopStarter | kFactMutationKeepsP1),
     with_facts(KV_STUB(27, f43_iteratorB, f43_family_handler, " Looper G(F)"), kFactLoopStarter | kFactMutationKeepsP1),
     with_facts(KV_STUB(28, f43_crossiterator, f43_family_handler, " Cross Looper "), kFactLoopStarter | kFactMutationKeepsP1),
-    KV_STUB(29, f43_wdisplaces, f43_family_handler, " w Space Distorts #"),
+    {
+        .id = 29, KV_EVAL(f43_wdisplaces),
+        .handler = f43_family_handler, .name = " w Space Distorts #",
+        // The mode's label is its name from string list 4301 (the hook).
+        .params = {{"", 0.0, 8.0, 0.0, true}, {kAmountString.c_str(), -2.0, 2.0, 0.5}},
+        .defaults = {.modeListKind = 1, .rangeClass = {4}},
+        .hook = f43_wdisplaces_hook,
+    },
     KV_STUB(30, f43_wtreestruct, f43_family_handler, " 3D Tree Structures #"),
     {
         .id = 31, KV_EVAL(f43_mul),

@@ -21,3 +21,6 @@ void f44_wgrad(gfunc* node, short lane);
 void f44_wgrad_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f44_contrast(gfunc* node, short lane);
 void f44_contrast_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Tree structures (f44_trees.cpp).
+void f44_trees(gfunc* node, short lane);

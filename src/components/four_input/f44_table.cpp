@@ -77,7 +77,14 @@ constexpr ComponentRow kRows[] = {
     },
     KV_STUB(16, f44_CityTextures, f44_family_handler, " City Textures # (xziy)"),
     KV_STUB(17, f44_ThemeFilter, f44_family_handler, " SV Themes Filters #"),
-    KV_STUB(18, f44_trees, f44_family_handler, " Trees Structures #"),
+    {
+        // Bound by id though the menu leaves it out; the variant lives in the
+        // option byte, named by string list 4403.
+        .id = 18, KV_EVAL(f44_trees),
+        .handler = f44_family_handler, .name = " Trees Structures #",
+        .params = {{" N rotate ", 2.0, 20.0, 0.0, true}, {" Angle A ", 5.0, 120.0, 30.0, true}, {" Angle B ", 0.0, 60.0, 10.0}},
+        .defaults = {.optionKind = 1, .optionMode = 0, .modeListKind = 2, .componentFlag = 0, .rangeClass = {4, 4}},
+    },
 };
 
 constexpr ComponentRow kHolder = KV_STUB(kHolderId, f44_recurtree, f44_family_handler, "Compiled tree");
