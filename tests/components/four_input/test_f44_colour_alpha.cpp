@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "colour/colour_gradient.h"
+#include "components/four_input/f44_colorshift.h"
 #include "components/planar/planar_names.h"
 #include "engine/core/world.h"
 #include "four_input_fixture.h"
@@ -123,5 +124,52 @@ TEST(F44ColourAlpha, EachPreparationReadsTheBackgroundAgain) {
         EXPECT_DOUBLE_EQ(n.out(0), 0.0);
         EXPECT_DOUBLE_EQ(n.out(1), 8.0);
         EXPECT_DOUBLE_EQ(n.out(2), 51 * 8.0 / 255);
+    }
+}
+
+// The colour shift's evaluation over the values its handler prepares.
+TEST(F44ColourAlpha, ColourShiftTurnsHueAndScalesLightnessAndSaturation) {
+    struct Case {
+        double p1, p2, p3;  // hue shift (H0 = 60·p1 + 360), lightness, saturation
+        double x, y, z, w;
+        double out[4];
+        double tolerance;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 8, 0, 0, 0.5, {8, 8, 0, 0.5}, 1e-12, "red turned 60° is yellow"},
+        {6, 1, 1, 2, 5, 7, 0.5, {2, 5, 7, 0.5}, 1e-12, "a full turn returns the colour"},
+        {0, 1, 0, 8, 0, 0, 0.5, {4, 4, 4, 0.5}, 1e-12, "saturation 0: grey of the lightness"},
+        {0, -1, 1, 0, 0, 0, 0.5, {8, 8, 8, 0.5}, 1e-12, "negative lightness inverts black to white"},
+        {0, 1, 1, 12, -3, 0, 0.5, {8, 0, 0, 0.5}, 1e-12, "channels clamped to 0..8 first"},
+        {0, 1, 1, E, 0, 0, 0.5, {B, B, 8, -8}, 0, "empty x: background, alpha −8"},
+        {0, 1, 1, 8, 0, 0, E, {B, B, 8, -8}, 0, "empty w: background, alpha −8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FourInputNode n(kF44, 10);
+        n.node->params[0] = c.p1;
+        n.node->params[1] = c.p2;
+        n.node->params[2] = c.p3;
+        *work_as<ColourShiftWork>(n.node.get()) = {60 * c.p1 + 360, {B, B, 8}};
+        const double in[4] = {c.x, c.y, c.z, c.w};
+        for (int i = 0; i < 4; ++i) n.set_channel(i, 0, in[i]);
+        f44_colorshift(n.node.get(), 0);
+        for (int o = 0; o < 4; ++o) EXPECT_NEAR(n.out(o), c.out[o], c.tolerance) << "output " << o + 1;
+    }
+}
+
+TEST(F44ColourAlpha, ColourShiftByAHugeHueStillGivesAColour) {
+    FourInputNode n(kF44, 10);
+    n.node->params[1] = n.node->params[2] = 1;
+    for (double h0 : {1e300, -1e300, 3.6e202 + 360, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(h0);
+        *work_as<ColourShiftWork>(n.node.get()) = {h0, {B, B, 8}};
+        for (int i = 0; i < 3; ++i) n.set_channel(i, 0, i == 0 ? 8.0 : 0.0);
+        n.set_channel(3, 0, 1);
+        f44_colorshift(n.node.get(), 0);
+        const double hi = std::max({n.out(0), n.out(1), n.out(2)}), lo = std::min({n.out(0), n.out(1), n.out(2)});
+        EXPECT_NEAR(hi, 8, 1e-9);
+        EXPECT_NEAR(lo, 0, 1e-9);
     }
 }
