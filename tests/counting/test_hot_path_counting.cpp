@@ -10,6 +10,7 @@
 #include "engine/evaluation/compiled_trees.h"
 #include "engine/eval_fixture.h"
 #include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
 #include "engine/evaluation/node_services.h"
 #include "engine/evaluation/render_job.h"
 #include "platform/numeric.h"
@@ -88,6 +89,20 @@ void picture_eval(gfunc* n, short lane) {
     }
 }
 
+// Appends a node bound to its registry component, fathers on output 1.
+gfunc* bound(smalltree* t, int16_t type, int16_t id, uint8_t level, gfunc* f1, gfunc* f2) {
+    gfunc* n = add(t, type, id, level, nullptr);
+    setFunc(n, type, id, 0);
+    n->uid = int16_t(t->count - 1);
+    n->level = level;
+    n->tree = t;
+    n->fathers[0] = f1;
+    n->fathers[1] = f2;
+    n->selectors[0] = f1 ? kSelectorFirstOutput : 0;
+    n->selectors[1] = f2 ? kSelectorFirstOutput : 0;
+    return n;
+}
+
 }  // namespace
 
 TEST(HotPath, RowWorkersNeitherAllocateNorLock) {
@@ -118,7 +133,17 @@ TEST(HotPath, RowWorkersNeitherAllocateNorLock) {
     gfunc* holder = add(w.get(), kF21, kHolderId, 3, holder_eval, 1, memory, arm);
     holder->handler = holder_handler;
     holder->innerTree = inner.get();
-    gfunc* last = add(w.get(), kF21, 1, 4, eval_disarm, 1, holder, pict);
+    // The f24 holder over two f24 components, as the registry binds them.
+    auto inner24 = std::make_unique<smalltree>();
+    gfunc* tiles = bound(inner24.get(), kF24, 0, 0, nullptr, nullptr);
+    tiles->selectors[0] = kSelectorFirstHolderInput;
+    tiles->selectors[1] = kSelectorFirstHolderInput + 1;
+    gfunc* leds = bound(inner24.get(), kF24, 8, 1, tiles, tiles);
+    leds->selectors[1] = kSelectorFirstOutput + 1;
+    gfunc* holder24 = bound(w.get(), kF24, kHolderId, 3, memory, arm);
+    holder24->innerTree = inner24.get();
+    holder24->params[1] = 1;
+    gfunc* last = add(w.get(), kF21, 1, 4, eval_disarm, 1, holder, holder24);
 
     KV_SetRenderBands(kBands);
     AccessPix out{};
@@ -140,6 +165,7 @@ TEST(HotPath, RowWorkersNeitherAllocateNorLock) {
     EXPECT_EQ(gAllocations.load(), 0);
     EXPECT_EQ(gLocks.load(), 0);
     EXPECT_EQ(work_as<LooperWork>(looper)->list.count, 2);
+    EXPECT_EQ(work_as<sfuncEvalList>(holder24)->count, 2);  // the f24 holder ran its inner tree
     EXPECT_NE(static_cast<uint32_t*>(out.base)[kWidth * kHeight - 1], 0u);
 
     // The counting works: an allocation inside an armed thread is seen.
