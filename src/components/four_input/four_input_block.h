@@ -145,7 +145,7 @@ inline double scalar_or_empty(gfunc* node, short lane, int input, int k) {
 // (`gINFINITY` on all three), so a NaN never decides a comparison.
 inline vec3 present_or_empty_colour(gfunc* node, short lane, int input, int k) {
     const vec3 c = packed_colour(node, lane, input, k);
-    if (is_non_finite_sample(c.x) | is_non_finite_sample(c.y) | is_non_finite_sample(c.z))
+    if ((int(is_non_finite_sample(c.x)) | int(is_non_finite_sample(c.y)) | int(is_non_finite_sample(c.z))) != 0)
         return {gINFINITY, gINFINITY, gINFINITY};
     return c;
 }
@@ -166,7 +166,7 @@ inline void four_input_colour_loop(gfunc* node, short lane, F&& f) {
         bool present = true;
         const vec3 r = f(k, present);
         const bool finite = (r.x - r.x) + (r.y - r.y) + (r.z - r.z) == 0.0;
-        const bool put = present & finite & (r.x < gINFINITY);
+        const bool put = present && finite && r.x < gINFINITY;
         slot.outputs[0][k] = put ? r.x : gINFINITY;
         slot.outputs[1][k] = put ? r.y : gINFINITY;
         slot.outputs[2][k] = put ? r.z : gINFINITY;
