@@ -53,19 +53,38 @@ inline Colours colours_ab(gfunc* node, short lane, int k) {
     return c;
 }
 
-// The first sum of the three-colour composites: A + p·B, A alone when B is
-// empty, p·B alone when A is. Returns false when both are empty.
-inline bool sum_ab(const Colours& c, double p, vec3& s) {
+// The first step of the three-colour composites: both(A, B) when both are
+// present, A alone when B is empty, bAlone when only B is present. Returns
+// false when both are empty.
+template <typename Both>
+inline bool first_step(const Colours& c, Both both, const vec3& bAlone, vec3& s) {
     if (!c.aEmpty && !c.bEmpty) {
-        s = add(c.a, scale(c.b, p));
+        s = both(c.a, c.b);
     } else if (!c.aEmpty) {
         s = c.a;
     } else if (!c.bEmpty) {
-        s = scale(c.b, p);
+        s = bAlone;
     } else {
         return false;
     }
     return true;
+}
+
+// A + p·B, A alone, or p·B alone.
+inline bool sum_ab(const Colours& c, double p, vec3& s) {
+    return first_step(c, [p](const vec3& a, const vec3& b) { return add(a, scale(b, p)); }, scale(c.b, p), s);
+}
+
+// S + p·C where C is present (p·C when S is empty); true when S has a colour.
+inline bool add_scaled_c(const vec3& cc, double p, bool have, vec3& s) {
+    if (colour_empty(cc)) return have;
+    s = have ? add(s, scale(cc, p)) : scale(cc, p);
+    return true;
+}
+
+// The plain w weight of a present S where w is present.
+inline void plain_weight_if(bool have, double w, double p, vec3& s) {
+    if (have && w < gINFINITY) s = plain_weight(s, p, w);
 }
 
 struct PackedMulAlphaWork {
@@ -216,12 +235,7 @@ void f43_packedaddadd_mul(gfunc* node, short lane) {
     four_input_colour_loop(node, lane, [&](int k, bool& present) {
         const Colours c = colours_ab(node, lane, k);
         vec3 s{};
-        bool have = sum_ab(c, p1, s);
-        const vec3 cc = present_or_empty_colour(node, lane, 2, k);
-        if (!colour_empty(cc)) {
-            s = have ? add(s, scale(cc, p2)) : scale(cc, p2);
-            have = true;
-        }
+        const bool have = add_scaled_c(present_or_empty_colour(node, lane, 2, k), p2, sum_ab(c, p1, s), s);
         const double w = scalar_or_empty(node, lane, 3, k);
         if (have && w < gINFINITY) s = scale(s, clamped_weight(p3, w));
         present = have;
@@ -241,8 +255,7 @@ void f43_packedlerpmul(gfunc* node, short lane) {
             s = c.aEmpty ? cc : lerp(s, cc, p2);
             have = true;
         }
-        const double w = scalar_or_empty(node, lane, 3, k);
-        if (have && w < gINFINITY) s = plain_weight(s, p3, w);
+        plain_weight_if(have, scalar_or_empty(node, lane, 3, k), p3, s);
         present = have;
         return s;
     });
@@ -275,24 +288,12 @@ void f43_packedmuladd_mul(gfunc* node, short lane) {
     four_input_colour_loop(node, lane, [&](int k, bool& present) {
         const Colours c = colours_ab(node, lane, k);
         vec3 s{};
-        bool have = true;
-        if (!c.aEmpty && !c.bEmpty) {
-            s = {c.a.x + p1 * (c.a.x * c.b.x / 4.0 - c.a.x), c.a.y + p1 * (c.a.y * c.b.y / 4.0 - c.a.y),
-                 c.a.z + p1 * (c.a.z * c.b.z / 4.0 - c.a.z)};
-        } else if (!c.aEmpty) {
-            s = c.a;
-        } else if (!c.bEmpty) {
-            s = c.b;
-        } else {
-            have = false;
-        }
-        const vec3 cc = present_or_empty_colour(node, lane, 2, k);
-        if (!colour_empty(cc)) {
-            s = have ? add(s, scale(cc, p2)) : scale(cc, p2);
-            have = true;
-        }
-        const double w = scalar_or_empty(node, lane, 3, k);
-        if (have && w < gINFINITY) s = plain_weight(s, p3, w);
+        const auto times = [p1](const vec3& a, const vec3& b) {
+            return vec3{a.x + p1 * (a.x * b.x / 4.0 - a.x), a.y + p1 * (a.y * b.y / 4.0 - a.y),
+                        a.z + p1 * (a.z * b.z / 4.0 - a.z)};
+        };
+        const bool have = add_scaled_c(present_or_empty_colour(node, lane, 2, k), p2, first_step(c, times, c.b, s), s);
+        plain_weight_if(have, scalar_or_empty(node, lane, 3, k), p3, s);
         present = have;
         return s;
     });
@@ -304,18 +305,9 @@ void f43_packedblend(gfunc* node, short lane) {
     four_input_colour_loop(node, lane, [&](int k, bool& present) {
         const Colours c = colours_ab(node, lane, k);
         vec3 s{};
-        bool have = true;
-        if (!c.aEmpty && !c.bEmpty) {
-            s = lerp(c.a, c.b, p1);
-        } else if (!c.aEmpty) {
-            s = c.a;
-        } else if (!c.bEmpty) {
-            s = scale(c.b, p1);
-        } else {
-            have = false;
-        }
-        const double w = scalar_or_empty(node, lane, 3, k);
-        if (have && w < gINFINITY) s = plain_weight(s, p3, w);
+        const auto blend = [p1](const vec3& a, const vec3& b) { return lerp(a, b, p1); };
+        bool have = first_step(c, blend, scale(c.b, p1), s);
+        plain_weight_if(have, scalar_or_empty(node, lane, 3, k), p3, s);
         const vec3 cc = present_or_empty_colour(node, lane, 2, k);
         if (!colour_empty(cc)) {
             s = have ? lerp(s, cc, p2) : cc;

@@ -77,30 +77,29 @@ inline double alpha_or_empty(double w) { return w; }  // an empty w stays `gINFI
 
 }  // namespace
 
-// " XYZ Scale".
-void f44_scale(gfunc* node, short lane) {
+// Each channel c with its own parameter p through op(c, p); w passes, or
+// is empty.
+template <typename Op>
+inline void per_channel(gfunc* node, short lane, Op op) {
     const double p1 = node->params[0], p2 = node->params[1], p3 = node->params[2];
     colour_and_alpha_loop(
         node, lane, work_as<BackgroundWork>(node)->bg,
         [=](double x, double y, double z, double* o) {
-            o[0] = p1 * x;
-            o[1] = p2 * y;
-            o[2] = p3 * z;
+            o[0] = op(x, p1);
+            o[1] = op(y, p2);
+            o[2] = op(z, p3);
         },
         alpha_or_empty);
 }
 
+// " XYZ Scale".
+void f44_scale(gfunc* node, short lane) {
+    per_channel(node, lane, [](double c, double p) { return p * c; });
+}
+
 // " XYZ Offset".
 void f44_offset(gfunc* node, short lane) {
-    const double p1 = node->params[0], p2 = node->params[1], p3 = node->params[2];
-    colour_and_alpha_loop(
-        node, lane, work_as<BackgroundWork>(node)->bg,
-        [=](double x, double y, double z, double* o) {
-            o[0] = x + p1;
-            o[1] = y + p2;
-            o[2] = z + p3;
-        },
-        alpha_or_empty);
+    per_channel(node, lane, [](double c, double p) { return c + p; });
 }
 
 // " Alpha scale & offset": the colour times p1, alpha p2·w + p3.
