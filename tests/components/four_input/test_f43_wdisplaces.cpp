@@ -75,6 +75,7 @@ TEST(F43WDisplaces, TheModeNumberNamesItsLabelAndAnyOtherNumberReadsNoDistortion
         const char* label;
     };
     FourInputNode n(kF43, 29);
+    EXPECT_EQ(n.node->rangeClass[0], 4);  // a whole-number selector
     for (Case c : {Case{0, "Shift y "}, Case{5.9, "Twist by z "}, Case{8, "Rotate xz "}, Case{kNaN, "Shift y "},
                    Case{9, "No distortion "}, Case{-0.5, "Shift y "}, Case{-1, "No distortion "},
                    Case{1e300, "No distortion "}, Case{-std::numeric_limits<double>::infinity(), "No distortion "}}) {
