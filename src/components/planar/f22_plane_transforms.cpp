@@ -393,16 +393,6 @@ namespace {
 
 inline constexpr double kF22HolderMaxPasses = 128.0;
 
-// A value that must not leave the holder as NaN or ±∞.
-double kept(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
-
-// From start s towards target t by w; an empty start reaches only a target
-// taken whole.
-double blend(double s, double t, double w) {
-    if (is_empty_sample(s)) return w == 1.0 ? kept(t) : gINFINITY;
-    return kept(s + w * (t - s));
-}
-
 }  // namespace
 
 void f22_recurtree(gfunc* node, short lane) {
@@ -424,8 +414,8 @@ void f22_recurtree(gfunc* node, short lane) {
     // A lane whose inputs an outer loop has redirected keeps what it holds.
     if (feedback && inner->redirectMarks[lane] == 0) {
         for (int k = 0; k < n; ++k) {
-            ox[k] = kept(xs[k]);
-            oy[k] = kept(ys[k]);
+            ox[k] = holder_kept(xs[k]);
+            oy[k] = holder_kept(ys[k]);
         }
     }
     const double w = node->params[0];
@@ -437,13 +427,13 @@ void f22_recurtree(gfunc* node, short lane) {
         for (int k = 0; k < n; ++k) {
             if (is_empty_sample(t1[k])) {
                 ox[k] = gINFINITY;
-                oy[k] = kept(t2[k]);
+                oy[k] = holder_kept(t2[k]);
             } else if (feedback) {
-                ox[k] = blend(ox[k], t1[k], w);
-                oy[k] = blend(oy[k], t2[k], w);
+                ox[k] = holder_blend(ox[k], t1[k], w);
+                oy[k] = holder_blend(oy[k], t2[k], w);
             } else {
-                ox[k] = blend(xs[k], t1[k], w);
-                oy[k] = blend(ys[k], t2[k], w);
+                ox[k] = holder_blend(xs[k], t1[k], w);
+                oy[k] = holder_blend(ys[k], t2[k], w);
             }
         }
     }

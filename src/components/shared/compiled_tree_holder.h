@@ -5,6 +5,7 @@
 // pass bound.
 #pragma once
 
+#include "components/shared/empty_sample.h"
 #include "engine/core/node.h"
 
 struct HolderShape {
@@ -45,6 +46,16 @@ bool holder_run(gfunc* node, short lane, const HolderShape& shape);
 
 // The inner tree's output array c (0-based) of the lane, or null.
 const double* holder_output(const gfunc* node, short lane, int c);
+
+// A value that must not leave a holder as NaN or ±∞.
+inline double holder_kept(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
+
+// From start s towards the inner result t by w (1 takes t whole); an empty
+// start reaches only a target taken whole.
+inline double holder_blend(double s, double t, double w) {
+    if (is_empty_sample(s)) return w == 1.0 ? holder_kept(t) : gINFINITY;
+    return holder_kept(s + w * (t - s));
+}
 
 // The planar holders' calls.
 inline void planar_holder_compile(gfunc* node) { holder_compile(node, kPlanarHolder); }
