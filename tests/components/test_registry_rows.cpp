@@ -296,6 +296,8 @@ struct BuiltWorld {
         arb_init_Tables(world.get());
         world->version = kTreeVersion;
         world->samplesPerCall = kBlock;
+        // As the evaluation preparation does: each lane's drivers read the world's tables.
+        for (LaneRecord& lane : world->lanes) lane.fractal.tables = &world->tables;
     }
     sfuncSystem* get() { return world.get(); }
     sfuncSystem* operator->() { return world.get(); }

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/shared/frequency_option.h"
 #include "components/spatial/f32_components.h"
 #include "engine/core/family_shape.h"
 #include "engine/core/shared_labels.h"
@@ -101,8 +102,19 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 14, .modeListKind = 2, .componentFlag = 0},
         .hook = f32_sphereProj_hook,
     },
-    KV_STUB(15, f32_random, f32_family_handler, " Random 3D noise"),
-    KV_STUB(16, f32_fract, f32_family_handler, " Turbulence 3D "),
+    {
+        .id = 15, KV_EVAL(f32_random),
+        .handler = f32_family_handler, .name = " Random 3D noise",
+        .params = {{kAmpString, -2, 2, 1}, {kFreqString, -2, 4, 1}, {kPhaseString, -32, 32, 0}},
+        .hook = f32_random_hook,
+    },
+    {
+        .id = 16, KV_EVAL(f32_fract),
+        .handler = f32_family_handler, .name = " Turbulence 3D ",
+        .params = {{kAmpString, 0, 4, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0.001, 16, 1}},
+        .defaults = {.inputKind = 14, .rareMutation = true},
+        .hook = f32_fract_hook,
+    },
     {
         .id = 17, KV_EVAL(f32_rwaves),
         .handler = f32_family_handler, .name = " z Random waves",
@@ -136,7 +148,13 @@ constexpr ComponentRow kRows[] = {
         .id = 22, KV_EVAL(f32_zmultiply),
         .handler = f32_family_handler, .name = " z Multiply x*z, y*z",
     },
-    KV_STUB(23, f32_fractSpace, f32_family_handler, " Random Fractal Space"),
+    {
+        .id = 23, KV_EVAL(f32_fractSpace),
+        .handler = f32_family_handler, .name = " Random Fractal Space",
+        .params = {{kAmpString, 0, 4, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 4, 0.5}},
+        .defaults = {.inputKind = 14, .rareMutation = true},
+        .hook = f32_fractSpace_hook,
+    },
     {
         .id = 24, KV_EVAL(f32_minimum),
         .handler = f32_family_handler, .name = " Min(x z), Min(y z)",
@@ -153,14 +171,62 @@ constexpr ComponentRow kRows[] = {
         .params = {{kRotateAngle, -kPi, kPi, 0}, {"Scale amount ", -1, 1, 0}, {kPhaseString, -32, 32, 0}},
         .hook = f32_zrotate_scale_hook,
     },
-    KV_STUB(27, f32_multiperlin, f32_family_handler, " Multi Perlin random"),
-    KV_STUB(28, f32_multifractal, f32_family_handler, " MultiFractal displace"),
-    KV_STUB(29, f32_silexfractdis, f32_family_handler, " Silex Fractal displace"),
-    KV_STUB(30, f32_CliffChaos, f32_family_handler, " Cliff Chaos displace"),
-    KV_STUB(31, f32_ridgedfractal, f32_family_handler, " Ridged Fractal displace"),
-    KV_STUB(32, f32_fractBubbles, f32_family_handler, " 3D fractal Bubbles"),
-    KV_STUB(33, f32_oceanfoam, f32_family_handler, " Ocean & Foam"),
-    KV_STUB(34, f32_futur6, f32_family_handler, " Balanced Ridged displace"),
+    {
+        .id = 27, KV_EVAL(f32_multiperlin),
+        .handler = f32_family_handler, .name = " Multi Perlin random",
+        .params = {{kAmpString, 0, 4, 1}, {"Octaves ", 1, 128, 4}, {kFreqString, 0, 16, 2}},
+        .defaults = {.inputKind = 14, .rareMutation = true},
+        .hook = f32_multiperlin_hook,
+    },
+    {
+        .id = 28, KV_EVAL(f32_multifractal),
+        .handler = f32_family_handler, .name = " MultiFractal displace",
+        .params = {{kAmpString, 0, 2, 1}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 16, 2}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .optionMode = 0, .rareMutation = true},
+        .hook = f32_multifractal_hook,
+    },
+    {
+        .id = 29, KV_EVAL(f32_silexfractdis),
+        .handler = f32_family_handler, .name = " Silex Fractal displace",
+        .params = {{kAmpString, 0, 2, 1}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 16, 2}},
+        .defaults = {.inputKind = 14, .rareMutation = true},
+        .hook = f32_displace_hook,
+    },
+    {
+        .id = 30, KV_EVAL(f32_CliffChaos),
+        .handler = f32_family_handler, .name = " Cliff Chaos displace",
+        .params = {{kAmpString, 0, 2, 1}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 16, 1}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .optionMode = 0, .rareMutation = true},
+        .hook = f32_CliffChaos_hook,
+    },
+    {
+        .id = 31, KV_EVAL(f32_ridgedfractal),
+        .handler = f32_family_handler, .name = " Ridged Fractal displace",
+        .params = {{kAmpString, 0, 2, 1}, {kRoughness, 0, 1, 0.25}, {kFreqString, 0, 16, 2}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .optionMode = 0, .rareMutation = true},
+        .hook = f32_ridgedfractal_hook,
+    },
+    {
+        .id = 32, KV_EVAL(f32_fractBubbles),
+        .handler = f32_family_handler, .name = " 3D fractal Bubbles",
+        .params = {{kAmpString, 0, 2, 1}, {kRoughness, 0, 1, 0}, {kFreqString, 0, 16, 2}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .optionMode = 0, .rareMutation = true},
+        .hook = f32_fractBubbles_hook,
+    },
+    {
+        .id = 33, KV_EVAL(f32_oceanfoam),
+        .handler = f32_family_handler, .name = " Ocean & Foam",
+        .params = {{" Wave amp ", 0, 8, 2}, {" Wavelet amp ", 0, 2, 0.5}, {kFreqString, 0, 8, 1}},
+        .defaults = {.inputKind = 14, .outputKind = 1},
+        .hook = f32_oceanfoam_hook,
+    },
+    {
+        .id = 34, KV_EVAL(f32_futur6),
+        .handler = f32_family_handler, .name = " Balanced Ridged displace",
+        .params = {{kAmpString, 0, 2, 1}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 16, 1}},
+        .defaults = {.inputKind = 14, .rareMutation = true},
+        .hook = f32_displace_hook,
+    },
     {
         .id = 35, KV_EVAL(f32_zdiv),
         .handler = f32_family_handler, .name = " z Divide x/z, y/z",
@@ -184,9 +250,27 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 14},
         .hook = f32_disksphereTile_hook,
     },
-    KV_STUB(39, f32_zmultifractal, f32_family_handler, " z MultiFractal displace"),
-    KV_STUB(40, f32_futur7, f32_family_handler, " Rocky Fractal displace"),
-    KV_STUB(41, f32_zmultiperlin, f32_family_handler, " z Multi Perlin random"),
+    {
+        .id = 39, KV_EVAL(f32_zmultifractal),
+        .handler = f32_family_handler, .name = " z MultiFractal displace",
+        .params = {{kAmpString, 0, 2, 1}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 16, 1}},
+        .defaults = {.inputKind = 14, .rareMutation = true},
+        .hook = f32_displace_hook,
+    },
+    {
+        .id = 40, KV_EVAL(f32_futur7),
+        .handler = f32_family_handler, .name = " Rocky Fractal displace",
+        .params = {{kAmpString, 0, 2, 1}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 16, 1}},
+        .defaults = {.inputKind = 14, .rareMutation = true},
+        .hook = f32_displace_hook,
+    },
+    {
+        .id = 41, KV_EVAL(f32_zmultiperlin),
+        .handler = f32_family_handler, .name = " z Multi Perlin random",
+        .params = {{kAmpString, 0, 2, 2}, {"Octaves ", 1, 128, 1}, {kFreqString, 0, 16, 1}},
+        .defaults = {.inputKind = 14, .rareMutation = true},
+        .hook = f32_zmultiperlin_hook,
+    },
     KV_STUB(42, f32_CityNoises, f32_family_handler, " City Light and Reflection #"),
     {
         .id = 43, KV_EVAL(f32_RevolutionSpace),
