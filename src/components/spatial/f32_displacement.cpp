@@ -41,6 +41,17 @@ Lane lane_of(gfunc* node, short lane) {
 
 double floored(double v, double floor) { return v > floor ? v : floor; }
 
+// The basis message 8 put in the procedure slot, or the member's own
+// before any preparation.
+template <typename Proc>
+Proc basis_of(const gfunc* node, Proc own) {
+    return node->procSlot ? reinterpret_cast<Proc>(node->procSlot) : own;
+}
+template <typename Proc>
+void choose_basis(gfunc* node, Proc basis) {
+    node->procSlot = reinterpret_cast<AnyProc>(basis);
+}
+
 // A member on MFPV2d_procptr: the driver's 2-vector for the point.
 vec2 accumulated(fractalsinfos* fi, FPProcV2 basis, double x, double y, double z, double shift, double param,
                  double f, double limit, double gain) {
@@ -57,8 +68,9 @@ void displace_by(gfunc* node, short lane, FPProcV2 basis, double gain, Limit lim
     const Lane ln = lane_of(node, lane);
     LaneSettingsGuard guard(*ln.fi);
     const double limit = limit_of(w, p2, ln.L);
+    const FPProcV2 proc = basis_of(node, basis);
     f32_loop(node, lane, [&](double x, double y, double z, double* o) {
-        const vec2 v = accumulated(ln.fi, basis, x, y, z, 0.0, p2, w.w3, limit, gain);
+        const vec2 v = accumulated(ln.fi, proc, x, y, z, 0.0, p2, w.w3, limit, gain);
         o[0] = x + w.w1 * v.x;
         o[1] = y + w.w1 * v.y;
     });
@@ -84,6 +96,7 @@ void f32_oceanfoam(gfunc* node, short lane) {
     const Lane ln = lane_of(node, lane);
     LaneSettingsGuard guard(*ln.fi);
     const KVtables* t = ln.fi->tables;
+    const FPProcV2 proc = basis_of(node, fpoceanwaveletsfoam);
     const double limit = 0.25 * ln.L;
     double fade = 1.0;
     if (w.w3 > limit) {
@@ -94,7 +107,7 @@ void f32_oceanfoam(gfunc* node, short lane) {
         const double h = fade == 0.0 ? 0.0
                                      : fPerlinNoise3D(t, w.w4 * x + 3.5 * z, (0.45 * y + 0.6 * x) * w.w4 + 3.3 * z, z) *
                                            w.w1 * fade;
-        const vec2 v = accumulated(ln.fi, fpoceanwaveletsfoam, x, y, 0.67 * z, 0.0, 0.56, w.w3, limit, 0.4);
+        const vec2 v = accumulated(ln.fi, proc, x, y, 0.67 * z, 0.0, 0.56, w.w3, limit, 0.4);
         o[0] = w.w2 * v.x + h;
         o[1] = o[0] - 12.0 * v.y;
     });
@@ -107,6 +120,7 @@ void f32_oceanfoam_hook(gfunc* node, short message, double*, double*, double*) {
     w.w2 = node->params[1];
     w.w3 = node->params[2];
     w.w4 = 0.4 * node->params[2];
+    choose_basis(node, fpoceanwaveletsfoam);
 }
 
 // " 3D fractal Bubbles": the field itself, its octaves not turned. The
@@ -118,8 +132,9 @@ void f32_fractBubbles(gfunc* node, short lane) {
     LaneSettingsGuard guard(*ln.fi);
     ln.fi->rotsin = 0.0;
     const double limit = std::min((15.0 * p2 + 1.0) * w.w3, 0.25 * ln.L);
+    const FPProcV2 proc = basis_of(node, fp3dBubbles);
     f32_loop(node, lane, [&](double x, double y, double z, double* o) {
-        const vec2 v = accumulated(ln.fi, fp3dBubbles, x, y, z, 0.0, 0.75, w.w3, limit, 0.75);
+        const vec2 v = accumulated(ln.fi, proc, x, y, z, 0.0, 0.75, w.w3, limit, 0.75);
         o[0] = w.w1 * v.x;
         o[1] = 0.25 * w.w1 * v.y;
     });
@@ -131,6 +146,7 @@ void f32_fractBubbles_hook(gfunc* node, short message, double*, double*, double*
     DisplaceWork& w = work(node);
     w.w1 = 16.0 * node->params[0];
     w.w3 = option_F(node);
+    choose_basis(node, fp3dBubbles);
 }
 
 // " Cliff Chaos displace".
@@ -144,6 +160,7 @@ void f32_CliffChaos_hook(gfunc* node, short message, double*, double*, double*) 
     DisplaceWork& w = work(node);
     w.w1 = per_frequency(node->params[0], node->params[2]);
     w.w3 = option_F(node);
+    choose_basis(node, fpCliffChaos);
 }
 
 // " Rocky Fractal displace", " Balanced Ridged displace" and " Silex Fractal
@@ -165,6 +182,12 @@ void f32_displace_hook(gfunc* node, short message, double*, double*, double*) {
     DisplaceWork& w = work(node);
     w.w1 = 2.0 * per_frequency(node->params[0], node->params[2]);
     w.w3 = node->params[2] / 4.0;
+    switch (node->id) {
+        case 29: choose_basis(node, fpSilexdisplace); break;
+        case 34: choose_basis(node, fpBridgeddisplace); break;
+        case 39: choose_basis(node, fpZMFdisplace); break;
+        default: choose_basis(node, fpSierradisplace); break;
+    }
 }
 
 // " z MultiFractal displace": displaced by w1·z for z in 0..1 (w1 above);
@@ -175,6 +198,7 @@ void f32_zmultifractal(gfunc* node, short lane) {
     const Lane ln = lane_of(node, lane);
     LaneSettingsGuard guard(*ln.fi);
     const double limit = 0.5 * ln.L;
+    const FPProcV2 proc = basis_of(node, fpZMFdisplace);
     f32_loop(node, lane, [&](double x, double y, double z, double* o) {
         if (!(z > 0.0)) {
             o[0] = x;
@@ -182,7 +206,7 @@ void f32_zmultifractal(gfunc* node, short lane) {
             return;
         }
         const double m = z > 1.0 ? w.w1 : w.w1 * z;
-        const vec2 v = accumulated(ln.fi, fpZMFdisplace, x, y, 0.0, z, p2, w.w3, limit, 0.5);
+        const vec2 v = accumulated(ln.fi, proc, x, y, 0.0, z, p2, w.w3, limit, 0.5);
         o[0] = x + m * v.x;
         o[1] = y + m * v.y;
     });
@@ -195,6 +219,7 @@ void f32_zmultiperlin(gfunc* node, short lane) {
     const Lane ln = lane_of(node, lane);
     LaneSettingsGuard guard(*ln.fi);
     const double W = component_world(node)->lanes[lane].masterInputs[3][0];
+    const FPProcV2 proc = basis_of(node, fpZmultiperlin);
     f32_loop(node, lane, [&](double x, double y, double z, double* o) {
         const double zp = std::max(z, 0.0);
         const double m = w.w1 * zp;
@@ -205,7 +230,7 @@ void f32_zmultiperlin(gfunc* node, short lane) {
         }
         double limit = w.w2 * std::exp2(zp);
         if (limit >= ln.L) limit = ln.L;
-        const vec2 v = accumulated(ln.fi, fpZmultiperlin, x + W / 2.0, y, W / 2.0, z / 8.0, 0.0, w.w3, limit, 0.5);
+        const vec2 v = accumulated(ln.fi, proc, x + W / 2.0, y, W / 2.0, z / 8.0, 0.0, w.w3, limit, 0.5);
         o[0] = x + m * v.x;
         o[1] = y + m * v.y;
     });
@@ -218,6 +243,7 @@ void f32_zmultiperlin_hook(gfunc* node, short message, double*, double*, double*
     w.w3 = floored(node->params[2] / 8.0, 1e-5);
     w.w2 = node->params[1] * w.w3;
     w.w1 = (node->params[0] / 4.0) / w.w3;
+    choose_basis(node, fpZmultiperlin);
 }
 void f32_multiperlin_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
@@ -225,6 +251,7 @@ void f32_multiperlin_hook(gfunc* node, short message, double*, double*, double*)
     w.w3 = floored(node->params[2] / 8.0, 1e-5);
     w.w2 = node->params[1] * w.w3;
     w.w1 = node->params[0] / w.w3;
+    choose_basis(node, fPerlinNoise3DVector3D);
 }
 
 // " Ridged Fractal displace" and " MultiFractal displace": vector multifractals.
@@ -233,9 +260,10 @@ void f32_ridgedfractal(gfunc* node, short lane) {
     const double p2 = node->params[1];
     const Lane ln = lane_of(node, lane);
     LaneSettingsGuard guard(*ln.fi);
+    const VectorNoiseProc3D proc = basis_of(node, fp3dRidged);
     f32_loop(node, lane, [&](double x, double y, double z, double* o) {
         vec3 v{0.0, 0.0, 0.0};
-        Multifractal3DVector_procptr(ln.fi, fp3dRidged, x, y, z, w.w3, ln.L, w.w1, 0.0, w.w2 + 0.35, 1.0 - 0.4 * p2,
+        Multifractal3DVector_procptr(ln.fi, proc, x, y, z, w.w3, ln.L, w.w1, 0.0, w.w2 + 0.35, 1.0 - 0.4 * p2,
                                      w.w4, &v);
         o[0] = x + v.x;
         o[1] = y + v.y;
@@ -251,6 +279,7 @@ void f32_ridgedfractal_hook(gfunc* node, short message, double*, double*, double
     w.w2 = node->params[1] / 4.0;
     w.w3 = option_F(node);
     w.w4 = p1 < 1e-5 ? 99999.99999999999 : 1.0 / p1;
+    choose_basis(node, fp3dRidged);
 }
 
 void f32_multifractal(gfunc* node, short lane) {
@@ -258,9 +287,10 @@ void f32_multifractal(gfunc* node, short lane) {
     const double p2 = node->params[1];
     const Lane ln = lane_of(node, lane);
     LaneSettingsGuard guard(*ln.fi);
+    const VectorNoiseProc3D proc = basis_of(node, f32mfractal);
     f32_loop(node, lane, [&](double x, double y, double z, double* o) {
         vec3 v{0.0, 0.0, 0.0};
-        Multifractal3DVector_procptr(ln.fi, f32mfractal, x, y, z, w.w3, ln.L, w.w1, 0.0, 0.5, 1.0 - p2, w.w4, &v);
+        Multifractal3DVector_procptr(ln.fi, proc, x, y, z, w.w3, ln.L, w.w1, 0.0, 0.5, 1.0 - p2, w.w4, &v);
         o[0] = x + v.x;
         o[1] = y + v.y;
     });
@@ -273,6 +303,7 @@ void f32_multifractal_hook(gfunc* node, short message, double*, double*, double*
     w.w1 = per_frequency(node->params[0], node->params[2]);
     w.w3 = option_F(node);
     w.w4 = w.w1 < 1e-5 ? 119999.99999999999 : 1.2 / w.w1;
+    choose_basis(node, f32mfractal);
 }
 
 // " Multi Perlin random", " Random Fractal Space" and " Turbulence 3D ":
@@ -286,9 +317,10 @@ void vector_fbm(gfunc* node, short lane, VectorNoiseProc3D basis, double limitSh
     const Lane ln = lane_of(node, lane);
     LaneSettingsGuard guard(*ln.fi);
     const double limit = std::min(limitShare, ln.L);
+    const VectorNoiseProc3D proc = basis_of(node, basis);
     f32_loop(node, lane, [&](double x, double y, double z, double* o) {
         double o1 = 0.0, o2 = 0.0;
-        fractal3DVector_procptr(ln.fi, basis, x, y, z, w.w3, limit, w.w1, shift, gain, &o1, &o2, nullptr);
+        fractal3DVector_procptr(ln.fi, proc, x, y, z, w.w3, limit, w.w1, shift, gain, &o1, &o2, nullptr);
         out(x, y, o1, o2, o);
     });
 }
@@ -321,6 +353,7 @@ void f32_fractSpace_hook(gfunc* node, short message, double*, double*, double*) 
     w.w1 = p1 / 250.0;
     w.w3 = node->params[2] / 2.0;
     w.w4 = 0.4 + 0.11 * p1 / 4.0;
+    choose_basis(node, frandom3DVector3D);
 }
 
 void f32_fract(gfunc* node, short lane) {
@@ -333,6 +366,7 @@ void f32_fract_hook(gfunc* node, short message, double*, double*, double*) {
         DisplaceWork& w = work(node);
         w.w3 = floored(node->params[2], 0.001);
         w.w1 = (node->params[0] / 256.0) / w.w3;
+        choose_basis(node, frandom3DVector3D);
     } else if (message == kMsgConvert && tree_version_at_most(node, 20)) {
         const auto convert = [](double* p, double offset) {
             const double k1 = p[0], k2 = p[1], k3 = p[2];
@@ -350,9 +384,10 @@ void f32_random(gfunc* node, short lane) {
     const DisplaceWork w = work(node);
     const double p3 = node->params[2];
     const KVtables* t = &component_world(node)->tables;
+    const VectorNoiseProc3D proc = basis_of(node, frandom3DVector3D);
     f32_loop(node, lane, [&](double x, double y, double z, double* o) {
         double o1 = 0.0, o2 = 0.0;
-        frandom3DVector3D(t, x * w.w2 + p3, z * w.w2, y * w.w2, &o1, &o2, nullptr, w.w1);
+        proc(t, x * w.w2 + p3, z * w.w2, y * w.w2, &o1, &o2, nullptr, w.w1);
         o[0] = x + o1;
         o[1] = y + o2;
     });
@@ -363,4 +398,5 @@ void f32_random_hook(gfunc* node, short message, double*, double*, double*) {
     DisplaceWork& w = work(node);
     w.w1 = node->params[0] / 256.0;
     w.w2 = (node->params[1] + 2.0625) / 8.0;
+    choose_basis(node, frandom3DVector3D);
 }
