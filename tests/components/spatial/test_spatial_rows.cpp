@@ -35,6 +35,7 @@ struct ExpectedRow {
 #define PHASE(lo, hi, d) {"Phase ", lo, hi, d, false}
 #define FREQ(lo, hi, d) {"Frequency ", lo, hi, d, false}
 #define P(label, lo, hi, d) {label, lo, hi, d, false}
+#define ROUGH(d) {"Roughness ", 0, 1, d, false}
 #define PHASE_AXIS(axis) {"Phase " axis " ", -16, 16, 0, false}
 
 const ExpectedRow kRows[] = {
@@ -110,6 +111,21 @@ const ExpectedRow kF32Rows[] = {
     {13, " Parallel projection", {P("Angle xy ", -kPi, kPi, 0), P("Angle uz ", -kPi, kPi, 0)}, 14, 8, 0, 0, false, 0, 0},
     {14, " Spherical projection", {P("Scale ", 0, 8, 1), P("Scale Y ", 0.25, 1, 0.5)}, 14, 8, 0, 0, false, 2, 0},
     {38, " Spherical disk Tile", {AMP(0, 4, 1), P("Angle xz ", -2 * kPi, 2 * kPi, 0), P("Angle yz ", -2 * kPi, 2 * kPi, 0)}, 14, 8, 0, 0, false, 0, 0},
+    // Displacement fractals: option members start in mode 0 with range class 2
+    {33, " Ocean & Foam", {P(" Wave amp ", 0, 8, 2), P(" Wavelet amp ", 0, 2, 0.5), FREQ(0, 8, 1)}, 14, 1, 0, 0, false, 0, 0},
+    {32, " 3D fractal Bubbles", {AMP(0, 2, 1), ROUGH(0), FREQ(0, 16, 2)}, 14, 8, 2, 0, true, 0, 0},
+    {30, " Cliff Chaos displace", {AMP(0, 2, 1), ROUGH(0.5), FREQ(0, 16, 1)}, 14, 8, 2, 0, true, 0, 0},
+    {39, " z MultiFractal displace", {AMP(0, 2, 1), ROUGH(0.5), FREQ(0, 16, 1)}, 14, 8, 0, 0, true, 0, 0},
+    {40, " Rocky Fractal displace", {AMP(0, 2, 1), ROUGH(0.5), FREQ(0, 16, 1)}, 14, 8, 0, 0, true, 0, 0},
+    {34, " Balanced Ridged displace", {AMP(0, 2, 1), ROUGH(0.5), FREQ(0, 16, 1)}, 14, 8, 0, 0, true, 0, 0},
+    {29, " Silex Fractal displace", {AMP(0, 2, 1), ROUGH(0.5), FREQ(0, 16, 2)}, 14, 8, 0, 0, true, 0, 0},
+    {41, " z Multi Perlin random", {AMP(0, 2, 2), P("Octaves ", 1, 128, 1), FREQ(0, 16, 1)}, 14, 8, 0, 0, true, 0, 0},
+    {31, " Ridged Fractal displace", {AMP(0, 2, 1), ROUGH(0.25), FREQ(0, 16, 2)}, 14, 8, 2, 0, true, 0, 0},
+    {28, " MultiFractal displace", {AMP(0, 2, 1), ROUGH(0.5), FREQ(0, 16, 2)}, 14, 8, 2, 0, true, 0, 0},
+    {27, " Multi Perlin random", {AMP(0, 4, 1), P("Octaves ", 1, 128, 4), FREQ(0, 16, 2)}, 14, 8, 0, 0, true, 0, 0},
+    {23, " Random Fractal Space", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0, 4, 0.5)}, 14, 8, 0, 0, true, 0, 0},
+    {16, " Turbulence 3D ", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0.001, 16, 1)}, 14, 8, 0, 0, true, 0, 0},
+    {15, " Random 3D noise", {AMP(-2, 2, 1), FREQ(-2, 4, 1), PHASE(-32, 32, 0)}, 10, 8, 0, 0, false, 0, 0},
     // The holder: Recursion = trunc(32b)
     {127, "", {P("Blend ", 0, 1, 1), {"Recursion ", 0, 32, 0, true}}, 10, 8, 0, 0, false, 0, 0},
 };
