@@ -269,6 +269,44 @@ const Overflow kOverflows[] = {
     {kF31, 32, -1e200, "x*y + z: p1·x·y + p2·z"},
 };
 
+// The empty tests of the four-input rows, typed from their descriptions:
+// per input x, y, z, w, 0 untested (only NaN and ±∞ empty the sample), 1
+// empty at or above 1e250, 2 also at or below −1e250; and the values an
+// empty sample gives where a row states them (null: `gINFINITY` on every
+// output). f42 rows all test x at both bounds and z at the upper one.
+struct FourInputRule {
+    short type, id;
+    uint8_t tested[4];
+    const double* stated;
+};
+const FourInputRule kFourInputRules[] = {
+    {kF41, 0, {0, 0, 0, 0}, nullptr},  // Pack
+    {kF41, 1, {1, 0, 0, 1}, nullptr},  // Ax+By+Cz+w
+    {kF41, 2, {0, 0, 0, 0}, nullptr},  // Min
+    {kF41, 3, {0, 0, 0, 0}, nullptr},  // Max
+    {kF41, 4, {0, 0, 0, 0}, nullptr},  // Random Mix
+    {kF41, 5, {1, 0, 0, 1}, nullptr},  // Multiply
+    {kF41, 6, {1, 0, 0, 1}, nullptr},  // 4D Perlin noise
+    {kF41, 7, {0, 0, 0, 0}, nullptr},  // Bezier Curve
+    {kF41, 8, {1, 0, 0, 1}, nullptr},  // Determinant
+    {kF41, 9, {1, 0, 0, 1}, nullptr},  // 3D w Fractal noise
+};
+constexpr FourInputRule kF42Rule = {kF42, -1, {2, 0, 1, 0}, nullptr};
+
+// The row's rule, or null when a built four-input row is missing from the table.
+const FourInputRule* four_input_rule(short type, short id) {
+    if (type == kF42) return &kF42Rule;
+    for (const FourInputRule& r : kFourInputRules)
+        if (r.type == type && r.id == id) return &r;
+    return nullptr;
+}
+
+// What an empty sample gives on output o.
+double stated_empty(short type, short id, int o) {
+    const FourInputRule* r = four_input_rule(type, id);
+    return r && r->stated ? r->stated[o] : gINFINITY;
+}
+
 bool is_constant(short type, short id) {
     for (const Key& k : kConstants)
         if (k.type == type && k.id == id) return true;
@@ -389,7 +427,8 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
                                     }
                                     ASSERT_FALSE(std::isnan(v)) << "input " << x << " output " << o + 1;
                                     if (!std::isfinite(x) && !constant && !memory) {
-                                        ASSERT_EQ(v, gINFINITY) << "input " << x << " output " << o + 1;
+                                        ASSERT_EQ(v, stated_empty(f->shape->type, row->id, o))
+                                            << "input " << x << " output " << o + 1;
                                     } else if (!std::isfinite(v)) {
                                         ASSERT_TRUE(may_overflow(f->shape->type, row->id, x))
                                             << "input " << x << " output " << o + 1 << ": " << v;
@@ -765,4 +804,79 @@ TEST(WholeRegistry, SpatialSweepTriplesUnderPixelScalesAndOctaveCounts) {
     }
     for (size_t i = 0; i < std::size(kTripleOverflows); ++i)
         EXPECT_TRUE(gTripleOverflowsMet.count(i)) << "allow-list line never met: " << kTripleOverflows[i].formula;
+}
+
+// ---------------------------------------------------------------------------
+// The four-input families: each input over the sweep while the others hold
+// 0.5, −1 or 1e250, parameters at their defaults and slider ends per option
+// mode, under a tiny and a huge pixel scale and two octave counts.
+
+TEST(WholeRegistry, FourInputSweepEmptiesByEachRowsTestsAndNeverNaN) {
+    BuiltWorld w;
+    constexpr double kMarker = -7.25e77;
+    alignas(64) double in[kMaxInputs][kMaxOutputs][kBlock];
+    for (const FamilyTable* f : all_families()) {
+        if (f->shape->inputs != 4) continue;
+        for (const ComponentRow* row : rows_of(*f)) {
+            if (row->flags & kRowStubEval) continue;
+            SCOPED_TRACE(row->evalName);
+            const FourInputRule* rule = four_input_rule(f->shape->type, row->id);
+            ASSERT_NE(rule, nullptr) << "a built row needs its line in kFourInputRules";
+            auto node = bound(w.get(), f->shape->type, row->id);
+            const int written = written_outputs(*f, node.get());
+            for (double scale : {0.01, 1e7}) {
+                for (int16_t octaves : {int16_t(2), int16_t(16)}) {
+                    for (LaneRecord& lane : w->lanes) {
+                        lane.pixelScale = scale;
+                        lane.fractal.octaves = octaves;
+                        lane.fractal.tables = &w->tables;
+                        Korvane_DefaultFractGlobals(&lane.fractal);
+                    }
+                    for_each_setting(node.get(), [&](int mode, int setting) {
+                        SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", octaves " << octaves
+                                                        << ", option mode " << mode << ", setting " << setting);
+                        const short lane = static_cast<short>((row->id + setting) % kLanes);
+                        for (int i = 0; i < kMaxInputs; ++i) {
+                            node->inputModes[i] = kInputVarying;
+                            node->lanes[lane].inputs[i] = in[i][0];
+                        }
+                        for (int swept = 0; swept < 4; ++swept)
+                            for (double other : {0.5, -1.0, 1e250})
+                                for (double x : kSweepInputs) {
+                                    double v[4] = {other, other, other, other};
+                                    v[swept] = x;
+                                    for (int i = 0; i < 4; ++i)
+                                        for (auto& c : in[i]) std::fill(std::begin(c), std::end(c), v[i]);
+                                    for (LaneSlot& slot : node->lanes)
+                                        for (auto& out : slot.outputs)
+                                            for (double& o : out) o = kMarker;
+                                    const fractalsinfos before = w->lanes[lane].fractal;
+                                    node->eval(node.get(), lane);
+                                    bool empty = false;
+                                    for (int i = 0; i < 4; ++i) {
+                                        empty |= !std::isfinite(v[i]);
+                                        if (rule->tested[i] >= 1) empty |= v[i] >= gINFINITY;
+                                        if (rule->tested[i] == 2) empty |= v[i] <= -gINFINITY;
+                                    }
+                                    for (int l = 0; l < kLanes; ++l)
+                                        for (int o = 0; o < kMaxOutputs; ++o)
+                                            for (int k = 0; k < kBlock; ++k) {
+                                                const double r = node->lanes[l].outputs[o][k];
+                                                const bool ok = (l != lane || o >= written) ? r == kMarker
+                                                                : empty ? r == stated_empty(f->shape->type, row->id, o)
+                                                                        : std::isfinite(r);
+                                                ASSERT_TRUE(ok) << "input " << swept + 1 << " = " << x
+                                                                << ", others " << other << ": lane " << l
+                                                                << " output " << o + 1 << " is " << r
+                                                                << (empty ? " (should be empty)" : "");
+                                            }
+                                    // Drivers may leave scratch, weight sum and result; nothing else.
+                                    ASSERT_TRUE(same_settings(before, w->lanes[lane].fractal))
+                                        << "lane settings changed: input " << swept + 1 << " = " << x;
+                                }
+                    });
+                }
+            }
+        }
+    }
 }

@@ -3,43 +3,182 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/four_input/f42_components.h"
 #include "engine/core/family_shape.h"
+#include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
 
+constexpr double kPi = 3.141592653589793;
+
+// Recursion counts are whole numbers; ids 19, 21 and 22 lock them against mutation.
 constexpr ComponentRow kRows[] = {
-    KV_STUB(0, f42_add, f42_family_handler, " Complex add Z+C"),
-    KV_STUB(1, f42_mul, f42_family_handler, " Complex multiply Z*C"),
-    KV_STUB(2, f42_div, f42_family_handler, " Complex divide Z/C"),
-    KV_STUB(3, f42_maximum, f42_family_handler, " Blended Max "),
-    KV_STUB(4, f42_distdiv, f42_family_handler, " Distance divide"),
-    KV_STUB(5, f42_lerp, f42_family_handler, " Interpolate "),
-    KV_STUB(6, f42_expfield, f42_family_handler, " Exp field "),
-    KV_STUB(7, f42_ComplexMap4, f42_family_handler, " ComplexMap 4D "),
-    KV_STUB(8, f42_absmin, f42_family_handler, " Abs & minimum "),
-    KV_STUB(9, f42_rmul, f42_family_handler, " Real multiply "),
-    KV_STUB(10, f42_radiallerp, f42_family_handler, " Radial Interpolate "),
-    with_facts(KV_STUB(11, f42_facetmix, f42_family_handler, " Facet Mix "), kFactKeyframeFree2),
-    KV_STUB(12, f42_ycompare, f42_family_handler, " Y compare "),
-    KV_STUB(13, f42_DistCompare, f42_family_handler, " Distance compare "),
-    KV_STUB(14, f42_split, f42_family_handler, " Split space "),
-    KV_STUB(15, f42_MinMax, f42_family_handler, " Min <-> Max"),
-    KV_STUB(16, f42_addNormalised, f42_family_handler, " Add normalized"),
-    with_facts(KV_STUB(17, f42_mandel2, f42_family_handler, " Complex Z^2 + C "), kFactKeyframeFree1),
-    with_facts(KV_STUB(18, f42_mandel3, f42_family_handler, " Complex Z^3 + C "), kFactKeyframeFree1),
-    with_facts(KV_STUB(19, f42_mandel4, f42_family_handler, " Complex C(Z+ 1/Z) "), kFactKeyframeFree1),
-    KV_STUB(20, f42_Escher, f42_family_handler, " Escher disks"),
-    KV_STUB(21, f42_cexp, f42_family_handler, " Complex exp C e^Z "),
-    KV_STUB(22, f42_csin, f42_family_handler, " Complex C sin Z"),
-    KV_STUB(23, f42_xfzyfc, f42_family_handler, " x from Z, y from C"),
-    with_facts(KV_STUB(24, f42_rdisplace, f42_family_handler, " Mondrian displace"), kFactKeyframeFree2),
-    KV_STUB(25, f42_split_four, f42_family_handler, " Split 4"),
-    KV_STUB(26, f42_Cadd, f42_family_handler, " Complex add N*Z+C"),
-    KV_STUB(27, f42_splitAlternate, f42_family_handler, " Alternate Split "),
-    KV_STUB(28, f42_moebius, f42_family_handler, " Moebius(Z) + C "),
-    KV_STUB(29, f42_cpower, f42_family_handler, " Complex power Z^n + C "),
-    KV_STUB(30, f42_splitunitdisk, f42_family_handler, " Split Disk "),
+    {
+        .id = 0, KV_EVAL(f42_add),
+        .handler = f42_family_handler, .name = " Complex add Z+C",
+        .params = {{kScaleString.c_str(), 0.5, 2.0, 1.0}},
+    },
+    {
+        .id = 1, KV_EVAL(f42_mul),
+        .handler = f42_family_handler, .name = " Complex multiply Z*C",
+    },
+    {
+        .id = 2, KV_EVAL(f42_div),
+        .handler = f42_family_handler, .name = " Complex divide Z/C",
+    },
+    {
+        .id = 3, KV_EVAL(f42_maximum),
+        .handler = f42_family_handler, .name = " Blended Max ",
+        .params = {{"Balance ", 0.0, 1.0, 0.5}},
+    },
+    {
+        .id = 4, KV_EVAL(f42_distdiv),
+        .handler = f42_family_handler, .name = " Distance divide",
+        .params = {{kAmountString.c_str(), -1.0, 1.0, 1.0}, {kPhaseString.c_str(), -8.0, 8.0, 0.125}},
+    },
+    {
+        .id = 5, KV_EVAL(f42_lerp),
+        .handler = f42_family_handler, .name = " Interpolate ",
+        .params = {{"interpolate ", 0.0, 1.0, 0.5}},
+    },
+    {
+        .id = 6, KV_EVAL(f42_expfield),
+        .handler = f42_family_handler, .name = " Exp field ",
+        .params = {{" warp ", 0.05, 0.95, 0.5}, {kAmpString.c_str(), 1.0, 4.0, 1.0}},
+    },
+    {
+        .id = 7, KV_EVAL(f42_ComplexMap4),
+        .handler = f42_family_handler, .name = " ComplexMap 4D ",
+        .params = {{"Real ", -2.0, 2.0, 0.5}, {"Imaginary ", -2.0, 2.0, 0.0}},
+    },
+    {
+        .id = 8, KV_EVAL(f42_absmin),
+        .handler = f42_family_handler, .name = " Abs & minimum ",
+        .params = {{kAmpString.c_str(), 0.5, 2.0, 0.5}, {"Rotate B ", -kPi, kPi, 0.0}},
+        .hook = f42_absmin_hook,
+    },
+    {
+        .id = 9, KV_EVAL(f42_rmul),
+        .handler = f42_family_handler, .name = " Real multiply ",
+        .params = {{kAmpString.c_str(), 0.0, 1.0, 0.5}},
+    },
+    {
+        .id = 10, KV_EVAL(f42_radiallerp),
+        .handler = f42_family_handler, .name = " Radial Interpolate ",
+        .params = {{kAmpString.c_str(), 0.125, 4.0, 0.5}},
+    },
+    {
+        .id = 11, KV_EVAL(f42_facetmix),
+        .handler = f42_family_handler, .name = " Facet Mix ",
+        .params = {{kAmpString.c_str(), 0.125, 4.0, 2.0}, {kPhaseString.c_str(), -8.0, 8.0, 0.0}, {kFreqString.c_str(), 0.125, 2.0, 1.0}},
+        .facts = kFactKeyframeFree2,
+    },
+    {
+        .id = 12, KV_EVAL(f42_ycompare),
+        .handler = f42_family_handler, .name = " Y compare ",
+        .params = {{kOffsetString.c_str(), -kPi, kPi, 0.0}},
+    },
+    {
+        .id = 13, KV_EVAL(f42_DistCompare),
+        .handler = f42_family_handler, .name = " Distance compare ",
+    },
+    {
+        .id = 14, KV_EVAL(f42_split),
+        .handler = f42_family_handler, .name = " Split space ",
+        .params = {{kOffsetString.c_str(), -8.0, 8.0, 0.0}, {" Split angle ", -kPi, kPi, 0.0}},
+        .hook = f42_split_hook,
+    },
+    {
+        .id = 15, KV_EVAL(f42_MinMax),
+        .handler = f42_family_handler, .name = " Min <-> Max",
+        .params = {{kAmpString.c_str(), 0.5, 1.5, 1.0}, {"Min to Max ", 0.0, 1.0, 0.0}},
+    },
+    {
+        .id = 16, KV_EVAL(f42_addNormalised),
+        .handler = f42_family_handler, .name = " Add normalized",
+        .params = {{kScaleString.c_str(), -2.0, 2.0, 1.0}, {"Normalize ", 0.0, 1.0, 0.0}},
+        .hook = f42_addNormalised_hook,
+    },
+    {
+        .id = 17, KV_EVAL(f42_mandel2),
+        .handler = f42_family_handler, .name = " Complex Z^2 + C ",
+        .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}, {"Outer Slope ", -2.0, 2.0, 1.0}},
+        .facts = kFactKeyframeFree1,
+    },
+    {
+        .id = 18, KV_EVAL(f42_mandel3),
+        .handler = f42_family_handler, .name = " Complex Z^3 + C ",
+        .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}, {"Outer Slope ", -2.0, 2.0, 1.0}, {"Outer offset ", 0.0, 1.0, 0.0}},
+        .hook = f42_mandel3_hook,
+        .facts = kFactKeyframeFree1,
+    },
+    {
+        .id = 19, KV_EVAL(f42_mandel4),
+        .handler = f42_family_handler, .name = " Complex C(Z+ 1/Z) ",
+        .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}},
+        .defaults = {.lockMask = 1},
+        .facts = kFactKeyframeFree1,
+    },
+    {
+        .id = 20, KV_EVAL(f42_Escher),
+        .handler = f42_family_handler, .name = " Escher disks",
+        .params = {{kOffsetXString.c_str(), 0.0, 1.0, 0.25}, {kOffsetYString.c_str(), 0.0, 1.0, 0.0}, {kRadiusString.c_str(), 0.5, 2.0, 1.0}},
+        .hook = f42_Escher_hook,
+    },
+    {
+        .id = 21, KV_EVAL(f42_cexp),
+        .handler = f42_family_handler, .name = " Complex exp C e^Z ",
+        .params = {{kRecurseString.c_str(), 0.0, 64.0, 0.0, true}},
+        .defaults = {.lockMask = 1},
+    },
+    {
+        .id = 22, KV_EVAL(f42_csin),
+        .handler = f42_family_handler, .name = " Complex C sin Z",
+        .params = {{kRecurseString.c_str(), 0.0, 128.0, 0.0, true}, {"Outer Slope ", -2.0, 2.0, 1.0}},
+        .defaults = {.lockMask = 1},
+    },
+    {
+        .id = 23, KV_EVAL(f42_xfzyfc),
+        .handler = f42_family_handler, .name = " x from Z, y from C",
+    },
+    {
+        .id = 24, KV_EVAL(f42_rdisplace),
+        .handler = f42_family_handler, .name = " Mondrian displace",
+        .params = {{"Displacement ", 0.0, 8.0, 1.0}, {kPhaseString.c_str(), -16.0, 16.0, 0.0}, {kFreqString.c_str(), 0.0, 4.0, 1.0}},
+        .facts = kFactKeyframeFree2,
+    },
+    {
+        .id = 25, KV_EVAL(f42_split_four),
+        .handler = f42_family_handler, .name = " Split 4",
+        .params = {{kOffsetXString.c_str(), 0.0, 16.0, kPi}, {kOffsetYString.c_str(), 0.0, 16.0, kPi}},
+    },
+    {
+        .id = 26, KV_EVAL(f42_Cadd),
+        .handler = f42_family_handler, .name = " Complex add N*Z+C",
+        .params = {{"N real part ", -4.0, 4.0, 1.0}, {"N imaginary  part ", -4.0, 4.0, 0.0}},
+    },
+    {
+        .id = 27, KV_EVAL(f42_splitAlternate),
+        .handler = f42_family_handler, .name = " Alternate Split ",
+    },
+    {
+        .id = 28, KV_EVAL(f42_moebius),
+        .handler = f42_family_handler, .name = " Moebius(Z) + C ",
+        .params = {{"Angle ", -2 * kPi, 2 * kPi, 0.0}, {kScaleString.c_str(), -4.0, 4.0, 1.0}, {"Imaginary ", -2 * kPi, 2 * kPi, 0.0}},
+        .hook = f42_moebius_hook,
+    },
+    {
+        .id = 29, KV_EVAL(f42_cpower),
+        .handler = f42_family_handler, .name = " Complex power Z^n + C ",
+        .params = {{"n power exponent ", -8.0, 8.0, 0.5}},
+    },
+    {
+        .id = 30, KV_EVAL(f42_splitunitdisk),
+        .handler = f42_family_handler, .name = " Split Disk ",
+        .params = {{kRadiusString.c_str(), 0.25, 2 * kPi, 1.0}, {kOffsetXString.c_str(), -8.0, 8.0, 0.0}, {kOffsetYString.c_str(), -8.0, 8.0, 0.0}},
+        .hook = f42_splitunitdisk_hook,
+    },
     KV_STUB(31, f42_CityTextures, f42_family_handler, " City Light & Reflection #"),
 };
 

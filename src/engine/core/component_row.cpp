@@ -87,6 +87,7 @@ void AnswerFromRow(const ComponentRow& row, gfunc* node, short message, double* 
             if (s.optionMode != kLeave) node->optionMode = static_cast<uint8_t>(s.optionMode);
             if (s.modeListKind != kLeave) node->modeListKind = static_cast<uint8_t>(s.modeListKind);
             if (s.componentFlag != kLeave) node->componentFlag = static_cast<uint8_t>(s.componentFlag);
+            if (s.lockMask != kLeave) node->lockMask = static_cast<uint16_t>(s.lockMask);
             if (s.rareMutation) node->rareMutation = 1;
             for (int k = 0; k < kParams; ++k)
                 if (s.rangeClass[k]) node->rangeClass[k] = s.rangeClass[k];

@@ -34,6 +34,7 @@ struct DefaultsSpec {
     int32_t optionMode = kLeave;
     int32_t modeListKind = kLeave;
     int32_t componentFlag = kLeave;
+    int32_t lockMask = kLeave;     // parameters random mutation leaves alone
     bool rareMutation = false;     // mutation should seldom pick the component
     // Range class of each parameter (4: an integer selector); 0 leaves it to
     // the classification that follows message 6.

@@ -7,18 +7,13 @@
 #include <cmath>
 #include <string>
 
+#include "components/expected_params.h"
 #include "components/family_tables.h"
 #include "planar_fixture.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-struct ExpectedParam {
-    const char* label;  // null: the component lacks it
-    double lo, hi, def;
-    bool integer;
-};
 
 struct ExpectedRow {
     short type, id;
@@ -126,34 +121,7 @@ TEST(PlanarRows, NamesLabelsRangesDefaultsAndMessageSixAreTheLibrarys) {
         EXPECT_EQ(node->rareMutation != 0, e.rare);
         EXPECT_EQ(node->inputKind, e.inputKind);
         EXPECT_EQ(node->outputKind, e.type == kF21 ? 1 : e.type == kF22 ? 8 : 14);
-        int count = 0;
-        for (int k = 0; k < kParams; ++k)
-            if (e.p[k].label) count = k + 1;
-        EXPECT_EQ(node->paramCount, count);
-        double min[kParams], max[kParams];
-        arb_findparamrange(node, min, max);
-        for (short k = 0; k < kParams; ++k) {
-            SCOPED_TRACE(k + 1);
-            const ExpectedParam& p = e.p[k];
-            if (!p.label) {
-                EXPECT_EQ(node->params[k], -1.0);
-                continue;
-            }
-            EXPECT_EQ(node->params[k], p.def);
-            double a = 0;
-            SendHandlerMessage(node, k, &a);
-            const uint8_t* b = n.world->labelBuffer;
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 1), b[0]), p.label);
-            EXPECT_EQ(min[k], p.lo);
-            EXPECT_DOUBLE_EQ(max[k], p.hi);
-            double s[kParams] = {0.53, 0.53, 0.53};
-            double kept[kParams];
-            std::copy(node->params, node->params + kParams, kept);
-            SendHandlerMessage(node, kMsgSetFromSliders, &s[0], &s[1], &s[2]);
-            const double v = p.lo + 0.53 * (p.hi - p.lo);
-            EXPECT_DOUBLE_EQ(node->params[k], p.integer ? std::trunc(v) : v);
-            std::copy(kept, kept + kParams, node->params);
-        }
+        expect_params(node, e.p);
     }
 }
 
