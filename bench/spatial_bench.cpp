@@ -68,10 +68,12 @@ std::unique_ptr<gfunc> node_of(short id, double p1, double p2, double p3, short 
     return node;
 }
 
-void run_node(benchmark::State& state, short id, double p1, double p2, double p3) {
+// The node block by block; an f32 node's second output is copied too.
+void run_node(benchmark::State& state, short id, double p1, double p2, double p3, short type = kF31) {
     Fixture& f = fixture();
-    auto node = node_of(id, p1, p2, p3);
+    auto node = node_of(id, p1, p2, p3, type);
     LaneSlot& slot = node->lanes[0];
+    const bool two = type == kF32;
     for (auto _ : state) {
         for (int r = 0; r < kRows; ++r)
             for (int b = 0; b < kRow; b += kBlock) {
@@ -80,31 +82,15 @@ void run_node(benchmark::State& state, short id, double p1, double p2, double p3
                 slot.inputs[2] = f.zs[r] + b;
                 node->eval(node.get(), 0);
                 std::memcpy(f.out + b, slot.outputs[0], sizeof slot.outputs[0]);
-            }
-        benchmark::DoNotOptimize(f.out);
-        benchmark::ClobberMemory();
-    }
-}
-
-// The two outputs of an f32 node.
-void run_node2(benchmark::State& state, short id, double p1, double p2, double p3) {
-    Fixture& f = fixture();
-    auto node = node_of(id, p1, p2, p3, kF32);
-    LaneSlot& slot = node->lanes[0];
-    for (auto _ : state) {
-        for (int r = 0; r < kRows; ++r)
-            for (int b = 0; b < kRow; b += kBlock) {
-                slot.inputs[0] = f.xs + b;
-                slot.inputs[1] = f.ys[r] + b;
-                slot.inputs[2] = f.zs[r] + b;
-                node->eval(node.get(), 0);
-                std::memcpy(f.out + b, slot.outputs[0], sizeof slot.outputs[0]);
-                std::memcpy(f.out2 + b, slot.outputs[1], sizeof slot.outputs[1]);
+                if (two) std::memcpy(f.out2 + b, slot.outputs[1], sizeof slot.outputs[1]);
             }
         benchmark::DoNotOptimize(f.out);
         benchmark::DoNotOptimize(f.out2);
         benchmark::ClobberMemory();
     }
+}
+void run_node2(benchmark::State& state, short id, double p1, double p2, double p3) {
+    run_node(state, id, p1, p2, p3, kF32);
 }
 
 // formula(x, y, z, &x', &y').
@@ -122,13 +108,7 @@ void run_inline2(benchmark::State& state, F formula) {
 
 template <typename F>
 void run_inline(benchmark::State& state, F formula) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        for (int r = 0; r < kRows; ++r)
-            for (int i = 0; i < kRow; ++i) f.out[i] = formula(f.xs[i], f.ys[r][i], f.zs[r][i]);
-        benchmark::DoNotOptimize(f.out);
-        benchmark::ClobberMemory();
-    }
+    run_inline2(state, [&](double x, double y, double z, double* o, double*) { *o = formula(x, y, z); });
 }
 
 fractalsinfos* lane0() { return &fixture().world->lanes[0].fractal; }

@@ -147,17 +147,31 @@ int fpZMFdisplace(fractalsinfos* fi, double x, double y, double, double param, d
     return 0;
 }
 
-int fpSierradisplace(fractalsinfos* fi, double x, double y, double z, double param, double* scalar, double amp,
-                     short octave, vec2* out) {
+namespace {
+
+// Steps shared by the rocky and ridged bases: the start values, then the
+// Perlin vector of amplitude param + offset and its shaped third channel.
+// Returns false after writing the start values of octave −1.
+bool ridged_vector(fractalsinfos* fi, double x, double y, double z, double param, double offset, double* scalar,
+                   short octave, vec2* out, Vec3* n) {
     if (octave < 0) {
         out->x = out->y = 0.08;
         *scalar = 0.0;
-        return 0;
+        return false;
     }
-    const Vec3 n = perlin3(fi, x, y, z, param + 3.0, true);
-    const double c = shaped_channel(n.c);
-    const double e = c / 8.0;
-    const double U = rounded_abs_half(8.0 * n.u), V = rounded_abs_half(8.0 * n.v), C = rounded_abs_half(c);
+    *n = perlin3(fi, x, y, z, param + offset, true);
+    n->c = shaped_channel(n->c);
+    return true;
+}
+
+}  // namespace
+
+int fpSierradisplace(fractalsinfos* fi, double x, double y, double z, double param, double* scalar, double amp,
+                     short octave, vec2* out) {
+    Vec3 n;
+    if (!ridged_vector(fi, x, y, z, param, 3.0, scalar, octave, out, &n)) return 0;
+    const double e = n.c / 8.0;
+    const double U = rounded_abs_half(8.0 * n.u), V = rounded_abs_half(8.0 * n.v), C = rounded_abs_half(n.c);
     weighted_octave((U - 0.25) * e, (V - 0.25) * e, C - 0.25, param + 0.5, 0.25 - 0.15 * param, 0.02 * param, scalar,
                     amp, octave, out);
     return 0;
@@ -165,19 +179,14 @@ int fpSierradisplace(fractalsinfos* fi, double x, double y, double z, double par
 
 int fpBridgeddisplace(fractalsinfos* fi, double x, double y, double z, double param, double* scalar, double amp,
                       short octave, vec2* out) {
-    if (octave < 0) {
-        out->x = out->y = 0.08;
-        *scalar = 0.0;
-        return 0;
-    }
-    const Vec3 n = perlin3(fi, x, y, z, param + 2.0, true);
-    const double c = shaped_channel(n.c);
+    Vec3 n;
+    if (!ridged_vector(fi, x, y, z, param, 2.0, scalar, octave, out, &n)) return 0;
     const auto ridge = [](double v) {
         const double r = 1.0 - std::fabs(v);
         return soft_cap(r >= 0.0 ? r * r : 0.0);
     };
     const double ru = ridge(n.u), rv = ridge(n.v);
-    weighted_octave(c * ru, c * rv, ru + rv, 0.95 * param + 0.25, 0.25 - 0.24 * param, 0.01 * param, scalar, amp,
+    weighted_octave(n.c * ru, n.c * rv, ru + rv, 0.95 * param + 0.25, 0.25 - 0.24 * param, 0.01 * param, scalar, amp,
                     octave, out);
     return 0;
 }

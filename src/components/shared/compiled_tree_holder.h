@@ -5,7 +5,6 @@
 // pass bound.
 #pragma once
 
-#include "components/shared/empty_sample.h"
 #include "engine/core/node.h"
 
 struct HolderShape {
@@ -47,15 +46,13 @@ bool holder_run(gfunc* node, short lane, const HolderShape& shape);
 // The inner tree's output array c (0-based) of the lane, or null.
 const double* holder_output(const gfunc* node, short lane, int c);
 
-// A value that must not leave a holder as NaN or ±∞.
-inline double holder_kept(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
-
-// From start s towards the inner result t by w (1 takes t whole); an empty
-// start reaches only a target taken whole.
-inline double holder_blend(double s, double t, double w) {
-    if (is_empty_sample(s)) return w == 1.0 ? holder_kept(t) : gINFINITY;
-    return holder_kept(s + w * (t - s));
-}
+// The two-output holders' block once the inner tree is ready: when the inner
+// tree reads the holder's outputs and no outer loop redirects the lane, the
+// holder's first `copied` inputs are copied into its outputs first; then
+// passes 0..last each move (x', y') towards the inner tree's first two
+// outputs by w, from the outputs (fed back) or from the inputs. An empty
+// inner x gives an empty x' and the inner y unblended.
+void holder_blend_passes(gfunc* node, short lane, int last, double w, int copied);
 
 // The planar holders' calls.
 inline void planar_holder_compile(gfunc* node) { holder_compile(node, kPlanarHolder); }

@@ -197,42 +197,11 @@ double holder_weight(const gfunc* node) {
 }  // namespace
 
 void f32_recurtree(gfunc* node, short lane) {
-    LaneSlot& slot = node->lanes[lane];
-    const int n = block_length(node);
-    const double* xs = slot.inputs[0];
-    const double* ys = slot.inputs[1];
-    double* ox = slot.outputs[0];
-    double* oy = slot.outputs[1];
     if (!holder_ready(node, lane)) {
         spatial_copy<2>(node, lane);
         return;
     }
-    const smalltree* inner = node->innerTree;
-    const bool feedback = inner->holderFeedFlag == 1;
-    // A lane whose inputs an outer loop has redirected keeps what it holds.
-    if (feedback && inner->redirectMarks[lane] == 0) {
-        for (int c = 0; c < 3; ++c)
-            for (int k = 0; k < n; ++k) slot.outputs[c][k] = holder_kept(slot.inputs[c][k]);
-    }
-    const double w = holder_weight(node);
-    const int last = holder_last_pass(node, kF32Holder.passBound);
-    const double* t1 = inner->channels[lane][0];
-    const double* t2 = inner->channels[lane][1] ? inner->channels[lane][1] : t1;
-    for (int r = 0; r <= last; ++r) {
-        holder_pass(node, lane, r);
-        for (int k = 0; k < n; ++k) {
-            if (is_empty_sample(t1[k])) {
-                ox[k] = gINFINITY;
-                oy[k] = holder_kept(t2[k]);
-            } else if (feedback) {
-                ox[k] = holder_blend(ox[k], t1[k], w);
-                oy[k] = holder_blend(oy[k], t2[k], w);
-            } else {
-                ox[k] = holder_blend(xs[k], t1[k], w);
-                oy[k] = holder_blend(ys[k], t2[k], w);
-            }
-        }
-    }
+    holder_blend_passes(node, lane, holder_last_pass(node, kF32Holder.passBound), holder_weight(node), 3);
 }
 
 // Message 7 clamps Blend and Recursion into 0..32 (NaN → 0) and wires the

@@ -23,5 +23,11 @@ inline void f32_loop(gfunc* node, short lane, F&& f) {
 inline bool f32_block_z(const gfunc* node) { return node->inputModes[2] == kInputUniform; }
 inline double f32_first_z(const gfunc* node, short lane) { return node->lanes[lane].inputs[2][0]; }
 
+// The point passed on unchanged.
+inline void f32_pass(double x, double y, double* o) {
+    o[0] = x;
+    o[1] = y;
+}
+
 // An angle that must not carry a NaN or an infinity into a sine: 0 then.
 inline double finite_angle(double t) { return is_non_finite_sample(t) ? 0.0 : t; }

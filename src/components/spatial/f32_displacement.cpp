@@ -200,11 +200,7 @@ void f32_zmultifractal(gfunc* node, short lane) {
     const double limit = 0.5 * ln.L;
     const FPProcV2 proc = basis_of(node, fpZMFdisplace);
     f32_loop(node, lane, [&](double x, double y, double z, double* o) {
-        if (!(z > 0.0)) {
-            o[0] = x;
-            o[1] = y;
-            return;
-        }
+        if (!(z > 0.0)) return f32_pass(x, y, o);
         const double m = z > 1.0 ? w.w1 : w.w1 * z;
         const vec2 v = accumulated(ln.fi, proc, x, y, 0.0, z, p2, w.w3, limit, 0.5);
         o[0] = x + m * v.x;
@@ -223,11 +219,7 @@ void f32_zmultiperlin(gfunc* node, short lane) {
     f32_loop(node, lane, [&](double x, double y, double z, double* o) {
         const double zp = std::max(z, 0.0);
         const double m = w.w1 * zp;
-        if (!(m > 0.0)) {
-            o[0] = x;
-            o[1] = y;
-            return;
-        }
+        if (!(m > 0.0)) return f32_pass(x, y, o);
         double limit = w.w2 * std::exp2(zp);
         if (limit >= ln.L) limit = ln.L;
         const vec2 v = accumulated(ln.fi, proc, x + W / 2.0, y, W / 2.0, z / 8.0, 0.0, w.w3, limit, 0.5);
@@ -255,19 +247,26 @@ void f32_multiperlin_hook(gfunc* node, short message, double*, double*, double*)
 }
 
 // " Ridged Fractal displace" and " MultiFractal displace": vector multifractals.
-void f32_ridgedfractal(gfunc* node, short lane) {
+namespace {
+
+// The point moved by a vector multifractal of the member's gain and mix.
+void vector_multifractal(gfunc* node, short lane, VectorNoiseProc3D own, double gain, double mix) {
     const DisplaceWork w = work(node);
-    const double p2 = node->params[1];
     const Lane ln = lane_of(node, lane);
     LaneSettingsGuard guard(*ln.fi);
-    const VectorNoiseProc3D proc = basis_of(node, fp3dRidged);
+    const VectorNoiseProc3D proc = basis_of(node, own);
     f32_loop(node, lane, [&](double x, double y, double z, double* o) {
         vec3 v{0.0, 0.0, 0.0};
-        Multifractal3DVector_procptr(ln.fi, proc, x, y, z, w.w3, ln.L, w.w1, 0.0, w.w2 + 0.35, 1.0 - 0.4 * p2,
-                                     w.w4, &v);
+        Multifractal3DVector_procptr(ln.fi, proc, x, y, z, w.w3, ln.L, w.w1, 0.0, gain, mix, w.w4, &v);
         o[0] = x + v.x;
         o[1] = y + v.y;
     });
+}
+
+}  // namespace
+
+void f32_ridgedfractal(gfunc* node, short lane) {
+    vector_multifractal(node, lane, fp3dRidged, work(node).w2 + 0.35, 1.0 - 0.4 * node->params[1]);
 }
 
 void f32_ridgedfractal_hook(gfunc* node, short message, double*, double*, double*) {
@@ -283,17 +282,7 @@ void f32_ridgedfractal_hook(gfunc* node, short message, double*, double*, double
 }
 
 void f32_multifractal(gfunc* node, short lane) {
-    const DisplaceWork w = work(node);
-    const double p2 = node->params[1];
-    const Lane ln = lane_of(node, lane);
-    LaneSettingsGuard guard(*ln.fi);
-    const VectorNoiseProc3D proc = basis_of(node, f32mfractal);
-    f32_loop(node, lane, [&](double x, double y, double z, double* o) {
-        vec3 v{0.0, 0.0, 0.0};
-        Multifractal3DVector_procptr(ln.fi, proc, x, y, z, w.w3, ln.L, w.w1, 0.0, 0.5, 1.0 - p2, w.w4, &v);
-        o[0] = x + v.x;
-        o[1] = y + v.y;
-    });
+    vector_multifractal(node, lane, f32mfractal, 0.5, 1.0 - node->params[1]);
 }
 
 void f32_multifractal_hook(gfunc* node, short message, double*, double*, double*) {

@@ -13,6 +13,7 @@
 #include "noise/facet_spaces.h"
 #include "noise/kv_tables.h"
 #include "noise/value_noise.h"
+#include "platform/numeric.h"
 
 namespace {
 
@@ -46,13 +47,6 @@ struct WebWork {
 struct WipeWork {
     double w1, w2, w3, divisor;  // (p1 − 2)·0.75, |p2|, 0.25 or 3, p3 kept off 0
 };
-
-// A divisor no slider keeps off zero: magnitude at least 1e−5, sign kept,
-// 0 and NaN → +1e−5.
-double guarded_divisor(double v) {
-    if (v >= 1e-5 || v <= -1e-5) return v;
-    return v < 0.0 ? -1e-5 : 1e-5;
-}
 
 }  // namespace
 
@@ -176,11 +170,7 @@ void f32_ripples(gfunc* node, short lane) {
     const double p1 = node->params[0], p2 = node->params[1], p3 = node->params[2];
     const KVtables* tb = tables_of(node);
     f32_loop(node, lane, [=](double x, double y, double z, double* o) {
-        if (!(z > 0.0)) {
-            o[0] = x;
-            o[1] = y;
-            return;
-        }
+        if (!(z > 0.0)) return f32_pass(x, y, o);
         const double r = std::sqrt(x * x + y * y);
         const double phi = finite_angle(r * p1 * kPi + p3);
         o[0] = x + TableSin(tb, phi) * p2 * z;
@@ -196,11 +186,7 @@ void f32_rwaves(gfunc* node, short lane) {
     const double q = 0.309 * w.w1;
     const KVtables* tb = tables_of(node);
     f32_loop(node, lane, [=](double x, double y, double z, double* o) {
-        if (!(z > 0.0)) {
-            o[0] = x;
-            o[1] = y;
-            return;
-        }
+        if (!(z > 0.0)) return f32_pass(x, y, o);
         constexpr double c = 0.9925, s = 0.1218;
         double u = w.w4 * x + q * y;
         double v = q * x - w.w4 * y;
@@ -339,5 +325,5 @@ void f32_zwipe_hook(gfunc* node, short message, double*, double*, double*) {
     w->w1 = (node->params[0] - 2.0) * 0.75;
     w->w2 = std::fabs(p2);
     w->w3 = p2 > 0.0 ? 0.25 : 3.0;
-    w->divisor = guarded_divisor(node->params[2]);
+    w->divisor = floored_divisor(node->params[2]);
 }

@@ -80,6 +80,14 @@ struct Row {
     Reference ref;
 };
 
+// " Rocky Fractal displace" and " Balanced Ridged displace" differ only in their basis.
+const Reference rocky_and_ridged = [](const fractalsinfos& fi, const KVtables*, double p1, double p2, double p3,
+                                      double x, double y, double z, double L, double) {
+    const double w1 = 2 * p1 / cap(p3, 1e-5), w3 = p3 / 4;
+    const vec2 o = drive2(fi, x, y, z, 0, p2, w3, 0.5 * L, 0.55);
+    return Pair{x + w1 * o.x, y + w1 * o.y};
+};
+
 const Row kRows[] = {
     {30, 1.5, 0.3, 3, 0.7, -0.4, 1.3, false,
      [](const fractalsinfos& fi, const KVtables*, double p1, double p2, double p3, double x, double y, double z,
@@ -88,20 +96,8 @@ const Row kRows[] = {
          const vec2 o = drive2(fi, x, y, z, 0, p2, w3, 0.4 * L, 0.5);
          return Pair{x + w1 * o.x, y + w1 * o.y};
      }},
-    {40, 1.5, 0.3, 3, 0.7, -0.4, 1.3, false,
-     [](const fractalsinfos& fi, const KVtables*, double p1, double p2, double p3, double x, double y, double z,
-        double L, double) {
-         const double w1 = 2 * p1 / cap(p3, 1e-5), w3 = p3 / 4;
-         const vec2 o = drive2(fi, x, y, z, 0, p2, w3, 0.5 * L, 0.55);
-         return Pair{x + w1 * o.x, y + w1 * o.y};
-     }},
-    {34, 1.5, 0.3, 3, 0.7, -0.4, 1.3, false,
-     [](const fractalsinfos& fi, const KVtables*, double p1, double p2, double p3, double x, double y, double z,
-        double L, double) {
-         const double w1 = 2 * p1 / cap(p3, 1e-5), w3 = p3 / 4;
-         const vec2 o = drive2(fi, x, y, z, 0, p2, w3, 0.5 * L, 0.55);
-         return Pair{x + w1 * o.x, y + w1 * o.y};
-     }},
+    {40, 1.5, 0.3, 3, 0.7, -0.4, 1.3, false, rocky_and_ridged},
+    {34, 1.5, 0.3, 3, 0.7, -0.4, 1.3, false, rocky_and_ridged},
     {29, 1.5, 0.3, 3, 0.7, -0.4, 1.3, false,
      [](const fractalsinfos& fi, const KVtables*, double p1, double p2, double p3, double x, double y, double z,
         double L, double) {
