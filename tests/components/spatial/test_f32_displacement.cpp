@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
 #include "components/family_tables.h"
+#include "components/render_fixture.h"
+#include "engine/core/world_tables.h"
 #include "noise/accumulating_drivers.h"
 #include "noise/displacement_bases.h"
 #include "noise/gradient_noise.h"
 #include "noise/octave_drivers.h"
+#include "platform/c_random.h"
 #include "spatial_fixture.h"
 
 namespace {
@@ -320,6 +324,36 @@ TEST(F32Displacement, BubblesLeaveTheLaneRotationAsTheyFoundIt) {
     const Pair other = eval2(bubbles, 0.3, 0.4, 1.1, 7);
     EXPECT_EQ(other.x, b1.x);
     EXPECT_EQ(other.y, b1.y);
+}
+
+// A cliff evaluated before the bubbles on each lane, and a son of both: were
+// the bubbles to leave the rotation off, the cliff's later blocks on a lane
+// would differ from its first, and the picture with the band count and run.
+TEST(F32Displacement, ARenderWithBubblesIsTheSameAtOneAndEightBandsAndTwice) {
+    const int bands = KV_RenderBands();
+    TestWorld w;
+    evalfix::init_world(w.get());
+    KV_srandom(7778);
+    arb_init_Tables(w.get());
+    for (LaneRecord& lane : w->lanes) {
+        lane.fractal.octaves = 16;
+        lane.fractal.tables = &w->tables;
+        lane.pixelScale = 64;
+        Korvane_DefaultFractGlobals(&lane.fractal);
+    }
+    gfunc* cliff = bound_component(w.get(), kF32, 30, 0, {}, {6, 7, 8});
+    cliff->params[0] = 2.0;
+    gfunc* bubbles = bound_component(w.get(), kF32, 32, 0, {}, {6, 7, 8});
+    bound_component(w.get(), kF32, 22, 1, {cliff, cliff, bubbles}, {1, 2, 1});
+    const std::vector<uint8_t> one = render_bands(w.get(), 1);
+    const std::vector<uint8_t> eight = render_bands(w.get(), 8);
+    const std::vector<uint8_t> again = render_bands(w.get(), 8);
+    EXPECT_EQ(one, eight);
+    EXPECT_EQ(eight, again);
+    int distinct = 0;
+    for (size_t i = 4; i < one.size(); i += 4) distinct += std::memcmp(&one[i], &one[i - 4], 4) != 0;
+    EXPECT_GT(distinct, 100);
+    KV_SetRenderBands(bands);
 }
 
 // ---------------------------------------------------------------------------
