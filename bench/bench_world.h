@@ -3,6 +3,11 @@
 // set up as a render band sets it (pixel scale, 16 octaves, fractal globals).
 #pragma once
 
+#include <cstring>
+#include <memory>
+
+#include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
 #include "engine/core/world_tables.h"
@@ -21,3 +26,43 @@ inline void prepare_bench_world(sfuncSystem* world, double pixelScale) {
         Korvane_DefaultFractGlobals(&lane.fractal);
     }
 }
+
+// A node of the world bound to (type, id), with p2 set when given, prepared,
+// its inputs read sample by sample.
+inline std::unique_ptr<gfunc> bench_node(sfuncSystem* world, short type, short id, const double* p2 = nullptr) {
+    auto node = std::make_unique<gfunc>();
+    node->world = world;
+    node->tree = world;
+    setFunc(node.get(), type, id, 0);
+    if (p2) node->params[1] = *p2;
+    SendHandlerMessage(node.get(), kMsgPrepare);
+    node->inputModes[0] = node->inputModes[1] = kInputVarying;
+    return node;
+}
+
+// The points of the planar node-versus-inline benchmarks: kRows rows of kRow
+// samples, x across −4..4 and one y per row, and the outputs kept per row.
+struct PlanarBenchRows {
+    static constexpr int kRow = 512;
+    static constexpr int kRows = 4;
+    alignas(64) double xs[kRow];
+    alignas(64) double ys[kRows][kRow];
+    alignas(64) double out[kMaxOutputs][kRow];
+    PlanarBenchRows() {
+        for (int i = 0; i < kRow; ++i) xs[i] = (i - kRow / 2) * (8.0 / kRow) + 0.001;
+        for (int r = 0; r < kRows; ++r)
+            for (int i = 0; i < kRow; ++i) ys[r][i] = r * 0.731 - 1.3;
+    }
+    // The node's evaluation over every row, block by block on lane 0, its
+    // first `outputs` outputs copied into out.
+    void eval_rows(gfunc* node, int outputs) {
+        LaneSlot& slot = node->lanes[0];
+        for (int r = 0; r < kRows; ++r)
+            for (int b = 0; b < kRow; b += kBlock) {
+                slot.inputs[0] = xs + b;
+                slot.inputs[1] = ys[r] + b;
+                node->eval(node, 0);
+                for (int c = 0; c < outputs; ++c) std::memcpy(out[c] + b, slot.outputs[c], sizeof slot.outputs[c]);
+            }
+    }
+};

@@ -2,7 +2,9 @@
 // block by block over rows of samples, against the same primitive and driver
 // calls written inline over the same points, in the same run.
 //
-// Target: each node at most 1.1 times slower than its inline loop (ratio ≥ 0.91).
+// Target: each node at most 1.1 times slower than its inline loop (ratio ≥ 0.91);
+// the nodes whose basis has an eight-sample driver form run it, so they beat
+// the scalar driver inline: `fractal_noise_node_vs_scalar_driver` ≥ 1.6.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,37 +24,18 @@
 
 namespace {
 
-constexpr int kRow = 512;
-constexpr int kRows = 4;
 constexpr double kPixelScale = 256.0;
 
-struct Fixture {
+struct Fixture : PlanarBenchRows {
     std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
-    alignas(64) double xs[kRow];
-    alignas(64) double ys[kRows][kRow];
-    alignas(64) double out[kRow];
-    Fixture() {
-        prepare_bench_world(world.get(), kPixelScale);
-        for (int i = 0; i < kRow; ++i) xs[i] = (i - kRow / 2) * (8.0 / kRow) + 0.001;
-        for (int r = 0; r < kRows; ++r)
-            for (int i = 0; i < kRow; ++i) ys[r][i] = r * 0.731 - 1.3;
-    }
+    Fixture() { prepare_bench_world(world.get(), kPixelScale); }
 };
 Fixture& fixture() {
     static Fixture f;
     return f;
 }
 
-std::unique_ptr<gfunc> node_of(short id) {
-    Fixture& f = fixture();
-    auto node = std::make_unique<gfunc>();
-    node->world = f.world.get();
-    node->tree = f.world.get();
-    setFunc(node.get(), kF21, id, 0);
-    SendHandlerMessage(node.get(), kMsgPrepare);
-    node->inputModes[0] = node->inputModes[1] = kInputVarying;
-    return node;
-}
+std::unique_ptr<gfunc> node_of(short id) { return bench_node(fixture().world.get(), kF21, id); }
 
 // The frequency of p3 in the node's option mode (c·P, or 1/(50·P)).
 double frequency(const gfunc* node, double c) {
@@ -63,15 +46,8 @@ double frequency(const gfunc* node, double c) {
 void run_node(benchmark::State& state, short id) {
     Fixture& f = fixture();
     auto node = node_of(id);
-    LaneSlot& slot = node->lanes[0];
     for (auto _ : state) {
-        for (int r = 0; r < kRows; ++r)
-            for (int b = 0; b < kRow; b += kBlock) {
-                slot.inputs[0] = f.xs + b;
-                slot.inputs[1] = f.ys[r] + b;
-                node->eval(node.get(), 0);
-                std::memcpy(f.out + b, slot.outputs[0], sizeof slot.outputs[0]);
-            }
+        f.eval_rows(node.get(), 1);
         benchmark::DoNotOptimize(f.out);
         benchmark::ClobberMemory();
     }
@@ -81,8 +57,8 @@ template <typename F>
 void run_inline(benchmark::State& state, F formula) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        for (int r = 0; r < kRows; ++r)
-            for (int i = 0; i < kRow; ++i) f.out[i] = formula(f.xs[i], f.ys[r][i]);
+        for (int r = 0; r < Fixture::kRows; ++r)
+            for (int i = 0; i < Fixture::kRow; ++i) f.out[0][i] = formula(f.xs[i], f.ys[r][i]);
         benchmark::DoNotOptimize(f.out);
         benchmark::ClobberMemory();
     }
@@ -181,6 +157,7 @@ BENCHMARK(BM_MultiPerlinInline);
 int main(int argc, char** argv) {
     return run_and_report_ratios(argc, argv,
                                  {{"fractal_noise_node_vs_inline", "BM_FractalNoiseNode", "BM_FractalNoiseInline"},
+                                  {"fractal_noise_node_vs_scalar_driver", "BM_FractalNoiseNode", "BM_FractalNoiseInline"},
                                   {"crystal_noise_node_vs_inline", "BM_CrystalNoiseNode", "BM_CrystalNoiseInline"},
                                   {"multifractal_noise_node_vs_inline", "BM_MultiFractalNode", "BM_MultiFractalInline"},
                                   {"ridged_fractal_node_vs_inline", "BM_RidgedFractalNode", "BM_RidgedFractalInline"},

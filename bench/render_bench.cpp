@@ -5,7 +5,8 @@
 // time over N bands' time), `ratio render_efficiency` (speedup ÷ N) and
 // `ratio eval_overhead` (one-band render of a trivial tree ÷ the plain fill)
 // and, to read the scaling against, `ratio machine_efficiency`: plain
-// arithmetic split over N threads, its speedup ÷ N.
+// arithmetic split over N threads, its speedup ÷ N, and
+// `ratio render_vs_machine_scaling`: render_efficiency ÷ machine_efficiency.
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
@@ -200,9 +201,11 @@ int main(int argc, char** argv) {
     std::printf("ratio render_speedup: %.3f\n", speedup);
     std::printf("ratio render_efficiency: %.3f\n", speedup / n);
     std::printf("ratio eval_overhead: %.3f\n", t["BM_TrivialTreeRender/real_time"] / t["BM_PlainFill/real_time"]);
-    if (t.count("BM_SpinOneThread/real_time") && t.count("BM_SpinNThreads/real_time"))
-        std::printf("ratio machine_efficiency: %.3f\n",
-                    t["BM_SpinOneThread/real_time"] / t["BM_SpinNThreads/real_time"] / n);
+    if (t.count("BM_SpinOneThread/real_time") && t.count("BM_SpinNThreads/real_time")) {
+        const double machine = t["BM_SpinOneThread/real_time"] / t["BM_SpinNThreads/real_time"] / n;
+        std::printf("ratio machine_efficiency: %.3f\n", machine);
+        std::printf("ratio render_vs_machine_scaling: %.3f\n", speedup / n / machine);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -114,10 +114,10 @@ bool check_output(const RenderToolOptions& o, std::string* error) {
     return true;
 }
 
-// The progress of the running render; band 0's check is its only caller.
+// The progress of the running render; the render's abort check is its only caller.
 RenderProgress* gProgress = nullptr;
 
-// Band 0 reports its rows while it renders (every 64 rows with antialias and for heights).
+// The render reports its progress as the rows' worth of pieces done, every 64 rows, on every render path.
 int report_progress(renderjob* job, int row) {
     const int rows = std::max<int>(job->rowEnd, 1);
     if (gProgress) gProgress->report(row * 100 / rows);

@@ -132,3 +132,92 @@ double LABTXT_CityBblock(const KVtables* t, int32_t i, int32_t j, double, int16_
     }
     return v;
 }
+
+double LABTXT_Hmaze(const KVtables* t, int32_t i, int32_t j, double, int16_t* code) {
+    *code = 0;
+    const uint32_t r = block_perm(t, i, j, 1) % 3;
+    const bool same_parity = ((i ^ j) & 1) == 0;
+    if (r == 0 && same_parity) *code = 1;
+    else if (r == 1 && (i & 1) == 0) *code = 2;
+    else if (r == 2 && (j & 1) == 0) *code = 3;
+    return *code ? 1.0 : 0.0;
+}
+
+namespace {
+
+inline double lit(vec4* colour, double r, double g, double b) {
+    colour->x = r, colour->y = g, colour->z = b;
+    return 1.0;
+}
+inline double dark(vec4* colour, double r, double g, double b) {
+    colour->x = r, colour->y = g, colour->z = b;
+    return 0.0;
+}
+// A point of a 4 × 4 block is inner when both its places are 1 or 2.
+inline bool inner_point(int32_t i, int32_t j) {
+    return ((i & 3) == 1 || (i & 3) == 2) && ((j & 3) == 1 || (j & 3) == 2);
+}
+inline bool odd_point(int32_t i, int32_t j) { return (i & 1) && (j & 1); }
+
+}  // namespace
+
+double LABTXT_lightmaze(const KVtables* t, int32_t i, int32_t j, vec4* colour) {
+    const bool odd = odd_point(i, j), inner = inner_point(i, j);
+    bool on = false;
+    double r = 0, g = 0, b = 0;
+    switch (block_perm(t, i, j, 2) & 7) {
+    case 0: on = inner && (j & 3) == 1, b = 1; break;
+    case 1: on = inner && (i & 3) == 1, b = 1; break;
+    case 2: on = odd, g = 1; break;
+    case 3: on = odd, r = 1; break;
+    case 4: on = inner && odd, r = g = b = 1; break;
+    case 5: on = (i & 3) == 1 && (j & 1), r = g = 1; break;
+    case 6: on = (j & 3) == 1 && (i & 1), r = g = 1; break;
+    default: break;
+    }
+    return on ? lit(colour, r, g, b) : dark(colour, 0.0, 0.1, 0.2);
+}
+
+double LABTXT_lmaze1(const KVtables* t, int32_t i, int32_t j, vec4* colour) {
+    const bool row = (j & 3) == 1, column = (i & 3) == 1, inner = inner_point(i, j);
+    bool on = false;
+    double r = 0, g = 0, b = 0;
+    switch (block_perm(t, i, j, 2) & 7) {
+    case 0: on = row, r = 1; break;
+    case 1: on = column, r = 1; break;
+    case 2: on = row, g = 1; break;
+    case 3: on = column, g = 1; break;
+    case 4: on = row || column, r = 1; break;
+    case 5: on = row || column, g = 1; break;
+    case 6: on = !inner, b = 1; break;
+    default: on = inner, r = g = b = 0.5; break;
+    }
+    return on ? lit(colour, r, g, b) : dark(colour, 0.0, 0.0, 0.0);
+}
+
+double LABTXT_lmaze2(const KVtables* t, int32_t i, int32_t j, vec4* colour) {
+    // The block hash with i and j exchanged.
+    const uint32_t k = block_perm(t, j, i, 2);
+    const bool odd = odd_point(i, j);
+    switch (k & 7) {
+    case 0:
+        return ((i ^ j) & 1) == 0 ? lit(colour, 1, 1, 0) : dark(colour, 0, 0, 0);
+    case 1:
+        return odd || (i & 3) < 2 ? lit(colour, 1, 0, 0) : dark(colour, 0, 0, 0);
+    case 2:
+        return odd || (j & 3) < 2 ? lit(colour, 0, 1, 0) : dark(colour, 0, 0, 0);
+    case 3:
+    case 4:
+        // Orange in the first 400 hashes, red above (the highest ones too).
+        if (!odd) return dark(colour, 0, 0, 0);
+        return k < 400 ? lit(colour, 1, 0.5, 0) : lit(colour, 1, 0, 0);
+    default: {
+        const uint32_t h = jitter_perm(t, jitter_hash(t, j, i));
+        if (h < 200) return lit(colour, 1, 1, 0);
+        if (h < 400) return lit(colour, 1, 0, 0);
+        if (h < 600) return lit(colour, 0, 0.9, 1);
+        if (h < 650) return lit(colour, 1, 0.6, 0);
+        return lit(colour, 0, 0, 0.8);
+    }
+    }
+}

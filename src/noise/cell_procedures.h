@@ -36,3 +36,16 @@ double LABTXT_omazeA(const KVtables* t, int32_t i, int32_t j, double param, int1
 // A city plan: streets every 16 points, building blocks of 8 × 8. code may
 // be null. param is unused.
 double LABTXT_CityBblock(const KVtables* t, int32_t i, int32_t j, double param, int16_t* code);
+
+// The hexagonal maze: path points (1.0) by the class h mod 3 of the hash
+// H(i >> 1, j >> 1), with codes 1 to 3 by class; walls 0.0 with code 0.
+// param is unused.
+double LABTXT_Hmaze(const KVtables* t, int32_t i, int32_t j, double param, int16_t* code);
+
+// The LED patterns: lit (1.0) or dark (0.0) lattice points on 4 × 4 blocks,
+// each block drawing one of eight patterns by its hash. The colour is a
+// fraction 0..1 per channel; each procedure first gives the point its dark
+// colour, so nothing earlier shows through.
+double LABTXT_lightmaze(const KVtables* t, int32_t i, int32_t j, vec4* colour);
+double LABTXT_lmaze1(const KVtables* t, int32_t i, int32_t j, vec4* colour);
+double LABTXT_lmaze2(const KVtables* t, int32_t i, int32_t j, vec4* colour);

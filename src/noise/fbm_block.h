@@ -1,6 +1,6 @@
 // The fBm of fractal3D_procptr over eight samples for a basis fixed at
-// compile time. The octave count, frequencies, amplitudes and fades do not
-// depend on the point, so the eight samples share one octave loop and each
+// compile time, and the 2D drivers in the same way. The octave count,
+// frequencies, amplitudes and fades do not depend on the point, so the eight samples share one octave loop and each
 // octave is one block call of the basis. Bit-identical to eight calls of
 // fractal3D_procptr with the basis's scalar procedure.
 #pragma once
@@ -10,23 +10,19 @@
 #include "noise/block_lattice.h"
 #include "noise/octave_drivers.h"
 
-template <typename Basis>
-[[gnu::always_inline]] inline void fractal3D_block(fractalsinfos* fi, const double* x, const double* y, const double* z,
-                                                   double f, double limit, double amp, double shift, double gain,
-                                                   double* out) {
+// The octave loop of the fBm forms: octave(shift, f, v) fills v with the
+// basis at the eight points moved by shift and scaled by f.
+template <typename Octave>
+[[gnu::always_inline]] inline void fbm_block(fractalsinfos* fi, double f, double limit, double amp, double shift,
+                                             double gain, double* out, Octave octave) {
     const double lacunarity = fi->lacunarity, divisor = fi->bandlimit, shiftmul = fi->shiftmul;
     const int octaves = fi->octaves;
     alignas(64) double sum[kBlockSamples] = {};
-    alignas(64) double px[kBlockSamples], py[kBlockSamples], pz[kBlockSamples], v[kBlockSamples];
+    alignas(64) double v[kBlockSamples];
     if (!(f > limit * lacunarity) && octaves >= 1) {
         for (int k = 0;;) {
             if (std::fabs(amp) < kAmpThreshold) break;
-            for (int s = 0; s < kBlockSamples; ++s) {
-                px[s] = (x[s] + shift) * f;
-                py[s] = y[s] * f;
-                pz[s] = z[s] * f;
-            }
-            Basis::eval(fi->tables, px, py, pz, v);
+            octave(shift, f, v);
             if (f > limit) {
                 const double fade = octave_fade(f, limit, divisor);
                 for (int s = 0; s < kBlockSamples; ++s) sum[s] = sum[s] + v[s] * amp * fade;
@@ -41,6 +37,148 @@ template <typename Basis>
     }
     for (int s = 0; s < kBlockSamples; ++s) out[s] = sum[s];
 }
+
+template <typename Basis>
+[[gnu::always_inline]] inline void fractal3D_block(fractalsinfos* fi, const double* x, const double* y, const double* z,
+                                                   double f, double limit, double amp, double shift, double gain,
+                                                   double* out) {
+    // Forced inline like the rest: the gathers inside may join the body only in the wide paths.
+    auto octave = [&](double sh, double fr, double* v) __attribute__((always_inline)) {
+        alignas(64) double px[kBlockSamples], py[kBlockSamples], pz[kBlockSamples];
+        for (int s = 0; s < kBlockSamples; ++s) {
+            px[s] = (x[s] + sh) * fr;
+            py[s] = y[s] * fr;
+            pz[s] = z[s] * fr;
+        }
+        Basis::eval(fi->tables, px, py, pz, v);
+    };
+    fbm_block(fi, f, limit, amp, shift, gain, out, octave);
+}
+
+// The fBm of fractal2D_procptr over eight samples, in the same way.
+template <typename Basis>
+[[gnu::always_inline]] inline void fractal2D_block(fractalsinfos* fi, const double* x, const double* y, double f,
+                                                   double limit, double amp, double shift, double gain, double* out) {
+    auto octave = [&](double sh, double fr, double* v) __attribute__((always_inline)) {
+        alignas(64) double px[kBlockSamples], py[kBlockSamples];
+        for (int s = 0; s < kBlockSamples; ++s) {
+            px[s] = (x[s] + sh) * fr;
+            py[s] = y[s] * fr;
+        }
+        Basis::eval(fi->tables, px, py, v);
+    };
+    fbm_block(fi, f, limit, amp, shift, gain, out, octave);
+}
+
+// The multifractal of Multifractal2D_procptr over eight samples: each
+// octave's value is mixed with its weight, the next weight is the value / 256.
+template <typename Basis>
+[[gnu::always_inline]] inline void multifractal2D_block(fractalsinfos* fi, const double* x, const double* y, double f,
+                                                        double limit, double amp, double gain, double mix,
+                                                        double* out) {
+    const int octaves = fi->octaves;
+    alignas(64) double sum[kBlockSamples] = {};
+    alignas(64) double w[kBlockSamples], px[kBlockSamples], py[kBlockSamples], v[kBlockSamples];
+    for (double& ws : w) ws = 1.0;
+    if (!(f > limit * kLacunarity2) && octaves >= 1 && !(amp < kAmpThreshold)) {
+        for (int k = 0;;) {
+            for (int s = 0; s < kBlockSamples; ++s) {
+                px[s] = x[s] * f;
+                py[s] = y[s] * f;
+            }
+            Basis::eval(fi->tables, px, py, v);
+            for (int s = 0; s < kBlockSamples; ++s) v[s] = v[s] + (w[s] * v[s] - v[s]) * mix;
+            if (f > limit) {
+                const double fa = octave_fade(f, limit, kBandlimit2) * amp;
+                for (int s = 0; s < kBlockSamples; ++s) sum[s] = sum[s] + fa * v[s];
+                break;
+            }
+            ++k;
+            for (int s = 0; s < kBlockSamples; ++s) sum[s] = sum[s] + amp * v[s];
+            if (k >= octaves) break;
+            amp = amp * gain;
+            if (amp < kAmpThreshold) break;
+            f = f * kLacunarity2;
+            for (int s = 0; s < kBlockSamples; ++s) w[s] = v[s] * 0.00390625;
+        }
+    }
+    for (int s = 0; s < kBlockSamples; ++s) out[s] = sum[s];
+}
+
+// The unbalanced multifractal of Multifractal2D_unbal_procptr over eight
+// samples whose amplitude, gain and mix differ: a sample whose amplitude
+// falls below the threshold keeps its sum while the others go on.
+template <typename Basis>
+[[gnu::always_inline]] inline void multifractal2D_unbal_block(fractalsinfos* fi, const double* x, const double* y,
+                                                              double shift, double f, double limit, const double* amp0,
+                                                              double wscale, const double* gain, const double* mix,
+                                                              double* out) {
+    const int octaves = fi->octaves;
+    const double shiftmul = fi->shiftmul;
+    alignas(64) double sum[kBlockSamples] = {};
+    alignas(64) double w[kBlockSamples], amp[kBlockSamples], px[kBlockSamples], py[kBlockSamples], v[kBlockSamples];
+    bool live[kBlockSamples];
+    bool any = false;
+    for (int s = 0; s < kBlockSamples; ++s) {
+        w[s] = 1.0;
+        amp[s] = amp0[s];
+        live[s] = !(amp[s] < kAmpThreshold);
+        any |= live[s];
+    }
+    if (!(f > limit * kLacunarity2) && octaves >= 1) {
+        for (int k = 0; any;) {
+            for (int s = 0; s < kBlockSamples; ++s) {
+                px[s] = (x[s] - shift) * f;
+                py[s] = y[s] * f;
+            }
+            Basis::eval(fi->tables, px, py, v);
+            for (int s = 0; s < kBlockSamples; ++s) v[s] = v[s] + (w[s] * v[s] - v[s]) * mix[s];
+            if (f > limit) {
+                const double fade = octave_fade(f, limit, kBandlimit2);
+                for (int s = 0; s < kBlockSamples; ++s) sum[s] = live[s] ? sum[s] + fade * amp[s] * v[s] : sum[s];
+                break;
+            }
+            ++k;
+            for (int s = 0; s < kBlockSamples; ++s) sum[s] = live[s] ? sum[s] + amp[s] * v[s] : sum[s];
+            if (k >= octaves) break;
+            any = false;
+            for (int s = 0; s < kBlockSamples; ++s) {
+                amp[s] = amp[s] * gain[s];
+                live[s] = live[s] && !(amp[s] < kAmpThreshold);
+                any |= live[s];
+            }
+            shift = shiftmul * shift + kHalfPi;
+            f = f * kLacunarity2;
+            for (int s = 0; s < kBlockSamples; ++s) w[s] = v[s] * wscale;
+        }
+    }
+    for (int s = 0; s < kBlockSamples; ++s) out[s] = sum[s];
+}
+
+// The eight-sample forms of the 2D drivers for the bases that have one
+// (frandom2D, ftrirandom2D, fPerlinNoise2D, fRidgedPerlinNoise2D,
+// fSRidgednoise), on the
+// widest instruction set this machine offers; null for any other basis, whose
+// caller then takes the scalar driver. Every instruction set gives the bits
+// of the scalar driver.
+using Fractal2DBlockProc = void (*)(fractalsinfos* fi, const double* x, const double* y, double f, double limit,
+                                    double amp, double shift, double gain, double* out);
+using Multifractal2DBlockProc = void (*)(fractalsinfos* fi, const double* x, const double* y, double f, double limit,
+                                         double amp, double gain, double mix, double* out);
+using Multifractal2DUnbalBlockProc = void (*)(fractalsinfos* fi, const double* x, const double* y, double shift,
+                                              double f, double limit, const double* amp, double wscale,
+                                              const double* gain, const double* mix, double* out);
+// The basis alone: eight calls of it.
+using Noise2DBlockProc = void (*)(const KVtables* t, const double* x, const double* y, double* out);
+Fractal2DBlockProc fractal2D_block_for(NoiseProc2D basis);
+Multifractal2DBlockProc multifractal2D_block_for(NoiseProc2D basis);
+Multifractal2DUnbalBlockProc multifractal2D_unbal_block_for(NoiseProc2D basis);
+Noise2DBlockProc noise2D_block_for(NoiseProc2D basis);
+// The same on one instruction set on purpose (a set this machine lacks falls back to the baseline).
+Fractal2DBlockProc fractal2D_block_for_isa(BlockIsa isa, NoiseProc2D basis);
+Multifractal2DBlockProc multifractal2D_block_for_isa(BlockIsa isa, NoiseProc2D basis);
+Multifractal2DUnbalBlockProc multifractal2D_unbal_block_for_isa(BlockIsa isa, NoiseProc2D basis);
+Noise2DBlockProc noise2D_block_for_isa(BlockIsa isa, NoiseProc2D basis);
 
 // fractal3D_block with fPerlinNoise3D, on the widest instruction set this
 // machine offers (chosen once at run time; every choice gives the same bits).

@@ -253,3 +253,34 @@ double fmazeColorTriangle(const KVtables* t, double x, double y, ColorCellProc p
     }
     }
 }
+
+void fmazeColorHexa(const KVtables* t, double u, double v, double param, CellProc proc, const vec3 colours[4],
+                    vec4* out, int16_t mode) {
+    const MazeCell m = maze_cell(u, v);
+    double value[4];
+    int16_t code[4];
+    for (int c = 0; c < 4; ++c) {
+        code[c] = 0;
+        value[c] = proc(t, m.ci[c], m.cj[c], param, &code[c]);
+        if (code[c] < 0 || code[c] > 3) code[c] = 0;
+    }
+    const Triangle tri = main_split(m.fx, m.fy);
+    out->w = 2.0 * blend(tri, value) - 1.0;
+    const vec3* chosen = nullptr;
+    if (mode == 1) {
+        const int a = tri.c[0], b = tri.c[1], d = tri.c[2];
+        for (int k = 0; k < 3 && !chosen; ++k)
+            if (tri.w[k] > 0.5) chosen = &colours[code[tri.c[k]]];
+        if (!chosen) {
+            if (code[a] == code[b] || code[a] == code[d]) chosen = &colours[code[a]];
+            else if (code[b] == code[d]) chosen = &colours[code[b]];
+        }
+        static constexpr vec3 kMixed = {32.0, 32.0, 32.0};
+        if (!chosen) chosen = &kMixed;
+        out->x = chosen->x, out->y = chosen->y, out->z = chosen->z;
+        return;
+    }
+    vec4 corner[4];
+    for (int c = 0; c < 4; ++c) corner[c] = {colours[code[c]].x, colours[code[c]].y, colours[code[c]].z, 0.0};
+    blend_colour(tri, corner, out);
+}

@@ -31,3 +31,12 @@ void fmazeColorOrtho(const KVtables* t, double x, double y, double offset, CellP
 // value and writes the colour into out (whose fourth element each corner's
 // colour starts from).
 double fmazeColorTriangle(const KVtables* t, double x, double y, ColorCellProc proc, vec4* out, int16_t mode);
+
+// The triangular-lattice colourer: the cell of (u, v) split along its
+// 00–11 diagonal, the point's triangle chosen by fu > fv. out = R, G, B
+// (0..255) and 2 × the weighted corner value − 1. Mode 1 is flat: the entry
+// of a corner weighing over one half, else of a code two corners share,
+// else (32, 32, 32); any other mode blends the three corners' entries.
+// colours holds four entries: codes outside 0..3 read entry 0.
+void fmazeColorHexa(const KVtables* t, double u, double v, double param, CellProc proc, const vec3 colours[4],
+                    vec4* out, int16_t mode);

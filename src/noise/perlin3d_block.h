@@ -1,5 +1,5 @@
 // fPerlinNoise3D for eight samples: cells and fades in vector loops, the
-// table reads per sample, then the corner dot products and blends in vector
+// permutation reads gathered (lane by lane without gathers), then the corner dot products and blends in vector
 // loops again. Bit-identical to eight scalar calls.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "noise/block_lattice.h"
 #include "noise/kv_tables.h"
 #include "noise/lattice.h"
+#include "noise/block_reads.h"
 
 // Copies the gradients of the entries e and e + 1 of eight samples into
 // component arrays. The six doubles of a pair are contiguous, so the vector
@@ -44,8 +45,11 @@ template <>
                                                                         double* y0, double* z0, double* x1, double* y1,
                                                                         double* z1) {
     double* dst[6] = {x0, y0, z0, x1, y1, z1};
+    // Fully unrolled, so the destinations stay in registers.
+#pragma GCC unroll 2
     for (int s = 0; s < kBlockSamples; s += 4) {
         const double* p[4] = {&g[e[s]].x, &g[e[s + 1]].x, &g[e[s + 2]].x, &g[e[s + 3]].x};
+#pragma GCC unroll 3
         for (int q = 0; q < 3; ++q) {
             // Lanes: samples s, s + 2 in one vector and s + 1, s + 3 in the other.
             const __m256d va =
@@ -79,23 +83,35 @@ struct PerlinNoise3DBlock {
 
         // Entries of the four (column, layer) pairs per sample; the j + 1
         // corners are the entries after them. The index arithmetic runs on
-        // vectors; the table reads go lane by lane.
-        alignas(64) uint32_t e[4][kBlockSamples];
+        // vectors; the table reads are gathers where the instruction set has them.
+        alignas(64) uint32_t m[4][kBlockSamples], r[4][kBlockSamples];
+        for (int s = 0; s < kBlockSamples; ++s) {
+            m[0][s] = static_cast<uint32_t>(cx.i[s]) & kPermMask;
+            m[1][s] = (static_cast<uint32_t>(cx.i[s]) + 1u) & kPermMask;
+        }
+        BlockReads<Isa>::perm(t->perm, m[0], r[0]);
+        BlockReads<Isa>::perm(t->perm, m[1], r[1]);
         for (int s = 0; s < kBlockSamples; ++s) {
             const int32_t i = cx.i[s];
             const int32_t i1 = static_cast<int32_t>(static_cast<uint32_t>(i) + 1u);
-            const uint32_t p0 = static_cast<uint32_t>(i >> 9) + t->perm[i & kPermMask];
-            const uint32_t p1 = static_cast<uint32_t>(i1 >> 9) + t->perm[i1 & kPermMask];
-            const uint32_t j = static_cast<uint32_t>(cy.i[s]);
+            const uint32_t p0 = static_cast<uint32_t>(i >> 9) + r[0][s];
+            const uint32_t p1 = static_cast<uint32_t>(i1 >> 9) + r[1][s];
             const uint32_t k = static_cast<uint32_t>(cz.i[s]), k1 = k + 1u;
-            e[0][s] = (j + t->perm[(p0 + k) & kPermMask]) & 255u;
-            e[1][s] = (j + t->perm[(p1 + k) & kPermMask]) & 255u;
-            e[2][s] = (j + t->perm[(p0 + k1) & kPermMask]) & 255u;
-            e[3][s] = (j + t->perm[(p1 + k1) & kPermMask]) & 255u;
+            m[0][s] = (p0 + k) & kPermMask;
+            m[1][s] = (p1 + k) & kPermMask;
+            m[2][s] = (p0 + k1) & kPermMask;
+            m[3][s] = (p1 + k1) & kPermMask;
         }
+        alignas(64) uint32_t e[4][kBlockSamples];
+#pragma GCC unroll 4
+        for (int c = 0; c < 4; ++c) BlockReads<Isa>::perm(t->perm, m[c], r[c]);
+#pragma GCC unroll 4
+        for (int c = 0; c < 4; ++c)
+            for (int s = 0; s < kBlockSamples; ++s) e[c][s] = (static_cast<uint32_t>(cy.i[s]) + r[c][s]) & 255u;
         // The eight corners' gradients, one array per component, so the
         // arithmetic below runs on whole vectors.
         alignas(64) double gx[8][kBlockSamples], gy[8][kBlockSamples], gz[8][kBlockSamples];
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c)
             gather_corner_pair<Isa == BlockIsa::kBaseline ? Isa : BlockIsa::kAvx2>(t->angvec, e[c], gx[2 * c], gy[2 * c], gz[2 * c], gx[2 * c + 1], gy[2 * c + 1],
                                     gz[2 * c + 1]);

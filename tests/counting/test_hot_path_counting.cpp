@@ -10,6 +10,7 @@
 #include "engine/evaluation/compiled_trees.h"
 #include "engine/eval_fixture.h"
 #include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
 #include "engine/evaluation/node_services.h"
 #include "engine/evaluation/render_job.h"
 #include "platform/numeric.h"
@@ -19,12 +20,12 @@ using namespace evalfix;
 namespace {
 
 constexpr int kWidth = 100, kHeight = 6, kBands = 4;
-double gLastY;
 
-// Arms the counting in its thread at its first block and disarms it after
-// the last block of its band (the last row, the band's last column block).
+// Arms the counting in its thread at the first block of a piece (a row of a
+// band) and disarms it after the piece's last block: the workers take pieces
+// of any band, so none knows which piece is its last.
 struct ArmWork {
-    double lastX[kLanes];
+    double lastX[kBands];
 };
 void eval_arm(gfunc* n, short lane) {
     tArmed = true;
@@ -33,8 +34,8 @@ void eval_arm(gfunc* n, short lane) {
 void eval_disarm(gfunc* n, short lane) {
     eval_pattern(n, lane);
     const double* X = n->world->lanes[lane].masterInputs[0];
-    const double* Y = n->world->lanes[lane].masterInputs[1];
-    if (Y[0] == gLastY && X[0] == work_as<ArmWork>(n)->lastX[lane]) tArmed = false;
+    for (double last : work_as<ArmWork>(n)->lastX)
+        if (X[0] == last) tArmed = false;
 }
 
 // A holder of one inner tree, run through its evaluation list.
@@ -88,6 +89,20 @@ void picture_eval(gfunc* n, short lane) {
     }
 }
 
+// Appends a node bound to its registry component, fathers on output 1.
+gfunc* bound(smalltree* t, int16_t type, int16_t id, uint8_t level, gfunc* f1, gfunc* f2) {
+    gfunc* n = add(t, type, id, level, nullptr);
+    setFunc(n, type, id, 0);
+    n->uid = int16_t(t->count - 1);
+    n->level = level;
+    n->tree = t;
+    n->fathers[0] = f1;
+    n->fathers[1] = f2;
+    n->selectors[0] = f1 ? kSelectorFirstOutput : 0;
+    n->selectors[1] = f2 ? kSelectorFirstOutput : 0;
+    return n;
+}
+
 }  // namespace
 
 TEST(HotPath, RowWorkersNeitherAllocateNorLock) {
@@ -118,7 +133,17 @@ TEST(HotPath, RowWorkersNeitherAllocateNorLock) {
     gfunc* holder = add(w.get(), kF21, kHolderId, 3, holder_eval, 1, memory, arm);
     holder->handler = holder_handler;
     holder->innerTree = inner.get();
-    gfunc* last = add(w.get(), kF21, 1, 4, eval_disarm, 1, holder, pict);
+    // The f24 holder over two f24 components, as the registry binds them.
+    auto inner24 = std::make_unique<smalltree>();
+    gfunc* tiles = bound(inner24.get(), kF24, 0, 0, nullptr, nullptr);
+    tiles->selectors[0] = kSelectorFirstHolderInput;
+    tiles->selectors[1] = kSelectorFirstHolderInput + 1;
+    gfunc* leds = bound(inner24.get(), kF24, 8, 1, tiles, tiles);
+    leds->selectors[1] = kSelectorFirstOutput + 1;
+    gfunc* holder24 = bound(w.get(), kF24, kHolderId, 3, memory, arm);
+    holder24->innerTree = inner24.get();
+    holder24->params[1] = 1;
+    gfunc* last = add(w.get(), kF21, 1, 4, eval_disarm, 1, holder, holder24);
 
     KV_SetRenderBands(kBands);
     AccessPix out{};
@@ -127,7 +152,6 @@ TEST(HotPath, RowWorkersNeitherAllocateNorLock) {
     SetUpRender(w.get(), &jobs[0], nullptr, nullptr, nullptr);
     jobs[0].picture = &out;
     findRenderMetrics(&jobs[0], 1);
-    gLastY = jobs[0].yOrigin - (kHeight - 1) * jobs[0].yStep;
     const int width = kWidth / kBands;
     for (int b = 0; b < kBands; ++b) {
         const int start = b * width, end = b == kBands - 1 ? kWidth : start + width;
@@ -137,10 +161,11 @@ TEST(HotPath, RowWorkersNeitherAllocateNorLock) {
     gAllocations = 0;
     gLocks = 0;
     ASSERT_EQ(KV_MultiProcRender(jobs, 0), kRenderFinished);
-    EXPECT_FALSE(tArmed);  // band 0 reached its last block
+    EXPECT_FALSE(tArmed);  // the caller's last piece ended
     EXPECT_EQ(gAllocations.load(), 0);
     EXPECT_EQ(gLocks.load(), 0);
     EXPECT_EQ(work_as<LooperWork>(looper)->list.count, 2);
+    EXPECT_EQ(work_as<sfuncEvalList>(holder24)->count, 2);  // the f24 holder ran its inner tree
     EXPECT_NE(static_cast<uint32_t*>(out.base)[kWidth * kHeight - 1], 0u);
 
     // The counting works: an allocation inside an armed thread is seen.

@@ -49,23 +49,25 @@ inline void block_loop_n(gfunc* node, short lane, F&& f) {
 }
 
 // Per-sample loop with the empty test, one output. f(x) gives the value.
-// Straight passes instead of a branch per sample: the block is copied (so
+// One straight pass instead of a branch per sample: the block is copied (so
 // the compiler knows input and output do not overlap), empty samples are
-// given to the formula as 0 (harmless for any formula), and the empty ones
-// get `gINFINITY` back afterwards.
+// given to the formula as 0 (harmless for any formula) and get `gINFINITY`
+// in place of its value.
 template <typename F>
 inline void block_loop(gfunc* node, short lane, F&& f) {
     LaneSlot& slot = node->lanes[lane];
     const double* in = slot.inputs[0];
     double* out = slot.outputs[0];
-    double x[kBlock], given[kBlock], y[kBlock];
+    double x[kBlock];
     for (int k = 0; k < kBlock; ++k) x[k] = in[k];
-    for (int k = 0; k < kBlock; ++k) given[k] = is_empty_sample(x[k]) ? 0.0 : x[k];
     // Unrolled by 4, not 8: a loop of library calls runs with fewer
     // branches, and a simple formula still vectorises before the unrolling.
 #pragma GCC unroll 4
-    for (int k = 0; k < kBlock; ++k) y[k] = f(given[k]);
-    for (int k = 0; k < kBlock; ++k) out[k] = is_empty_sample(x[k]) ? gINFINITY : y[k];
+    for (int k = 0; k < kBlock; ++k) {
+        const bool empty = is_empty_sample(x[k]);
+        const double y = f(empty ? 0.0 : x[k]);
+        out[k] = empty ? gINFINITY : y;
+    }
 }
 
 // The uniform path, M outputs: a uniform input (mode 0) is computed once

@@ -4,7 +4,9 @@
 // the noise library.
 //
 // The handler keeps the basis procedure in the node's procedure slot, so
-// evaluation calls whatever basis the handler chose.
+// evaluation calls whatever basis the handler chose. The fractal sums take
+// their driver's eight-sample form, chosen once per block, when that basis
+// has one, and the scalar driver otherwise.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "components/planar/planar_block.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/world.h"
+#include "noise/fbm_block.h"
 #include "noise/gradient_noise.h"
 #include "noise/jittered_cells.h"
 #include "noise/lattice.h"
@@ -103,6 +106,14 @@ void f21_fractalnoise(gfunc* node, short lane) {
     const double limit = corrected_pixel_scale(node, lane);
     fractalsinfos* fi = lane_fractal(node, lane);
     const NoiseProc2D basis = basis_of(node, frandom2D);
+    if (const Fractal2DBlockProc block = fractal2D_block_for(basis)) {
+        return planar_loop_of8(node, lane, [=](const double* xs, const double* ys, double* v) {
+            alignas(64) double py[kBlock];
+            for (int k = 0; k < kBlock; ++k) py[k] = ys[k] - phase / 8.0;
+            block(fi, xs, py, w.freq, limit, w.amp, -phase, 0.5, v);
+            for (int k = 0; k < kBlock; ++k) v[k] = v[k] - 1000.0 * w.amp;
+        });
+    }
     planar_loop(node, lane, [=](double x, double y) {
         return fractal2D_procptr(fi, basis, x, y - phase / 8.0, w.freq, limit, w.amp, -phase, 0.5) - 1000.0 * w.amp;
     });
@@ -253,10 +264,21 @@ void f21_cristalnoise(gfunc* node, short lane) {
     fi->lacunarity = 2.0;
     fi->bandlimit = 0.5;
     const NoiseProc2D basis = basis_of(node, ftrirandom2D);
-    planar_loop(node, lane, [=](double x, double y) {
-        const double v = y * stretch, u = x + v * shear;
-        return fractal2D_procptr(fi, basis, u, v, w.freq, limit, w.amp, shift, 0.35);
-    });
+    if (const Fractal2DBlockProc block = fractal2D_block_for(basis)) {
+        planar_loop_of8(node, lane, [=](const double* xs, const double* ys, double* out) {
+            alignas(64) double u[kBlock], v[kBlock];
+            for (int k = 0; k < kBlock; ++k) {
+                v[k] = ys[k] * stretch;
+                u[k] = xs[k] + v[k] * shear;
+            }
+            block(fi, u, v, w.freq, limit, w.amp, shift, 0.35, out);
+        });
+    } else {
+        planar_loop(node, lane, [=](double x, double y) {
+            const double v = y * stretch, u = x + v * shear;
+            return fractal2D_procptr(fi, basis, u, v, w.freq, limit, w.amp, shift, 0.35);
+        });
+    }
     fi->shiftmul = 1.33;
     fi->lacunarity = kLacunarity1;
     fi->bandlimit = kBandlimit1;
@@ -283,6 +305,32 @@ void f21_multifract(gfunc* node, short lane) {
     const KVtables* t = tables_of(node);
     fractalsinfos* fi = lane_fractal(node, lane);
     const NoiseProc2D basis = basis_of(node, frandom2D);
+    const Noise2DBlockProc gradient = noise2D_block_for(fPerlinNoise2D);
+    const Multifractal2DUnbalBlockProc block = multifractal2D_unbal_block_for(basis);
+    if (gradient && block) {
+        return planar_loop_of8(node, lane, [=](const double* xs, const double* ys, double* out) {
+            alignas(64) double u1[kBlock], v1[kBlock], u2[kBlock], v2[kBlock], n1[kBlock], n2[kBlock];
+            for (int k = 0; k < kBlock; ++k) {
+                const double u = xs[k] * g, v = ys[k] * g;
+                u1[k] = u + 333.0;
+                v1[k] = v;
+                u2[k] = 1.73205 * u - v;
+                v2[k] = 1.73205 * v + u;
+            }
+            gradient(t, u1, v1, n1);
+            gradient(t, u2, v2, n2);
+            alignas(64) double a[kBlock], gain[kBlock], mix[kBlock];
+            for (int k = 0; k < kBlock; ++k) {
+                const double q1 = (n1[k] + 300.0) * wscale, q2 = (n2[k] + 300.0) * wscale;
+                const double m = q1 + q2 / 2.0;
+                gain[k] = m < 1.0 ? 0.25 + 0.25 * m : 0.5;
+                a[k] = m < 1.0 ? (0.2 + 0.8 * m) * a0 : a0;
+                mix[k] = 0.9 - 0.4 * q2;
+            }
+            block(fi, xs, ys, shift, w.freq, limit, a, 1.0 / 512.0, gain, mix, out);
+            for (int k = 0; k < kBlock; ++k) out[k] = out[k] - 512.0 * a[k];
+        });
+    }
     planar_loop(node, lane, [=](double x, double y) {
         const double u = x * g, v = y * g;
         const double n1 = fPerlinNoise2D(t, u + 333.0, v);
@@ -340,6 +388,11 @@ void f21_ridgedfractal(gfunc* node, short lane) {
     const double limit = corrected_pixel_scale(node, lane);
     fractalsinfos* fi = lane_fractal(node, lane);
     const NoiseProc2D basis = basis_of(node, fSRidgednoise);
+    if (const Multifractal2DBlockProc block = multifractal2D_block_for(basis)) {
+        return planar_loop_of8(node, lane, [=](const double* xs, const double* ys, double* v) {
+            block(fi, xs, ys, w.freq, limit, w.amp, gain, mix, v);
+        });
+    }
     planar_loop(node, lane, [=](double x, double y) {
         return Multifractal2D_procptr(fi, basis, x, y, w.freq, limit, w.amp, gain, mix);
     });
@@ -373,6 +426,11 @@ void f21_multiRidged(gfunc* node, short lane) {
     const double limit = std::min(corrected_pixel_scale(node, lane) / 2.0, top);
     fractalsinfos* fi = lane_fractal(node, lane);
     const NoiseProc2D basis = basis_of(node, fRidgedPerlinNoise2D);
+    if (const Fractal2DBlockProc block = fractal2D_block_for(basis)) {
+        return planar_loop_of8(node, lane, [=](const double* xs, const double* ys, double* v) {
+            block(fi, xs, ys, w.freq, limit, w.amp, phase, 0.5, v);
+        });
+    }
     planar_loop(node, lane, [=](double x, double y) {
         return fractal2D_procptr(fi, basis, x, y, w.freq, limit, w.amp, phase, 0.5);
     });
@@ -395,6 +453,11 @@ void f21_multiperlin(gfunc* node, short lane) {
     if (limit < w.freq) limit = w.freq;
     fractalsinfos* fi = lane_fractal(node, lane);
     const NoiseProc2D basis = basis_of(node, fPerlinNoise2D);
+    if (const Fractal2DBlockProc block = fractal2D_block_for(basis)) {
+        return planar_loop_of8(node, lane, [=](const double* xs, const double* ys, double* v) {
+            block(fi, xs, ys, w.freq, limit, w.amp, 0.0, 0.5, v);
+        });
+    }
     planar_loop(node, lane, [=](double x, double y) {
         return fractal2D_procptr(fi, basis, x, y, w.freq, limit, w.amp, 0.0, 0.5);
     });

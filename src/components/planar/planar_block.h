@@ -28,6 +28,23 @@ inline void planar_loop(gfunc* node, short lane, F&& f) {
     }
 }
 
+// The standard empty rule over a block computed eight samples at once:
+// block(xs, ys, v) fills v[0..7] from the lane's whole input arrays (samples
+// past the block length, and empty ones, are computed and dropped); an
+// empty sample gives `gINFINITY`.
+template <typename F>
+inline void planar_loop_of8(gfunc* node, short lane, F&& block) {
+    static_assert(kBlock == 8);
+    LaneSlot& slot = node->lanes[lane];
+    const double* xs = slot.inputs[0];
+    const double* ys = slot.inputs[1];
+    alignas(64) double v[kBlock];
+    block(xs, ys, v);
+    double* out = slot.outputs[0];
+    const int n = planar_block_length(node);
+    for (int k = 0; k < n; ++k) out[k] = (is_empty_sample(xs[k]) || is_empty_sample(ys[k])) ? gINFINITY : v[k];
+}
+
 // M outputs, the empty test on the inputs selected (x, y or both): f(x, y, o)
 // fills o[0..M−1]; an empty sample gives `gINFINITY` on all M outputs. The
 // input not tested goes into the formula as it is (1e250 included), save a

@@ -24,17 +24,25 @@ inline void run(gfunc* node, short lane) {
 
 inline bool empty(double v) { return v >= kEmptyThreshold; }
 
+// Whether any sample of the block is empty: one straight pass, so the usual
+// block without empty samples costs no branch per sample.
+bool any_empty(const double* v) {
+    bool any = false;
+    for (int k = 0; k < kBlock; ++k) any |= empty(v[k]);
+    return any;
+}
+
 void repair(gfunc* node, short lane) {
     LaneSlot& s = node->lanes[lane];
-    const sfuncSystem* world = node->world;
-    const normalcolor bg = world ? world->shadingColours[0] : normalcolor{};
-    const double r = bg.red * kByteToColour, g = bg.green * kByteToColour, b = bg.blue * kByteToColour;
     switch (node->outputKind) {
         case 16:
-            for (int k = 0; k < kBlock; ++k)
-                if (empty(s.outputs[3][k])) s.outputs[3][k] = -8.0;
+            for (int k = 0; k < kBlock; ++k) s.outputs[3][k] = empty(s.outputs[3][k]) ? -8.0 : s.outputs[3][k];
             [[fallthrough]];
-        case 14:
+        case 14: {
+            if (!any_empty(s.outputs[0])) break;
+            const sfuncSystem* world = node->world;
+            const normalcolor bg = world ? world->shadingColours[0] : normalcolor{};
+            const double r = bg.red * kByteToColour, g = bg.green * kByteToColour, b = bg.blue * kByteToColour;
             for (int k = 0; k < kBlock; ++k)
                 if (empty(s.outputs[0][k])) {
                     s.outputs[0][k] = r;
@@ -42,9 +50,9 @@ void repair(gfunc* node, short lane) {
                     s.outputs[2][k] = b;
                 }
             break;
+        }
         case 1:
-            for (int k = 0; k < kBlock; ++k)
-                if (empty(s.outputs[0][k])) s.outputs[0][k] = 0.0;
+            for (int k = 0; k < kBlock; ++k) s.outputs[0][k] = empty(s.outputs[0][k]) ? 0.0 : s.outputs[0][k];
             break;
         default: break;
     }
@@ -86,10 +94,15 @@ uint32_t scale_channel(uint32_t px, int shift, double f) {
 void KV_set_block_coordinates(sfuncSystem* world, short lane, double x0, double step, int64_t first, double y) {
     double* X = world->lanes[lane].masterInputs[0];
     double* Y = world->lanes[lane].masterInputs[1];
-    for (int k = 0; k < kBlock; ++k) {
-        X[k] = x0 + double(first + k) * step;
-        Y[k] = y;
+    // Below 2^52 the column converts exactly and first + k is the same whole
+    // number in doubles, so the conversion is done once and the loop vectorises.
+    if (first > -(int64_t(1) << 52) && first < (int64_t(1) << 52)) {
+        const double base = double(first);
+        for (int k = 0; k < kBlock; ++k) X[k] = x0 + (base + double(k)) * step;
+    } else {
+        for (int k = 0; k < kBlock; ++k) X[k] = x0 + double(first + k) * step;
     }
+    for (int k = 0; k < kBlock; ++k) Y[k] = y;
 }
 
 void KV_node_pass(smalltree* tree, short lane) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <system_error>
 #include <thread>
@@ -111,72 +112,171 @@ void MapRenderMetrics(renderjob* job, const VideoFrameFormat* f, int width, int 
     for (LaneRecord& lane : world->lanes) lane.pixelScale = height / (world->viewY1 - world->viewY0);
 }
 
-void RW_Render(renderjob* job) {
-    sfuncSystem* world = job->world;
-    const short lane = lane_of(job);
-    uint32_t block[kBlock];
-    for (int r = 0; r < job->rowEnd; ++r) {
-        const double y = job->yOrigin - r * job->yStep;
-        uint32_t* row = row_of<uint32_t>(job, r);
-        for (int c = job->columnStart; c < job->columnEnd; c += kBlock) {
-            KV_set_block_coordinates(world, lane, job->xOrigin, job->xStep, c, y);
-            if (c + kBlock <= job->columnEnd) {
-                KVcolor_evaluate_filled(world, lane, row + c);
-                continue;
-            }
-            // The last block of a band that is not a multiple of 8 wide.
-            KVcolor_evaluate_filled(world, lane, block);
-            std::copy_n(block, job->columnEnd - c, row + c);
-        }
-        if (aborted()) break;
-        if (job->target) FullScreenproc(job, r);
-    }
-}
-
 namespace {
 
 uint16_t average4(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
     return static_cast<uint16_t>((a + b + c + d) >> 2);
 }
 
-// The two supersampling workers: each pixel is the average of a 2×2 block of
-// sub-samples. Sub-sample k of pixel column c lies at sub-column 2c + k.
-// Colour pictures fetch events for the abort check only when there is one;
-// height maps fetch them every 64 rows of band 0 regardless.
-template <typename Pixel, void (*Evaluate)(smalltree*, short, Pixel*), bool kAlwaysFetchEvents>
-void supersample_rows(renderjob* job) {
-    sfuncSystem* world = job->world;
-    const short lane = lane_of(job);
-    const double half = job->xStep / 2;
+// One row of a band's columns, one sample per pixel, evaluated in lane.
+void plain_row(const renderjob* band, short lane, int r) {
+    sfuncSystem* world = band->world;
+    const double y = band->yOrigin - r * band->yStep;
+    uint32_t* row = row_of<uint32_t>(band, r);
+    uint32_t block[kBlock];
+    for (int c = band->columnStart; c < band->columnEnd; c += kBlock) {
+        KV_set_block_coordinates(world, lane, band->xOrigin, band->xStep, c, y);
+        if (c + kBlock <= band->columnEnd) {
+            KVcolor_evaluate_filled(world, lane, row + c);
+            continue;
+        }
+        // The last block of a band that is not a multiple of 8 wide.
+        KVcolor_evaluate_filled(world, lane, block);
+        std::copy_n(block, band->columnEnd - c, row + c);
+    }
+}
+
+// One row of a band's columns supersampled: each pixel is the average of a
+// 2×2 block of sub-samples. Sub-sample k of pixel column c lies at
+// sub-column 2c + k.
+template <typename Pixel, void (*Evaluate)(smalltree*, short, Pixel*)>
+void supersampled_row(const renderjob* band, short lane, int r) {
+    sfuncSystem* world = band->world;
+    const double half = band->xStep / 2;
+    const double y = band->yOrigin - r * band->yStep;
+    Pixel* row = row_of<Pixel>(band, r);
     Pixel a[kBlock], b[kBlock];
-    for (int r = job->rowStart; r < job->rowEnd; ++r) {
-        const double y = job->yOrigin - r * job->yStep;
-        Pixel* row = row_of<Pixel>(job, r);
-        for (int c = job->columnStart; c < job->columnEnd; c += kBlock / 2) {
-            KV_set_block_coordinates(world, lane, job->xOrigin, half, 2 * int64_t(c), y);
-            Evaluate(world, lane, a);
-            KV_set_block_coordinates(world, lane, job->xOrigin, half, 2 * int64_t(c), y - half);
-            Evaluate(world, lane, b);
-            for (int j = 0; j < kBlock / 2 && c + j < job->columnEnd; ++j)
-                row[c + j] = average4(a[2 * j], a[2 * j + 1], b[2 * j], b[2 * j + 1]);
-        }
-        if (r % 64 == 1 && job->bandIndex == 0 && (kAlwaysFetchEvents || job->abortCheck)) {
-            if (gFetchEventsHook) gFetchEventsHook();
-            if (job->abortCheck) job->abortCheck(job, r);
-        }
+    for (int c = band->columnStart; c < band->columnEnd; c += kBlock / 2) {
+        KV_set_block_coordinates(world, lane, band->xOrigin, half, 2 * int64_t(c), y);
+        Evaluate(world, lane, a);
+        KV_set_block_coordinates(world, lane, band->xOrigin, half, 2 * int64_t(c), y - half);
+        Evaluate(world, lane, b);
+        for (int j = 0; j < kBlock / 2 && c + j < band->columnEnd; ++j)
+            row[c + j] = average4(a[2 * j], a[2 * j + 1], b[2 * j], b[2 * j + 1]);
+    }
+}
+
+using RowProc = void (*)(const renderjob* band, short lane, int r);
+
+// The row worker a job takes: heights always supersampled, colour as asked.
+RowProc row_proc_of(const renderjob* job) {
+    if (job->picture->depth == 16) return supersampled_row<uint16_t, KVheightmap_evaluate_filled>;
+    if (job->antialias) return supersampled_row<uint32_t, KVcolor_evaluate_filled>;
+    return plain_row;
+}
+
+// Fetches events and calls the abort check, as the caller's worker does
+// every 64 rows of progress. Height maps fetch events even without a check.
+void check_abort(renderjob* job, int row) {
+    if (job->picture->depth == 16 || job->abortCheck) {
+        if (gFetchEventsHook) gFetchEventsHook();
+        if (job->abortCheck) job->abortCheck(job, row);
+    }
+}
+
+// A job rendered alone, row by row in its own lane.
+void render_rows(renderjob* job, int firstRow) {
+    const RowProc row = row_proc_of(job);
+    const short lane = lane_of(job);
+    for (int r = firstRow; r < job->rowEnd; ++r) {
+        row(job, lane, r);
+        if (r % 64 == 1 && job->bandIndex == 0) check_abort(job, r);
         if (aborted()) break;
         if (job->target) FullScreenproc(job, r);
     }
 }
 
+// The pieces of one render: piece p is row rowStart + p / bands of band
+// p % bands. Workers take pieces in order from one counter, so once every
+// taken piece is finished, each band's finished rows are the first ones.
+struct PieceQueue {
+    renderjob* bands = nullptr;
+    int bandCount = 1;
+    int64_t total = 0;
+    RowProc row = nullptr;
+    alignas(64) std::atomic<int64_t> next{0};
+    alignas(64) std::atomic<int64_t> done{0};
+    // Per worker: none of its unfinished pieces lies below this, so every
+    // piece below all of these and below next is finished (kIdle: the worker
+    // has ended or never started).
+    struct alignas(64) Slot {
+        std::atomic<int64_t> piece{0};
+    };
+    Slot working[kMaxBands];
+    // Progress already reported by the caller's worker, in rows.
+    int checkedRow = -1;
+    int shownRows = 0;
+};
+constexpr int64_t kIdle = INT64_MAX;
+
+// Set while a render runs (renders never overlap): the workers' RTask finds its queue here.
+std::atomic<PieceQueue*> gQueue{nullptr};
+
+int64_t finished_prefix(const PieceQueue& q) {
+    int64_t low = q.next.load(std::memory_order_acquire);
+    for (int i = 0; i < q.bandCount; ++i) low = std::min(low, q.working[i].piece.load(std::memory_order_acquire));
+    return std::min(low, q.total);
+}
+
+// The picture on the target every 128 rows that are finished in every band.
+void show_progress(PieceQueue& q) {
+    renderjob* job = q.bands;
+    if (!job->target) return;
+    const int complete = int(finished_prefix(q) / q.bandCount);
+    if (complete / 128 > q.shownRows / 128) {
+        q.shownRows = complete;
+        renderjob whole = *job;
+        whole.columnStart = 0;
+        whole.columnEnd = job->picture->width;
+        FullScreenproc(&whole, job->rowStart + complete / 128 * 128 - 1);
+    }
+}
+
+// The caller's worker reports progress as a fraction of the pieces done: the
+// abort check every 64 rows' worth of pieces, and the picture as rows finish.
+void report_progress(PieceQueue& q) {
+    renderjob* job = q.bands;
+    const int rows = job->rowEnd - job->rowStart;
+    const int64_t done = q.done.load(std::memory_order_relaxed);
+    const int rowsDone = int(done * rows / q.total);
+    if (rowsDone >= 2) {
+        const int row = (rowsDone - 2) / 64 * 64 + 1;
+        if (row > q.checkedRow) {
+            q.checkedRow = row;
+            check_abort(job, job->rowStart + row);
+        }
+    }
+    show_progress(q);
+}
+
+void work_pieces(PieceQueue& q, int worker, short lane) {
+    std::atomic<int64_t>& mine = q.working[worker].piece;
+    for (;;) {
+        const int64_t p = q.next.fetch_add(1, std::memory_order_relaxed);
+        if (p >= q.total) break;
+        const renderjob* band = &q.bands[p % q.bandCount];
+        q.row(band, lane, band->rowStart + int(p / q.bandCount));
+        // Pieces are taken in order, so the next one this worker takes is above p.
+        mine.store(p + 1, std::memory_order_release);
+        q.done.fetch_add(1, std::memory_order_relaxed);
+        if (worker == 0) report_progress(q);
+        if (aborted()) break;
+    }
+    mine.store(kIdle, std::memory_order_release);
+}
+
 }  // namespace
 
-void RW_AArender(renderjob* job) { supersample_rows<uint32_t, KVcolor_evaluate_filled, false>(job); }
+void RW_Render(renderjob* job) { render_rows(job, 0); }
 
-void RW_AAHMrender(renderjob* job) { supersample_rows<uint16_t, KVheightmap_evaluate_filled, true>(job); }
+void RW_AArender(renderjob* job) { render_rows(job, job->rowStart); }
+
+void RW_AAHMrender(renderjob* job) { render_rows(job, job->rowStart); }
 
 int RTask(renderjob* job) {
-    if (job->world) run_worker(job);
+    PieceQueue* q = gQueue.load(std::memory_order_acquire);
+    if (q && job >= q->bands && job < q->bands + q->bandCount) work_pieces(*q, int(job - q->bands), lane_of(job));
+    else if (job->world) run_worker(job);
     std::atomic_ref<int16_t>(job->busy).store(0);
     return 0;
 }
@@ -192,12 +292,15 @@ int KVeventabort(renderjob*, int row) {
 
 void FullScreenproc(renderjob* job, int row) {
     if (row % 128 != 127 || job->bandIndex != 0 || !job->target || !job->target->context) return;
-    // Only band 0's own columns: the other bands are still writing theirs.
+    // Only the job's columns down to this row: the rest may still be being written.
     const Rect& d = job->destination;
     const AccessPix* p = job->picture;
-    const Rect src{0, int16_t(job->columnStart), int16_t(p->height), int16_t(job->columnEnd)};
+    const int rows = std::min<int>(row + 1, p->height);
+    const Rect src{0, int16_t(job->columnStart), int16_t(rows), int16_t(job->columnEnd)};
     const double sx = p->width ? double(d.right - d.left) / p->width : 0.0;
-    const Rect dst{d.top, int16_t(d.left + job->columnStart * sx), d.bottom, int16_t(d.left + job->columnEnd * sx)};
+    const double sy = p->height ? double(d.bottom - d.top) / p->height : 0.0;
+    const Rect dst{d.top, int16_t(d.left + job->columnStart * sx), int16_t(d.top + rows * sy),
+                   int16_t(d.left + job->columnEnd * sx)};
     QZ_CopyBitsToContext(job->target->context, p, &src, dst);
     cairo_surface_flush(cairo_get_target(job->target->context));
 }
@@ -225,7 +328,6 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
 
     bands = std::clamp(bands, 1, kMaxBands);
     if (p->width < kMinSplitWidth) bands = 1;
-    std::thread threads[kMaxBands];
     if (bands > 1) {
         job0.columnEnd = std::min<uint16_t>(ends[0], p->width);
         for (int i = 1; i < bands; ++i) {
@@ -233,15 +335,44 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
             jobs[i].columnStart = jobs[i - 1].columnEnd;
             jobs[i].columnEnd = i == bands - 1 ? p->width : std::max(jobs[i].columnStart, std::min(ends[i], p->width));
             jobs[i].bandIndex = i;
-            // A band without a thread is rendered below by the calling thread, in its own lane.
-            jobs[i].task = gStartBandThread(&threads[i], &jobs[i]) ? 1 : 0;
         }
     }
-    run_worker(&job0);
+
+    // Band i's record also names worker i, which evaluates in lane i; the
+    // workers share every band's rows, so a slow core or a costly region
+    // does not leave the others waiting.
+    PieceQueue queue;
+    queue.bands = jobs;
+    queue.bandCount = bands;
+    queue.total = int64_t(bands) * (job0.rowEnd - job0.rowStart);
+    queue.row = row_proc_of(&job0);
+    gQueue.store(&queue, std::memory_order_release);
+    std::thread threads[kMaxBands];
     for (int i = 1; i < bands; ++i) {
-        if (jobs[i].task) threads[i].join();
-        else RTask(&jobs[i]);
+        // A worker whose thread cannot start is simply absent: the others take its pieces.
+        jobs[i].task = gStartBandThread(&threads[i], &jobs[i]) ? 1 : 0;
+        if (!jobs[i].task) {
+            queue.working[i].piece.store(kIdle, std::memory_order_release);
+            jobs[i].busy = 0;
+        }
     }
+    work_pieces(queue, 0, 0);
+    // The calling thread keeps reporting progress (and taking the abort
+    // check) while the other workers finish their last pieces; with nothing
+    // to report it just waits.
+    const bool reports = job0.abortCheck || job0.target || (p->depth == 16 && gFetchEventsHook);
+    while (reports) {
+        bool running = false;
+        for (int i = 1; i < bands; ++i) running |= queue.working[i].piece.load(std::memory_order_acquire) != kIdle;
+        if (!running) break;
+        if (!aborted()) report_progress(queue);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    for (int i = 1; i < bands; ++i)
+        if (jobs[i].task) threads[i].join();
+    // Rows the last workers finished after the caller's last look.
+    if (!aborted()) show_progress(queue);
+    gQueue.store(nullptr, std::memory_order_release);
     std::atomic_ref<int16_t>(job0.busy).store(0);
     gRendering.store(false);
     return gAppInfos.abortWord.load();

@@ -1,7 +1,8 @@
 // Render jobs and the multiprocessor render: the picture is split into
-// vertical bands of columns, band i evaluates in lane i on its own thread
-// (band 0 on the calling thread), and every band stops at the end of a row
-// once the abort word is set.
+// vertical bands of columns and each band into rows; up to eight workers
+// (worker 0 on the calling thread) take these pieces in order from one
+// shared counter, worker i evaluating in lane i, and every worker stops at
+// the end of its piece once the abort word is set.
 #pragma once
 
 #include <cairo.h>
@@ -25,8 +26,8 @@ using AbortCheckProc = int (*)(renderjob* job, int row);
 using EventFetchProc = void (*)();
 extern EventFetchProc gFetchEventsHook;
 
-// Starts a band's thread running RTask(job); false when it cannot be
-// started (the calling thread then renders that band itself, in its lane).
+// Starts worker i's thread running RTask(&jobs[i]); false when it cannot be
+// started (the other workers then take its pieces).
 using BandStartProc = bool (*)(std::thread* thread, renderjob* job);
 extern BandStartProc gStartBandThread;
 
@@ -34,7 +35,7 @@ struct renderjob {
     sfuncSystem* world;
     RenderTarget* target;     // null: no progress shown
     AccessPix* picture;
-    AbortCheckProc abortCheck;  // called by band 0's supersampling workers; null for none
+    AbortCheckProc abortCheck;  // called by the calling thread's worker as rows complete; null for none
     Rect destination;         // top, left, bottom, right on the target
     double xStep;             // view units per pixel
     double yStep;
@@ -90,9 +91,17 @@ void RW_AArender(renderjob* job);
 void RW_AAHMrender(renderjob* job);
 int RTask(renderjob* job);
 
+// A job rendered alone (outside a multiprocessor render) goes row by row in
+// its lane; band 0 calls the abort check on rows with row mod 64 = 1.
+// Inside a render RTask(&jobs[i]) is worker i taking its share of the pieces.
+
 // Sets the abort word when Escape, or Command with period, is held while
-// this program is active (tested on rows with row mod 16 = 1).
+// this program is active (tested on rows with row mod 16 = 1). The render
+// calls it with the rows' worth of pieces done so far, on rows with row mod
+// 64 = 1: the row is the render's progress.
 int KVeventabort(renderjob* job, int row);
 
-// Band 0 shows its columns on the target every 128 rows.
+// Shows the job's columns of rows 0 .. row on the target when row mod 128 is
+// 127 and the job is band 0. The render calls it with whole-width jobs as
+// each 128 rows are finished in every band.
 void FullScreenproc(renderjob* job, int row);

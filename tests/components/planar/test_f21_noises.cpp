@@ -8,6 +8,7 @@
 #include "components/planar/planar_names.h"
 #include "noise/gradient_noise.h"
 #include "noise/value_noise.h"
+#include "noise/noise_fixture.h"
 #include "planar_fixture.h"
 
 namespace {
@@ -207,4 +208,57 @@ TEST(F21Noises, CorrectedPixelScaleFollowsAFatherOfIdTwoInAnyFamily) {
         n.node->fathers[0] = &father;
         EXPECT_TRUE(std::isfinite(n.at(0.37, 0.61))) << id;
     }
+}
+
+namespace {
+// The same bases behind other addresses: they have no block form, so a node
+// given one of these takes the scalar driver sample by sample.
+double scalar_value(const KVtables* t, double x, double y) { return frandom2D(t, x, y); }
+double scalar_triangle(const KVtables* t, double x, double y) { return ftrirandom2D(t, x, y); }
+double scalar_gradient(const KVtables* t, double x, double y) { return fPerlinNoise2D(t, x, y); }
+double scalar_ridged(const KVtables* t, double x, double y) { return fRidgedPerlinNoise2D(t, x, y); }
+double scalar_soft_ridged(const KVtables* t, double x, double y) { return fSRidgednoise(t, x, y); }
+}  // namespace
+
+TEST(F21Noises, FractalSumsOnTheVectorPathKeepTheScalarDriversBits) {
+    struct Case { short id; NoiseProc2D scalar; double p1, p2, p3; };
+    const Case cases[] = {
+        {12, scalar_value, 1.5, -3.0, 0.7},        // Fractal noise
+        {39, scalar_triangle, 2.0, 0.3, 0.6},      // Crystal noise
+        {43, scalar_value, 2.5, 1.0, 0.3},         // MultiFractal noise
+        {53, scalar_gradient, 4.0, 9.0, 0.4},      // Multi Perlin noise
+        {52, scalar_ridged, 2.0, 16.0, 0.5},       // Ridged noise
+        {47, scalar_soft_ridged, 3.0, 0.6, 0.45},  // Ridged fractal noise
+    };
+    // Ordinary points, lattice points, negative whole numbers, cell borders,
+    // far coordinates, NaN and the empty sample.
+    const double xs[] = {0.37, -2.0, 0.0, 4.0, -0.5, 2147483648.0, 3e9, 1e250, std::nan(""), gINFINITY, -7.25, 1.0 - 1e-16};
+    const double ys[] = {1.9, 3.0, -1.0, 0.5, -2147483648.0, -3e9, 0.25, -1e250, 2.0, -0.75, gINFINITY, 6.5};
+    for (const Case& c : cases)
+        for (int length : {8, 5}) {
+            PlanarNode vector(kF21, c.id), scalar(kF21, c.id);
+            for (PlanarNode* n : {&vector, &scalar}) {
+                n->world->samplesPerCall = length;
+                n->set(c.p1, c.p2, c.p3);
+            }
+            scalar.node->procSlot = reinterpret_cast<AnyProc>(c.scalar);
+            for (size_t start = 0; start < std::size(xs); start += 4) {
+                for (int k = 0; k < kBlock; ++k) {
+                    vector.xs[0][k] = scalar.xs[0][k] = xs[(start + k) % std::size(xs)] * 0.9 + 0.1 * k;
+                    vector.ys[0][k] = scalar.ys[0][k] = ys[(start + 3 * k) % std::size(ys)];
+                }
+                for (int k : {1, 6}) {  // exact lattice points too
+                    vector.xs[0][k] = scalar.xs[0][k] = double(k) - 3.0;
+                    vector.ys[0][k] = scalar.ys[0][k] = -double(k);
+                }
+                for (PlanarNode* n : {&vector, &scalar}) {
+                    for (int k = 0; k < kBlock; ++k) n->node->lanes[2].outputs[0][k] = 12345.0;
+                    n->node->eval(n->node.get(), 2);
+                }
+                for (int k = 0; k < kBlock; ++k)
+                    EXPECT_EQ(bits_of(vector.node->lanes[2].outputs[0][k]), bits_of(scalar.node->lanes[2].outputs[0][k]))
+                        << "id " << c.id << " length " << length << " sample " << k << " at " << vector.xs[0][k]
+                        << ", " << vector.ys[0][k];
+            }
+        }
 }

@@ -1,4 +1,4 @@
-// The f21, f22 and f23 components built so far as their descriptions list them:
+// The f21, f22, f23 and f24 components built so far as their descriptions list them:
 // names, labels, slider ranges, defaults, whole-number parameters and what
 // message 6 sets. Typed from the descriptions, never from the code's table,
 // and checked through the handler messages.
@@ -22,6 +22,7 @@ struct ExpectedRow {
     int optionKind, optionMode;
     bool rare;
     int inputKind;
+    int outputKind;
 };
 
 #define AMP(lo, hi, d) {"Amplitude ", lo, hi, d, false}
@@ -31,81 +32,104 @@ struct ExpectedRow {
 #define SCALE_XY(axis, lo, hi, d) {"Scale " axis, lo, hi, d, false}
 #define OFFX(lo, hi) {"Offset x ", lo, hi, 0, false}
 #define OFFY(lo, hi) {"Offset y ", lo, hi, 0, false}
+#define CYCLE(d) {"Color Cycle ", 0, 1, d, false}
 
 const ExpectedRow kRows[] = {
     // f21 arithmetic and the holder
-    {kF21, 0, " Ax+By+C", {{"Scale X ", -16, 16, 1, false}, {"Scale Y ", -16, 16, 1, false}, {"Add    ", -8, 8, 0, false}}, 3, 0, false, 8},
-    {kF21, 1, " Distance*(x + y)", {{"Offset ", -2, 2, 0, false}, AMP(-2, 2, 0)}, 0, 0, false, 8},
-    {kF21, 2, " Multiply (x+A)*(y+B)", {{"Offset x ", -kPi, kPi, 0, false}, {"Offset y ", -kPi, kPi, 0, false}}, 0, 0, false, 8},
-    {kF21, 10, " Difference", {AMP(0.5, 2, 1)}, 0, 0, false, 8},
-    {kF21, 17, " Min <-> Max", {AMP(0.125, 2, 1), {"Min to Max ", 0, 1, 1, false}, {"Smoothing ", 0, 8, 0, false}}, 0, 0, false, 8},
-    {kF21, 22, " Min+Max", {}, 0, 0, false, 8},
-    {kF21, 44, " Interpolate", {{"Interpolate ", 0, 1, 0.5, false}}, 0, 0, false, 8},
-    {kF21, 45, " Distance squared", {}, 0, 0, false, 8},
-    {kF21, 58, " Max(x,x*A+y) ", {{"x weight ", 0, 1, 0.5, false}, {"Offset y ", -kPi, kPi, 0, false}, {"Smoothing ", 0, 8, 0.5, false}}, 0, 0, false, 8},
-    {kF21, 127, "", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 32, 0, true}}, 0, 0, false, 8},
+    {kF21, 0, " Ax+By+C", {{"Scale X ", -16, 16, 1, false}, {"Scale Y ", -16, 16, 1, false}, {"Add    ", -8, 8, 0, false}}, 3, 0, false, 8, 1},
+    {kF21, 1, " Distance*(x + y)", {{"Offset ", -2, 2, 0, false}, AMP(-2, 2, 0)}, 0, 0, false, 8, 1},
+    {kF21, 2, " Multiply (x+A)*(y+B)", {{"Offset x ", -kPi, kPi, 0, false}, {"Offset y ", -kPi, kPi, 0, false}}, 0, 0, false, 8, 1},
+    {kF21, 10, " Difference", {AMP(0.5, 2, 1)}, 0, 0, false, 8, 1},
+    {kF21, 17, " Min <-> Max", {AMP(0.125, 2, 1), {"Min to Max ", 0, 1, 1, false}, {"Smoothing ", 0, 8, 0, false}}, 0, 0, false, 8, 1},
+    {kF21, 22, " Min+Max", {}, 0, 0, false, 8, 1},
+    {kF21, 44, " Interpolate", {{"Interpolate ", 0, 1, 0.5, false}}, 0, 0, false, 8, 1},
+    {kF21, 45, " Distance squared", {}, 0, 0, false, 8, 1},
+    {kF21, 58, " Max(x,x*A+y) ", {{"x weight ", 0, 1, 0.5, false}, {"Offset y ", -kPi, kPi, 0, false}, {"Smoothing ", 0, 8, 0.5, false}}, 0, 0, false, 8, 1},
+    {kF21, 127, "", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 32, 0, true}}, 0, 0, false, 8, 1},
     // f21 noises
-    {kF21, 11, " Random noise", {AMP(0, 1.5, 1), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 0, 0, false, 8},
-    {kF21, 12, " Fractal noise", {AMP(-2, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 0.5)}, 2, 0, true, 8},
-    {kF21, 21, " Low Freq noise", {AMP(0, 4, 1), FREQ(-2, 2, 1), PHASE(-32, 32, 0)}, 0, 0, false, 8},
-    {kF21, 25, " Perlin noise", {AMP(0, 4, 1), {"Level ", 0, 2, 0.5, false}, FREQ(0, 32, 1)}, 2, 0, false, 8},
-    {kF21, 26, " Bump noise", {AMP(0, 8, 2), PHASE(-8, 8, 0.5), FREQ(0, 32, 2)}, 0, 0, false, 8},
-    {kF21, 27, " Zebra noise", {AMP(0.25, 2, 1), {"Thickness ", 0, 2, 0.5, false}, FREQ(0.25, 8, 2)}, 0, 0, false, 8},
-    {kF21, 28, " Fractal Lines", {AMP(0.25, 2, 1), PHASE(-32, 32, 0), FREQ(0.125, 4, 1)}, 0, 0, true, 8},
-    {kF21, 32, " Pyramids", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0, 4, 1)}, 0, 0, false, 8},
-    {kF21, 39, " Crystal noise ", {AMP(0, 8, 1), PHASE(-32, 32, 0), FREQ(0, 8, 1)}, 2, 0, true, 8},
-    {kF21, 43, " MultiFractal noise", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 0.5)}, 2, 1, true, 8},
-    {kF21, 46, " Cellular", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 32, 0.5)}, 2, 0, false, 8},
-    {kF21, 47, " Ridged fractal noise", {AMP(0, 16, 1), {"Smoothing ", 0, 1, 1, false}, FREQ(0, 32, 0.5)}, 2, 0, true, 8},
-    {kF21, 48, " Maze ", {AMP(0, 2, 1), {"Style ", 0, 1, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8},
-    {kF21, 52, " Ridged noise", {AMP(-4, 4, 2), {"Octaves ", 1, 128, 16, false}, FREQ(0, 32, 0.5)}, 2, 0, true, 8},
-    {kF21, 53, " Multi Perlin noise", {AMP(-12, 12, 4), {"Octaves ", 1, 64, 4, false}, FREQ(0, 32, 1)}, 2, 0, false, 8},
+    {kF21, 11, " Random noise", {AMP(0, 1.5, 1), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 0, 0, false, 8, 1},
+    {kF21, 12, " Fractal noise", {AMP(-2, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 0.5)}, 2, 0, true, 8, 1},
+    {kF21, 21, " Low Freq noise", {AMP(0, 4, 1), FREQ(-2, 2, 1), PHASE(-32, 32, 0)}, 0, 0, false, 8, 1},
+    {kF21, 25, " Perlin noise", {AMP(0, 4, 1), {"Level ", 0, 2, 0.5, false}, FREQ(0, 32, 1)}, 2, 0, false, 8, 1},
+    {kF21, 26, " Bump noise", {AMP(0, 8, 2), PHASE(-8, 8, 0.5), FREQ(0, 32, 2)}, 0, 0, false, 8, 1},
+    {kF21, 27, " Zebra noise", {AMP(0.25, 2, 1), {"Thickness ", 0, 2, 0.5, false}, FREQ(0.25, 8, 2)}, 0, 0, false, 8, 1},
+    {kF21, 28, " Fractal Lines", {AMP(0.25, 2, 1), PHASE(-32, 32, 0), FREQ(0.125, 4, 1)}, 0, 0, true, 8, 1},
+    {kF21, 32, " Pyramids", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0, 4, 1)}, 0, 0, false, 8, 1},
+    {kF21, 39, " Crystal noise ", {AMP(0, 8, 1), PHASE(-32, 32, 0), FREQ(0, 8, 1)}, 2, 0, true, 8, 1},
+    {kF21, 43, " MultiFractal noise", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 0.5)}, 2, 1, true, 8, 1},
+    {kF21, 46, " Cellular", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 32, 0.5)}, 2, 0, false, 8, 1},
+    {kF21, 47, " Ridged fractal noise", {AMP(0, 16, 1), {"Smoothing ", 0, 1, 1, false}, FREQ(0, 32, 0.5)}, 2, 0, true, 8, 1},
+    {kF21, 48, " Maze ", {AMP(0, 2, 1), {"Style ", 0, 1, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8, 1},
+    {kF21, 52, " Ridged noise", {AMP(-4, 4, 2), {"Octaves ", 1, 128, 16, false}, FREQ(0, 32, 0.5)}, 2, 0, true, 8, 1},
+    {kF21, 53, " Multi Perlin noise", {AMP(-12, 12, 4), {"Octaves ", 1, 64, 4, false}, FREQ(0, 32, 1)}, 2, 0, false, 8, 1},
     // f23
-    {kF23, 2, " RGB plain color", {{"Red ", 0, 8, 0, false}, {"Green ", 0, 8, 2, false}, {"Blue ", 0, 8, 6, false}}, 0, 0, false, 8},
-    {kF23, 31, " Shaded plain color", {{"Red ", 0, 8, 0, false}, {"Green ", 0, 8, 2, false}, {"Blue ", 0, 8, 6, false}}, 0, 0, false, 8},
-    {kF23, 4, " RGB color shade", {{"Hue Rotate ", 0, 2 * kPi, kPi, false}, {"Saturation ", 0, 1, 0.5, false}, {"Luminance Pan x<->y ", 0, 1, 0.75, false}}, 0, 0, false, 8},
-    {kF23, 3, " RGB color gradient", {{"Angle red ", -kPi, kPi, 0, false}, {"Angle green ", -kPi, kPi, 0, false}, {"Angle blue ", -kPi, kPi, 0, false}}, 0, 0, false, 8},
-    {kF23, 5, " RGB main gradient", {{"Scale x ", 0, 2, 1, false}, {"Scale y ", 0, 2, 0, false}}, 0, 0, false, 8},
-    {kF23, 26, " Shaded main gradient", {{"Gradient Scale X ", 0, 2, 1, false}, {"Luminance Scale Y ", 0, 1, 0.5, false}, {"Gradient Offset ", -2, 2, 0, false}}, 0, 0, false, 8},
-    {kF23, 42, " Indexed gradient", {{"Gradient Scale X ", 0, 2, 1, false}, {"Luminance Scale Y ", 0, 1, 0, false}, {"Gradient Index ", 0, 37, 0, true}}, 0, 0, false, 8},
-    {kF23, 45, " Y indexed gradient", {{"Scale ", 0, 2, 1, false}, {"Gradient index mod % ", 0, 1, 0, false}}, 0, 0, false, 8},
-    {kF23, 43, " Bezier main gradient", {{"Input range ", 1, 64, 8, false}, {"Offset ", -16, 16, 0, false}, {"Output range ", 1, 64, 8, false}}, 0, 0, false, 8},
-    {kF23, 39, " Max to gradient", {{"Amplitude X ", 0, 2, 0, false}, {"Amplitude Y ", 0, 2, 0.5, false}}, 0, 0, false, 1},
-    {kF23, 28, " Color Pyramids", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 8, 1)}, 0, 0, false, 8},
-    {kF23, 127, "", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 32, 0, true}}, 0, 0, false, 8},
+    {kF23, 2, " RGB plain color", {{"Red ", 0, 8, 0, false}, {"Green ", 0, 8, 2, false}, {"Blue ", 0, 8, 6, false}}, 0, 0, false, 8, 14},
+    {kF23, 31, " Shaded plain color", {{"Red ", 0, 8, 0, false}, {"Green ", 0, 8, 2, false}, {"Blue ", 0, 8, 6, false}}, 0, 0, false, 8, 14},
+    {kF23, 4, " RGB color shade", {{"Hue Rotate ", 0, 2 * kPi, kPi, false}, {"Saturation ", 0, 1, 0.5, false}, {"Luminance Pan x<->y ", 0, 1, 0.75, false}}, 0, 0, false, 8, 14},
+    {kF23, 3, " RGB color gradient", {{"Angle red ", -kPi, kPi, 0, false}, {"Angle green ", -kPi, kPi, 0, false}, {"Angle blue ", -kPi, kPi, 0, false}}, 0, 0, false, 8, 14},
+    {kF23, 5, " RGB main gradient", {{"Scale x ", 0, 2, 1, false}, {"Scale y ", 0, 2, 0, false}}, 0, 0, false, 8, 14},
+    {kF23, 26, " Shaded main gradient", {{"Gradient Scale X ", 0, 2, 1, false}, {"Luminance Scale Y ", 0, 1, 0.5, false}, {"Gradient Offset ", -2, 2, 0, false}}, 0, 0, false, 8, 14},
+    {kF23, 42, " Indexed gradient", {{"Gradient Scale X ", 0, 2, 1, false}, {"Luminance Scale Y ", 0, 1, 0, false}, {"Gradient Index ", 0, 37, 0, true}}, 0, 0, false, 8, 14},
+    {kF23, 45, " Y indexed gradient", {{"Scale ", 0, 2, 1, false}, {"Gradient index mod % ", 0, 1, 0, false}}, 0, 0, false, 8, 14},
+    {kF23, 43, " Bezier main gradient", {{"Input range ", 1, 64, 8, false}, {"Offset ", -16, 16, 0, false}, {"Output range ", 1, 64, 8, false}}, 0, 0, false, 8, 14},
+    {kF23, 39, " Max to gradient", {{"Amplitude X ", 0, 2, 0, false}, {"Amplitude Y ", 0, 2, 0.5, false}}, 0, 0, false, 1, 14},
+    {kF23, 28, " Color Pyramids", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 8, 1)}, 0, 0, false, 8, 14},
+    {kF23, 127, "", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 32, 0, true}}, 0, 0, false, 8, 14},
+    // f24 XYza space and the holder
+    {kF24, 0, " XYza Tiles", {SCALE(0, 4, 1), FREQ(0, 16, 1), {"Scale Y ", 0, 2, 1, false}}, 0, 0, false, 8, 11},
+    {kF24, 1, " XYza Facet Space ", {SCALE(0, 8, 2), PHASE(-32, 32, 0), FREQ(0, 16, 1)}, 0, 0, false, 8, 11},
+    {kF24, 2, " XYza Sparse Spot ", {SCALE(0, 8, 1), {"Sparseness ", 0, 1, 0.5, false}, FREQ(0, 16, 1)}, 0, 0, false, 8, 11},
+    {kF24, 3, " XYza Quantizer Spot ", {{"Z Amp % ", 0, 1, 1, false}, {"Mask shape ", 0, 1, 0.5, false}, FREQ(0, 32, 0.5)}, 0, 0, false, 8, 11},
+    {kF24, 9, " XYza Tiled Spot ", {SCALE(0, 8, 1), {"Mask shape ", 0, 2, 0.5, false}, FREQ(0, 16, 1)}, 0, 0, false, 8, 11},
+    {kF24, 32, " XYza Polar Tile", {{"Size ", 0, 4, 1, false}, {"Tile # ", 1, 32, 8, true}, PHASE(-32, 32, 4)}, 0, 0, false, 8, 11},
+    {kF24, 40, " XYza tiled disks", {AMP(0, 4, 1), FREQ(0, 16, 1)}, 0, 0, false, 8, 11},
+    {kF24, 41, " XYza jitter disks", {SCALE(0, 8, 1), {"Jitter Amount ", 0, 1, 0.5, false}, FREQ(0, 16, 1)}, 0, 0, false, 8, 11},
+    // f24 mazes, Mondrian, tiles and LED arrays
+    {kF24, 4, " Mondrian ", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 4)}, 0, 0, false, 8, 16},
+    {kF24, 100, " Mondrian ", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 4)}, 0, 0, false, 8, 16},  // unknown ids: the default
+    {kF24, 200, " Mondrian ", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 4)}, 0, 0, false, 8, 16},
+    {kF24, 5, " Orthogonal Maze", {AMP(0, 2, 1), CYCLE(0.444), FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
+    {kF24, 6, " City Blocks ", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 4)}, 0, 0, false, 8, 16},
+    {kF24, 7, " Hexagonal Maze", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
+    {kF24, 17, " Color Triangle Tiles ", {CYCLE(0.5), PHASE(-1, 1, 0), FREQ(0, 8, 1)}, 0, 0, false, 8, 16},
+    {kF24, 29, " Color Tiles ", {CYCLE(0.5), PHASE(-1, 1, 0), FREQ(0, 8, 1)}, 0, 0, false, 8, 16},
+    {kF24, 18, " Color Hexagonal Tiles ", {CYCLE(0.5), PHASE(-1, 1, 0), FREQ(0, 4, 1)}, 0, 0, false, 8, 16},
+    {kF24, 8, " Light LED Array", {AMP(0, 2, 1), {"Style ", 0, 1, 0, false}, FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
+    {kF24, 52, " Time R-patchwork", {AMP(0, 1, 0.25), {"Sharpness % ", 0, 1, 0.25, false}, FREQ(0, 8, 1)}, 0, 0, false, 8, 16},
+    {kF24, 127, " Compiled tree", {{"Blend ", 0, 1, 1, false}, {"Recursion ", 0, 32, 0, true}}, 0, 0, false, 8, 16},
     // f22 plane transforms and the holder
-    {kF22, 0, " Skew", {{"Skew Angle ", -kPi, kPi, 0.7853981633974483, false}, {"Skew Amount ", -2, 2, -1.5, false}, SCALE(-2, 4, 1)}, 0, 0, false, 8},
-    {kF22, 1, " Sin x, sin y", {AMP(-8, 8, 4), FREQ(0, 16, 0.5)}, 0, 0, false, 8},
-    {kF22, 2, " Scale & Offset ", {SCALE(-16, 16, 1), OFFX(-32, 32), OFFY(-32, 32)}, 3, 0, false, 8},
-    {kF22, 3, " Rotate A", {{"Angle ", -2 * kPi, 2 * kPi, 0, false}, {"Center x ", -32, 32, 0, false}, {"Center y ", -32, 32, 0, false}}, 4, 0, false, 8},
-    {kF22, 4, " x+Asin y, y+Asin x", {AMP(-4, 4, 0.5), FREQ(-4, 4, kPi)}, 0, 0, false, 8},
-    {kF22, 5, " Waves", {FREQ(-2, 2, 1), {"Amplitude x ", -2, 2, 1, false}, {"Amplitude y ", -2, 2, 0, false}}, 0, 0, false, 8},
-    {kF22, 6, " Twirl", {SCALE(0, 1, 0.25), {"Angle ", -4, 4, 1.5, false}}, 0, 0, false, 8},
-    {kF22, 7, " Sin warp", {AMP(-6, 6, 0.5), FREQ(-2 * kPi, 2 * kPi, 2)}, 0, 0, false, 8},
-    {kF22, 11, " Radialstar", {{" Outer phase ", 0, 4 * kPi, 8, false}, {" Narrowness ", 0, 1, 0.05, false}, AMP(0.125, kPi, 1)}, 0, 0, false, 8},
-    {kF22, 14, " Orbiters", {{"Rotation ", -2, 2, 0, false}, {"Offset ", -2, 2, -0.5, false}, {"Level ", -2, 2, -0.5, false}}, 0, 0, false, 8},
-    {kF22, 16, " Multi twirls", {FREQ(0.0625, 4, 1), PHASE(-4, 4, 0), {"Twirl ", 0, 8, 4, false}}, 0, 0, false, 8},
-    {kF22, 20, " Ripples", {FREQ(-2 * kPi, 2 * kPi, 1), AMP(-2, 2, 1), PHASE(-16, 16, 0)}, 0, 0, false, 8},
-    {kF22, 23, " Ring Space", {{"Offset x ", -4, 4, 1, false}, OFFY(-4, 4), {"Warp ", 0, 1, 0.5, false}}, 0, 0, false, 8},
-    {kF22, 24, " Polar Space", {{"Polar scale ", 0.5, 8, 1, false}, {"Distance scale ", 0.5, 2 * kPi, 1, false}, {"Phase x ", -kPi, kPi, -kPi, false}}, 0, 0, false, 8},
-    {kF22, 37, " Scale Ax, By", {SCALE_XY("x ", -8, 8, 1), SCALE_XY("y ", -8, 8, 1)}, 0, 0, false, 8},
-    {kF22, 44, " Split & Move", {{"Angle ", -kPi, kPi, 0, false}, OFFX(0, 2 * kPi), OFFY(0, 2 * kPi)}, 0, 0, false, 8},
-    {kF22, 57, " infinity disk gate", {{"Limit ", 0.25, 64, 4, false}}, 0, 0, false, 8},
-    {kF22, 127, " Compiled tree", {{"Blend ", 0, 1, 1, false}, {"Recursion ", 0, 128, 0, true}}, 6, 0, false, 8},
+    {kF22, 0, " Skew", {{"Skew Angle ", -kPi, kPi, 0.7853981633974483, false}, {"Skew Amount ", -2, 2, -1.5, false}, SCALE(-2, 4, 1)}, 0, 0, false, 8, 8},
+    {kF22, 1, " Sin x, sin y", {AMP(-8, 8, 4), FREQ(0, 16, 0.5)}, 0, 0, false, 8, 8},
+    {kF22, 2, " Scale & Offset ", {SCALE(-16, 16, 1), OFFX(-32, 32), OFFY(-32, 32)}, 3, 0, false, 8, 8},
+    {kF22, 3, " Rotate A", {{"Angle ", -2 * kPi, 2 * kPi, 0, false}, {"Center x ", -32, 32, 0, false}, {"Center y ", -32, 32, 0, false}}, 4, 0, false, 8, 8},
+    {kF22, 4, " x+Asin y, y+Asin x", {AMP(-4, 4, 0.5), FREQ(-4, 4, kPi)}, 0, 0, false, 8, 8},
+    {kF22, 5, " Waves", {FREQ(-2, 2, 1), {"Amplitude x ", -2, 2, 1, false}, {"Amplitude y ", -2, 2, 0, false}}, 0, 0, false, 8, 8},
+    {kF22, 6, " Twirl", {SCALE(0, 1, 0.25), {"Angle ", -4, 4, 1.5, false}}, 0, 0, false, 8, 8},
+    {kF22, 7, " Sin warp", {AMP(-6, 6, 0.5), FREQ(-2 * kPi, 2 * kPi, 2)}, 0, 0, false, 8, 8},
+    {kF22, 11, " Radialstar", {{" Outer phase ", 0, 4 * kPi, 8, false}, {" Narrowness ", 0, 1, 0.05, false}, AMP(0.125, kPi, 1)}, 0, 0, false, 8, 8},
+    {kF22, 14, " Orbiters", {{"Rotation ", -2, 2, 0, false}, {"Offset ", -2, 2, -0.5, false}, {"Level ", -2, 2, -0.5, false}}, 0, 0, false, 8, 8},
+    {kF22, 16, " Multi twirls", {FREQ(0.0625, 4, 1), PHASE(-4, 4, 0), {"Twirl ", 0, 8, 4, false}}, 0, 0, false, 8, 8},
+    {kF22, 20, " Ripples", {FREQ(-2 * kPi, 2 * kPi, 1), AMP(-2, 2, 1), PHASE(-16, 16, 0)}, 0, 0, false, 8, 8},
+    {kF22, 23, " Ring Space", {{"Offset x ", -4, 4, 1, false}, OFFY(-4, 4), {"Warp ", 0, 1, 0.5, false}}, 0, 0, false, 8, 8},
+    {kF22, 24, " Polar Space", {{"Polar scale ", 0.5, 8, 1, false}, {"Distance scale ", 0.5, 2 * kPi, 1, false}, {"Phase x ", -kPi, kPi, -kPi, false}}, 0, 0, false, 8, 8},
+    {kF22, 37, " Scale Ax, By", {SCALE_XY("x ", -8, 8, 1), SCALE_XY("y ", -8, 8, 1)}, 0, 0, false, 8, 8},
+    {kF22, 44, " Split & Move", {{"Angle ", -kPi, kPi, 0, false}, OFFX(0, 2 * kPi), OFFY(0, 2 * kPi)}, 0, 0, false, 8, 8},
+    {kF22, 57, " infinity disk gate", {{"Limit ", 0.25, 64, 4, false}}, 0, 0, false, 8, 8},
+    {kF22, 127, " Compiled tree", {{"Blend ", 0, 1, 1, false}, {"Recursion ", 0, 128, 0, true}}, 6, 0, false, 8, 8},
     // f22 mirrors and tilings
-    {kF22, 8, " Hexagonal Mirrors", {SCALE(0, 32, 4), PHASE(0, 2, 1)}, 0, 0, false, 8},
-    {kF22, 9, " Hexagonal Sin", {SCALE(0.5, 8, 1)}, 0, 0, false, 8},
-    {kF22, 21, " Mirrors 4", {SCALE(-4, 4, 1), OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8},
-    {kF22, 22, " Mirrors 6", {SCALE(-4, 4, 1), OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8},
-    {kF22, 28, " Distance Mirror", {AMP(0, 2, 1), {"Mirror distance ", 0, 24, 1, false}}, 0, 0, false, 8},
-    {kF22, 29, " Tile & displace", {{"Displacement ", -2, 2, 0, false}, SCALE(0, 16, 4), FREQ(0, 4, 2)}, 0, 0, false, 8},
-    {kF22, 30, " Mirrors 3", {SCALE(-4, 4, 1), OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8},
-    {kF22, 32, " Branch N", {{" Branch number ", 1, 18, 5, true}, OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8},
-    {kF22, 33, " Hexagonal tiles", {AMP(0, 8, 2), {"Offset ", -4, 4, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8},
-    {kF22, 34, " Disc Tiling", {{" Smooth Edges ", 0, 1, 0.125, false}, OFFX(-4, 4), OFFY(-4, 4)}, 0, 0, false, 8},
-    {kF22, 35, " Serpiensky tiles", {AMP(0, 8, 2), {"Offset ", -4, 4, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8},
-    {kF22, 54, " Mirror", {{"Rotation ", -2 * kPi, 2 * kPi, 0, false}, OFFX(-32, 32), OFFY(-32, 32)}, 4, 0, false, 8},
-    {kF22, 55, " Orthogonal Mirror tiles", {SCALE(0, 32, 4), {"Scale Y ", 0, 2, 1, false}}, 0, 0, false, 8},
+    {kF22, 8, " Hexagonal Mirrors", {SCALE(0, 32, 4), PHASE(0, 2, 1)}, 0, 0, false, 8, 8},
+    {kF22, 9, " Hexagonal Sin", {SCALE(0.5, 8, 1)}, 0, 0, false, 8, 8},
+    {kF22, 21, " Mirrors 4", {SCALE(-4, 4, 1), OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8, 8},
+    {kF22, 22, " Mirrors 6", {SCALE(-4, 4, 1), OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8, 8},
+    {kF22, 28, " Distance Mirror", {AMP(0, 2, 1), {"Mirror distance ", 0, 24, 1, false}}, 0, 0, false, 8, 8},
+    {kF22, 29, " Tile & displace", {{"Displacement ", -2, 2, 0, false}, SCALE(0, 16, 4), FREQ(0, 4, 2)}, 0, 0, false, 8, 8},
+    {kF22, 30, " Mirrors 3", {SCALE(-4, 4, 1), OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8, 8},
+    {kF22, 32, " Branch N", {{" Branch number ", 1, 18, 5, true}, OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8, 8},
+    {kF22, 33, " Hexagonal tiles", {AMP(0, 8, 2), {"Offset ", -4, 4, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8, 8},
+    {kF22, 34, " Disc Tiling", {{" Smooth Edges ", 0, 1, 0.125, false}, OFFX(-4, 4), OFFY(-4, 4)}, 0, 0, false, 8, 8},
+    {kF22, 35, " Serpiensky tiles", {AMP(0, 8, 2), {"Offset ", -4, 4, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8, 8},
+    {kF22, 54, " Mirror", {{"Rotation ", -2 * kPi, 2 * kPi, 0, false}, OFFX(-32, 32), OFFY(-32, 32)}, 4, 0, false, 8, 8},
+    {kF22, 55, " Orthogonal Mirror tiles", {SCALE(0, 32, 4), {"Scale Y ", 0, 2, 1, false}}, 0, 0, false, 8, 8},
 };
 
 }  // namespace
@@ -120,7 +144,7 @@ TEST(PlanarRows, NamesLabelsRangesDefaultsAndMessageSixAreTheLibrarys) {
         EXPECT_EQ(node->optionMode, e.optionMode);
         EXPECT_EQ(node->rareMutation != 0, e.rare);
         EXPECT_EQ(node->inputKind, e.inputKind);
-        EXPECT_EQ(node->outputKind, e.type == kF21 ? 1 : e.type == kF22 ? 8 : 14);
+        EXPECT_EQ(node->outputKind, e.outputKind);
         expect_params(node, e.p);
     }
 }

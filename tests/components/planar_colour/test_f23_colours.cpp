@@ -197,14 +197,20 @@ void inner_colour(gfunc* n, short lane) {
     }
 }
 
-}  // namespace
-
-TEST(F23Holder, RunsItsListAndScalesTheColour) {
+// A one-node inner tree of inner_colour reading the holder's inputs.
+std::unique_ptr<smalltree> colour_tree() {
     auto inner = std::make_unique<smalltree>();
     gfunc* in = evalfix::add(inner.get(), kF23, 2, 0, inner_colour, 14);
     in->selectors[0] = kSelectorFirstHolderInput;
     in->selectors[1] = kSelectorFirstHolderInput + 1;
     in->tree = inner.get();
+    return inner;
+}
+
+}  // namespace
+
+TEST(F23Holder, RunsItsListAndScalesTheColour) {
+    auto inner = colour_tree();
     ColourNode h(kHolderId);
     EXPECT_EQ(h.at(3.0, 4.0, 2), 0.0);  // without an inner tree: (x, y, 0)
     EXPECT_EQ(h.at(3.0, 4.0, 1), 4.0);
@@ -218,4 +224,15 @@ TEST(F23Holder, RunsItsListAndScalesTheColour) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(gCounters[i], i);
     EXPECT_EQ(h.node->lanes[0].outputs[2][0], 0.5);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(h.at(99.0, 4.0, c), gINFINITY);
+}
+
+TEST(F23Holder, ANegativeIterationCountStillRunsOnePass) {
+    auto inner = colour_tree();
+    ColourNode h(kHolderId);
+    h.node->innerTree = inner.get();
+    SendHandlerMessage(h.node.get(), kMsgCompile);
+    h.node->params[1] = -4.0;  // keyframes or typing after message 7
+    gPasses = 0;
+    EXPECT_EQ(h.at(3.0, 5.0, 1), 5.0);  // the inner outputs of this block, not stale ones
+    EXPECT_EQ(gPasses, 1);
 }

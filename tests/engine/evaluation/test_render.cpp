@@ -127,12 +127,18 @@ TEST_F(RenderTest, SeamsLeaveNoSentinelAndNoColumnTwice) {
         EXPECT_EQ(render(w.get(), &pic.p, c.antialias, c.ends), kRenderFinished);
         for (int y = 0; y < 5; ++y)
             for (unsigned x = 0; x < c.width; ++x) ASSERT_NE(pic.at(x, y), kSentinel) << x << "," << y;
+        // The workers share the bands' rows: together they evaluate each
+        // band's blocks once, and no lane beyond the band count is used.
+        int blocks = 0, calls = 0;
+        for (int cols : c.widths)  // plain: one block per 8 columns; antialiased: two blocks per 4 columns
+            blocks += c.antialias ? 2 * ((cols + 3) / 4) : (cols + 7) / 8;
         for (int lane = 0; lane < kLanes; ++lane) {
-            const int cols = lane < int(c.widths.size()) ? c.widths[lane] : 0;
-            // Plain: one block per 8 columns; antialiased: two blocks per 4 columns.
-            const int blocks = c.antialias ? 2 * ((cols + 3) / 4) : (cols + 7) / 8;
-            EXPECT_EQ(gCalls[lane], 5 * blocks) << "width " << c.width << " lane " << lane;
+            calls += gCalls[lane];
+            if (lane >= int(c.widths.size())) {
+                EXPECT_EQ(gCalls[lane], 0) << "width " << c.width << " lane " << lane;
+            }
         }
+        EXPECT_EQ(calls, 5 * blocks) << "width " << c.width;
     }
 }
 
@@ -334,21 +340,79 @@ TEST_F(RenderTest, EscapeStopsAnAntialiasedRenderCommandAloneDoesNot) {
 }
 
 TEST_F(RenderTest, BandZeroShowsProgressEvery128Rows) {
-    for (unsigned rows : {127u, 128u}) {
+    for (int bands : {1, 4}) {
+        for (unsigned rows : {127u, 128u}) {
+            TestWorld w;
+            build_pattern_tree(w.get());
+            KV_SetRenderBands(bands);
+            Picture pic(bands == 1 ? 8 : 32, rows, 32);
+            CairoProbe probe(8, 8, 0xFF000000u);
+            RenderTarget target{probe.cr};
+            const Rect dest{0, 0, 8, 8};
+            renderjob jobs[kRenderJobs] = {};
+            SetUpRender(w.get(), &jobs[0], &target, &dest, nullptr);
+            jobs[0].picture = &pic.p;
+            findRenderMetrics(&jobs[0], 1);
+            ASSERT_EQ(KV_MultiProcRender(jobs, 0), kRenderFinished);
+            // With several workers: once 128 rows are finished in every band.
+            EXPECT_EQ(probe.at(3, 3) != 0xFF000000u, rows == 128u) << rows << " rows, bands " << bands;
+        }
+    }
+}
+
+namespace {
+std::vector<int> gCheckedRows;
+int gAbortAtCall = -1;
+// Records the progress rows it is called with; sets the abort word on call gAbortAtCall.
+int recording_check(renderjob*, int row) {
+    gCheckedRows.push_back(row);
+    if (int(gCheckedRows.size()) - 1 == gAbortAtCall) gAppInfos.abortWord.store(1);
+    return 0;
+}
+}  // namespace
+
+TEST_F(RenderTest, EveryWorkerReportsProgressAndStops) {
+    struct Mode { const char* name; int depth; int antialias; };
+    const Mode modes[] = {{"plain", 32, 0}, {"antialiased", 32, 1}, {"heights", 16, 1}};
+    for (const Mode& m : modes) {
         TestWorld w;
         build_pattern_tree(w.get());
-        KV_SetRenderBands(1);
-        Picture pic(8, rows, 32);
-        CairoProbe probe(8, 8, 0xFF000000u);
-        RenderTarget target{probe.cr};
-        const Rect dest{0, 0, 8, 8};
-        renderjob jobs[kRenderJobs] = {};
-        SetUpRender(w.get(), &jobs[0], &target, &dest, nullptr);
-        jobs[0].picture = &pic.p;
-        findRenderMetrics(&jobs[0], 1);
-        ASSERT_EQ(KV_MultiProcRender(jobs, 0), kRenderFinished);
-        EXPECT_EQ(probe.at(3, 3) != 0xFF000000u, rows == 128u) << rows;
+        for (int bands : {1, 3, 8}) {
+            KV_SetRenderBands(bands);
+            Picture pic(40, 200, m.depth);
+            gCheckedRows.clear();
+            gAbortAtCall = -1;
+            ASSERT_EQ(render(w.get(), &pic.p, m.antialias, {}, recording_check), kRenderFinished);
+            // The rows' worth of pieces done: 1, 65, 129, ... in order, some skipped
+            // when other workers ran ahead (a small picture may even be done by
+            // them before the caller's worker starts); one worker reports every one.
+            for (size_t i = 0; i < gCheckedRows.size(); ++i) {
+                EXPECT_EQ(gCheckedRows[i] % 64, 1) << m.name << " " << bands;
+                if (i) {
+                    EXPECT_GT(gCheckedRows[i], gCheckedRows[i - 1]) << m.name << " " << bands;
+                }
+            }
+            if (!gCheckedRows.empty()) {
+                EXPECT_LE(gCheckedRows.back(), 200);
+            }
+            if (bands == 1) {
+                EXPECT_EQ(gCheckedRows, (std::vector<int>{1, 65, 129, 193})) << m.name;
+            }
+
+            // The check's abort word stops every worker within a row.
+            Picture stopped(40, 2000, m.depth);
+            gCheckedRows.clear();
+            gAbortAtCall = 0;
+            EXPECT_EQ(render(w.get(), &stopped.p, m.antialias, {}, recording_check), 1) << m.name << " " << bands;
+            EXPECT_EQ(gCheckedRows.size(), 1u);
+            if (m.depth == 32) {
+                EXPECT_EQ(stopped.at(39, 1999), kSentinel) << m.name << " " << bands;
+            } else {
+                EXPECT_EQ(static_cast<const uint16_t*>(stopped.p.base)[size_t(stopped.p.width) * 2000 - 1], kSentinel16);
+            }
+        }
     }
+    gAbortAtCall = -1;
 }
 
 namespace {
@@ -382,7 +446,7 @@ bool refuse_odd_bands(std::thread* thread, renderjob* job) {
 }
 }  // namespace
 
-TEST_F(RenderTest, BandsWhoseThreadCannotStartAreRenderedByTheCaller) {
+TEST_F(RenderTest, BandsWhoseThreadCannotStartAreRenderedByTheOthers) {
     TestWorld w;
     init_world(w.get());
     add(w.get(), kF21, 1, 0, eval_counting);
@@ -395,7 +459,10 @@ TEST_F(RenderTest, BandsWhoseThreadCannotStartAreRenderedByTheCaller) {
     gStartBandThread = saved;
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 64; ++x) ASSERT_NE(pic.at(x, y), kSentinel);
-    for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(gCalls[lane], 3 * 2) << lane;  // each band in its own lane
+    // Every block once, only in the lanes of the workers that run.
+    EXPECT_EQ(gCalls[0] + gCalls[2], 4 * 3 * 2);
+    EXPECT_EQ(gCalls[1], 0);
+    EXPECT_EQ(gCalls[3], 0);
 }
 
 TEST_F(RenderTest, BandCountsAreClamped) {

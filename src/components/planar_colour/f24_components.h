@@ -1,0 +1,63 @@
+// Evaluation functions and handler hooks of the f24 components built so far,
+// for the family table.
+#pragma once
+
+#include "engine/core/node.h"
+#include "platform/vec.h"
+
+// XYza space components and the holder (f24_xyza.cpp).
+void f24_xyza_Tiles(gfunc* node, short lane);
+void f24_xyza_Tiles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_Facets(gfunc* node, short lane);
+void f24_xyza_Facets_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_Spots(gfunc* node, short lane);
+void f24_xyza_Spots_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_QuantizeSpots(gfunc* node, short lane);
+void f24_xyza_QuantizeSpots_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_TSpots(gfunc* node, short lane);
+void f24_xyza_TSpots_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_Radial(gfunc* node, short lane);
+void f24_xyza_Radial_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_HexaDTiles(gfunc* node, short lane);
+void f24_xyza_HexaDTiles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_jitterdisk(gfunc* node, short lane);
+void f24_xyza_jitterdisk_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_recurtree(gfunc* node, short lane);
+void f24_recurtree_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// The alpha of a spot of mask shape m at squared distance q from its cell
+// centre: 4 at the centre, a disc at m ≤ 0, a cone at 0.5, a sharpened cone at 1.
+double f24_spot_mask(double q, double m);
+
+// Mazes and Mondrian patterns (f24_mazes.cpp).
+void f24_mondrian(gfunc* node, short lane);
+void f24_mondrian_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_OMaze(gfunc* node, short lane);
+void f24_OMaze_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_cityblock(gfunc* node, short lane);
+void f24_cityblock_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_hexaMaze(gfunc* node, short lane);
+void f24_hexaMaze_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Work records of the mazes: the colour scale (0..255 to colour units), the
+// coverage gain and the colour table. The float table is read by colour
+// code, codes 0..15: every entry is kept, those the component does not
+// name black.
+struct F24MazeFloatWork {
+    double colourScale, alphaGain, frequency;
+    float colours[16][3];
+};
+struct F24MazeVecWork {
+    double colourScale, alphaGain;
+    vec3 colours[4];
+};
+
+// Tiles, LED arrays and the patchwork (f24_tiles.cpp).
+void f24_TriTile(gfunc* node, short lane);
+void f24_XTile(gfunc* node, short lane);
+void f24_HexaTile(gfunc* node, short lane);
+void f24_tiles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_litLedround(gfunc* node, short lane);
+void f24_litLedround_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_Technoid(gfunc* node, short lane);
+void f24_Technoid_hook(gfunc* node, short message, double* a, double* b, double* c);

@@ -1,0 +1,21 @@
+// The block loop of family f24 (four outputs: R, G, B and coverage, or x',
+// y', z and alpha). Its components turn y into a lattice or cell index as
+// well as x, so an empty y empties the sample too; and a result that is not
+// a number or infinite (a zero cell size, an angle at the origin) becomes an
+// empty sample rather than a NaN travelling down the tree.
+#pragma once
+
+#include "components/planar/planar_block.h"
+#include "components/shared/empty_sample.h"
+
+// f(x, y, o) fills o[0..3] for every sample whose x and y are present.
+template <typename F>
+inline void rgba_loop(gfunc* node, short lane, F&& f) {
+    planar_loop_n<4>(node, lane, PlanarTest::kBoth, [&](double x, double y, double* o) {
+        f(x, y, o);
+        if (is_non_finite_sample(o[0]) || is_non_finite_sample(o[1]) || is_non_finite_sample(o[2]) ||
+            is_non_finite_sample(o[3])) {
+            o[0] = o[1] = o[2] = o[3] = gINFINITY;
+        }
+    });
+}

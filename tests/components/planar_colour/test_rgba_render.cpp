@@ -1,0 +1,62 @@
+// Every built f24 component, and the f24 holder over a two-node inner tree,
+// rendered at one band and at eight: the pictures agree bit for bit.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "components/band_render.h"
+#include "components/family_tables.h"
+#include "components/component_world.h"
+#include "engine/eval_fixture.h"
+#include "engine/lifecycle_fixture.h"
+
+namespace {
+
+void prepare_world(sfuncSystem* w) {
+    evalfix::init_world(w);
+    prepare_component_world(w, 40.0);
+    for (LaneRecord& lane : w->lanes)
+        for (double& v : lane.masterInputs[3]) v = 1.25;
+}
+
+void expect_same_at_one_and_eight_bands(sfuncSystem* w, const char* what) {
+    const std::vector<uint8_t> one = bandrender::render_bytes(w, 1);
+    ASSERT_FALSE(one.empty()) << what;
+    // The picture shows the component: many different pixels.
+    std::set<uint32_t> distinct;
+    for (size_t i = 0; i + 4 <= one.size(); i += 4) distinct.insert(uint32_t(one[i]) | uint32_t(one[i + 1]) << 8);
+    EXPECT_GT(distinct.size(), 20u) << what;
+    EXPECT_EQ(bandrender::render_bytes(w, 8), one) << what;
+}
+
+}  // namespace
+
+TEST(RgbaRender, EveryComponentIsTheSameAtOneAndEightBands) {
+    for (int r = 0; r < kF24Family.rowCount; ++r) {
+        const ComponentRow& row = kF24Family.rows[r];
+        if (row.flags & kRowStubEval) continue;
+        TestWorld w;
+        prepare_world(w.get());
+        lifefix::bind(w.get(), kF24, row.id, 0);
+        expect_same_at_one_and_eight_bands(w.get(), row.name);
+    }
+}
+
+TEST(RgbaRender, HolderOverATwoNodeInnerTreeIsTheSameAtOneAndEightBands) {
+    TestWorld w;
+    prepare_world(w.get());
+    auto inner = std::make_unique<smalltree>();
+    gfunc* a = lifefix::bind(inner.get(), kF24, 0, 0);  // XYza tiles: cell coordinates
+    a->selectors[0] = kSelectorFirstHolderInput;
+    a->selectors[1] = kSelectorFirstHolderInput + 1;
+    gfunc* b = lifefix::bind(inner.get(), kF24, 8, 1, a, a);  // LED lights in every tile
+    b->selectors[1] = kSelectorFirstOutput + 1;
+    gfunc* holder = lifefix::bind(w.get(), kF24, kHolderId, 0);
+    holder->innerTree = inner.get();
+    holder->params[1] = 2;
+    expect_same_at_one_and_eight_bands(w.get(), "holder");
+    const std::vector<uint8_t> with = bandrender::render_bytes(w.get(), 8);
+    holder->innerTree = nullptr;
+    EXPECT_NE(bandrender::render_bytes(w.get(), 8), with);  // the inner tree made the picture
+}
