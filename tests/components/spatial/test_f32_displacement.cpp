@@ -329,7 +329,7 @@ TEST(F32Displacement, BubblesLeaveTheLaneRotationAsTheyFoundIt) {
 // A cliff evaluated before the bubbles on each lane, and a son of both: were
 // the bubbles to leave the rotation off, the cliff's later blocks on a lane
 // would differ from its first, and the picture with the band count and run.
-TEST(F32Displacement, ARenderWithBubblesIsTheSameAtOneAndEightBandsAndTwice) {
+TEST(F32Render, BubblesGiveOnePictureAtOneAndEightBandsAndRunAfterRun) {
     const int bands = KV_RenderBands();
     TestWorld w;
     evalfix::init_world(w.get());
