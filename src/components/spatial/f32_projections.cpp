@@ -2,6 +2,7 @@
 // (which also leave their scale factor in output 3), the parallel and the
 // spherical projections and the icosahedral disk tiling of directions.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "components/shared/version_conversion.h"
@@ -36,6 +37,25 @@ void perspective_loop(gfunc* node, short lane, F&& scale) {
         o[1] = finite_or_empty(k * y);
         o[2] = finite_or_empty(k);
     });
+}
+
+// The direction of (x, y, z) as a unit vector; (0, 0, 0) for the zero
+// vector. A vector whose squared length overflows or underflows is first
+// brought to a largest component of 1, so huge and tiny points keep their
+// direction.
+void unit_direction(double x, double y, double z, double* a, double* b, double* c) {
+    double len = std::sqrt(x * x + y * y + z * z);
+    if (!(len > 0.0 && len <= DBL_MAX)) {
+        const double m = std::max({std::fabs(x), std::fabs(y), std::fabs(z)});
+        if (!(m > 0.0 && m <= DBL_MAX)) return;
+        x /= m;
+        y /= m;
+        z /= m;
+        len = std::sqrt(x * x + y * y + z * z);
+    }
+    *a = x / len;
+    *b = y / len;
+    *c = z / len;
 }
 
 // An arc term that is not defined (0/0 at the origin) is 0.
@@ -157,13 +177,8 @@ void f32_disksphereTile(gfunc* node, short lane) {
         const double R = w[10], S = w[11];
         const double x1 = w[6] * x - w[7] * z, z1 = w[6] * z + w[7] * x;
         const double y2 = w[8] * y - w[9] * z1, z2 = w[8] * z1 + w[9] * y;
-        const double len = std::sqrt(x1 * x1 + y2 * y2 + z2 * z2);
         double a = 0.0, b = 0.0, c = 0.0;
-        if (len > 0.0 && len <= 1.7e308) {
-            a = x1 / len;
-            b = y2 / len;
-            c = z2 / len;
-        }
+        unit_direction(x1, y2, z2, &a, &b, &c);
         o[0] = o[1] = 0.0;
         if (a * a + c * c < R) {
             o[0] = a * S;

@@ -264,6 +264,12 @@ TEST(F32Components, DiskTileGivesZeroBetweenTheDisks) {
     const Pair p = eval2(n, 0.1, 1, 0.2);
     EXPECT_NEAR(p.x, 0.1 / len * kPi / std::sqrt(R), 1e-12);
     EXPECT_NEAR(p.y, 0.2 / len * kPi / std::sqrt(R), 1e-12);
+    // Huge and tiny points keep their direction (no overflow to a pole).
+    for (double scale : {1e200, 1e-200}) {
+        const Pair q = eval2(n, 0.1 * scale, scale, 0.2 * scale);
+        EXPECT_NEAR(q.x, p.x, 1e-12) << scale;
+        EXPECT_NEAR(q.y, p.y, 1e-12) << scale;
+    }
 }
 
 // ---------------------------------------------------------------------------
