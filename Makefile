@@ -5,7 +5,9 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build run test check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
+PREFIX ?= $(HOME)/.local
+
+.PHONY: all deps build run test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
 
 all: build
 
@@ -20,6 +22,13 @@ build: deps
 # development renderer into build/korvane.png.
 run: build
 	./build/tools/korvane-render -o build/korvane.png
+
+# The tools, their resources and the file types under PREFIX (default ~/.local).
+install: build
+	bash scripts/install.sh "$(PREFIX)" build
+
+uninstall:
+	bash scripts/install.sh "$(PREFIX)" build uninstall
 
 test: deps check-layers test-release test-sanitize test-tsan test-fuzz
 

@@ -68,7 +68,7 @@ int findGfileExtension(const frefinfos* f, FSRef* found) {
     std::string name;
     PSTRING_2_HFS(f->name, &name);
     for (const char* ending : kPictureEndings) {
-        if (file_type_of_name(std::string(".") + ending) == kTypePICT) continue;
+        if (file_type_of_extension(ending) == kTypePICT) continue;
         std::string candidate = name;
         xConcatExtension(&candidate, ending, int(std::char_traits<char>::length(ending)));
         if (MakeFileFSRef(&f->parent, candidate, found)) return 1;

@@ -48,7 +48,9 @@ void sync_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool atomic_save(const std::string& path, std::span<const uint8_t> bytes, std::string* error) {
+bool atomic_save_begin(const std::string& path, AtomicSaveFile* save, std::string* error) {
+    *save = AtomicSaveFile{};
+    save->target = path;
     const std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
@@ -66,23 +68,56 @@ bool atomic_save(const std::string& path, std::span<const uint8_t> bytes, std::s
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return fail(path, "creating a temporary file", errno, error);
+    save->temp = temp.string();
+    save->fd = fd;
+    return true;
+}
 
+void atomic_save_abort(AtomicSaveFile* save) {
+    if (save->fd >= 0) ::close(save->fd);
+    if (!save->temp.empty()) ::unlink(save->temp.c_str());
+    save->fd = -1;
+    save->temp.clear();
+}
+
+bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
     const char* step = nullptr;
-    if (!write_all(fd, bytes.data(), bytes.size())) step = "writing";
-    else if (::fsync(fd) != 0) step = "flushing to disk";
-    int err = step ? errno : 0;
-    if (::close(fd) != 0 && !step) {
+    int err = 0;
+    if (save->fd < 0) {
+        step = "creating a temporary file";
+        err = EBADF;
+    } else if (save->failed) {
+        step = "writing";
+        err = save->err ? save->err : EIO;
+    } else if (::fsync(save->fd) != 0) {
+        step = "flushing to disk";
+        err = errno;
+    }
+    if (save->fd >= 0 && ::close(save->fd) != 0 && !step) {
         step = "closing";
         err = errno;
     }
-    if (!step && ::rename(temp.c_str(), target.c_str()) != 0) {
+    save->fd = -1;
+    if (!step && ::rename(save->temp.c_str(), save->target.c_str()) != 0) {
         step = "replacing the old file";
         err = errno;
     }
     if (step) {
-        ::unlink(temp.c_str());
-        return fail(path, step, err, error);
+        atomic_save_abort(save);
+        return fail(save->target, step, err, error);
     }
-    sync_folder(folder);
+    save->temp.clear();
+    std::filesystem::path folder = std::filesystem::path(save->target).parent_path();
+    sync_folder(folder.empty() ? "." : folder);
     return true;
+}
+
+bool atomic_save(const std::string& path, std::span<const uint8_t> bytes, std::string* error) {
+    AtomicSaveFile save;
+    if (!atomic_save_begin(path, &save, error)) return false;
+    if (!write_all(save.fd, bytes.data(), bytes.size())) {
+        save.failed = true;
+        save.err = errno;
+    }
+    return atomic_save_commit(&save, error);
 }

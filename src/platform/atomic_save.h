@@ -16,3 +16,19 @@
 // the new content is in place; on failure returns false, reports the reason
 // through KV_report_error and, when error is not null, copies it there.
 bool atomic_save(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr);
+
+// The same save in steps, for writers that write piece by piece through a
+// descriptor (the file helpers' forks): begin opens the temporary file, the writer
+// writes to `fd` and sets `failed` (with errno in `err`) when a write fails,
+// commit puts the file in place, abort removes it. Commit and abort close
+// the descriptor; failures are reported as by atomic_save.
+struct AtomicSaveFile {
+    std::string target;
+    std::string temp;
+    int fd = -1;
+    bool failed = false;
+    int err = 0;
+};
+bool atomic_save_begin(const std::string& path, AtomicSaveFile* save, std::string* error = nullptr);
+bool atomic_save_commit(AtomicSaveFile* save, std::string* error = nullptr);
+void atomic_save_abort(AtomicSaveFile* save);

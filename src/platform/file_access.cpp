@@ -4,29 +4,61 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <vector>
 
+#include "platform/atomic_save.h"
 #include "platform/file_names.h"
+#include "platform/mac_roman.h"
+#include "platform/regular_file.h"
+
+namespace {
+
+// The forks of files made by xFile_Create, by descriptor.
+std::mutex gWholeFilesLock;
+std::map<int, AtomicSaveFile>& whole_files() {
+    static std::map<int, AtomicSaveFile> files;
+    return files;
+}
+
+void note_failed_write(int fork, int err) {
+    std::lock_guard<std::mutex> lock(gWholeFilesLock);
+    auto it = whole_files().find(fork);
+    if (it == whole_files().end()) return;
+    it->second.failed = true;
+    it->second.err = err;
+}
+
+int open_with_permission(const std::string& path, short permission) {
+    const int flags = permission == fsRdPerm ? O_RDONLY : permission == fsWrPerm ? O_WRONLY : O_RDWR;
+    const int fd = open_regular_file(path, flags);
+    return fd < 0 ? 0 : fd;
+}
+
+// The first regular file of the type in the folder, names in byte order.
+std::string first_file_of_type(const std::string& folder, OSType type) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const FSRef item{(std::filesystem::path(folder) / name).string()};
+        if (std::filesystem::is_regular_file(item.path, ec) && xFile_getType(&item) == type) return item.path;
+    }
+    return {};
+}
+
+}  // namespace
 
 int PBfFile_Open(const FSRef* file, short permission) {
-    if (!file || file->path.empty()) return 0;
-    const int flags = (permission == fsRdPerm ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-    int fd = ::open(file->path.c_str(), flags);
-    if (fd < 0) return 0;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return 0;
-    }
-    if (fd == 0) {
-        // 0 means failure to the callers: move the file off it.
-        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 1);
-        ::close(fd);
-        fd = moved < 0 ? -1 : moved;
-    }
-    return fd < 0 ? 0 : fd;
+    if (!file) return 0;
+    return open_with_permission(file->path, permission);
 }
 
 int32_t PBfFile_Read(int fork, int32_t count, void* buffer, int32_t offset) {
@@ -47,13 +79,18 @@ int32_t PBfFile_Read(int fork, int32_t count, void* buffer, int32_t offset) {
 }
 
 int PBfFile_Write(int fork, int32_t count, const void* buffer, int32_t offset) {
-    if (fork <= 0 || count < 0 || offset < 0 || (count > 0 && !buffer)) return -1;
+    if (fork <= 0) return -1;
+    if (count < 0 || offset < 0 || (count > 0 && !buffer)) {
+        note_failed_write(fork, EINVAL);
+        return -1;
+    }
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     int32_t done = 0;
     while (done < count) {
         const ssize_t w = ::pwrite(fork, bytes + done, size_t(count - done), off_t(offset) + done);
         if (w < 0) {
             if (errno == EINTR) continue;
+            note_failed_write(fork, errno);
             return -1;
         }
         done += int32_t(w);
@@ -61,14 +98,85 @@ int PBfFile_Write(int fork, int32_t count, const void* buffer, int32_t offset) {
     return 0;
 }
 
-void PBfFile_Close(int fork) {
-    if (fork > 0) ::close(fork);
+int PBfFile_Close(int fork) {
+    if (fork <= 0) return -1;
+    AtomicSaveFile whole;
+    {
+        std::lock_guard<std::mutex> lock(gWholeFilesLock);
+        auto it = whole_files().find(fork);
+        if (it != whole_files().end()) {
+            whole = std::move(it->second);
+            whole_files().erase(it);
+        }
+    }
+    if (whole.fd == fork) return atomic_save_commit(&whole) ? 0 : -1;
+    return ::close(fork) == 0 ? 0 : -1;
+}
+
+int xFile_Create(const FSRef* folder, const std::string& name, OSType, OSType, FSRef* outRef) {
+    if (!folder || !is_single_file_name(name)) return 0;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder->path, ec)) return 0;
+    const std::string path = (std::filesystem::path(folder->path) / name).string();
+    struct stat old{};
+    const bool exists = ::lstat(path.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) return 0;
+    AtomicSaveFile whole;
+    if (!atomic_save_begin(path, &whole)) return 0;
+    // The file that is replaced keeps the permissions its owner gave it.
+    if (exists) ::fchmod(whole.fd, old.st_mode & 07777);
+    if (whole.fd == 0) {
+        // 0 means failure to the callers: move the file off it.
+        const int moved = ::fcntl(0, F_DUPFD_CLOEXEC, 1);
+        ::close(0);
+        whole.fd = moved;
+        if (moved < 0) {
+            atomic_save_abort(&whole);
+            return 0;
+        }
+    }
+    const int fork = whole.fd;
+    {
+        std::lock_guard<std::mutex> lock(gWholeFilesLock);
+        whole_files()[fork] = std::move(whole);
+    }
+    if (outRef) outRef->path = path;
+    return fork;
+}
+
+int xFile_OpenByPName(const FSRef* folder, const unsigned char* name, FSRef* outRef) {
+    if (!folder || !name) return 0;
+    std::string utf8;
+    PSTRING_2_HFS(name, &utf8);
+    FSRef file;
+    if (!MakeFileFSRef(folder, utf8, &file)) return 0;
+    const int fork = open_with_permission(file.path, fsRdWrPerm);
+    if (fork && outRef) *outRef = file;
+    return fork;
+}
+
+std::string xFile_CreateURL(const frefinfos* record, OSType) {
+    if (!record) return {};
+    std::string utf8;
+    PSTRING_2_HFS(record->name, &utf8);
+    std::error_code ec;
+    if (!is_single_file_name(utf8) || !std::filesystem::is_directory(record->parent.path, ec)) return {};
+    return (std::filesystem::path(record->parent.path) / utf8).string();
 }
 
 int xEFile_Open(const frefinfos* file) {
     if (!file) return 0;
-    const FSRef ref{frefinfos_path(file)};
-    return PBfFile_Open(&ref, fsRdPerm);
+    std::string utf8;
+    PSTRING_2_HFS(file->name, &utf8);
+    FSRef item;
+    if (!MakeFileFSRef(&file->parent, utf8, &item)) return 0;
+    std::error_code ec;
+    if (file->folderFlag == 1 && std::filesystem::is_directory(item.path, ec)) {
+        item.path = first_file_of_type(item.path, file->type);
+        if (item.path.empty()) return 0;
+    }
+    const int fork = open_with_permission(item.path, fsRdWrPerm);
+    return fork ? fork : open_with_permission(item.path, fsRdPerm);
 }
 
 OSType xFile_getType(const FSRef* ref) {
@@ -78,4 +186,18 @@ OSType xFile_getType(const FSRef* ref) {
     if (std::filesystem::is_directory(path, ec)) return fourcc("fold");
     if (!std::filesystem::exists(path, ec)) return 0;
     return file_type_of_ending(path.filename().string());
+}
+
+void SetImageFormat(frefinfos* record, short format) {
+    struct Format {
+        OSType type;
+        OSType ending;
+    };
+    const Format f = format == 1                  ? Format{fourcc("TIFF"), fourcc("tif ")}
+                     : format == 2                ? Format{fourcc("PICT"), fourcc("pct ")}
+                     : format == 3                ? Format{fourcc("PDF "), fourcc("pdf ")}
+                     : format == 4 || format == 5 ? Format{fourcc("RAW "), fourcc("raw ")}
+                                                  : Format{fourcc("PNGf"), fourcc("png ")};
+    record->type = f.type;
+    ConcatExtension(record->name, f.ending, 3);
 }

@@ -42,6 +42,15 @@ int xMASTER_FILE_GET(const std::string& prompt, const std::vector<std::string>& 
     return 1;
 }
 
+int NChooseFolder(const std::string& prompt, std::string* path) {
+    if (path) path->clear();
+    if (!gFileDialogs) return 0;
+    std::optional<std::string> chosen = gFileDialogs->askFolder(prompt);
+    if (!chosen || chosen->empty()) return 0;
+    if (path) *path = *chosen;
+    return 1;
+}
+
 int xMASTER_FILE_PUT(const std::string& prompt, const std::string& extension, const std::string& defaultName,
                      std::string* path) {
     if (!gFileDialogs) return 0;

@@ -22,6 +22,9 @@ public:
     // The save dialog: the path to write, or nothing when the user cancels.
     virtual std::optional<std::string> askSave(const std::string& prompt, const std::string& extension,
                                                const std::string& defaultName) = 0;
+    // The choose-folder dialog: the chosen folder, or nothing when the user
+    // cancels (or no folder chooser is offered).
+    virtual std::optional<std::string> askFolder(const std::string& /*prompt*/) { return std::nullopt; }
 };
 
 // Installs the dialogs (null: none) and returns the ones installed before.
@@ -35,6 +38,10 @@ int xMASTER_FILE_GET(const std::string& prompt, const std::vector<std::string>& 
 // saved file is found again by its type.
 int xMASTER_FILE_PUT(const std::string& prompt, const std::string& extension, const std::string& defaultName,
                      std::string* path);
+
+// Runs the choose-folder dialog: 1 with the chosen folder in *path; 0 when
+// cancelled, with *path emptied (a cancel never leaves an older answer).
+int NChooseFolder(const std::string& prompt, std::string* path);
 
 struct frefinfos;
 

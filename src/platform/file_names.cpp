@@ -46,17 +46,18 @@ void RemoveExtension(unsigned char* name, short n) {
     }
 }
 
+size_t utf8_character_count(const std::string& s) {
+    // Characters, not bytes: a UTF-8 continuation byte starts no character.
+    return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 void xRemoveExtension(std::string* name) {
     if (!name) return;
-    // Characters, not bytes: a UTF-8 continuation byte starts no character.
-    auto characters = [](const std::string& s, size_t from) {
-        return std::count_if(s.begin() + long(from), s.end(),
-                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-    };
-    if (characters(*name, 0) < 3) return;
+    if (utf8_character_count(*name) < 3) return;
     const size_t dot = name->rfind('.');
-    if (dot == std::string::npos) return;
-    const long after = characters(*name, dot + 1);
+    // A leading dot starts a hidden name, not an ending.
+    if (dot == std::string::npos || dot == 0) return;
+    const size_t after = utf8_character_count(name->substr(dot + 1));
     if (after >= 1 && after <= 6) name->resize(dot);
 }
 

@@ -16,8 +16,11 @@ void ConcatExtension(unsigned char* name, OSType code, short n);
 // 2nd character from the end, tried in that order.
 void RemoveExtension(unsigned char* name, short n);
 
+// The characters of a UTF-8 text (continuation bytes not counted).
+size_t utf8_character_count(const std::string& s);
+
 // Removes an ending of 1 to 6 characters after the last dot from a UTF-8
-// name of at least 3 characters.
+// name of at least 3 characters; a dot that starts the name is no ending.
 void xRemoveExtension(std::string* name);
 
 // The ending that stands for a file type, without the dot: "cpNM" for a

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file_names.h"
 #include "platform/mac_roman.h"
 
 namespace {
@@ -13,24 +14,38 @@ namespace {
 struct TypeEnding {
     OSType type;
     const char* ending;
+    bool written;  // an ending this program gives the files it writes of the type
 };
 
-// The first ending of a type is the one written for it.
+// The first written ending of a type is the one written for it. Endings are
+// compared with case ignored: without a stored file type to fall back on,
+// PHOTO.TIF must still open as a TIFF picture.
 constexpr TypeEnding kEndings[] = {
-    {fourcc("PNGf"), "png"},  {fourcc("JPEG"), "jpg"}, {fourcc("JPEG"), "jpeg"}, {fourcc("TIFF"), "tif"},
-    {fourcc("TIFF"), "tiff"}, {fourcc("PDF "), "pdf"}, {fourcc("PICT"), "pct"},  {fourcc("PICT"), "pict"},
-    {fourcc("8BPS"), "psd"},
+    {fourcc("PNGf"), "png", true},   {fourcc("JPEG"), "jpg", true},   {fourcc("JPEG"), "jpeg", true},
+    {fourcc("TIFF"), "tif", true},   {fourcc("TIFF"), "tiff", true},  {fourcc("PDF "), "pdf", true},
+    {fourcc("PICT"), "pct", true},   {fourcc("PICT"), "pict", true},  {fourcc("8BPS"), "psd", true},
+    {fourcc("PICT"), "pic", false},  {fourcc("SWFL"), "swf", false},  {fourcc("TPIC"), "tga", false},
+    {fourcc("TEXT"), "txt", false},  {fourcc("TEXT"), "scl", false},  {fourcc("WAVE"), "wav", false},
+    {fourcc("MooV"), "mov", false},  {fourcc("MooV"), "qtz", false},  {fourcc("MPEG"), "mpg", false},
+    {fourcc("MPEG"), "mpeg", false}, {fourcc("MPG3"), "mp3", false},  {fourcc("mpg4"), "m4v", false},
+    {fourcc("BMPf"), "bmp", false},  {fourcc("GIFf"), "gif", false},  {fourcc("caff"), "caf", false},
+    {fourcc("Midi"), "mid", false},  {fourcc("AIFF"), "aif", false},  {fourcc("AIFF"), "aiff", false},
+    {fourcc("VfW "), "avi", false},  {fourcc("zrKv"), "korv", false}, {fourcc("zrKv"), "elev", false},
+    {fourcc("rsrc"), "rsrc", false}, {fourcc("ecpl"), "ecpl", false},
 };
 
-bool is_single_component(const std::string& name) {
+// Names shorter than this have no type: "tiff" alone is a name, not an ending.
+constexpr size_t kShortestTypedName = 5;
+
+}  // namespace
+
+bool is_single_file_name(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
 }
 
-}  // namespace
-
 int MakeFileFSRef(const FSRef* folder, const std::string& name, FSRef* out) {
-    if (!folder || !is_single_component(name)) return 0;
+    if (!folder || !is_single_file_name(name)) return 0;
     const std::filesystem::path path = std::filesystem::path(folder->path.empty() ? "." : folder->path) / name;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return 0;
@@ -53,28 +68,31 @@ int xEFILE_make(const FSRef* folder, const unsigned char* name, frefinfos* out) 
 }
 
 void xConcatExtension(std::string* name, const char* ending, int length) {
-    const size_t dot = name->rfind('.');
-    if (dot != std::string::npos) {
-        const size_t after = name->size() - dot - 1;
-        if (after >= 1 && after <= 6) name->resize(dot);
-    }
+    xRemoveExtension(name);
+    // The name stays within 255 characters: what does not fit is dropped.
+    size_t room = kLongestName > utf8_character_count(*name) ? kLongestName - utf8_character_count(*name) : 0;
+    if (room == 0) return;
     name->push_back('.');
-    if (ending && length > 0) name->append(ending, strnlen(ending, size_t(length)));
+    --room;
+    if (ending && length > 0) name->append(ending, std::min(strnlen(ending, size_t(length)), room));
 }
 
-OSType file_type_of_name(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return 0;
-    std::string ending = name.substr(dot + 1);
+OSType file_type_of_extension(std::string ending) {
     std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     for (const TypeEnding& e : kEndings)
         if (ending == e.ending) return e.type;
     return 0;
 }
 
+OSType file_type_of_name(const std::string& name) {
+    if (utf8_character_count(name) < kShortestTypedName) return 0;
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? 0 : file_type_of_extension(name.substr(dot + 1));
+}
+
 const char* ending_of_file_type(OSType type) {
     for (const TypeEnding& e : kEndings)
-        if (e.type == type) return e.ending;
+        if (e.written && e.type == type) return e.ending;
     return nullptr;
 }
 

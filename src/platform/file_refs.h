@@ -20,9 +20,15 @@ inline constexpr int16_t kFileFound = 3;
 struct frefinfos {
     OSType type;              // the file type, from the name's ending
     int16_t state;            // kFileFound when the file was found, else 0
+    uint8_t flag;             // kept as read, no meaning of its own
+    uint8_t folderFlag;       // 1: a folder standing for the first file of the type in it
     unsigned char name[256];  // length-prefixed, Mac Roman
     FSRef parent;             // the folder that holds it
 };
+
+// True for one name of a folder's item: not empty, ".", ".." and without
+// '/' or NUL.
+bool is_single_file_name(const std::string& name);
 
 // 1 when an item with that UTF-8 name exists in the folder (out is set to
 // it), else 0. Names that are not a single path component are refused.
@@ -33,12 +39,19 @@ int MakeFileFSRef(const FSRef* folder, const std::string& name, FSRef* out);
 // kFileFound and returns 1, else returns 0.
 int xEFILE_make(const FSRef* folder, const unsigned char* name, frefinfos* out);
 
-// Removes a dot and the 1 to 6 characters after it from the end of the name
-// (when the name ends so), then appends a dot and `length` characters of ending.
+inline constexpr size_t kLongestName = 255;  // characters of a file name
+
+// Removes an ending as xRemoveExtension does, then appends a dot and
+// `length` characters of ending (length <= 0: the dot only); the name never
+// grows beyond kLongestName characters.
 void xConcatExtension(std::string* name, const char* ending, int length);
 
-// The file type that a name's ending stands for (case ignored), 0 when none.
+// The file type that the ending after a name's last dot stands for (case
+// ignored); 0 when none, and for names under 5 characters.
 OSType file_type_of_name(const std::string& name);
+
+// The file type of an ending without its dot ("TIF" is 'TIFF'), 0 when none.
+OSType file_type_of_extension(std::string ending);
 
 // The usual ending of a file type ("png" for 'PNGf'), null when none.
 const char* ending_of_file_type(OSType type);

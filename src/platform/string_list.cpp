@@ -11,15 +11,23 @@
 #define KORVANE_SOURCE_RESOURCES "resources"
 #endif
 
+std::string resources_folder_beside(const std::string& programFolder) {
+    // Beside the program in a build tree, else the installed copy under the
+    // prefix the program was installed into.
+    const std::filesystem::path folder(programFolder);
+    std::error_code ec;
+    for (const std::filesystem::path& beside :
+         {folder / "resources", folder.parent_path() / "share" / "korvane" / "resources"})
+        if (std::filesystem::is_directory(beside, ec)) return beside.lexically_normal().string();
+    return {};
+}
+
 const char* resources_folder() {
     static const std::string folder = [] {
         std::error_code ec;
         const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (!ec) {
-            const std::filesystem::path beside = exe.parent_path() / "resources";
-            if (std::filesystem::is_directory(beside, ec)) return beside.string();
-        }
-        return std::string(KORVANE_SOURCE_RESOURCES);
+        const std::string found = ec ? std::string() : resources_folder_beside(exe.parent_path().string());
+        return found.empty() ? std::string(KORVANE_SOURCE_RESOURCES) : found;
     }();
     return folder.c_str();
 }

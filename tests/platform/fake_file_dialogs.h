@@ -35,6 +35,10 @@ public:
         asked.push_back({prompt, {extension}, defaultName});
         return next();
     }
+    std::optional<std::string> askFolder(const std::string& prompt) override {
+        asked.push_back({prompt, {}, ""});
+        return next();
+    }
 
 private:
     std::optional<std::string> next() {

@@ -60,6 +60,7 @@ TEST(FileNames, UnicodeNamesLoseEndingsOfOneToSixCharacters) {
     const Case cases[] = {
         {"Foo.cp21", "Foo"}, {"a.b", "a"}, {"ab", "ab"}, {"Foo.abcdefg", "Foo.abcdefg"},
         {"Foo.\xC3\xA9t\xC3\xA9", "Foo"}, {"Foo.", "Foo."}, {"Foo", "Foo"},
+        {".ab", ".ab"}, {"ab.", "ab."}, {"n.abcdef", "n"},  // a leading dot starts no ending
     };
     for (const Case& c : cases) {
         std::string name = c.name;

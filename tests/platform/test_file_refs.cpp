@@ -31,12 +31,25 @@ TEST(FileRefs, ConcatExtensionReplacesOnlyShortEndings) {
         {"six.abcdef", "tif", 3, "six.tif"},
         {"trailing.", "png", 3, "trailing..png"},          // a dot with nothing after it stays
         {"cut", "tiffany", 4, "cut.tiff"},
+        {".hidden", "png", 3, ".hidden.png"},
+        {"dot", "png", 0, "dot."},
     };
     for (const auto& c : cases) {
         std::string name = c.name;
         xConcatExtension(&name, c.ending, c.length);
         EXPECT_EQ(name, c.expected) << c.name;
     }
+    // The name stops at 255 characters (UTF-8 characters, not bytes).
+    std::string near(253, 'x');
+    xConcatExtension(&near, "png", 3);
+    EXPECT_EQ(near, std::string(253, 'x') + ".p");
+    std::string full(255, 'x');
+    xConcatExtension(&full, "png", 3);
+    EXPECT_EQ(full, std::string(255, 'x'));
+    std::string accents;
+    for (int k = 0; k < 251; ++k) accents += "\xC3\xA9";
+    xConcatExtension(&accents, "tiff", 4);
+    EXPECT_EQ(accents.substr(502), ".tif");  // 251 + 4 = 255 characters
 }
 
 TEST(FileRefs, MacRomanRoundTripsEveryByte) {

@@ -55,8 +55,9 @@ inline bool four_input_empty(InputTest t, double v) { return !four_input_present
 // True when the sample (x, y, z, w) is present under the tests T.
 template <FourTest T>
 inline bool four_input_sample_present(double x, double y, double z, double w) {
-    return four_input_present(T.in[0], x) & four_input_present(T.in[1], y) & four_input_present(T.in[2], z) &
-           four_input_present(T.in[3], w);
+    // Bitwise on purpose: all four tests run, without a branch per input.
+    return (int(four_input_present(T.in[0], x)) & int(four_input_present(T.in[1], y)) &
+            int(four_input_present(T.in[2], z)) & int(four_input_present(T.in[3], w))) != 0;
 }
 
 // M outputs (1..4) under the tests T. f(k, x, y, z, w, o) fills o[0..M−1]

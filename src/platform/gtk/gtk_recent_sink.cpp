@@ -1,0 +1,42 @@
+#include "platform/gtk/gtk_recent_sink.h"
+
+#include <string>
+
+#include "platform/app_infos.h"
+#include "platform/mac_roman.h"
+
+namespace {
+
+// The program that opens the files again: the editor, with the file's URI.
+constexpr char kOpenCommand[] = "korvane %u";
+
+std::string application_name() {
+    std::string name;
+    PSTRING_2_HFS(gAppInfos.appName, &name);
+    return name.empty() ? "Korvane" : name;
+}
+
+}  // namespace
+
+GtkRecentSink::GtkRecentSink(GtkRecentManager* manager)
+    : manager_(manager ? manager : gtk_recent_manager_get_default()) {}
+
+void GtkRecentSink::add(const std::string& path, const std::string& mimeType) {
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    if (!uri) return;
+    const std::string app = application_name();
+    GtkRecentData data{};
+    data.mime_type = const_cast<gchar*>(mimeType.c_str());
+    data.app_name = const_cast<gchar*>(app.c_str());
+    data.app_exec = const_cast<gchar*>(kOpenCommand);
+    gtk_recent_manager_add_full(manager_, uri, &data);
+    g_free(uri);
+}
+
+void GtkRecentSink::remove(const std::string& path) {
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    if (!uri) return;
+    // An item the desktop list no longer holds is no error here.
+    gtk_recent_manager_remove_item(manager_, uri, nullptr);
+    g_free(uri);
+}

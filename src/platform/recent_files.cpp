@@ -1,0 +1,192 @@
+#include "platform/recent_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/app_infos.h"
+#include "platform/error_report.h"
+#include "platform/file_access.h"
+#include "platform/file_names.h"
+#include "platform/file_search.h"
+#include "platform/mac_roman.h"
+#include "platform/recent_files_block.h"
+
+namespace {
+
+RecentSink* gRecentSink = nullptr;
+RecentPopUp* gRecentPopUp = nullptr;
+
+constexpr int16_t kStateUsable = 2;
+
+bool exists_in_folder(const frefinfos& f) {
+    struct stat st{};
+    return ::stat(frefinfos_path(&f).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool same_file(const frefinfos& a, const frefinfos& b) {
+    return a.parent.path == b.parent.path && a.name[0] == b.name[0] && std::memcmp(a.name + 1, b.name + 1, a.name[0]) == 0;
+}
+
+void mark_only(RecentMenu* menu, int entry) {
+    for (int k = 0; k < gAppInfos.recentCount; ++k) menu->setMark(kRecentFileCommand + k, k == entry);
+}
+
+void tell_sink_added(const frefinfos& f) {
+    if (gRecentSink) gRecentSink->add(frefinfos_path(&f), mime_type_of_file_type(f.type));
+}
+
+void tell_sink_removed(const frefinfos& f) {
+    if (gRecentSink && f.name[0] != 0) gRecentSink->remove(frefinfos_path(&f));
+}
+
+}  // namespace
+
+RecentSink* SetRecentSink(RecentSink* sink) {
+    RecentSink* before = gRecentSink;
+    gRecentSink = sink;
+    return before;
+}
+
+RecentPopUp* SetRecentPopUp(RecentPopUp* popUp) {
+    RecentPopUp* before = gRecentPopUp;
+    gRecentPopUp = popUp;
+    return before;
+}
+
+std::string mime_type_of_file_type(OSType type) {
+    if (type == fourcc("zrKv")) return "application/x-korvane-document";
+    if (type == fourcc("ecpl")) return "application/x-korvane-palettes";
+    if (ending_of_type(type).starts_with("cp")) return "application/x-korvane-compiled-tree";
+    return "application/octet-stream";
+}
+
+void App_Initfrefinfos() {
+    gAppInfos.recentCount = 0;
+    for (frefinfos& f : gAppInfos.recent) {
+        f.state = 0;
+        f.name[0] = 0;
+    }
+}
+
+int32_t App_frefinfosWrite(int fork, int32_t offset) {
+    const int count = std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles);
+    for (int k = count; k < kRecentFiles; ++k) gAppInfos.recent[k] = frefinfos{};
+    const std::vector<uint8_t> block = encode_recent_block(gAppInfos.recent, count);
+    if (PBfFile_Write(fork, int32_t(block.size()), block.data(), offset) != 0) return -1;
+    return offset + int32_t(block.size());
+}
+
+void App_frefinfosRead(int fork, int32_t offset) {
+    std::vector<uint8_t> bytes(kLargestRecentBlock);
+    const int32_t got = PBfFile_Read(fork, int32_t(bytes.size()), bytes.data(), offset);
+    bytes.resize(got > 0 ? size_t(got) : 0);
+    const RecentBlock block = decode_recent_block(bytes);
+    App_Initfrefinfos();
+    for (int k = 0; k < block.count; ++k) {
+        const frefinfos& f = block.records[k];
+        if (f.name[0] == 0 || !exists_in_folder(f)) continue;
+        frefinfos& kept = gAppInfos.recent[gAppInfos.recentCount++];
+        kept = f;
+        const FSRef item{frefinfos_path(&f)};
+        kept.type = xFile_getType(&item);
+        kept.state = kFileFound;
+    }
+}
+
+void App_setupfrefinfos(RecentMenu* menu, const frefinfos* file) {
+    if (!file || file->name[0] == 0) return;
+    AppInfos& a = gAppInfos;
+    a.recentCount = int16_t(std::clamp<int>(a.recentCount, 0, kRecentFiles));
+    for (int k = 0; k < a.recentCount; ++k) {
+        if (!same_file(a.recent[k], *file)) continue;
+        a.recent[k] = *file;
+        tell_sink_added(*file);
+        if (menu) {
+            menu->rebuild();
+            mark_only(menu, k);
+        }
+        return;
+    }
+    a.recentCount = int16_t(std::min(a.recentCount + 1, kRecentFiles));
+    for (int k = a.recentCount - 1; k > 0; --k) a.recent[k] = a.recent[k - 1];
+    a.recent[0] = *file;
+    a.recent[0].state = std::max<int16_t>(a.recent[0].state, kFileFound);
+    tell_sink_added(*file);
+    if (menu) {
+        menu->rebuild();
+        mark_only(menu, 0);
+        menu->redrawMenuBar();
+    }
+}
+
+int recent_record_of_path(const std::string& path, frefinfos* out) {
+    const std::filesystem::path p(path);
+    const std::string leaf = p.filename().string();
+    if (!p.is_absolute() || leaf.empty() || leaf == "." || leaf == "..") return 0;
+    frefinfos f{};
+    if (!HFS_2_PSTRING(leaf, f.name)) {
+        KV_report_error("\"" + leaf + "\" cannot be kept among the recent files: its name has characters "
+                        "that cannot be stored.");
+        return 0;
+    }
+    f.parent = FSRef{p.parent_path().string()};
+    const FSRef item{path};
+    f.type = xFile_getType(&item);
+    *out = f;
+    return 1;
+}
+
+void App_Openfrefinfos(int16_t index, RecentMenu* menu) {
+    AppInfos& a = gAppInfos;
+    if (index < 0 || index >= a.recentCount || index >= kRecentFiles) return;
+    frefinfos& entry = a.recent[index];
+    if (entry.state < kStateUsable) return;
+    if (!a.optionKey) {
+        if (!a.commandProc) return;
+        if (gFileSearch.wantedTypes.empty()) gFileSearch.wantedTypes.resize(1);
+        gFileSearch.wantedTypes[0] = entry.type;
+        a.commandProc(int32_t(fourcc("ofsr")), &entry);
+        return;
+    }
+    tell_sink_removed(entry);
+    entry.state = 0;
+    for (int k = 0; k < a.recentCount; ++k) {
+        if (a.recent[k].state >= kStateUsable) continue;
+        for (int j = k; j + 1 < a.recentCount; ++j) a.recent[j] = a.recent[j + 1];
+        a.recent[a.recentCount - 1] = frefinfos{};
+        --a.recentCount;
+        break;
+    }
+    if (a.shiftKey && index < a.recentCount) {
+        for (int k = index; k < a.recentCount; ++k) tell_sink_removed(a.recent[k]);
+        a.recentCount = index;
+    }
+    if (menu) {
+        menu->rebuild();
+        for (int k = 0; k < kRecentFiles; ++k) menu->setMark(kRecentFileCommand + k, false);
+    }
+}
+
+int App_Getfrefinfos_Name(int16_t index, unsigned char* buffer) {
+    unsigned char* text = gAppInfos.textBuffer;
+    text[0] = 0;
+    if (index < 0 || index >= kRecentFiles) return 0;
+    std::memcpy(text, gAppInfos.recent[index].name, sizeof gAppInfos.textBuffer);
+    if (text[0] >= kRecentMenuNameLength) text[0] = kRecentMenuNameLength;
+    if (buffer && buffer != text) std::memcpy(buffer, text, size_t(text[0]) + 1);
+    return 1;
+}
+
+int16_t App_frefinfosPopUp() {
+    if (!gRecentPopUp) return 0;
+    std::vector<std::string> names;
+    for (int k = 0; k < gAppInfos.recentCount; ++k) {
+        std::string name;
+        PSTRING_2_HFS(gAppInfos.recent[k].name, &name);
+        names.push_back(name);
+    }
+    return gRecentPopUp->choose(names);
+}

@@ -1,0 +1,77 @@
+// Recent files reach the desktop's list (GtkRecentManager) under a
+// temporary XDG_DATA_HOME, set for this test program by ctest.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "platform/app_infos.h"
+#include "platform/gtk/gtk_recent_sink.h"
+#include "platform/recent_files.h"
+#include "platform/temp_folder.h"
+
+namespace {
+
+std::string uri_of(const std::string& path) {
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    std::string out = uri ? uri : "";
+    g_free(uri);
+    return out;
+}
+
+// Pumps the main loop until a fresh manager (reading the saved list) sees
+// the wanted presence of every URI, or two seconds have passed.
+bool desktop_list_shows(const std::vector<std::pair<std::string, bool>>& wanted) {
+    const gint64 end = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+    while (g_get_monotonic_time() < end) {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        GtkRecentManager* fresh = gtk_recent_manager_new();
+        bool all = true;
+        for (const auto& [uri, present] : wanted) all = all && (gtk_recent_manager_has_item(fresh, uri.c_str()) == present);
+        g_object_unref(fresh);
+        if (all) return true;
+        g_usleep(20000);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(GtkRecentSink, RecordedFilesAppearWithOurTypeAndAreRemovedWithOption) {
+    TempFolder dir;
+    dir.write("one.korv", {1});
+    dir.write("two.korv", {2});
+    initAppGlobals(nullptr, 0, fourcc("Reru"));
+    App_Initfrefinfos();
+    GtkRecentSink sink;
+    RecentSink* before = SetRecentSink(&sink);
+    int changes = 0;
+    const gulong handler = g_signal_connect_swapped(gtk_recent_manager_get_default(), "changed",
+                                                    G_CALLBACK(+[](int* n) { ++*n; }), &changes);
+    for (const char* name : {"one.korv", "two.korv"}) {
+        frefinfos f{};
+        ASSERT_EQ(recent_record_of_path(dir.file(name), &f), 1);
+        App_setupfrefinfos(nullptr, &f);
+    }
+    const std::string one = uri_of(dir.file("one.korv")), two = uri_of(dir.file("two.korv"));
+    ASSERT_TRUE(desktop_list_shows({{one, true}, {two, true}}));
+    EXPECT_GT(changes, 0);
+
+    GtkRecentManager* fresh = gtk_recent_manager_new();
+    GtkRecentInfo* info = gtk_recent_manager_lookup_item(fresh, two.c_str(), nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(gtk_recent_info_get_mime_type(info), "application/x-korvane-document");
+    EXPECT_TRUE(gtk_recent_info_has_application(info, "Korvane"));
+    gtk_recent_info_unref(info);
+    g_object_unref(fresh);
+
+    // Option-choosing entry 0 (two.korv, the most recent) removes it there too.
+    gAppInfos.optionKey = 1;
+    App_Openfrefinfos(0, nullptr);
+    gAppInfos.optionKey = 0;
+    EXPECT_TRUE(desktop_list_shows({{one, true}, {two, false}}));
+
+    g_signal_handler_disconnect(gtk_recent_manager_get_default(), handler);
+    SetRecentSink(before);
+}

@@ -1,0 +1,21 @@
+// Prints the content type GLib guesses for a file from its name and its
+// whole content (the install test runs it with the installed types).
+#include <gio/gio.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: korvane_content_type FILE\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    const std::vector<char> data((std::istreambuf_iterator<char>(in)), {});
+    gchar* type = g_content_type_guess(argv[1], reinterpret_cast<const guchar*>(data.data()), data.size(), nullptr);
+    std::printf("%s\n", type);
+    g_free(type);
+    return 0;
+}
