@@ -8,10 +8,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "colour/pixel_buffer.h"
+#include "components/band_split_render.h"
 #include "engine/core/registry.h"
 #include "engine/eval_fixture.h"
-#include "engine/evaluation/render_job.h"
 
 // A node of the world's tree bound to (type, id), with its fathers and selectors.
 inline gfunc* bound_component(sfuncSystem* w, short type, short id, uint8_t level, std::initializer_list<gfunc*> fathers,
@@ -29,17 +28,8 @@ inline gfunc* bound_component(sfuncSystem* w, short type, short id, uint8_t leve
 
 // Renders the world's tree into a 96 × 40 picture with the given band count.
 inline std::vector<uint8_t> render_bands(sfuncSystem* w, int bands) {
-    AccessPix p{};
-    QZ_AllocateRenderBuffer(&p, 96, 40, 32);
+    band_split::Picture picture(96, 40);
     KV_SetRenderBands(bands);
-    renderjob jobs[kRenderJobs] = {};
-    SetUpRender(w, &jobs[0], nullptr, nullptr, nullptr);
-    jobs[0].picture = &p;
-    findRenderMetrics(&jobs[0], 1);
-    w->structureChanged = 1;
-    EXPECT_EQ(KV_MultiProcRender(jobs, 0), kRenderFinished);
-    const uint8_t* b = static_cast<const uint8_t*>(p.base);
-    std::vector<uint8_t> bytes(b, b + size_t(p.rowBytes) * p.height);
-    QZ_DisposeAccessPix(&p);
-    return bytes;
+    EXPECT_EQ(band_split::render(w, &picture.p), kRenderFinished);
+    return picture.bytes();
 }

@@ -45,6 +45,10 @@ std::string display_name(gfunc* node) {
 
 bool finite_or_empty(double v) { return std::isfinite(v) || v == gINFINITY; }
 
+// Rows whose formula gives ±∞ for ordinary inputs (their sweep allow-list
+// lines say where): " Math : log & exp  " (log of x ≤ 0, exp overflowing).
+bool gives_infinities(short type, short id) { return type == kF12 && id == 6; }
+
 }  // namespace
 
 TEST(WholeRegistry, IdsAndNamesAreUniqueAndCountsMatch) {
@@ -173,7 +177,8 @@ TEST(WholeRegistry, EveryRowEvaluatesItsOwnLaneOnly) {
                             if (l != lane) {
                                 ASSERT_EQ(v, kSentinel) << "lane " << l << " output " << o + 1;
                             } else if (o < f->shape->outputs) {
-                                ASSERT_TRUE(finite_or_empty(v)) << "output " << o + 1 << " sample " << k << ": " << v;
+                                ASSERT_TRUE(finite_or_empty(v) || (gives_infinities(f->shape->type, row->id) && !std::isnan(v)))
+                                    << "output " << o + 1 << " sample " << k << ": " << v;
                             }
                         }
             }
@@ -253,6 +258,21 @@ const Overflow kOverflows[] = {
     {kF11, 55, 3e9, "Math tools # 3: exp(x)"},
     {kF11, 55, 1e200, "Math tools # 0 and 3: x², exp(x)"},
     {kF11, 55, -1e200, "Math tools # 0: x²"},
+    {kF12, 6, 0.0, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0 (−0 too)"},
+    {kF12, 6, -1e-7, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, -0.5, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, -1.0, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, -3.141592653589793, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, -1e3, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, -2e6, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, -3e9, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, -1e200, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, 1e3, "Math : log & exp: Amplitude·exp(x)"},
+    {kF12, 6, 2e6, "Math : log & exp: Amplitude·exp(x)"},
+    {kF12, 6, 3e9, "Math : log & exp: Amplitude·exp(x)"},
+    {kF12, 6, 1e200, "Math : log & exp: Amplitude·exp(x)"},
+    {kF12, 6, 1e250, "Math : log & exp, uniform path without empty test: Amplitude·exp(x)"},
+    {kF12, 6, 1e300, "Math : log & exp, uniform path without empty test: Amplitude·exp(x)"},
     {kF21, 2, 1e200, "Multiply (x+A)*(y+B): (x+A)·(y+B)"},
     {kF21, 2, -1e200, "Multiply (x+A)*(y+B): (x+A)·(y+B)"},
     {kF21, 45, 1e200, "Distance squared: x·x + y·y"},
@@ -268,6 +288,15 @@ const Overflow kOverflows[] = {
     {kF31, 32, 1e200, "x*y + z: p1·x·y + p2·z"},
     {kF31, 32, -1e200, "x*y + z: p1·x·y + p2·z"},
 };
+
+// The derivatives of several outputs without a dependency list: output 1 is
+// their input, the others a zero derivative, 0.0 whatever the input.
+bool zero_derivative_output(short type, short id, int o) {
+    return o > 0 && ((type == kF12 && id == 8) || (type == kF13 && id == 12));
+}
+
+// The unpackers read packed links of three and four channels as such.
+bool unpacks(short type, short id) { return (type == kF13 || type == kF14) && id == 0; }
 
 // The empty tests of the four-input rows, typed from their descriptions:
 // per input x, y, z, w, 0 untested (only NaN and ±∞ empty the sample), 1
@@ -402,11 +431,22 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
                                                 << " (0 defaults, 1 sliders at 0, 2 at 1, 3.. selector values)");
                 // Evaluating must not touch parameters, keyframes or the work area.
                 const auto before = std::make_unique<gfunc>(*node);
+                const bool unpacker = unpacks(f->shape->type, row->id);
+                // The unpackers also read packed links of three and four channels,
+                // their first channel alone empty too (variant 1).
+                std::vector<std::pair<int16_t, int>> ways = {{kInputUniform, 0}, {kInputVarying, 0}};
+                if (unpacker)
+                    for (int16_t packed : {kInputPacked3, kInputPacked4})
+                        for (int variant : {0, 1}) ways.emplace_back(packed, variant);
                 for (double x : kSweepInputs) {
-                    for (int16_t inputMode : {kInputUniform, kInputVarying}) {
+                    for (const auto& [inputMode, variant] : ways) {
                         const short lane = static_cast<short>((row->id + inputMode) % kLanes);
                         for (auto& channel : input)
                             for (double& v : channel) v = x;
+                        if (variant == 1)
+                            for (double& v : input[0]) v = gINFINITY;
+                        const bool packed = inputMode == kInputPacked3 || inputMode == kInputPacked4;
+                        const bool firstEmpty = variant == 1 || !(x < gINFINITY && std::isfinite(x));
                         for (int i = 0; i < kMaxInputs; ++i) {
                             node->inputModes[i] = inputMode;
                             node->lanes[lane].inputs[i] = input[0];
@@ -426,7 +466,16 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
                                         continue;
                                     }
                                     ASSERT_FALSE(std::isnan(v)) << "input " << x << " output " << o + 1;
-                                    if (!std::isfinite(x) && !constant && !memory) {
+                                    if (unpacker && packed) {
+                                        // A three-channel link gives coverage 4.0, or 0.0 where it is empty.
+                                        const double expected = inputMode == kInputPacked3 && o == 3
+                                                                    ? (firstEmpty ? 0.0 : 4.0)
+                                                                    : (firstEmpty ? gINFINITY : x);
+                                        ASSERT_EQ(v, expected) << "input " << x << " mode " << inputMode
+                                                               << " variant " << variant << " output " << o + 1;
+                                    } else if (!std::isfinite(x) && zero_derivative_output(f->shape->type, row->id, o)) {
+                                        ASSERT_EQ(v, 0.0) << "input " << x << " output " << o + 1;
+                                    } else if (!std::isfinite(x) && !constant && !memory) {
                                         ASSERT_EQ(v, stated_empty(f->shape->type, row->id, o))
                                             << "input " << x << " output " << o + 1;
                                     } else if (!std::isfinite(v)) {
