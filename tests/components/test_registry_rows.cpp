@@ -84,11 +84,11 @@ TEST(WholeRegistry, IdsAndNamesAreUniqueAndCountsMatch) {
                 node->world = world.get();
                 setFunc(node.get(), f->shape->type, row->id, 0);
                 const std::string name = display_name(node.get());
-                // The holders of f12, f13, f14, f21, f23, f25 and f31 have an empty name.
+                // The holders of f12, f13, f14, f21, f23, f25, f31 and f32 have an empty name.
                 if (row->id == kHolderId &&
                     (f->shape->type == kF12 || f->shape->type == kF13 || f->shape->type == kF14 ||
                      f->shape->type == kF21 || f->shape->type == kF23 || f->shape->type == kF25 ||
-                     f->shape->type == kF31)) {
+                     f->shape->type == kF31 || f->shape->type == kF32)) {
                     EXPECT_EQ(name, "");
                     continue;
                 }
@@ -216,12 +216,15 @@ const Key kConstants[] = {{kF11, 28}, {kF11, 58}, {kF12, 0}, {kF13, 1}, {kF14, 1
 // restarts it: the start value); Memory Max and Min keep it in output 2.
 const Key kMemories[] = {{kF11, 29}, {kF11, 30}, {kF11, 40}, {kF11, 54}};
 const Key kMemoryInOutput2[] = {{kF11, 29}, {kF11, 40}};
+// The perspectives also leave their scale factor in output 3.
+const Key kScaleInOutput3[] = {{kF32, 8}, {kF32, 12}};
 
 bool listed(const Key* begin, const Key* end, short type, short id) {
     return std::any_of(begin, end, [=](const Key& k) { return k.type == type && k.id == id; });
 }
 bool keeps_memory(short type, short id) { return listed(std::begin(kMemories), std::end(kMemories), type, id); }
 int outputs_written(const FamilyTable& f, short id) {
+    if (listed(std::begin(kScaleInOutput3), std::end(kScaleInOutput3), f.shape->type, id)) return 3;
     return listed(std::begin(kMemoryInOutput2), std::end(kMemoryInOutput2), f.shape->type, id) ? 2 : f.shape->outputs;
 }
 // The same for a bound node, counting the three or four channels of a packed
@@ -411,6 +414,8 @@ struct BuiltWorld {
         world->version = kTreeVersion;
         world->samplesPerCall = kBlock;
         std::copy(std::begin(kNewWorldShadingColours), std::end(kNewWorldShadingColours), world->shadingColours);
+        // As the evaluation preparation does: each lane's drivers read the world's tables.
+        for (LaneRecord& lane : world->lanes) lane.fractal.tables = &world->tables;
     }
     sfuncSystem* get() { return world.get(); }
     sfuncSystem* operator->() { return world.get(); }
@@ -794,12 +799,14 @@ bool triple_may_overflow(short type, short id, double x, double y, double z) {
 }
 
 // Which non-finite inputs must empty output o. The spatial rule: any of the
-// three. Exceptions: Min <-> Max needs all three; the packer and the holder
-// without an inner tree copy input o alone.
+// three. Exceptions: Min <-> Max needs all three; the packer and the holders
+// without an inner tree copy input o alone; " Gated Distance" and
+// " Min(x z), Min(y z)" answer an empty x (0 and p3·z, z in both).
 bool must_empty(short type, short id, int o, const double in[3]) {
     const bool bad[3] = {!std::isfinite(in[0]), !std::isfinite(in[1]), !std::isfinite(in[2])};
     if (type == kF31 && id == 12) return bad[0] && bad[1] && bad[2];
-    if (type == kF31 && (id == 27 || id == kHolderId)) return bad[o];
+    if ((type == kF31 && id == 27) || ((type == kF31 || type == kF32) && id == kHolderId)) return bad[o];
+    if (type == kF32 && (id == 24 || id == 25)) return bad[1] || bad[2];
     return bad[0] || bad[1] || bad[2];
 }
 
