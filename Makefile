@@ -48,7 +48,7 @@ test-sanitize: deps
 
 # The evaluation and render tests again under ThreadSanitizer: the bands
 # share the tree and the picture, so any data race fails the run.
-TSAN_TESTS = ^(RenderTest|BlockEvaluation|Preparation|CompiledTrees|NodeServices|ShaderRender|RegionLanes|F22Render|F22Holder|OneInputRender|F1nRender|FourInputRender|RgbaRender)\.
+TSAN_TESTS = ^(RenderTest|BlockEvaluation|Preparation|CompiledTrees|NodeServices|ShaderRender|RegionLanes|F22Render|F22Holder|OneInputRender|F1nRender|FourInputRender|RgbaRender|F32Render)\.
 test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON
 	cmake --build build-tsan -j $(JOBS)

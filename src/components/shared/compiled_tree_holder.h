@@ -46,6 +46,14 @@ bool holder_run(gfunc* node, short lane, const HolderShape& shape);
 // The inner tree's output array c (0-based) of the lane, or null.
 const double* holder_output(const gfunc* node, short lane, int c);
 
+// The two-output holders' block once the inner tree is ready: when the inner
+// tree reads the holder's outputs and no outer loop redirects the lane, the
+// holder's first `copied` inputs are copied into its outputs first; then
+// passes 0..last each move (x', y') towards the inner tree's first two
+// outputs by w, from the outputs (fed back) or from the inputs. An empty
+// inner x gives an empty x' and the inner y unblended.
+void holder_blend_passes(gfunc* node, short lane, int last, double w, int copied);
+
 // The planar holders' calls.
 inline void planar_holder_compile(gfunc* node) { holder_compile(node, kPlanarHolder); }
 inline void planar_holder_wire(gfunc* node, int feedFromOutputs) { holder_wire(node, 2, feedFromOutputs); }
