@@ -4,7 +4,10 @@
 //
 // Targets: the noises, the facet mix and Z² + C at Recursion 32 at most
 // 1.1 times slower than their inline loops (ratio ≥ 0.9); the weighted sum
-// and the complex add, a few operations per sample, ratio ≥ 0.75.
+// and the complex add, a few operations per sample, ratio ≥ 0.75. The
+// colour operations (colour shifts, the palette mix, the alpha gradient, the
+// radial turn of the w distorts) ≥ 0.9; the packed alpha composite over
+// packed links and the contrast, a few operations per sample, ≥ 0.75.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,7 +15,12 @@
 
 #include "bench_ratio.h"
 #include "bench_world.h"
+#include "colour/colour_gradient.h"
+#include "colour/colour_models.h"
+#include "components/four_input/f43_components.h"
+#include "components/four_input/f44_colorshift.h"
 #include "components/four_input/four_input_block.h"
+#include "components/shared/hue_wrap.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -33,7 +41,9 @@ struct Fixture {
     alignas(64) double in[4][kRows][kRow];
     alignas(64) double X[kRow];
     alignas(64) double Y[kRows][kRow];
-    alignas(64) double out[2][kRow];
+    alignas(64) double out[4][kRow];
+    // Two packed colours per block: channels 8 and 16 doubles on.
+    alignas(64) double packed[2][kRows][kRow / kBlock][3][kBlock];
     Fixture() {
         prepare_bench_world(world.get(), kPixelScale);
         for (int r = 0; r < kRows; ++r)
@@ -45,6 +55,10 @@ struct Fixture {
                 in[1][r][i] = 0.25 * y + 0.1;
                 in[2][r][i] = 0.2 * x * y - 0.3;
                 in[3][r][i] = 0.15 * x + 0.05;
+                for (int c = 0; c < 3; ++c) {
+                    packed[0][r][i / kBlock][c][i % kBlock] = 4 + 3 * std::sin(x + c + 0.3 * y);
+                    packed[1][r][i / kBlock][c][i % kBlock] = 4 + 3 * std::cos(0.7 * x - c + y);
+                }
             }
     }
 };
@@ -65,13 +79,15 @@ std::unique_ptr<gfunc> node_of(short type, short id, double p1 = NAN) {
     return node;
 }
 
-// Only the random mix and the radial blends read the master inputs; only
-// f42 has a second output to keep.
-void run_node(benchmark::State& state, short type, short id, double p1 = NAN) {
+int outputs_of(short type) { return type == kF42 ? 2 : type == kF43 ? 3 : type == kF44 ? 4 : 1; }
+
+// Only the random mix and the radial blends read the master inputs; every
+// output the family writes is kept. A node may come prepared by the caller.
+void run_prepared(benchmark::State& state, std::unique_ptr<gfunc> node) {
     Fixture& f = fixture();
-    auto node = node_of(type, id, p1);
+    const short type = node->type, id = node->id;
     const bool masters = type == kF41 && id == 4;
-    const bool two = type == kF42;
+    const int outs = outputs_of(type);
     LaneSlot& slot = node->lanes[0];
     LaneRecord& lane = f.world->lanes[0];
     for (auto _ : state) {
@@ -83,25 +99,27 @@ void run_node(benchmark::State& state, short type, short id, double p1 = NAN) {
                     std::memcpy(lane.masterInputs[1], f.Y[r] + b, sizeof lane.masterInputs[1]);
                 }
                 node->eval(node.get(), 0);
-                std::memcpy(f.out[0] + b, slot.outputs[0], sizeof slot.outputs[0]);
-                if (two) std::memcpy(f.out[1] + b, slot.outputs[1], sizeof slot.outputs[1]);
+                for (int o = 0; o < outs; ++o) std::memcpy(f.out[o] + b, slot.outputs[o], sizeof slot.outputs[o]);
             }
         benchmark::DoNotOptimize(f.out);
         benchmark::ClobberMemory();
     }
 }
+void run_node(benchmark::State& state, short type, short id, double p1 = NAN) {
+    run_prepared(state, node_of(type, id, p1));
+}
 
 // formula(X, Y, x, y, z, w, o) per sample; the empty test is the caller's.
-template <bool two = false, typename F>
+// outs: how many outputs to keep (true: two).
+template <int outs = 1, typename F>
 void run_inline(benchmark::State& state, F formula) {
     Fixture& f = fixture();
     for (auto _ : state) {
         for (int r = 0; r < kRows; ++r)
             for (int i = 0; i < kRow; ++i) {
-                double o[2] = {0, 0};
+                double o[4] = {0, 0, 0, 0};
                 formula(f.X[i], f.Y[r][i], f.in[0][r][i], f.in[1][r][i], f.in[2][r][i], f.in[3][r][i], o);
-                f.out[0][i] = o[0];
-                if (two) f.out[1][i] = o[1];
+                for (int c = 0; c < outs; ++c) f.out[c][i] = o[c];
             }
         benchmark::DoNotOptimize(f.out);
         benchmark::ClobberMemory();
@@ -168,7 +186,7 @@ void BM_FacetMixNode(benchmark::State& s) { run_node(s, kF42, 11); }
 void BM_FacetMixInline(benchmark::State& s) {
     auto n = node_of(kF42, 11);
     const double a = 2 * kPi * n->params[0], ph = n->params[1], f = n->params[2];
-    run_inline<true>(s, [=](double, double, double x, double y, double z, double w, double* o) {
+    run_inline<2>(s, [=](double, double, double x, double y, double z, double w, double* o) {
         if (empty_complex(x, y, z, w)) {
             o[0] = o[1] = gINFINITY;
             return;
@@ -186,7 +204,7 @@ void BM_Mandel2Inline(benchmark::State& s) {
     auto n = node_of(kF42, 17, 32);
     const int rec = 32;
     const double slope = n->params[1];
-    run_inline<true>(s, [=](double, double, double x, double y, double z, double w, double* o) {
+    run_inline<2>(s, [=](double, double, double x, double y, double z, double w, double* o) {
         if (empty_complex(x, y, z, w) || x * x + y * y >= gINFINITY) {
             o[0] = o[1] = gINFINITY;
             return;
@@ -227,10 +245,191 @@ void BM_AddNode(benchmark::State& s) { run_node(s, kF42, 0); }
 void BM_AddInline(benchmark::State& s) {
     auto n = node_of(kF42, 0);
     const double p1 = n->params[0];
-    run_inline<true>(s, [=](double, double, double x, double y, double z, double w, double* o) {
+    run_inline<2>(s, [=](double, double, double x, double y, double z, double w, double* o) {
         const bool e = empty_complex(x, y, z, w);
         o[0] = e ? gINFINITY : p1 * (x + z);
         o[1] = e ? gINFINITY : p1 * (y + w);
+    });
+}
+
+
+// --- colour operations -------------------------------------------------
+
+constexpr double kToByte = 31.875;
+double clamp_to(double v, double hi) { return v > hi ? hi : (v > 0 ? v : 0); }
+
+std::unique_ptr<gfunc> colour_shift_node() {
+    auto n = node_of(kF44, 10);
+    n->eval = f44_colorshift;  // the row waits for its handler; the evaluation is ready
+    n->params[0] = 1.5;
+    n->params[1] = 0.8;
+    n->params[2] = 1.2;
+    *work_as<ColourShiftWork>(n.get()) = {60 * 1.5 + 360, {4, 4, 8}};
+    return n;
+}
+void BM_ColourShiftNode(benchmark::State& s) { run_prepared(s, colour_shift_node()); }
+void BM_ColourShiftInline(benchmark::State& s) {
+    const double h0 = 60 * 1.5 + 360, p2 = 0.8, p3 = 1.2;
+    run_inline<4>(s, [=](double, double, double x, double y, double z, double w, double* o) {
+        if (empty_xw(x, y, z, w)) {
+            o[0] = o[1] = 4;
+            o[2] = 8;
+            o[3] = -8;
+            return;
+        }
+        double hsl[3], rgb[3];
+        doubleRGBtoHSL(clamp_to(x, 8) * kToByte, clamp_to(y, 8) * kToByte, clamp_to(z, 8) * kToByte, hsl);
+        doubleHSLtoRGB(wrap_hue_degrees(h0 + hsl[0]), clamp_to(p3 * hsl[1], 255), clamp_to(p2 * hsl[2], 255), rgb);
+        for (int c = 0; c < 3; ++c) o[c] = rgb[c] * kByteToColour;
+        o[3] = w;
+    });
+}
+
+void BM_WColourShiftNode(benchmark::State& s) { run_node(s, kF43, 24); }
+void BM_WColourShiftInline(benchmark::State& s) {
+    auto n = node_of(kF43, 24);
+    const double H = 60 * n->params[0], S = 32 * n->params[2], p2 = n->params[1];
+    run_inline<3>(s, [=](double, double, double x, double y, double z, double w, double* o) {
+        if (empty_xw(x, y, z, w)) {
+            o[0] = o[1] = o[2] = gINFINITY;
+            return;
+        }
+        double hsl[3], rgb[3];
+        doubleRGBtoHSL(kToByte * x, kToByte * y, kToByte * z, hsl);
+        doubleHSLtoRGB(wrap_hue_degrees(hsl[0] + H * w + 360), clamp_to(hsl[1] + S * w, 255),
+                       clamp_to(hsl[2] + p2 * (hsl[2] * w - hsl[2]), 255), rgb);
+        for (int c = 0; c < 3; ++c) o[c] = rgb[c] * kByteToColour;
+    });
+}
+
+void BM_RGBMixNode(benchmark::State& s) { run_node(s, kF43, 0); }
+void BM_RGBMixInline(benchmark::State& s) {
+    auto n = node_of(kF43, 0);
+    const double p1 = n->params[0], p2 = n->params[1];
+    const cpalette* palette = &fixture().world->tables.palette;
+    run_inline<3>(s, [=](double, double, double x, double y, double z, double w, double* o) {
+        if (empty_xw(x, y, z, w)) {
+            o[0] = o[1] = o[2] = gINFINITY;
+            return;
+        }
+        double c[3];
+        fvcolorgradient(palette, w / 4, c);
+        o[0] = p1 * x + p2 * c[0] * kByteToColour;
+        o[1] = p1 * y + p2 * c[1] * kByteToColour;
+        o[2] = p1 * z + p2 * c[2] * kByteToColour;
+    });
+}
+
+void BM_AlphaGradientNode(benchmark::State& s) { run_node(s, kF44, 14); }
+void BM_AlphaGradientInline(benchmark::State& s) {
+    auto n = node_of(kF44, 14);
+    const double p1 = n->params[0], G = n->params[1] / 4, p3 = n->params[2];
+    const cpalette* palette = &fixture().world->tables.palette;
+    run_inline<4>(s, [=](double, double, double x, double y, double z, double w, double* o) {
+        if (!four_input_sample_present<kNoTest>(x, y, z, 0.0)) {
+            o[0] = o[1] = o[2] = o[3] = gINFINITY;
+            return;
+        }
+        double g[3] = {128, 128, 255};
+        if (w < gINFINITY) fbeziercolorgradient(palette, G * w + p3, g);
+        o[0] = x + (g[0] * kByteToColour - x) * p1;
+        o[1] = y + (g[1] * kByteToColour - y) * p1;
+        o[2] = z + (g[2] * kByteToColour - z) * p1;
+        o[3] = w;
+    });
+}
+
+void BM_WDisplaces6Node(benchmark::State& s) { run_node(s, kF43, 29, 6); }
+void BM_WDisplaces6Inline(benchmark::State& s) {
+    auto n = node_of(kF43, 29, 6);
+    const double A = n->params[1];
+    run_inline<3>(s, [=](double, double, double x, double y, double z, double w, double* o) {
+        if (empty_xw(x, y, z, w)) {
+            o[0] = o[1] = o[2] = gINFINITY;
+            return;
+        }
+        const double r = std::sqrt(x * x + z * z);
+        o[0] = x;
+        o[1] = y;
+        o[2] = z;
+        if (!(r > 0)) return;
+        const double t = w * kPi / 16, c = std::cos(t), sn = std::sin(t);
+        const double y1 = r * sn + y * c, r1 = r * c - y * sn, q = (r1 - r) / r;
+        o[0] = x + A * x * q;
+        o[1] = y + A * (y1 - y);
+        o[2] = z + A * z * q;
+    });
+}
+
+// The packed alpha composite: A and B on packed links, alpha and w scalars.
+void BM_PackedAlphaNode(benchmark::State& s) {
+    Fixture& f = fixture();
+    auto node = node_of(kF43, 14);
+    node->inputModes[0] = node->inputModes[1] = 2;
+    LaneSlot& slot = node->lanes[0];
+    for (auto _ : s) {
+        for (int r = 0; r < kRows; ++r)
+            for (int b = 0; b < kRow; b += kBlock) {
+                slot.inputs[0] = f.packed[0][r][b / kBlock][0];
+                slot.inputs[1] = f.packed[1][r][b / kBlock][0];
+                slot.inputs[2] = f.in[2][r] + b;
+                slot.inputs[3] = f.in[3][r] + b;
+                node->eval(node.get(), 0);
+                for (int o = 0; o < 3; ++o) std::memcpy(f.out[o] + b, slot.outputs[o], sizeof slot.outputs[o]);
+            }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
+    }
+}
+void BM_PackedAlphaInline(benchmark::State& s) {
+    Fixture& f = fixture();
+    auto n = node_of(kF43, 14);
+    const double T = 8 * n->params[0], F = std::max(8 * n->params[1], 0.0625), p3 = n->params[2];
+    auto finite = [](double v) { return v <= DBL_MAX && v >= -DBL_MAX; };
+    for (auto _ : s) {
+        for (int r = 0; r < kRows; ++r)
+            for (int i = 0; i < kRow; ++i) {
+                const auto& pa = f.packed[0][r][i / kBlock];
+                const auto& pb = f.packed[1][r][i / kBlock];
+                const int k = i % kBlock;
+                double A[3] = {pa[0][k], pa[1][k], pa[2][k]}, B[3] = {pb[0][k], pb[1][k], pb[2][k]};
+                const bool ae = !(finite(A[0]) && finite(A[1]) && finite(A[2])) || A[0] >= gINFINITY;
+                const bool be = !(finite(B[0]) && finite(B[1]) && finite(B[2])) || B[0] >= gINFINITY;
+                double S[3] = {gINFINITY, gINFINITY, gINFINITY};
+                if (!(ae && be)) {
+                    double a = f.in[2][r][i];
+                    if (!finite(a) || a >= gINFINITY) a = T + F;
+                    if (ae) A[0] = A[1] = A[2] = 0;
+                    for (int c = 0; c < 3; ++c)
+                        S[c] = be || a <= T ? A[c] : a >= T + F ? B[c] : A[c] + (B[c] - A[c]) * (a - T) / F;
+                    const double w = f.in[3][r][i];
+                    if (finite(w) && w < gINFINITY) {
+                        const double m = std::clamp(1 + p3 * (w / 4 - 1), 0.0, 2.0);
+                        for (double& c : S) c *= m;
+                    }
+                }
+                for (int c = 0; c < 3; ++c) f.out[c][i] = S[c];
+            }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_ContrastNode(benchmark::State& s) { run_node(s, kF44, 15); }
+void BM_ContrastInline(benchmark::State& s) {
+    const double p1 = 1, p2 = 1, K = 0, M = 0;
+    run_inline<4>(s, [=](double, double, double x, double y, double z, double w, double* o) {
+        if (!four_input_sample_present<kNoTest>(0.0, y, z, 0.0)) {
+            o[0] = o[1] = 4;
+            o[2] = 8;
+            o[3] = gINFINITY;
+            return;
+        }
+        const bool xe = !(x < gINFINITY && x >= -DBL_MAX);
+        o[0] = xe ? 4 : clamp_to(p1 * x + K, 8);
+        o[1] = xe ? 4 : clamp_to(p1 * y + K, 8);
+        o[2] = xe ? 8 : clamp_to(p1 * z + K, 8);
+        o[3] = (!(w < gINFINITY && w >= -DBL_MAX) ? -8 : w) * p2 + M;
     });
 }
 
@@ -248,6 +447,20 @@ BENCHMARK(BM_MixNode);
 BENCHMARK(BM_MixInline);
 BENCHMARK(BM_AddNode);
 BENCHMARK(BM_AddInline);
+BENCHMARK(BM_ColourShiftNode);
+BENCHMARK(BM_ColourShiftInline);
+BENCHMARK(BM_WColourShiftNode);
+BENCHMARK(BM_WColourShiftInline);
+BENCHMARK(BM_RGBMixNode);
+BENCHMARK(BM_RGBMixInline);
+BENCHMARK(BM_AlphaGradientNode);
+BENCHMARK(BM_AlphaGradientInline);
+BENCHMARK(BM_WDisplaces6Node);
+BENCHMARK(BM_WDisplaces6Inline);
+BENCHMARK(BM_PackedAlphaNode);
+BENCHMARK(BM_PackedAlphaInline);
+BENCHMARK(BM_ContrastNode);
+BENCHMARK(BM_ContrastInline);
 
 }  // namespace
 
@@ -259,5 +472,12 @@ int main(int argc, char** argv) {
                                   {"f42_facetmix_node_vs_inline", "BM_FacetMixNode", "BM_FacetMixInline"},
                                   {"f42_mandel2_node_vs_inline", "BM_Mandel2Node", "BM_Mandel2Inline"},
                                   {"f41_mix_node_vs_inline", "BM_MixNode", "BM_MixInline"},
-                                  {"f42_add_node_vs_inline", "BM_AddNode", "BM_AddInline"}});
+                                  {"f42_add_node_vs_inline", "BM_AddNode", "BM_AddInline"},
+                                  {"f44_colorshift_node_vs_inline", "BM_ColourShiftNode", "BM_ColourShiftInline"},
+                                  {"f43_wcolorshift_node_vs_inline", "BM_WColourShiftNode", "BM_WColourShiftInline"},
+                                  {"f43_RGBmix_node_vs_inline", "BM_RGBMixNode", "BM_RGBMixInline"},
+                                  {"f44_wgrad_node_vs_inline", "BM_AlphaGradientNode", "BM_AlphaGradientInline"},
+                                  {"f43_wdisplaces_node_vs_inline", "BM_WDisplaces6Node", "BM_WDisplaces6Inline"},
+                                  {"f43_packedalpha_mul_node_vs_loop", "BM_PackedAlphaNode", "BM_PackedAlphaInline"},
+                                  {"f44_contrast_node_vs_loop", "BM_ContrastNode", "BM_ContrastInline"}});
 }

@@ -11,13 +11,21 @@
 // Derivative over a two-node list against the same calls, shift, restore and
 // difference inline: ratio ≥ 0.9. Tech Waves # (mode 13) and Smooth Steps
 // against the same formula and hashes in a plain loop: ratio ≥ 0.85.
+// Components of several outputs against plain loops of the same primitive
+// calls writing every output: Shifted Harmonics (four sines) and Main
+// gradient ratio ≥ 0.9; Hue color, Random color and Random Verticals ≥ 0.85.
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "bench_ratio.h"
 #include "components/one_input/cell_hash.h"
+#include "colour/colour_gradient.h"
+#include "colour/colour_models.h"
 #include "components/one_input/f11_components.h"
+#include "components/one_input/f1n_colour_ramps.h"
+#include "components/one_input/f1n_helpers.h"
+#include "components/spatial_colour/f34_random_verticals.h"
 #include "components/one_input/pulse_levels.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
@@ -62,18 +70,22 @@ Fixture& fixture() {
     return f;
 }
 
-std::unique_ptr<gfunc> node_of(short id, double p1 = kKeep, double p2 = kKeep, double p3 = kKeep) {
+std::unique_ptr<gfunc> node_of_family(short type, short id, double p1 = kKeep, double p2 = kKeep,
+                                      double p3 = kKeep) {
     Fixture& f = fixture();
     auto node = std::make_unique<gfunc>();
     node->world = f.world.get();
     node->tree = f.world.get();
-    setFunc(node.get(), kF11, id, 0);
+    setFunc(node.get(), type, id, 0);
     const double p[] = {p1, p2, p3};
     for (int k = 0; k < kParams; ++k)
         if (p[k] != kKeep) node->params[k] = p[k];
     SendHandlerMessage(node.get(), kMsgPrepare);
     node->inputModes[0] = kInputVarying;
     return node;
+}
+std::unique_ptr<gfunc> node_of(short id, double p1 = kKeep, double p2 = kKeep, double p3 = kKeep) {
+    return node_of_family(kF11, id, p1, p2, p3);
 }
 
 // The row evaluated eight samples at a time through the node, as the block
@@ -385,6 +397,150 @@ BENCHMARK(BM_PowerSinPlain);
 BENCHMARK(BM_ClipNode);
 BENCHMARK(BM_ClipPlain);
 
+// ---------------------------------------------------------------------------
+// Components of three and four outputs: every output of each block copied
+// into its row, against a plain loop of the same primitive calls writing
+// the same rows.
+
+struct Rows {
+    alignas(64) double out[4][kRow];
+};
+Rows& rows() {
+    static Rows r;
+    return r;
+}
+
+// A palette of six colours in the fixture's world, for the gradients.
+void six_colour_palette() {
+    cpalette& p = fixture().world->tables.palette;
+    p.count = 6;
+    for (int i = 0; i < 6; ++i) p.colours[i] = {255, uint8_t(40 * i), uint8_t(255 - 30 * i), uint8_t(17 * i * i)};
+}
+
+template <int M>
+void run_node_outputs(benchmark::State& state, short type, short id) {
+    Fixture& f = fixture();
+    auto node = node_of_family(type, id);
+    LaneSlot& slot = node->lanes[0];
+    Rows& r = rows();
+    for (auto _ : state) {
+        for (int b = 0; b < kRow; b += kBlock) {
+            slot.inputs[0] = f.row + b;
+            node->eval(node.get(), 0);
+            for (int o = 0; o < M; ++o) std::memcpy(r.out[o] + b, slot.outputs[o], sizeof slot.outputs[o]);
+        }
+        benchmark::DoNotOptimize(r.out);
+        benchmark::ClobberMemory();
+    }
+}
+
+template <int M, typename F>
+void run_plain_outputs(benchmark::State& state, F formula) {
+    Fixture& f = fixture();
+    Rows& r = rows();
+    for (auto _ : state) {
+        for (int i = 0; i < kRow; ++i) {
+            double y[M];
+            formula(f.row[i], y);
+            for (int o = 0; o < M; ++o) r.out[o][i] = y[o];
+        }
+        benchmark::DoNotOptimize(r.out);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_ShiftedHarmonicsNode(benchmark::State& state) { run_node_outputs<4>(state, kF14, 6); }
+void BM_ShiftedHarmonicsPlain(benchmark::State& state) {
+    auto node = node_of_family(kF14, 6);
+    const double f1 = node->params[0], amp = node->params[1], off = node->params[2];
+    const double f2 = f1 * (off + 2), f3 = f1 * (off + 3), f4 = f1 * (off + 4);
+    run_plain_outputs<4>(state, [=](double x, double* y) {
+        y[0] = amp * std::sin(f1 * x);
+        y[1] = amp * std::sin(f2 * x);
+        y[2] = amp * std::sin(f3 * x);
+        y[3] = amp * std::sin(f4 * x);
+    });
+}
+void BM_MainGradientNode(benchmark::State& state) {
+    six_colour_palette();
+    run_node_outputs<3>(state, kF13, 6);
+}
+void BM_MainGradientPlain(benchmark::State& state) {
+    six_colour_palette();
+    auto node = node_of_family(kF13, 6);
+    const cpalette* palette = &fixture().world->tables.palette;
+    const double k = node->params[0] / 8, offset = node->params[1];
+    run_plain_outputs<3>(state, [=](double x, double* y) {
+        double rgb[3];
+        fbeziercolorgradient(palette, k * x + offset, rgb);
+        for (int o = 0; o < 3; ++o) y[o] = rgb[o] * kColourUnit;
+    });
+}
+void BM_HueNode(benchmark::State& state) { run_node_outputs<3>(state, kF13, 4); }
+void BM_HuePlain(benchmark::State& state) {
+    auto node = node_of_family(kF13, 4);
+    const double h = 60 * node->params[0], s = 255 * node->params[1], l = 255 * node->params[2];
+    run_plain_outputs<3>(state, [=](double x, double* y) {
+        double rgb[3] = {0, 0, 0};
+        doubleHSLtoRGB(hue_in_circle(x * h), s, l, rgb);
+        for (int o = 0; o < 3; ++o) y[o] = rgb[o] * kColourUnit;
+    });
+}
+void BM_RandomColourNode(benchmark::State& state) { run_node_outputs<3>(state, kF13, 2); }
+void BM_RandomColourPlain(benchmark::State& state) {
+    auto node = node_of_family(kF13, 2);
+    const KVtables* t = &fixture().world->tables;
+    const double scale = 5 * node->params[0], saturation = node->params[1], l = node->params[2] / 128;
+    run_plain_outputs<3>(state, [=](double x, double* y) {
+        const double u = scale * x;
+        const double r1 = frandom1D(t, u), r2 = frandom1D(t, u + 777.3), r3 = frandom1D(t, u + 333.5);
+        const double m = (r1 + r2 + r3) / 3;
+        y[0] = l * (m + saturation * (r3 - m));
+        y[1] = l * (m + saturation * (r2 - m));
+        y[2] = l * (m + saturation * (r1 - m));
+    });
+}
+void BM_RandomVerticalsNode(benchmark::State& state) { run_node_outputs<4>(state, kF14, 11); }
+void BM_RandomVerticalsPlain(benchmark::State& state) {
+    auto node = node_of_family(kF14, 11);
+    const KVtables* t = &fixture().world->tables;
+    normalcolor colours[16];
+    cycle_as_colours(work_as<RandomVerticalsWork>(node.get())->colours, colours);
+    const int64_t a = int64_t(node->params[0] * 1024), tt = a + 64;
+    const double frequency = node->params[2];
+    run_plain_outputs<4>(state, [=, &colours](double x, double* y) {
+        const double u = x * frequency;
+        const int32_t i = cell_index(u);
+        const int64_t h = t->perm[(int64_t(i) + 517) & 1023];
+        double v = 0, c = 0;
+        if (h < tt) {
+            c = double(h) / double(tt);
+            const double fade = h >= a ? double(tt - h) / 64 : 1;
+            const double d = 4 * std::fabs(u + 0.5 * c - 0.75 - i);
+            v = (d < 1 ? 1 - d * d * (3 - 2 * d) : 0) * fade;
+        }
+        double rgb[3] = {0, 0, 0};
+        if (v > 0) {
+            fcolorgradient(colours, 16, c - std::trunc(c), &rgb[0], &rgb[1], &rgb[2]);
+            const double w = std::min(2 * v, 1.0) * kColourUnit;
+            for (double& ch : rgb) ch *= w;
+        }
+        for (int o = 0; o < 3; ++o) y[o] = rgb[o];
+        y[3] = 4 * v;
+    });
+}
+
+BENCHMARK(BM_ShiftedHarmonicsNode);
+BENCHMARK(BM_ShiftedHarmonicsPlain);
+BENCHMARK(BM_MainGradientNode);
+BENCHMARK(BM_MainGradientPlain);
+BENCHMARK(BM_HueNode);
+BENCHMARK(BM_HuePlain);
+BENCHMARK(BM_RandomColourNode);
+BENCHMARK(BM_RandomColourPlain);
+BENCHMARK(BM_RandomVerticalsNode);
+BENCHMARK(BM_RandomVerticalsPlain);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -399,5 +555,10 @@ int main(int argc, char** argv) {
                                   {"tech_waves_node_vs_plain_loop", "BM_TechWavesNode", "BM_TechWavesPlain"},
                                   {"smooth_steps_node_vs_plain_loop", "BM_SmoothStepsNode", "BM_SmoothStepsPlain"},
                                   {"line_holder_vs_inline", "BM_LineHolderNode", "BM_LineHolderInline"},
-                                  {"derivative_node_vs_inline", "BM_DerivativeNode", "BM_DerivativeInline"}});
+                                  {"derivative_node_vs_inline", "BM_DerivativeNode", "BM_DerivativeInline"},
+                                  {"f14_shifted_harmonics_node_vs_plain_loop", "BM_ShiftedHarmonicsNode", "BM_ShiftedHarmonicsPlain"},
+                                  {"f13_main_gradient_node_vs_plain_loop", "BM_MainGradientNode", "BM_MainGradientPlain"},
+                                  {"f13_hue_node_vs_plain_loop", "BM_HueNode", "BM_HuePlain"},
+                                  {"f13_random_color_node_vs_plain_loop", "BM_RandomColourNode", "BM_RandomColourPlain"},
+                                  {"f14_random_verticals_node_vs_plain_loop", "BM_RandomVerticalsNode", "BM_RandomVerticalsPlain"}});
 }

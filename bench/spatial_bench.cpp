@@ -3,7 +3,8 @@
 // the same points, in the same run.
 //
 // Targets: ratio ≥ 0.9 for the heavy components (fractal lines, Mandelbrot,
-// density noises), ≥ 0.75 for " Ax+By+Cz" (a fixed cost per block).
+// density noises, the f32 displacement fractals), ≥ 0.75 for " Ax+By+Cz"
+// (a fixed cost per block).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,10 +18,13 @@
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
+#include "noise/accumulating_drivers.h"
+#include "noise/displacement_bases.h"
 #include "noise/gradient_noise.h"
 #include "noise/kv_tables.h"
 #include "noise/lattice.h"
 #include "noise/octave_drivers.h"
+#include "noise/value_noise.h"
 
 namespace {
 
@@ -34,6 +38,7 @@ struct Fixture {
     alignas(64) double ys[kRows][kRow];
     alignas(64) double zs[kRows][kRow];
     alignas(64) double out[kRow];
+    alignas(64) double out2[kRow];
     Fixture() {
         prepare_bench_world(world.get(), kPixelScale);
         for (int i = 0; i < kRow; ++i) xs[i] = (i - kRow / 2) * (4.0 / kRow) + 0.001;
@@ -49,12 +54,12 @@ Fixture& fixture() {
     return f;
 }
 
-std::unique_ptr<gfunc> node_of(short id, double p1, double p2, double p3) {
+std::unique_ptr<gfunc> node_of(short id, double p1, double p2, double p3, short type = kF31) {
     Fixture& f = fixture();
     auto node = std::make_unique<gfunc>();
     node->world = f.world.get();
     node->tree = f.world.get();
-    setFunc(node.get(), kF31, id, 0);
+    setFunc(node.get(), type, id, 0);
     node->params[0] = p1;
     node->params[1] = p2;
     node->params[2] = p3;
@@ -63,10 +68,12 @@ std::unique_ptr<gfunc> node_of(short id, double p1, double p2, double p3) {
     return node;
 }
 
-void run_node(benchmark::State& state, short id, double p1, double p2, double p3) {
+// The node block by block; an f32 node's second output is copied too.
+void run_node(benchmark::State& state, short id, double p1, double p2, double p3, short type = kF31) {
     Fixture& f = fixture();
-    auto node = node_of(id, p1, p2, p3);
+    auto node = node_of(id, p1, p2, p3, type);
     LaneSlot& slot = node->lanes[0];
+    const bool two = type == kF32;
     for (auto _ : state) {
         for (int r = 0; r < kRows; ++r)
             for (int b = 0; b < kRow; b += kBlock) {
@@ -75,21 +82,33 @@ void run_node(benchmark::State& state, short id, double p1, double p2, double p3
                 slot.inputs[2] = f.zs[r] + b;
                 node->eval(node.get(), 0);
                 std::memcpy(f.out + b, slot.outputs[0], sizeof slot.outputs[0]);
+                if (two) std::memcpy(f.out2 + b, slot.outputs[1], sizeof slot.outputs[1]);
             }
         benchmark::DoNotOptimize(f.out);
+        benchmark::DoNotOptimize(f.out2);
+        benchmark::ClobberMemory();
+    }
+}
+void run_node2(benchmark::State& state, short id, double p1, double p2, double p3) {
+    run_node(state, id, p1, p2, p3, kF32);
+}
+
+// formula(x, y, z, &x', &y').
+template <typename F>
+void run_inline2(benchmark::State& state, F formula) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        for (int r = 0; r < kRows; ++r)
+            for (int i = 0; i < kRow; ++i) formula(f.xs[i], f.ys[r][i], f.zs[r][i], &f.out[i], &f.out2[i]);
+        benchmark::DoNotOptimize(f.out);
+        benchmark::DoNotOptimize(f.out2);
         benchmark::ClobberMemory();
     }
 }
 
 template <typename F>
 void run_inline(benchmark::State& state, F formula) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        for (int r = 0; r < kRows; ++r)
-            for (int i = 0; i < kRow; ++i) f.out[i] = formula(f.xs[i], f.ys[r][i], f.zs[r][i]);
-        benchmark::DoNotOptimize(f.out);
-        benchmark::ClobberMemory();
-    }
+    run_inline2(state, [&](double x, double y, double z, double* o, double*) { *o = formula(x, y, z); });
 }
 
 fractalsinfos* lane0() { return &fixture().world->lanes[0].fractal; }
@@ -166,6 +185,58 @@ void BM_AffinePlain(benchmark::State& s) {
     });
 }
 
+// " MultiFractal displace" at amplitude 1, roughness 0.5, frequency 2.
+void BM_F32MultiFractalNode(benchmark::State& s) { run_node2(s, 28, 1, 0.5, 2); }
+void BM_F32MultiFractalInline(benchmark::State& s) {
+    const double w1 = 1.0 / 2.0, w3 = 0.5, w4 = 1.2 / w1;
+    run_inline2(s, [=](double x, double y, double z, double* ox, double* oy) {
+        vec3 v{0, 0, 0};
+        Multifractal3DVector_procptr(lane0(), f32mfractal, x, y, z, w3, kPixelScale, w1, 0.0, 0.5, 0.5, w4, &v);
+        *ox = x + v.x;
+        *oy = y + v.y;
+    });
+}
+
+// " Cliff Chaos displace" and " Rocky Fractal displace" at (1, 0.5, 1).
+void BM_F32CliffChaosNode(benchmark::State& s) { run_node2(s, 30, 1, 0.5, 1); }
+void BM_F32CliffChaosInline(benchmark::State& s) {
+    run_inline2(s, [](double x, double y, double z, double* ox, double* oy) {
+        vec2 o{0, 0};
+        MFPV2d_procptr(lane0(), fpCliffChaos, x, y, z, 0.0, 0.5, 0.25, 0.4 * kPixelScale, 0.5, &o);
+        *ox = x + 1.0 * o.x;
+        *oy = y + 1.0 * o.y;
+    });
+}
+void BM_F32RockyNode(benchmark::State& s) { run_node2(s, 40, 1, 0.5, 1); }
+void BM_F32RockyInline(benchmark::State& s) {
+    run_inline2(s, [](double x, double y, double z, double* ox, double* oy) {
+        vec2 o{0, 0};
+        MFPV2d_procptr(lane0(), fpSierradisplace, x, y, z, 0.0, 0.5, 0.25, 0.5 * kPixelScale, 0.55, &o);
+        *ox = x + 2.0 * o.x;
+        *oy = y + 2.0 * o.y;
+    });
+}
+
+// " Turbulence 3D " at amplitude 1, phase 0, frequency 1.
+void BM_F32TurbulenceNode(benchmark::State& s) { run_node2(s, 16, 1, 0, 1); }
+void BM_F32TurbulenceInline(benchmark::State& s) {
+    run_inline2(s, [](double x, double y, double z, double* ox, double* oy) {
+        double o1 = 0, o2 = 0;
+        fractal3DVector_procptr(lane0(), frandom3DVector3D, x, y, z, 1.0, kPixelScale, 1.0 / 256.0, 0.0, 0.5, &o1,
+                                &o2, nullptr);
+        *ox = x + o1;
+        *oy = y + o2;
+    });
+}
+
+BENCHMARK(BM_F32MultiFractalNode);
+BENCHMARK(BM_F32MultiFractalInline);
+BENCHMARK(BM_F32CliffChaosNode);
+BENCHMARK(BM_F32CliffChaosInline);
+BENCHMARK(BM_F32RockyNode);
+BENCHMARK(BM_F32RockyInline);
+BENCHMARK(BM_F32TurbulenceNode);
+BENCHMARK(BM_F32TurbulenceInline);
 BENCHMARK(BM_FractalLinesNode);
 BENCHMARK(BM_FractalLinesInline);
 BENCHMARK(BM_MandelbrotNode);
@@ -183,5 +254,9 @@ int main(int argc, char** argv) {
         {{"f31_fractal_lines_node_vs_inline", "BM_FractalLinesNode", "BM_FractalLinesInline"},
          {"f31_mandelbrot_node_vs_inline", "BM_MandelbrotNode", "BM_MandelbrotInline"},
          {"f31_density_noises_node_vs_inline", "BM_DensityBlocksNode", "BM_DensityBlocksInline"},
-         {"f31_affine_node_vs_plain", "BM_AffineNode", "BM_AffinePlain"}});
+         {"f31_affine_node_vs_plain", "BM_AffineNode", "BM_AffinePlain"},
+         {"f32_multifractal_node_vs_inline", "BM_F32MultiFractalNode", "BM_F32MultiFractalInline"},
+         {"f32_cliff_chaos_node_vs_inline", "BM_F32CliffChaosNode", "BM_F32CliffChaosInline"},
+         {"f32_rocky_node_vs_inline", "BM_F32RockyNode", "BM_F32RockyInline"},
+         {"f32_turbulence_node_vs_inline", "BM_F32TurbulenceNode", "BM_F32TurbulenceInline"}});
 }

@@ -13,9 +13,12 @@ for t in "$build"/tests/fuzz/fuzz_*; do
   corpus="$build/corpus/$name"
   log="$build/$name.log"
   mkdir -p "$corpus"
+  # FFmpeg may ask much memory of a hostile container before it refuses it.
+  extra=""
+  [ "$name" = fuzz_movie_input ] && extra=-rss_limit_mb=1024
   echo "== $name"
   if ! LSAN_OPTIONS=suppressions=tests/lsan_suppressions.txt "$t" -max_total_time="$seconds" -max_len=65536 \
-       -timeout=25 -print_final_stats=1 "$corpus" "tests/fuzz/seeds/${name#fuzz_}" >"$log" 2>&1; then
+       -timeout=25 -print_final_stats=1 $extra "$corpus" "tests/fuzz/seeds/${name#fuzz_}" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "$name found a fault: the input is named in $log"
     exit 1

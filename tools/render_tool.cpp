@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <thread>
 
@@ -25,6 +24,7 @@
 #include "platform/error_report.h"
 #include "platform/file_refs.h"
 #include "platform/mac_roman.h"
+#include "platform/regular_file.h"
 #include "platform/message_boxes.h"
 #include "treefiles/document_file.h"
 #include "treefiles/tree_file_form.h"
@@ -111,6 +111,14 @@ bool check_output(const RenderToolOptions& o, std::string* error) {
         *error = "cannot write '" + o.output + "': the file name is too long or has characters a file record cannot hold";
         return false;
     }
+    // Refused now rather than after a render of minutes that cannot be written.
+    if (o.width > 0 && o.height > 0) {
+        const std::string tooLarge = picture_size_refusal(e->type, o.heightMap, o.width, o.height);
+        if (!tooLarge.empty()) {
+            *error = "cannot write '" + o.output + "': " + tooLarge;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -128,7 +136,7 @@ int report_progress(renderjob* job, int row) {
 
 const char* render_tool_usage() {
     return "usage: korvane-render [DOCUMENT] [--size WxH] [--threads N] [--aa 0|1] [--time T] [--seed N] "
-           "[--height-map] [-o FILE] [--help] [--version]";
+           "[--height-map] [--timeout SECONDS] [-o FILE] [--help] [--version]";
 }
 
 std::string render_tool_help() {
@@ -144,6 +152,7 @@ std::string render_tool_help() {
            "  --time T        animation time in seconds to render at\n"
            "  --seed N        random seed of the start-up (default 7778)\n"
            "  --height-map    write the height map instead of the picture (.raw or .png)\n"
+           "  --timeout S     stop a render that takes longer than S seconds (exit 124, nothing written)\n"
            "  -o FILE         output file: png, jpg, tif, pdf or raw (default korvane.png)\n"
            "  --help          print this help and exit\n"
            "  --version       print the version and exit\n";
@@ -155,10 +164,11 @@ std::string render_tool_version() {
 }
 
 bool looks_like_document(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return true;
-    unsigned char head[2];
-    if (!in.read(reinterpret_cast<char*>(head), 2)) return false;
+    // Opened without blocking: a pipe in the document's place is left to the
+    // reader, which refuses it.
+    std::vector<uint8_t> head;
+    if (!read_regular_file(path, 2, &head, true)) return true;
+    if (head.size() < 2) return false;
     const int version = int16_t(head[0] << 8 | head[1]);
     return version >= 1 && version <= kLastDocumentVersion;
 }
@@ -189,7 +199,7 @@ bool parse_render_tool_args(const std::vector<std::string>& args, RenderToolOpti
             o->version = true;
             return true;
         }
-        const bool takesValue = a == "--size" || a == "--threads" || a == "--aa" || a == "--time" || a == "--seed" || a == "-o";
+        const bool takesValue = a == "--size" || a == "--threads" || a == "--aa" || a == "--time" || a == "--seed" || a == "--timeout" || a == "-o";
         if (takesValue && i + 1 >= args.size()) {
             *error = "option " + a + " needs a value";
             return false;
@@ -217,6 +227,11 @@ bool parse_render_tool_args(const std::vector<std::string>& args, RenderToolOpti
                 return false;
             }
             o->timeGiven = true;
+        } else if (a == "--timeout") {
+            if (!parse_seconds(value, &o->timeout) || !(o->timeout > 0)) {
+                *error = "bad timeout '" + value + "': give seconds, more than 0";
+                return false;
+            }
         } else if (a == "--seed") {
             if (!whole_number(value, &o->seed)) {
                 *error = "bad seed '" + value + "': give a whole number";
@@ -264,9 +279,11 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world) {
                                   : Korvane_SetUpQuartzRender(nullptr, jobs, world, destination, w, h, &picture);
     if (!ready) return kExitFailure;
     jobs[0].abortCheck = report_progress;
+    if (o.timeout > 0) KV_SetRenderDeadline(&jobs[0], o.timeout);
 
     std::fprintf(stderr, "korvane-render: rendering %d x %d%s on %d threads%s\n", w, h, o.heightMap ? " heights" : "",
                  KV_RenderBands(), o.antialias ? " with antialias" : "");
+    KV_clear_error();
     RenderProgress progress(stderr, isatty(fileno(stderr)) == 1);
     gProgress = &progress;
     const int result = gInterrupted ? kRenderRefused : KV_MultiProcRender(jobs, o.antialias ? 1 : 0);
@@ -277,9 +294,16 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world) {
         std::fprintf(stderr, "korvane-render: interrupted, nothing written\n");
         return kExitInterrupted;
     }
+    if (result == kRenderDeadlinePassed) {
+        QZ_DisposeAccessPix(&picture);
+        std::fprintf(stderr, "korvane-render: %s, nothing written\n", render_deadline_message(&jobs[0]).c_str());
+        return kExitTimedOut;
+    }
     if (result != kRenderFinished) {
         QZ_DisposeAccessPix(&picture);
-        std::fprintf(stderr, "korvane-render: the render did not run, nothing written\n");
+        const std::string& why = KV_last_error();
+        std::fprintf(stderr, "korvane-render: %s Nothing was written.\n",
+                     why.empty() ? "The render did not run." : why.c_str());
         return kExitFailure;
     }
 
@@ -299,6 +323,13 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world) {
     }
     std::printf("%s\n", path.c_str());
     return kExitOk;
+}
+
+void print_render_tool_warnings() {
+    for (const KVWarning& w : KV_take_warnings()) {
+        if (w.count > 1) std::fprintf(stderr, "korvane-render: warning: %s (%d times)\n", w.message.c_str(), w.count);
+        else std::fprintf(stderr, "korvane-render: warning: %s\n", w.message.c_str());
+    }
 }
 
 int render_tool_main(int argc, char** argv) {
@@ -326,8 +357,13 @@ int render_tool_main(int argc, char** argv) {
     sfuncSystem* world = Korvane_StartUp(ProgramKind::kKorvane, options.seed, nullptr);
     if (!options.document.empty()) {
         KV_clear_error();
+        KV_take_warnings();
         const FSRef document{fs::absolute(options.document).string()};
-        if (arb_READ(world, &document, 1, 1, nullptr) != 1) {
+        const int read = arb_READ(world, &document, 1, 1, nullptr);
+        // The render goes on after repairs, but the user must know the
+        // picture is not quite the document's.
+        print_render_tool_warnings();
+        if (read != 1) {
             const std::string& why = KV_last_error();
             std::fprintf(stderr, "korvane-render: cannot read the document '%s'%s%s\n", options.document.c_str(),
                          why.empty() ? "" : ": ", why.c_str());

@@ -12,6 +12,7 @@ struct sfuncSystem;
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitTimedOut = 124;  // the --timeout passed; nothing written
 inline constexpr int kExitInterrupted = 130;
 
 struct RenderToolOptions {
@@ -23,6 +24,7 @@ struct RenderToolOptions {
     double seconds = 0;      // animation time to prepare, in seconds
     int seed = 7778;
     bool heightMap = false;  // also implied by a .raw output
+    double timeout = 0;      // seconds the render may take; 0: no limit
     std::string output = "korvane.png";
     std::string document;    // empty: the default world
     bool help = false;       // --help: print the usage and stop
@@ -70,8 +72,13 @@ void install_render_tool_interrupt();
 
 // Renders the world (already started up) with the options and writes the
 // file; prints progress to stderr and the file's absolute path to stdout.
-// Returns the exit code.
+// A render that does not run says why; one stopped by the timeout writes
+// nothing and returns kExitTimedOut. Returns the exit code.
 int run_render_tool(const RenderToolOptions& options, sfuncSystem* world);
+
+// Prints the warnings gathered since they were last taken (what the reader
+// repaired or left out) on stderr, one line each.
+void print_render_tool_warnings();
 
 // The whole tool: arguments, start-up, run. Returns the exit code.
 int render_tool_main(int argc, char** argv);

@@ -1,7 +1,5 @@
 #include "colour/picture_files.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "colour/picture_decoding.h"
@@ -11,21 +9,16 @@
 #include "platform/atomic_save.h"
 #include "platform/error_report.h"
 #include "platform/mac_roman.h"
+#include "platform/regular_file.h"
 #include "platform/string_list.h"
 
 namespace {
 
 // Files larger than this are not read as pictures.
-constexpr std::streamoff kMaxPictureFileBytes = std::streamoff(1) << 30;
+constexpr size_t kMaxPictureFileBytes = size_t(1) << 30;
 
 bool read_file(const std::string& path, std::vector<uint8_t>* bytes) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxPictureFileBytes) return false;
-    bytes->resize(size_t(size));
-    in.seekg(0);
-    return size == 0 || bool(in.read(reinterpret_cast<char*>(bytes->data()), size));
+    return read_regular_file(path, kMaxPictureFileBytes, bytes);
 }
 
 cairo_surface_t* decode_file(const std::string& path, bool* greyOnly) {
@@ -34,11 +27,35 @@ cairo_surface_t* decode_file(const std::string& path, bool* greyOnly) {
     return decode_picture(bytes, greyOnly);
 }
 
+// A file found in a folder is read only when it is a regular file inside
+// that folder; anything else is skipped with a warning naming it.
+bool readable_in_folder(const FSRef& folder, const FSRef& file, const std::string& name) {
+    const FileCheck check = check_file_in_folder(folder.path, file.path);
+    if (check == FileCheck::kReadable) return true;
+    if (check != FileCheck::kMissing) KV_report_warning(file_check_message(check, name));
+    return false;
+}
+
+int not_encoded(const frefinfos* f, const char* what) {
+    KV_report_error("Could not save \"" + frefinfos_path(f) + "\": the " + what + " could not be encoded.");
+    return 0;
+}
+
 bool save_bytes(const frefinfos* f, const std::vector<uint8_t>& bytes) {
     return atomic_save(frefinfos_path(f), bytes);
 }
 
 }  // namespace
+
+std::string picture_size_refusal(OSType type, bool heights, int64_t width, int64_t height) {
+    if (width < 1 || height < 1) return "a picture needs at least one pixel a side";
+    // Height maps are written from their own buffer, up to its 65,535 a side.
+    if (heights) return {};
+    if (width <= kMaxWrittenPictureSide && height <= kMaxWrittenPictureSide) return {};
+    const char* format = type == kTypePDF ? "PDF" : type == kTypePNG ? "PNG" : type == kTypeJPEG ? "JPEG" : "TIFF";
+    return std::string(format) + " pictures are written at most " + std::to_string(kMaxWrittenPictureSide) +
+           " pixels a side; " + std::to_string(width) + " x " + std::to_string(height) + " is too large";
+}
 
 int QZ_LoadImageToAccessPix(AccessPix* p, const frefinfos* f, bool grey) {
     std::string name;
@@ -71,7 +88,7 @@ int findGfileExtension(const frefinfos* f, FSRef* found) {
         if (file_type_of_extension(ending) == kTypePICT) continue;
         std::string candidate = name;
         xConcatExtension(&candidate, ending, int(std::char_traits<char>::length(ending)));
-        if (MakeFileFSRef(&f->parent, candidate, found)) return 1;
+        if (MakeFileFSRef(&f->parent, candidate, found) && readable_in_folder(f->parent, *found, candidate)) return 1;
     }
     return 0;
 }
@@ -84,7 +101,8 @@ cairo_surface_t* QZ_lookforImageFile(frefinfos* f, bool inResources) {
     FSRef file;
     bool greyOnly = false;
     cairo_surface_t* image = nullptr;
-    if (MakeFileFSRef(&f->parent, name, &file)) image = decode_file(file.path, &greyOnly);
+    if (MakeFileFSRef(&f->parent, name, &file) && readable_in_folder(f->parent, file, name))
+        image = decode_file(file.path, &greyOnly);
     // Missing or not a picture: try the other endings.
     if (!image && findGfileExtension(f, &file)) image = decode_file(file.path, &greyOnly);
     return image;
@@ -104,10 +122,7 @@ int Save_CGImage(const frefinfos* f, cairo_surface_t* image, OSType /*creator*/)
         case kTypeJPEG: encoded = encode_jpeg(image, &bytes); break;
         default: encoded = encode_tiff(image, alpha, &bytes); break;
     }
-    if (!encoded) {
-        KV_report_error("Could not save \"" + frefinfos_path(f) + "\": the picture could not be encoded.");
-        return 0;
-    }
+    if (!encoded) return not_encoded(f, "picture");
     return save_bytes(f, bytes) ? 1 : 0;
 }
 
@@ -124,12 +139,12 @@ int QZ_CGImagewritePdf(const std::string& path, cairo_surface_t* image) {
 
 int QZ_ExportRaw16(const frefinfos* f, const AccessPix* p, OSType /*creator*/) {
     std::vector<uint8_t> bytes;
-    if (!encode_raw(p, &bytes)) return 0;
+    if (!encode_raw(p, &bytes)) return not_encoded(f, "height map");
     return save_bytes(f, bytes) ? 1 : 0;
 }
 
 int QZ_ExportPNG16(const frefinfos* f, const AccessPix* p) {
     std::vector<uint8_t> bytes;
-    if (!encode_png16(p, &bytes)) return 0;
+    if (!encode_png16(p, &bytes)) return not_encoded(f, "height map");
     return save_bytes(f, bytes) ? 1 : 0;
 }

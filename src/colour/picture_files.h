@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <string>
 
 #include "colour/access_pix.h"
@@ -31,15 +32,26 @@ inline constexpr const char* kPictureEndings[] = {"png", "pdf", "pct", "psd", "t
 int QZ_LoadImageToAccessPix(AccessPix* p, const frefinfos* f, bool grey);
 
 // Finds the picture that f names and decodes it; null when none is found or
-// it cannot be decoded. With inResources set, f's folder is first replaced by
-// the application's resources folder (the caller's record changes).
+// it cannot be decoded. Only regular files inside f's folder are read. With
+// inResources set, f's folder is first replaced by the application's
+// resources folder (the caller's record changes).
 cairo_surface_t* QZ_lookforImageFile(frefinfos* f, bool inResources);
 
 // Tries f's name with each ending of kPictureEndings in turn (the name's own
 // ending of 1 to 6 characters replaced) and stops at the first that exists in
-// f's folder: 1 with its place in found, else 0. PICT files are passed over:
-// this program has no PICT reader.
+// f's folder as a regular file inside it (a pipe, device or link out of the
+// folder is skipped with a warning): 1 with its place in found, else 0. PICT
+// files are passed over: this program has no PICT reader.
 int findGfileExtension(const frefinfos* f, FSRef* found);
+
+// The largest side a colour picture file (PNG, JPEG, TIFF, PDF) can be
+// written with: the image the encoders read is a cairo image surface.
+inline constexpr int kMaxWrittenPictureSide = 32767;
+
+// Why a width × height picture cannot be written as a file of the type
+// (heights: a 16-bit height map, raw or PNG), empty when it can. Callers ask
+// before a long render, not after it.
+std::string picture_size_refusal(OSType type, bool heights, int64_t width, int64_t height);
 
 // Writes the image to the file named by f in the format of f's type: 'PNGf'
 // PNG, 'JPEG' JPEG at quality 100, 'PDF ' a one-page PDF, any other TIFF.

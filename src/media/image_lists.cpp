@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/error_report.h"
 #include "platform/mac_roman.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -28,14 +30,20 @@ DigitRun find_digit_run(const unsigned char* name) {
     return {first, p - first + 1};
 }
 
-bool picture_exists(const frefinfos* f) {
+}  // namespace
+
+bool ILIST_frameReadable(const frefinfos* f) {
     std::string name;
     PSTRING_2_HFS(f->name, &name);
     FSRef found;
-    return MakeFileFSRef(&f->parent, name, &found) != 0;
+    if (!MakeFileFSRef(&f->parent, name, &found)) return false;
+    // A frame that is a pipe would block its reader for ever, and one linked
+    // out of the folder would read a file the document has no business with.
+    const FileCheck check = check_file_in_folder(f->parent.path, found.path);
+    if (check == FileCheck::kReadable) return true;
+    if (check != FileCheck::kMissing) KV_report_warning(file_check_message(check, name));
+    return false;
 }
-
-}  // namespace
 
 int ILIST_setImageNumber(unsigned char* name, long n) {
     const DigitRun run = find_digit_run(name);
@@ -55,14 +63,14 @@ int ILIST_haslistimages(frefinfos* f) {
     unsigned char saved[256];
     std::memcpy(saved, f->name, sizeof saved);
     ILIST_setImageNumber(f->name, 1);
-    if (picture_exists(f)) return 1;
+    if (ILIST_frameReadable(f)) return 1;
     std::memcpy(f->name, saved, sizeof saved);
     return 0;
 }
 
 long ILIST_countImages(const frefinfos* f) {
     frefinfos probe = *f;
-    auto exists = [&](long n) { return ILIST_setImageNumber(probe.name, n) && picture_exists(&probe); };
+    auto exists = [&](long n) { return ILIST_setImageNumber(probe.name, n) && ILIST_frameReadable(&probe); };
     for (long p = 10; p <= 9998; p += 8) {
         if (exists(p)) continue;
         for (long q = p - 8; q < p; ++q)

@@ -4,6 +4,11 @@
 
 #include "platform/file_refs.h"
 
+// True when the picture f names is a regular file inside f's folder; a
+// pipe, device or link out of the folder is refused with a warning naming
+// it. Every frame of a list is found through this.
+bool ILIST_frameReadable(const frefinfos* f);
+
 // 1 when f names a numbered list (a run of 3 or more digits) whose picture
 // number 1 exists in f's folder; f's name is then left naming picture 1.
 // Otherwise 0 and the name is as it was.

@@ -6,13 +6,17 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +28,7 @@ extern "C" {
 #include "platform/error_report.h"
 #include "platform/numeric.h"
 #include "engine/core/pm_input_services.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -217,17 +222,45 @@ std::string av_text(int err) {
     return text;
 }
 
+// FFmpeg prints nothing here, but whether it ran out of memory on this
+// thread is kept: a demuxer that could not allocate a declared chunk
+// reports only "invalid data" to its caller.
+thread_local bool tAvOutOfMemory = false;
+
+void remember_av_error(void*, int level, const char* format, va_list args) {
+    if (level > AV_LOG_ERROR) return;
+    char line[256];
+    std::vsnprintf(line, sizeof line, format, args);
+    if (std::strstr(line, "out of memory") || std::strstr(line, "Out of memory")) tAvOutOfMemory = true;
+}
+
+bool refused_for_memory(int err) { return err == AVERROR(ENOMEM) || tAvOutOfMemory; }
+
 // QZ_GetMovieInfos: opens the container and reads its facts.
 int get_movie_infos(MovieInfosRecord* m, const std::string& path, bool wantsound) {
+    // FFmpeg would open a pipe or device and wait on it for ever.
+    bool notRegular = false;
+    const int fd = open_regular_file(path, O_RDONLY, &notRegular);
+    if (fd < 0) {
+        KV_report_error("The movie \"" + path + (notRegular ? "\" is not an ordinary file." : "\" cannot be opened."));
+        return AVERROR(EINVAL);
+    }
+    ::close(fd);
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
     av_dict_set(&opts, "format_whitelist", kContainerWhitelist, 0);
     av_dict_set(&opts, "probesize", kProbeSize, 0);
     av_dict_set(&opts, "analyzeduration", kAnalyzeDuration, 0);
+    tAvOutOfMemory = false;
     // The "file:" prefix keeps a name with a colon from being read as another protocol.
     int err = avformat_open_input(&m->movie, ("file:" + path).c_str(), nullptr, &opts);
     av_dict_free(&opts);
     if (err >= 0) err = avformat_find_stream_info(m->movie, nullptr);
+    if (err < 0 && refused_for_memory(err)) {
+        KV_report_error("The movie \"" + path + "\" asks for more memory than a movie input may use and was refused.");
+        avformat_close_input(&m->movie);
+        return err;
+    }
     if (err < 0) {
         KV_report_error("The movie \"" + path + "\" cannot be read (" + av_text(err) + ").");
         avformat_close_input(&m->movie);
@@ -383,7 +416,7 @@ void fetch_list_frame(MovieInfosRecord* m, int32_t frame) {
     if (!m->listref || !m->pix.base) return;
     if (!ILIST_setImageNumber(m->listref->name, frame)) return;
     AccessPix loaded{};
-    if (QZ_LoadImageToAccessPix(&loaded, m->listref, false)) {
+    if (ILIST_frameReadable(m->listref) && QZ_LoadImageToAccessPix(&loaded, m->listref, false)) {
         copy_list_picture(m, loaded);
         m->newframe = 1;
     }
@@ -417,6 +450,10 @@ void QZ_releaseImage(QZImage* image) {
 
 void InitMovieToolbox() {
     av_log_set_level(AV_LOG_QUIET);
+    av_log_set_callback(remember_av_error);
+    // A few bytes of a file can declare a chunk of gigabytes that FFmpeg
+    // then allocates; no single block an accepted movie needs is larger.
+    av_max_alloc(kMaxMovieAllocation);
     QZ_setFrameSource(fetch_frame);
     gReleaseMovieHook = QZ_releaseInputMovie;
     install_movie_document_inputs();

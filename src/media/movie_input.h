@@ -7,6 +7,7 @@
 // caps on probing and on the picture size.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -30,6 +31,10 @@ inline constexpr OSType kKindLinearPCM = fourcc("lpcm");
 // Pictures larger than this many pixels are refused before anything is
 // allocated for them.
 inline constexpr int64_t kMaxMoviePixels = int64_t(8192) * 8192;
+// The largest block FFmpeg may allocate for an input (set once by
+// InitMovieToolbox): a plane of the largest accepted frame at 8 bytes a
+// pixel, with room for padding. A file that asks more is refused.
+inline constexpr size_t kMaxMovieAllocation = size_t(kMaxMoviePixels) * 8 + (size_t(1) << 20);
 
 // The movie part of an input slot. Allocate with new; QZ_releaseMovie empties
 // it and the slot's release hook deletes it.

@@ -1,10 +1,12 @@
 #include "platform/atomic_save.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -46,7 +48,21 @@ void sync_folder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+// Saving over a file must not widen who may read it (a private file saved
+// with the umask's 0644 would become readable by all). The group goes
+// first: changing it may clear the set-group-id bit that the mode restores.
+// A group the user is not in cannot be given; the mode is kept all the same.
+void keep_old_permissions(int fd, const std::filesystem::path& target) {
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    (void)::fchmod(fd, old.st_mode & 07777);
+}
+
 }  // namespace
+
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool atomic_save_begin(const std::string& path, AtomicSaveFile* save, std::string* error) {
     *save = AtomicSaveFile{};
@@ -68,6 +84,7 @@ bool atomic_save_begin(const std::string& path, AtomicSaveFile* save, std::strin
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return fail(path, "creating a temporary file", errno, error);
+    keep_old_permissions(fd, target);
     save->temp = temp.string();
     save->fd = fd;
     return true;

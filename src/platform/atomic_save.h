@@ -4,8 +4,9 @@
 // file beside the target (same folder, so the rename stays on one file
 // system), every write is checked, the data is flushed to the disk, and only
 // then does a rename put it in place of the old file. Any failure removes the
-// temporary file and leaves the old file as it was. New files get the
-// permissions 0666 less the process's umask, as any ordinary file.
+// temporary file and leaves the old file as it was. A file saved over keeps
+// the old file's permissions (and its group, where the user may set it);
+// new files get 0666 less the process's umask, as any ordinary file.
 #pragma once
 
 #include <cstdint>
@@ -32,3 +33,8 @@ struct AtomicSaveFile {
 bool atomic_save_begin(const std::string& path, AtomicSaveFile* save, std::string* error = nullptr);
 bool atomic_save_commit(AtomicSaveFile* save, std::string* error = nullptr);
 void atomic_save_abort(AtomicSaveFile* save);
+
+// Makes a write past the file-size limit (RLIMIT_FSIZE) fail with EFBIG
+// instead of killing the program with SIGXFSZ, so a save can remove its
+// temporary file and report the error. The programs call it at start-up.
+void ignore_file_size_signal();

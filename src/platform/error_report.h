@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Replaces the latest message.
 void KV_report_error(std::string message);
@@ -14,3 +15,16 @@ void KV_report_error(std::string message);
 // The latest message, empty when none was reported since the last clear.
 const std::string& KV_last_error();
 void KV_clear_error();
+
+// Warnings: what a reader repaired or left out while still succeeding (the
+// user gets a different picture and must be told). They are gathered per
+// thread, one line each, the same line counted instead of repeated; each is
+// also the latest message.
+struct KVWarning {
+    std::string message;
+    int count;
+};
+void KV_report_warning(std::string message);
+
+// The warnings gathered since the last take, in the order first seen; clears them.
+std::vector<KVWarning> KV_take_warnings();

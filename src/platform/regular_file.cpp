@@ -2,9 +2,25 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
-int open_regular_file(const std::string& path, int flags) {
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+// The canonical path (links, "." and ".." resolved), empty when it cannot be had.
+std::string resolved(const std::string& path) {
+    std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
+}  // namespace
+
+int open_regular_file(const std::string& path, int flags, bool* notRegular) {
+    if (notRegular) *notRegular = false;
     if (path.empty()) return -1;
     // O_NONBLOCK makes opening a FIFO return at once; it is cleared again
     // once the descriptor is known to be a regular file.
@@ -12,6 +28,7 @@ int open_regular_file(const std::string& path, int flags) {
     if (fd < 0) return -1;
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (notRegular) *notRegular = true;
         ::close(fd);
         return -1;
     }
@@ -27,4 +44,53 @@ int open_regular_file(const std::string& path, int flags) {
         fd = moved;
     }
     return fd;
+}
+
+bool read_regular_file(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out, bool cut) {
+    const int fd = open_regular_file(path, O_RDONLY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 0 && (cut || uint64_t(st.st_size) <= maxBytes);
+    if (ok) {
+        // The size can change while reading: read until the end or the limit.
+        out->assign(std::min<uint64_t>(uint64_t(st.st_size), maxBytes), 0);
+        size_t got = 0;
+        while (got < out->size()) {
+            const ssize_t n = ::read(fd, out->data() + got, out->size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0) break;
+            got += size_t(n);
+        }
+        out->resize(got);
+    }
+    ::close(fd);
+    return ok;
+}
+
+FileCheck check_file_in_folder(const std::string& folder, const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return FileCheck::kMissing;
+    if (!S_ISREG(st.st_mode)) return FileCheck::kNotRegular;
+    const std::string base = resolved(folder.empty() ? "." : folder);
+    const std::string real = resolved(path);
+    if (base.empty() || real.empty()) return FileCheck::kMissing;
+    const std::string prefix = base == "/" ? base : base + "/";
+    if (real.compare(0, prefix.size(), prefix) != 0) return FileCheck::kOutsideFolder;
+    return FileCheck::kReadable;
+}
+
+std::string file_check_message(FileCheck check, const std::string& name) {
+    switch (check) {
+        case FileCheck::kReadable: return {};
+        case FileCheck::kMissing: return "The file \"" + name + "\" cannot be found.";
+        case FileCheck::kNotRegular:
+            return "\"" + name + "\" is not an ordinary file (a pipe, device or folder) and was skipped.";
+        case FileCheck::kOutsideFolder:
+            return "\"" + name + "\" links to a file outside the document's folder and was not opened.";
+    }
+    return {};
 }

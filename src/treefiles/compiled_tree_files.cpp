@@ -205,7 +205,7 @@ int smalltree_load_bytes(std::span<const uint8_t> bytes, smalltree* tree, filesm
     // Components convert their parameters from the tree's version.
     arb_TraverseST(tree, arb_TP_compatibilityproc, nullptr);
     if (repairs > 0)
-        KV_report_error("The compiled tree was damaged: " + std::to_string(repairs) +
+        KV_report_warning("The compiled tree was damaged: " + std::to_string(repairs) +
                         " values were out of range and have been repaired. Check it before saving.");
     return 1;
 }

@@ -2,13 +2,10 @@
 
 #include "engine/core/world_init.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "colour/picture_files.h"
@@ -22,6 +19,7 @@
 #include "platform/error_report.h"
 #include "platform/file_names.h"
 #include "platform/mac_roman.h"
+#include "platform/regular_file.h"
 #include "platform/sys_beep.h"
 #include "treefiles/compiled_tree_files.h"
 #include "engine/core/compiled_tree_shape.h"
@@ -131,12 +129,8 @@ filesmalltree empty_block(short keyCount) {
 }
 
 bool read_whole_file(const std::string& path, std::vector<uint8_t>* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out->resize(kLargestDocument);
-    in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(out->size()));
-    out->resize(static_cast<size_t>(in.gcount()));
-    return !in.bad();
+    // Bytes past the largest document are never looked at.
+    return read_regular_file(path, kLargestDocument, out, true);
 }
 
 }  // namespace
@@ -154,8 +148,11 @@ int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* 
     if (utf8.empty() || utf8 == "." || utf8 == ".." || utf8.find('\0') != std::string::npos) return 0;
     FSRef found;
     if (!MakeFileFSRef(folder, utf8, &found)) return 0;
-    struct stat st {};
-    if (stat(found.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    const FileCheck check = check_file_in_folder(folder->path, found.path);
+    if (check != FileCheck::kReadable) {
+        if (check != FileCheck::kMissing) KV_report_warning("The input " + file_check_message(check, utf8));
+        return 0;
+    }
     *out = frefinfos{};
     out->parent = *folder;
     std::memcpy(out->name, safe, sizeof safe);
@@ -295,9 +292,9 @@ void smalltree_GetInFile(sfuncSystem* world, std::span<const uint8_t> bytes, siz
             }
         RemoveExtension(inner->name, 2);
     }
-    if (cutOff) KV_report_error("The document is cut short: a compiled tree is missing.");
-    else if (refused) KV_report_error("A compiled tree in the document is damaged and was left out.");
-    else if (tooMany) KV_report_error("The document holds more than 16 compiled trees; the later ones were left out.");
+    if (cutOff) KV_report_warning("The document is cut short: a compiled tree is missing.");
+    if (refused) KV_report_warning("A compiled tree in the document is damaged and was left out.");
+    if (tooMany) KV_report_warning("The document holds more than 16 compiled trees; the later ones were left out.");
 }
 
 std::vector<uint8_t> arb_write_bytes(sfuncSystem* world, const soundsettings* sound) {
@@ -365,15 +362,25 @@ int arb_read_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, const FSR
     if (old) convert_old_record(record);
     auto main = std::make_unique<filesmalltree>();
     filesmalltree_decode(record, main.get());
+    int repairs = 0;
     {
         auto checked = std::make_unique<filesmalltree>(*main);
-        if (check_form_for_rebuild(checked.get(), version, FormSource::File) == kFormRefused) return 0;
+        repairs = check_form_for_rebuild(checked.get(), version, FormSource::File);
+        if (repairs == kFormRefused) return 0;
+        // Nothing can stand in for a missing tree: the render would refuse it.
+        if (checked->count <= 0) {
+            KV_report_error("The document's tree has no nodes: there is nothing to render.");
+            return 0;
+        }
     }
 
+    if (repairs > 0)
+        KV_report_warning("The document's tree was damaged: " + std::to_string(repairs) +
+                          " values were out of range and have been repaired.");
     world->version = version;
     arb_ClearAuxMemory(world, 1);
-    int repairs = std::max(0, arb_readSTFileformat(main.get(), world, version));
-    repairs += arb_readArbreMisc(record, world, keysMode, readPermutation);
+    arb_readSTFileformat(main.get(), world, version);
+    const int settingsRepairs = arb_readArbreMisc(record, world, keysMode, readPermutation);
     if (sound) read_sound(record, world, sound);
     arb_resetUniqIDs(world, 0);
     arb_RecomputeFlags(world, 0);
@@ -394,9 +401,9 @@ int arb_read_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, const FSR
     arb_RecomputeFlags(world, 1);
     arb_TraverseAll(world, arb_TP_compatibilityproc, world);
     if (keysMode >= 1) arb_inputread(world, documentFolder, record, version);
-    if (repairs > 0)
-        KV_report_error("The document was damaged: " + std::to_string(repairs) +
-                        " values were out of range and have been repaired. Check it before saving.");
+    if (settingsRepairs > 0)
+        KV_report_warning("The document's settings were damaged: " + std::to_string(settingsRepairs) +
+                          " values were out of range and have been repaired.");
     return 1;
 }
 

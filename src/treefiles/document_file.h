@@ -67,5 +67,7 @@ void smalltree_GetInFile(sfuncSystem* world, std::span<const uint8_t> bytes, siz
 
 // Finds an input file by its stored name in the folder: the name is one path
 // component ('/' reads as ':'), never "." or "..", and must name a regular
-// file. 1 with out filled, else 0.
+// file whose resolved path stays inside the folder (a pipe, device or link
+// out of the folder is refused with a warning naming it). 1 with out
+// filled, else 0.
 int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* out);

@@ -4,8 +4,10 @@
 #include <bitset>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "colour/palette_io.h"
+#include "engine/animation/camera_path.h"
 #include "engine/shading/colour_functions.h"
 #include "engine/animation/keyframe_image.h"
 #include "engine/core/world_tables.h"
@@ -16,18 +18,19 @@ namespace {
 
 constexpr double kNtscRate = 29.97;
 
-// One axis of the view: a pair that is (0, 0) or not finite is the default.
-// A pair of zeros (the default of old documents) becomes −π..π; so do a
-// pair that is not finite and an empty one (both ends equal), which no render
-// can show: those count as repairs.
+// One axis of the view: a pair that is (0, 0) or not finite is the default;
+// so is a pair the render cannot map pixels onto (equal bounds, or bounds
+// whose distance overflows), which is said. All but a pair of zeros (the
+// default of old documents) count as repairs.
 int read_view_pair(ByteReader& r, double* lo, double* hi) {
     const double a = r.f64();
     const double b = r.f64();
-    const bool zeros = a == 0.0 && b == 0.0;
-    if (zeros || !std::isfinite(a) || !std::isfinite(b) || a == b) {
+    const bool unset = !std::isfinite(a) || !std::isfinite(b) || (a == 0.0 && b == 0.0);
+    if (unset || a == b || !std::isfinite(b - a)) {
+        if (!unset) KV_report_warning("The document's view had no usable size and was reset to the default view.");
         *lo = -std::numbers::pi;
         *hi = std::numbers::pi;
-        return zeros ? 0 : 1;
+        return a == 0.0 && b == 0.0 ? 0 : 1;
     }
     *lo = a;
     *hi = b;
@@ -132,7 +135,18 @@ int arb_readArbreMisc(std::span<const uint8_t> record, sfuncSystem* world, short
         const int16_t current = r.i16();
         a.keyCount = static_cast<int16_t>(std::clamp<int>(r.i16(), 0, kMaxKeys));
         a.currentKey = static_cast<int16_t>(std::clamp<int>(current, 0, std::max(0, a.keyCount - 1)));
-        for (int k = 0; k < a.keyCount; ++k) read_keyframe(r, &a.keys[k]);
+        int raised = 0;
+        for (int k = 0; k < a.keyCount; ++k) {
+            read_keyframe(r, &a.keys[k]);
+            // A camera narrower than the floor gives a view the render cannot
+            // map; 0 is a camera never set, which the floor serves silently.
+            if (a.keys[k].halfWidth != 0.0 && a.keys[k].halfWidth < kMinHalfWidth) {
+                a.keys[k].halfWidth = kMinHalfWidth;
+                ++raised;
+            }
+        }
+        if (raised > 0)
+            KV_report_warning(std::to_string(raised) + " keyframe cameras were narrower than the smallest view and were widened.");
         r.seek(docoff::kFrameRate);
         const int16_t whole = r.i16();
         const uint16_t ntsc = r.u16();
@@ -163,7 +177,7 @@ int arb_readArbreMisc(std::span<const uint8_t> record, sfuncSystem* world, short
             world->tables.perm[kPermSize] = perm[0];
             arb_compRndVecTable(world);
         } else {
-            KV_report_error("The document's noise table is damaged; the current one is kept.");
+            KV_report_warning("The document's noise table is damaged; the current one is kept.");
         }
     }
     return repairs;

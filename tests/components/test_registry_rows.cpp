@@ -17,6 +17,7 @@
 #include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
 #include "engine/core/world_tables.h"
+#include "engine/shading/colour_functions.h"
 #include "noise/octave_drivers.h"
 #include "platform/c_random.h"
 
@@ -44,6 +45,10 @@ std::string display_name(gfunc* node) {
 }
 
 bool finite_or_empty(double v) { return std::isfinite(v) || v == gINFINITY; }
+
+// Rows whose formula gives ±∞ for ordinary inputs (their sweep allow-list
+// lines say where): " Math : log & exp  " (log of x ≤ 0, exp overflowing).
+bool gives_infinities(short type, short id) { return type == kF12 && id == 6; }
 
 }  // namespace
 
@@ -79,11 +84,11 @@ TEST(WholeRegistry, IdsAndNamesAreUniqueAndCountsMatch) {
                 node->world = world.get();
                 setFunc(node.get(), f->shape->type, row->id, 0);
                 const std::string name = display_name(node.get());
-                // The holders of f12, f13, f14, f21, f23, f25 and f31 have an empty name.
+                // The holders of f12, f13, f14, f21, f23, f25, f31 and f32 have an empty name.
                 if (row->id == kHolderId &&
                     (f->shape->type == kF12 || f->shape->type == kF13 || f->shape->type == kF14 ||
                      f->shape->type == kF21 || f->shape->type == kF23 || f->shape->type == kF25 ||
-                     f->shape->type == kF31)) {
+                     f->shape->type == kF31 || f->shape->type == kF32)) {
                     EXPECT_EQ(name, "");
                     continue;
                 }
@@ -119,8 +124,10 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
             SendHandlerMessage(node.get(), kMsgReadSliders, &s[0], &s[1], &s[2]);
             SendHandlerMessage(node.get(), kMsgSetFromSliders, &s[0], &s[1], &s[2]);
             for (int k = 0; k < node->paramCount; ++k) {
-                // Memory Diff's default 0 lies just below its Smoothness range (1e−7..2).
-                const bool belowRange = f->shape->type == kF11 && row->id == 50 && k == 0;
+                // Memory Diff's default 0 lies just below its Smoothness range
+                // (1e−7..2), Trees Structures' N rotate 0 below its 2..20.
+                const bool belowRange =
+                    (f->shape->type == kF11 && row->id == 50 && k == 0) || (f->shape->type == kF44 && row->id == 18 && k == 0);
                 if (!belowRange) {
                     EXPECT_GE(s[k], 0.0) << "p" << k + 1;
                 }
@@ -173,7 +180,8 @@ TEST(WholeRegistry, EveryRowEvaluatesItsOwnLaneOnly) {
                             if (l != lane) {
                                 ASSERT_EQ(v, kSentinel) << "lane " << l << " output " << o + 1;
                             } else if (o < f->shape->outputs) {
-                                ASSERT_TRUE(finite_or_empty(v)) << "output " << o + 1 << " sample " << k << ": " << v;
+                                ASSERT_TRUE(finite_or_empty(v) || (gives_infinities(f->shape->type, row->id) && !std::isnan(v)))
+                                    << "output " << o + 1 << " sample " << k << ": " << v;
                             }
                         }
             }
@@ -208,12 +216,15 @@ const Key kConstants[] = {{kF11, 28}, {kF11, 58}, {kF12, 0}, {kF13, 1}, {kF14, 1
 // restarts it: the start value); Memory Max and Min keep it in output 2.
 const Key kMemories[] = {{kF11, 29}, {kF11, 30}, {kF11, 40}, {kF11, 54}};
 const Key kMemoryInOutput2[] = {{kF11, 29}, {kF11, 40}};
+// The perspectives also leave their scale factor in output 3.
+const Key kScaleInOutput3[] = {{kF32, 8}, {kF32, 12}};
 
 bool listed(const Key* begin, const Key* end, short type, short id) {
     return std::any_of(begin, end, [=](const Key& k) { return k.type == type && k.id == id; });
 }
 bool keeps_memory(short type, short id) { return listed(std::begin(kMemories), std::end(kMemories), type, id); }
 int outputs_written(const FamilyTable& f, short id) {
+    if (listed(std::begin(kScaleInOutput3), std::end(kScaleInOutput3), f.shape->type, id)) return 3;
     return listed(std::begin(kMemoryInOutput2), std::end(kMemoryInOutput2), f.shape->type, id) ? 2 : f.shape->outputs;
 }
 // The same for a bound node, counting the three or four channels of a packed
@@ -250,6 +261,21 @@ const Overflow kOverflows[] = {
     {kF11, 55, 3e9, "Math tools # 3: exp(x)"},
     {kF11, 55, 1e200, "Math tools # 0 and 3: x², exp(x)"},
     {kF11, 55, -1e200, "Math tools # 0: x²"},
+    {kF12, 6, 0.0, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0 (−0 too)"},
+    {kF12, 6, -1e-7, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, -0.5, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, -1.0, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, -3.141592653589793, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, -1e3, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, -2e6, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, -3e9, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, -1e200, "Math : log & exp: Amplitude·log(max(x, 0)) for x ≤ 0"},
+    {kF12, 6, 1e3, "Math : log & exp: Amplitude·exp(x)"},
+    {kF12, 6, 2e6, "Math : log & exp: Amplitude·exp(x)"},
+    {kF12, 6, 3e9, "Math : log & exp: Amplitude·exp(x)"},
+    {kF12, 6, 1e200, "Math : log & exp: Amplitude·exp(x)"},
+    {kF12, 6, 1e250, "Math : log & exp, uniform path without empty test: Amplitude·exp(x)"},
+    {kF12, 6, 1e300, "Math : log & exp, uniform path without empty test: Amplitude·exp(x)"},
     {kF21, 2, 1e200, "Multiply (x+A)*(y+B): (x+A)·(y+B)"},
     {kF21, 2, -1e200, "Multiply (x+A)*(y+B): (x+A)·(y+B)"},
     {kF21, 45, 1e200, "Distance squared: x·x + y·y"},
@@ -266,9 +292,20 @@ const Overflow kOverflows[] = {
     {kF31, 32, -1e200, "x*y + z: p1·x·y + p2·z"},
 };
 
+// The derivatives of several outputs without a dependency list: output 1 is
+// their input, the others a zero derivative, 0.0 whatever the input.
+bool zero_derivative_output(short type, short id, int o) {
+    return o > 0 && ((type == kF12 && id == 8) || (type == kF13 && id == 12));
+}
+
+// The unpackers read packed links of three and four channels as such.
+bool unpacks(short type, short id) { return (type == kF13 || type == kF14) && id == 0; }
+
 // The empty tests of the four-input rows, typed from their descriptions:
 // per input x, y, z, w, 0 untested (only NaN and ±∞ empty the sample), 1
-// empty at or above 1e250, 2 also at or below −1e250; and the values an
+// empty at or above 1e250, 2 also at or below −1e250, 3 the row decides
+// colour by colour (every output finite or `gINFINITY`), 4 tested by the row
+// itself, never emptying the sample; and the values an
 // empty sample gives where a row states them (null: `gINFINITY` on every
 // output). f42 rows all test x at both bounds and z at the upper one.
 struct FourInputRule {
@@ -276,6 +313,13 @@ struct FourInputRule {
     uint8_t tested[4];
     const double* stated;
 };
+// The f44 colours without colour: the default background (R 128, G 128,
+// B 255) in colour units, and alpha −8 or whatever w's own rule gives (NaN:
+// any finite value or `gINFINITY`). x and w tested by the row itself (4)
+// give the background only through x, which the sweep's x lines check.
+constexpr double kBackgroundRed = 128 * 8.0 / 255;
+constexpr double kBackgroundAlphaMinus8[4] = {kBackgroundRed, kBackgroundRed, 8.0, -8.0};
+constexpr double kBackgroundAnyAlpha[4] = {kBackgroundRed, kBackgroundRed, 8.0, std::numeric_limits<double>::quiet_NaN()};
 const FourInputRule kFourInputRules[] = {
     {kF41, 0, {0, 0, 0, 0}, nullptr},  // Pack
     {kF41, 1, {1, 0, 0, 1}, nullptr},  // Ax+By+Cz+w
@@ -287,6 +331,41 @@ const FourInputRule kFourInputRules[] = {
     {kF41, 7, {0, 0, 0, 0}, nullptr},  // Bezier Curve
     {kF41, 8, {1, 0, 0, 1}, nullptr},  // Determinant
     {kF41, 9, {1, 0, 0, 1}, nullptr},  // 3D w Fractal noise
+    {kF44, 0, {4, 0, 0, 4}, kBackgroundAnyAlpha},    // XYZ Scale
+    {kF44, 3, {1, 0, 0, 1}, nullptr},                // RGB * alpha
+    {kF44, 4, {1, 0, 0, 1}, kBackgroundAlphaMinus8}, // Alpha Fade
+    {kF44, 5, {1, 0, 0, 1}, nullptr},                // Alpha Shade
+    {kF44, 6, {4, 0, 0, 4}, kBackgroundAnyAlpha},    // Smooth floor
+    {kF44, 7, {4, 0, 0, 4}, kBackgroundAnyAlpha},    // Alpha scale & offset
+    {kF44, 9, {4, 0, 0, 4}, kBackgroundAnyAlpha},    // XYZ Offset
+    {kF44, 14, {0, 0, 0, 4}, nullptr},               // Alpha gradient
+    {kF44, 15, {4, 0, 0, 4}, kBackgroundAnyAlpha},   // Contrast & offset
+    {kF44, 18, {1, 0, 0, 1}, nullptr},               // Trees Structures
+    {kF43, 29, {1, 0, 0, 1}, nullptr},               // w Space Distorts
+    {kF43, 0, {1, 0, 0, 1}, nullptr},   // RGB Mix
+    {kF43, 1, {1, 0, 0, 1}, nullptr},   // RGB Multiply
+    {kF43, 2, {1, 0, 0, 1}, nullptr},   // RGB Alpha
+    {kF43, 3, {1, 0, 0, 1}, nullptr},   // RGB Interpolate
+    {kF43, 5, {1, 0, 0, 4}, nullptr},   // w Offset: an empty w passes the point
+    {kF43, 6, {1, 0, 0, 4}, nullptr},   // w Scale
+    {kF43, 7, {1, 0, 0, 0}, nullptr},   // w Rotate
+    {kF43, 24, {1, 0, 0, 1}, nullptr},  // w Color Shift
+    {kF43, 25, {1, 0, 0, 1}, nullptr},  // w Color Fade
+    {kF43, 31, {1, 0, 0, 1}, nullptr},  // w Multiply
+    {kF43, 32, {1, 0, 0, 1}, nullptr},  // w Divide
+    // Packed compositing decides colour by colour: outputs finite or `gINFINITY`.
+    {kF43, 4, {3, 3, 3, 3}, nullptr},   // Packed Depth sort
+    {kF43, 10, {3, 3, 3, 3}, nullptr},  // Packed RGB w Min
+    {kF43, 14, {3, 3, 3, 3}, nullptr},  // Packed Alpha *w
+    {kF43, 15, {3, 3, 3, 3}, nullptr},  // Packed a*w alpha b
+    {kF43, 16, {3, 3, 3, 3}, nullptr},  // Packed (a+w) Alpha b
+    {kF43, 17, {3, 3, 3, 3}, nullptr},  // Packed Blend & Alpha
+    {kF43, 18, {3, 3, 3, 3}, nullptr},  // Packed Add & Add *w
+    {kF43, 19, {3, 3, 3, 3}, nullptr},  // Packed Add & Blend *w
+    {kF43, 20, {3, 3, 3, 3}, nullptr},  // Packed Add & Mul +w
+    {kF43, 21, {3, 3, 3, 3}, nullptr},  // Packed Mul & Add *w
+    {kF43, 22, {3, 3, 3, 3}, nullptr},  // Packed RGB w Min Blend
+    {kF43, 23, {3, 3, 3, 3}, nullptr},  // Packed Blend *w & Blend
 };
 constexpr FourInputRule kF42Rule = {kF42, -1, {2, 0, 1, 0}, nullptr};
 
@@ -303,6 +382,9 @@ double stated_empty(short type, short id, int o) {
     const FourInputRule* r = four_input_rule(type, id);
     return r && r->stated ? r->stated[o] : gINFINITY;
 }
+
+// r is the stated empty value, or any finite value where a NaN stands.
+bool matches_stated(double r, double stated) { return std::isnan(stated) ? std::isfinite(r) : r == stated; }
 
 bool is_constant(short type, short id) {
     for (const Key& k : kConstants)
@@ -331,6 +413,9 @@ struct BuiltWorld {
         arb_init_Tables(world.get());
         world->version = kTreeVersion;
         world->samplesPerCall = kBlock;
+        std::copy(std::begin(kNewWorldShadingColours), std::end(kNewWorldShadingColours), world->shadingColours);
+        // As the evaluation preparation does: each lane's drivers read the world's tables.
+        for (LaneRecord& lane : world->lanes) lane.fractal.tables = &world->tables;
     }
     sfuncSystem* get() { return world.get(); }
     sfuncSystem* operator->() { return world.get(); }
@@ -397,11 +482,22 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
                                                 << " (0 defaults, 1 sliders at 0, 2 at 1, 3.. selector values)");
                 // Evaluating must not touch parameters, keyframes or the work area.
                 const auto before = std::make_unique<gfunc>(*node);
+                const bool unpacker = unpacks(f->shape->type, row->id);
+                // The unpackers also read packed links of three and four channels,
+                // their first channel alone empty too (variant 1).
+                std::vector<std::pair<int16_t, int>> ways = {{kInputUniform, 0}, {kInputVarying, 0}};
+                if (unpacker)
+                    for (int16_t packed : {kInputPacked3, kInputPacked4})
+                        for (int variant : {0, 1}) ways.emplace_back(packed, variant);
                 for (double x : kSweepInputs) {
-                    for (int16_t inputMode : {kInputUniform, kInputVarying}) {
+                    for (const auto& [inputMode, variant] : ways) {
                         const short lane = static_cast<short>((row->id + inputMode) % kLanes);
                         for (auto& channel : input)
                             for (double& v : channel) v = x;
+                        if (variant == 1)
+                            for (double& v : input[0]) v = gINFINITY;
+                        const bool packed = inputMode == kInputPacked3 || inputMode == kInputPacked4;
+                        const bool firstEmpty = variant == 1 || !(x < gINFINITY && std::isfinite(x));
                         for (int i = 0; i < kMaxInputs; ++i) {
                             node->inputModes[i] = inputMode;
                             node->lanes[lane].inputs[i] = input[0];
@@ -421,8 +517,17 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
                                         continue;
                                     }
                                     ASSERT_FALSE(std::isnan(v)) << "input " << x << " output " << o + 1;
-                                    if (!std::isfinite(x) && !constant && !memory) {
-                                        ASSERT_EQ(v, stated_empty(f->shape->type, row->id, o))
+                                    if (unpacker && packed) {
+                                        // A three-channel link gives coverage 4.0, or 0.0 where it is empty.
+                                        const double expected = inputMode == kInputPacked3 && o == 3
+                                                                    ? (firstEmpty ? 0.0 : 4.0)
+                                                                    : (firstEmpty ? gINFINITY : x);
+                                        ASSERT_EQ(v, expected) << "input " << x << " mode " << inputMode
+                                                               << " variant " << variant << " output " << o + 1;
+                                    } else if (!std::isfinite(x) && zero_derivative_output(f->shape->type, row->id, o)) {
+                                        ASSERT_EQ(v, 0.0) << "input " << x << " output " << o + 1;
+                                    } else if (!std::isfinite(x) && !constant && !memory) {
+                                        ASSERT_TRUE(matches_stated(v, stated_empty(f->shape->type, row->id, o)))
                                             << "input " << x << " output " << o + 1;
                                     } else if (!std::isfinite(v)) {
                                         ASSERT_TRUE(may_overflow(f->shape->type, row->id, x))
@@ -694,12 +799,14 @@ bool triple_may_overflow(short type, short id, double x, double y, double z) {
 }
 
 // Which non-finite inputs must empty output o. The spatial rule: any of the
-// three. Exceptions: Min <-> Max needs all three; the packer and the holder
-// without an inner tree copy input o alone.
+// three. Exceptions: Min <-> Max needs all three; the packer and the holders
+// without an inner tree copy input o alone; " Gated Distance" and
+// " Min(x z), Min(y z)" answer an empty x (0 and p3·z, z in both).
 bool must_empty(short type, short id, int o, const double in[3]) {
     const bool bad[3] = {!std::isfinite(in[0]), !std::isfinite(in[1]), !std::isfinite(in[2])};
     if (type == kF31 && id == 12) return bad[0] && bad[1] && bad[2];
-    if (type == kF31 && (id == 27 || id == kHolderId)) return bad[o];
+    if ((type == kF31 && id == 27) || ((type == kF31 || type == kF32) && id == kHolderId)) return bad[o];
+    if (type == kF32 && (id == 24 || id == 25)) return bad[1] || bad[2];
     return bad[0] || bad[1] || bad[2];
 }
 
@@ -846,9 +953,10 @@ TEST(WholeRegistry, FourInputSweepEmptiesByEachRowsTestsAndNeverNaN) {
                                     const fractalsinfos before = w->lanes[lane].fractal;
                                     node->eval(node.get(), lane);
                                     bool empty = false;
-                                    for (int i = 0; i < 4; ++i) {
-                                        empty |= !std::isfinite(v[i]);
-                                        if (rule->tested[i] >= 1) empty |= v[i] >= gINFINITY;
+                                    const bool byColour = rule->tested[0] == 3;
+                                    for (int i = 0; i < 4 && !byColour; ++i) {
+                                        empty |= !std::isfinite(v[i]) && rule->tested[i] != 4;
+                                        if (rule->tested[i] == 1 || rule->tested[i] == 2) empty |= v[i] >= gINFINITY;
                                         if (rule->tested[i] == 2) empty |= v[i] <= -gINFINITY;
                                     }
                                     for (int l = 0; l < kLanes; ++l)
@@ -856,7 +964,8 @@ TEST(WholeRegistry, FourInputSweepEmptiesByEachRowsTestsAndNeverNaN) {
                                             for (int k = 0; k < kBlock; ++k) {
                                                 const double r = node->lanes[l].outputs[o][k];
                                                 const bool ok = (l != lane || o >= written) ? r == kMarker
-                                                                : empty ? r == stated_empty(f->shape->type, row->id, o)
+                                                                : byColour ? std::isfinite(r)
+                                                                : empty ? matches_stated(r, stated_empty(f->shape->type, row->id, o))
                                                                         : std::isfinite(r);
                                                 ASSERT_TRUE(ok) << "input " << swept + 1 << " = " << x
                                                                 << ", others " << other << ": lane " << l

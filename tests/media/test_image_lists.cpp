@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "media/image_lists.h"
+#include "platform/error_report.h"
 #include "platform/pascal_string.h"
 
 namespace {
@@ -87,4 +91,49 @@ TEST(ImageLists, RecognisesAndCounts) {
         }
         EXPECT_EQ(text_of(f.name), c.after) << "counting works on a copy";
     }
+}
+
+// A frame that is a pipe (whose open would wait for ever) or a link out of
+// the list's folder ends the list like a missing frame, with a warning.
+TEST(ImageLists, PipesAndLinksOutOfTheFolderAreNotFrames) {
+    ListFolder folder;
+    ListFolder elsewhere;
+    elsewhere.dir = folder.dir.string() + "-elsewhere";  // beside the list's folder, not in it
+    std::filesystem::create_directories(elsewhere.dir);
+    folder.make("g%03d.png", 1, 9);
+    std::filesystem::remove(folder.dir / "g004.png");
+    ASSERT_EQ(mkfifo((folder.dir / "g004.png").c_str(), 0600), 0);
+    elsewhere.make("x%03d.png", 1, 1);
+    folder.make("h%03d.png", 2, 4);
+    std::filesystem::create_symlink(elsewhere.dir / "x001.png", folder.dir / "h001.png");
+    folder.make("k%03d.png", 2, 4);
+    std::filesystem::create_symlink("k002.png", folder.dir / "k001.png");  // inside: a frame like any other
+    alarm(20);
+    struct Case {
+        const char* name;
+        int has;
+        long count;
+        const char* warning;
+    } cases[] = {
+        {"g002.png", 1, 4, "\"g004.png\" is not an ordinary file"},
+        {"h003.png", 0, 0, "\"h001.png\" links to a file outside"},
+        {"k003.png", 1, 5, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frefinfos f = folder.ref(c.name);
+        KV_take_warnings();
+        EXPECT_EQ(ILIST_haslistimages(&f), c.has);
+        if (c.has) {
+            EXPECT_EQ(ILIST_countImages(&f), c.count);
+        }
+        const std::vector<KVWarning> warnings = KV_take_warnings();
+        if (!c.warning) {
+            EXPECT_TRUE(warnings.empty());
+            continue;
+        }
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_NE(warnings[0].message.find(c.warning), std::string::npos) << warnings[0].message;
+    }
+    alarm(0);
 }

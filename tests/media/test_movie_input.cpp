@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,6 +43,31 @@ struct Scratch {
 
 uint32_t pixel(const MovieInfosRecord& m, int x, int y) {
     return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m.pix.base) + y * m.pix.rowBytes)[x];
+}
+
+// Pictures 1..count of a numbered list, picture k painted in clip colour k.
+void write_list(const Scratch& s, const char* pattern, int count, int width, int height) {
+    for (int k = 1; k <= count; ++k) {
+        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cairo_t* cr = cairo_create(image);
+        const uint32_t c = clip_colour(k, false);
+        cairo_set_source_rgb(cr, (c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        char name[32];
+        std::snprintf(name, sizeof name, pattern, k);
+        ASSERT_EQ(cairo_surface_write_to_png(image, (s.dir / name).c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(image);
+    }
+}
+
+// Opens the numbered list whose first picture is `first` in the scratch folder.
+int open_list(const Scratch& s, const char* first, MovieInfosRecord* m) {
+    auto* list = new frefinfos{};  // the record owns it
+    pstring_from_c(list->name, first);
+    list->parent.path = s.dir.string();
+    const FSRef ref = s.ref(first);
+    return QZ_installMovie(m, &ref, list, false, false);
 }
 
 }  // namespace
@@ -240,24 +268,9 @@ TEST(MovieInput, SlotReleaseHookEmptiesTheSlot) {
 
 TEST(MovieInput, ImageListAsAMovie) {
     Scratch s;
-    for (int k = 1; k <= 5; ++k) {
-        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 12, 10);
-        cairo_t* cr = cairo_create(image);
-        const uint32_t c = clip_colour(k, false);
-        cairo_set_source_rgb(cr, (c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c & 0xFF) / 255.0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        char name[32];
-        std::snprintf(name, sizeof name, "shot%04d.png", k);
-        ASSERT_EQ(cairo_surface_write_to_png(image, (s.dir / name).c_str()), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(image);
-    }
+    write_list(s, "shot%04d.png", 5, 12, 10);
     MovieInfosRecord m;
-    auto* list = new frefinfos{};
-    pstring_from_c(list->name, "shot0001.png");
-    list->parent.path = s.dir.string();
-    const FSRef ref = s.ref("shot0001.png");
-    ASSERT_EQ(QZ_installMovie(&m, &ref, list, false, false), 0);
+    ASSERT_EQ(open_list(s, "shot0001.png", &m), 0);
     EXPECT_EQ(m.kind, kKindImageList);
     EXPECT_EQ(m.framecount, 6);
     EXPECT_EQ(m.timescale, 100);
@@ -278,6 +291,52 @@ TEST(MovieInput, ImageListAsAMovie) {
     QZ_releaseMovie(&m);  // frees the list
     EXPECT_EQ(m.listref, nullptr);
     EXPECT_EQ(m.kind, 0u);
+}
+
+// A list frame replaced by a pipe after the list opened: the fetch neither
+// blocks nor changes the pixels.
+TEST(MovieInput, AListFrameThatBecameAPipeIsSkipped) {
+    Scratch s;
+    write_list(s, "p%03d.png", 3, 4, 4);
+    MovieInfosRecord m;
+    ASSERT_EQ(open_list(s, "p001.png", &m), 0);
+    std::filesystem::remove(s.dir / "p002.png");
+    ASSERT_EQ(mkfifo((s.dir / "p002.png").c_str(), 0600), 0);
+    alarm(20);
+    QZ_getMovieFrame(&m, 2, 0, nullptr);
+    alarm(0);
+    EXPECT_EQ(m.newframe, 0);
+    QZ_releaseMovie(&m);
+}
+
+// Files that would hang the opener or make FFmpeg allocate gigabytes are
+// refused quickly, with a message, and memory stays bounded.
+TEST(MovieInput, PipesAndMemoryBombsAreRefused) {
+    Scratch s;
+    ASSERT_EQ(mkfifo((s.dir / "pipe.mov").c_str(), 0600), 0);
+    alarm(20);
+    {
+        KV_clear_error();
+        MovieInfosRecord m;
+        const FSRef ref = s.ref("pipe.mov");
+        EXPECT_NE(QZ_installMovie(&m, &ref, nullptr, true, true), 0);
+        EXPECT_NE(KV_last_error().find("not an ordinary file"), std::string::npos) << KV_last_error();
+        QZ_releaseMovie(&m);
+    }
+    alarm(0);
+    // 88 bytes whose LIST chunk declares about 2 GB.
+    const FSRef wav{std::string(KORVANE_TEST_FIXTURES) + "/hostile/wav-huge-list-chunk.wav"};
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    KV_clear_error();
+    MovieInfosRecord m;
+    const int err = QZ_installMovie(&m, &wav, nullptr, true, true);
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes";
+    EXPECT_NE(err, 0);
+    EXPECT_NE(KV_last_error().find("more memory than a movie input may use"), std::string::npos) << KV_last_error();
+    QZ_releaseMovie(&m);
 }
 
 TEST(MovieInput, DescriptionText) {

@@ -2,12 +2,15 @@
 // picture and height map checked by decoding the files it writes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,6 +70,9 @@ TEST(RenderTool, BadArgumentsAreRefusedWithAMessage) {
         {"a.korv", "b.korv"},    {"-o", folder.file("a.gif")}, {"-o", folder.file("a")}, {"-o", "/no/such/folder/a.png"},
         {"-o", folder.path().string() + "/"}, {"--height-map", "-o", folder.file("a.jpg")},
         {"-o", folder.file(std::string(300, 'n') + ".png")},
+        {"--timeout", "0"},      {"--timeout", "-1"},        {"--timeout", "nan"},       {"--timeout"},
+        {"--size", "40000x100", "-o", png}, {"--size", "100x32768", "-o", folder.file("a.pdf")},
+        {"--size", "32768x2", "-o", folder.file("a.jpg")}, {"--size", "33000x3", "-o", folder.file("a.tif")},
     };
     for (const auto& args : cases) {
         RenderToolOptions o;
@@ -90,6 +96,15 @@ TEST(RenderTool, BadArgumentsAreRefusedWithAMessage) {
     EXPECT_FALSE(o.heightMap);
     ASSERT_TRUE(parse_render_tool_args({"-o", folder.file("h.RAW")}, &o, &error)) << error;
     EXPECT_TRUE(o.heightMap);
+    // Height maps are written up to their buffer's 65,535 a side.
+    ASSERT_TRUE(parse_render_tool_args({"--size", "40000x100", "-o", folder.file("h.raw")}, &o, &error)) << error;
+    ASSERT_TRUE(parse_render_tool_args({"--size", "40000x100", "--height-map", "-o", png}, &o, &error)) << error;
+    ASSERT_TRUE(parse_render_tool_args({"--timeout", "2.5", "-o", png}, &o, &error)) << error;
+    EXPECT_EQ(o.timeout, 2.5);
+    // A size the format cannot write is refused with the reason, before any render.
+    RenderToolOptions fresh;
+    EXPECT_FALSE(parse_render_tool_args({"--size", "40000x100", "-o", png}, &fresh, &error));
+    EXPECT_NE(error.find("32767"), std::string::npos) << error;
 }
 
 TEST(RenderTool, DefaultsAreTheDefaultRenderSettings) {
@@ -184,17 +199,23 @@ TEST(RenderTool, InterruptWritesNothing) {
 
 namespace {
 
-// Runs the built program; returns its exit code and what it printed on
-// standard output (or, with readStderr, on standard error).
-int run_program(const std::string& args, std::string* out, bool readStderr = false) {
-    const std::string command =
-        std::string(KORVANE_RENDER_BINARY) + " " + args + (readStderr ? " 2>&1 >/dev/null" : " 2>/dev/null");
+// Runs a shell command; returns its exit code and what it printed.
+int run_command(const std::string& command, std::string* out) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe)) *out += buffer;
     const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the built program (under a time limit, so a hang fails instead of
+// blocking the suite); returns its exit code and what it printed on
+// standard output (or, with readStderr, on standard error).
+int run_program(const std::string& args, std::string* out, bool readStderr = false) {
+    return run_command("timeout 60 " + std::string(KORVANE_RENDER_BINARY) + " " + args +
+                           (readStderr ? " 2>&1 >/dev/null" : " 2>/dev/null"),
+                       out);
 }
 
 }  // namespace
@@ -232,6 +253,22 @@ TEST(RenderTool, ProgramExitCodesAndPrintedPath) {
 
 namespace {
 
+const std::string kHostile = std::string(KORVANE_TEST_FIXTURES) + "/hostile/";
+
+void copy_into(const TempFolder& folder, const std::string& from, const std::string& name) {
+    std::filesystem::copy_file(from, folder.file(name));
+}
+
+void put_be(std::vector<uint8_t>& b, size_t at, uint64_t v, int n) {
+    for (int i = n - 1; i >= 0; --i, v >>= 8) b[at + size_t(i)] = uint8_t(v & 0xFF);
+}
+
+void put_f64(std::vector<uint8_t>& b, size_t at, double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    put_be(b, at, bits, 8);
+}
+
 std::string progress_text(bool terminal, const std::vector<int>& percents, bool finished) {
     FILE* f = std::tmpfile();
     RenderProgress progress(f, terminal);
@@ -245,6 +282,112 @@ std::string progress_text(bool terminal, const std::vector<int>& percents, bool 
 }
 
 }  // namespace
+
+// Legal documents that ask for hours of work stop at the timeout: exit 124,
+// the reason, nothing written. (A lane octave count of 32,767 no longer
+// multiplies the work: it is read as 200.)
+TEST(RenderTool, TheTimeoutStopsDocumentsWhoseWorkMultiplies) {
+    TempFolder folder;
+    for (const char* name : {"multiplying-holders.korv"}) {
+        SCOPED_TRACE(name);
+        std::string err;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run_program(kHostile + name + " --size 256x256 --threads 2 --timeout 0.3 -o " + folder.file("slow.png"),
+                              &err, true),
+                  kExitTimedOut);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_NE(err.find("stopped: the picture took longer than 0.3 s"), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(folder.file("slow.png")));
+    }
+}
+
+// A numbered list whose first frame is a pipe renders (the list is not
+// used) and says so, instead of waiting in open() for ever.
+TEST(RenderTool, AListFrameThatIsAPipeIsSkippedWithAWarning) {
+    TempFolder folder;
+    copy_into(folder, kHostile + "fifo-list/doc.korv", "doc.korv");
+    copy_into(folder, kHostile + "fifo-list/pic005.png", "pic005.png");
+    ASSERT_EQ(mkfifo(folder.file("pic001.png").c_str(), 0600), 0);
+    std::string err;
+    EXPECT_EQ(run_program(folder.file("doc.korv") + " --size 32x32 -o " + folder.file("out.png"), &err, true), kExitOk);
+    EXPECT_NE(err.find("warning: \"pic001.png\" is not an ordinary file"), std::string::npos) << err;
+    EXPECT_TRUE(std::filesystem::exists(folder.file("out.png")));
+    // Nor does a pipe given as the document hold the program.
+    err.clear();
+    EXPECT_EQ(run_program(folder.file("pic001.png") + " -o " + folder.file("pipe.png"), &err, true), kExitFailure);
+    EXPECT_NE(err.find("cannot be opened"), std::string::npos) << err;
+}
+
+// An input linked to a picture outside the document's folder is not read:
+// the render is the one with the input missing, and the warning names it.
+TEST(RenderTool, AnInputLinkedOutOfTheFolderIsRefused) {
+    TempFolder folder, elsewhere;
+    copy_into(folder, kHostile + "linked-input/doc.korv", "doc.korv");
+    copy_into(elsewhere, kHostile + "fifo-list/pic005.png", "secret.png");
+    std::string err;
+    const std::string args = folder.file("doc.korv") + " --size 32x32 --threads 1 -o ";
+    ASSERT_EQ(run_program(args + folder.file("missing.png"), &err, true), kExitOk) << err;
+    std::filesystem::create_symlink(elsewhere.file("secret.png"), folder.file("link.png"));
+    err.clear();
+    ASSERT_EQ(run_program(args + folder.file("linked.png"), &err, true), kExitOk) << err;
+    EXPECT_NE(err.find("warning: The input \"link.png\" links to a file outside the document's folder"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(file_bytes(folder.file("linked.png")), file_bytes(folder.file("missing.png")));
+    // Copied into the folder, the same picture is read without a word.
+    std::filesystem::remove(folder.file("link.png"));
+    copy_into(folder, elsewhere.file("secret.png"), "link.png");
+    err.clear();
+    ASSERT_EQ(run_program(args + folder.file("inside.png"), &err, true), kExitOk) << err;
+    EXPECT_EQ(err.find("warning"), std::string::npos) << err;
+}
+
+// What the reader repaired is printed before the render (exit 0 stays);
+// a render that cannot run says why.
+TEST(RenderTool, RepairsArePrintedAndRefusalsSayWhy) {
+    TempFolder folder;
+    std::vector<uint8_t> doc = file_bytes(kHostile + "fifo-list/doc.korv");
+    ASSERT_EQ(doc.size(), kDocumentRecordBytes);
+    std::vector<uint8_t> flat = doc;
+    for (int k = 0; k < 4; ++k) put_f64(flat, docoff::kView + 8 * size_t(k), 1e308);
+    folder.write("flat.korv", flat);
+    std::string err;
+    EXPECT_EQ(run_program(folder.file("flat.korv") + " --size 16x16 -o " + folder.file("flat.png"), &err, true), kExitOk);
+    EXPECT_NE(err.find("warning: The document's view had no usable size and was reset to the default view. (2 times)"),
+              std::string::npos)
+        << err;
+    // Keyframe cameras far from the origin and narrower than a double can
+    // tell apart: the animated view has no width, which cannot be repaired.
+    std::vector<uint8_t> far = doc;
+    for (int k = 0; k < 2; ++k) {
+        put_f64(far, docoff::kKeys + 288 * size_t(k) + 4, 1e10);
+        put_f64(far, docoff::kKeys + 288 * size_t(k) + 12, 1e10);
+        put_f64(far, docoff::kKeys + 288 * size_t(k) + 20, 5e-324);
+    }
+    far[docoff::kFrameRate + 7] = 1;  // keyframe animation
+    folder.write("far.korv", far);
+    err.clear();
+    EXPECT_EQ(run_program(folder.file("far.korv") + " --size 16x16 --time 1 -o " + folder.file("far.png"), &err, true),
+              kExitFailure);
+    EXPECT_NE(err.find("keyframe cameras were narrower"), std::string::npos) << err;
+    EXPECT_NE(err.find("the view has no width or no height"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("far.png")));
+}
+
+// A save stopped by the file-size limit fails with the reason, leaves no
+// temporary file and keeps the old file; the program is not killed.
+TEST(RenderTool, TheFileSizeLimitFailsTheWriteCleanly) {
+    TempFolder folder;
+    folder.write("out.png", {1, 2, 3});
+    std::string err;
+    EXPECT_EQ(run_command("ulimit -f 2; " + std::string(KORVANE_RENDER_BINARY) + " --size 512x512 -o " +
+                              folder.file("out.png") + " 2>&1 >/dev/null",
+                          &err),
+              kExitFailure);
+    EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+    EXPECT_EQ(folder.read("out.png"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
 
 TEST(RenderTool, HelpAndVersionPrintAndExitZero) {
     std::string out;

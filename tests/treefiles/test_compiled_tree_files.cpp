@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -331,6 +332,12 @@ TEST(CompiledTreeFiles, ShortDamagedAndRefusedFiles) {
     const frefinfos shortFile = record(folder, "Short.cp42"), missing = record(folder, "None.cp42");
     EXPECT_EQ(smalltree_load(tree.get(), &shortFile, 0, block.get()), 0);
     EXPECT_EQ(smalltree_load(tree.get(), &missing, 0, block.get()), 0);
+    // A pipe in a compiled tree's place is refused at once, not waited on.
+    ASSERT_EQ(mkfifo(folder.file("Pipe.cp42").c_str(), 0600), 0);
+    const frefinfos pipe = record(folder, "Pipe.cp42");
+    alarm(20);
+    EXPECT_EQ(smalltree_load(tree.get(), &pipe, 0, block.get()), 0);
+    alarm(0);
     EXPECT_EQ(tree->count, 1);
 
     std::vector<uint8_t> refused = bytes;

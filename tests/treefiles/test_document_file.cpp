@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/camera_path.h"
 #include "engine/lifecycle_fixture.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "engine/core/tree_traversal.h"
@@ -499,4 +501,130 @@ TEST(DocumentFile, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(folder.read("doc.kv"), old);
     (void)no_beep;
+}
+
+namespace {
+
+bool warned(const std::vector<KVWarning>& warnings, const std::string& part) {
+    for (const KVWarning& w : warnings)
+        if (w.message.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+// Documents the reader accepts only after a repair say so; what it cannot
+// repair it refuses with the reason.
+TEST(DocumentFile, RepairsAreWarnedAndWhatCannotBeRepairedIsRefused) {
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get());
+    const Bytes base = arb_write_bytes(w.get(), nullptr);
+    struct Case {
+        const char* what;
+        void (*patch)(Bytes&);
+        const char* warning;  // null: read without a warning
+        bool (*holds)(const sfuncSystem*);
+    };
+    const Case cases[] = {
+        {"untouched", [](Bytes&) {}, nullptr, [](const sfuncSystem* s) { return s->viewX0 == -1.5; }},
+        {"x bounds both 1e308", [](Bytes& b) { put_f64(b, 14264, 1e308); put_f64(b, 14272, 1e308); }, "view",
+         [](const sfuncSystem* s) { return s->viewX0 == -std::numbers::pi && s->viewX1 == std::numbers::pi; }},
+        {"y bounds both 1", [](Bytes& b) { put_f64(b, 14280, 1.0); put_f64(b, 14288, 1.0); }, "view",
+         [](const sfuncSystem* s) { return s->viewY0 == -std::numbers::pi && s->viewX0 == -1.5; }},
+        {"x width overflows", [](Bytes& b) { put_f64(b, 14264, -1e308); put_f64(b, 14272, 1e308); }, "view",
+         [](const sfuncSystem* s) { return s->viewX1 == std::numbers::pi; }},
+        {"view of zeros is the unset view", [](Bytes& b) { put_f64(b, 14264, 0.0); put_f64(b, 14272, 0.0); }, nullptr,
+         [](const sfuncSystem* s) { return s->viewX1 == std::numbers::pi; }},
+        {"half width 5e-324", [](Bytes& b) { put_f64(b, 14300 + 20, 5e-324); }, "keyframe",
+         [](const sfuncSystem* s) { return s->anim.keys[0].halfWidth == kMinHalfWidth; }},
+        {"half width -2", [](Bytes& b) { put_f64(b, 14300 + 288 + 20, -2.0); }, "keyframe",
+         [](const sfuncSystem* s) { return s->anim.keys[1].halfWidth == kMinHalfWidth; }},
+        {"half width 0 is an unset camera", [](Bytes& b) { put_f64(b, 14300 + 20, 0.0); }, nullptr,
+         [](const sfuncSystem* s) { return s->anim.keys[0].halfWidth == 0.0; }},
+        {"noise table damaged", [](Bytes& b) { put(b, docoff::kPermutation, 5000, 4); }, "noise table",
+         [](const sfuncSystem*) { return true; }},
+        {"selector out of range", [](Bytes& b) { put(b, 4 + 444 * 2 + 20, 99, 2); }, "repaired",
+         [](const sfuncSystem* s) { return s->count == 3; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Bytes doc = base;
+        k.patch(doc);
+        KV_take_warnings();
+        ASSERT_EQ(arb_read_bytes(w.get(), doc, nullptr, 1, 1, nullptr), 1);
+        const std::vector<KVWarning> warnings = KV_take_warnings();
+        if (k.warning) EXPECT_TRUE(warned(warnings, k.warning)) << (warnings.empty() ? "" : warnings[0].message);
+        else EXPECT_TRUE(warnings.empty()) << warnings[0].message;
+        EXPECT_TRUE(k.holds(w.get()));
+    }
+    // A main tree of no nodes has nothing to stand in for it.
+    for (int count : {0, -3}) {
+        Bytes doc = base;
+        put(doc, 2, uint16_t(count), 2);
+        KV_clear_error();
+        EXPECT_EQ(arb_read_bytes(w.get(), doc, nullptr, 1, 1, nullptr), 0) << count;
+        EXPECT_NE(KV_last_error().find("no nodes"), std::string::npos) << count;
+        EXPECT_EQ(w->count, 3) << count;
+    }
+}
+
+TEST(DocumentFile, HolderFaultsAreWarnedEachOnItsOwnLine) {
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get(), 18, 16);
+    Bytes doc = arb_write_bytes(w.get(), nullptr);
+    for (int k : {16, 17})
+        std::memcpy(&doc[kDocumentRecordBytes + k * kFileSmallTreeBytes], &doc[kDocumentRecordBytes], kFileSmallTreeBytes);
+    put(doc, kDocumentRecordBytes + kFileSmallTreeBytes + 4, 99, 2);  // the second block's node 0 names no family
+    TestWorld r;
+    Cleanup cr{r.get()};
+    arb_Init(r.get());
+    KV_take_warnings();
+    ASSERT_EQ(arb_read_bytes(r.get(), doc, nullptr, 1, 1, nullptr), 1);
+    const std::vector<KVWarning> warnings = KV_take_warnings();
+    EXPECT_TRUE(warned(warnings, "damaged and was left out"));
+    EXPECT_TRUE(warned(warnings, "more than 16"));
+}
+
+// Inputs are opened only as regular files whose real place is inside the
+// document's folder; anything else is refused with a warning naming it.
+TEST(DocumentFile, InputsThatArePipesOrLinkOutOfTheFolderAreRefused) {
+    TempFolder folder, elsewhere;
+    folder.write("pic.png", Bytes{1, 2, 3});
+    elsewhere.write("secret.png", Bytes{1, 2, 3});
+    ASSERT_EQ(mkfifo(folder.file("pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("pic.png", folder.file("near.png"));
+    std::filesystem::create_symlink(elsewhere.file("secret.png"), folder.file("link.png"));
+    const FSRef where{folder.path().string()};
+    const struct {
+        const char* name;
+        int found;
+        const char* warning;
+    } cases[] = {{"pic.png", 1, nullptr}, {"near.png", 1, nullptr}, {"gone.png", 0, nullptr},
+                 {"pipe.png", 0, "\"pipe.png\" is not an ordinary file"},
+                 {"link.png", 0, "\"link.png\" links to a file outside the document's folder"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        unsigned char name[64] = {};
+        set(name, k.name);
+        frefinfos out{};
+        KV_take_warnings();
+        EXPECT_EQ(App_resolveSFile(&where, name, &out), k.found);
+        const std::vector<KVWarning> warnings = KV_take_warnings();
+        if (k.warning) EXPECT_TRUE(warned(warnings, k.warning));
+        else EXPECT_TRUE(warnings.empty());
+    }
+}
+
+TEST(DocumentFile, ADocumentThatIsAPipeIsRefusedAtOnce) {
+    TempFolder folder;
+    ASSERT_EQ(mkfifo(folder.file("doc.korv").c_str(), 0600), 0);
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get());
+    alarm(20);  // a reader that blocks fails instead of hanging the suite
+    const FSRef doc{folder.file("doc.korv")};
+    EXPECT_EQ(arb_READ(w.get(), &doc, 1, 1, nullptr), -1);
+    alarm(0);
 }

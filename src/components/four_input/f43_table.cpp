@@ -3,45 +3,175 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/four_input/f43_components.h"
 #include "engine/core/family_shape.h"
+#include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
 
+constexpr double kPi = 3.141592653589793;
+
 constexpr ComponentRow kRows[] = {
-    KV_STUB(0, f43_RGBmix, f43_family_handler, " RGB Mix "),
-    KV_STUB(1, f43_RGBmul, f43_family_handler, " RGB Multiply "),
-    KV_STUB(2, f43_rgbalpha, f43_family_handler, " RGB Alpha "),
-    KV_STUB(3, f43_RGBlerp, f43_family_handler, " RGB Interpolate "),
-    KV_STUB(4, f43_zcompare, f43_family_handler, " Packed Depth sort"),
-    KV_STUB(5, f43_wadd, f43_family_handler, " w Offset"),
-    KV_STUB(6, f43_wscale, f43_family_handler, " w Scale "),
-    KV_STUB(7, f43_wrotate, f43_family_handler, " w Rotate"),
+    {
+        .id = 0, KV_EVAL(f43_RGBmix),
+        .handler = f43_family_handler, .name = " RGB Mix ",
+        .params = {{"A level ", 0.0, 2.0, 1.0}, {"B level ", 0.0, 2.0, 1.0}},
+        .hook = f43_clear_inner_tree_hook,
+    },
+    {
+        .id = 1, KV_EVAL(f43_RGBmul),
+        .handler = f43_family_handler, .name = " RGB Multiply ",
+        .params = {{"A amount ", 0.0, 1.0, 0.5}, {"B offset ", 0.0, 1.0, 0.5}},
+        .hook = f43_clear_inner_tree_hook,
+    },
+    {
+        .id = 2, KV_EVAL(f43_rgbalpha),
+        .handler = f43_family_handler, .name = " RGB Alpha ",
+        .params = {{"A Threshold ", -1.0, 1.0, 0.5}, {"B Feather ", 0.0, 1.0, 0.5}},
+        .hook = f43_rgbalpha_hook,
+    },
+    {
+        .id = 3, KV_EVAL(f43_RGBlerp),
+        .handler = f43_family_handler, .name = " RGB Interpolate ",
+        .params = {{" Interpolate ", 0.0, 1.0, 0.5}},
+        .hook = f43_clear_inner_tree_hook,
+    },
+    {
+        .id = 4, KV_EVAL(f43_zcompare),
+        .handler = f43_family_handler, .name = " Packed Depth sort",
+        .params = {{" z offset", -16.0, 16.0, 0.0}},
+    },
+    {
+        .id = 5, KV_EVAL(f43_wadd),
+        .handler = f43_family_handler, .name = " w Offset",
+        .params = {{kOffsetXString.c_str(), -4.0, 4.0, 0.0}, {kOffsetYString.c_str(), -4.0, 4.0, 0.0}, {kOffsetZString.c_str(), -4.0, 4.0, 0.0}},
+    },
+    {
+        .id = 6, KV_EVAL(f43_wscale),
+        .handler = f43_family_handler, .name = " w Scale ",
+        .params = {{" Amount ", 0.0, 1.0, 1.0}, {" Floor ", -4.0, 1.0, 0.0}, {" Roof ", 1.0, 8.0, 2.0}},
+        .hook = f43_wscale_hook,
+    },
+    {
+        .id = 7, KV_EVAL(f43_wrotate),
+        .handler = f43_family_handler, .name = " w Rotate",
+        .params = {{"Angle xy ", -2 * kPi, 2 * kPi, 0.0}, {"Angle xz ", -2 * kPi, 2 * kPi, 0.0}, {"Angle yz ", -2 * kPi, 2 * kPi, 0.0}},
+    },
     with_facts(KV_STUB(8, f43_memadd, f43_family_handler, " Memory Add"), kFactLoopEnd),
     with_facts(KV_STUB(9, f43_memmax, f43_family_handler, " Memory Max"), kFactLoopEnd),
-    with_facts(KV_STUB(10, f43_packedRGBzsort, f43_family_handler, " Packed RGB w Min"), kFactLoopEnd),
+    {
+        .id = 10, KV_EVAL(f43_packedRGBzsort),
+        .handler = f43_family_handler, .name = " Packed RGB w Min",
+        .defaults = {.inputKind = 1},
+        .facts = kFactLoopEnd,
+    },
     with_facts(KV_STUB(11, f43_memalpha, f43_family_handler, " Memory w Alpha"), kFactLoopEnd),
     with_facts(KV_STUB(12, f43_memwmin, f43_family_handler, " Memory w Min"), kFactLoopEnd),
     with_facts(KV_STUB(13, f43_memwmax, f43_family_handler, " Memory w Max"), kFactLoopEnd),
-    with_facts(KV_STUB(14, f43_packedalpha_mul, f43_family_handler, " Packed Alpha *w"), kFactPackedInput),
-    with_facts(KV_STUB(15, f43_packedmul_alpha, f43_family_handler, " Packed a*w alpha b"), kFactPackedInput),
-    with_facts(KV_STUB(16, f43_packedalpha_add, f43_family_handler, " Packed (a+w) Alpha b"), kFactPackedInput),
-    with_facts(KV_STUB(17, f43_packedlerp_alpha, f43_family_handler, " Packed Blend & Alpha"), kFactPackedInput),
-    with_facts(KV_STUB(18, f43_packedaddadd_mul, f43_family_handler, " Packed Add & Add *w"), kFactPackedInput),
-    with_facts(KV_STUB(19, f43_packedlerpmul, f43_family_handler, " Packed Add & Blend *w"), kFactPackedInput),
-    with_facts(KV_STUB(20, f43_packedaddmul_add, f43_family_handler, " Packed Add & Mul +w"), kFactPackedInput),
-    with_facts(KV_STUB(21, f43_packedmuladd_mul, f43_family_handler, " Packed Mul & Add *w"), kFactPackedInput),
-    with_facts(KV_STUB(22, f43_packedRGBzsortblend, f43_family_handler, " Packed RGB w Min Blend"), kFactLoopEnd),
-    with_facts(KV_STUB(23, f43_packedblend, f43_family_handler, " Packed Blend *w & Blend "), kFactPackedInput),
-    KV_STUB(24, f43_wcolorshift, f43_family_handler, " w Color Shift"),
-    KV_STUB(25, f43_wcolorfade, f43_family_handler, " w Color Fade "),
+    {
+        .id = 14, KV_EVAL(f43_packedalpha_mul),
+        .handler = f43_family_handler, .name = " Packed Alpha *w",
+        .params = {{"Threshold ", -1.0, 1.0, 0.0}, {"Feather ", 0.0, 1.0, 0.5}, {"Multiply w ", 0.0, 1.0, 0.5}},
+        .defaults = {.inputKind = 1},
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 15, KV_EVAL(f43_packedmul_alpha),
+        .handler = f43_family_handler, .name = " Packed a*w alpha b",
+        .params = {{"Threshold ", -1.0, 1.0, 0.0}, {"Feather ", 0.0, 1.0, 0.5}, {"Multiply w ", 0.0, 1.0, 0.5}},
+        .defaults = {.inputKind = 1},
+        .hook = f43_packedmul_alpha_hook,
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 16, KV_EVAL(f43_packedalpha_add),
+        .handler = f43_family_handler, .name = " Packed (a+w) Alpha b",
+        .params = {{"Threshold ", -1.0, 1.0, 0.0}, {"Feather ", 0.0, 1.0, 0.5}, {"Add w ", 0.0, 1.0, 0.5}},
+        .defaults = {.inputKind = 1},
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 17, KV_EVAL(f43_packedlerp_alpha),
+        .handler = f43_family_handler, .name = " Packed Blend & Alpha",
+        .params = {{"Blend AB ", 0.0, 1.0, 0.5}, {"Threshold ", 0.0, 1.0, 0.5}, {"Feather ", 0.0, 1.0, 0.5}},
+        .defaults = {.inputKind = 1},
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 18, KV_EVAL(f43_packedaddadd_mul),
+        .handler = f43_family_handler, .name = " Packed Add & Add *w",
+        .params = {{"Add B ", 0.0, 1.0, 0.5}, {"Add C ", 0.0, 1.0, 0.5}, {"Multiply w ", 0.0, 1.0, 0.5}},
+        .defaults = {.inputKind = 1},
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 19, KV_EVAL(f43_packedlerpmul),
+        .handler = f43_family_handler, .name = " Packed Add & Blend *w",
+        .params = {{"Add B ", 0.0, 1.0, 0.5}, {"Interpolate C ", 0.0, 1.0, 0.5}, {"Multiply w ", 0.0, 1.0, 0.5}},
+        .defaults = {.inputKind = 1},
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 20, KV_EVAL(f43_packedaddmul_add),
+        .handler = f43_family_handler, .name = " Packed Add & Mul +w",
+        .params = {{"Add B ", 0.0, 1.0, 0.5}, {"Mul C ", 0.0, 1.0, 0.5}, {"Add w ", 0.0, 1.0, 0.5}},
+        .defaults = {.inputKind = 1},
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 21, KV_EVAL(f43_packedmuladd_mul),
+        .handler = f43_family_handler, .name = " Packed Mul & Add *w",
+        .params = {{"Mul B ", 0.0, 1.0, 0.5}, {"Add C ", 0.0, 1.0, 0.5}, {"Multiply w ", 0.0, 1.0, 0.5}},
+        .defaults = {.inputKind = 1},
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 22, KV_EVAL(f43_packedRGBzsortblend),
+        .handler = f43_family_handler, .name = " Packed RGB w Min Blend",
+        .params = {{"B transparency ", 0.0, 1.0, 0.0}},
+        .defaults = {.inputKind = 1},
+        .facts = kFactLoopEnd,
+    },
+    {
+        .id = 23, KV_EVAL(f43_packedblend),
+        .handler = f43_family_handler, .name = " Packed Blend *w & Blend ",
+        .params = {{"Interpolate B ", 0.0, 1.0, 0.5}, {"Interpolate C ", 0.0, 1.0, 0.5}, {"Multiply w ", 0.0, 1.0, 0.5}},
+        .defaults = {.inputKind = 1},
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 24, KV_EVAL(f43_wcolorshift),
+        .handler = f43_family_handler, .name = " w Color Shift",
+        .params = {{"Hue w shift ", -6.0, 6.0, 1.0}, {"Lightness modulation % ", 0.0, 1.0, 0.0}, {"Saturation w shift ", -6.0, 6.0, 0.0}},
+        .hook = f43_wcolorshift_hook,
+    },
+    {
+        .id = 25, KV_EVAL(f43_wcolorfade),
+        .handler = f43_family_handler, .name = " w Color Fade ",
+        .params = {{" Feather ", 0.0, 1.0, 0.5}, {" Amount ", -1.0, 1.0, 1.0}},
+        .hook = f43_wcolorfade_hook,
+    },
     with_facts(KV_STUB(26, f43_iterator, f43_family_handler, " Looper F(G)"), kFactLoopStarter | kFactMutationKeepsP1),
     with_facts(KV_STUB(27, f43_iteratorB, f43_family_handler, " Looper G(F)"), kFactLoopStarter | kFactMutationKeepsP1),
     with_facts(KV_STUB(28, f43_crossiterator, f43_family_handler, " Cross Looper "), kFactLoopStarter | kFactMutationKeepsP1),
-    KV_STUB(29, f43_wdisplaces, f43_family_handler, " w Space Distorts #"),
+    {
+        .id = 29, KV_EVAL(f43_wdisplaces),
+        .handler = f43_family_handler, .name = " w Space Distorts #",
+        // The mode's label is its name from string list 4301 (the hook).
+        .params = {{"", 0.0, 8.0, 0.0, true}, {kAmountString.c_str(), -2.0, 2.0, 0.5}},
+        .defaults = {.modeListKind = 1, .rangeClass = {4}},
+        .hook = f43_wdisplaces_hook,
+    },
     KV_STUB(30, f43_wtreestruct, f43_family_handler, " 3D Tree Structures #"),
-    KV_STUB(31, f43_mul, f43_family_handler, " w Multiply "),
-    KV_STUB(32, f43_div, f43_family_handler, " w Divide "),
+    {
+        .id = 31, KV_EVAL(f43_mul),
+        .handler = f43_family_handler, .name = " w Multiply ",
+    },
+    {
+        .id = 32, KV_EVAL(f43_div),
+        .handler = f43_family_handler, .name = " w Divide ",
+    },
 };
 
 constexpr ComponentRow kHolder = KV_STUB(kHolderId, f43_recurtree, f43_family_handler, "Compiled tree");

@@ -5,31 +5,86 @@
 #include "components/family_tables.h"
 #include "engine/core/family_shape.h"
 #include "components/four_input/f44_colorshift.h"
+#include "components/four_input/f44_components.h"
+#include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
 
 // The colour shift of f33 and f44 answers through one handler.
 constexpr ComponentRow kRows[] = {
-    KV_STUB(0, f44_scale, f44_family_handler, " XYZ Scale"),
+    {
+        .id = 0, KV_EVAL(f44_scale),
+        .handler = f44_family_handler, .name = " XYZ Scale",
+        .params = {{" Scale X ", -4.0, 4.0, 1.0}, {" Scale Y ", -4.0, 4.0, 1.0}, {" Scale Z ", -4.0, 4.0, 1.0}},
+        .hook = f44_background_hook,
+    },
     with_facts(KV_STUB(1, f44_memalpha, f44_family_handler, " Memory w Alpha"), kFactLoopEnd),
     with_facts(KV_STUB(2, f44_memWadd, f44_family_handler, " Memory Weighted Add"), kFactLoopEnd),
-    KV_STUB(3, f44_wmul, f44_family_handler, " RGB * alpha"),
-    KV_STUB(4, f44_wcolorfade, f44_family_handler, " Alpha Fade "),
-    KV_STUB(5, f44_wblend, f44_family_handler, " Alpha Shade"),
-    KV_STUB(6, f44_floor, f44_family_handler, " Smooth floor"),
-    KV_STUB(7, f44_alphascale, f44_family_handler, " Alpha scale & offset"),
+    {
+        .id = 3, KV_EVAL(f44_wmul),
+        .handler = f44_family_handler, .name = " RGB * alpha",
+        .params = {{"Alpha contrast ", 0.0, 8.0, 1.0}, {"Highlights level ", 0.0, 2.0, 0.0}, {"Alpha level ", -4.0, 2.0, 0.0}},
+        .defaults = {.inputKind = 16},
+        .hook = f44_wmul_hook,
+    },
+    {
+        .id = 4, KV_EVAL(f44_wcolorfade),
+        .handler = f44_family_handler, .name = " Alpha Fade ",
+        .params = {{" Feather ", 0.0, 1.0, 0.5}, {" Amount ", -1.0, 1.0, 1.0}},
+        .hook = f44_wcolorfade_hook,
+    },
+    {
+        .id = 5, KV_EVAL(f44_wblend),
+        .handler = f44_family_handler, .name = " Alpha Shade",
+        .params = {{"Amount ", 0.0, 1.0, 0.5}, {"Alpha contrast ", 0.0, 4.0, 1.0}},
+        .defaults = {.inputKind = 16},
+    },
+    {
+        .id = 6, KV_EVAL(f44_floor),
+        .handler = f44_family_handler, .name = " Smooth floor",
+        .params = {{"Floor level ", -16.0, 4.0, 0.0}, {"Roof level ", 0.0, 100.0, 2.0}, {"Smoothness ", 0.0, 4.0, 0.125}},
+        .hook = f44_floor_hook,
+    },
+    {
+        .id = 7, KV_EVAL(f44_alphascale),
+        .handler = f44_family_handler, .name = " Alpha scale & offset",
+        .params = {{" Scale XYZ ", 0.0, 4.0, 1.0}, {" Scale w/alpha ", -4.0, 4.0, 1.0}, {" Offset w/alpha ", -4.0, 4.0, 0.0}},
+        .hook = f44_background_hook,
+    },
     with_facts(KV_STUB(8, f44_memmax, f44_family_handler, " Memory w Max"), kFactLoopEnd),
-    KV_STUB(9, f44_offset, f44_family_handler, " XYZ Offset"),
+    {
+        .id = 9, KV_EVAL(f44_offset),
+        .handler = f44_family_handler, .name = " XYZ Offset",
+        .params = {{kOffsetXString.c_str(), -32.0, 32.0, 0.0}, {kOffsetYString.c_str(), -32.0, 32.0, 0.0}, {kOffsetZString.c_str(), -32.0, 32.0, 0.0}},
+        .hook = f44_background_hook,
+    },
     KV_STUB(10, f44_colorshift, f44_colorshift_handler, " Color Shift"),
     with_facts(KV_STUB(11, f44_memadd, f44_family_handler, " Memory Add"), kFactLoopEnd),
     with_facts(KV_STUB(12, f44_memfractadd, f44_family_handler, " Memory Fractal Add"), kFactLoopEnd),
     with_facts(KV_STUB(13, f44_memdif, f44_family_handler, " Memory Diff"), kFactLoopEnd),
-    KV_STUB(14, f44_wgrad, f44_family_handler, " Alpha gradient"),
-    KV_STUB(15, f44_contrast, f44_family_handler, " Contrast & offset"),
+    {
+        .id = 14, KV_EVAL(f44_wgrad),
+        .handler = f44_family_handler, .name = " Alpha gradient",
+        .params = {{"Amount % ", 0.0, 1.0, 0.5}, {"Gradient Scale X ", 0.0, 2.0, 1.0}, {"Gradient Offset ", -2.0, 2.0, 0.0}},
+        .hook = f44_wgrad_hook,
+    },
+    {
+        .id = 15, KV_EVAL(f44_contrast),
+        .handler = f44_family_handler, .name = " Contrast & offset",
+        .params = {{" Color contrast % ", 0.0, 2.0, 1.0}, {" Scale w/alpha ", -4.0, 8.0, 1.0}, {" Offset w/alpha ", -4.0, 4.0, 0.0}},
+        .hook = f44_contrast_hook,
+    },
     KV_STUB(16, f44_CityTextures, f44_family_handler, " City Textures # (xziy)"),
     KV_STUB(17, f44_ThemeFilter, f44_family_handler, " SV Themes Filters #"),
-    KV_STUB(18, f44_trees, f44_family_handler, " Trees Structures #"),
+    {
+        // Bound by id though the menu leaves it out; the variant lives in the
+        // option byte, named by string list 4403.
+        .id = 18, KV_EVAL(f44_trees),
+        .handler = f44_family_handler, .name = " Trees Structures #",
+        .params = {{" N rotate ", 2.0, 20.0, 0.0, true}, {" Angle A ", 5.0, 120.0, 30.0, true}, {" Angle B ", 0.0, 60.0, 10.0}},
+        .defaults = {.optionKind = 1, .optionMode = 0, .modeListKind = 2, .componentFlag = 0, .rangeClass = {4, 4}},
+    },
 };
 
 constexpr ComponentRow kHolder = KV_STUB(kHolderId, f44_recurtree, f44_family_handler, "Compiled tree");

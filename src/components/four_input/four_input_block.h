@@ -27,6 +27,8 @@ enum InputTest : uint8_t {
     kUntested = 0,  // only NaN and ±∞ empty the sample
     kUpper = 1,     // at or above `gINFINITY` (a value below −1e250 is ordinary)
     kBothBounds = 2,  // at or above `gINFINITY`, or at or below −`gINFINITY`
+    kOwnTest = 3,     // the component tests it itself: it never empties the sample,
+                      // and a NaN or ±∞ in it reads as `gINFINITY`
 };
 
 // The tests of x, y, z, w.
@@ -38,6 +40,7 @@ inline constexpr FourTest kTestXW{{kUpper, kUntested, kUntested, kUpper}};      
 inline constexpr FourTest kTestComplex{{kBothBounds, kUntested, kUpper, kUntested}};  // f42
 inline constexpr FourTest kTestX{{kUpper, kUntested, kUntested, kUntested}};
 inline constexpr FourTest kTestW{{kUntested, kUntested, kUntested, kUpper}};
+inline constexpr FourTest kTestXOwnW{{kUpper, kUntested, kUntested, kOwnTest}};
 
 // True when v leaves the sample present under test t. Written with `&`, not
 // `&&`, so a block of tests compiles without branches.
@@ -45,8 +48,15 @@ inline bool four_input_present(InputTest t, double v) {
     switch (t) {
         case kUpper: return (v < gINFINITY) & (v >= -DBL_MAX);
         case kBothBounds: return (v < gINFINITY) & (v > -gINFINITY);
+        case kOwnTest: return true;
         default: return (v <= DBL_MAX) & (v >= -DBL_MAX);
     }
+}
+
+// The value the formula sees: an input the component tests itself reads a
+// NaN or an infinity as `gINFINITY`.
+inline double four_input_given(InputTest t, double v) {
+    return (t == kOwnTest && is_non_finite_sample(v)) ? gINFINITY : v;
 }
 
 // True when v empties the sample under test t.
@@ -81,10 +91,10 @@ inline void four_input_loop_or(gfunc* node, short lane, const double* empty, F&&
     for (int k = 0; k < kBlock; ++k) {
         const bool p = four_input_sample_present<T>(xs[k], ys[k], zs[k], ws[k]);
         kept[k] = p ? 1.0 : 0.0;
-        given[0][k] = p ? xs[k] : 0.0;
-        given[1][k] = p ? ys[k] : 0.0;
-        given[2][k] = p ? zs[k] : 0.0;
-        given[3][k] = p ? ws[k] : 0.0;
+        given[0][k] = p ? four_input_given(T.in[0], xs[k]) : 0.0;
+        given[1][k] = p ? four_input_given(T.in[1], ys[k]) : 0.0;
+        given[2][k] = p ? four_input_given(T.in[2], zs[k]) : 0.0;
+        given[3][k] = p ? four_input_given(T.in[3], ws[k]) : 0.0;
     }
     double res[M][kBlock];
     for (int k = 0; k < kBlock; ++k) {
@@ -122,6 +132,45 @@ inline vec3 packed_colour(gfunc* node, short lane, int input, int k) {
     const double* v = node->lanes[lane].inputs[input];
     if (packing_flag(node, input) >= 2) return {v[k], v[k + kBlock], v[k + 2 * kBlock]};
     return {v[k], v[k], v[k]};
+}
+
+// A scalar input where a whole colour may be missing: its value, or
+// `gINFINITY` when it is not finite (a NaN or an infinity counts as empty).
+inline double scalar_or_empty(gfunc* node, short lane, int input, int k) {
+    const double v = node->lanes[lane].inputs[input][k];
+    return is_non_finite_sample(v) ? gINFINITY : v;
+}
+
+// packed_colour with a non-finite channel read as the empty colour
+// (`gINFINITY` on all three), so a NaN never decides a comparison.
+inline vec3 present_or_empty_colour(gfunc* node, short lane, int input, int k) {
+    const vec3 c = packed_colour(node, lane, input, k);
+    if ((int(is_non_finite_sample(c.x)) | int(is_non_finite_sample(c.y)) | int(is_non_finite_sample(c.z))) != 0)
+        return {gINFINITY, gINFINITY, gINFINITY};
+    return c;
+}
+
+// True when a colour is empty: its first channel decides.
+inline bool colour_empty(const vec3& c) { return c.x >= gINFINITY; }
+
+// Per-sample loop of the components that decide emptiness colour by colour.
+// f(k, present) returns the three outputs of sample k and sets present to
+// false for the empty result. An empty colour coming out (first channel at
+// or above `gINFINITY`) is written as the empty result, and so is a NaN or
+// an infinity among the outputs.
+template <typename F>
+inline void four_input_colour_loop(gfunc* node, short lane, F&& f) {
+    LaneSlot& slot = node->lanes[lane];
+    const int n = block_length(node);
+    for (int k = 0; k < n; ++k) {
+        bool present = true;
+        const vec3 r = f(k, present);
+        const bool finite = (r.x - r.x) + (r.y - r.y) + (r.z - r.z) == 0.0;
+        const bool put = present && finite && r.x < gINFINITY;
+        slot.outputs[0][k] = put ? r.x : gINFINITY;
+        slot.outputs[1][k] = put ? r.y : gINFINITY;
+        slot.outputs[2][k] = put ? r.z : gINFINITY;
+    }
 }
 
 // The world's background colour (shading colour 1, the colour empty samples

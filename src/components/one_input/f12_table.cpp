@@ -4,23 +4,77 @@
 
 #include "components/family_tables.h"
 #include "engine/core/family_shape.h"
+#include "components/one_input/f1n_components.h"
 #include "components/one_input/one_input_holders.h"
+#include "components/shared/option_scaling.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
 
+constexpr double kPi = 3.141592653589793;
+
 constexpr ComponentRow kRows[] = {
-    KV_STUB(0, f12_Constant, f12_family_handler, " Set Constant"),
-    KV_STUB(1, f12_Modulo, f12_family_handler, " Modulo & int "),
-    KV_STUB(2, f12_linearmotion, f12_family_handler, " Linear motion"),
-    KV_STUB(3, f12_circularmotion, f12_family_handler, " Circular motion"),
-    KV_STUB(4, f12_randommotion, f12_family_handler, " Random motion"),
-    KV_STUB(5, f12_MathA, f12_family_handler, " Math : atan & tgt  "),
-    KV_STUB(6, f12_MathB, f12_family_handler, " Math : log & exp  "),
-    KV_STUB(7, f12_CubicFloor, f12_family_handler, " Cubic Clip "),
-    KV_STUB(8, f12_derivative, f12_family_handler, " 2D derivative dx,dy"),
-    KV_STUB(9, f12_QTModulo, f12_family_handler, " Integer Modulo"),
+    {
+        .id = 0, KV_EVAL(f12_Constant),
+        .handler = f12_family_handler, .name = " Set Constant",
+        // The slider ranges here are option mode 0's; the hook maps the other modes.
+        .params = {{"Set constant x ", -16.0, 16.0, 0.0}, {"Set constant y ", -16.0, 16.0, 0.0}},
+        // The option mode stays as it is.
+        .defaults = {.optionKind = kOptionModes},
+        .hook = f12_Constant_hook,
+    },
+    {
+        .id = 1, KV_EVAL(f12_Modulo),
+        .handler = f12_family_handler, .name = " Modulo & int ",
+        .params = {{"Real Modulo (x) ", 0.125, 32.0, 2.0}, {kPhaseString, -2.0, 2.0, 0.0},
+                   {"Int Modulo (y) ", 2.0, 32.0, 2.0, true}},
+        .hook = f12_Modulo_hook,
+    },
+    {
+        .id = 2, KV_EVAL(f12_linearmotion),
+        .handler = f12_family_handler, .name = " Linear motion",
+        .params = {{"Direction ", -2 * kPi, 2 * kPi, kPi}, {"Speed ", 0.0, 8.0, 1.0}},
+        .hook = f12_linearmotion_hook,
+    },
+    {
+        .id = 3, KV_EVAL(f12_circularmotion),
+        .handler = f12_family_handler, .name = " Circular motion",
+        .params = {{kRadiusString, 0.0, 4 * kPi, kPi}, {"Speed X ", -8.0, 8.0, 1.0}, {"Speed Y ", -8.0, 8.0, 1.0}},
+    },
+    {
+        .id = 4, KV_EVAL(f12_randommotion),
+        .handler = f12_family_handler, .name = " Random motion",
+        .params = {{kAmpString, -8.0, 8.0, kPi}, {"Speed ", 0.0, 8.0, 1.0}},
+        .hook = f12_randommotion_hook,
+    },
+    {
+        .id = 5, KV_EVAL(f12_MathA),
+        .handler = f12_family_handler, .name = " Math : atan & tgt  ",
+        .params = {{kAmpString, -2 * kPi, 2 * kPi, 1.0}},
+    },
+    {
+        .id = 6, KV_EVAL(f12_MathB),
+        .handler = f12_family_handler, .name = " Math : log & exp  ",
+        .params = {{kAmpString, -2 * kPi, 2 * kPi, 1.0}},
+    },
+    {
+        .id = 7, KV_EVAL(f12_CubicFloor),
+        .handler = f12_family_handler, .name = " Cubic Clip ",
+        .params = {{"Input Scale ", 0.0, 2.0, 1.0}, {kOffsetString, -4.0, 4.0, 0.0}, {kAmpString, 0.0, 32.0, 4.0}},
+    },
+    {
+        .id = 8, KV_EVAL(f12_derivative),
+        .handler = f12_family_handler, .name = " 2D derivative dx,dy",
+        .params = {{kAmpString, -8.0, 8.0, 1.0}, {"Normalize % ", 0.0, 1.0, 1.0}},
+        .hook = f12_derivative_hook,
+    },
+    {
+        .id = 9, KV_EVAL(f12_QTModulo),
+        .handler = f12_family_handler, .name = " Integer Modulo",
+        .params = {{"Modulo ", 2.0, 32.0, 8.0, true}, {"Freq x ", 0.0, 1.0, 0.5}, {"Freq y ", 0.0, 1.0, 0.25}},
+        .hook = f12_QTModulo_hook,
+    },
 };
 
 constexpr ComponentRow kHolder = {

@@ -32,20 +32,31 @@ inline void fill_empty(LaneSlot& slot, int k) {
 }  // namespace one_input_detail
 
 // Per-sample loop with the empty test, M outputs. f(x, y) fills y[0..M-1].
+// Straight passes as in block_loop below: empty samples are given to the
+// formula as 0, the results go straight into the outputs, and the empty
+// samples get `gINFINITY` back on every output afterwards.
 template <int M, typename F>
 inline void block_loop_n(gfunc* node, short lane, F&& f) {
     LaneSlot& slot = node->lanes[lane];
     const double* in = slot.inputs[0];
+    double x[kBlock], given[kBlock];
+    bool anyEmpty = false;
+    for (int k = 0; k < kBlock; ++k) x[k] = in[k];
     for (int k = 0; k < kBlock; ++k) {
-        const double x = in[k];
-        if (is_empty_sample(x)) {
-            one_input_detail::fill_empty<M>(slot, k);
-        } else {
-            double y[M];
-            f(x, y);
-            one_input_detail::fill_outputs<M>(slot, k, y);
-        }
+        const bool empty = is_empty_sample(x[k]);
+        anyEmpty |= empty;
+        given[k] = empty ? 0.0 : x[k];
     }
+#pragma GCC unroll 4
+    for (int k = 0; k < kBlock; ++k) {
+        double y[M];
+        f(given[k], y);
+        for (int o = 0; o < M; ++o) slot.outputs[o][k] = y[o];
+    }
+    if (!anyEmpty) return;
+    for (int k = 0; k < kBlock; ++k)
+        if (is_empty_sample(x[k]))
+            for (int o = 0; o < M; ++o) slot.outputs[o][k] = gINFINITY;
 }
 
 // Per-sample loop with the empty test, one output. f(x) gives the value.

@@ -394,58 +394,19 @@ namespace {
 // Up to 129 passes.
 constexpr int kF22MaxPass = 128;
 
-// A value that must not leave the holder as NaN or ±∞.
-double kept(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
-
-// From start s towards target t by w; an empty start reaches only a target
-// taken whole.
-double blend(double s, double t, double w) {
-    if (is_empty_sample(s)) return w == 1.0 ? kept(t) : gINFINITY;
-    return kept(s + w * (t - s));
-}
-
 }  // namespace
 
 void f22_recurtree(gfunc* node, short lane) {
-    LaneSlot& slot = node->lanes[lane];
-    const int n = planar_block_length(node);
-    const double* xs = slot.inputs[0];
-    const double* ys = slot.inputs[1];
-    double* ox = slot.outputs[0];
-    double* oy = slot.outputs[1];
     if (!holder_ready(node, lane)) {
+        LaneSlot& slot = node->lanes[lane];
+        const int n = planar_block_length(node);
         for (int k = 0; k < n; ++k) {
-            ox[k] = is_empty_sample(xs[k]) ? gINFINITY : xs[k];
-            oy[k] = is_empty_sample(ys[k]) ? gINFINITY : ys[k];
+            slot.outputs[0][k] = is_empty_sample(slot.inputs[0][k]) ? gINFINITY : slot.inputs[0][k];
+            slot.outputs[1][k] = is_empty_sample(slot.inputs[1][k]) ? gINFINITY : slot.inputs[1][k];
         }
         return;
     }
-    const smalltree* inner = node->innerTree;
-    const bool feedback = inner->holderFeedFlag == 1;
-    // A lane whose inputs an outer loop has redirected keeps what it holds.
-    if (holder_seeds_outputs(node, lane)) {
-        for (int k = 0; k < n; ++k) {
-            ox[k] = kept(xs[k]);
-            oy[k] = kept(ys[k]);
-        }
-    }
-    const double w = node->params[0];
-    const double* t1 = inner->channels[lane][0];
-    const double* t2 = inner->channels[lane][1] ? inner->channels[lane][1] : t1;
-    holder_run(node, lane, HolderPasses{kF22MaxPass, feedback}, [&](int) {
-        for (int k = 0; k < n; ++k) {
-            if (is_empty_sample(t1[k])) {
-                ox[k] = gINFINITY;
-                oy[k] = kept(t2[k]);
-            } else if (feedback) {
-                ox[k] = blend(ox[k], t1[k], w);
-                oy[k] = blend(oy[k], t2[k], w);
-            } else {
-                ox[k] = blend(xs[k], t1[k], w);
-                oy[k] = blend(ys[k], t2[k], w);
-            }
-        }
-    });
+    holder_blend_passes(node, lane, kF22MaxPass, node->params[0], 2);
 }
 
 void f22_recurtree_hook(gfunc* node, short message, double*, double*, double*) {

@@ -2,8 +2,24 @@
 
 #include <algorithm>
 
+#include "components/shared/block_length.h"
+#include "components/shared/empty_sample.h"
 #include "engine/core/family_shape.h"
 #include "engine/core/world.h"
+
+namespace {
+
+// A value that must not leave a holder as NaN or ±∞.
+double holder_kept(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
+
+// From start s towards the inner result t by w (1 takes t whole); an empty
+// start reaches only a target taken whole.
+double holder_blend(double s, double t, double w) {
+    if (is_empty_sample(s)) return w == 1.0 ? holder_kept(t) : gINFINITY;
+    return holder_kept(s + w * (t - s));
+}
+
+}  // namespace
 
 void holder_clamp_pass_count(gfunc* node, int maxPass) {
     double& p2 = node->params[1];
@@ -46,4 +62,35 @@ void holder_pass(gfunc* node, short lane, int r) {
     smalltree* inner = node->innerTree;
     inner->loopCounters[lane] = static_cast<int16_t>(r);
     KV_run_evallist(inner, work_as<sfuncEvalList>(node), lane);
+}
+
+void holder_blend_passes(gfunc* node, short lane, int maxPass, double w, int copied) {
+    LaneSlot& slot = node->lanes[lane];
+    const int n = block_length(node);
+    const double* xs = slot.inputs[0];
+    const double* ys = slot.inputs[1];
+    double* ox = slot.outputs[0];
+    double* oy = slot.outputs[1];
+    const smalltree* inner = node->innerTree;
+    const bool feedback = inner->holderFeedFlag == 1;
+    if (holder_seeds_outputs(node, lane)) {
+        for (int c = 0; c < copied; ++c)
+            for (int k = 0; k < n; ++k) slot.outputs[c][k] = holder_kept(slot.inputs[c][k]);
+    }
+    const double* t1 = inner->channels[lane][0];
+    const double* t2 = inner->channels[lane][1] ? inner->channels[lane][1] : t1;
+    holder_run(node, lane, HolderPasses{maxPass, feedback}, [&](int) {
+        for (int k = 0; k < n; ++k) {
+            if (is_empty_sample(t1[k])) {
+                ox[k] = gINFINITY;
+                oy[k] = holder_kept(t2[k]);
+            } else if (feedback) {
+                ox[k] = holder_blend(ox[k], t1[k], w);
+                oy[k] = holder_blend(oy[k], t2[k], w);
+            } else {
+                ox[k] = holder_blend(xs[k], t1[k], w);
+                oy[k] = holder_blend(ys[k], t2[k], w);
+            }
+        }
+    });
 }

@@ -70,6 +70,14 @@ inline bool holder_run(gfunc* node, short lane, HolderPasses passes) {
     return holder_run(node, lane, passes, [](int) {});
 }
 
+// The two-output holders' block once the inner tree is ready: when the inner
+// tree reads the holder's outputs and no outer loop redirects the lane, the
+// holder's first `copied` inputs are copied into its outputs first; then
+// each pass moves (x', y') towards the inner tree's first two outputs by w,
+// from the outputs (fed back) or from the inputs. An empty inner x gives an
+// empty x' and the inner y unblended.
+void holder_blend_passes(gfunc* node, short lane, int maxPass, double w, int copied);
+
 // The inner tree's output array c (0-based) of the lane, or null.
 inline const double* holder_output(const gfunc* node, short lane, int c) {
     return node->innerTree ? node->innerTree->channels[lane][c] : nullptr;

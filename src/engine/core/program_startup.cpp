@@ -7,6 +7,7 @@
 #include "engine/evaluation/render_settings.h"
 #include "engine/core/world.h"
 #include "engine/core/world_init.h"
+#include "platform/atomic_save.h"
 #include "platform/mem_pool.h"
 #include "platform/string_list.h"
 
@@ -27,6 +28,7 @@ FSRef structures_presets_search_folder() { return FSRef{resources_folder()}; }
 
 sfuncSystem* Korvane_StartUp(ProgramKind program, int seed, uint8_t* renderSettings) {
     const bool korvane = program == ProgramKind::kKorvane;
+    ignore_file_size_signal();
     // The application record's folders, as the interface library's start fills them.
     gAppInfos.resourcesFolder = FSRef{resources_folder()};
     gAppInfos.presetsFolder = structures_presets_search_folder();

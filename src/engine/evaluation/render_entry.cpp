@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "colour/colour_word.h"
 #include "colour/picture_decoding.h"
@@ -13,6 +14,7 @@
 #include "engine/animation/animation_time.h"
 #include "platform/app_infos.h"
 #include "engine/core/world.h"
+#include "platform/error_report.h"
 #include "platform/message_boxes.h"
 #include "platform/millisecond_clock.h"
 #include "platform/numeric.h"
@@ -170,9 +172,17 @@ int Korvane_WritePicture(const frefinfos* file, const AccessPix* p, const sfuncS
     if (p->depth == 16)
         return file->type == kTypePNG ? QZ_ExportPNG16(file, p) : QZ_ExportRaw16(file, p, fourcc("Reru"));
     cairo_surface_t* image = nullptr;
+    const std::string tooLarge = picture_size_refusal(file->type, false, p->width, p->height);
+    if (!tooLarge.empty()) {
+        KV_report_error("Could not save \"" + frefinfos_path(file) + "\": " + tooLarge + ".");
+        return 0;
+    }
     if (p->depth == 32) image = colour_image(p, world && world->alphaOutput);
     else if (p->depth == 8) image = grey_image(p);
-    if (!image) return 0;
+    if (!image) {
+        KV_report_error("Could not save \"" + frefinfos_path(file) + "\": there is not enough memory to prepare the picture.");
+        return 0;
+    }
     const int written = Save_CGImage(file, image, fourcc("Reru"));
     cairo_surface_destroy(image);
     return written;
@@ -180,7 +190,9 @@ int Korvane_WritePicture(const frefinfos* file, const AccessPix* p, const sfuncS
 
 int Korvane_RenderToFile(const frefinfos* file, renderjob* job, sfuncSystem* world, bool* written) {
     const int result = KV_MultiProcRender(job, 1);
-    const bool wrote = result != kRenderRefused && Korvane_WritePicture(file, job->picture, world);
+    // A render stopped by its deadline is not the picture anyone asked for.
+    const bool wrote = result != kRenderRefused && result != kRenderDeadlinePassed &&
+                       Korvane_WritePicture(file, job->picture, world);
     if (written) *written = wrote;
     return result;
 }

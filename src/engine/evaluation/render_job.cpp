@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -12,6 +14,7 @@
 #include "engine/evaluation/block_evaluation.h"
 #include "engine/evaluation/evaluation_preparation.h"
 #include "engine/core/world.h"
+#include "platform/error_report.h"
 
 EventFetchProc gFetchEventsHook = nullptr;
 
@@ -42,16 +45,20 @@ short lane_of(const renderjob* job) { return static_cast<short>(std::clamp(job->
 
 bool aborted() { return gAppInfos.abortWord.load(std::memory_order_relaxed) != 0; }
 
-bool usable_picture(const AccessPix* p) {
-    if (!p || !p->base || p->width == 0 || p->height == 0) return false;
-    if (p->depth != 32 && p->depth != 16) return false;
-    return int64_t(p->rowBytes) >= int64_t(p->width) * (p->depth / 8);
+// True once the job's deadline has passed, which then sets the abort word
+// so that every worker stops; false at once for a job without one.
+bool deadline_passed(const renderjob* job) {
+    if (job->deadline == std::chrono::steady_clock::time_point{} || std::chrono::steady_clock::now() < job->deadline)
+        return false;
+    int expected = 0;
+    gAppInfos.abortWord.compare_exchange_strong(expected, kRenderDeadlinePassed);
+    return true;
 }
 
-bool usable_world(const sfuncSystem* w) {
-    if (!w || w->count < 1 || w->count > kMaxNodes) return false;
-    return w->viewX1 != w->viewX0 && w->viewY1 != w->viewY0;
-}
+// The abort check of the row loops, after each row. A job with a deadline
+// also looks at the clock before each block: one row of a document whose
+// work multiplies can take far longer than any budget.
+bool aborted(const renderjob* job) { return aborted() || deadline_passed(job); }
 
 template <typename T>
 T* row_of(const renderjob* job, int row) {
@@ -72,6 +79,37 @@ void run_worker(renderjob* job) {
 }
 
 }  // namespace
+
+std::string render_refusal_reason(const renderjob* job) {
+    const AccessPix* p = job ? job->picture : nullptr;
+    if (!p || !p->base || p->width == 0 || p->height == 0) return "the picture has no pixels";
+    if ((p->depth != 32 && p->depth != 16) || int64_t(p->rowBytes) < int64_t(p->width) * (p->depth / 8))
+        return "the picture's pixel layout cannot be rendered into";
+    const sfuncSystem* w = job->world;
+    if (!w) return "there is no world to render";
+    if (w->count < 1 || w->count > kMaxNodes) return "the tree has " + std::to_string(w->count) + " nodes";
+    if (!(w->viewX1 != w->viewX0 && w->viewY1 != w->viewY0)) return "the view has no width or no height";
+    return {};
+}
+
+void KV_SetRenderDeadline(renderjob* job, double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) {
+        job->deadline = {};
+        job->deadlineSeconds = 0;
+        return;
+    }
+    using namespace std::chrono;
+    // Beyond a year is no deadline anyone waits for; the cap keeps the sum in range.
+    const double capped = std::min(seconds, 3.2e7);
+    job->deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(capped));
+    job->deadlineSeconds = seconds;
+}
+
+std::string render_deadline_message(const renderjob* job) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", job->deadlineSeconds);
+    return std::string("stopped: the picture took longer than ") + seconds + " s";
+}
 
 void KV_SetRenderBands(int bands) { gBands.store(std::clamp(bands, 1, kMaxBands)); }
 int KV_RenderBands() { return gBands.load(); }
@@ -125,6 +163,7 @@ void plain_row(const renderjob* band, short lane, int r) {
     uint32_t* row = row_of<uint32_t>(band, r);
     uint32_t block[kBlock];
     for (int c = band->columnStart; c < band->columnEnd; c += kBlock) {
+        if (deadline_passed(band)) break;
         KV_set_block_coordinates(world, lane, band->xOrigin, band->xStep, c, y);
         if (c + kBlock <= band->columnEnd) {
             KVcolor_evaluate_filled(world, lane, row + c);
@@ -147,6 +186,7 @@ void supersampled_row(const renderjob* band, short lane, int r) {
     Pixel* row = row_of<Pixel>(band, r);
     Pixel a[kBlock], b[kBlock];
     for (int c = band->columnStart; c < band->columnEnd; c += kBlock / 2) {
+        if (deadline_passed(band)) break;
         KV_set_block_coordinates(world, lane, band->xOrigin, half, 2 * int64_t(c), y);
         Evaluate(world, lane, a);
         KV_set_block_coordinates(world, lane, band->xOrigin, half, 2 * int64_t(c), y - half);
@@ -181,7 +221,7 @@ void render_rows(renderjob* job, int firstRow) {
     for (int r = firstRow; r < job->rowEnd; ++r) {
         row(job, lane, r);
         if (r % 64 == 1 && job->bandIndex == 0) check_abort(job, r);
-        if (aborted()) break;
+        if (aborted(job)) break;
         if (job->target) FullScreenproc(job, r);
     }
 }
@@ -260,7 +300,7 @@ void work_pieces(PieceQueue& q, int worker, short lane) {
         mine.store(p + 1, std::memory_order_release);
         q.done.fetch_add(1, std::memory_order_relaxed);
         if (worker == 0) report_progress(q);
-        if (aborted()) break;
+        if (aborted(band)) break;
     }
     mine.store(kIdle, std::memory_order_release);
 }
@@ -307,9 +347,13 @@ void FullScreenproc(renderjob* job, int row) {
 
 int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends, int bands) {
     bool expected = false;
-    if (!gRendering.compare_exchange_strong(expected, true)) return kRenderRefused;
+    if (!gRendering.compare_exchange_strong(expected, true)) {
+        KV_report_error("The picture was not rendered: another render is running.");
+        return kRenderRefused;
+    }
     renderjob& job0 = jobs[0];
-    if (!usable_picture(job0.picture) || !usable_world(job0.world)) {
+    if (const std::string why = render_refusal_reason(&job0); !why.empty()) {
+        KV_report_error("The picture was not rendered: " + why + ".");
         gRendering.store(false);
         return kRenderRefused;
     }
@@ -375,7 +419,9 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
     gQueue.store(nullptr, std::memory_order_release);
     std::atomic_ref<int16_t>(job0.busy).store(0);
     gRendering.store(false);
-    return gAppInfos.abortWord.load();
+    const int result = gAppInfos.abortWord.load();
+    if (result == kRenderDeadlinePassed) KV_report_error(render_deadline_message(&job0));
+    return result;
 }
 
 int KV_MultiProcRender(renderjob* jobs, int antialias) {

@@ -7,7 +7,9 @@
 
 #include <cairo.h>
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 #include "colour/access_pix.h"
@@ -47,6 +49,10 @@ struct renderjob {
     int32_t task;             // 1 while the band has a thread of its own
     int16_t busy;             // 1 while the band runs; written through std::atomic_ref
     int16_t antialias;
+    // Past this time the render stops as an abort does (kRenderDeadlinePassed);
+    // the clock's epoch (the default) sets no deadline. See KV_SetRenderDeadline.
+    std::chrono::steady_clock::time_point deadline{};
+    double deadlineSeconds = 0;  // the budget the deadline was set from, for the message
 };
 
 inline constexpr int kRenderJobs = 8;
@@ -56,6 +62,21 @@ inline constexpr int kMinSplitWidth = 32;  // narrower pictures render in one ba
 // Results of a render: 0 finished, the abort word when cancelled.
 inline constexpr int kRenderFinished = 0;
 inline constexpr int kRenderRefused = -1;  // bad input or a render already running: nothing rendered
+// The abort word a render sets when its deadline passes (Escape sets 1).
+inline constexpr int kRenderDeadlinePassed = 124;
+
+// Gives the job a deadline `seconds` from now (wall-clock), checked wherever
+// the abort word is; 0 or less, or not finite, removes it. A document is
+// free to ask for more work than anyone can wait for, so renders nobody
+// watches (command line, thumbnails, previews, fuzzing) set one.
+void KV_SetRenderDeadline(renderjob* job, double seconds);
+
+// "stopped: the picture took longer than N s" for the job's budget.
+std::string render_deadline_message(const renderjob* job);
+
+// Why a render with this job would be refused, empty when it would run:
+// the world or picture it cannot use.
+std::string render_refusal_reason(const renderjob* job);
 
 // The number of bands a render uses (clamped to 1..8); the default is the
 // number of processors, at most 8.
@@ -78,8 +99,10 @@ struct VideoFrameFormat {
 void MapRenderMetrics(renderjob* job, const VideoFrameFormat* format, int width, int height);
 
 // Renders the whole picture into jobs[0].picture (jobs has room for eight).
-// Returns 0 when finished, the abort word when cancelled, kRenderRefused
-// when the input is unusable (nothing is rendered then).
+// Returns 0 when finished, the abort word when cancelled (kRenderDeadlinePassed
+// when jobs[0]'s deadline passed, the message then reported through
+// KV_report_error), kRenderRefused when the input is unusable (nothing is
+// rendered then; the reason is reported).
 int KV_MultiProcRender(renderjob* jobs, int antialias);
 
 // The same with the bands' column ends given: band i covers columns

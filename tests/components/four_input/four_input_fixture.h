@@ -15,6 +15,7 @@
 
 #include "components/component_world.h"
 #include "engine/core/handler_messages.h"
+#include "engine/shading/colour_functions.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
@@ -30,6 +31,8 @@ struct FourInputNode {
 
     explicit FourInputNode(short type, short id, double pixelScale = 400.0) {
         prepare_component_world(world.get(), pixelScale);
+        // A new document's shading colours (background R 128, G 128, B 255).
+        std::copy(std::begin(kNewWorldShadingColours), std::end(kNewWorldShadingColours), world->shadingColours);
         node->world = world.get();
         node->tree = world.get();
         setFunc(node.get(), type, id, 0);
@@ -117,3 +120,40 @@ void expect_pair_cases(short type, const PairCase (&cases)[N]) {
         EXPECT_NEAR(o.b, c.b, 1e-12 * std::max(1.0, std::fabs(c.b)));
     }
 }
+
+// Cases over colours: packing flags of inputs 1..4 (a packed link, or a
+// scalar read from its first channel), three channels per input, the
+// outputs expected at every sample (to 1e−12 relative).
+inline constexpr int16_t P = 2;  // a packed link
+inline constexpr int16_t S = kInputVarying;
+#define G(v) {v, v, v}
+
+// Inputs 1..4 as three channels each (a scalar input reads its first),
+// their packing flags, and the three or four outputs expected.
+struct ColourCase {
+    short id;
+    double p1, p2, p3;
+    int16_t flag[4];
+    double in[4][3];
+    double out[4];
+    const char* what;
+};
+
+inline void expect_colour_cases(short type, int outputs, const ColourCase* cases, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const ColourCase& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "id " << c.id << ": " << c.what);
+        FourInputNode n(type, c.id);
+        n.set(c.p1, c.p2, c.p3);
+        for (int j = 0; j < 4; ++j) {
+            n.set_packing(j, c.flag[j]);
+            for (int ch = 0; ch < 3; ++ch) n.set_channel(j, ch, c.in[j][ch]);
+        }
+        n.eval();
+        for (int o = 0; o < outputs; ++o)
+            for (int k = 0; k < kBlock; ++k)
+                EXPECT_NEAR(n.node->lanes[0].outputs[o][k], c.out[o], 1e-12 * std::max(1.0, std::fabs(c.out[o])))
+                    << "output " << o + 1 << " sample " << k;
+    }
+}
+

@@ -75,6 +75,43 @@ const ExpectedRow kRows[] = {
     {kF42, 28, " Moebius(Z) + C ", {{"Angle ", -2 * kPi, 2 * kPi, 0, false}, {"Scale ", -4, 4, 1, false}, {"Imaginary ", -2 * kPi, 2 * kPi, 0, false}}, 12, 8, 0, 0, 0, 0, false, 0},
     {kF42, 29, " Complex power Z^n + C ", {{"n power exponent ", -8, 8, 0.5, false}}, 12, 8, 0, 0, 0, 0, false, 0},
     {kF42, 30, " Split Disk ", {{"Radius ", 0.25, 2 * kPi, 1, false}, {"Offset x ", -8, 8, 0, false}, {"Offset y ", -8, 8, 0, false}}, 12, 8, 0, 0, 0, 0, false, 0},
+    // f44 colour and alpha
+    {kF44, 0, " XYZ Scale", {{" Scale X ", -4, 4, 1, false}, {" Scale Y ", -4, 4, 1, false}, {" Scale Z ", -4, 4, 1, false}}, 18, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 3, " RGB * alpha", {{"Alpha contrast ", 0, 8, 1, false}, {"Highlights level ", 0, 2, 0, false}, {"Alpha level ", -4, 2, 0, false}}, 16, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 4, " Alpha Fade ", {{" Feather ", 0, 1, 0.5, false}, {" Amount ", -1, 1, 1, false}}, 18, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 5, " Alpha Shade", {{"Amount ", 0, 1, 0.5, false}, {"Alpha contrast ", 0, 4, 1, false}}, 16, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 6, " Smooth floor", {{"Floor level ", -16, 4, 0, false}, {"Roof level ", 0, 100, 2, false}, {"Smoothness ", 0, 4, 0.125, false}}, 18, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 7, " Alpha scale & offset", {{" Scale XYZ ", 0, 4, 1, false}, {" Scale w/alpha ", -4, 4, 1, false}, {" Offset w/alpha ", -4, 4, 0, false}}, 18, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 9, " XYZ Offset", {{"Offset x ", -32, 32, 0, false}, {"Offset y ", -32, 32, 0, false}, {"Offset z ", -32, 32, 0, false}}, 18, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 14, " Alpha gradient", {{"Amount % ", 0, 1, 0.5, false}, {"Gradient Scale X ", 0, 2, 1, false}, {"Gradient Offset ", -2, 2, 0, false}}, 18, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 15, " Contrast & offset", {{" Color contrast % ", 0, 2, 1, false}, {" Scale w/alpha ", -4, 8, 1, false}, {" Offset w/alpha ", -4, 4, 0, false}}, 18, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 18, " Trees Structures #", {{" N rotate ", 2, 20, 0, true}, {" Angle A ", 5, 120, 30, true}, {" Angle B ", 0, 60, 10, false}}, 18, 16, 1, 0, 2, 0, false, 0},
+    {kF43, 29, " w Space Distorts #", {{"Shift y ", 0, 8, 0, true}, {"Amount ", -2, 2, 0.5, false}}, 16, 14, 0, 0, 1, 0, false, 0},
+    // f43 colour and w compositing
+    {kF43, 0, " RGB Mix ", {{"A level ", 0, 2, 1, false}, {"B level ", 0, 2, 1, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 1, " RGB Multiply ", {{"A amount ", 0, 1, 0.5, false}, {"B offset ", 0, 1, 0.5, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 2, " RGB Alpha ", {{"A Threshold ", -1, 1, 0.5, false}, {"B Feather ", 0, 1, 0.5, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 3, " RGB Interpolate ", {{" Interpolate ", 0, 1, 0.5, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 5, " w Offset", {{"Offset x ", -4, 4, 0, false}, {"Offset y ", -4, 4, 0, false}, {"Offset z ", -4, 4, 0, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 6, " w Scale ", {{" Amount ", 0, 1, 1, false}, {" Floor ", -4, 1, 0, false}, {" Roof ", 1, 8, 2, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 7, " w Rotate", {{"Angle xy ", -2 * kPi, 2 * kPi, 0, false}, {"Angle xz ", -2 * kPi, 2 * kPi, 0, false}, {"Angle yz ", -2 * kPi, 2 * kPi, 0, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 24, " w Color Shift", {{"Hue w shift ", -6, 6, 1, false}, {"Lightness modulation % ", 0, 1, 0, false}, {"Saturation w shift ", -6, 6, 0, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 25, " w Color Fade ", {{" Feather ", 0, 1, 0.5, false}, {" Amount ", -1, 1, 1, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 31, " w Multiply ", {}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 32, " w Divide ", {}, 16, 14, 0, 0, 0, 0, false, 0},
+    // f43 packed compositing
+    {kF43, 4, " Packed Depth sort", {{" z offset", -16, 16, 0, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 10, " Packed RGB w Min", {}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 14, " Packed Alpha *w", {{"Threshold ", -1, 1, 0, false}, {"Feather ", 0, 1, 0.5, false}, {"Multiply w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 15, " Packed a*w alpha b", {{"Threshold ", -1, 1, 0, false}, {"Feather ", 0, 1, 0.5, false}, {"Multiply w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 16, " Packed (a+w) Alpha b", {{"Threshold ", -1, 1, 0, false}, {"Feather ", 0, 1, 0.5, false}, {"Add w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 17, " Packed Blend & Alpha", {{"Blend AB ", 0, 1, 0.5, false}, {"Threshold ", 0, 1, 0.5, false}, {"Feather ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 18, " Packed Add & Add *w", {{"Add B ", 0, 1, 0.5, false}, {"Add C ", 0, 1, 0.5, false}, {"Multiply w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 19, " Packed Add & Blend *w", {{"Add B ", 0, 1, 0.5, false}, {"Interpolate C ", 0, 1, 0.5, false}, {"Multiply w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 20, " Packed Add & Mul +w", {{"Add B ", 0, 1, 0.5, false}, {"Mul C ", 0, 1, 0.5, false}, {"Add w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 21, " Packed Mul & Add *w", {{"Mul B ", 0, 1, 0.5, false}, {"Add C ", 0, 1, 0.5, false}, {"Multiply w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 22, " Packed RGB w Min Blend", {{"B transparency ", 0, 1, 0, false}}, 1, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 23, " Packed Blend *w & Blend ", {{"Interpolate B ", 0, 1, 0.5, false}, {"Interpolate C ", 0, 1, 0.5, false}, {"Multiply w ", 0, 1, 0.5, false}}, 1, 14, 0, 0, 0, 0, false, 0},
 };
 
 }  // namespace
@@ -103,13 +140,23 @@ TEST(FourInputRows, UnknownIdsKeepTheirIdAndEvaluateAsTheFamilyDefault) {
         const char* name;
     };
     for (Case c : {Case{kF41, 10, " Random Mix"}, Case{kF41, 42, " Random Mix"}, Case{kF41, 4, " Random Mix"},
-                   Case{kF42, 32, " Complex add Z+C"}, Case{kF42, 100, " Complex add Z+C"}}) {
+                   Case{kF42, 32, " Complex add Z+C"}, Case{kF42, 100, " Complex add Z+C"},
+                   Case{kF43, 33, " RGB Mix "}, Case{kF43, 40, " RGB Mix "},
+                   Case{kF44, 19, " XYZ Scale"}, Case{kF44, 60, " XYZ Scale"}}) {
         SCOPED_TRACE(c.id);
         FourInputNode n(c.type, c.id);
         EXPECT_EQ(n.node->id, c.id);
         EXPECT_EQ(n.label(kMsgName), c.name);
-        EXPECT_STREQ(family_row(c.type == kF41 ? kF41Family : kF42Family, c.id).evalName,
-                     c.type == kF41 ? "f41_RndMix" : "f42_add");
+        struct Default {
+            short type;
+            const FamilyTable* family;
+            const char* eval;
+        };
+        for (Default d : {Default{kF41, &kF41Family, "f41_RndMix"}, Default{kF42, &kF42Family, "f42_add"},
+                          Default{kF43, &kF43Family, "f43_RGBmix"}, Default{kF44, &kF44Family, "f44_scale"}})
+            if (d.type == c.type) {
+                EXPECT_STREQ(family_row(*d.family, c.id).evalName, d.eval);
+            }
     }
 }
 

@@ -7,31 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "colour/pixel_buffer.h"
-#include "engine/evaluation/render_job.h"
+#include "components/band_split_render.h"
 #include "one_input_tree_fixture.h"
 
 namespace {
 
-struct Picture {
-    AccessPix p{};
-    Picture(unsigned w, unsigned h) { QZ_AllocateRenderBuffer(&p, w, h, 32); }
-    ~Picture() { QZ_DisposeAccessPix(&p); }
-    std::vector<uint8_t> bytes() const {
-        const uint8_t* b = static_cast<const uint8_t*>(p.base);
-        return {b, b + size_t(p.rowBytes) * p.height};
-    }
-};
-
-int render(sfuncSystem* w, AccessPix* p, const std::vector<uint16_t>& split = {}) {
-    renderjob jobs[kRenderJobs] = {};
-    SetUpRender(w, &jobs[0], nullptr, nullptr, nullptr);
-    jobs[0].picture = p;
-    findRenderMetrics(&jobs[0], 1);
-    w->structureChanged = 1;
-    if (split.empty()) return KV_MultiProcRender(jobs, 0);
-    return KV_MultiProcRenderSplit(jobs, 0, split.data(), int(split.size()));
-}
+using band_split::Picture;
+using band_split::render;
 
 struct LoopTree {
     OneInputTree t;

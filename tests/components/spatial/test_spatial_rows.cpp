@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "components/family_tables.h"
@@ -34,6 +35,8 @@ struct ExpectedRow {
 #define PHASE(lo, hi, d) {"Phase ", lo, hi, d, false}
 #define FREQ(lo, hi, d) {"Frequency ", lo, hi, d, false}
 #define P(label, lo, hi, d) {label, lo, hi, d, false}
+#define ROUGH(d) {"Roughness ", 0, 1, d, false}
+#define PHASE_AXIS(axis) {"Phase " axis " ", -16, 16, 0, false}
 
 const ExpectedRow kRows[] = {
     // Arithmetic, blends, waves, the packer and the holder
@@ -70,12 +73,71 @@ const ExpectedRow kRows[] = {
     {33, " 3D Random lines", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 32, 2)}, 14, 1, 0, 0, false, 0, 0},
 };
 
+#define ROT(d) {"Rotation ", -kPi, kPi, d, false}
+#define OFS(axis, lo, hi) {"Offset " axis " ", lo, hi, 0, false}
+
+// Family f32: inputs x, y, z (kind 10), outputs x', y' (kind 8).
+const ExpectedRow kF32Rows[] = {
+    // The default map and the arithmetic components
+    {0, " z Scale & Offset", {P("Displace x ", -32, 32, 0), P("Displace y ", -32, 32, 0), P("z Scale ", 0.0625, 4, 1)}, 10, 8, 0, 0, false, 0, 0},
+    {1, " z Weighted Multiply", {P("z Scale x ", -4, 4, 0), P("z Scale y ", -4, 4, 0), AMP(-2, 2, 0.25)}, 10, 8, 0, 0, false, 0, 0},
+    {22, " z Multiply x*z, y*z", {}, 10, 8, 0, 0, false, 0, 0},
+    {35, " z Divide x/z, y/z", {}, 10, 8, 0, 0, false, 0, 0},
+    {2, " Max(x y z), Min(x y z)", {}, 14, 8, 0, 0, false, 0, 0},
+    {24, " Min(x z), Min(y z)", {}, 14, 8, 0, 0, false, 0, 0},
+    {21, " Max(x z), Max(y z)", {PHASE_AXIS("x"), PHASE_AXIS("y"), PHASE_AXIS("z")}, 14, 8, 0, 0, false, 0, 0},
+    {7, " Complex inversion", {P("Scale ", -2, 2, 1), AMP(-2, 2, 1)}, 10, 8, 0, 0, false, 0, 0},
+    {11, " z Displace", {P("Displace x ", -4, 4, 1), P("Displace y ", -4, 4, 1), AMP(-2, 2, 1)}, 10, 8, 0, 0, false, 0, 0},
+    {43, " Revolution Space xz ", {P("Radius ", 0, 64, 4)}, 14, 8, 0, 0, false, 0, 0},
+    {25, " Gated Distance", {P("Threshold ", -2, 32, 8), P("Amplitude x ", 0.25, 4, 1), P("Amplitude y ", 0.25, 4, 1)}, 10, 8, 0, 0, false, 0, 0},
+    // Rotations and waves
+    {4, " z Rotate", {ROT(kPi / 2), OFS("x", -8, 8), OFS("y", -8, 8)}, 10, 8, 0, 0, false, 0, 0},
+    {26, " z Rotate & Scale", {ROT(0), P("Scale amount ", -1, 1, 0), PHASE(-32, 32, 0)}, 10, 8, 0, 0, false, 0, 0},
+    {37, " z Twirl", {P("Amount ", 0, 1, 0.5), OFS("x", -16, 16), OFS("y", -16, 16)}, 10, 8, 0, 0, false, 0, 0},
+    {5, " z Waves", {AMP(-2, 2, 0.5), PHASE(-8, 8, 0.75)}, 10, 8, 0, 0, false, 0, 0},
+    {3, " z Sin distort", {FREQ(-1, 1, 1), PHASE(-1, 1, 1), AMP(0, 0.5, 0.125)}, 10, 8, 0, 0, false, 0, 0},
+    {36, " z Sin warp (amp) ", {P("Amplitude x warp ", -6, 6, 0), P("Amplitude y warp ", -6, 6, 1), FREQ(-4 * kPi, 4 * kPi, 1)}, 10, 8, 0, 0, false, 0, 0},
+    {18, " z Ripples", {FREQ(0, 4, 1), AMP(0, 1, 0.25), PHASE(-16, 16, 0)}, 10, 8, 0, 0, false, 0, 0},
+    {17, " z Random waves", {FREQ(-2, 2, 1), AMP(0, 1, 0.25), PHASE(-16, 16, 0)}, 10, 8, 0, 0, false, 0, 0},
+    // Cell and bubble maps, the web and the wipe
+    {19, " z Facet space", {AMP(0.125, 2, 1), P("Delta size ", 0, 6, 3), FREQ(0, 8, 0.5)}, 10, 8, 0, 0, false, 0, 0},
+    {6, " Multi bubbles", {AMP(-2, 2, 1), PHASE(-8, 8, 1), P("Z Scale ", -2, 2, 1)}, 10, 8, 0, 0, false, 0, 0},
+    {9, " Multi inverse", {AMP(0, 1, 1), FREQ(0.0625, 1, 1), PHASE(-8, 8, 1)}, 10, 8, 0, 0, false, 0, 0},
+    {10, " Strange web", {P("Real ", -2, 2, 1), P("Imaginary ", -2, 2, 1), P("z Distort", -2, 2, 1)}, 10, 8, 0, 0, false, 0, 0},
+    {20, " z wipe", {P(" Threshold ", -6, 6, 1), P(" Distortion ", -1, 1, 0.5), FREQ(0.0625, 4, 1)}, 10, 8, 0, 0, false, 0, 0},
+    // Projections
+    {8, " Perspective Sym", {AMP(-2, 2, 1)}, 10, 8, 0, 0, false, 0, 0},
+    {12, " Perspective Clipped", {AMP(-2, 2, -0.25)}, 10, 8, 0, 0, false, 0, 0},
+    {13, " Parallel projection", {P("Angle xy ", -kPi, kPi, 0), P("Angle uz ", -kPi, kPi, 0)}, 14, 8, 0, 0, false, 0, 0},
+    {14, " Spherical projection", {P("Scale ", 0, 8, 1), P("Scale Y ", 0.25, 1, 0.5)}, 14, 8, 0, 0, false, 2, 0},
+    {38, " Spherical disk Tile", {AMP(0, 4, 1), P("Angle xz ", -2 * kPi, 2 * kPi, 0), P("Angle yz ", -2 * kPi, 2 * kPi, 0)}, 14, 8, 0, 0, false, 0, 0},
+    // Displacement fractals: option members start in mode 0 with range class 2
+    {33, " Ocean & Foam", {P(" Wave amp ", 0, 8, 2), P(" Wavelet amp ", 0, 2, 0.5), FREQ(0, 8, 1)}, 14, 1, 0, 0, false, 0, 0},
+    {32, " 3D fractal Bubbles", {AMP(0, 2, 1), ROUGH(0), FREQ(0, 16, 2)}, 14, 8, 2, 0, true, 0, 0},
+    {30, " Cliff Chaos displace", {AMP(0, 2, 1), ROUGH(0.5), FREQ(0, 16, 1)}, 14, 8, 2, 0, true, 0, 0},
+    {39, " z MultiFractal displace", {AMP(0, 2, 1), ROUGH(0.5), FREQ(0, 16, 1)}, 14, 8, 0, 0, true, 0, 0},
+    {40, " Rocky Fractal displace", {AMP(0, 2, 1), ROUGH(0.5), FREQ(0, 16, 1)}, 14, 8, 0, 0, true, 0, 0},
+    {34, " Balanced Ridged displace", {AMP(0, 2, 1), ROUGH(0.5), FREQ(0, 16, 1)}, 14, 8, 0, 0, true, 0, 0},
+    {29, " Silex Fractal displace", {AMP(0, 2, 1), ROUGH(0.5), FREQ(0, 16, 2)}, 14, 8, 0, 0, true, 0, 0},
+    {41, " z Multi Perlin random", {AMP(0, 2, 2), P("Octaves ", 1, 128, 1), FREQ(0, 16, 1)}, 14, 8, 0, 0, true, 0, 0},
+    {31, " Ridged Fractal displace", {AMP(0, 2, 1), ROUGH(0.25), FREQ(0, 16, 2)}, 14, 8, 2, 0, true, 0, 0},
+    {28, " MultiFractal displace", {AMP(0, 2, 1), ROUGH(0.5), FREQ(0, 16, 2)}, 14, 8, 2, 0, true, 0, 0},
+    {27, " Multi Perlin random", {AMP(0, 4, 1), P("Octaves ", 1, 128, 4), FREQ(0, 16, 2)}, 14, 8, 0, 0, true, 0, 0},
+    {23, " Random Fractal Space", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0, 4, 0.5)}, 14, 8, 0, 0, true, 0, 0},
+    {16, " Turbulence 3D ", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0.001, 16, 1)}, 14, 8, 0, 0, true, 0, 0},
+    {15, " Random 3D noise", {AMP(-2, 2, 1), FREQ(-2, 4, 1), PHASE(-32, 32, 0)}, 10, 8, 0, 0, false, 0, 0},
+    // The holder: Recursion = trunc(32b)
+    {127, "", {P("Blend ", 0, 1, 1), {"Recursion ", 0, 32, 0, true}}, 10, 8, 0, 0, false, 0, 0},
+};
+
 }  // namespace
 
-TEST(SpatialRows, NamesLabelsSliderMapsDefaultsAndMessageSixAreTheLibrarys) {
-    for (const ExpectedRow& e : kRows) {
-        SCOPED_TRACE(testing::Message() << "f31/" << e.id << " \"" << e.name << "\"");
-        SpatialNode n(kF31, e.id);
+namespace {
+
+void check_rows(short type, const ExpectedRow* rows, size_t count) {
+    for (const ExpectedRow& e : std::span(rows, count)) {
+        SCOPED_TRACE(testing::Message() << "f" << (type == kF31 ? 31 : 32) << "/" << e.id << " \"" << e.name << "\"");
+        SpatialNode n(type, e.id);
         gfunc* node = n.node.get();
         EXPECT_EQ(n.label(kMsgName), e.name);
         EXPECT_EQ(node->inputKind, e.inputKind);
@@ -114,4 +176,19 @@ TEST(SpatialRows, NamesLabelsSliderMapsDefaultsAndMessageSixAreTheLibrarys) {
             }
         }
     }
+}
+
+}  // namespace
+
+TEST(SpatialRows, NamesLabelsSliderMapsDefaultsAndMessageSixAreTheLibrarys) {
+    check_rows(kF31, kRows, std::size(kRows));
+}
+
+TEST(SpatialRows, TwoOutputRowsAreTheLibrarys) {
+    check_rows(kF32, kF32Rows, std::size(kF32Rows));
+    // The spherical projection's variant starts at 0.
+    SpatialNode n(kF32, 14);
+    n.node->componentFlag = 3;
+    SendHandlerMessage(n.node.get(), kMsgDefaults);
+    EXPECT_EQ(n.node->componentFlag, 0);
 }

@@ -11,6 +11,7 @@
 #include "components/family_tables.h"
 #include "components/four_input/f44_colorshift.h"
 #include "components/one_input/f11_components.h"
+#include "components/one_input/f1n_components.h"
 #include "components/one_input/f1n_shared_handlers.h"
 #include "components/spatial_colour/f34_random_verticals.h"
 #include "platform/app_infos.h"
@@ -56,6 +57,8 @@ const std::map<std::string, HandlerProc> kNamedHandlers = {
     {"f44_colorshift_handler", f44_colorshift_handler},   {"f34_RndVLines_handler", f34_RndVLines_handler},
     {"f11_memadd_handler", f11_memadd_handler},           {"f11_memdif_handler", f11_memdif_handler},
     {"f11_memfractadd_handler", f11_memfractadd_handler}, {"f11_Vsteps_handler", f11_Vsteps_handler},
+    {"f13_Constant_handler", f13_Constant_handler},       {"f14_Constant_handler", f14_Constant_handler},
+    {"f14_RndVLines_handler", f14_RndVLines_handler},
 };
 
 // Handler names that differ from the evaluation function's name plus "_handler".

@@ -11,6 +11,7 @@
 #include "platform/app_infos.h"
 #include "engine/eval_fixture.h"
 #include "engine/evaluation/render_job.h"
+#include "platform/error_report.h"
 
 using namespace evalfix;
 
@@ -229,7 +230,9 @@ TEST_F(RenderTest, BadInputRendersNothing) {
         jobs[0].picture = p;
         jobs[0].xStep = jobs[0].yStep = 0.1;
         w->structureChanged = 1;
+        KV_clear_error();
         EXPECT_EQ(KV_MultiProcRender(jobs, 0), kRenderRefused) << f;
+        EXPECT_NE(KV_last_error().find("not rendered: "), std::string::npos) << f;  // and says why
         EXPECT_EQ(jobs[0].columnEnd, 0) << f;
         EXPECT_EQ(w->structureChanged, 1) << f;  // not even prepared
         for (int i = 0; i < 64; ++i) ASSERT_EQ(static_cast<uint32_t*>(pic.p.base)[i], kSentinel) << f;
@@ -522,4 +525,66 @@ TEST_F(RenderTest, MetricsOnATableOfSizes) {
     const VideoFrameFormat empty{0, 480, 720, 480};
     MapRenderMetrics(&job, &empty, 720, 480);
     EXPECT_EQ(job.xStep, 7.0);
+}
+
+namespace {
+// A millisecond a block: a render of minutes for a deadline of milliseconds.
+void eval_slow(gfunc* n, short lane) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    eval_pattern(n, lane);
+}
+}  // namespace
+
+TEST_F(RenderTest, ADeadlineStopsEveryRenderPathAsAnAbortDoes) {
+    struct Case {
+        int depth, antialias, bands;
+    } cases[] = {{32, 0, 1}, {32, 0, 4}, {32, 1, 1}, {32, 1, 4}, {16, 0, 1}, {16, 0, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.depth) + " bits, antialias " + std::to_string(c.antialias) + ", " +
+                     std::to_string(c.bands) + " bands");
+        TestWorld w;
+        init_world(w.get());
+        add(w.get(), kF21, 1, 0, eval_slow);
+        KV_SetRenderBands(c.bands);
+        Picture pic(64, 200, c.depth);
+        renderjob jobs[kRenderJobs] = {};
+        SetUpRender(w.get(), &jobs[0], nullptr, nullptr, nullptr);
+        jobs[0].picture = &pic.p;
+        jobs[0].xStep = jobs[0].yStep = 0.5;
+        KV_SetRenderDeadline(&jobs[0], 0.02);
+        KV_clear_error();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(KV_MultiProcRender(jobs, c.antialias), kRenderDeadlinePassed);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(KV_last_error(), "stopped: the picture took longer than 0.02 s");
+        EXPECT_EQ(gAppInfos.abortWord.load(), kRenderDeadlinePassed);
+        // Every band stopped long before its last row.
+        const uint8_t* last = static_cast<const uint8_t*>(pic.p.base) + size_t(pic.p.rowBytes) * 199;
+        for (int x = 0; x < 64; ++x) {
+            if (c.depth == 32) ASSERT_EQ(reinterpret_cast<const uint32_t*>(last)[x], kSentinel) << x;
+            else ASSERT_EQ(reinterpret_cast<const uint16_t*>(last)[x], kSentinel16) << x;
+        }
+    }
+}
+
+TEST_F(RenderTest, AFarDeadlineChangesNothingAndCanBeRemoved) {
+    TestWorld w;
+    build_pattern_tree(w.get());
+    KV_SetRenderBands(3);
+    Picture plain(48, 20, 32), timed(48, 20, 32);
+    ASSERT_EQ(render(w.get(), &plain.p, 1), kRenderFinished);
+    renderjob jobs[kRenderJobs] = {};
+    SetUpRender(w.get(), &jobs[0], nullptr, nullptr, nullptr);
+    jobs[0].picture = &timed.p;
+    findRenderMetrics(&jobs[0], 1);
+    w->structureChanged = 1;
+    KV_SetRenderDeadline(&jobs[0], 3600);
+    EXPECT_EQ(jobs[0].deadlineSeconds, 3600);
+    ASSERT_EQ(KV_MultiProcRender(jobs, 1), kRenderFinished);
+    EXPECT_EQ(timed.bytes(), plain.bytes());
+    for (double none : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
+        KV_SetRenderDeadline(&jobs[0], 3600);
+        KV_SetRenderDeadline(&jobs[0], none);
+        EXPECT_EQ(jobs[0].deadline, std::chrono::steady_clock::time_point{}) << none;
+    }
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "colour/picture_files.h"
 #include "colour/picture_fixture.h"
 #include "colour/pixel_buffer.h"
 #include "colour/png_decoding.h"
@@ -18,6 +19,7 @@
 #include "engine/default_world_fixture.h"
 #include "engine/evaluation/evaluation_preparation.h"
 #include "engine/evaluation/render_entry.h"
+#include "platform/error_report.h"
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
 
@@ -348,6 +350,46 @@ TEST(RenderEntry, RenderToFileReportsWhetherItWrote) {
     EXPECT_EQ(Korvane_RenderToFile(&none, empty, w.get(), &written), kRenderRefused);
     EXPECT_FALSE(written);
     EXPECT_FALSE(std::filesystem::exists(folder.file("none.png")));
+    // Nor does a render stopped by its deadline, passed before the first row ends.
+    ASSERT_EQ(Korvane_SetUpQuartzRender(nullptr, jobs, w.get(), Rect{0, 0, 24, 40}, 40, 24, &picture), 1);
+    KV_SetRenderDeadline(&jobs[0], 1e-9);
+    const frefinfos late = file_in(folder.path().string(), "late.png", fourcc("PNGf"));
+    written = true;
+    EXPECT_EQ(Korvane_RenderToFile(&late, jobs, w.get(), &written), kRenderDeadlinePassed);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("late.png")));
+    QZ_DisposeAccessPix(&picture);
+}
+
+TEST(RenderEntry, PicturesTooLargeForTheirFormatAreRefusedWithTheReason) {
+    // Checked from the sizes alone: no picture of that size is ever allocated.
+    const struct {
+        OSType type;
+        bool heights;
+        int64_t w, h;
+        bool refused;
+    } cases[] = {
+        {fourcc("PNGf"), false, 32767, 16000, false}, {fourcc("PNGf"), false, 32768, 10, true},
+        {fourcc("JPEG"), false, 10, 40000, true},     {fourcc("TIFF"), false, 65535, 1, true},
+        {fourcc("PDF "), false, 33000, 33000, true},  {fourcc("PNGf"), true, 65535, 100, false},
+        {0, true, 65535, 16000, false},               {fourcc("PNGf"), false, 0, 10, true},
+    };
+    for (const auto& c : cases) {
+        const std::string why = picture_size_refusal(c.type, c.heights, c.w, c.h);
+        EXPECT_EQ(!why.empty(), c.refused) << c.w << " x " << c.h << ": " << why;
+        if (c.refused && c.w > 0) {
+            EXPECT_NE(why.find("32767"), std::string::npos) << why;
+        }
+    }
+    // The writer names the cause when asked to write one anyway.
+    defworld::DefaultWorld w;
+    TempFolder folder;
+    std::vector<uint32_t> row(40000);
+    AccessPix wide{row.data(), 4 * 40000, 40000, 1, 32, 0, 0, 0, nullptr};
+    const frefinfos png = file_in(folder.path().string(), "wide.png", fourcc("PNGf"));
+    KV_clear_error();
+    EXPECT_EQ(Korvane_WritePicture(&png, &wide, w.get()), 0);
+    EXPECT_NE(KV_last_error().find("32767"), std::string::npos) << KV_last_error();
 }
 
 TEST(RenderEntry, FrameAtATimeIsPreparedAsThePlayersDo) {

@@ -1,0 +1,35 @@
+// A tree of bound components in a test world, rendered into a small picture
+// with a given number of bands (each band in its own lane): the bytes of the
+// picture, for comparing band counts and runs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "components/band_split_render.h"
+#include "engine/core/registry.h"
+#include "engine/eval_fixture.h"
+
+// A node of the world's tree bound to (type, id), with its fathers and selectors.
+inline gfunc* bound_component(sfuncSystem* w, short type, short id, uint8_t level, std::initializer_list<gfunc*> fathers,
+                              std::initializer_list<int16_t> selectors) {
+    gfunc* n = evalfix::add(w, type, id, level, nullptr);
+    n->world = w;
+    n->tree = w;
+    setFunc(n, type, id, 0);
+    int i = 0;
+    for (gfunc* f : fathers) n->fathers[i++] = f;
+    i = 0;
+    for (int16_t s : selectors) n->selectors[i++] = s;
+    return n;
+}
+
+// Renders the world's tree into a 96 × 40 picture with the given band count.
+inline std::vector<uint8_t> render_bands(sfuncSystem* w, int bands) {
+    band_split::Picture picture(96, 40);
+    KV_SetRenderBands(bands);
+    EXPECT_EQ(band_split::render(w, &picture.p), kRenderFinished);
+    return picture.bytes();
+}
