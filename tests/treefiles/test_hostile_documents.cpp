@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string fixture(const std::string& name) { return std::string(KORVANE_TEST_FIXTURES) + "/documents/" + name; }
+std::string fixture(const std::string& name) { return std::string(KORVANE_TEST_FIXTURES) + "/hostile/" + name; }
 
 std::vector<uint8_t> bytes_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
