@@ -1,4 +1,5 @@
 #include "edit_tool.h"
+#include "tool_documents.h"
 
 #include <charconv>
 #include <cstdio>
@@ -92,20 +93,8 @@ int edit_tool_main(int argc, char** argv) {
         std::fprintf(stderr, "korvane-edit: %s\n%s\n", error.c_str(), edit_tool_usage());
         return kEditExitUsage;
     }
-    static StderrMessageBoxes boxes;
-    SetMessageBoxes(&boxes);
-    InitMovieToolbox();
-    sfuncSystem* world = Korvane_StartUp(ProgramKind::kKorvane, 7778, nullptr);
-    if (!o.document.empty()) {
-        KV_clear_error();
-        const FSRef document{fs::absolute(o.document).string()};
-        if (arb_READ(world, &document, 1, 1, nullptr) != 1) {
-            const std::string& why = KV_last_error();
-            std::fprintf(stderr, "korvane-edit: cannot read the document '%s'%s%s\n", o.document.c_str(),
-                         why.empty() ? "" : ": ", why.c_str());
-            return kEditExitRefused;
-        }
-    }
+    sfuncSystem* world = start_tool_world(7778);
+    if (!o.document.empty() && !read_tool_document(world, o.document, "korvane-edit")) return kEditExitRefused;
     const auto node_at = [&](int index) -> gfunc* {
         return index >= 0 && index < world->count ? &world->nodes[index] : nullptr;
     };

@@ -1,4 +1,5 @@
 #include "render_tool.h"
+#include "tool_documents.h"
 
 #include <algorithm>
 #include <atomic>
@@ -163,16 +164,6 @@ std::string render_tool_version() {
            " to " + std::to_string(kLastDocumentVersion) + ")\n";
 }
 
-bool looks_like_document(const std::string& path) {
-    // Opened without blocking: a pipe in the document's place is left to the
-    // reader, which refuses it.
-    std::vector<uint8_t> head;
-    if (!read_regular_file(path, 2, &head, true)) return true;
-    if (head.size() < 2) return false;
-    const int version = int16_t(head[0] << 8 | head[1]);
-    return version >= 1 && version <= kLastDocumentVersion;
-}
-
 void RenderProgress::report(int percent) {
     if (percent == last_) return;
     last_ = percent;
@@ -325,13 +316,6 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world) {
     return kExitOk;
 }
 
-void print_render_tool_warnings() {
-    for (const KVWarning& w : KV_take_warnings()) {
-        if (w.count > 1) std::fprintf(stderr, "korvane-render: warning: %s (%d times)\n", w.message.c_str(), w.count);
-        else std::fprintf(stderr, "korvane-render: warning: %s\n", w.message.c_str());
-    }
-}
-
 int render_tool_main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 0));
     RenderToolOptions options;
@@ -344,31 +328,12 @@ int render_tool_main(int argc, char** argv) {
         std::fputs(options.help ? render_tool_help().c_str() : render_tool_version().c_str(), stdout);
         return kExitOk;
     }
-    // A file of another kind would otherwise be named by its first bytes as
-    // a document from some unreadable version.
     if (!options.document.empty() && !looks_like_document(options.document)) {
         std::fprintf(stderr, "korvane-render: cannot read '%s': not a Korvane document\n", options.document.c_str());
         return kExitFailure;
     }
     install_render_tool_interrupt();
-    static StderrMessageBoxes boxes;
-    SetMessageBoxes(&boxes);
-    InitMovieToolbox();
-    sfuncSystem* world = Korvane_StartUp(ProgramKind::kKorvane, options.seed, nullptr);
-    if (!options.document.empty()) {
-        KV_clear_error();
-        KV_take_warnings();
-        const FSRef document{fs::absolute(options.document).string()};
-        const int read = arb_READ(world, &document, 1, 1, nullptr);
-        // The render goes on after repairs, but the user must know the
-        // picture is not quite the document's.
-        print_render_tool_warnings();
-        if (read != 1) {
-            const std::string& why = KV_last_error();
-            std::fprintf(stderr, "korvane-render: cannot read the document '%s'%s%s\n", options.document.c_str(),
-                         why.empty() ? "" : ": ", why.c_str());
-            return kExitFailure;
-        }
-    }
+    sfuncSystem* world = start_tool_world(options.seed);
+    if (!options.document.empty() && !read_tool_document(world, options.document, "korvane-render")) return kExitFailure;
     return run_render_tool(options, world);
 }

@@ -3,6 +3,8 @@
 // apart from main, so the tests can drive them.
 #pragma once
 
+#include "tool_documents.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,11 +46,6 @@ std::string render_tool_help();
 // What --version prints: the program's version and the document versions it reads.
 std::string render_tool_version();
 
-// True when the file's first bytes can begin a document of some version of
-// the program (a version number 1 to the latest); false when they cannot,
-// or the file is shorter than the version field. A file that cannot be
-// opened gives true: the reader reports that itself.
-bool looks_like_document(const std::string& path);
 
 // Progress of a render on a stream (stderr): on a terminal one line that
 // rewrites itself with a carriage return; otherwise a plain line for every
@@ -76,9 +73,6 @@ void install_render_tool_interrupt();
 // nothing and returns kExitTimedOut. Returns the exit code.
 int run_render_tool(const RenderToolOptions& options, sfuncSystem* world);
 
-// Prints the warnings gathered since they were last taken (what the reader
-// repaired or left out) on stderr, one line each.
-void print_render_tool_warnings();
 
 // The whole tool: arguments, start-up, run. Returns the exit code.
 int render_tool_main(int argc, char** argv);

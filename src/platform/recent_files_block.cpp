@@ -11,6 +11,9 @@ namespace {
 
 constexpr size_t kType = 0, kState = 4, kFlag = 6, kFolderFlag = 7, kName = 8, kFolderRef = 264;
 constexpr size_t kNameBytes = 256, kFolderRefBytes = 80;
+// The fields are read and written in order; their offsets stand here as the
+// record's map and are checked to follow one another.
+static_assert(kType < kState && kState < kFlag && kFlag < kFolderFlag && kFolderFlag < kName);
 
 bool valid_utf8(const std::string& s) {
     size_t i = 0;
