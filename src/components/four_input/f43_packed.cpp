@@ -87,6 +87,21 @@ inline void plain_weight_if(bool have, double w, double p, vec3& s) {
     if (have && w < gINFINITY) s = plain_weight(s, p, w);
 }
 
+// The packed multiply: a moved by p towards a·b (channels in units of 4).
+inline vec3 multiply_towards(const vec3& a, const vec3& b, double p) {
+    return vec3{a.x + p * (a.x * b.x / 4.0 - a.x), a.y + p * (a.y * b.y / 4.0 - a.y),
+                a.z + p * (a.z * b.z / 4.0 - a.z)};
+}
+
+// The C step of a composite: C alone when nothing came before, else f(S, C);
+// an empty C changes nothing.
+template <typename F>
+inline void step_towards_c(const vec3& cc, bool& have, vec3& s, F f) {
+    if (colour_empty(cc)) return;
+    s = have ? f(s, cc) : cc;
+    have = true;
+}
+
 struct PackedMulAlphaWork {
     double t, f, tf;  // T = 8·p1, F = max(8·p2, 0.005), T + F
 };
@@ -268,13 +283,8 @@ void f43_packedaddmul_add(gfunc* node, short lane) {
         const Colours c = colours_ab(node, lane, k);
         vec3 s{};
         bool have = sum_ab(c, p1, s);
-        const vec3 cc = present_or_empty_colour(node, lane, 2, k);
-        if (!colour_empty(cc)) {
-            s = have ? vec3{s.x + p2 * (s.x * cc.x / 4.0 - s.x), s.y + p2 * (s.y * cc.y / 4.0 - s.y),
-                            s.z + p2 * (s.z * cc.z / 4.0 - s.z)}
-                     : cc;
-            have = true;
-        }
+        step_towards_c(present_or_empty_colour(node, lane, 2, k), have, s,
+                       [p2](const vec3& a, const vec3& b) { return multiply_towards(a, b, p2); });
         const double w = scalar_or_empty(node, lane, 3, k);
         if (p3 > 0.0 && have && w < gINFINITY) s = add(s, {p3 * w, p3 * w, p3 * w});
         present = have;
@@ -288,10 +298,7 @@ void f43_packedmuladd_mul(gfunc* node, short lane) {
     four_input_colour_loop(node, lane, [&](int k, bool& present) {
         const Colours c = colours_ab(node, lane, k);
         vec3 s{};
-        const auto times = [p1](const vec3& a, const vec3& b) {
-            return vec3{a.x + p1 * (a.x * b.x / 4.0 - a.x), a.y + p1 * (a.y * b.y / 4.0 - a.y),
-                        a.z + p1 * (a.z * b.z / 4.0 - a.z)};
-        };
+        const auto times = [p1](const vec3& a, const vec3& b) { return multiply_towards(a, b, p1); };
         const bool have = add_scaled_c(present_or_empty_colour(node, lane, 2, k), p2, first_step(c, times, c.b, s), s);
         plain_weight_if(have, scalar_or_empty(node, lane, 3, k), p3, s);
         present = have;
@@ -308,11 +315,8 @@ void f43_packedblend(gfunc* node, short lane) {
         const auto blend = [p1](const vec3& a, const vec3& b) { return lerp(a, b, p1); };
         bool have = first_step(c, blend, scale(c.b, p1), s);
         plain_weight_if(have, scalar_or_empty(node, lane, 3, k), p3, s);
-        const vec3 cc = present_or_empty_colour(node, lane, 2, k);
-        if (!colour_empty(cc)) {
-            s = have ? lerp(s, cc, p2) : cc;
-            have = true;
-        }
+        step_towards_c(present_or_empty_colour(node, lane, 2, k), have, s,
+                       [p2](const vec3& a, const vec3& b) { return lerp(a, b, p2); });
         present = have;
         return s;
     });
