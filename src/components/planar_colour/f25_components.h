@@ -49,6 +49,9 @@ struct F25RingWork {
     double colour[3];      // Fractal Ring: document colour 1, 0..255
     int n;                 // circles per ring, 2..16
 };
+struct F25MoebiusInversionsWork {
+    Complex D, A, B, E;  // z -> (D·z + A)/(B·z + E), D·E − A·B = 1
+};
 struct F25MoebiusDiskWork {
     double rd;       // the disk radius
     double scale;    // 4/|q|

@@ -317,14 +317,15 @@ void f25_InversionRingIO(gfunc* node, short lane) {
             // Into the ring from inside (the centre itself has no image) or
             // from outside, else through the ring-1 circle that holds it.
             const double q = X * X + Y * Y;
-            if (invert_inside(0.0, 0.0, w.inner2, &X, &Y)) {
-            } else if (q > w.outer2) {
-                const double f = w.outer2 / q;
-                X *= f;
-                Y *= f;
-            } else {
-                for (int i = 0; i < n; ++i)
-                    if (invert_inside(circles[i].x, circles[i].y, w.r2, &X, &Y)) break;
+            if (!invert_inside(0.0, 0.0, w.inner2, &X, &Y)) {
+                if (q > w.outer2) {
+                    const double f = w.outer2 / q;
+                    X *= f;
+                    Y *= f;
+                } else {
+                    for (int i = 0; i < n; ++i)
+                        if (invert_inside(circles[i].x, circles[i].y, w.r2, &X, &Y)) break;
+                }
             }
             if (j >= J) break;
         }
@@ -346,14 +347,16 @@ void f25_InversionRingIO_hook(gfunc* node, short message, double*, double*, doub
     CreateCircleRing(static_cast<short>(n), circles, phase, 1.0, &inner, nullptr, &outer);
     // Rings 2 and 3: circles crossing ring 1 at right angles, inside and
     // outside. With two circles in ring 1 the three base points lie on one
-    // line and no such circle exists: OrthoCircle leaves radius 0, so rings
-    // 2 and 3 hold no point.
-    const vec3 inside = {0.0, 0.0, inner}, outside = {0.0, 0.0, outer};
-    vec3 o{};
-    OrthoCircle(&circles[0], &circles[1], &inside, &o);
-    place_ring(circles + n, n, phase, std::sqrt(o.x * o.x + o.y * o.y), o.z);
-    OrthoCircle(&circles[0], &circles[1], &outside, &o);
-    place_ring(circles + 2 * n, n, phase, std::sqrt(o.x * o.x + o.y * o.y), o.z);
+    // line and no such circle exists: rings 2 and 3 stay zero-filled, radius
+    // 0, and hold no point.
+    if (n >= 3) {
+        const vec3 inside = {0.0, 0.0, inner}, outside = {0.0, 0.0, outer};
+        vec3 o{};
+        OrthoCircle(&circles[0], &circles[1], &inside, &o);
+        place_ring(circles + n, n, phase, std::sqrt(o.x * o.x + o.y * o.y), o.z);
+        OrthoCircle(&circles[0], &circles[1], &outside, &o);
+        place_ring(circles + 2 * n, n, phase, std::sqrt(o.x * o.x + o.y * o.y), o.z);
+    }
     for (int i = 0; i < 3 * n; ++i) circles[i].z *= std::fabs(circles[i].z);
     w->r2 = circles[0].z;
     w->inner2 = inner * inner;

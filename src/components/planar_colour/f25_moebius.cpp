@@ -13,9 +13,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-struct InversionsWork {
-    Complex D, A, B, E;
-};
 struct SpiralWork {
     Complex a, b, g;
     double colour[3];  // document colour 1, 0..255
@@ -53,7 +50,7 @@ void store_point_and_colour(double* o, Complex z, const double* rgb, double k) {
 // circle whenever it enters the unit disk; the colour sums how deep and how
 // late it went in.
 void f25_DinvMoebius(gfunc* node, short lane) {
-    const InversionsWork w = *work_as<InversionsWork>(node);
+    const F25MoebiusInversionsWork w = *work_as<F25MoebiusInversionsWork>(node);
     const int n = recursion_count(node->params[2], 0, kMoebiusInversionsMaxRecursion);
     f25_loop(node, lane, PlanarTest::kNone, [&](double x, double y, double* o) {
         Complex z{x, y};
@@ -84,7 +81,7 @@ void f25_DinvMoebius_hook(gfunc* node, short message, double*, double*, double* 
         // Recursion as a 16-bit whole number.
         node->params[2] = sat_trunc_i16(128.0 * *c);
     } else if (message == kMsgPrepare) {
-        InversionsWork* w = work_as<InversionsWork>(node);
+        F25MoebiusInversionsWork* w = work_as<F25MoebiusInversionsWork>(node);
         w->E = {std::cos(kPi / 8), -std::sin(kPi / 8)};
         w->A = c_scale(w->E, 2.0);
         w->B = {node->params[0], node->params[1]};
