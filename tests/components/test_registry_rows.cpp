@@ -638,7 +638,8 @@ TEST(WholeRegistry, AnyParametersAreSafeToPrepareAndEvaluate) {
 // ---------------------------------------------------------------------------
 // The two-input families: x and y of the sweep in every pairing, parameters
 // at their defaults and slider ends per option mode, under the pixel scale
-// of a tiny and of a huge render, with the lanes' default octave settings.
+// of a tiny and of a huge render, with the lanes' default octave settings
+// (and at the defaults with no octaves and with the most a lane runs).
 
 namespace {
 
@@ -715,11 +716,17 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
             SCOPED_TRACE(row->evalName);
             auto node = bound(w.get(), f->shape->type, row->id);
             const NonFiniteRule rule = non_finite_rule(f->shape->type, row->id);
-            for (double scale : {0.01, 1e7}) {
-                for (LaneRecord& lane : w->lanes) lane.pixelScale = scale;
+            // The lanes' 16 octaves under both pixel scales; no octaves and
+            // the most a lane runs (200) at the defaults under the tiny one.
+            for (auto [scale, octaves] : {std::pair{0.01, 16}, std::pair{1e7, 16}, std::pair{0.01, 0}, std::pair{0.01, 200}}) {
+                for (LaneRecord& lane : w->lanes) {
+                    lane.pixelScale = scale;
+                    lane.fractal.octaves = static_cast<int16_t>(octaves);
+                }
                 for_each_setting(node.get(), [&](int mode, int setting) {
-                    SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", option mode " << mode
-                                                    << ", setting " << setting);
+                    if (octaves != 16 && setting != 0) return;
+                    SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", octaves " << octaves
+                                                    << ", option mode " << mode << ", setting " << setting);
                     const short lane = static_cast<short>((row->id + setting) % kLanes);
                     for (double x : kSweepInputs) {
                         for (double y : kSweepInputs) {

@@ -1,4 +1,4 @@
-// The f21, f22, f23 and f24 components built so far as their descriptions list them:
+// The f21, f22, f23, f24 and f25 components built so far as their descriptions list them:
 // names, labels, slider ranges, defaults, whole-number parameters and what
 // message 6 sets. Typed from the descriptions, never from the code's table,
 // and checked through the handler messages.
@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "components/expected_params.h"
 #include "components/family_tables.h"
@@ -130,6 +131,21 @@ const ExpectedRow kRows[] = {
     {kF22, 35, " Serpiensky tiles", {AMP(0, 8, 2), {"Offset ", -4, 4, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8, 8},
     {kF22, 54, " Mirror", {{"Rotation ", -2 * kPi, 2 * kPi, 0, false}, OFFX(-32, 32), OFFY(-32, 32)}, 4, 0, false, 8, 8},
     {kF22, 55, " Orthogonal Mirror tiles", {SCALE(0, 32, 4), {"Scale Y ", 0, 2, 1, false}}, 0, 0, false, 8, 8},
+    // f25 disk inversions, rings and the holder
+    {kF25, 0, " Outer Disk Mirror ", {{"Inversion Radius ", 0, 8, 2, false}, OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8, 13},
+    {kF25, 9, " Disk Inversion", {{"Inversion Radius ", 0, 8, 1, false}, OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8, 13},
+    {kF25, 8, " Mirror", {{"Rotation ", -2 * kPi, 2 * kPi, 0, false}, OFFX(-32, 32), OFFY(-32, 32)}, 4, 0, false, 8, 13},
+    {kF25, 18, " Mirror", {{"Rotation ", -2 * kPi, 2 * kPi, 0, false}, OFFX(-32, 32), OFFY(-32, 32)}, 4, 0, false, 8, 13},
+    {kF25, 15, " Soddy Inversions", {{"Radius ", 0, 8, 1, false}, OFFX(-4, 4), OFFY(-4, 4)}, 0, 0, false, 8, 13},
+    {kF25, 16, " O Soddy Inversions", {{"Radius ", 0, 8, 1, false}, OFFX(-4, 4), OFFY(-4, 4)}, 0, 0, false, 8, 13},
+    {kF25, 13, " Inversion Ring", {{"Radius ", 0.0625, 12, 2, false}, {"Tile # ", 2, 16, 4, true}, OFFY(-8, 8)}, 0, 0, false, 8, 13},
+    {kF25, 14, " Fractal Ring", {{"Radius ", 0.0625, 12, 1, false}, {"Tile # ", 2, 16, 4, true}, {"Recursion ", 0, 64, 8, true}}, 0, 0, false, 8, 13},
+    {kF25, 127, "", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 64, 0, true}}, 0, 0, false, 8, 13},
+    // f25 Moebius maps
+    {kF25, 2, " Moebius Inversions", {{"Real part ", -0.5, 0.5, -0.021, false}, {"Imaginary part ", -0.5, 0.5, -0.0285, false}, {"Recursion ", 0, 128, 32, true}}, 0, 0, false, 8, 13},
+    {kF25, 4, " Disk Inversion Spiral", {{"Rotation ", -kPi, kPi, 1.0471, false}, SCALE(0.25, 2, 1.206), {"Recursion ", 1, 256, 16, true}}, 0, 0, false, 8, 13},
+    {kF25, 5, " Moebius Disk ", {{"Circle Size % ", 0, 1, 0.98, false}, {"k rotate ", 0, 12, 3.912, false}, {"k tiles # ", 3, 48, 12, false}}, 0, 0, false, 8, 13},
+    {kF25, 24, " Moebius Balls ", {{"Ball Size % ", 0, 1, 0.33, false}, {"k rotate ", -kPi, kPi, 0.3490658503988659, false}, {"k scale ", 0.5, 2, 0.954, false}}, 0, 0, false, 8, 13},
 };
 
 }  // namespace
@@ -169,7 +185,7 @@ TEST(PlanarRows, UnknownF23IdsBindThePictureInputAndKeepTheirId) {
     }
 }
 
-TEST(PlanarRows, F22ParameterOneRangesFollowTheOptionMode) {
+TEST(PlanarRows, MirrorParameterOneRangesFollowTheOptionMode) {
     constexpr double kTau = 2 * 3.141592653589793;
     struct Case {
         short id;
@@ -180,10 +196,11 @@ TEST(PlanarRows, F22ParameterOneRangesFollowTheOptionMode) {
         {2, 0, -16, 16}, {2, 1, -128, 128}, {2, 2, -180, 180},            // Scale & Offset
         {3, 0, -kTau, kTau}, {3, 1, -180, 180}, {3, 2, -kTau, kTau},  // Rotate A
         {54, 0, -kTau, kTau}, {54, 1, -180, 180},                     // Mirror
+        {-8, 0, -kTau, kTau}, {-8, 1, -180, 180},                     // f25's Mirror (family f25)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " mode " << int(c.mode));
-        PlanarNode n(kF22, c.id);
+        PlanarNode n(c.id < 0 ? kF25 : kF22, static_cast<short>(c.id < 0 ? -c.id : c.id));
         n.node->optionMode = c.mode;
         double min[kParams], max[kParams];
         arb_findparamrange(n.node.get(), min, max);
@@ -198,10 +215,11 @@ TEST(PlanarRows, F22ParameterOneRangesFollowTheOptionMode) {
     }
 }
 
-TEST(PlanarRows, F22MessageSixMakesANonZeroOptionModeOne) {
-    for (short id : {short(2), short(3), short(54), short(kHolderId)}) {
+TEST(PlanarRows, MessageSixMakesANonZeroOptionModeOne) {
+    const std::pair<short, short> rows[] = {{kF22, 2}, {kF22, 3}, {kF22, 54}, {kF22, kHolderId}, {kF25, 8}};
+    for (auto [type, id] : rows) {
         for (uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(7)}) {
-            PlanarNode n(kF22, id);
+            PlanarNode n(type, id);
             n.node->optionMode = mode;
             SendHandlerMessage(n.node.get(), kMsgDefaults);
             EXPECT_EQ(n.node->optionMode, mode ? 1 : 0) << id << " mode " << int(mode);
@@ -219,6 +237,29 @@ TEST(PlanarRows, F22WholeNumberParametersFromTheSlider) {
     for (Case c : {Case{32, 0, 0.0, 1}, Case{32, 0, 0.99, 17}, Case{32, 0, 1.0, 18}, Case{kHolderId, 1, 0.999, 127},
                    Case{kHolderId, 1, 1.0, 128}}) {
         PlanarNode n(kF22, c.id);
+        double s[kParams] = {0.5, 0.5, 0.5};
+        s[c.k] = c.s;
+        SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &s[0], &s[1], &s[2]);
+        EXPECT_EQ(n.node->params[c.k], c.p) << c.id << " at " << c.s;
+    }
+}
+
+TEST(PlanarRows, F25WholeNumberParametersFromTheSlider) {
+    struct Case {
+        short id;
+        int k;
+        double s, p;
+    };
+    // Tile #: trunc(14·s + 2); Fractal Ring's Recursion trunc(64·s); Moebius
+    // Inversions' trunc(128·s); the Spiral's trunc(255·s + 1); the holder's
+    // Iterations trunc(64·s); k tiles # is not rounded.
+    const Case cases[] = {
+        {13, 1, 0.0, 2},     {13, 1, 0.99, 15},  {13, 1, 1.0, 16},     {14, 1, 0.5, 9},  {14, 2, 0.999, 63},
+        {14, 2, 1.0, 64},    {2, 2, 0.999, 127}, {2, 2, 1.0, 128},     {4, 2, 0.0, 1},   {4, 2, 0.999, 255},
+        {4, 2, 1.0, 256},    {kHolderId, 1, 0.999, 63}, {kHolderId, 1, 1.0, 64}, {5, 2, 0.5, 25.5},
+    };
+    for (Case c : cases) {
+        PlanarNode n(kF25, c.id);
         double s[kParams] = {0.5, 0.5, 0.5};
         s[c.k] = c.s;
         SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &s[0], &s[1], &s[2]);
