@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/component_memory.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
@@ -43,6 +44,17 @@ std::string display_name(gfunc* node) {
     const uint8_t* b = node->world->labelBuffer;
     return std::string(reinterpret_cast<const char*>(b + 1), b[0]);
 }
+
+// A node that frees the memory its component allocated (the rings' circle
+// tables) when it goes, as the tree services do before a node is cleared.
+struct FreeComponentMemory {
+    void operator()(gfunc* node) const {
+        free_component_memory(node);
+        delete node;
+    }
+};
+using OwnedNode = std::unique_ptr<gfunc, FreeComponentMemory>;
+OwnedNode new_node() { return OwnedNode(new gfunc()); }
 
 bool finite_or_empty(double v) { return std::isfinite(v) || v == gINFINITY; }
 
@@ -154,7 +166,7 @@ TEST(WholeRegistry, EveryRowEvaluatesItsOwnLaneOnly) {
     for (const FamilyTable* f : all_families()) {
         for (const ComponentRow* row : rows_of(*f)) {
             SCOPED_TRACE(row->evalName);
-            auto node = std::make_unique<gfunc>();
+            auto node = new_node();
             node->world = world.get();
             node->tree = world.get();
             setFunc(node.get(), f->shape->type, row->id, 0);
@@ -421,8 +433,8 @@ struct BuiltWorld {
     sfuncSystem* operator->() { return world.get(); }
 };
 
-std::unique_ptr<gfunc> bound(sfuncSystem* world, short type, short id) {
-    auto node = std::make_unique<gfunc>();
+OwnedNode bound(sfuncSystem* world, short type, short id) {
+    OwnedNode node = new_node();
     node->world = world;
     node->tree = world;
     setFunc(node.get(), type, id, 0);
