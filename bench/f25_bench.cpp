@@ -1,11 +1,11 @@
 // f25 components through their node's evaluation function, block by block
-// over rows of samples, against the same helper calls written inline over
-// the same points, in the same run: " Fractal Ring" at its defaults and
-// " Moebius Balls " at the lane's 16 octaves.
+// over rows of samples, against a plain loop calling the same per-point
+// helper over the same points, in the same run: " Fractal Ring" at its
+// defaults and " Moebius Balls " at the lane's 16 octaves. The ratio is the
+// cost of the node's block frame (empty tests, output copies).
 //
 // Target: loops of up to 16 passes per sample, so each node within 10% of
 // its inline loop (ratio ≥ 0.9).
-#include <algorithm>
 #include <memory>
 
 #include "bench_ratio.h"
@@ -65,42 +65,7 @@ void BM_FractalRingInline(benchmark::State& s) {
     const double p1 = n.node->params[0];
     const int J = static_cast<int>(n.node->params[2]);
     const cpalette& pal = fixture().world->tables.palette;
-    run_inline(s, [&](double x, double y, double* o) {
-        double X = x * w.invRadius, Y = y * w.invRadius;
-        double colour[3] = {0, 0, 0};
-        for (int j = 0;; ++j) {
-            int hit = -1;
-            for (int k = 0; k < 2 * w.n; ++k) {
-                const vec3& c = circles[w.n + k];
-                const double dx = X - c.x, dy = Y - c.y;
-                if (c.z > dx * dx + dy * dy) {
-                    hit = k;
-                    break;
-                }
-            }
-            if (hit >= 0) {
-                if (hit < w.n)
-                    f25_palette_at(pal, double(hit) / w.n, colour);
-                else
-                    std::copy(w.colour, w.colour + 3, colour);
-                break;
-            }
-            const double q = X * X + Y * Y;
-            if (!invert_inside(0, 0, w.inner2, &X, &Y)) {
-                if (q > w.outer2) {
-                    X *= w.outer2 / q;
-                    Y *= w.outer2 / q;
-                } else {
-                    for (int i = 0; i < w.n; ++i)
-                        if (invert_inside(circles[i].x, circles[i].y, w.r2, &X, &Y)) break;
-                }
-            }
-            if (j >= J) break;
-        }
-        o[0] = p1 * X;
-        o[1] = p1 * Y;
-        for (int c = 0; c < 3; ++c) o[2 + c] = colour[c] * kF25ColourUnit;
-    });
+    run_inline(s, [&](double x, double y, double* o) { f25_fractal_ring_point(w, circles, J, pal, p1, x, y, o); });
 }
 
 void BM_MoebiusBallsNode(benchmark::State& s) { run_node(s, 24); }
@@ -109,27 +74,7 @@ void BM_MoebiusBallsInline(benchmark::State& s) {
     const F25MoebiusBallsWork w = *work_as<F25MoebiusBallsWork>(n.node.get());
     const int N = fixture().world->lanes[0].fractal.octave_count();
     const cpalette& pal = fixture().world->tables.palette;
-    run_inline(s, [&](double x, double y, double* o) {
-        auto hit = [&](Complex z, double t) {
-            const double q = c_norm2(z);
-            if (!(q <= 1.0)) return false;
-            double rgb[3];
-            f25_palette_at(pal, t, rgb);
-            o[0] = z.re, o[1] = z.im;
-            for (int c = 0; c < 3; ++c) o[2 + c] = rgb[c] * ((1.0 - q) * kF25ColourUnit);
-            return true;
-        };
-        const Complex z0 = c_mul(w.s, {x, y});
-        if (hit(z0, 0.0)) return;
-        Complex z = z0;
-        for (int i = 1; i <= N; ++i)
-            if (hit(z = moebius_map(w.m, z), double(i) / N)) return;
-        z = z0;
-        for (int j = 0; j <= N; ++j)
-            if (hit(z = moebius_inverse(w.m, z), f25_step_position(j, N))) return;
-        o[0] = o[1] = -8.0;
-        o[2] = o[3] = o[4] = 0.0;
-    });
+    run_inline(s, [&](double x, double y, double* o) { f25_moebius_balls_point(w, N, pal, x, y, o); });
 }
 
 BENCHMARK(BM_FractalRingNode);

@@ -62,3 +62,9 @@ struct F25MoebiusBallsWork {
     Complex s;       // the scale: s, 0
     Complex m[4];    // the matrix a, b, c, d
 };
+
+// One point of " Fractal Ring" (J the recursion at use) and of " Moebius
+// Balls " (n the lane's octave count): outputs x', y', R, G, B into o.
+void f25_fractal_ring_point(const F25RingWork& w, const vec3* circles, int J, const cpalette& pal, double p1, double x,
+                            double y, double* o);
+void f25_moebius_balls_point(const F25MoebiusBallsWork& w, int n, const cpalette& pal, double x, double y, double* o);

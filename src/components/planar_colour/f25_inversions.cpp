@@ -280,7 +280,49 @@ void f25_InversionRing_hook(gfunc* node, short message, double*, double*, double
 // them at right angles inside, ring 3 outside. The point is inverted in the
 // ring's inner and outer circles and in the circles of ring 1 until it falls
 // into a circle of ring 2 (palette) or ring 3 (document colour 1); a point
-// that never does within Recursion + 1 moves is black.
+// that never does within J + 1 moves is black.
+void f25_fractal_ring_point(const F25RingWork& w, const vec3* circles, int J, const cpalette& pal, double p1, double x,
+                            double y, double* o) {
+    const int n = w.n;  // 0..16, set with the table
+    const vec3* rings23 = circles + n;
+    double X = x * w.invRadius, Y = y * w.invRadius;
+    double colour[3] = {0.0, 0.0, 0.0};
+    for (int j = 0;; ++j) {
+        int hit = -1;
+        for (int k = 0; k < 2 * n; ++k) {
+            const double dx = X - rings23[k].x, dy = Y - rings23[k].y;
+            if (rings23[k].z > dx * dx + dy * dy) {
+                hit = k;
+                break;
+            }
+        }
+        if (hit >= 0) {
+            if (hit < n)
+                f25_palette_at(pal, double(hit) / n, colour);
+            else
+                std::copy(w.colour, w.colour + 3, colour);
+            break;
+        }
+        // Into the ring from inside (the centre itself has no image) or
+        // from outside, else through the ring-1 circle that holds it.
+        const double q = X * X + Y * Y;
+        if (!invert_inside(0.0, 0.0, w.inner2, &X, &Y)) {
+            if (q > w.outer2) {
+                const double f = w.outer2 / q;
+                X *= f;
+                Y *= f;
+            } else {
+                for (int i = 0; i < n; ++i)
+                    if (invert_inside(circles[i].x, circles[i].y, w.r2, &X, &Y)) break;
+            }
+        }
+        if (j >= J) break;
+    }
+    o[0] = p1 * X;
+    o[1] = p1 * Y;
+    set_colour(o, colour[0] * kF25ColourUnit, colour[1] * kF25ColourUnit, colour[2] * kF25ColourUnit);
+}
+
 void f25_InversionRingIO(gfunc* node, short lane) {
     const vec3* circles = static_cast<const vec3*>(node->auxMemory);
     if (!circles) {
@@ -292,47 +334,9 @@ void f25_InversionRingIO(gfunc* node, short lane) {
     // Recursion is capped at its slider top: a document may hold 32,767
     // passes per sample. Below it a negative value still moves the point once.
     const int J = std::min(sat_trunc_i32(node->params[2]), kFractalRingMaxRecursion);
-    const int n = std::clamp(w.n, 0, kRingMaxCircles);
-    const vec3* rings23 = circles + n;
     const cpalette& pal = f25_palette(node);
-    f25_loop(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
-        double X = x * w.invRadius, Y = y * w.invRadius;
-        double colour[3] = {0.0, 0.0, 0.0};
-        for (int j = 0;; ++j) {
-            int hit = -1;
-            for (int k = 0; k < 2 * n; ++k) {
-                const double dx = X - rings23[k].x, dy = Y - rings23[k].y;
-                if (rings23[k].z > dx * dx + dy * dy) {
-                    hit = k;
-                    break;
-                }
-            }
-            if (hit >= 0) {
-                if (hit < n)
-                    f25_palette_at(pal, double(hit) / n, colour);
-                else
-                    std::copy(w.colour, w.colour + 3, colour);
-                break;
-            }
-            // Into the ring from inside (the centre itself has no image) or
-            // from outside, else through the ring-1 circle that holds it.
-            const double q = X * X + Y * Y;
-            if (!invert_inside(0.0, 0.0, w.inner2, &X, &Y)) {
-                if (q > w.outer2) {
-                    const double f = w.outer2 / q;
-                    X *= f;
-                    Y *= f;
-                } else {
-                    for (int i = 0; i < n; ++i)
-                        if (invert_inside(circles[i].x, circles[i].y, w.r2, &X, &Y)) break;
-                }
-            }
-            if (j >= J) break;
-        }
-        o[0] = p1 * X;
-        o[1] = p1 * Y;
-        set_colour(o, colour[0] * kF25ColourUnit, colour[1] * kF25ColourUnit, colour[2] * kF25ColourUnit);
-    });
+    f25_loop(node, lane, PlanarTest::kX,
+             [&](double x, double y, double* o) { f25_fractal_ring_point(w, circles, J, pal, p1, x, y, o); });
 }
 
 void f25_InversionRingIO_hook(gfunc* node, short message, double*, double*, double*) {

@@ -195,39 +195,41 @@ void f25_moebiusDisk_hook(gfunc* node, short message, double*, double*, double*)
 // " Moebius Balls ": the orbit of the scaled point, forward then backward,
 // until it falls into the unit disk; coloured by its step, darker towards
 // the disk's rim.
+void f25_moebius_balls_point(const F25MoebiusBallsWork& w, int n, const cpalette& pal, double x, double y, double* o) {
+    auto hit = [&](Complex z, double t) {
+        const double q = c_norm2(z);
+        if (!(q <= 1.0)) return false;
+        double rgb[3];
+        f25_palette_at(pal, t, rgb);
+        store_point_and_colour(o, z, rgb, (1.0 - q) * kF25ColourUnit);
+        return true;
+    };
+    const double black[3] = {0.0, 0.0, 0.0};
+    if (n < 0) {
+        store_point_and_colour(o, {-8.0, -8.0}, black, 0.0);
+        return;
+    }
+    const Complex z0 = c_mul(w.s, {x, y});
+    if (hit(z0, 0.0)) return;
+    Complex z = z0;
+    for (int i = 1; i <= n; ++i) {
+        z = moebius_map(w.m, z);
+        if (hit(z, double(i) / n)) return;
+    }
+    z = z0;
+    for (int j = 0; j <= n; ++j) {
+        z = moebius_inverse(w.m, z);
+        if (hit(z, f25_step_position(j, n))) return;
+    }
+    store_point_and_colour(o, {-8.0, -8.0}, black, 0.0);
+}
+
 void f25_moebiusBalls(gfunc* node, short lane) {
     const F25MoebiusBallsWork w = *work_as<F25MoebiusBallsWork>(node);
-    const Complex* m = w.m;
     const int n = lane_octaves(node, lane);
     const cpalette& pal = f25_palette(node);
-    f25_loop(node, lane, PlanarTest::kNone, [&](double x, double y, double* o) {
-        const double black[3] = {0.0, 0.0, 0.0};
-        const Complex z0 = c_mul(w.s, {x, y});
-        auto hit = [&](Complex z, double t) {
-            const double q = c_norm2(z);
-            if (!(q <= 1.0)) return false;
-            double rgb[3];
-            f25_palette_at(pal, t, rgb);
-            store_point_and_colour(o, z, rgb, (1.0 - q) * kF25ColourUnit);
-            return true;
-        };
-        if (n < 0) {
-            store_point_and_colour(o, {-8.0, -8.0}, black, 0.0);
-            return;
-        }
-        if (hit(z0, 0.0)) return;
-        Complex z = z0;
-        for (int i = 1; i <= n; ++i) {
-            z = moebius_map(m, z);
-            if (hit(z, double(i) / n)) return;
-        }
-        z = z0;
-        for (int j = 0; j <= n; ++j) {
-            z = moebius_inverse(m, z);
-            if (hit(z, f25_step_position(j, n))) return;
-        }
-        store_point_and_colour(o, {-8.0, -8.0}, black, 0.0);
-    });
+    f25_loop(node, lane, PlanarTest::kNone,
+             [&](double x, double y, double* o) { f25_moebius_balls_point(w, n, pal, x, y, o); });
 }
 
 void f25_moebiusBalls_hook(gfunc* node, short message, double*, double*, double*) {
