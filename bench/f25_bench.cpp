@@ -32,29 +32,14 @@ struct Node {
 };
 
 void run_node(benchmark::State& state, short id) {
-    Fixture& f = fixture();
     Node n(id);
-    for (auto _ : state) {
-        f.eval_rows(n.node.get(), 5);
-        benchmark::DoNotOptimize(f.out);
-        benchmark::ClobberMemory();
-    }
+    fixture().time_node(state, n.node.get(), 5);
 }
 
 // formula(x, y, o) fills the five outputs of one sample.
 template <typename F>
 void run_inline(benchmark::State& state, F formula) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        for (int r = 0; r < Fixture::kRows; ++r)
-            for (int i = 0; i < Fixture::kRow; ++i) {
-                double o[5];
-                formula(f.xs[i], f.ys[r][i], o);
-                for (int c = 0; c < 5; ++c) f.out[c][i] = o[c];
-            }
-        benchmark::DoNotOptimize(f.out);
-        benchmark::ClobberMemory();
-    }
+    fixture().time_inline(state, 5, formula);
 }
 
 void BM_FractalRingNode(benchmark::State& s) { run_node(s, 14); }

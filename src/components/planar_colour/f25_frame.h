@@ -23,17 +23,6 @@ inline constexpr double kF25ColourUnit = 0.03137254901960784;  // 8/255: a 0..25
 // ---------------------------------------------------------------------------
 // Block loop
 
-// The samples of the block with a NaN or an infinity on any output become
-// empty on all five; a pass of its own, so the formula's loop stays plain.
-inline void f25_empty_non_finite_samples(LaneSlot& slot, int n) {
-    for (int k = 0; k < n; ++k) {
-        bool bad = false;
-        for (const auto& out : slot.outputs) bad |= !(std::fabs(out[k]) <= DBL_MAX);
-        if (bad)
-            for (auto& out : slot.outputs) out[k] = gINFINITY;
-    }
-}
-
 // f(x, y, o) fills o[0..4] = x', y', R, G, B for every sample the test lets
 // through. The family tests x alone (kX: x at or above 1e250 empties the
 // sample, y goes into the formula as it is); the Moebius maps test nothing
@@ -42,8 +31,14 @@ inline void f25_empty_non_finite_samples(LaneSlot& slot, int n) {
 // so no stale colour is left in outputs 4 and 5 for the colour shader to read.
 template <typename F>
 inline void f25_loop(gfunc* node, short lane, PlanarTest test, F&& f) {
-    planar_loop_n<5>(node, lane, test, f);
-    f25_empty_non_finite_samples(node->lanes[lane], planar_block_length(node));
+    planar_loop_n<5>(node, lane, test, [&](double x, double y, double* o) {
+        f(x, y, o);
+        // Five independent tests, joined without branches.
+        bool bad = false;
+        for (int c = 0; c < 5; ++c) bad |= !(std::fabs(o[c]) <= DBL_MAX);
+        if (bad)
+            for (int c = 0; c < 5; ++c) o[c] = gINFINITY;
+    });
 }
 
 // Every output of every sample of the block empty: a component whose circle

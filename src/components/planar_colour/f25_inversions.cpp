@@ -281,8 +281,11 @@ void f25_InversionRing_hook(gfunc* node, short message, double*, double*, double
 // ring's inner and outer circles and in the circles of ring 1 until it falls
 // into a circle of ring 2 (palette) or ring 3 (document colour 1); a point
 // that never does within J + 1 moves is black.
-void f25_fractal_ring_point(const F25RingWork& w, const vec3* circles, int J, const cpalette& pal, double p1, double x,
-                            double y, double* o) {
+namespace {
+
+// The point's evaluation, inlined into the block loop.
+[[gnu::always_inline]] inline void fractal_ring_point(const F25RingWork& w, const vec3* circles, int J,
+                                                      const cpalette& pal, double p1, double x, double y, double* o) {
     const int n = w.n;  // 0..16, set with the table
     const vec3* rings23 = circles + n;
     double X = x * w.invRadius, Y = y * w.invRadius;
@@ -323,6 +326,13 @@ void f25_fractal_ring_point(const F25RingWork& w, const vec3* circles, int J, co
     set_colour(o, colour[0] * kF25ColourUnit, colour[1] * kF25ColourUnit, colour[2] * kF25ColourUnit);
 }
 
+}  // namespace
+
+void f25_fractal_ring_point(const F25RingWork& w, const vec3* circles, int J, const cpalette& pal, double p1, double x,
+                            double y, double* o) {
+    fractal_ring_point(w, circles, J, pal, p1, x, y, o);
+}
+
 void f25_InversionRingIO(gfunc* node, short lane) {
     const vec3* circles = static_cast<const vec3*>(node->auxMemory);
     if (!circles) {
@@ -336,7 +346,7 @@ void f25_InversionRingIO(gfunc* node, short lane) {
     const int J = std::min(sat_trunc_i32(node->params[2]), kFractalRingMaxRecursion);
     const cpalette& pal = f25_palette(node);
     f25_loop(node, lane, PlanarTest::kX,
-             [&](double x, double y, double* o) { f25_fractal_ring_point(w, circles, J, pal, p1, x, y, o); });
+             [&](double x, double y, double* o) { fractal_ring_point(w, circles, J, pal, p1, x, y, o); });
 }
 
 void f25_InversionRingIO_hook(gfunc* node, short message, double*, double*, double*) {

@@ -192,10 +192,13 @@ void f25_moebiusDisk_hook(gfunc* node, short message, double*, double*, double*)
     w->u = {q.im * inv, -q.re * inv};
 }
 
+namespace {
+
 // " Moebius Balls ": the orbit of the scaled point, forward then backward,
 // until it falls into the unit disk; coloured by its step, darker towards
 // the disk's rim.
-void f25_moebius_balls_point(const F25MoebiusBallsWork& w, int n, const cpalette& pal, double x, double y, double* o) {
+[[gnu::always_inline]] inline void moebius_balls_point(const F25MoebiusBallsWork& w, int n, const cpalette& pal,
+                                                       double x, double y, double* o) {
     auto hit = [&](Complex z, double t) {
         const double q = c_norm2(z);
         if (!(q <= 1.0)) return false;
@@ -224,12 +227,18 @@ void f25_moebius_balls_point(const F25MoebiusBallsWork& w, int n, const cpalette
     store_point_and_colour(o, {-8.0, -8.0}, black, 0.0);
 }
 
+}  // namespace
+
+void f25_moebius_balls_point(const F25MoebiusBallsWork& w, int n, const cpalette& pal, double x, double y, double* o) {
+    moebius_balls_point(w, n, pal, x, y, o);
+}
+
 void f25_moebiusBalls(gfunc* node, short lane) {
     const F25MoebiusBallsWork w = *work_as<F25MoebiusBallsWork>(node);
     const int n = lane_octaves(node, lane);
     const cpalette& pal = f25_palette(node);
     f25_loop(node, lane, PlanarTest::kNone,
-             [&](double x, double y, double* o) { f25_moebius_balls_point(w, n, pal, x, y, o); });
+             [&](double x, double y, double* o) { moebius_balls_point(w, n, pal, x, y, o); });
 }
 
 void f25_moebiusBalls_hook(gfunc* node, short message, double*, double*, double*) {
