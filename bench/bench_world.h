@@ -95,3 +95,9 @@ struct PlanarBenchRows {
             }
     }
 };
+
+// The rows in a world of their own, prepared at the given pixel scale.
+struct PlanarBenchWorld : PlanarBenchRows {
+    std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
+    explicit PlanarBenchWorld(double pixelScale) { prepare_bench_world(world.get(), pixelScale); }
+};

@@ -15,12 +15,9 @@
 
 namespace {
 
-struct Fixture : PlanarBenchRows {
-    std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
-    Fixture() { prepare_bench_world(world.get(), 256.0); }
-};
+using Fixture = PlanarBenchWorld;
 Fixture& fixture() {
-    static Fixture f;
+    static Fixture f(256.0);
     return f;
 }
 
