@@ -35,9 +35,9 @@ void cell_loop(gfunc* node, short lane, Cell cell) {
     const double t = cell_fade(f, spatial_pixel_scale(node, lane));
     if (t >= 1.0) {
         const double flat = cell_amplitude(G, 0.5);
-        return spatial_loop(node, lane, [=](double, double, double) { return flat; });
+        return spatial_loop_finite(node, lane, [=](double, double, double) { return flat; });
     }
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         double v = cell(x * f - p2, y * f, z * f - p2);
         if (t > 0.0) v = v + (0.5 - v) * t;
         return cell_amplitude(G, v);
@@ -189,8 +189,8 @@ void f31_ShapeDisplace(gfunc* node, short lane) {
     const RadialWork w = *work_as<RadialWork>(node);
     const double p2 = node->params[1];
     const KVtables* t = spatial_tables(node);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
-        return finite_or_empty(radial_value(mode, w, t, p2, x, y, z));
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
+        return radial_value(mode, w, t, p2, x, y, z);
     });
 }
 

@@ -24,7 +24,7 @@ void f31_lunarrock(gfunc* node, short lane) {
     const double shift = node->params[1], limit = spatial_pixel_scale(node, lane);
     const KVtables* t = spatial_tables(node);
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         const double h = (fUnitPerlinNoise3D(t, z * w.F / 2.0, y * w.F / 2.0, x * w.F / 2.0) + 1.0) / 2.0;
         return Multifractal3Dparam_procptr(fi, lunarrock, x, y, z, shift, h, w.F, limit, w.A, 0.5);
     });
@@ -35,7 +35,7 @@ void f31_bubblerock(gfunc* node, short lane) {
     const NoiseWork3 w = noise_work3(node);
     const double shift = node->params[1], limit = spatial_pixel_scale(node, lane);
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         return Multifractal3Dparam_procptr(fi, bubblerock, x, y, z, shift, 0.0, w.F, limit, w.A, 0.5);
     });
 }
@@ -51,7 +51,7 @@ void f31_fractsilex(gfunc* node, short lane) {
     const NoiseWork3 w = noise_work3(node);
     const double h = node->params[1], limit = spatial_pixel_scale(node, lane) / 2.0;
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         vec2 out{0.0, 0.0};
         MFPV2d_procptr(fi, fpsSilex, x, y, z, 0.0, h, w.F, limit, 0.4, &out);
         return out.x * w.A;
@@ -70,7 +70,7 @@ void f31_fractBubble3d(gfunc* node, short lane) {
     const double T = w.v[0], h = 1.25 - 0.5 * node->params[1];
     const double limit = std::min(T, spatial_pixel_scale(node, lane) / 4.0);
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         vec2 out{0.0, 0.0};
         MFPV2d_procptr(fi, fp3dfractBubbles, x, y, z, 0.0, h, w.F, limit, 0.7, &out);
         return w.A >= 0.0 ? w.A * out.x : (out.x - 0.33) * w.A;
@@ -92,7 +92,7 @@ void f31_stonescluster(gfunc* node, short lane) {
     const NoiseWork3 w = noise_work3(node);
     const double shift = node->params[1], limit = spatial_pixel_scale(node, lane) / 2.0;
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         return Multifractal2Dparam_procptr(fi, fpnoise_zstonescluster, x, y, shift, z / 2.0, w.F, limit, w.A, 0.5);
     });
 }
@@ -109,7 +109,7 @@ void f31_altocumulus(gfunc* node, short lane) {
     const double p2 = node->params[1], L = spatial_pixel_scale(node, lane);
     const KVtables* t = spatial_tables(node);
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         const double Fb = 0.045 * w.F, xb = x * Fb, s = y + z;
         const double m = 2.5 - (frandom2D(t, 1.5 * xb, 0.7 * s * Fb) + 0.5 * frandom2D(t, 3.0 * xb, 1.4 * s * Fb)) / 420.0;
         const double b = 0.5 + 0.5 * smooth_clamped(m);
@@ -142,7 +142,7 @@ void f31_puffyClouds(gfunc* node, short lane) {
     LaneSettingsGuard guard(*fi);
     fi->rotsin = 0.0;
     fi->shiftmul = 1.24;
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         return Multifractal3Dparam_procptr(fi, fpnoise3d_stratopuffycumulus, x, y, z, shift, 1.0, w.F, limit, w.A,
                                            0.52);
     });
@@ -164,7 +164,7 @@ void f31_ocean(gfunc* node, short lane) {
     const bool swell = !(phi >= 1.0);
     const KVtables* t = spatial_tables(node);
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         double W = 0.0;
         if (swell) {
             const double u = 0.6 * x + 0.45 * y;

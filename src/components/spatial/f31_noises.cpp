@@ -33,7 +33,7 @@ void perlin_fbm_block(gfunc* node, short lane, double f, double limit, double am
     const int n = block_length(node);
     for (int k = 0; k < n; ++k)
         slot.outputs[0][k] =
-            spatial_sample_empty(slot.inputs[0][k], slot.inputs[1][k], slot.inputs[2][k]) ? gINFINITY : r[k];
+            spatial_sample_empty(slot.inputs[0][k], slot.inputs[1][k], slot.inputs[2][k]) ? gINFINITY : finite_or_empty(r[k]);
 }
 
 // A parametrised 3D multifractal whose parameter h is a function of the point.
@@ -42,7 +42,7 @@ void multifractal3d(gfunc* node, short lane, FpnoiseProc3D basis, double limit, 
     const NoiseWork3 w = noise_work3(node);
     const double shift = node->params[1];
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         return Multifractal3Dparam_procptr(fi, basis, x, y, z, shift, h(x, y, z), w.F, limit, w.A, 0.5);
     });
 }
@@ -60,7 +60,7 @@ void f31_PerlinNoise(gfunc* node, short lane) {
     const NoiseWork3 w = noise_work3(node);
     const double p2 = node->params[1];
     const KVtables* t = spatial_tables(node);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         return w.A * fPerlinNoise3D(t, x * w.F + p2, y * w.F, z * w.F + p2);
     });
 }
@@ -75,7 +75,7 @@ void f31_random3d(gfunc* node, short lane) {
     const NoiseWork3 w = noise_work3(node);
     const double p2 = node->params[1];
     const KVtables* t = spatial_tables(node);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         const double X = x * w.F + p2 / 2.0, Y = y * w.F, Z = z * w.F + p2;
         const double n1 = fPerlinNoise3D(t, X, Y, Z) + 370.0;
         const double X2 = 0.95 * X + 0.1 * Y - 72.64, Y2 = 0.95 * Y - 0.1 * X + 337.35, Z2 = 0.95 * Z + 0.07 * X + 0.5;
@@ -137,7 +137,7 @@ void f31_fractalstucco(gfunc* node, short lane) {
     const NoiseWork3 w = noise_work3(node);
     const double shift = node->params[1], limit = spatial_pixel_scale(node, lane);
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         return fractal3D_procptr(fi, fPerlinNoise3DStucco, x, y, z, w.F, limit, w.A, shift, 0.45);
     });
 }
@@ -195,7 +195,7 @@ void f31_stratanoise(gfunc* node, short lane) {
     const NoiseWork3 w = noise_work3(node);
     const double L = spatial_pixel_scale(node, lane), D = w.v[0];
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         const double d = fractal2D_procptr(fi, fPerlinNoise2D, x, z, w.F, L, D, 77.0, 0.5);
         return fractal1D_procptr(fi, frandom1D_linear, y + d, 2.0 * w.F, L / 4.0, w.A, 35.0, 0.5);
     });
@@ -220,8 +220,8 @@ void f31_cristalnoise(gfunc* node, short lane) {
     LaneSettingsGuard guard(*fi);
     fi->shiftmul = 0.0;
     fi->lacunarity = 2.0;
-    spatial_loop(node, lane, [=](double x, double y, double z) {
-        return finite_or_empty(fractal3D_procptr(fi, ftrirandom3D, x + HV * y, V * y, z, w.F, limit, w.A, shift, 0.35));
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
+        return (fractal3D_procptr(fi, ftrirandom3D, x + HV * y, V * y, z, w.F, limit, w.A, shift, 0.35));
     });
 }
 
@@ -240,7 +240,7 @@ void f31_z_ridgedfractal(gfunc* node, short lane) {
     const NoiseWork3 w = noise_work3(node);
     const double shift = node->params[1], limit = spatial_pixel_scale(node, lane), Q = w.v[0];
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         const double s = smooth_clamped(z / 4.0);
         return Multifractal2D_unbal_procptr(fi, fSRidgedB, x, y, shift, w.F, limit, s * w.A, (s + 0.25) * Q, 0.5, 0.94);
     });
@@ -260,7 +260,7 @@ void f31_z_multifractal(gfunc* node, short lane) {
     const double shift = node->params[1];
     const double limit = std::max(spatial_pixel_scale(node, lane), 2.0 * w.F);
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         return Multifractal2Dparam_procptr(fi, fsparceMF, x, y, shift, z / 4.0, w.F, limit, w.A, 0.5);
     });
 }
@@ -275,7 +275,7 @@ void f31_z_multifractal_hook(gfunc* node, short message, double*, double*, doubl
 void f31_techno3d(gfunc* node, short lane) {
     const double p1 = node->params[0], p2 = node->params[1], p3 = node->params[2];
     const uint32_t* perm = spatial_tables(node)->perm;
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         return (p1 / 128.0) * TechnoNoise1F3D(perm, x * p3 + p2, y * p3, z * p3, 1);
     });
 }
@@ -285,7 +285,7 @@ void f31_spots3d(gfunc* node, short lane) {
     const NoiseWork3 w = noise_work3(node);
     const double p2 = node->params[1];
     const KVtables* t = spatial_tables(node);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         double a = 0.0;
         const double X = x * w.F - p2, Y = y * w.F, Z = z * w.F;
         Spots3D(t, X, Y, Z, &a);
@@ -311,7 +311,7 @@ void f31_fractalLines(gfunc* node, short lane) {
     const double P = w.v[0], G = w.v[1], limit = spatial_pixel_scale(node, lane) / 2.0;
     const KVtables* t = spatial_tables(node);
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         const double Xf = x * w.F, Yf = y * w.F;
         const double r = fractal2D_procptr(fi, frandom2D, x, y, 4.0 * w.F, limit, 0.4, -P, 0.5);
         const double s = 0.6 * frandom2D(t, 2.0 * Xf - G, 2.0 * Yf) + fPerlinNoise2D(t, Xf - 2.0 * G, Yf) +
@@ -335,7 +335,7 @@ void f31_fractalLines_hook(gfunc* node, short message, double*, double*, double*
 void f31_persrandom(gfunc* node, short lane) {
     const double p1 = node->params[0], p2 = node->params[1], p3 = node->params[2];
     const KVtables* t = spatial_tables(node);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         const double k = depth_scale(p1, z);
         return std::exp(-k) / 16.0 * (fPerlinNoise2D(t, x * k + p3, y * k) + 256.0 * p2);
     });
@@ -345,7 +345,7 @@ void f31_persrandom(gfunc* node, short lane) {
 void f31_perstechno(gfunc* node, short lane) {
     const double p1 = node->params[0], p2 = node->params[1], p3 = node->params[2];
     const KVtables* t = spatial_tables(node);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         const double k = depth_scale(p1, z);
         return std::exp(-k) * 8.0 * (p2 + 3.0) * TechnoNoise(t, x * k + p3, y * k, 1);
     });
@@ -355,7 +355,7 @@ void f31_perstechno(gfunc* node, short lane) {
 void f31_persturbulence(gfunc* node, short lane) {
     const double p1 = node->params[0], p2 = node->params[1], p3 = node->params[2];
     const KVtables* t = spatial_tables(node);
-    spatial_loop(node, lane, [=](double x, double y, double z) {
+    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
         const double k = depth_scale(p1, z);
         double X = x * k, Y = y * k, a = 0.0, b = 0.0;
         frandom2DVector2D(t, Y / 4.0, (X + 0.6 * p3) / 4.0, &a, &b, 0.00125);
