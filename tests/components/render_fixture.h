@@ -11,6 +11,7 @@
 #include "components/band_split_render.h"
 #include "engine/core/registry.h"
 #include "engine/eval_fixture.h"
+#include "noise/octave_drivers.h"
 
 // A node of the world's tree bound to (type, id), with its fathers and selectors.
 inline gfunc* bound_component(sfuncSystem* w, short type, short id, uint8_t level, std::initializer_list<gfunc*> fathers,
@@ -24,6 +25,17 @@ inline gfunc* bound_component(sfuncSystem* w, short type, short id, uint8_t leve
     i = 0;
     for (int16_t s : selectors) n->selectors[i++] = s;
     return n;
+}
+
+// Every lane of the world with 16 octaves, the default octave settings, the
+// world's tables and the given pixel scale.
+inline void prepare_octave_lanes(sfuncSystem* w, double pixelScale) {
+    for (LaneRecord& lane : w->lanes) {
+        lane.fractal.octaves = 16;
+        lane.fractal.tables = &w->tables;
+        lane.pixelScale = pixelScale;
+        Korvane_DefaultFractGlobals(&lane.fractal);
+    }
 }
 
 // Renders the world's tree into a 96 × 40 picture with the given band count.

@@ -16,22 +16,12 @@
 
 namespace {
 
-struct Lane3 {
-    NoiseTables nt;
-    fractalsinfos fi{};
-    Lane3() {
-        Korvane_DefaultFractGlobals(&fi);
-        fi.octaves = 16;
-        fi.tables = &nt.world->tables;
-    }
-};
-
 double C(double t) { return t < 0 ? 0 : t > 1 ? 1 : t * t * (3 - 2 * t); }
 
 }  // namespace
 
 TEST(CloudRockBases, LunarRockStartsFromTheGradientNoiseThenCarvesCraters) {
-    Lane3 lane;
+    OctaveLane lane;
     const KVtables* t = lane.fi.tables;
     int craters = 0, flat = 0;
     for (double x = -2; x < 2; x += 0.29) {
@@ -62,7 +52,7 @@ TEST(CloudRockBases, LunarRockStartsFromTheGradientNoiseThenCarvesCraters) {
 }
 
 TEST(CloudRockBases, BubbleRockIsZeroWhereTheNoiseIsSmallAtEveryOctave) {
-    Lane3 lane;
+    OctaveLane lane;
     const KVtables* t = lane.fi.tables;
     int small = 0;
     for (double x = -3; x < 3; x += 0.0731) {
@@ -87,7 +77,7 @@ TEST(CloudRockBases, BubbleRockIsZeroWhereTheNoiseIsSmallAtEveryOctave) {
 }
 
 TEST(CloudRockBases, SilexStartsAtAQuarterAndOnlyLowersItsSurface) {
-    Lane3 lane;
+    OctaveLane lane;
     const KVtables* t = lane.fi.tables;
     vec2 out{9, 9};
     double sc = 5;
@@ -120,7 +110,7 @@ TEST(CloudRockBases, SilexStartsAtAQuarterAndOnlyLowersItsSurface) {
 }
 
 TEST(CloudRockBases, StoneClustersKeepTheirLevelsAndDrawOnlyNearThem) {
-    Lane3 lane;
+    OctaveLane lane;
     const KVtables* t = lane.fi.tables;
     const double x = 0.83, y = -1.4, h = 0.6;
     double w = 0;
@@ -154,7 +144,7 @@ TEST(CloudRockBases, StoneClustersKeepTheirLevelsAndDrawOnlyNearThem) {
 }
 
 TEST(CloudRockBases, AltocumulusWarpsEachOctaveByTheOneBefore) {
-    Lane3 lane;
+    OctaveLane lane;
     const KVtables* t = lane.fi.tables;
     lane.fi.scratch[kAltocumulusBandSlot] = 1.7;
     double w = 9;
@@ -168,7 +158,7 @@ TEST(CloudRockBases, AltocumulusWarpsEachOctaveByTheOneBefore) {
 }
 
 TEST(CloudRockBases, PuffyCumulusIsScaledByTheWeightAfterOctaveZero) {
-    Lane3 lane;
+    OctaveLane lane;
     const KVtables* t = lane.fi.tables;
     for (short k : {0, 1, 5}) {
         double w = 0.4;
@@ -181,7 +171,7 @@ TEST(CloudRockBases, PuffyCumulusIsScaledByTheWeightAfterOctaveZero) {
 }
 
 TEST(CloudRockBases, OceanWaveletsAreFlatWaterWhereTheLatticeCannotBeTaken) {
-    Lane3 lane;
+    OctaveLane lane;
     // A fraction outside 0..1: r starts at 0.99 and the cap gives 0.9525: q = (0.9525/0.99)².
     const double q = (0.9525 / 0.99) * (0.9525 / 0.99);
     for (double far : kFarCoordinates) {
@@ -197,7 +187,7 @@ TEST(CloudRockBases, OceanWaveletsAreFlatWaterWhereTheLatticeCannotBeTaken) {
 // Negative cells read the table through the mask: the corner vectors of a
 // cell at −k are those of the cell at 1024·n − k.
 TEST(CloudRockBases, OceanWaveletsOfNegativeCellsReadTheTable) {
-    Lane3 lane;
+    OctaveLane lane;
     const KVtables* t = lane.fi.tables;
     for (double x = -3.9; x < 0; x += 0.37) {
         double w = 0;
@@ -211,7 +201,7 @@ TEST(CloudRockBases, OceanWaveletsOfNegativeCellsReadTheTable) {
 }
 
 TEST(CloudRockBases, EveryBaseRunsUnderItsDriverAndStaysFinite) {
-    Lane3 lane;
+    OctaveLane lane;
     const FpnoiseProc3D procs[] = {lunarrock, bubblerock, fpnoise3d_altocumulus, fpnoise3d_stratopuffycumulus,
                                    oceanwavelets};
     for (double y = -2.0; y < 2.0; y += 0.41)

@@ -13,16 +13,6 @@
 
 namespace {
 
-struct Lane3 {
-    NoiseTables nt;
-    fractalsinfos fi{};
-    Lane3() {
-        Korvane_DefaultFractGlobals(&fi);
-        fi.octaves = 16;
-        fi.tables = &nt.world->tables;
-    }
-};
-
 double C(double t) { return t < 0 ? 0 : t > 1 ? 1 : t * t * (3 - 2 * t); }
 double R(double v) { return std::fabs(v) >= 0.5 ? std::fabs(v) : v * v + 0.25; }
 
@@ -84,7 +74,7 @@ const OctaveCase kCases[] = {
 }  // namespace
 
 TEST(SpatialNoiseBases, OctaveCasesGiveTheirValuesAndWeights) {
-    Lane3 lane;
+    OctaveLane lane;
     const KVtables* t = lane.fi.tables;
     for (const OctaveCase& c : kCases)
         for (double x : {0.37, -1.61, 4.05})
@@ -100,7 +90,7 @@ TEST(SpatialNoiseBases, OctaveCasesGiveTheirValuesAndWeights) {
 }
 
 TEST(SpatialNoiseBases, RidgedMountainsBelowZeroGiveZeroAndKeepTheWeight) {
-    Lane3 lane;
+    OctaveLane lane;
     const KVtables* t = lane.fi.tables;
     int below = 0, above = 0;
     for (double x = -3; x < 3; x += 0.173)
@@ -132,7 +122,7 @@ TEST(SpatialNoiseBases, RidgedMountainsBelowZeroGiveZeroAndKeepTheWeight) {
 }
 
 TEST(SpatialNoiseBases, SparseMultifractalCapsEachOctaveAtTheOneBefore) {
-    Lane3 lane;
+    OctaveLane lane;
     const KVtables* t = lane.fi.tables;
     for (double x : {0.31, -2.2, 5.7}) {
         const double y = 0.4 - x;

@@ -20,24 +20,16 @@
 
 // " 3D Lunar rocks": craters whose softening a slow unit noise varies.
 void f31_lunarrock(gfunc* node, short lane) {
-    const NoiseWork3 w = noise_work3(node);
-    const double shift = node->params[1], limit = spatial_pixel_scale(node, lane);
+    const double F = noise_work3(node).F;
     const KVtables* t = spatial_tables(node);
-    fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
-        const double h = (fUnitPerlinNoise3D(t, z * w.F / 2.0, y * w.F / 2.0, x * w.F / 2.0) + 1.0) / 2.0;
-        return Multifractal3Dparam_procptr(fi, lunarrock, x, y, z, shift, h, w.F, limit, w.A, 0.5);
+    multifractal3d(node, lane, lunarrock, spatial_pixel_scale(node, lane), [=](double x, double y, double z) {
+        return (fUnitPerlinNoise3D(t, z * F / 2.0, y * F / 2.0, x * F / 2.0) + 1.0) / 2.0;
     });
 }
 
 // " 3D Bubble rocks".
 void f31_bubblerock(gfunc* node, short lane) {
-    const NoiseWork3 w = noise_work3(node);
-    const double shift = node->params[1], limit = spatial_pixel_scale(node, lane);
-    fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
-        return Multifractal3Dparam_procptr(fi, bubblerock, x, y, z, shift, 0.0, w.F, limit, w.A, 0.5);
-    });
+    multifractal3d(node, lane, bubblerock, spatial_pixel_scale(node, lane), [](double, double, double) { return 0.0; });
 }
 
 // Shared by the lunar and bubble rocks: A = p1/64, k = 1/8.
@@ -59,9 +51,7 @@ void f31_fractsilex(gfunc* node, short lane) {
 }
 
 void f31_fractsilex_hook(gfunc* node, short message, double*, double*, double*) {
-    if (message != kMsgPrepare) return;
-    noise_work3(node).A = 4.0 * node->params[0];
-    noise_work3(node).F = node->params[2] / 4.0;
+    prepare_amplitude_frequency(node, message, 4.0, 0.25);
 }
 
 // " 3D fractal Bubbles": roughness and parameter 3 also bound the octaves.
@@ -89,18 +79,11 @@ void f31_fractBubble3d_hook(gfunc* node, short message, double*, double*, double
 
 // " z Stone Clusters ": planar stones whose size z selects.
 void f31_stonescluster(gfunc* node, short lane) {
-    const NoiseWork3 w = noise_work3(node);
-    const double shift = node->params[1], limit = spatial_pixel_scale(node, lane) / 2.0;
-    fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
-        return Multifractal2Dparam_procptr(fi, fpnoise_zstonescluster, x, y, shift, z / 2.0, w.F, limit, w.A, 0.5);
-    });
+    multifractal2d(node, lane, fpnoise_zstonescluster, spatial_pixel_scale(node, lane) / 2.0, 0.5);
 }
 
 void f31_stonescluster_hook(gfunc* node, short message, double*, double*, double*) {
-    if (message != kMsgPrepare) return;
-    noise_work3(node).A = node->params[0] / 128.0;
-    noise_work3(node).F = node->params[2] / 4.0;
+    prepare_amplitude_frequency(node, message, 1.0 / 128.0, 0.25);
 }
 
 // " 3D Altocumulus Clouds": banded ripples over a warped multifractal.
@@ -128,9 +111,7 @@ void f31_altocumulus(gfunc* node, short lane) {
 }
 
 void f31_altocumulus_hook(gfunc* node, short message, double*, double*, double*) {
-    if (message != kMsgPrepare) return;
-    noise_work3(node).A = node->params[0];
-    noise_work3(node).F = node->params[2];
+    prepare_amplitude_frequency(node, message, 1.0, 1.0);
 }
 
 // " 3D Fractal Puffy Clouds": octaves unturned and shifted by 1.24 for the
@@ -149,9 +130,7 @@ void f31_puffyClouds(gfunc* node, short lane) {
 }
 
 void f31_puffyClouds_hook(gfunc* node, short message, double*, double*, double*) {
-    if (message != kMsgPrepare) return;
-    noise_work3(node).A = 2.0 * node->params[0];
-    noise_work3(node).F = node->params[2] / 8.0;
+    prepare_amplitude_frequency(node, message, 2.0, 0.125);
 }
 
 // " 3D Ocean": a swell of gradient noise, faded out near the limit, plus

@@ -36,17 +36,6 @@ void perlin_fbm_block(gfunc* node, short lane, double f, double limit, double am
             spatial_sample_empty(slot.inputs[0][k], slot.inputs[1][k], slot.inputs[2][k]) ? gINFINITY : finite_or_empty(r[k]);
 }
 
-// A parametrised 3D multifractal whose parameter h is a function of the point.
-template <typename H>
-void multifractal3d(gfunc* node, short lane, FpnoiseProc3D basis, double limit, H h) {
-    const NoiseWork3 w = noise_work3(node);
-    const double shift = node->params[1];
-    fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
-        return Multifractal3Dparam_procptr(fi, basis, x, y, z, shift, h(x, y, z), w.F, limit, w.A, 0.5);
-    });
-}
-
 // The depth scale of the perspective noises: k = 2/d, 8 where d < 0.25.
 double depth_scale(double p1, double z) {
     const double d = (p1 + 1.0) - p1 * z;
@@ -256,19 +245,12 @@ void f31_z_ridgedfractal_hook(gfunc* node, short message, double*, double*, doub
 
 // " z Basalt rocks": sparse planar plates whose parameter is z/4.
 void f31_z_multifractal(gfunc* node, short lane) {
-    const NoiseWork3 w = noise_work3(node);
-    const double shift = node->params[1];
-    const double limit = std::max(spatial_pixel_scale(node, lane), 2.0 * w.F);
-    fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
-        return Multifractal2Dparam_procptr(fi, fsparceMF, x, y, shift, z / 4.0, w.F, limit, w.A, 0.5);
-    });
+    const double limit = std::max(spatial_pixel_scale(node, lane), 2.0 * noise_work3(node).F);
+    multifractal2d(node, lane, fsparceMF, limit, 0.25);
 }
 
 void f31_z_multifractal_hook(gfunc* node, short message, double*, double*, double*) {
-    if (message != kMsgPrepare) return;
-    noise_work3(node).A = node->params[0] / 32.0;
-    noise_work3(node).F = node->params[2] / 4.0;
+    prepare_amplitude_frequency(node, message, 1.0 / 32.0, 0.25);
 }
 
 // " 3D Techno noise": the 3D techno cells from level 1.
@@ -300,9 +282,7 @@ void f31_spots3d(gfunc* node, short lane) {
 }
 
 void f31_spots3d_hook(gfunc* node, short message, double*, double*, double*) {
-    if (message != kMsgPrepare) return;
-    noise_work3(node).A = 2.0 * node->params[0];
-    noise_work3(node).F = node->params[2] / 2.0;
+    prepare_amplitude_frequency(node, message, 2.0, 0.5);
 }
 
 // " z Fractal lines": crests of a planar fractal, cut off above z = π.

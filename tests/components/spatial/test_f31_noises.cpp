@@ -396,12 +396,7 @@ TEST(F31Render, CrystalAndPuffyCloudsGiveOnePictureAtOneAndEightBands) {
         evalfix::init_world(w.get());
         KV_srandom(4711);
         arb_init_Tables(w.get());
-        for (LaneRecord& lane : w->lanes) {
-            lane.fractal.octaves = 16;
-            lane.fractal.tables = &w->tables;
-            lane.pixelScale = 64;
-            Korvane_DefaultFractGlobals(&lane.fractal);
-        }
+        prepare_octave_lanes(w.get(), 64);
         gfunc* a = bound_component(w.get(), kF31, first, 0, {}, {6, 7, 8});
         gfunc* b = bound_component(w.get(), kF31, 23, 0, {}, {6, 7, 8});
         gfunc* c = bound_component(w.get(), kF31, 35, 0, {}, {6, 7, 8});

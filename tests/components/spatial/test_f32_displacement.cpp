@@ -335,12 +335,7 @@ TEST(F32Render, BubblesGiveOnePictureAtOneAndEightBandsAndRunAfterRun) {
     evalfix::init_world(w.get());
     KV_srandom(7778);
     arb_init_Tables(w.get());
-    for (LaneRecord& lane : w->lanes) {
-        lane.fractal.octaves = 16;
-        lane.fractal.tables = &w->tables;
-        lane.pixelScale = 64;
-        Korvane_DefaultFractGlobals(&lane.fractal);
-    }
+    prepare_octave_lanes(w.get(), 64);
     gfunc* cliff = bound_component(w.get(), kF32, 30, 0, {}, {6, 7, 8});
     cliff->params[0] = 2.0;
     gfunc* bubbles = bound_component(w.get(), kF32, 32, 0, {}, {6, 7, 8});
