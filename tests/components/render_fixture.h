@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -44,4 +45,18 @@ inline std::vector<uint8_t> render_bands(sfuncSystem* w, int bands) {
     KV_SetRenderBands(bands);
     EXPECT_EQ(band_split::render(w, &picture.p), kRenderFinished);
     return picture.bytes();
+}
+
+// The world's tree renders one picture at one band and at eight, run after
+// run, and the picture is not flat (more than 100 pixels differ from their
+// left neighbour).
+inline void expect_one_picture_at_one_and_eight_bands(sfuncSystem* w) {
+    const std::vector<uint8_t> one = render_bands(w, 1);
+    const std::vector<uint8_t> eight = render_bands(w, 8);
+    const std::vector<uint8_t> again = render_bands(w, 8);
+    EXPECT_EQ(one, eight);
+    EXPECT_EQ(eight, again);
+    int distinct = 0;
+    for (size_t i = 4; i < one.size(); i += 4) distinct += std::memcmp(&one[i], &one[i - 4], 4) != 0;
+    EXPECT_GT(distinct, 100);
 }

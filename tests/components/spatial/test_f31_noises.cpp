@@ -401,14 +401,7 @@ TEST(F31Render, CrystalAndPuffyCloudsGiveOnePictureAtOneAndEightBands) {
         gfunc* b = bound_component(w.get(), kF31, 23, 0, {}, {6, 7, 8});
         gfunc* c = bound_component(w.get(), kF31, 35, 0, {}, {6, 7, 8});
         bound_component(w.get(), kF31, 0, 1, {a, b, c}, {1, 1, 1});
-        const std::vector<uint8_t> one = render_bands(w.get(), 1);
-        const std::vector<uint8_t> eight = render_bands(w.get(), 8);
-        const std::vector<uint8_t> again = render_bands(w.get(), 8);
-        EXPECT_EQ(one, eight);
-        EXPECT_EQ(eight, again);
-        int distinct = 0;
-        for (size_t i = 4; i < one.size(); i += 4) distinct += std::memcmp(&one[i], &one[i - 4], 4) != 0;
-        EXPECT_GT(distinct, 100);
+        expect_one_picture_at_one_and_eight_bands(w.get());
         EXPECT_EQ(w->lanes[0].fractal.shiftmul, 1.33);
         EXPECT_EQ(w->lanes[0].fractal.lacunarity, 2.0943951024);
         EXPECT_EQ(w->lanes[0].fractal.rotsin, 0.5);
