@@ -9,16 +9,16 @@ namespace {
 // The octave turn of the smooth-maximum driver, used as written.
 constexpr double kCos30 = 0.8660254;
 
-// The clamped smooth step of one component of fcubicCeil.
-inline double cubic_ceil(double n) {
+}  // namespace
+
+double ceil_step(double n) {
     double v = n + 0.5;
     if (v > 1.0) return 0.5;
     if (v < 0.0) v = 0.0;
     return v * v * (3.0 - 2.0 * v) - 0.5;
 }
 
-// The soft threshold of one component of ftnoise.
-inline double soft_threshold(double n) {
+double soft_threshold(double n) {
     double v = std::fabs(n) - 1.75;
     if (v <= 0.0625) {
         const double t = 4.0 * (0.0625 - v);
@@ -27,14 +27,11 @@ inline double soft_threshold(double n) {
     return v;
 }
 
-// The ridge of one component of the ridged basis.
-inline double ridge(double n) {
+double ridge_profile(double n) {
     const double a = std::fabs(n) < 0.5 ? n * n + 0.25 : std::fabs(n);
     const double u = 0.1 * a - 0.5;
     return u < 0.0 ? u * u : 0.0;
 }
-
-}  // namespace
 
 double smooth_max(double a, double r, double k) {
     if (k <= 0.0) return r;
@@ -88,8 +85,8 @@ void turbulence2DVectorMAX(const KVtables* t, VectorNoiseProc2D basis, double x,
 void fcubicCeil(const KVtables* t, double x, double y, double* ox, double* oy, double amplitude) {
     double nx, ny;
     fPerlinNoise2DVector2D(t, x, y, &nx, &ny, 4.0);
-    *ox = amplitude * cubic_ceil(nx);
-    *oy = amplitude * cubic_ceil(ny);
+    *ox = amplitude * ceil_step(nx);
+    *oy = amplitude * ceil_step(ny);
 }
 
 void ftnoise(const KVtables* t, double x, double y, double* ox, double* oy, double amplitude) {
@@ -102,6 +99,6 @@ void ftnoise(const KVtables* t, double x, double y, double* ox, double* oy, doub
 void fPerlinNoise2DVector2D_ridged(const KVtables* t, double x, double y, double* ox, double* oy, double amplitude) {
     double nx, ny;
     fPerlinNoise2DVector2D(t, x, y, &nx, &ny, 10.0);
-    *ox = amplitude * ridge(nx);
-    *oy = amplitude * ridge(ny);
+    *ox = amplitude * ridge_profile(nx);
+    *oy = amplitude * ridge_profile(ny);
 }

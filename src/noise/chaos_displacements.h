@@ -23,6 +23,11 @@ void turbulence2DVectorMAX(const KVtables* t, VectorNoiseProc2D basis, double x,
                            double limit, double amplitude, double phase, double gain, double feedback, vec3* out,
                            short octaves);
 
+// The per-component shapes of the three bases below, before the amplitude.
+double ceil_step(double n);       // fcubicCeil: −0.5 up to n = −0.5, a smooth step, 0.5 from n = 0.5
+double soft_threshold(double n);  // ftnoise: 0 up to |n| = 1.6875, |n| − 1.75 from 1.8125
+double ridge_profile(double n);   // the ridged basis: 0.225625 at 0, 0 from |n| = 5
+
 // Clamped smooth steps of a Perlin vector (between −0.5 and 0.5 before the amplitude).
 void fcubicCeil(const KVtables* t, double x, double y, double* ox, double* oy, double amplitude);
 // Soft thresholds of a Perlin vector: 0 while |n| is small, growing beyond
