@@ -13,6 +13,7 @@
 
 #include "bench_ratio.h"
 #include "bench_world.h"
+#include "components/shared/frequency_option.h"
 #include "noise/chaos_displacements.h"
 #include "noise/gradient_noise.h"
 #include "noise/octave_drivers.h"
@@ -34,10 +35,7 @@ Fixture& fixture() {
 std::unique_ptr<gfunc> node_of(short id) { return bench_node(fixture().world.get(), kF22, id); }
 
 // The frequency of p3 in the node's option mode (k·P, or 1/(50·P)).
-double frequency(const gfunc* node, double k) {
-    const double p = node->params[2];
-    return node->optionMode == 0 ? k * p : (50 * p > 0.001 ? 1.0 / (50 * p) : 1000.0);
-}
+double frequency(const gfunc* node, double k) { return option_frequency(node->params[2], node->optionMode, k); }
 
 fractalsinfos* lane0() { return &fixture().world->lanes[0].fractal; }
 const KVtables* tables() { return &fixture().world->tables; }

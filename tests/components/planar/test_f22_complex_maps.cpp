@@ -26,14 +26,7 @@ namespace {
 constexpr double kPI = 3.141592653589793;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Point {
-    double x, y;
-};
-
-Point eval_at(PlanarNode& n, double x, double y, short lane = 0) {
-    n.at(x, y, 0, lane);
-    return {n.node->lanes[lane].outputs[0][0], n.node->lanes[lane].outputs[1][0]};
-}
+using Point = PlanarNode::Point;
 
 // Disk Inverse Ring's work area as its handler lays it out.
 struct RingWork {
@@ -68,7 +61,7 @@ TEST(F22ComplexMaps, EdgeCasesOfTheDescription) {
         SCOPED_TRACE(c.what);
         PlanarNode n(kF22, c.id);
         n.set(c.p1, c.p2, c.p3);
-        const Point o = eval_at(n, c.x, c.y);
+        const Point o = n.point_at(c.x, c.y);
         EXPECT_EQ(o.x, c.want.x);
         EXPECT_EQ(o.y, c.want.y);
     }
@@ -90,7 +83,7 @@ TEST(F22ComplexMaps, FormulasAtChosenPoints) {
         SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
         std::complex<double> z(0.5 * p.x, 0.5 * p.y), c(0.5, 0.75);
         for (int i = 0; i < 4; ++i) z = c * (z + 1.0 / z);
-        Point o = eval_at(map, p.x, p.y);
+        Point o = map.point_at(p.x, p.y);
         EXPECT_NEAR(o.x, z.real(), 1e-12 * std::abs(z));
         EXPECT_NEAR(o.y, z.imag(), 1e-12 * std::abs(z));
 
@@ -101,14 +94,14 @@ TEST(F22ComplexMaps, FormulasAtChosenPoints) {
             const double r = std::sqrt(X * X + Y * Y);
             if (r > 128) X /= (r - 127), Y /= (r - 127);
         }
-        o = eval_at(map2, p.x, p.y);
+        o = map2.point_at(p.x, p.y);
         EXPECT_EQ(o.x, X);
         EXPECT_EQ(o.y, -Y);
 
         const double Xw = p.x + 0.25, r2 = Xw * Xw + p.y * p.y;
         const double w = 0.25 * (std::sin(std::sqrt(r2) * k * 0.125) + 1) + 0.25;
         const double m = 1 + w * (1 / (k * r2) - 1);
-        o = eval_at(waves, p.x, p.y);
+        o = waves.point_at(p.x, p.y);
         EXPECT_NEAR(o.x, Xw * m, 1e-6 * std::fabs(Xw * m) + 1e-9);  // the table sine
         EXPECT_NEAR(o.y, -p.y * m, 1e-6 * std::fabs(p.y * m) + 1e-9);
     }
@@ -136,7 +129,7 @@ TEST(F22ComplexMaps, ComplexInverseRoundsEachOutputOnce) {
         const double q = S / r2;
         if (x * q == ex && -y * q == ey) continue;  // only the points where plain doubles differ
         ++plainMisses;
-        const Point o = eval_at(n, x, y);
+        const Point o = n.point_at(x, y);
         EXPECT_EQ(o.x, ex) << x << ", " << y;
         EXPECT_EQ(o.y, ey) << x << ", " << y;
         ++checked;
@@ -147,18 +140,18 @@ TEST(F22ComplexMaps, ComplexInverseRoundsEachOutputOnce) {
 TEST(F22ComplexMaps, ComplexInverseEmptiesTheOriginAndFloorsItsScale) {
     PlanarNode n(kF22, 15);
     n.set(1, 2, 3);
-    Point o = eval_at(n, 0, 0);
+    Point o = n.point_at(0, 0);
     EXPECT_EQ(o.x, gINFINITY);
     EXPECT_EQ(o.y, gINFINITY);
-    o = eval_at(n, 0, -0.0);
+    o = n.point_at(0, -0.0);
     EXPECT_EQ(o.x, gINFINITY);
     // p1 = 0 takes the divisor 1e−5 (the parameter stays 0): finite, as p1 = 1e−5.
     PlanarNode zero(kF22, 15), tiny(kF22, 15);
     zero.set(0, 0, 0);
     tiny.set(1e-5, 0, 0);
     EXPECT_EQ(zero.node->params[0], 0.0);
-    o = eval_at(zero, 3, -4);
-    const Point t = eval_at(tiny, 3, -4);
+    o = zero.point_at(3, -4);
+    const Point t = tiny.point_at(3, -4);
     EXPECT_EQ(o.x, t.x);
     EXPECT_EQ(o.y, t.y);
     EXPECT_TRUE(std::isfinite(o.x) && std::isfinite(o.y));
@@ -170,7 +163,7 @@ TEST(F22ComplexMaps, DiskMirrorAtConcavityOneHalfReturnsEveryPoint) {
         PlanarNode n(kF22, 36);
         n.set(2.5, 0.5, p3);
         for (Point p : points) {
-            const Point o = eval_at(n, p.x, p.y);
+            const Point o = n.point_at(p.x, p.y);
             EXPECT_EQ(o.x, p.x);
             EXPECT_EQ(o.y, (p.y + p3) - p3);
             if (p3 == 0) {
@@ -192,7 +185,7 @@ TEST(F22ComplexMaps, DiskMirrorWritesItsLimitedConcavityBack) {
     // Inside-out at the disk's centre has no inversion: empty (left open, settled).
     PlanarNode n(kF22, 36);
     n.set(1, 1, 0.5);
-    const Point o = eval_at(n, 0, -0.5);
+    const Point o = n.point_at(0, -0.5);
     EXPECT_EQ(o.x, gINFINITY);
     EXPECT_EQ(o.y, gINFINITY);
 }
@@ -237,7 +230,7 @@ TEST(F22ComplexMaps, DiskInverseRingOfTwoDisks) {
     EXPECT_NEAR(w->centres[2], 0, 1e-15);
     EXPECT_NEAR(w->centres[3], 1, 1e-15);
     // A point inside the upper disk is inverted in its unit circle.
-    const Point o = eval_at(n, 0.5, 1);
+    const Point o = n.point_at(0.5, 1);
     EXPECT_NEAR(o.x, 2, 1e-12);
     EXPECT_NEAR(o.y, 1, 1e-12);
 }
@@ -259,18 +252,18 @@ TEST(F22ComplexMaps, DiskInverseRingLimitsItsDiskCount) {
     auto two = ring(2), nan = ring(kNaN), one = ring(1);
     const Point points[] = {{0.3, 0.1}, {-2.5, 4}, {0.01, -0.7}, {9, 9}};
     for (Point p : points) {
-        const Point a = eval_at(*fourteen, p.x, p.y), b = eval_at(*huge, p.x, p.y), c = eval_at(*infinite, p.x, p.y);
+        const Point a = fourteen->point_at(p.x, p.y), b = huge->point_at(p.x, p.y), c = infinite->point_at(p.x, p.y);
         EXPECT_EQ(a.x, b.x);
         EXPECT_EQ(a.y, b.y);
         EXPECT_EQ(a.x, c.x);
-        const Point d = eval_at(*two, p.x, p.y), e = eval_at(*nan, p.x, p.y), f = eval_at(*one, p.x, p.y);
+        const Point d = two->point_at(p.x, p.y), e = nan->point_at(p.x, p.y), f = one->point_at(p.x, p.y);
         EXPECT_EQ(d.x, e.x);
         EXPECT_EQ(d.y, e.y);
         EXPECT_EQ(d.x, f.x);
     }
     // Parameters changed after message 8 stay within the prepared centres.
     fourteen->node->params[0] = 1e9;
-    const Point a = eval_at(*fourteen, 0.3, 0.1);
+    const Point a = fourteen->point_at(0.3, 0.1);
     EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(a.y));
 }
 
@@ -280,7 +273,7 @@ TEST(F22ComplexMaps, DiskInverseRingScaleZeroFollowsTheDivisorRule) {
     tiny.set(5, 1e-5, 0.5);
     EXPECT_EQ(zero.node->params[1], 0.0);
     for (Point p : {Point{0.3, 0.1}, Point{-20000, 45000}}) {
-        const Point a = eval_at(zero, p.x, p.y), b = eval_at(tiny, p.x, p.y);
+        const Point a = zero.point_at(p.x, p.y), b = tiny.point_at(p.x, p.y);
         EXPECT_EQ(a.x, b.x);
         EXPECT_EQ(a.y, b.y);
         EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(a.y));
@@ -415,12 +408,12 @@ TEST(F22Chaos, ChaosDisplaceBWithNoOctavesReturnsThePoint) {
     n.world->lanes[0].fractal.octaves = 0;
     n.set(3, 0.5, 2);
     for (Point p : {Point{0.3, -0.2}, Point{17.5, 4.25}}) {
-        const Point o = eval_at(n, p.x, p.y);
+        const Point o = n.point_at(p.x, p.y);
         EXPECT_EQ(o.x, p.x);
         EXPECT_EQ(o.y, p.y);
     }
     n.world->lanes[0].fractal.octaves = 16;
-    const Point o = eval_at(n, 0.3, -0.2);
+    const Point o = n.point_at(0.3, -0.2);
     EXPECT_NE(o.x, 0.3);
 }
 
@@ -432,7 +425,7 @@ TEST(F22Chaos, FrequencyZeroActsAsTheLowestFrequency) {
         zero.set(0.5, 0, 0);  // no feedback: it is p2·p3
         lowest.set(0.5, 0, 4e-5);
         for (Point p : {Point{0.3, -0.2}, Point{1e5, 2e5}}) {
-            const Point a = eval_at(zero, p.x, p.y), b = eval_at(lowest, p.x, p.y);
+            const Point a = zero.point_at(p.x, p.y), b = lowest.point_at(p.x, p.y);
             EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(a.y)) << id;
             EXPECT_EQ(a.x, b.x) << id;
             EXPECT_EQ(a.y, b.y) << id;
@@ -451,7 +444,7 @@ TEST(F22Chaos, InfiniteLimitAndHugeOctaveCountsStayBounded) {
         n.node->fathers[0] = father.get();
         for (LaneRecord& lane : n.world->lanes) lane.fractal.octaves = 32767;
         n.set(n.node->params[0], n.node->params[1], n.node->params[2]);
-        const Point o = eval_at(n, 0.3, -0.2);
+        const Point o = n.point_at(0.3, -0.2);
         EXPECT_TRUE(std::isfinite(o.x) && std::isfinite(o.y)) << id;
         n.node->fathers[0] = nullptr;
     }

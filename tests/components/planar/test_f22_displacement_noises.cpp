@@ -23,14 +23,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Point {
-    double x, y;
-};
-
-Point eval_at(PlanarNode& n, double x, double y, short lane = 0) {
-    n.at(x, y, 0, lane);
-    return {n.node->lanes[lane].outputs[0][0], n.node->lanes[lane].outputs[1][0]};
-}
+using Point = PlanarNode::Point;
 
 // Permutation tables: the identity (H(i, j) = ((i >> 9) + (i & 1023) + j) & 1023)
 // or one value everywhere (every cell the same code).
@@ -85,7 +78,7 @@ TEST(F22TechGrids, TechDisplaceARowPerCode) {
         PlanarNode n(kF22, 42);
         constant_permutation(n.world->tables, c.code);
         n.set(1, 0, 1);
-        const Point o = eval_at(n, c.x, c.y);
+        const Point o = n.point_at(c.x, c.y);
         EXPECT_NEAR(o.x, c.want.x, 1e-12);
         EXPECT_NEAR(o.y, c.want.y, 1e-12);
     }
@@ -158,11 +151,11 @@ TEST(F22TechGrids, TechQuantizeLevelKeepsItsSign) {
     // p3 = 1, p1 = 1: the output is the quantizer's point, shifted back by
     // the phase p2; x is chosen so that x + p2 = 0.15, in the code-2 cell (0, 2).
     n.set(1, -4, 1);
-    Point o = eval_at(n, 4.15, 2.1);
+    Point o = n.point_at(4.15, 2.1);
     EXPECT_NEAR(o.x, 0.25 + 4, 1e-12);  // split: (0.25, 2) shifted back by p2
     EXPECT_NEAR(o.y, 2, 1e-12);
     n.set(1, 4, 1);
-    o = eval_at(n, 0.15 - 4, 2.1);
+    o = n.point_at(0.15 - 4, 2.1);
     EXPECT_NEAR(o.x, 0.5 - 4, 1e-12);  // not split: the centre (0.5, 2.5)
     EXPECT_NEAR(o.y, 2.5, 1e-12);
 }
@@ -173,15 +166,15 @@ TEST(F22TechGrids, PixelPrismOnTheIdentityPermutation) {
     // h1 = H(3, 2) = 5, h3 = H(7, 5) = 12: H1 = 12; h2 = H(332, 221) = 553,
     // h4 = H(335, 225) = 560: H2 = 560.
     n.set(1, 1, 1);
-    Point o = eval_at(n, 3.5, 2.5);
+    Point o = n.point_at(3.5, 2.5);
     EXPECT_EQ(o.x, 0.75);
     EXPECT_EQ(o.y, 0);
     n.set(0, -1, 1);
-    o = eval_at(n, 3.5, 2.5);
+    o = n.point_at(3.5, 2.5);
     EXPECT_EQ(o.x, 0);
     EXPECT_EQ(o.y, 35);
     // The saturated cells hash without overflow.
-    o = eval_at(n, 3e9, -3e9);
+    o = n.point_at(3e9, -3e9);
     EXPECT_TRUE(std::isfinite(o.x) && std::isfinite(o.y));
 }
 
@@ -190,7 +183,7 @@ TEST(F22Displacements, EdgeCasesOfTheDescription) {
     PlanarNode prism(kF22, 18);
     prism.set(0.7, 0, 1.5);
     for (Point p : {Point{0.3, -0.2}, Point{-17.25, 5}}) {
-        const Point o = eval_at(prism, p.x, p.y);
+        const Point o = prism.point_at(p.x, p.y);
         EXPECT_EQ(o.x, 2 * (1.5 * p.x));
         EXPECT_EQ(o.y, 2 * (1.5 * p.y));
     }
@@ -198,7 +191,7 @@ TEST(F22Displacements, EdgeCasesOfTheDescription) {
     PlanarNode quantize(kF22, 45);
     quantize.set(0, 1, 2);
     for (Point p : {Point{0.3, -0.2}, Point{-17.25, 5}}) {
-        const Point o = eval_at(quantize, p.x, p.y);
+        const Point o = quantize.point_at(p.x, p.y);
         EXPECT_EQ(o.x, p.x);
         EXPECT_EQ(o.y, p.y);
     }
@@ -207,7 +200,7 @@ TEST(F22Displacements, EdgeCasesOfTheDescription) {
     PlanarNode space(kF22, 38);
     space.set(0, 3, 0.5);
     for (Point p : {Point{0.3, -0.2}, Point{-17.25, 5}}) {
-        const Point o = eval_at(space, p.x, p.y);
+        const Point o = space.point_at(p.x, p.y);
         EXPECT_EQ(o.x, 0);
         EXPECT_EQ(o.y, 0);
     }
@@ -230,13 +223,13 @@ TEST(F22Displacements, CrystallizeSnapsACellToOneCentre) {
             Jitter_CTFacetSpace(t, (x + 0.5) * 4, y * 4, &i, &j);
             if (i != i0 || j != j0) continue;
             ++same;
-            const Point o = eval_at(n, x, y);
+            const Point o = n.point_at(x, y);
             EXPECT_NEAR(o.x, centre.x, 1e-12);
             EXPECT_NEAR(o.y, centre.y, 1e-12);
         }
     EXPECT_GT(same, 10);
     n.set(0, 4, 0.5);
-    const Point o = eval_at(n, 0.3, -0.2);
+    const Point o = n.point_at(0.3, -0.2);
     EXPECT_EQ(o.x, 0.3);
     EXPECT_EQ(o.y, -0.2);
 }
@@ -269,12 +262,12 @@ TEST(F22Displacements, MessageTenKeepsTheFrequency) {
     // Low Freq Random keeps p2 when its option mode changes: its scale jumps.
     PlanarNode low(kF22, 25);
     low.set(1, 3, 0);
-    const Point before = eval_at(low, 2.5, -1.5);
+    const Point before = low.point_at(2.5, -1.5);
     low.node->optionMode = 1;
     SendHandlerMessage(low.node.get(), kMsgOptionChanged);
     EXPECT_EQ(low.node->params[1], 3);
     SendHandlerMessage(low.node.get(), kMsgPrepare);
-    const Point after = eval_at(low, 2.5, -1.5);
+    const Point after = low.point_at(2.5, -1.5);
     EXPECT_NE(before.x, after.x);
 }
 
@@ -356,7 +349,7 @@ TEST(F22Displacements, MultiPerlinTopFrequencyStaysBetweenFAndThePixelScale) {
         n.set(1.5, c.octaves, 2);
         double dx, dy;
         fractal2DVector_procptr(fi, fPerlinNoise2DVector2D, 0.3, -0.7, F, c.top, 1.5 / F, 0, 0.5, &dx, &dy);
-        const Point o = eval_at(n, 0.3, -0.7);
+        const Point o = n.point_at(0.3, -0.7);
         EXPECT_EQ(o.x, 0.3 + dx);
         EXPECT_EQ(o.y, -0.7 + dy);
     }
@@ -436,7 +429,7 @@ TEST(F22Displacements, DivisionsAtTheLowEndOfTheSliders) {
         lowest.set(c.p1, c.p2, c.lowest);
         EXPECT_EQ(zero.node->params[2], 0.0);
         for (Point p : {Point{0.3, -0.2}, Point{1e5, -2e5}}) {
-            const Point a = eval_at(zero, p.x, p.y), b = eval_at(lowest, p.x, p.y);
+            const Point a = zero.point_at(p.x, p.y), b = lowest.point_at(p.x, p.y);
             EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(a.y));
             EXPECT_LT(a.x, gINFINITY);
             if (c.lowest == 0) continue;
