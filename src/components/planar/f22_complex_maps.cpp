@@ -251,7 +251,7 @@ void f22_ChaosDisB(gfunc* node, short lane) {
     const ChaosBWork w = *work_as<ChaosBWork>(node);
     const double limit = corrected_pixel_scale(node, lane);
     const KVtables* t = planar_tables(node);
-    const short octaves = planar_world(node)->lanes[lane].fractal.octaves;
+    const short octaves = static_cast<short>(planar_world(node)->lanes[lane].fractal.octave_count());
     f22_loop(node, lane, PlanarTest::kBoth, [=](double x, double y, double* o) {
         vec3 d;
         turbulence2DVectorMAX(t, ftnoise, x, y, w.F, limit, 0.1 * w.A, 0.0, 0.47, w.feedback, &d, octaves);

@@ -124,7 +124,9 @@ constexpr ComponentRow kRows[] = {
     {
         .id = 15, KV_EVAL(f22_complexinversion),
         .handler = f22_family_handler, .name = " Complex inverse",
-        .params = {{kScaleString, 0.03125, 2.0, 1.0}, {kOffsetXString, -32.0, 32.0, 0.0}, {kOffsetYString, -32.0, 32.0, 0.0}},
+        .params = {{kScaleString, 0.03125, 2.0, 1.0},
+                   {kOffsetXString, -32.0, 32.0, 0.0},
+                   {kOffsetYString, -32.0, 32.0, 0.0}},
         .hook = f22_complexinversion_hook,
     },
     {
@@ -270,7 +272,9 @@ constexpr ComponentRow kRows[] = {
     {
         .id = 36, KV_EVAL(f22_unitinversion),
         .handler = f22_family_handler, .name = " Disk Mirror",
-        .params = {{" Disk Size ", 0.25, 24.0, kPi}, {" Mirror concavity ", 0.0, 1.0, 0.0}, {kOffsetYString, -8.0, 8.0, 0.0}},
+        .params = {{" Disk Size ", 0.25, 24.0, kPi},
+                   {" Mirror concavity ", 0.0, 1.0, 0.0},
+                   {kOffsetYString, -8.0, 8.0, 0.0}},
         .hook = f22_unitinversion_hook,
     },
     {
@@ -401,7 +405,9 @@ constexpr ComponentRow kRows[] = {
         .id = 56, KV_EVAL(f22_diskInversering),
         .handler = f22_family_handler, .name = " Disk Inverse Ring",
         .params = {// A whole number: p1 = trunc(10·s + 2).
-                   {" Disk number ", 2.0, 12.0, 3.0, true}, {kScaleString, -8.0, 8.0, 1.0}, {kOffsetYString, -1.0, 1.0, 0.0}},
+                   {" Disk number ", 2.0, 12.0, 3.0, true},
+                   {kScaleString, -8.0, 8.0, 1.0},
+                   {kOffsetYString, -1.0, 1.0, 0.0}},
         .hook = f22_diskInversering_hook,
     },
     {
