@@ -7,7 +7,7 @@
 
 #include <cairo.h>
 
-#include "platform/geometry.h"
+#include "ui/toolkit/item_records.h"
 
 class Edoc;
 

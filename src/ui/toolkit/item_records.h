@@ -11,6 +11,12 @@
 #include "colour/palette.h"
 #include "platform/geometry.h"
 
+// A point in window pixels, vertical first as the rectangles are.
+struct Point {
+    int16_t v;
+    int16_t h;
+};
+
 // The item kinds of layout records.
 enum ItemKind : uint8_t {
     kItemBox = 0,
