@@ -10,9 +10,3 @@ struct Rect {
     int16_t bottom;
     int16_t right;
 };
-
-// A point in window pixels, vertical first as the rectangles are.
-struct Point {
-    int16_t v;
-    int16_t h;
-};
