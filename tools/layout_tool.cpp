@@ -211,20 +211,6 @@ std::string hex_word(uint32_t w) {
     return b;
 }
 
-// An owner drawing into an image surface.
-class ImageOwner : public ItemOwner {
-public:
-    explicit ImageOwner(cairo_t* ctx) : ctx_(ctx) {}
-    cairo_t* context() override { return ctx_; }
-    void invalidate(Rect) override {}
-    void flush() override {}
-    void Refresh() override {}
-    void resetTextFont() override {}
-
-private:
-    cairo_t* ctx_;
-};
-
 bool read_file(const std::string& path, std::vector<uint8_t>* out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -431,7 +417,7 @@ int draw_layout_file(const std::string& layoutPath, const std::string& pngPath, 
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* ctx = cairo_create(surface);
-    ImageOwner owner(ctx);
+    ContextOwner owner(ctx);
     set.owner = &owner;
     const Rect whole = {0, 0, int16_t(height), int16_t(width)};
     set.layoutRect = whole;

@@ -14,27 +14,6 @@
 
 namespace {
 
-class SurfaceOwner : public ItemOwner {
-public:
-    SurfaceOwner() {
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
-        ctx_ = cairo_create(surface_);
-    }
-    ~SurfaceOwner() override {
-        cairo_destroy(ctx_);
-        cairo_surface_destroy(surface_);
-    }
-    cairo_t* context() override { return ctx_; }
-    void invalidate(Rect) override {}
-    void flush() override {}
-    void Refresh() override {}
-    void resetTextFont() override {}
-
-private:
-    cairo_surface_t* surface_;
-    cairo_t* ctx_;
-};
-
 void check(bool ok) {
     if (!ok) std::abort();
 }
@@ -56,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(std::isfinite(kind_word_float(item->record.kindWord2)));
         }
     }
-    SurfaceOwner owner;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
+    cairo_t* ctx = cairo_create(surface);
+    ContextOwner owner(ctx);
     set.owner = &owner;
     const Rect whole = {0, 0, 64, 64};
     set.Draw(&whole);
@@ -78,5 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         set.PreHilite(p);
     }
     set.Unselectall();
+    set.owner = nullptr;
+    cairo_destroy(ctx);
+    cairo_surface_destroy(surface);
     return 0;
 }

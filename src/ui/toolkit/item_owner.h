@@ -34,3 +34,18 @@ public:
         return false;
     }
 };
+
+// An owner that is only a drawing context (a picture of a layout, a test):
+// nothing to mark, flush or refresh.
+class ContextOwner : public ItemOwner {
+public:
+    explicit ContextOwner(cairo_t* ctx) : ctx_(ctx) {}
+    cairo_t* context() override { return ctx_; }
+    void invalidate(Rect) override {}
+    void flush() override {}
+    void Refresh() override {}
+    void resetTextFont() override {}
+
+private:
+    cairo_t* ctx_;
+};

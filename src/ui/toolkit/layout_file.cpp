@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "colour/palette_io.h"
 #include "ui/toolkit/uitem.h"
 
 namespace {
@@ -10,15 +11,6 @@ namespace {
 template <class Item>
 std::unique_ptr<uitem> make(const e_uiallinfos& record) {
     return std::make_unique<Item>(record);
-}
-
-normalcolor read_colour(ByteReader& in) {
-    normalcolor c;
-    c.alpha = in.u8();
-    c.red = in.u8();
-    c.green = in.u8();
-    c.blue = in.u8();
-    return c;
 }
 
 Rect read_rect(ByteReader& in) {
@@ -76,7 +68,7 @@ short ReadUISETHeader(ByteReader& in, UISETHeader* out) {
     out->bounds = read_rect(in);
     for (auto& mask : out->masks) in.bytes(mask, 4);
     for (auto& c : out->colours) {
-        c = read_colour(in);
+        c = read_normalcolor(in);
         c.alpha = 255;  // the file's alpha byte means nothing
     }
     in.seek(start + 62);
@@ -104,8 +96,8 @@ void ReadUITEMdata(std::span<const uint8_t> file, short version, size_t offset, 
     const int8_t byte8 = in.i8();
     in.skip(1);
     info.resourceNumber = in.i16();
-    info.colour1 = read_colour(in);
-    info.colour2 = read_colour(in);
+    info.colour1 = read_normalcolor(in);
+    info.colour2 = read_normalcolor(in);
     info.rect = read_rect(in);
     out->textStyle.size = in.i8();
     out->textStyle.family = in.u8();
