@@ -511,6 +511,16 @@ TEST(ItemContainer, TextSetters) {
     EXPECT_EQ(colour_word(set.items[0]->info.colour2), colour_word(before));
 }
 
+TEST(ItemContainer, KilluisetEndsEveryItem) {
+    uiset set;
+    fill_container(&set, {item_record(kItemBox, Rect{}), item_record(kItemText, Rect{})});
+    use_probe_items(&set);
+    set.Killuiset();
+    EXPECT_EQ(gProbeLog.calls, (std::vector<std::string>{"0 Killuitem", "1 Killuitem"}));
+    EXPECT_EQ(set.count, 0);
+    EXPECT_TRUE(set.items.empty());
+}
+
 TEST(ItemContainer, KindWideSetters) {
     FakeOwner owner;
     uiset set;

@@ -420,3 +420,25 @@ TEST(ItemFrames, ValueRails) {
     EXPECT_TRUE(drawing_helper_calls().empty());
     EXPECT_EQ(hidden.at(20, 26), 0xFF000000u);
 }
+
+TEST(ItemFrames, PicturePopUpRows) {
+    struct Row {
+        short base, index;
+        int picture;
+    };
+    const Row rows[] = {{-10, 2, -12}, {100, 2, 102}, {0, 0, 0}};
+    for (const Row& row : rows) {
+        Framed f;
+        f.item.highlight = 1;
+        e_uitextinfos style = {12, 1, 0, 1};
+        drawing_helper_calls().clear();
+        Draw_PictnTextItem(&f.owner, &f.item, &f.set, Rect{0, 0, 20, 90}, &style, row.base, row.index, true);
+        ASSERT_FALSE(drawing_helper_calls().empty());
+        EXPECT_EQ(drawing_helper_calls()[0].helper, "EDraw_PictItem");
+        EXPECT_EQ(drawing_helper_calls()[0].values[0], row.picture);
+        EXPECT_EQ(drawing_helper_calls().back().helper, "EDrawText");
+        EXPECT_EQ(f.item.highlight, 0);
+        // Highlighted: the text area is the dark blue of a chosen entry.
+        EXPECT_EQ(f.at(80, 10), 0xFF101040u);
+    }
+}
