@@ -35,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(std::isfinite(kind_word_float(item->record.kindWord2)));
         }
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
-    cairo_t* ctx = cairo_create(surface);
+    // One surface for the whole run: cairo keeps freed contexts for reuse,
+    // which a context per input would show as a leak to check every time.
+    static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
+    static cairo_t* ctx = cairo_create(surface);
+    cairo_save(ctx);
     ContextOwner owner(ctx);
     set.owner = &owner;
     const Rect whole = {0, 0, 64, 64};
@@ -60,7 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     set.Unselectall();
     set.owner = nullptr;
-    cairo_destroy(ctx);
-    cairo_surface_destroy(surface);
+    cairo_restore(ctx);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "ui/toolkit/item_frames.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "colour/colour_blend.h"
@@ -180,7 +182,16 @@ Rect uiset::drauibounds(const e_uiteminfos* item, Rect r, short style) {
             std::vector<normalcolor> map(static_cast<size_t>(height));
             const normalcolor ends[2] = {item->colour1, w.face};
             Buildgradation_CMAP(map.data(), ends, 2, short(height - 1), false);
-            QZ_fillboxGradientV(ctx, r, map.data());
+            // Only the rows and columns inside the clip are painted.
+            double x0, y0, x1, y1;
+            cairo_clip_extents(ctx, &x0, &y0, &x1, &y1);
+            const int top = std::max<int>(r.top, int(std::floor(std::max(y0, -32768.0))));
+            const int bottom = std::min<int>(r.bottom, int(std::ceil(std::min(y1, 32767.0))));
+            const int left = std::max<int>(r.left, int(std::floor(std::max(x0, -32768.0))));
+            const int right = std::min<int>(r.right, int(std::ceil(std::min(x1, 32767.0))));
+            if (top < bottom && left < right)
+                QZ_fillboxGradientV(ctx, Rect{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)},
+                                    map.data() + (top - r.top));
             return r;
         }
         case 10:

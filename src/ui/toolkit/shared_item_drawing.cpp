@@ -3,17 +3,28 @@
 #include "colour/colour_gradient.h"
 #include "ui/toolkit/item_frames.h"
 
+namespace {
+
+bool gRecording = false;
+
+void record(const char* helper, Rect r, double alpha, normalcolor a, normalcolor b, int v0 = 0, int v1 = 0, int v2 = 0,
+            int v3 = 0) {
+    if (gRecording) drawing_helper_calls().push_back({helper, r, alpha, {a, b}, {v0, v1, v2, v3}});
+}
+
+}  // namespace
+
 std::vector<DrawingHelperCall>& drawing_helper_calls() {
     static std::vector<DrawingHelperCall> calls;
     return calls;
 }
 
-namespace {
-
-void record(const char* helper, Rect r, double alpha, normalcolor a, normalcolor b, int v0 = 0, int v1 = 0, int v2 = 0,
-            int v3 = 0) {
-    drawing_helper_calls().push_back({helper, r, alpha, {a, b}, {v0, v1, v2, v3}});
+void record_drawing_helpers(bool on) {
+    gRecording = on;
+    drawing_helper_calls().clear();
 }
+
+namespace {
 
 void edges(cairo_t* ctx, Rect r, normalcolor topLeft, double topLeftAlpha, normalcolor bottomRight,
            double bottomRightAlpha) {

@@ -3,8 +3,8 @@
 // pictures and textured backgrounds.
 //
 // Until their own drawing lands, each draws the plain form its callers rely
-// on (or nothing) and records its call, so the frames that use them can be
-// checked call by call.
+// on (or nothing) and, while recording is on, records its call, so the
+// frames that use them can be checked call by call.
 #pragma once
 
 #include <cairo.h>
@@ -47,5 +47,8 @@ struct DrawingHelperCall {
     normalcolor colours[2];
     int values[4];
 };
-// The calls since the last clear.
+// Calls are recorded only while recording is on; turning it on or off
+// empties the record.
+void record_drawing_helpers(bool on);
+// The calls recorded since recording was last turned on.
 std::vector<DrawingHelperCall>& drawing_helper_calls();

@@ -300,14 +300,14 @@ TEST(ItemContainer, RedrawPassOrderAndButtonPictures) {
     set.okRect = {100, 100, 120, 140};
     set.cancelRect = {0, 100, 20, 140};
     set.buttonLayout = 1;
-    drawing_helper_calls().clear();
+    record_drawing_helpers(true);
     const Rect r = {0, 0, 30, 150};
     set.Draw(&r);
     EXPECT_EQ(gProbeLog.calls, (std::vector<std::string>{"0 Draw", "2 Draw"}));
     ASSERT_EQ(drawing_helper_calls().size(), 1u);
     EXPECT_EQ(drawing_helper_calls()[0].helper, "EDraw_PictItem");
     EXPECT_EQ(drawing_helper_calls()[0].values[0], -6);
-    drawing_helper_calls().clear();
+    record_drawing_helpers(true);
     set.Draw(nullptr);
     ASSERT_EQ(drawing_helper_calls().size(), 2u);
     EXPECT_EQ(drawing_helper_calls()[0].values[0], -4);
@@ -320,7 +320,7 @@ TEST(ItemContainer, TexturedBackgroundsFallBackToColour0) {
         uiset set;
         fill_container(&set, {}, &owner);
         set.texturePreset = int16_t(preset);
-        drawing_helper_calls().clear();
+        record_drawing_helpers(true);
         const Rect r = {0, 0, 20, 20};
         set.Draw(&r);
         EXPECT_EQ(rgb_at(owner.probe, 10, 10), 0x0A0A0Au) << preset;

@@ -264,7 +264,7 @@ TEST(ItemFrames, EmbossedAndShadowedStylesCallTheirHelpers) {
         Framed f;
         f.item.kind = uint8_t(row.kind);
         f.item.state = int8_t(row.state);
-        drawing_helper_calls().clear();
+        record_drawing_helpers(true);
         f.set.drauibounds(&f.item, kR, short(row.style));
         const auto& got = drawing_helper_calls();
         ASSERT_EQ(got.size(), row.calls.size()) << row.style;
@@ -342,7 +342,7 @@ TEST(ItemFrames, ListFrames) {
             Framed f;
             f.item.frameStyle = int8_t(row.style);
             uiWorkColor colours = {{255, 1, 1, 1}, {255, 2, 2, 2}, {255, 3, 3, 3}, {}};
-            drawing_helper_calls().clear();
+            record_drawing_helpers(true);
             EXPECT_TRUE(same_rect(Draw_ArrayBounds(&f.owner, &f.item, &colours, kR, app), row.inside)) << row.style;
             EXPECT_EQ(drawing_helper_calls().size(), row.helper ? 1u : 0u) << row.style;
             if (row.helper) {
@@ -378,7 +378,7 @@ TEST(ItemFrames, ValueRails) {
     };
     for (const Row& row : rows) {
         Framed f;
-        drawing_helper_calls().clear();
+        record_drawing_helpers(true);
         f.set.DrawRedRailBox(f.owner.probe.cr, r, &f.set.workColours, 50, short(row.variant), short(row.style), row.state);
         const int t = row.variant > 2 ? 3 : 1, y0 = r.bottom - 2 - t;
         const std::string what = "style " + std::to_string(row.style) + " state " + std::to_string(row.state);
@@ -404,7 +404,7 @@ TEST(ItemFrames, ValueRails) {
                                   {3, 2, 0xFF111111u, 0xFF444444u}, {4, 3, 0xFF000000u, 0xFFFF0000u}};
     for (const Gradient& g : gradients) {
         Framed f;
-        drawing_helper_calls().clear();
+        record_drawing_helpers(true);
         f.set.DrawRedRailBox(f.owner.probe.cr, r, &f.set.workColours, 50, 3, short(g.style), 1);
         ASSERT_EQ(drawing_helper_calls().size(), 3u) << g.style;
         const auto& band = drawing_helper_calls()[1];
@@ -415,7 +415,7 @@ TEST(ItemFrames, ValueRails) {
         EXPECT_EQ(colour_word(band.colours[1]), g.last);
     }
     Framed hidden;
-    drawing_helper_calls().clear();
+    record_drawing_helpers(true);
     hidden.set.DrawRedRailBox(hidden.owner.probe.cr, r, &hidden.set.workColours, 50, 3, 0, 2);
     EXPECT_TRUE(drawing_helper_calls().empty());
     EXPECT_EQ(hidden.at(20, 26), 0xFF000000u);
@@ -431,7 +431,7 @@ TEST(ItemFrames, PicturePopUpRows) {
         Framed f;
         f.item.highlight = 1;
         e_uitextinfos style = {12, 1, 0, 1};
-        drawing_helper_calls().clear();
+        record_drawing_helpers(true);
         Draw_PictnTextItem(&f.owner, &f.item, &f.set, Rect{0, 0, 20, 90}, &style, row.base, row.index, true);
         ASSERT_FALSE(drawing_helper_calls().empty());
         EXPECT_EQ(drawing_helper_calls()[0].helper, "EDraw_PictItem");
