@@ -48,6 +48,25 @@ void outline(cairo_t* ctx, Rect r, normalcolor c) {
     cairo_restore(ctx);
 }
 
+// The rectangle a drawn frame leaves inside r.
+Rect frame_inside(const e_uiteminfos* item, Rect r, short style) {
+    switch (style) {
+        case 1:
+        case 7:
+        case 10: return inset(r, 1);
+        case 2: return shrunk(r, 3, 3, 2, 2);
+        case 3:
+        case 13: return shrunk(r, 2, 2, 1, 1);
+        case 4:
+        case 5:
+        case 8:
+        case 11:
+        case 12: return inset(r, 2);
+        case 6: return item->kind == kItemCustom ? r : shrunk(r, 1, 1, 2, 2);
+        default: return r;
+    }
+}
+
 }  // namespace
 
 void set_colour(cairo_t* ctx, normalcolor c, double opacity) {
@@ -130,12 +149,14 @@ Rect uiset::drauibounds(const e_uiteminfos* item, Rect r, short style) {
     const uiWorkColor& w = workColours;
     const normalcolor c3 = uiColours[3];
     const bool active = item->state == 1;
+    // An empty or upside-down rectangle draws nothing.
+    if (r.top >= r.bottom || r.left >= r.right) return frame_inside(item, r, style);
     switch (style) {
         case 1:
             cairo_set_antialias(ctx, CAIRO_ANTIALIAS_NONE);
             outline(ctx, r, w.face);
             cairo_set_antialias(ctx, CAIRO_ANTIALIAS_DEFAULT);
-            return inset(r, 1);
+            break;
         case 2: {
             const uint8_t grey = uiColours[4].green;
             cairo_save(ctx);
@@ -146,39 +167,39 @@ Rect uiset::drauibounds(const e_uiteminfos* item, Rect r, short style) {
             cairo_restore(ctx);
             cEmbossRect(active ? 0.75 : 0.4, ctx, inset(r, 1), w.relief, c3);
             cEmbossRect(active ? 0.4 : 0.2, ctx, inset(r, 2), w.relief, c3);
-            return shrunk(r, 3, 3, 2, 2);
+            break;
         }
         case 3:
             cEmbossRect(active ? 0.75 : 0.4, ctx, inset(r, 1), c3, w.relief);
-            return shrunk(r, 2, 2, 1, 1);
+            break;
         case 4:
             cEmbossRect(active ? 1.0 : 0.4, ctx, inset(r, 1), w.relief, w.edge);
             cEmbossRect(active ? 0.75 : 0.4, ctx, inset(r, 2), w.relief, c3);
-            return inset(r, 2);
+            break;
         case 5: {
             float colour[4];
             float_colour(w.edge, colour);
             QZ_frameRoundBox(ctx, half_pixel_box(r, 0.5f), 6, 1, colour);
-            return inset(r, 2);
+            break;
         }
         case 6: {
             Rect out = r;
-            cShadowRect(&out, ctx, item->kind == kItemCustom ? r : shrunk(r, 1, 1, 2, 2), w.face);
+            cShadowRect(&out, ctx, frame_inside(item, r, 6), w.face);
             return out;
         }
         case 7:
             fill_rect(ctx, r, w.face);
-            return inset(r, 1);
+            break;
         case 8: {
             float colour[4];
             float_colour(w.face, colour);
             QZ_paintRoundBox(ctx, half_pixel_box(r, 0.5f), 6, colour);
-            return inset(r, 2);
+            break;
         }
         case 9: {
             // One colour per row; the map has its own buffer, as tall as the item.
             const int height = r.bottom - r.top;
-            if (height <= 0) return r;
+            if (height <= 0) break;
             std::vector<normalcolor> map(static_cast<size_t>(height));
             const normalcolor ends[2] = {item->colour1, w.face};
             Buildgradation_CMAP(map.data(), ends, 2, short(height - 1), false);
@@ -192,14 +213,14 @@ Rect uiset::drauibounds(const e_uiteminfos* item, Rect r, short style) {
             if (top < bottom && left < right)
                 QZ_fillboxGradientV(ctx, Rect{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)},
                                     map.data() + (top - r.top));
-            return r;
+            break;
         }
         case 10:
             cairo_set_antialias(ctx, CAIRO_ANTIALIAS_NONE);
             outline(ctx, r, w.edge);
             fill_rect(ctx, inset(r, 1), w.face);
             cairo_set_antialias(ctx, CAIRO_ANTIALIAS_DEFAULT);
-            return inset(r, 1);
+            break;
         case 11: {
             float face[4], edge[4];
             float_colour(w.face, face);
@@ -207,20 +228,21 @@ Rect uiset::drauibounds(const e_uiteminfos* item, Rect r, short style) {
             face[3] = edge[3] = 1.0f;
             QZ_paintRoundBox(ctx, half_pixel_box(r, 0.5f), 6, face);
             QZ_frameRoundBox(ctx, half_pixel_box(r, 0.5f), 6, 1, edge);
-            return inset(r, 2);
+            break;
         }
         case 12:
             EPaintEmbossRect(ctx, r, w.face, 0);
-            return inset(r, 2);
+            break;
         case 13: {
             cEmbossRect(0.75, ctx, inset(r, 1), c3, w.relief);
             const Rect inside = shrunk(r, 2, 2, 1, 1);
             fill_rect(ctx, inside, w.face);
-            return inside;
+            break;
         }
         default:
-            return r;
+            break;
     }
+    return frame_inside(item, r, style);
 }
 
 Rect uiset::getuibounds(const e_uiteminfos*, Rect r, short style) const {
@@ -263,7 +285,7 @@ Rect Draw_ArrayBounds(ItemOwner* owner, const e_uiteminfos* item, const uiWorkCo
     if (style == 0) return inset(r, 1);
     if (style >= 2 && style <= 4) inside = shrunk(r, 3, 3, 2, 2);
     else inside = inset(r, 2);
-    if (!ctx) return inside;
+    if (!ctx || r.top >= r.bottom || r.left >= r.right) return inside;
     cairo_set_antialias(ctx, CAIRO_ANTIALIAS_NONE);
     if (style >= 2 && style <= 4) {
         cEmbossRect(1.0, ctx, shrunk(r, 2, 2, 1, 1), colours->edge, colours->relief);
@@ -282,7 +304,7 @@ Rect Draw_ArrayBounds(ItemOwner* owner, const e_uiteminfos* item, const uiWorkCo
 
 void uiset::DrawRedRailBox(cairo_t* ctx, Rect r, uiWorkColor*, short position, short variant, short style,
                            signed char state) {
-    if (!ctx || state == 2) return;
+    if (!ctx || state == 2 || r.top >= r.bottom || r.left >= r.right) return;
     const int t = variant > 2 ? 3 : 1;
     const int y0 = (r.bottom - 2) - t;
     const uint8_t alpha = state == 0 ? 80 : 255;

@@ -163,6 +163,22 @@ TEST(ItemFrames, InsideRectangles) {
         f.owner.hasContext = false;
         EXPECT_TRUE(same_rect(f.set.drauibounds(&f.item, r, short(row.style)), r)) << row.style;
     }
+    // Empty and upside-down rectangles draw nothing and leave the same inside.
+    for (const Row& row : rows) {
+        for (Rect bad : {Rect{50, 20, 10, 80}, Rect{10, 80, 50, 20}, Rect{10, 20, 10, 80}}) {
+            Framed f;
+            record_drawing_helpers(true);
+            const Rect inside = f.set.drauibounds(&f.item, bad, short(row.style));
+            const Rect want = {int16_t(bad.top + row.drawn.top - r.top), int16_t(bad.left + row.drawn.left - r.left),
+                               int16_t(bad.bottom + row.drawn.bottom - r.bottom),
+                               int16_t(bad.right + row.drawn.right - r.right)};
+            EXPECT_TRUE(same_rect(inside, want)) << row.style;
+            EXPECT_TRUE(drawing_helper_calls().empty()) << row.style;
+            for (int y = 0; y < 100; y += 7)
+                for (int x = 0; x < 100; x += 7) EXPECT_EQ(f.at(x, y), 0xFF000000u) << row.style;
+        }
+    }
+    record_drawing_helpers(false);
     // A custom item's shadowed frame keeps the whole rectangle.
     Framed custom;
     custom.item.kind = kItemCustom;
