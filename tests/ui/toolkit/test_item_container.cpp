@@ -448,6 +448,18 @@ TEST(ItemContainer, ResizeProcedureChangesCarryToLaterItems) {
     EXPECT_EQ(set.items[2]->info.rect.left, 65);
 }
 
+TEST(ItemContainer, RulesThatCopyFromTheItemBeforeLeaveItem0) {
+    for (int rule : {7, 8}) {
+        uiset set;
+        auto first = item_record(kItemBox, Rect{10, 20, 30, 60});
+        first.info.resizeRule = int8_t(rule);
+        fill_container(&set, {first});
+        set.layoutRect = {0, 0, 100, 200};
+        set.ResizeUI(Rect{0, 0, 150, 260}, 1, nullptr);
+        EXPECT_TRUE(same_rect(set.items[0]->info.rect, Rect{10, 20, 30, 60})) << rule;
+    }
+}
+
 TEST(ItemContainer, ProportionalRulesGuardAnEmptyLayoutAndSaturate) {
     for (int rule : {13, 14, 15}) {
         const Rect got = resize_one(rule, 1, Rect{10, 20, 30, 60}, Rect{0, 0, 100, 0}).rect;
