@@ -444,7 +444,9 @@ DiskTransform* new_table(gfunc* node) {
 template <typename Engine>
 void disk_block(gfunc* node, short lane, double scaleIn, double scaleOut, double dx, double dy, Engine engine) {
     const DiskTransform* t = static_cast<const DiskTransform*>(node->auxMemory);
-    const CILabData& d = *work_as<CILabData>(node);
+    // A copy: the output arrays may alias the work area as far as the
+    // compiler knows, which would reload the record at every step.
+    const CILabData d = *work_as<CILabData>(node);
     if (!t || !d.palette) {
         f25_empty_block(node, lane);
         return;
