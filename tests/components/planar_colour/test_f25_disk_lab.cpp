@@ -715,3 +715,26 @@ TEST(Kleinian, ParameterBounds) {
         }
     }
 }
+
+// Every configuration at every tile count, evaluated at the origin and at
+// the centre of every circle it holds (where an inversion has no image):
+// numbers on all five outputs, never NaN or an infinity.
+TEST(DiskLab, CircleCentresAndTheOriginGiveNumbers) {
+    F25Node n(1);
+    for (int algo = 0; algo < kDiskLabAlgorithms; ++algo) {
+        for (int T = kDiskLabMinTiles; T <= kDiskLabMaxTiles; ++T) {
+            SCOPED_TRACE(testing::Message() << "algorithm " << algo << " T " << T);
+            n.set(algo, T, 0.5);
+            const CILabData d = *work_as<CILabData>(n.node.get());
+            const auto* t = static_cast<const DiskTransform*>(n.node->auxMemory);
+            ASSERT_NE(t, nullptr);
+            std::vector<std::pair<double, double>> points = {{0, 0}};
+            for (int i = 0; i < d.transformCount; ++i) points.emplace_back(t[i].x, t[i].y);
+            for (int i = 0; i < d.limitCount; ++i) points.emplace_back(d.limits[i].x, d.limits[i].y);
+            for (auto [x, y] : points) {
+                const F25Node::Out o = n.at5(x, y);
+                for (int c = 0; c < 5; ++c) ASSERT_TRUE(std::isfinite(o[c]) && o[c] < gINFINITY) << x << ", " << y;
+            }
+        }
+    }
+}
