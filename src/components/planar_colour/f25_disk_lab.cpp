@@ -57,30 +57,28 @@ inline double invert_in_entry(const DiskTransform& e, double& X, double& Y) {
 inline int transform_count(const CILabData& d) { return std::clamp<int>(d.transformCount, 0, kDiskLabEntries); }
 inline int limit_count(const CILabData& d) { return std::clamp<int>(d.limitCount, 0, kDiskLabLimitCircles); }
 
+// A coordinate beyond ±v mirrored back in the nearer of the lines ±v.
+// Returns true when it moved.
+inline bool fold_back(double v, double& c) {
+    if (v < c) {
+        c = 2.0 * v - c;
+        return true;
+    }
+    if (-v > c) {
+        c = -(2.0 * v + c);
+        return true;
+    }
+    return false;
+}
+
 // One fold of the limit engine. Returns true when the fold ends the pass.
 inline bool apply_fold(const DiskTransform& e, double& X, double& Y) {
     const double v = e.v;
     switch (e.type) {
         case kFoldX:
-            if (v < X) {
-                X = 2.0 * v - X;
-                return true;
-            }
-            if (-v > X) {
-                X = -(2.0 * v + X);
-                return true;
-            }
-            return false;
+            return fold_back(v, X);
         case kFoldY:
-            if (v < Y) {
-                Y = 2.0 * v - Y;
-                return true;
-            }
-            if (-v > Y) {
-                Y = -(2.0 * v + Y);
-                return true;
-            }
-            return false;
+            return fold_back(v, Y);
         case kFoldCorner: {
             // The corner (±1, ±1) itself has no image: skipped, as a centre.
             const double a = std::fabs(Y) - 1.0, b = std::fabs(X) - 1.0;
