@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "components/one_input/one_input_tree_fixture.h"
+#include "components/render_fixture.h"
 #include "components/spatial/f33_components.h"
 #include "engine/evaluation/compiled_trees.h"
 #include "spatial_fixture.h"
@@ -467,4 +468,35 @@ TEST(F33Holder, MemoryAddInsideSumsEveryPass) {
     EXPECT_EQ(s.outputs[0][0], 0.5 + 2 * 4 * 1.0);
     EXPECT_EQ(s.outputs[1][0], 0.5 + 2 * 4 * 2.0);
     EXPECT_EQ(s.outputs[2][0], 0.5 + 2 * 4 * 3.0);
+}
+
+// ---------------------------------------------------------------------------
+// The slicers and the normal evaluate other nodes in their own lane only:
+// one picture at one and at eight bands.
+
+TEST(F33Render, SlicesAndNormalGiveOnePictureAtOneAndEightBands) {
+    const int bands = KV_RenderBands();
+    TestWorld w;
+    evalfix::init_world(w.get());
+    KV_srandom(7778);
+    arb_init_Tables(w.get());
+    for (LaneRecord& lane : w->lanes) {
+        lane.fractal.tables = &w->tables;
+        Korvane_DefaultFractGlobals(&lane.fractal);
+        lane.fractal.octaves = 6;
+        lane.pixelScale = 16;
+    }
+    gfunc* lines = bound_component(w.get(), kF31, 31, 0, {}, {6, 7, 8});
+    gfunc* noise = bound_component(w.get(), kF21, 11, 0, {}, {6, 7});
+    gfunc* density = bound_component(w.get(), kF33, 26, 1, {nullptr, nullptr, lines}, {6, 7, 1});
+    density->params[1] = 0.5;
+    gfunc* elevation = bound_component(w.get(), kF33, 25, 1, {nullptr, nullptr, noise}, {6, 7, 1});
+    bound_component(w.get(), kF33, 23, 2, {density, elevation, density}, {2, 1, 3});
+    const std::vector<uint8_t> one = render_bands(w.get(), 1);
+    const std::vector<uint8_t> eight = render_bands(w.get(), 8);
+    EXPECT_EQ(one, eight);
+    int distinct = 0;
+    for (size_t i = 4; i < one.size(); i += 4) distinct += std::memcmp(&one[i], &one[i - 4], 4) != 0;
+    EXPECT_GT(distinct, 20);
+    KV_SetRenderBands(bands);
 }
