@@ -126,33 +126,6 @@ inline void four_input_loop(gfunc* node, short lane, F&& f) {
     four_input_loop_or<M, T>(node, lane, kEmpty, static_cast<F&&>(f));
 }
 
-// A scalar input where a whole colour may be missing: its value, or
-// `gINFINITY` when it is not finite (a NaN or an infinity counts as empty).
-inline double scalar_or_empty(gfunc* node, short lane, int input, int k) {
-    const double v = node->lanes[lane].inputs[input][k];
-    return is_non_finite_sample(v) ? gINFINITY : v;
-}
-
-// Per-sample loop of the components that decide emptiness colour by colour.
-// f(k, present) returns the three outputs of sample k and sets present to
-// false for the empty result. An empty colour coming out (first channel at
-// or above `gINFINITY`) is written as the empty result, and so is a NaN or
-// an infinity among the outputs.
-template <typename F>
-inline void four_input_colour_loop(gfunc* node, short lane, F&& f) {
-    LaneSlot& slot = node->lanes[lane];
-    const int n = block_length(node);
-    for (int k = 0; k < n; ++k) {
-        bool present = true;
-        const vec3 r = f(k, present);
-        const bool finite = (r.x - r.x) + (r.y - r.y) + (r.z - r.z) == 0.0;
-        const bool put = present && finite && r.x < gINFINITY;
-        slot.outputs[0][k] = put ? r.x : gINFINITY;
-        slot.outputs[1][k] = put ? r.y : gINFINITY;
-        slot.outputs[2][k] = put ? r.z : gINFINITY;
-    }
-}
-
 // The world's background colour (shading colour 1, the colour empty samples
 // are drawn in) in colour units: each byte × 8/255.
 inline vec3 background_colour_units(const sfuncSystem* world) {

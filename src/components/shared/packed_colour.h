@@ -4,6 +4,7 @@
 // when its first channel is.
 #pragma once
 
+#include "components/shared/block_length.h"
 #include "components/shared/empty_sample.h"
 #include "components/planar/planar_names.h"
 #include "engine/core/node.h"
@@ -29,3 +30,37 @@ inline vec3 present_or_empty_colour(gfunc* node, short lane, int input, int k) {
 
 // True when a colour is empty: its first channel decides.
 inline bool colour_empty(const vec3& c) { return c.x >= gINFINITY; }
+
+// A scalar input where a whole colour may be missing: its value, or
+// `gINFINITY` when it is not finite (a NaN or an infinity counts as empty).
+inline double scalar_or_empty(gfunc* node, short lane, int input, int k) {
+    const double v = node->lanes[lane].inputs[input][k];
+    return is_non_finite_sample(v) ? gINFINITY : v;
+}
+
+// Per-sample loop of the components that decide emptiness colour by colour.
+// f(k, present) returns the three outputs of sample k and sets present to
+// false for the empty result. An empty colour coming out (first channel at
+// or above `gINFINITY`) is written as the empty result, and so is a NaN or
+// an infinity among the outputs.
+template <typename F>
+inline void packed_colour_loop(gfunc* node, short lane, F&& f) {
+    LaneSlot& slot = node->lanes[lane];
+    const int n = block_length(node);
+    for (int k = 0; k < n; ++k) {
+        bool present = true;
+        const vec3 r = f(k, present);
+        const bool finite = (r.x - r.x) + (r.y - r.y) + (r.z - r.z) == 0.0;
+        const bool put = present && finite && r.x < gINFINITY;
+        slot.outputs[0][k] = put ? r.x : gINFINITY;
+        slot.outputs[1][k] = put ? r.y : gINFINITY;
+        slot.outputs[2][k] = put ? r.z : gINFINITY;
+    }
+}
+
+// " Packed Depth sort" of the three- and four-input families: when inputs 1
+// and 2 carry packed links, the link of least depth (third channel), input 1
+// on a tie, and each further connected packed input nearer still; p1 added
+// to a depth below `gINFINITY`. Otherwise the least of the plain inputs
+// (those after the second only when connected) as (m, m, p1 + m).
+void packed_depth_sort(gfunc* node, short lane, int inputs);

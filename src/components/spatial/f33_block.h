@@ -3,9 +3,6 @@
 // loop of the ray components, which test no input.
 #pragma once
 
-#include <cfloat>
-#include <cstring>
-
 #include "components/shared/block_length.h"
 #include "components/shared/empty_sample.h"
 #include "components/spatial/spatial_block.h"
@@ -20,28 +17,10 @@ inline bool any_non_finite(const double* o) {
 // A result that overflowed (±∞, NaN from ∞ − ∞) empties all three.
 template <typename F>
 inline void f33_loop(gfunc* node, short lane, F&& f) {
-    LaneSlot& slot = node->lanes[lane];
-    const double* xs = slot.inputs[0];
-    const double* ys = slot.inputs[1];
-    const double* zs = slot.inputs[2];
-    double* o0 = slot.outputs[0];
-    double* o1 = slot.outputs[1];
-    double* o2 = slot.outputs[2];
-    const int n = block_length(node);
-    for (int k = 0; k < n; ++k) {
-        const double x = xs[k], y = ys[k], z = zs[k];
-        double o[3];
-        if (spatial_sample_empty(x, y, z)) {
-            o[0] = o[1] = o[2] = gINFINITY;
-        } else {
-            f(x, y, z, o);
-            // v − v is 0 for every finite v, NaN otherwise: one test for all three.
-            if (!((o[0] - o[0]) + (o[1] - o[1]) + (o[2] - o[2]) == 0.0)) o[0] = o[1] = o[2] = gINFINITY;
-        }
-        o0[k] = o[0];
-        o1[k] = o[1];
-        o2[k] = o[2];
-    }
+    spatial_loop_n<3>(node, lane, [&](double x, double y, double z, double* o) {
+        f(x, y, z, o);
+        if (any_non_finite(o)) o[0] = o[1] = o[2] = gINFINITY;
+    });
 }
 
 // The rays: no input is tested, 1e250 enters the formula. hit(x, y, z, o)

@@ -63,40 +63,7 @@ inline double kept(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
 // ---------------------------------------------------------------------------
 // " Packed Depth sort"
 
-void f33_zcompare(gfunc* node, short lane) {
-    LaneSlot& slot = node->lanes[lane];
-    const int n = block_length(node);
-    const double p1 = node->params[0];
-    const bool packed = packing_flag(node, 0) > 1 && packing_flag(node, 1) > 1;
-    if (packed) {
-        const bool third = packing_flag(node, 2) >= 2;
-        for (int k = 0; k < n; ++k) {
-            vec3 s = present_or_empty_colour(node, lane, 0, k);
-            const vec3 b = present_or_empty_colour(node, lane, 1, k);
-            if (b.z < s.z) s = b;
-            if (third) {
-                const vec3 c = present_or_empty_colour(node, lane, 2, k);
-                if (c.z < s.z) s = c;
-            }
-            const double depth = s.z < gINFINITY ? s.z + p1 : s.z;
-            slot.outputs[0][k] = kept(s.x);
-            slot.outputs[1][k] = kept(s.y);
-            slot.outputs[2][k] = kept(depth);
-        }
-        return;
-    }
-    // Plain values: the least of inputs 1, 2 (and 3 when it is connected);
-    // an empty least leaves the sample empty.
-    const bool third = node->fathers[2] != nullptr;
-    for (int k = 0; k < n; ++k) {
-        double m = std::min(kept(slot.inputs[0][k]), kept(slot.inputs[1][k]));
-        if (third) m = std::min(m, kept(slot.inputs[2][k]));
-        const bool empty = m >= gINFINITY;
-        slot.outputs[0][k] = empty ? gINFINITY : m;
-        slot.outputs[1][k] = empty ? gINFINITY : m;
-        slot.outputs[2][k] = empty ? gINFINITY : kept(p1 + m);
-    }
-}
+void f33_zcompare(gfunc* node, short lane) { packed_depth_sort(node, lane, 3); }
 
 // ---------------------------------------------------------------------------
 // " Conditional z set": z kept inside the ring, output 3 remembered across

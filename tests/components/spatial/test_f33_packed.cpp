@@ -34,8 +34,13 @@ struct Rgb {
     double r, g, b;
 };
 
-// Sets input i of the node to the colour for every sample.
+// The father a packed link comes from (only its presence is read).
+gfunc gColourFather;
+
+// Sets input i of the node to the colour for every sample; a packed colour
+// arrives from a father, as in a tree.
 void put_input(SpatialNode& n, int i, const In& c) {
+    n.node->fathers[i] = c.packed ? &gColourFather : nullptr;
     const double ch[4] = {c.r, c.g, c.b, c.a};
     for (int k = 0; k < 4; ++k) std::fill(std::begin(n.in[i][k]), std::end(n.in[i][k]), c.packed || k == 0 ? ch[k] : 0.0);
     packing_flag(n.node.get(), i) = c.packed ? (std::isnan(c.a) ? kInputPacked3 : kInputPacked4) : kInputVarying;
