@@ -500,3 +500,30 @@ TEST(F33Render, SlicesAndNormalGiveOnePictureAtOneAndEightBands) {
     EXPECT_GT(distinct, 20);
     KV_SetRenderBands(bands);
 }
+
+// A ray below a " 3D Offset": the preparation gives the ray its view origin
+// (the offset's p1, p2, p3) and the world its view height (the offset's p3).
+TEST(F33Rays, ViewOriginAndHeightComeFromAnOffsetUpstream) {
+    Tree t;
+    gfunc* offset = t.add(kF33, 1, 0);
+    t.set(offset, 1, 2, 3);
+    gfunc* plane = t.add(kF33, 13, 1, offset);
+    t.feed(plane, 2, offset);
+    plane->selectors[1] = 2;
+    t.feed(plane, 3, offset);
+    plane->selectors[2] = 3;
+    t.set(plane, 0, -2, 0);
+    t.prepare();
+    EXPECT_EQ(plane->offsets[0], 1.0);
+    EXPECT_EQ(plane->offsets[1], 2.0);
+    EXPECT_EQ(plane->offsets[2], 3.0);
+    EXPECT_EQ(t.world->firstOffsetZ, 3.0);
+    const double xs[kBlock] = {2, 2, 2, 2, 2, 2, 2, 2}, ys[kBlock] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    t.masters(1, xs, ys, 0.0);
+    t.run(1);
+    // Inputs (3, 1, 3); K = −(oy + 4) = −6; t = (0.75 − 6)/(1 − 2) = 5.25.
+    const LaneSlot& s = plane->lanes[1];
+    EXPECT_DOUBLE_EQ(s.outputs[0][0], 2 * 5.25 + 1);
+    EXPECT_DOUBLE_EQ(s.outputs[1][0], -5.25 + 2);
+    EXPECT_DOUBLE_EQ(s.outputs[2][0], 4 * M_PI * 5.25 + 3 - 16);
+}
