@@ -8,10 +8,9 @@
 #include "components/spatial/spatial_block.h"
 #include "engine/core/node.h"
 
-// True when one of the three values is NaN or ±∞.
-inline bool any_non_finite(const double* o) {
-    return is_non_finite_sample(o[0]) || is_non_finite_sample(o[1]) || is_non_finite_sample(o[2]);
-}
+// True when one of the three values is NaN or ±∞: v − v is 0 for every
+// finite v and NaN otherwise, so one comparison tests all three.
+inline bool any_non_finite(const double* o) { return !((o[0] - o[0]) + (o[1] - o[1]) + (o[2] - o[2]) == 0.0); }
 
 // Three outputs under the spatial empty rule: f(x, y, z, o) fills o[0..2].
 // A result that overflowed (±∞, NaN from ∞ − ∞) empties all three.
