@@ -5,6 +5,7 @@
 // keep (tile counts, algorithm numbers, a failed table).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -662,30 +663,56 @@ TEST(Kleinian, WorkValues) {
     EXPECT_NEAR(w.rc0, 0.12940952255126037, 1e-16);
 }
 
-// With Recursion 0 nothing is inverted after the start circle: a point ends
-// in an end disk (coloured) or black at its start image, the image of the
-// point in the lattice circle at (0.75, trunc(24·p2)/2 − 0.25).
-TEST(Kleinian, RecursionZeroGivesTheStartImage) {
+// With Recursion 0 nothing is inverted after the start circle: the start
+// image P of the point in the lattice circle at (0.75, trunc(24·p2)/2 −
+// 0.25) is placed in its lattice cell, and the four end disks are tried in
+// order: the first two mix the document colours by the log radius, the
+// other two take the palette; a point in none is black at P.
+TEST(Kleinian, RecursionZeroEndsInTheStartCell) {
+    const double k = 8.0 / 255;
     for (double p2 : {0.0, 0.3, -0.9}) {
         for (double p3 : {0.0, -5.0}) {
             F25Node n(23);
             n.world->tables.palette = grey_ramp();
-            n.world->tables.palette.colours[0] = {255, 10, 10, 10};  // no end disk is black
             n.set(0.6, p2, p3);
             const F25KleinianWork& w = *work_as<F25KleinianWork>(n.node.get());
             const vec3 C = lattice_circle(w, 0.75, std::trunc(24 * p2) / 2 - 0.25);
-            int black = 0;
-            for (double x = -1.0; x <= 1.0; x += 0.13) {
-                for (double y = -1.0; y <= 1.0; y += 0.17) {
-                    const F25Node::Out o = n.at5(x, y);
-                    if (o[2] != 0 || o[3] != 0 || o[4] != 0) continue;
-                    ++black;
+            int seen[5] = {};
+            for (double x = -1.0; x <= 1.0; x += 0.023) {
+                for (double y = -1.0; y <= 1.0; y += 0.029) {
                     const double s = C.z / 1.6, zx = s * x, zy = s * y, z2 = zx * zx + zy * zy;
-                    EXPECT_NEAR(o[0], C.x + zx * C.z * C.z / z2, 1e-9);
-                    EXPECT_NEAR(o[1], C.y + zy * C.z * C.z / z2, 1e-9);
+                    const double X = C.x + zx * C.z * C.z / z2, Y = C.y + zy * C.z * C.z / z2;
+                    const double L = std::log(std::hypot(X, Y));
+                    const double phi = std::atan(Y / X) + (X < 0 ? 1.5 : 0.5) * kHalfTurn;
+                    const double U = w.c1 * L + w.c2 * phi, V = w.c1 * phi - w.c2 * L;
+                    const double iU = std::floor(U), iV = std::floor(V);
+                    const double a = 4 * (U - iU) - 2, b = 4 * (V - iV) - 2;
+                    const double centres[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+                    int disk = 4;
+                    for (int i = 0; i < 4 && disk == 4; ++i)
+                        if ((a - centres[i][0]) * (a - centres[i][0]) + (b - centres[i][1]) * (b - centres[i][1]) < 1)
+                            disk = i;
+                    ++seen[disk];
+                    const F25Node::Out o = n.at5(x, y);
+                    if (disk == 4) {
+                        EXPECT_NEAR(o[0], X, 1e-9);
+                        EXPECT_NEAR(o[1], Y, 1e-9);
+                        EXPECT_EQ(o[2] + o[3] + o[4], 0.0);
+                        continue;
+                    }
+                    EXPECT_NEAR(o[0], b - centres[disk][1], 1e-9);
+                    EXPECT_NEAR(o[1], a - centres[disk][0], 1e-9);
+                    if (disk < 2) {
+                        const double g = std::clamp(0.25 * L + 0.5, 0.0, 1.0);
+                        for (int c = 0; c < 3; ++c)
+                            EXPECT_NEAR(o[2 + c], (w.colour1[c] + g * (w.colour2[c] - w.colour1[c])) * k, 1e-9);
+                    } else {
+                        const double t = (iU - iV / 12) * 0.125;
+                        EXPECT_NEAR(o[2], 255 * (t - std::floor(t)) * k, 1e-9);
+                    }
                 }
             }
-            EXPECT_GT(black, 0);
+            for (int d = 0; d < 5; ++d) EXPECT_GT(seen[d], 0) << "disk " << d;
         }
     }
 }
