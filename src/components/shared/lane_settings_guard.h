@@ -1,9 +1,9 @@
-// The octave settings a component may change on its lane for one block:
-// the shift multiplier, the rotation, the lacunarity, the band-limit
-// divisor and the two host pointers. The guard keeps them when it is made
-// and puts them back when it goes out of scope, on every return path, so a
-// component never leaves its lane with settings the next node did not ask
-// for. The octave count is not among them: components only read it.
+// The octave settings a component may change on its lane for one block or
+// one driver call: the octave count, the shift multiplier, the rotation,
+// the lacunarity, the band-limit divisor and the two host pointers. The
+// guard keeps them when it is made and puts them back when it goes out of
+// scope, on every return path, so a component never leaves its lane with
+// settings the next node did not ask for.
 #pragma once
 
 #include "noise/fractals_info.h"
@@ -12,6 +12,7 @@ class LaneSettingsGuard {
 public:
     explicit LaneSettingsGuard(fractalsinfos& lane)
         : lane_(lane),
+          octaves_(lane.octaves),
           shiftmul_(lane.shiftmul),
           rotsin_(lane.rotsin),
           rotcos_(lane.rotcos),
@@ -20,6 +21,7 @@ public:
           colors_(lane.colors),
           extra_(lane.extra) {}
     ~LaneSettingsGuard() {
+        lane_.octaves = octaves_;
         lane_.shiftmul = shiftmul_;
         lane_.rotsin = rotsin_;
         lane_.rotcos = rotcos_;
@@ -33,6 +35,7 @@ public:
 
 private:
     fractalsinfos& lane_;
+    int16_t octaves_;
     double shiftmul_, rotsin_, rotcos_, lacunarity_, bandlimit_;
     void* colors_;
     void* extra_;
