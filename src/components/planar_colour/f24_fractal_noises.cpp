@@ -16,21 +16,13 @@
 
 namespace {
 
-// Work of the noises that only need the standard three values.
-void prepare(gfunc* node, double ampFactor, double frequency, double param) {
-    F24NoiseWork& w = f24_noise_work(node);
-    w = F24NoiseWork{};
-    w.ampFactor = ampFactor;
-    w.frequency = frequency;
-    w.param = param;
-}
-
 // The standard evaluation: test x only, driver MFPV4d_procptr at (x, y, 0)
 // with shift 0, gain 0.5 and the band limit at 0.5 × the pixel scale.
 template <typename Before>
 void standard_v4(gfunc* node, short lane, FPProcV4 basis, Before&& before) {
     const F24NoiseWork w = f24_noise_work(node);
     F24NoiseLane l(node, lane);
+    basis = f24_basis(node, basis);
     const double limit = 0.5 * l.pixelScale;
     f24_noise_loop(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
         before(l.fi, x, y);
@@ -50,7 +42,7 @@ void f24_ridgednoise(gfunc* node, short lane) { standard_v4(node, lane, fp4ridge
 void f24_ridgednoise_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
-    prepare(node, p[0], f24_start_frequency(0.5 * p[2]), p[1]);
+    f24_prepare_noise(node, fp4ridgednoise, p[0], f24_start_frequency(0.5 * p[2]), p[1]);
 }
 
 // " Fractal facets".
@@ -58,7 +50,7 @@ void f24_fractalFacets(gfunc* node, short lane) { standard_v4(node, lane, fp4dFa
 void f24_fractalFacets_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
-    prepare(node, 4.0 * p[0], f24_start_frequency(0.25 * p[2]), 7.0 * p[1] + 1.0);
+    f24_prepare_noise(node, fp4dFacets, 4.0 * p[0], f24_start_frequency(0.25 * p[2]), 7.0 * p[1] + 1.0);
 }
 
 // " Dunes ": the ripple offset of each sample is a slow noise of the point.
@@ -72,43 +64,45 @@ void f24_dunes(gfunc* node, short lane) {
 void f24_dunes_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
-    prepare(node, 2.0 * p[0], f24_start_frequency(0.25 * p[2]), p[1]);
+    f24_prepare_noise(node, fp4dunes, 2.0 * p[0], f24_start_frequency(0.25 * p[2]), p[1]);
 }
 
 // " MultiFractal noise ": no empty test; p3 is a frequency or a wavelength.
 void f24_multifractal(gfunc* node, short lane) {
     const F24NoiseWork w = f24_noise_work(node);
     F24NoiseLane l(node, lane);
+    const FPProcV4 basis = f24_basis(node, fp4MF2dnoise);
     l.fi->scratch[0] = 0.03 * w.ampFactor;  // once per call, before the block length is read
     const double limit = 0.5 * l.pixelScale;
     f24_noise_loop(node, lane, PlanarTest::kNone, [&](double x, double y, double* o) {
         vec4 r;
-        f24_run_v4(l.fi, fp4MF2dnoise, x, y, w.param, w.frequency, limit, 0.5, &r);
+        f24_run_v4(l.fi, basis, x, y, w.param, w.frequency, limit, 0.5, &r);
         f24_standard_outputs(r, w.ampFactor, o);
     });
 }
 void f24_multifractal_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
-    prepare(node, p[0], f24_start_frequency(option_frequency(p[2], node->optionMode, 0.25)), 2.5 * p[1] + 0.5);
+    f24_prepare_noise(node, fp4MF2dnoise, p[0], f24_start_frequency(option_frequency(p[2], node->optionMode, 0.25)), 2.5 * p[1] + 0.5);
 }
 
 // " Sparse MultiFractal ": no empty test.
 void f24_sparceMF(gfunc* node, short lane) {
     const F24NoiseWork w = f24_noise_work(node);
     F24NoiseLane l(node, lane);
+    const FPProcV4 basis = f24_basis(node, fp4sparceMFnoise);
     l.fi->scratch[0] = w.extra[0];  // the colour amplitude, once per call
     const double limit = 0.5 * l.pixelScale;
     f24_noise_loop(node, lane, PlanarTest::kNone, [&](double x, double y, double* o) {
         vec4 r;
-        f24_run_v4(l.fi, fp4sparceMFnoise, x, y, w.param, w.frequency, limit, 0.5, &r);
+        f24_run_v4(l.fi, basis, x, y, w.param, w.frequency, limit, 0.5, &r);
         f24_standard_outputs(r, w.ampFactor, o);
     });
 }
 void f24_sparceMF_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
-    prepare(node, 2.0 * p[0], f24_start_frequency(0.25 * p[2]), p[1]);
+    f24_prepare_noise(node, fp4sparceMFnoise, 2.0 * p[0], f24_start_frequency(0.25 * p[2]), p[1]);
     f24_noise_work(node).extra[0] = p[0] * 0.02 * 0.001953125;
 }
 
@@ -116,33 +110,35 @@ void f24_sparceMF_hook(gfunc* node, short message, double*, double*, double*) {
 void f24_fractcurves(gfunc* node, short lane) {
     const F24NoiseWork w = f24_noise_work(node);
     F24NoiseLane l(node, lane);
+    const FPProcV4 basis = f24_basis(node, fp4rivernoiseCD);
     const KVtables* t = f24_noise_tables(node);
     const double limit = 0.3 * l.pixelScale;
     const double f = w.frequency;
     f24_noise_loop(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
         l.fi->scratch[1] = 0.0009090909090909091 * fPerlinLFO(t, 0.021 * f * x, 0.021 * f * y);
         vec4 r;
-        f24_start_record(l.fi, fp4rivernoiseCD, w.param, &r);
-        MFPsw_procptr(l.fi, fp4rivernoiseCD, x, y, 0.0, 0, w.param, f, limit, 0.5, &r);
+        f24_start_record(l.fi, basis, w.param, &r);
+        MFPsw_procptr(l.fi, basis, x, y, 0.0, 0, w.param, f, limit, 0.5, &r);
         f24_standard_outputs(r, w.ampFactor, o);
     });
 }
 void f24_fractcurves_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
-    prepare(node, p[0], f24_start_frequency(p[2]), p[1]);
+    f24_prepare_noise(node, fp4rivernoiseCD, p[0], f24_start_frequency(p[2]), p[1]);
 }
 
 // " Vein network ": record (R, G, B, height); its frequency may be 0.
 void f24_rivernetwork(gfunc* node, short lane) {
     const F24NoiseWork w = f24_noise_work(node);
     F24NoiseLane l(node, lane);
+    const FPProcV4 basis = f24_basis(node, fp4rivernetworks);
     l.fi->scratch[0] = w.extra[0];  // the saw gain, once per call
     const double limit = 0.333 * l.pixelScale;
     f24_noise_loop(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
         vec4 r;
-        f24_start_record(l.fi, fp4rivernetworks, w.param, &r);
-        MFPsw_procptr(l.fi, fp4rivernetworks, x, y, 0.0, 2, w.param, w.frequency, limit, 0.5, &r);
+        f24_start_record(l.fi, basis, w.param, &r);
+        MFPsw_procptr(l.fi, basis, x, y, 0.0, 2, w.param, w.frequency, limit, 0.5, &r);
         o[0] = 8.0 * (r.x > 0.0 ? r.x : 0.0);
         o[1] = 8.0 * (r.y > 0.0 ? r.y : 0.0);
         o[2] = 8.0 * (r.z > 0.0 ? r.z : 0.0);
@@ -152,7 +148,7 @@ void f24_rivernetwork(gfunc* node, short lane) {
 void f24_rivernetwork_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
-    prepare(node, 2.0 * p[0], 0.0625 * p[2], 2.0 * p[1] + 0.5);
+    f24_prepare_noise(node, fp4rivernetworks, 2.0 * p[0], 0.0625 * p[2], 2.0 * p[1] + 0.5);
     f24_noise_work(node).extra[0] = 0.8 + 0.30000000000000004 * (0.125 * p[0]);
 }
 
@@ -162,14 +158,15 @@ void f24_rivernetwork_hook(gfunc* node, short message, double*, double*, double*
 void f24_fractalclouds(gfunc* node, short lane) {
     const F24NoiseWork w = f24_noise_work(node);
     F24NoiseLane l(node, lane);
+    const FPProcV2 basis = f24_basis(node, fp2dclouds);
     l.fi->scratch[0] = w.extra[0];  // the density bias, once per call
     const double t = 0.1 * planar_world(node)->lanes[lane].masterInputs[3][0];
     const double limit = 0.5 * l.pixelScale;
     const double sigma = w.param;
     f24_noise_loop(node, lane, PlanarTest::kNone, [&](double x, double y, double* o) {
         vec2 r;
-        f24_start_record(l.fi, fp2dclouds, sigma, &r);
-        MFPV2dnr_procptr(l.fi, fp2dclouds, x + t, y, x + t - 0.8 * sigma, 0.5 * t, sigma, w.frequency, limit, 0.53, &r);
+        f24_start_record(l.fi, basis, sigma, &r);
+        MFPV2dnr_procptr(l.fi, basis, x + t, y, x + t - 0.8 * sigma, 0.5 * t, sigma, w.frequency, limit, 0.53, &r);
         const double c = w.ampFactor * r.x;
         const double k = c < 0.0 ? 0.0 : c > 1.0 ? 1.0 : c;
         const double shade = w.extra[4] - w.ampFactor * r.y;
@@ -185,7 +182,7 @@ void f24_fractalclouds_hook(gfunc* node, short message, double*, double*, double
     const double a = 0.25 * p[0];
     // The shadow offset divides by the frequency: a zero or tiny one is
     // floored, so Frequency 0 still draws clouds.
-    prepare(node, 3.0 * a + 2.0, f24_start_frequency(0.25 * p[2]), p[1] / floored_divisor(p[2]));
+    f24_prepare_noise(node, fp2dclouds, 3.0 * a + 2.0, f24_start_frequency(0.25 * p[2]), p[1] / floored_divisor(p[2]));
     F24NoiseWork& w = f24_noise_work(node);
     const double k = 1.3 * p[1];
     w.extra[0] = 0.65 * a - 0.25;

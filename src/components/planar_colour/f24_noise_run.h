@@ -18,6 +18,26 @@ struct F24NoiseWork {
 };
 inline F24NoiseWork& f24_noise_work(gfunc* node) { return *work_as<F24NoiseWork>(node); }
 
+// The basis the handler chose on message 8 (kept in the node's procedure
+// slot, where a test may put a recording one), or the component's own
+// before any preparation.
+template <typename Proc>
+inline Proc f24_basis(const gfunc* node, Proc own) {
+    return node->procSlot ? reinterpret_cast<Proc>(node->procSlot) : own;
+}
+
+// Message 8's common part: the three standard values and the basis.
+template <typename Proc>
+inline F24NoiseWork& f24_prepare_noise(gfunc* node, Proc basis, double ampFactor, double frequency, double param) {
+    F24NoiseWork& w = f24_noise_work(node);
+    w = F24NoiseWork{};
+    w.ampFactor = ampFactor;
+    w.frequency = frequency;
+    w.param = param;
+    node->procSlot = reinterpret_cast<AnyProc>(basis);
+    return w;
+}
+
 // A start frequency of at least 1e-7 (NaN too).
 inline double f24_start_frequency(double f) { return f > 1e-7 ? f : 1e-7; }
 

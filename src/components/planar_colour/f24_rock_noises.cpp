@@ -15,19 +15,12 @@
 
 namespace {
 
-void prepare(gfunc* node, double ampFactor, double frequency, double param) {
-    F24NoiseWork& w = f24_noise_work(node);
-    w = F24NoiseWork{};
-    w.ampFactor = ampFactor;
-    w.frequency = frequency;
-    w.param = param;
-}
-
 // MFPV4d_procptr at (x, y, 0), gain 0.5, the band limit a fraction of the
 // pixel scale; the standard outputs.
 void standard_v4(gfunc* node, short lane, PlanarTest test, FPProcV4 basis, double limitFactor) {
     const F24NoiseWork w = f24_noise_work(node);
     F24NoiseLane l(node, lane);
+    basis = f24_basis(node, basis);
     const double limit = limitFactor * l.pixelScale;
     f24_noise_loop(node, lane, test, [&](double x, double y, double* o) {
         vec4 r;
@@ -42,19 +35,20 @@ void standard_v4(gfunc* node, short lane, PlanarTest test, FPProcV4 basis, doubl
 void f24_lunargranit(gfunc* node, short lane) {
     const F24NoiseWork w = f24_noise_work(node);
     F24NoiseLane l(node, lane);
+    const FPProcV4 basis = f24_basis(node, fp4MFlunargranit);
     const double limit = 0.6 * l.pixelScale;
     f24_noise_loop(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
         l.fi->scratch[0] = w.extra[0];
         l.fi->scratch[1] = w.extra[1];
         vec4 r;
-        f24_run_v4(l.fi, fp4MFlunargranit, x, y, w.param, w.frequency, limit, 0.5, &r);
+        f24_run_v4(l.fi, basis, x, y, w.param, w.frequency, limit, 0.5, &r);
         f24_standard_outputs(r, w.ampFactor, o);
     });
 }
 void f24_lunargranit_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
-    prepare(node, 2.0 * p[0], f24_start_frequency(0.25 * p[2]), 0.4 * p[1] + 0.1);
+    f24_prepare_noise(node, fp4MFlunargranit, 2.0 * p[0], f24_start_frequency(0.25 * p[2]), 0.4 * p[1] + 0.1);
     F24NoiseWork& w = f24_noise_work(node);
     w.extra[0] = 0.008 * p[0] + 0.004;
     w.extra[1] = 1.8 + 0.40000000000000013 * p[1] - 0.25 * (1.0 - p[1]);
@@ -65,7 +59,7 @@ void f24_lichenrocks(gfunc* node, short lane) { standard_v4(node, lane, PlanarTe
 void f24_lichenrocks_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
-    prepare(node, 1.5 * p[0], f24_start_frequency(0.5 * p[2]), p[1]);
+    f24_prepare_noise(node, fp4dLichenRocks, 1.5 * p[0], f24_start_frequency(0.5 * p[2]), p[1]);
 }
 
 // " Rocks ".
@@ -73,7 +67,7 @@ void f24_rocks(gfunc* node, short lane) { standard_v4(node, lane, PlanarTest::kX
 void f24_rocks_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
-    prepare(node, p[0], f24_start_frequency(p[2]), p[1]);
+    f24_prepare_noise(node, fp4dirtyBubbles, p[0], f24_start_frequency(p[2]), p[1]);
 }
 
 // " Dome Rock ": no empty test.
@@ -81,20 +75,21 @@ void f24_domerocknoise(gfunc* node, short lane) { standard_v4(node, lane, Planar
 void f24_domerocknoise_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
-    prepare(node, 2.0 * p[0], f24_start_frequency(0.25 * p[2]), p[1]);
+    f24_prepare_noise(node, fp4domerock, 2.0 * p[0], f24_start_frequency(0.25 * p[2]), p[1]);
 }
 
 // " Random Domes": no empty test; five octaves; record (R, G, B, height).
 void f24_fractfutur(gfunc* node, short lane) {
     const F24NoiseWork w = f24_noise_work(node);
     F24NoiseLane l(node, lane);
+    const FPProcV4 basis = f24_basis(node, fp4RandomDomes);
     const double limit = 0.5 * l.pixelScale;
     f24_noise_loop(node, lane, PlanarTest::kNone, [&](double x, double y, double* o) {
         vec4 r;
         {
             LaneSettingsGuard kept(*l.fi);
             l.fi->octaves = 5;
-            f24_run_v4(l.fi, fp4RandomDomes, x, y, w.param, w.frequency, limit, 0.5, &r);
+            f24_run_v4(l.fi, basis, x, y, w.param, w.frequency, limit, 0.5, &r);
         }
         o[0] = 8.0 * r.x;
         o[1] = 8.0 * r.y;
@@ -105,7 +100,7 @@ void f24_fractfutur(gfunc* node, short lane) {
 void f24_fractfutur_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
-    prepare(node, p[0], f24_start_frequency(0.25 * p[2]), p[1]);
+    f24_prepare_noise(node, fp4RandomDomes, p[0], f24_start_frequency(0.25 * p[2]), p[1]);
 }
 
 // " Pebbles ": a displacement field moves the pebble lattice; record
@@ -113,6 +108,7 @@ void f24_fractfutur_hook(gfunc* node, short message, double*, double*, double*) 
 void f24_beachrocks(gfunc* node, short lane) {
     const F24NoiseWork w = f24_noise_work(node);
     F24NoiseLane l(node, lane);
+    const FPProcV4 basis = f24_basis(node, fp4beachrocks);
     const double limit = 0.5 * l.pixelScale;
     const double amount = w.extra[0];
     f24_noise_loop(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
@@ -126,7 +122,7 @@ void f24_beachrocks(gfunc* node, short lane) {
             l.fi->octaves = 6;
             l.fi->lacunarity = 1.35;
             l.fi->bandlimit = 0.2592592592592593;
-            f24_run_v4(l.fi, fp4beachrocks, x, y, 1.0, w.frequency, limit, 0.7407407407407407, &r);
+            f24_run_v4(l.fi, basis, x, y, 1.0, w.frequency, limit, 0.7407407407407407, &r);
         }
         o[0] = 8.0 * r.x;
         o[1] = 8.0 * r.y;
@@ -137,7 +133,7 @@ void f24_beachrocks(gfunc* node, short lane) {
 void f24_beachrocks_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
-    prepare(node, 0.5 * p[0], f24_start_frequency(p[2]), 1.0);
+    f24_prepare_noise(node, fp4beachrocks, 0.5 * p[0], f24_start_frequency(p[2]), 1.0);
     F24NoiseWork& w = f24_noise_work(node);
     w.extra[0] = 0.2 * p[1] + 0.01;
     w.extra[1] = 1.8 * w.frequency;
@@ -147,6 +143,7 @@ void f24_beachrocks_hook(gfunc* node, short message, double*, double*, double*) 
 void f24_earthrocks(gfunc* node, short lane) {
     const F24NoiseWork w = f24_noise_work(node);
     F24NoiseLane l(node, lane);
+    const FPProcV4 basis = f24_basis(node, fp4earthcracks);
     const KVtables* t = f24_noise_tables(node);
     const double limit = 0.3 * l.pixelScale;
     const double f = w.frequency;
@@ -159,8 +156,8 @@ void f24_earthrocks(gfunc* node, short lane) {
         {
             LaneSettingsGuard kept(*l.fi);
             l.fi->octaves = 4;
-            f24_start_record(l.fi, fp4earthcracks, w.param, &r);
-            MFPsw_procptr(l.fi, fp4earthcracks, x + 0.09 * d.x, y + 0.09 * d.y, 0.0, 0, w.param, 0.25 * f, limit, 0.5,
+            f24_start_record(l.fi, basis, w.param, &r);
+            MFPsw_procptr(l.fi, basis, x + 0.09 * d.x, y + 0.09 * d.y, 0.0, 0, w.param, 0.25 * f, limit, 0.5,
                           &r);
         }
         f24_standard_outputs(r, w.ampFactor, o);
@@ -169,5 +166,5 @@ void f24_earthrocks(gfunc* node, short lane) {
 void f24_earthrocks_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
-    prepare(node, p[0], f24_start_frequency(p[2]), p[1]);
+    f24_prepare_noise(node, fp4earthcracks, p[0], f24_start_frequency(p[2]), p[1]);
 }
