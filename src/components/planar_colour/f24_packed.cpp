@@ -336,6 +336,8 @@ void f24_packedMorph(gfunc* node, short lane) {
         double l;
         if (t >= 1.0) {
             l = b4;
+        } else if (t <= 0.0) {
+            l = a4;
         } else {
             // One of the two shifted exponentials is e^0 = 1.
             const double e = std::exp(-std::fabs(a4 - b4));
