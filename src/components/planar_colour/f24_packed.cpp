@@ -31,29 +31,35 @@ struct Packed {
     bool empty;
 };
 
-// An input as the block reads it: its array and packing flag, read once.
-struct PackedInput {
-    const double* v;
-    int16_t flag;
-    Fourth3 three;
+// Constant fourth channels of packed three-channel inputs.
+alignas(64) constexpr double kFullCoverage[kBlock] = {4, 4, 4, 4, 4, 4, 4, 4};
+alignas(64) constexpr double kNoCoverage[kBlock] = {};
 
-    Packed at(int k) const {
-        Packed p;
+// An input over the block: where each of its four channels lies (a plain
+// input gives its one value for all four; a packed three-channel one a
+// constant or its first channel for the fourth).
+struct PackedBlock {
+    const double* c[4];
+
+    void load(const double* v, int16_t flag, Fourth3 three) {
         if (flag >= kInputPacked3) {
-            p.c[0] = v[k];
-            p.c[1] = v[k + kBlock];
-            p.c[2] = v[k + 2 * kBlock];
-            p.c[3] = flag >= kInputPacked4 ? v[k + 3 * kBlock]
-                     : three == Fourth3::kFull ? 4.0
-                     : three == Fourth3::kZero ? 0.0
-                                               : v[k];
+            for (int ch = 0; ch < 3; ++ch) c[ch] = v + ch * kBlock;
+            c[3] = flag >= kInputPacked4        ? v + 3 * kBlock
+                   : three == Fourth3::kFull    ? kFullCoverage
+                   : three == Fourth3::kZero    ? kNoCoverage
+                                                : v;
         } else {
-            p.c[0] = p.c[1] = p.c[2] = p.c[3] = v[k];
+            c[0] = c[1] = c[2] = c[3] = v;
         }
-        bool bad = false;
-        for (double c : p.c) bad |= is_non_finite_sample(c);
-        if (bad) p.c[0] = p.c[3] = gINFINITY;  // a NaN or an infinity empties the whole sample
-        p.empty = p.c[3] >= gINFINITY || p.c[0] >= gINFINITY;
+    }
+    // Sample k; a NaN or an infinity in any channel empties the whole sample.
+    Packed at(int k) const {
+        Packed p{{c[0][k], c[1][k], c[2][k], c[3][k]}, false};
+        // v − v is 0 for every finite v.
+        const double d = (p.c[0] - p.c[0]) + (p.c[1] - p.c[1]) + (p.c[2] - p.c[2]) + (p.c[3] - p.c[3]);
+        const bool bad = !(d == 0.0);
+        p.empty = bad | (p.c[3] >= gINFINITY) | (p.c[0] >= gINFINITY);
+        if (bad) p.c[0] = p.c[3] = gINFINITY;
         return p;
     }
 };
@@ -76,23 +82,45 @@ inline double smooth01(double t) {
     return (3.0 - 2.0 * t) * t * t;
 }
 
-// The block loop of the operators: f(A, B, relief, o) fills o[0..3] for
-// each sample; a result that is not finite empties the sample.
-template <typename F>
-void packed_loop(gfunc* node, short lane, Fourth3 three1, Fourth3 three2, F&& f) {
+// The block loop of the operators: f(A, B, relief, put) fills
+// put[0..3][0..7] (straight into the lane's outputs when the block is
+// whole); a result that is not finite empties its sample. An operator whose
+// results are always finite skips that test.
+enum class Results { kMayOverflow, kFinite };
+template <Results R = Results::kMayOverflow, typename F>
+void block_loop(gfunc* node, short lane, Fourth3 three1, Fourth3 three2, F&& f) {
     LaneSlot& slot = node->lanes[lane];
-    const PackedInput a{slot.inputs[0], packing_flag(node, 0), three1};
-    const PackedInput b{slot.inputs[1], packing_flag(node, 1), three2};
+    PackedBlock a, b;
+    a.load(slot.inputs[0], packing_flag(node, 0), three1);
+    b.load(slot.inputs[1], packing_flag(node, 1), three2);
     const bool relief = relief_pass_flag(component_world(node), lane) != 0;
     const int n = block_length(node);
-    for (int k = 0; k < n; ++k) {
-        double o[4];
-        f(a.at(k), b.at(k), relief, o);
-        if (is_non_finite_sample(o[0]) || is_non_finite_sample(o[1]) || is_non_finite_sample(o[2]) ||
-            is_non_finite_sample(o[3]))
-            all_empty(o);
-        for (int c = 0; c < 4; ++c) slot.outputs[c][k] = o[c];
+    alignas(64) double part[4][kBlock];
+    double (*put)[kBlock] = n == kBlock ? slot.outputs : part;
+    f(a, b, relief, put);
+    if constexpr (R == Results::kMayOverflow) {
+        for (int k = 0; k < kBlock; ++k) {
+            const double d = (put[0][k] - put[0][k]) + (put[1][k] - put[1][k]) + (put[2][k] - put[2][k]) +
+                             (put[3][k] - put[3][k]);
+            if (!(d == 0.0)) put[0][k] = put[1][k] = put[2][k] = put[3][k] = gINFINITY;
+        }
     }
+    if (put == part)
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < n; ++k) slot.outputs[c][k] = part[c][k];
+}
+
+// The same sample by sample: f(A, B, relief, o) fills o[0..3].
+template <typename F>
+void packed_loop(gfunc* node, short lane, Fourth3 three1, Fourth3 three2, F&& f) {
+    block_loop(node, lane, three1, three2, [&](const PackedBlock& a, const PackedBlock& b, bool relief,
+                                               double (*put)[kBlock]) {
+        for (int k = 0; k < kBlock; ++k) {
+            double o[4];
+            f(a.at(k), b.at(k), relief, o);
+            for (int c = 0; c < 4; ++c) put[c][k] = o[c];
+        }
+    });
 }
 
 // The one-empty cases most operators share: the present input passes, two
@@ -219,27 +247,27 @@ void f24_packedmax_hook(gfunc* node, short message, double*, double*, double*) {
 }
 
 // " Packed Alpha blend ": B over A by B's feathered coverage; an empty
-// input counts as black with coverage 0.
+// input counts as black with coverage 0. Written as one formula over the
+// block, the empty inputs replaced by that black, so the block runs
+// without branches.
 void f24_packedalpha(gfunc* node, short lane) {
     const BlendWork w = *work_as<BlendWork>(node);
-    packed_loop(node, lane, Fourth3::kFull, Fourth3::kFull, [&](const Packed& a, const Packed& b, bool relief, double* o) {
-        if (a.empty && b.empty) {
-            all_empty(o);
-            return;
-        }
-        if (b.empty) {
-            o[3] = a.c[3] + w.w0 * (w.add * a.c[3] + 4.0 * w.flatten - a.c[3]);
-            scale_colours(a, 1.0 - w.w0, relief, o);
-            return;
-        }
-        const double wb = smooth01((b.c[3] - w.floor) / w.span);
-        const double flat = b.c[3] + w.flatten * (4.0 - b.c[3]);
-        if (a.empty) {
-            o[3] = wb * flat;
-            scale_colours(b, wb, relief, o);
-        } else {
-            o[3] = a.c[3] + wb * (w.add * a.c[3] + flat - a.c[3]);
-            mix_colours(a, b, wb, relief, o);
+    const double keep = 1.0 - w.w0;  // A's share under an empty B
+    block_loop(node, lane, Fourth3::kFull, Fourth3::kFull, [&](const PackedBlock& a, const PackedBlock& b, bool relief,
+                                                              double (*put)[kBlock]) {
+        for (int k = 0; k < kBlock; ++k) {
+            const Packed pa = a.at(k), pb = b.at(k);
+            const bool ae = pa.empty, be = pb.empty;
+            const double a4 = ae ? 0.0 : pa.c[3], b4 = be ? 0.0 : pb.c[3];
+            const double wb = smooth01((b4 - w.floor) / w.span);
+            const double flat = b4 + w.flatten * (4.0 - b4);
+            const double o4 = a4 + wb * (w.add * a4 + flat - a4);
+            put[3][k] = ae & be ? gINFINITY : o4;
+            for (int c = 0; c < 3; ++c) {
+                const double ac = ae ? 0.0 : pa.c[c], bc = be ? 0.0 : pb.c[c];
+                const double v = be ? keep * ac : ac + wb * (bc - ac);
+                put[c][k] = ae & be ? gINFINITY : relief ? 0.0 : v;
+            }
         }
     });
 }
@@ -322,38 +350,42 @@ void f24_packedMIN_handler(gfunc* node, short message, double*, double*, double*
 void f24_packedMorph(gfunc* node, short lane) {
     const MorphWork w = *work_as<MorphWork>(node);
     const double t = w.p1 > 0.0 ? (w.p1 < 1.0 ? w.p1 : 1.0) : 0.0;
-    packed_loop(node, lane, Fourth3::kFull, Fourth3::kFull, [&](const Packed& a, const Packed& b, bool relief, double* o) {
-        if (a.empty) {
-            if (b.empty) all_empty(o);
-            else pass(b, o);
-            return;
+    const bool still = w.p1 == 0.0;
+    // Its results are finite for any finite channels and any parameters.
+    block_loop<Results::kFinite>(node, lane, Fourth3::kFull, Fourth3::kFull, [&](const PackedBlock& a, const PackedBlock& b,
+                                                                            bool relief, double (*put)[kBlock]) {
+        for (int k = 0; k < kBlock; ++k) {
+            const Packed pa = a.at(k), pb = b.at(k);
+            if (pa.empty | pb.empty | still) {
+                // A empty: B passes; B empty or no morph: A passes.
+                const Packed& x = pa.empty ? pb : pa;
+                const bool none = pa.empty & pb.empty;
+                for (int c = 0; c < 4; ++c) put[c][k] = none ? gINFINITY : x.c[c];
+                continue;
+            }
+            const double a4 = pa.c[3], b4 = pb.c[3];
+            double l;
+            if (t >= 1.0) {
+                l = b4;
+            } else if (t <= 0.0) {
+                l = a4;
+            } else {
+                // One of the two shifted exponentials is e^0 = 1.
+                const double e = std::exp(-std::fabs(a4 - b4));
+                l = a4 >= b4 ? a4 + std::log((1.0 - t) + t * e) : b4 + std::log((1.0 - t) * e + t);
+            }
+            put[3][k] = l;
+            const double ea = std::exp(a4);
+            double x;
+            if (ea <= 1.7976931348623157e308) {
+                const double s = w.feather + l - ea;
+                x = s + t * (1.0 - s);
+            } else {
+                x = t >= 1.0 ? 1.0 : 0.0;  // the limit of the formula as e^A4 grows
+            }
+            x = x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0;
+            for (int c = 0; c < 3; ++c) put[c][k] = relief ? 0.0 : pa.c[c] + x * (pb.c[c] - pa.c[c]);
         }
-        if (b.empty || w.p1 == 0.0) {
-            pass(a, o);
-            return;
-        }
-        const double a4 = a.c[3], b4 = b.c[3];
-        double l;
-        if (t >= 1.0) {
-            l = b4;
-        } else if (t <= 0.0) {
-            l = a4;
-        } else {
-            // One of the two shifted exponentials is e^0 = 1.
-            const double e = std::exp(-std::fabs(a4 - b4));
-            l = a4 >= b4 ? a4 + std::log((1.0 - t) + t * e) : b4 + std::log((1.0 - t) * e + t);
-        }
-        o[3] = l;
-        const double ea = std::exp(a4);
-        double x;
-        if (ea <= 1.7976931348623157e308) {
-            const double s = w.feather + l - ea;
-            x = s + t * (1.0 - s);
-        } else {
-            x = t >= 1.0 ? 1.0 : 0.0;  // the limit of the formula as e^A4 grows
-        }
-        x = x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0;
-        mix_colours(a, b, x, relief, o);
     });
 }
 void f24_packedMorph_hook(gfunc* node, short message, double*, double*, double*) {
