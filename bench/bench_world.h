@@ -3,6 +3,8 @@
 // set up as a render band sets it (pixel scale, 16 octaves, fractal globals).
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstring>
 #include <memory>
 
@@ -64,5 +66,27 @@ struct PlanarBenchRows {
                 node->eval(node, 0);
                 for (int c = 0; c < outputs; ++c) std::memcpy(out[c] + b, slot.outputs[c], sizeof slot.outputs[c]);
             }
+    }
+    // The timed loop of a node over every row.
+    void time_node(benchmark::State& state, gfunc* node, int outputs) {
+        for (auto _ : state) {
+            eval_rows(node, outputs);
+            benchmark::DoNotOptimize(out);
+            benchmark::ClobberMemory();
+        }
+    }
+    // The timed loop of a four-output formula(x, y, o) written inline over the same points.
+    template <typename F>
+    void time_inline4(benchmark::State& state, F formula) {
+        for (auto _ : state) {
+            for (int r = 0; r < kRows; ++r)
+                for (int i = 0; i < kRow; ++i) {
+                    double o[4];
+                    formula(xs[i], ys[r][i], o);
+                    for (int c = 0; c < 4; ++c) out[c][i] = o[c];
+                }
+            benchmark::DoNotOptimize(out);
+            benchmark::ClobberMemory();
+        }
     }
 };

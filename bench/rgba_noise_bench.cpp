@@ -51,29 +51,13 @@ std::unique_ptr<gfunc> node_of(short id) { return bench_node(fixture().world.get
 fractalsinfos* lane0() { return &fixture().world->lanes[0].fractal; }
 
 void run_node(benchmark::State& state, short id) {
-    Fixture& f = fixture();
     auto node = node_of(id);
-    for (auto _ : state) {
-        f.eval_rows(node.get(), 4);
-        benchmark::DoNotOptimize(f.out);
-        benchmark::ClobberMemory();
-    }
+    fixture().time_node(state, node.get(), 4);
 }
 
-// formula(x, y, o) fills the four outputs of one sample.
 template <typename F>
 void run_inline(benchmark::State& state, F formula) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        for (int r = 0; r < Fixture::kRows; ++r)
-            for (int i = 0; i < Fixture::kRow; ++i) {
-                double o[4];
-                formula(f.xs[i], f.ys[r][i], o);
-                for (int c = 0; c < 4; ++c) f.out[c][i] = o[c];
-            }
-        benchmark::DoNotOptimize(f.out);
-        benchmark::ClobberMemory();
-    }
+    fixture().time_inline4(state, formula);
 }
 
 void start(FPProcV4 basis, double param, vec4* r) {

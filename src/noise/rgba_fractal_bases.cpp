@@ -20,15 +20,6 @@ inline double ridge(double v) {
     return q < 0.5 ? 1.0 - 0.25 * q * q : 1.0 - 0.25 * (q - 0.25);
 }
 
-// The random-vector entry of a lattice column at row j, before the j step:
-// (perm[i & 1023] + (i >> s) + j) & 1023. Widened so that cells next to the
-// saturated ones never overflow.
-inline uint32_t column_entry(const KVtables* t, int64_t i, int64_t j, int s) {
-    return static_cast<uint32_t>(t->perm[static_cast<uint32_t>(i) & kPermMask] + static_cast<uint64_t>(i >> s) +
-                                 static_cast<uint64_t>(j)) &
-           kPermMask;
-}
-
 }  // namespace
 
 int fp4ridgednoise(fractalsinfos* fi, double x, double y, double, double param, double* weight, double amp,
@@ -68,16 +59,9 @@ int fp4dFacets(fractalsinfos* fi, double x, double y, double, double param, doub
     const KVtables* t = fi->tables;
     const int64_t i0 = lattice_floor(x), j0 = lattice_floor(y);
     double d = 1.0;
-    for (int64_t i = i0 - 1; i <= i0 + 1; ++i) {
-        const uint32_t h = column_entry(t, i, j0 - 1, 9);
-        for (int s = 0; s < 3; ++s) {
-            const dvec3& g = t->rndvec[h + s];
-            const double dx = x - (double(i) + 0.5 + 0.33 * g.x);
-            const double dy = y - (double(j0 - 1 + s) + 0.5 + 0.33 * g.y);
-            const double q = dx * dx + dy * dy;
-            if (q < d) d = q;
-        }
-    }
+    visit_jittered_cells(t, i0, j0, x, y, 0.33, [&](const dvec3&, double q) {
+        if (q < d) d = q;
+    });
     const double tt = d * param;
     const double w = tt < 0.0 ? 0.0 : tt > 1.0 ? 1.5 : 1.5 * tt * tt * (3.0 - 2.0 * tt);
     if (octave == 0) {
@@ -89,7 +73,7 @@ int fp4dFacets(fractalsinfos* fi, double x, double y, double, double param, doub
     }
     if (!colours_skipped(fi)) {
         const double q = *weight > 1.0 ? 0.5 : *weight < 0.1 ? 0.05 : 0.5 * *weight;
-        const uint32_t h0 = column_entry(t, i0, j0, 8), h1 = column_entry(t, i0 + 1, j0, 8);
+        const uint32_t h0 = lattice_column_entry(t, i0, j0, 8), h1 = lattice_column_entry(t, i0 + 1, j0, 8);
         const double fx = x - double(i0), fy = y - double(j0);
         const double v = blend2(t->rndvec[h0].x, t->rndvec[h1].x, t->rndvec[h0 + 1].x, t->rndvec[h1 + 1].x,
                                 smoothstep01(fx), smoothstep01(fy));

@@ -14,27 +14,14 @@ namespace {
 
 inline bool colours_skipped(const fractalsinfos* fi) { return fi->flag != 0; }
 
-// Visits the nine lattice cells around (x, y), column by column, with the
-// cell's random vector and the squared distance from the point to the cell
-// point (i + 0.5 + 0.375·gx, j + 0.5 + 0.375·gy). False, with no visit,
-// where the point's lattice fraction leaves 0..1. The indices are widened
-// so that the cells next to a saturated one never overflow.
+// The nine cells of the bubble bases, cell points jittered by 0.375 of the
+// random vector; false, with no visit, where the point's lattice fraction
+// leaves 0..1.
 template <typename F>
 inline bool visit_bubble_cells(const KVtables* t, double x, double y, F&& f) {
     const int32_t ci = lattice_floor(x), cj = lattice_floor(y);
     if (!lattice_in_range(x - double(ci)) || !lattice_in_range(y - double(cj))) return false;
-    const int64_t i0 = ci, j0 = cj;
-    for (int64_t i = i0 - 1; i <= i0 + 1; ++i) {
-        const uint32_t h = static_cast<uint32_t>(t->perm[static_cast<uint32_t>(i) & kPermMask] +
-                                                 static_cast<uint64_t>(i >> 9) + static_cast<uint64_t>(j0 - 1)) &
-                           kPermMask;
-        for (int s = 0; s < 3; ++s) {
-            const dvec3& g = t->rndvec[h + s];
-            const double dx = x - (double(i) + 0.5 + 0.375 * g.x);
-            const double dy = y - (double(j0 - 1 + s) + 0.5 + 0.375 * g.y);
-            f(g, dx * dx + dy * dy);
-        }
-    }
+    visit_jittered_cells(t, ci, cj, x, y, 0.375, f);
     return true;
 }
 
@@ -292,9 +279,8 @@ int fp4RandomDomes(fractalsinfos* fi, double x, double y, double, double param, 
     double m = 0.0;
     uint32_t top = 0;
     for (int64_t i = i0 - 1; i <= i0 + 1; ++i) {
-        const uint64_t column = t->perm[static_cast<uint32_t>(i) & kPermMask] + static_cast<uint64_t>(i >> 8);
         for (int64_t j = j0 - 1; j <= j0 + 1; ++j) {
-            const uint32_t p = t->perm[static_cast<uint32_t>(column + static_cast<uint64_t>(j)) & kPermMask];
+            const uint32_t p = t->perm[lattice_column_entry(t, i, j, 8)];
             if ((p & 1u) == 0) continue;  // no dome in this cell
             const uint32_t e = p & 255u;
             const dvec3& a = t->angvec[e];

@@ -14,31 +14,8 @@
 #include "noise/rgba_fractal_bases.h"
 #include "platform/numeric.h"
 
-namespace {
-
-// The standard evaluation: test x only, driver MFPV4d_procptr at (x, y, 0)
-// with shift 0, gain 0.5 and the band limit at 0.5 × the pixel scale.
-template <typename Before>
-void standard_v4(gfunc* node, short lane, FPProcV4 basis, Before&& before) {
-    const F24NoiseWork w = f24_noise_work(node);
-    F24NoiseLane l(node, lane);
-    basis = f24_basis(node, basis);
-    const double limit = 0.5 * l.pixelScale;
-    f24_noise_loop(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
-        before(l.fi, x, y);
-        vec4 r;
-        f24_run_v4(l.fi, basis, x, y, w.param, w.frequency, limit, 0.5, &r);
-        f24_standard_outputs(r, w.ampFactor, o);
-    });
-}
-void standard_v4(gfunc* node, short lane, FPProcV4 basis) {
-    standard_v4(node, lane, basis, [](fractalsinfos*, double, double) {});
-}
-
-}  // namespace
-
 // " Ridged noise ".
-void f24_ridgednoise(gfunc* node, short lane) { standard_v4(node, lane, fp4ridgednoise); }
+void f24_ridgednoise(gfunc* node, short lane) { f24_standard_noise(node, lane, PlanarTest::kX, fp4ridgednoise, 0.5); }
 void f24_ridgednoise_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
@@ -46,7 +23,7 @@ void f24_ridgednoise_hook(gfunc* node, short message, double*, double*, double*)
 }
 
 // " Fractal facets".
-void f24_fractalFacets(gfunc* node, short lane) { standard_v4(node, lane, fp4dFacets); }
+void f24_fractalFacets(gfunc* node, short lane) { f24_standard_noise(node, lane, PlanarTest::kX, fp4dFacets, 0.5); }
 void f24_fractalFacets_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
@@ -57,7 +34,7 @@ void f24_fractalFacets_hook(gfunc* node, short message, double*, double*, double
 void f24_dunes(gfunc* node, short lane) {
     const double f = f24_noise_work(node).frequency;
     const KVtables* t = f24_noise_tables(node);
-    standard_v4(node, lane, fp4dunes, [&](fractalsinfos* fi, double x, double y) {
+    f24_standard_noise(node, lane, PlanarTest::kX, fp4dunes, 0.5, [&](fractalsinfos* fi, double x, double y) {
         fi->scratch[0] = 2.1333333333333333 * fUnitPerlinNoise2D(t, 0.03 * f * x, 0.03 * f * y);
     });
 }
@@ -69,16 +46,9 @@ void f24_dunes_hook(gfunc* node, short message, double*, double*, double*) {
 
 // " MultiFractal noise ": no empty test; p3 is a frequency or a wavelength.
 void f24_multifractal(gfunc* node, short lane) {
-    const F24NoiseWork w = f24_noise_work(node);
-    F24NoiseLane l(node, lane);
-    const FPProcV4 basis = f24_basis(node, fp4MF2dnoise);
-    l.fi->scratch[0] = 0.03 * w.ampFactor;  // once per call, before the block length is read
-    const double limit = 0.5 * l.pixelScale;
-    f24_noise_loop(node, lane, PlanarTest::kNone, [&](double x, double y, double* o) {
-        vec4 r;
-        f24_run_v4(l.fi, basis, x, y, w.param, w.frequency, limit, 0.5, &r);
-        f24_standard_outputs(r, w.ampFactor, o);
-    });
+    // Once per call, before the block length is read.
+    f24_lane_fractal(node, lane)->scratch[0] = 0.03 * f24_noise_work(node).ampFactor;
+    f24_standard_noise(node, lane, PlanarTest::kNone, fp4MF2dnoise, 0.5);
 }
 void f24_multifractal_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
@@ -88,16 +58,8 @@ void f24_multifractal_hook(gfunc* node, short message, double*, double*, double*
 
 // " Sparse MultiFractal ": no empty test.
 void f24_sparceMF(gfunc* node, short lane) {
-    const F24NoiseWork w = f24_noise_work(node);
-    F24NoiseLane l(node, lane);
-    const FPProcV4 basis = f24_basis(node, fp4sparceMFnoise);
-    l.fi->scratch[0] = w.extra[0];  // the colour amplitude, once per call
-    const double limit = 0.5 * l.pixelScale;
-    f24_noise_loop(node, lane, PlanarTest::kNone, [&](double x, double y, double* o) {
-        vec4 r;
-        f24_run_v4(l.fi, basis, x, y, w.param, w.frequency, limit, 0.5, &r);
-        f24_standard_outputs(r, w.ampFactor, o);
-    });
+    f24_lane_fractal(node, lane)->scratch[0] = f24_noise_work(node).extra[0];  // the colour amplitude, once per call
+    f24_standard_noise(node, lane, PlanarTest::kNone, fp4sparceMFnoise, 0.5);
 }
 void f24_sparceMF_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;

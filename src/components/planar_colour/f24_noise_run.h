@@ -92,3 +92,28 @@ inline void f24_standard_outputs(const vec4& r, double ampFactor, double* o) {
     o[2] = 8.0 * r.w;
     o[3] = ampFactor * r.x;
 }
+
+// The standard evaluation: MFPV4d_procptr at (x, y, 0) with shift 0 and
+// gain 0.5, the band limit `limitFactor` × the pixel scale, the basis of
+// the procedure slot (or `own`); before(fi, x, y) runs for each sample ahead
+// of the driver; the standard outputs.
+template <typename Before>
+inline void f24_standard_noise(gfunc* node, short lane, PlanarTest test, FPProcV4 own, double limitFactor,
+                               Before&& before) {
+    const F24NoiseWork w = f24_noise_work(node);
+    F24NoiseLane l(node, lane);
+    const FPProcV4 basis = f24_basis(node, own);
+    const double limit = limitFactor * l.pixelScale;
+    f24_noise_loop(node, lane, test, [&](double x, double y, double* o) {
+        before(l.fi, x, y);
+        vec4 r;
+        f24_run_v4(l.fi, basis, x, y, w.param, w.frequency, limit, 0.5, &r);
+        f24_standard_outputs(r, w.ampFactor, o);
+    });
+}
+inline void f24_standard_noise(gfunc* node, short lane, PlanarTest test, FPProcV4 own, double limitFactor) {
+    f24_standard_noise(node, lane, test, own, limitFactor, [](fractalsinfos*, double, double) {});
+}
+
+// The evaluating lane's octave settings (for stores made once per call).
+inline fractalsinfos* f24_lane_fractal(gfunc* node, short lane) { return &planar_world(node)->lanes[lane].fractal; }

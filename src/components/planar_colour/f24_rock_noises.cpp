@@ -13,36 +13,13 @@
 #include "noise/gradient_noise.h"
 #include "noise/rgba_rock_bases.h"
 
-namespace {
-
-// MFPV4d_procptr at (x, y, 0), gain 0.5, the band limit a fraction of the
-// pixel scale; the standard outputs.
-void standard_v4(gfunc* node, short lane, PlanarTest test, FPProcV4 basis, double limitFactor) {
-    const F24NoiseWork w = f24_noise_work(node);
-    F24NoiseLane l(node, lane);
-    basis = f24_basis(node, basis);
-    const double limit = limitFactor * l.pixelScale;
-    f24_noise_loop(node, lane, test, [&](double x, double y, double* o) {
-        vec4 r;
-        f24_run_v4(l.fi, basis, x, y, w.param, w.frequency, limit, 0.5, &r);
-        f24_standard_outputs(r, w.ampFactor, o);
-    });
-}
-
-}  // namespace
-
 // " Lunar Granite noise ". Work extras: colour amplitude, grain gain.
 void f24_lunargranit(gfunc* node, short lane) {
-    const F24NoiseWork w = f24_noise_work(node);
-    F24NoiseLane l(node, lane);
-    const FPProcV4 basis = f24_basis(node, fp4MFlunargranit);
-    const double limit = 0.6 * l.pixelScale;
-    f24_noise_loop(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
-        l.fi->scratch[0] = w.extra[0];
-        l.fi->scratch[1] = w.extra[1];
-        vec4 r;
-        f24_run_v4(l.fi, basis, x, y, w.param, w.frequency, limit, 0.5, &r);
-        f24_standard_outputs(r, w.ampFactor, o);
+    const F24NoiseWork& w = f24_noise_work(node);
+    const double amplitude = w.extra[0], grain = w.extra[1];
+    f24_standard_noise(node, lane, PlanarTest::kX, fp4MFlunargranit, 0.6, [&](fractalsinfos* fi, double, double) {
+        fi->scratch[0] = amplitude;
+        fi->scratch[1] = grain;
     });
 }
 void f24_lunargranit_hook(gfunc* node, short message, double*, double*, double*) {
@@ -55,7 +32,7 @@ void f24_lunargranit_hook(gfunc* node, short message, double*, double*, double*)
 }
 
 // " Lichen rocks ".
-void f24_lichenrocks(gfunc* node, short lane) { standard_v4(node, lane, PlanarTest::kX, fp4dLichenRocks, 0.5); }
+void f24_lichenrocks(gfunc* node, short lane) { f24_standard_noise(node, lane, PlanarTest::kX, fp4dLichenRocks, 0.5); }
 void f24_lichenrocks_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
@@ -63,7 +40,7 @@ void f24_lichenrocks_hook(gfunc* node, short message, double*, double*, double*)
 }
 
 // " Rocks ".
-void f24_rocks(gfunc* node, short lane) { standard_v4(node, lane, PlanarTest::kX, fp4dirtyBubbles, 0.3); }
+void f24_rocks(gfunc* node, short lane) { f24_standard_noise(node, lane, PlanarTest::kX, fp4dirtyBubbles, 0.3); }
 void f24_rocks_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
@@ -71,7 +48,7 @@ void f24_rocks_hook(gfunc* node, short message, double*, double*, double*) {
 }
 
 // " Dome Rock ": no empty test.
-void f24_domerocknoise(gfunc* node, short lane) { standard_v4(node, lane, PlanarTest::kNone, fp4domerock, 0.5); }
+void f24_domerocknoise(gfunc* node, short lane) { f24_standard_noise(node, lane, PlanarTest::kNone, fp4domerock, 0.5); }
 void f24_domerocknoise_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
     const double* p = node->params;
