@@ -64,7 +64,7 @@ void f24_fractfutur(gfunc* node, short lane) {
     f24_noise_loop(node, lane, PlanarTest::kNone, [&](double x, double y, double* o) {
         vec4 r;
         {
-            LaneSettingsGuard kept(*l.fi);
+            LaneOctaveSettingsGuard kept(*l.fi);
             l.fi->octaves = 5;
             f24_run_v4(l.fi, basis, x, y, w.param, w.frequency, limit, 0.5, &r);
         }
@@ -95,7 +95,7 @@ void f24_beachrocks(gfunc* node, short lane) {
         l.fi->scratch[1] = amount * d.y;
         vec4 r;
         {
-            LaneSettingsGuard kept(*l.fi);
+            LaneOctaveSettingsGuard kept(*l.fi);
             l.fi->octaves = 6;
             l.fi->lacunarity = 1.35;
             l.fi->bandlimit = 0.2592592592592593;
@@ -131,7 +131,7 @@ void f24_earthrocks(gfunc* node, short lane) {
         f24_run_v2(l.fi, fpMFdisplace2D, x, y, displaceParam, f, limit, 0.5, &d);
         vec4 r;
         {
-            LaneSettingsGuard kept(*l.fi);
+            LaneOctaveSettingsGuard kept(*l.fi);
             l.fi->octaves = 4;
             f24_start_record(l.fi, basis, w.param, &r);
             MFPsw_procptr(l.fi, basis, x + 0.09 * d.x, y + 0.09 * d.y, 0.0, 0, w.param, 0.25 * f, limit, 0.5,
