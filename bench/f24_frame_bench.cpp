@@ -20,12 +20,9 @@
 
 namespace {
 
-struct Fixture : PlanarBenchRows {
-    std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
-    Fixture() { prepare_bench_world(world.get(), 256.0); }
-};
+using Fixture = PlanarBenchWorld;
 Fixture& fixture() {
-    static Fixture f;
+    static Fixture f(256.0);
     return f;
 }
 const KVtables* tables() { return &fixture().world->tables; }
@@ -37,9 +34,10 @@ void run_node(benchmark::State& state, short id, double p2) {
     fixture().time_node(state, node.get(), 4);
 }
 
+// formula(x, y, o) fills the four outputs of one sample.
 template <typename F>
 void run_inline(benchmark::State& state, F formula) {
-    fixture().time_inline4(state, formula);
+    fixture().time_inline(state, 4, formula);
 }
 
 void BM_MondrianNode(benchmark::State& s) { run_node(s, 4, 0.5); }

@@ -22,14 +22,12 @@ namespace {
 
 constexpr double kPixelScale = 256.0;
 
-struct Fixture : PlanarBenchRows {
-    std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
+struct Fixture : PlanarBenchWorld {
     // Packed four-channel blocks of the two operator inputs.
     static constexpr int kBlocks = kRow / kBlock;
     alignas(64) double a[kBlocks][kMaxOutputs][kBlock];
     alignas(64) double b[kBlocks][kMaxOutputs][kBlock];
-    Fixture() {
-        prepare_bench_world(world.get(), kPixelScale);
+    Fixture() : PlanarBenchWorld(kPixelScale) {
         for (int q = 0; q < kBlocks; ++q)
             for (int k = 0; k < kBlock; ++k) {
                 const double s = (q * kBlock + k) * (1.0 / kRow);
@@ -57,7 +55,7 @@ void run_node(benchmark::State& state, short id) {
 
 template <typename F>
 void run_inline(benchmark::State& state, F formula) {
-    fixture().time_inline4(state, formula);
+    fixture().time_inline(state, 4, formula);
 }
 
 void start(FPProcV4 basis, double param, vec4* r) {

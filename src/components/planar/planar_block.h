@@ -58,10 +58,10 @@ inline void planar_loop_n(gfunc* node, short lane, PlanarTest test, F&& f) {
     const int n = planar_block_length(node);
     for (int k = 0; k < n; ++k) {
         const double x = xs[k], y = ys[k];
-        const bool testsX = test == PlanarTest::kX || test == PlanarTest::kBoth;
-        const bool testsY = test == PlanarTest::kY || test == PlanarTest::kBoth;
-        const bool empty = (testsX ? is_empty_sample(x) : is_non_finite_sample(x)) ||
-                           (testsY ? is_empty_sample(y) : is_non_finite_sample(y));
+        const bool testX = test == PlanarTest::kX || test == PlanarTest::kBoth;
+        const bool testY = test == PlanarTest::kY || test == PlanarTest::kBoth;
+        const bool empty = (testX ? is_empty_sample(x) : is_non_finite_sample(x)) ||
+                           (testY ? is_empty_sample(y) : is_non_finite_sample(y));
         double o[M];
         if (empty) {
             for (double& v : o) v = gINFINITY;
