@@ -77,7 +77,7 @@ void f24_fractcurves(gfunc* node, short lane) {
     const double limit = 0.3 * l.pixelScale;
     const double f = w.frequency;
     f24_noise_loop(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
-        l.fi->scratch[1] = 0.0009090909090909091 * fPerlinLFO(t, 0.021 * f * x, 0.021 * f * y);
+        l.fi->scratch[1] = f24_dune_offset(t, f, x, y);
         vec4 r;
         f24_start_record(l.fi, basis, w.param, &r);
         MFPsw_procptr(l.fi, basis, x, y, 0.0, 0, w.param, f, limit, 0.5, &r);

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "noise/accumulating_drivers.h"
 #include "noise/fractals_info.h"
+#include "noise/gradient_noise.h"
 #include "platform/vec.h"
 
 // Prepared on message 8: the amplitude factor of the height, the frequency
@@ -117,3 +118,9 @@ inline void f24_standard_noise(gfunc* node, short lane, PlanarTest test, FPProcV
 
 // The evaluating lane's octave settings (for stores made once per call).
 inline fractalsinfos* f24_lane_fractal(gfunc* node, short lane) { return &planar_world(node)->lanes[lane].fractal; }
+
+// The slow offset of the dune noise that " Fractal Curves " and " Earth
+// Cracks " store in scratch 2 for each sample, f the start frequency.
+inline double f24_dune_offset(const KVtables* t, double f, double x, double y) {
+    return 0.0009090909090909091 * fPerlinLFO(t, 0.021 * f * x, 0.021 * f * y);
+}

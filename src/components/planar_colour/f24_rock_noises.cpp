@@ -126,7 +126,7 @@ void f24_earthrocks(gfunc* node, short lane) {
     const double f = w.frequency;
     const double displaceParam = 0.3 * w.param + 0.3;
     f24_noise_loop(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
-        l.fi->scratch[1] = 0.0009090909090909091 * fPerlinLFO(t, 0.021 * f * x, 0.021 * f * y);
+        l.fi->scratch[1] = f24_dune_offset(t, f, x, y);
         vec2 d;
         f24_run_v2(l.fi, fpMFdisplace2D, x, y, displaceParam, f, limit, 0.5, &d);
         vec4 r;
