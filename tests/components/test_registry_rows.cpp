@@ -226,7 +226,9 @@ const Key kConstants[] = {{kF11, 28}, {kF11, 58}, {kF12, 0}, {kF13, 1}, {kF14, 1
 
 // Memory components keep their memory for an empty sample (their first pass
 // restarts it: the start value); Memory Max and Min keep it in output 2.
-const Key kMemories[] = {{kF11, 29}, {kF11, 30}, {kF11, 40}, {kF11, 54}};
+// " Conditional z set" keeps its output 3 the same way.
+const Key kMemories[] = {{kF11, 29}, {kF11, 30}, {kF11, 40}, {kF11, 54}, {kF33, 28}, {kF33, 29},
+                         {kF33, 30}, {kF33, 32}, {kF33, 35}, {kF33, 51}};
 const Key kMemoryInOutput2[] = {{kF11, 29}, {kF11, 40}};
 // The perspectives also leave their scale factor in output 3.
 const Key kScaleInOutput3[] = {{kF32, 8}, {kF32, 12}};
@@ -831,14 +833,24 @@ bool triple_may_overflow(short type, short id, double x, double y, double z) {
     return false;
 }
 
+// The f33 rows that read each input as a colour of its own and decide
+// colour by colour (outputs finite or `gINFINITY`, never emptied by one
+// input), and the memories, which keep their value for an empty sample.
+const Key kF33ColourByColour[] = {{kF33, 9},  {kF33, 10}, {kF33, 11}, {kF33, 15}, {kF33, 16}, {kF33, 33},
+                                  {kF33, 36}, {kF33, 47}, {kF33, 53}, {kF33, 28}, {kF33, 29}, {kF33, 30},
+                                  {kF33, 35}, {kF33, 51}};
+
 // Which non-finite inputs must empty output o. The spatial rule: any of the
 // three. Exceptions: Min <-> Max needs all three; the packer and the holders
 // without an inner tree copy input o alone; " Gated Distance" and
-// " Min(x z), Min(y z)" answer an empty x (0 and p3·z, z in both).
+// " Min(x z), Min(y z)" answer an empty x (0 and p3·z, z in both);
+// " Conditional z set" copies x and y alone and keeps its output 3.
 bool must_empty(short type, short id, int o, const double in[3]) {
     const bool bad[3] = {!std::isfinite(in[0]), !std::isfinite(in[1]), !std::isfinite(in[2])};
     if (type == kF31 && id == 12) return bad[0] && bad[1] && bad[2];
-    if ((type == kF31 && id == 27) || ((type == kF31 || type == kF32) && id == kHolderId)) return bad[o];
+    if (listed(std::begin(kF33ColourByColour), std::end(kF33ColourByColour), type, id)) return false;
+    if (type == kF33 && id == 32) return o < 2 && bad[o];
+    if ((type == kF31 && id == 27) || ((type == kF31 || type == kF32 || type == kF33) && id == kHolderId)) return bad[o];
     if (type == kF32 && (id == 24 || id == 25)) return bad[1] || bad[2];
     return bad[0] || bad[1] || bad[2];
 }
