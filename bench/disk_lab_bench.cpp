@@ -7,33 +7,14 @@
 //
 // Target: up to 16 passes per sample, so each node within 10% of its inline
 // loop (ratio ≥ 0.9).
-#include <memory>
-
 #include "bench_ratio.h"
-#include "bench_world.h"
 #include "components/planar_colour/f25_components.h"
-#include "engine/core/component_memory.h"
-#include "engine/core/handler_messages.h"
+#include "f25_bench_node.h"
 
 namespace {
 
-using Fixture = PlanarBenchWorld;
-Fixture& fixture() {
-    static Fixture f(256.0);
-    return f;
-}
-
-// A bound node prepared with the given parameters, its table freed with it.
-struct Node {
-    std::unique_ptr<gfunc> node;
-    Node(short id, double p1, double p2, double p3) : node(bench_node(fixture().world.get(), kF25, id)) {
-        node->params[0] = p1;
-        node->params[1] = p2;
-        node->params[2] = p3;
-        SendHandlerMessage(node.get(), kMsgPrepare);
-    }
-    ~Node() { free_component_memory(node.get()); }
-};
+PlanarBenchWorld& fixture() { return f25_bench_world(); }
+using Node = F25BenchNode;
 
 template <bool kLimit>
 void run_lab_node(benchmark::State& state, double algo) {
