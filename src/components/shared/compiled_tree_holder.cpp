@@ -7,19 +7,14 @@
 #include "engine/core/family_shape.h"
 #include "engine/core/world.h"
 
-namespace {
-
-// A value that must not leave a holder as NaN or ±∞.
 double holder_kept(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
 
-// From start s towards the inner result t by w (1 takes t whole); an empty
-// start reaches only a target taken whole.
 double holder_blend(double s, double t, double w) {
     if (is_empty_sample(s)) return w == 1.0 ? holder_kept(t) : gINFINITY;
     return holder_kept(s + w * (t - s));
 }
 
-}  // namespace
+double holder_scaled(double scale, double v) { return is_empty_sample(v) ? gINFINITY : holder_kept(scale * v); }
 
 void holder_clamp_pass_count(gfunc* node, int maxPass) {
     double& p2 = node->params[1];

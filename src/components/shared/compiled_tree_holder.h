@@ -78,6 +78,17 @@ inline bool holder_run(gfunc* node, short lane, HolderPasses passes) {
 // empty x' and the inner y unblended.
 void holder_blend_passes(gfunc* node, short lane, int maxPass, double w, int copied);
 
+// A value that must not leave a holder as NaN or ±∞.
+double holder_kept(double v);
+
+// From start s towards the inner result t by w (1 takes t whole); an empty
+// start reaches only a target taken whole.
+double holder_blend(double s, double t, double w);
+
+// scale × v, where an empty v stays empty (a scale of 0 must not turn it
+// into a present 0).
+double holder_scaled(double scale, double v);
+
 // The inner tree's output array c (0-based) of the lane, or null.
 inline const double* holder_output(const gfunc* node, short lane, int c) {
     return node->innerTree ? node->innerTree->channels[lane][c] : nullptr;
