@@ -340,7 +340,7 @@ constexpr double kResetZeros[4] = {0, 0, 0, 0};
 constexpr double kResetAlpha[4] = {kAnyFinite, kAnyFinite, kAnyFinite, -1};
 constexpr double kResetBackgroundWMax[4] = {kBackgroundRed, kBackgroundRed, 8.0, -800000};
 // Holders without an inner tree: f41 gives 0, f43 (x, y, 0), f42 and f44
-// their inputs (NaN and ±∞ as `gINFINITY`).
+// their inputs (NaN and ±∞ as `gINFINITY`); loopers without F or G (x, y, 0).
 constexpr double kHolderZero[4] = {0, 0, 0, 0};
 constexpr double kHolderF43[4] = {gINFINITY, gINFINITY, 0, 0};
 const FourInputRule kFourInputRules[] = {
@@ -348,6 +348,10 @@ const FourInputRule kFourInputRules[] = {
     {kF42, kHolderId, {4, 4, 4, 4}, nullptr},
     {kF43, kHolderId, {4, 4, 4, 4}, kHolderF43},
     {kF44, kHolderId, {4, 4, 4, 4}, nullptr},
+    // Loopers without F and G pass (x, y, 0).
+    {kF43, 26, {4, 4, 4, 4}, kHolderF43},
+    {kF43, 27, {4, 4, 4, 4}, kHolderF43},
+    {kF43, 28, {4, 4, 4, 4}, kHolderF43},
     {kF43, 8, {1, 0, 0, 0}, kResetAnyFinite},        // Memory Add: g = w·gain tested on its own
     {kF43, 9, {1, 0, 0, 1}, kResetMinus64},          // Memory Max
     {kF43, 11, {1, 0, 0, 1}, kResetAnyFinite},       // Memory w Alpha

@@ -55,3 +55,9 @@ void f43_memalpha(gfunc* node, short lane);
 void f43_memwmin(gfunc* node, short lane);
 void f43_memwmax(gfunc* node, short lane);
 void f43_memwmax_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Loopers (f43_loopers.cpp).
+void f43_iterator(gfunc* node, short lane);
+void f43_iteratorB(gfunc* node, short lane);
+void f43_crossiterator(gfunc* node, short lane);
+void f43_looper_hook(gfunc* node, short message, double* a, double* b, double* c);
