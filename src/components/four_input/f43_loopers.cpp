@@ -42,11 +42,12 @@ struct Run {
 
     void eval(gfunc* g) const { g->eval(g, lane); }
 
-    // First two outputs of `from` into g's first two outputs (g's inputs now).
+    // (x, y) into g's first two outputs (g's inputs now). Whole blocks: the
+    // arrays are a block long, and a fixed size copies without a call.
     void feed(gfunc* g, const double* x, const double* y) const {
         // memmove: with F = G the arrays may be the same.
-        std::memmove(g->lanes[lane].outputs[0], x, sizeof(double) * size_t(n));
-        std::memmove(g->lanes[lane].outputs[1], y, sizeof(double) * size_t(n));
+        std::memmove(g->lanes[lane].outputs[0], x, sizeof(double) * kBlock);
+        std::memmove(g->lanes[lane].outputs[1], y, sizeof(double) * kBlock);
     }
 
     // The looper's outputs for this pass: g's point and the count, then the
@@ -82,8 +83,8 @@ struct Run {
     // G applications on its path.
     void cross(double* X, double* Y, int d) const {
         double X0[kBlock], Y0[kBlock];
-        std::memcpy(X0, X, sizeof(double) * size_t(n));
-        std::memcpy(Y0, Y, sizeof(double) * size_t(n));
+        std::memcpy(X0, X, sizeof X0);
+        std::memcpy(Y0, Y, sizeof Y0);
         int16_t& counter = tree->loopCounters[lane];
         feed(F, X0, Y0);
         eval(F);
@@ -95,8 +96,8 @@ struct Run {
         counter = c1;
         pass(G);
         if (d != 0) cross(G->lanes[lane].outputs[0], G->lanes[lane].outputs[1], d - 1);
-        std::memcpy(X, X0, sizeof(double) * size_t(n));
-        std::memcpy(Y, Y0, sizeof(double) * size_t(n));
+        std::memcpy(X, X0, sizeof X0);
+        std::memcpy(Y, Y0, sizeof Y0);
     }
 };
 

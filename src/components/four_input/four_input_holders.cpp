@@ -144,11 +144,20 @@ void f44_recurtree(gfunc* node, short lane) {
     const double w = node->params[0];
     const double* t[4];
     inner_outputs(node, lane, t);
+    // Selects, not branches, so the blend of a block vectorises.
+    const bool whole = w == 1.0;
     holder_run(node, lane, HolderPasses{kF44MaxPass, node->innerTree->holderFeedFlag == 1}, [&](int) {
-        for (int k = 0; k < n; ++k) {
-            const bool empty = is_empty_sample(t[0][k]);
-            for (int c = 0; c < 4; ++c)
-                slot.outputs[c][k] = empty ? gINFINITY : holder_blend(slot.inputs[c][k], t[c][k], w);
+        for (int c = 0; c < 4; ++c) {
+            const double* in = slot.inputs[c];
+            const double* tc = t[c];
+            double* out = slot.outputs[c];
+            for (int k = 0; k < n; ++k) {
+                const double a = in[k], target = tc[k];
+                const double moved = a + w * (target - a);
+                const double v = is_empty_sample(a) ? (whole ? target : gINFINITY) : moved;
+                const bool keep = (v - v == 0.0) & !is_empty_sample(t[0][k]);
+                out[k] = keep ? v : gINFINITY;
+            }
         }
     });
 }

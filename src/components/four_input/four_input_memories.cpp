@@ -36,7 +36,7 @@ struct ColourMemoryWork {
     double start[3];   // start colour in colour units
 };
 
-double kept(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
+double kept(double v) { return v - v == 0.0 ? v : gINFINITY; }
 
 // Arrays 0..values.size()−1 of the lane := the values, when the memory
 // starts again.
@@ -192,34 +192,37 @@ void f44_memWadd(gfunc* node, short lane) {
 
 // " Memory w Max": a soft maximum of w (Feather wide), which sinks by Level
 // at every pass it is not beaten, and the colour of the winning samples.
-// A sample of empty w is skipped.
+// A sample of empty w is skipped. Written with selects, not branches, so a
+// block vectorises: it runs once per pass of the loop around it.
 void f44_memmax(gfunc* node, short lane) {
     const ColourMemoryWork& m = *work_as<ColourMemoryWork>(node);
-    restart_with(node, lane, {m.start[0], m.start[1], m.start[2], kWMaxStart});
-    const double level = node->params[0], feather = node->params[1];
+    LaneSlot& s = node->lanes[lane];
+    const bool restart = memory_restarts(node, lane);
+    const double reset[4] = {m.start[0], m.start[1], m.start[2], kWMaxStart};
+    const int n = block_length(node);
+    if (restart && n < kBlock)
+        for (int c = 0; c < 4; ++c) std::fill(s.outputs[c] + n, s.outputs[c] + kBlock, reset[c]);
+    const double level = node->params[0], feather = node->params[1], q = m.q;
+    const bool soft = feather > 0.0;
     const bool colour = !relief_pass(node, lane);
-    fold_present<kTestXW>(node, lane, [&](int k, double x, double y, double z, double w, double (*o)[kBlock]) {
-        const double top = o[3][k] + level;
-        double t = 0.0, kept4 = top;
-        if (feather > 0.0) {
-            const double d = w + feather / 4.0 - top;
-            if (d > 0.0) {
-                const double e = d * m.q;
-                if (e < 0.5) {
-                    t = 2.0 * e;
-                    kept4 = top + feather * e * e;
-                } else {
-                    t = 1.0;
-                    kept4 = w;
-                }
-            }
-        } else if (w > top) {
-            t = 1.0;
-            kept4 = w;
+    for (int k = 0; k < n; ++k) {
+        const double x = s.inputs[0][k], y = s.inputs[1][k], z = s.inputs[2][k], w = s.inputs[3][k];
+        const bool present = four_input_sample_present<kTestXW>(x, y, z, w);
+        double o[4];
+        for (int c = 0; c < 4; ++c) o[c] = restart ? reset[c] : s.outputs[c][k];
+        const double top = o[3] + level;
+        const double d = w + feather / 4.0 - top, e = d * q;
+        const bool near = e < 0.5;
+        double t = soft ? (d > 0.0 ? (near ? 2.0 * e : 1.0) : 0.0) : (w > top ? 1.0 : 0.0);
+        const double rise = soft ? (d > 0.0 ? (near ? top + feather * e * e : w) : top) : (w > top ? w : top);
+        t = (present & colour) ? t : 0.0;
+        s.outputs[3][k] = present ? kept(rise) : o[3];
+        const double c3[3] = {x, y, z};
+        for (int c = 0; c < 3; ++c) {
+            const double v = o[c] + t * (c3[c] - o[c]);
+            s.outputs[c][k] = t > 0.0 ? kept(v) : o[c];
         }
-        o[3][k] = kept(kept4);
-        if (colour && t > 0.0) move_colour(o, k, t, x, y, z);
-    });
+    }
 }
 
 void f44_memmax_hook(gfunc* node, short message, double*, double*, double*) {
