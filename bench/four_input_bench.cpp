@@ -555,6 +555,22 @@ struct LoopBench {
         G->eval(G, 0);
     }
     int16_t& counter() { return world->loopCounters[0]; }
+    // F's and G's first inputs read their own outputs; the count starts at 0.
+    double* saved[2][2] = {};
+    void redirect() {
+        gfunc* fg[2] = {F, G};
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                saved[i][j] = fg[i]->lanes[0].inputs[j];
+                fg[i]->lanes[0].inputs[j] = fg[i]->lanes[0].outputs[j];
+            }
+        counter() = 0;
+    }
+    void restore() {
+        gfunc* fg[2] = {F, G};
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) fg[i]->lanes[0].inputs[j] = saved[i][j];
+    }
     void pass(const gfunc* g) {
         LaneSlot& s = looper->lanes[0];
         const double count = counter() * looper->params[1];
@@ -587,25 +603,20 @@ struct LoopBench {
     }
 };
 
-void BM_LooperNode(benchmark::State& s) {
-    LoopBench b(26, 8);
+void run_looper_node(benchmark::State& s, short id, double iterations) {
+    LoopBench b(id, iterations);
     for (auto _ : s) {
         b.looper->eval(b.looper, 0);
         benchmark::DoNotOptimize(b.memory->lanes[0].outputs);
     }
 }
+void BM_LooperNode(benchmark::State& s) { run_looper_node(s, 26, 8); }
 // The same calls, copies and swaps written out: F's and G's first inputs
 // point at their outputs, nine applications of G around nine of F.
 void BM_LooperInline(benchmark::State& s) {
     LoopBench b(26, 8);
     for (auto _ : s) {
-        double* saved[2][2] = {{b.F->lanes[0].inputs[0], b.F->lanes[0].inputs[1]},
-                               {b.G->lanes[0].inputs[0], b.G->lanes[0].inputs[1]}};
-        for (gfunc* g : {b.F, b.G}) {
-            g->lanes[0].inputs[0] = g->lanes[0].outputs[0];
-            g->lanes[0].inputs[1] = g->lanes[0].outputs[1];
-        }
-        b.counter() = 0;
+        b.redirect();
         for (int a = 0; a <= 8; ++a) {
             std::memcpy(b.F->lanes[0].outputs[0], b.G->lanes[0].outputs[0], sizeof(double) * kBlock);
             std::memcpy(b.F->lanes[0].outputs[1], b.G->lanes[0].outputs[1], sizeof(double) * kBlock);
@@ -615,39 +626,21 @@ void BM_LooperInline(benchmark::State& s) {
             }
             b.G->eval(b.G, 0);
         }
-        b.F->lanes[0].inputs[0] = saved[0][0];
-        b.F->lanes[0].inputs[1] = saved[0][1];
-        b.G->lanes[0].inputs[0] = saved[1][0];
-        b.G->lanes[0].inputs[1] = saved[1][1];
+        b.restore();
         benchmark::DoNotOptimize(b.memory->lanes[0].outputs);
     }
 }
 
-void BM_CrossLooperNode(benchmark::State& s) {
-    LoopBench b(28, 6);
-    for (auto _ : s) {
-        b.looper->eval(b.looper, 0);
-        benchmark::DoNotOptimize(b.memory->lanes[0].outputs);
-    }
-}
+void BM_CrossLooperNode(benchmark::State& s) { run_looper_node(s, 28, 6); }
 void BM_CrossLooperInline(benchmark::State& s) {
     LoopBench b(28, 6);
     for (auto _ : s) {
-        double* saved[2][2] = {{b.F->lanes[0].inputs[0], b.F->lanes[0].inputs[1]},
-                               {b.G->lanes[0].inputs[0], b.G->lanes[0].inputs[1]}};
         double X[kBlock], Y[kBlock];
-        std::memcpy(X, saved[0][0], sizeof X);
-        std::memcpy(Y, saved[0][1], sizeof Y);
-        for (gfunc* g : {b.F, b.G}) {
-            g->lanes[0].inputs[0] = g->lanes[0].outputs[0];
-            g->lanes[0].inputs[1] = g->lanes[0].outputs[1];
-        }
-        b.counter() = 0;
+        std::memcpy(X, b.F->lanes[0].inputs[0], sizeof X);
+        std::memcpy(Y, b.F->lanes[0].inputs[1], sizeof Y);
+        b.redirect();
         b.cross(X, Y, 6);
-        b.F->lanes[0].inputs[0] = saved[0][0];
-        b.F->lanes[0].inputs[1] = saved[0][1];
-        b.G->lanes[0].inputs[0] = saved[1][0];
-        b.G->lanes[0].inputs[1] = saved[1][1];
+        b.restore();
         benchmark::DoNotOptimize(b.memory->lanes[0].outputs);
     }
 }
