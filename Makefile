@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 300
 
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps build run test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
+.PHONY: all deps build run layout-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
 
 all: build
 
@@ -22,6 +22,12 @@ build: deps
 # development renderer into build/korvane.png.
 run: build
 	./build/tools/korvane-render -o build/korvane.png
+
+# The demo window layout (every item kind, frame style and colour scheme)
+# made into a layout file and drawn through the item container.
+layout-demo: build
+	./build/tools/korvane-layout make tools/demo/demo.layout.txt -o build/demo.layout
+	./build/tools/korvane-layout draw build/demo.layout -o build/layout-demo.png
 
 # The tools, their resources and the file types under PREFIX (default ~/.local).
 install: build
