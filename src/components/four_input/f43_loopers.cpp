@@ -27,7 +27,14 @@ int iterations(const gfunc* node) {
     return p > 0.0 ? static_cast<int>(std::min(p, kMaxIterations)) : 0;
 }
 
-sfuncEvalList& body_of(gfunc* node) { return *work_as<sfuncEvalList>(node); }
+// The body, and per lane whether the looper is running: a looper that is F
+// or G of a looper in its own body would otherwise run itself without end.
+struct LooperWork {
+    sfuncEvalList body;
+    uint8_t running[kLanes];
+};
+
+sfuncEvalList& body_of(gfunc* node) { return work_as<LooperWork>(node)->body; }
 
 // One looper block: the lane, its tree, F, G, the body and the count step.
 struct Run {
@@ -126,6 +133,12 @@ void run_looper(gfunc* node, short lane, Kind kind) {
     std::memcpy(X, x0, sizeof X);
     std::memcpy(Y, y0, sizeof Y);
 
+    // Re-entered through its own body (as F or G of a looper there): it
+    // leaves its outputs as they are, applying nothing.
+    uint8_t& running = work_as<LooperWork>(node)->running[lane];
+    if (running) return;
+    running = 1;
+
     double* savedF[2];
     double* savedG[2];
     Set2inNewInputsTo(lane, F, F->lanes[lane].outputs[0], F->lanes[lane].outputs[1], savedF);
@@ -141,6 +154,7 @@ void run_looper(gfunc* node, short lane, Kind kind) {
     // In reverse order, so that when F is G its first inputs come back.
     Restore2inInputs(lane, G, savedG);
     Restore2inInputs(lane, F, savedF);
+    running = 0;
 }
 
 }  // namespace

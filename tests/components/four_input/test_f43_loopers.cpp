@@ -4,6 +4,7 @@
 // of every pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -204,4 +205,31 @@ TEST(F43Loopers, NestedLoopersContinueTheCountAndBitlessOnesHaveNoBody) {
         SendHandlerMessage(tree.looper, kMsgCompile);
         EXPECT_EQ(work_as<sfuncEvalList>(tree.looper)->count, 0) << index;
     }
+}
+
+// A looper whose G is a looper running it in its body: the inner one's
+// evaluation of G finds G running and applies nothing, so the block ends.
+TEST(F43Loopers, ALooperReenteredThroughItsBodyAppliesNothing) {
+    LooperTree tree(26, 1);
+    gfunc* inner = tree.t.add(kF43, 28, 2, tree.F);
+    link(inner, 1, tree.F, 2);
+    link(inner, 2, tree.looper, 1);  // G of the inner looper: the outer looper
+    link(inner, 3, tree.looper, 3);  // and the inner looper is in the outer's body
+    tree.t.set(inner, 2, 1, -1);
+    link(tree.memory, 3, inner, 1);  // the inner looper's path to a memory
+    tree.t.world->outputLevel = 4;
+    tree.t.prepare();
+    ASSERT_NE(inner->loopFlags & 2u, 0u);
+    const sfuncEvalList& body = *work_as<sfuncEvalList>(tree.looper);
+    ASSERT_TRUE(std::find(body.index, body.index + body.count, int16_t(inner - tree.t.world->nodes)) !=
+                body.index + body.count);
+    gSeen.clear();
+    tree.t.world->loopCounters[0] = 0;
+    tree.looper->eval(tree.looper, 0);
+    EXPECT_EQ(gSeen.size(), 4u);  // the outer looper's passes: the block ended
+    // Every redirection is undone: F's inputs and the outer looper's (the
+    // inner one's G) are wired as compiled.
+    EXPECT_NE(tree.F->lanes[0].inputs[0], tree.F->lanes[0].outputs[0]);
+    EXPECT_EQ(tree.looper->lanes[0].inputs[0], tree.F->lanes[0].outputs[0]);
+    EXPECT_EQ(tree.looper->lanes[0].inputs[1], tree.F->lanes[0].outputs[1]);
 }

@@ -129,3 +129,36 @@ TEST(FourInputRender, HoldersGiveTheSamePictureForEveryBandCount) {
     }
     KV_SetRenderBands(bands);
 }
+
+// A Cross Looper whose F is an f43 holder (its inner w Rotate on the holder's
+// inputs), nested in an F(G) looper's body: the inner count continues the
+// outer one, and the holder's inner inputs come back after every block.
+TEST(FourInputRender, NestedLoopersOverAHolderGiveTheSamePictureForEveryBandCount) {
+    const int bands = KV_RenderBands();
+    TestWorld w;
+    prepare_lanes(w.get());
+    auto inner = std::make_unique<smalltree>();
+    gfunc* turn = lifefix::bind(inner.get(), kF43, 7, 0);
+    for (int i = 0; i < 4; ++i) turn->selectors[i] = static_cast<int16_t>(kSelectorFirstHolderInput + i);
+    turn->params[0] = 0.4;
+    gfunc* holder = bound_component(w.get(), kF43, kHolderId, 0, {}, {6, 7, 6, 7});
+    holder->innerTree = inner.get();
+    holder->params[0] = 0.9;
+    gfunc* G = bound_component(w.get(), kF43, 5, 0, {}, {6, 7, 7, 6});
+    G->params[0] = 0.25;
+    gfunc* F2 = bound_component(w.get(), kF43, 7, 0, {}, {7, 6, 6, 7});
+    F2->params[1] = 0.6;
+    gfunc* outer = bound_component(w.get(), kF43, 26, 1, {F2, F2, G, G}, {1, 2, 1, 2});
+    outer->params[0] = 1;
+    // Input 4 puts the Cross Looper in the outer looper's body.
+    gfunc* cross = bound_component(w.get(), kF43, 28, 2, {holder, holder, G, outer}, {1, 2, 1, 3});
+    cross->params[0] = 1;
+    cross->params[1] = 0.5;
+    gfunc* memory = bound_component(w.get(), kF44, 11, 3, {cross, cross, cross, cross}, {1, 2, 3, 1});
+    memory->params[0] = 0.1;
+    bound_component(w.get(), kF43, 31, 4, {memory, memory, memory, memory}, {1, 2, 3, 4});
+    expect_one_picture_at_one_and_eight_bands(w.get());
+    for (int lane = 0; lane < kLanes; ++lane) EXPECT_EQ(inner->redirectMarks[lane], 0);
+    EXPECT_NE(cross->loopFlags & ~1u, 0u);  // inside the outer loop's body too
+    KV_SetRenderBands(bands);
+}
