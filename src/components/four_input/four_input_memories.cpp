@@ -192,24 +192,23 @@ void f44_memWadd(gfunc* node, short lane) {
 
 // " Memory w Max": a soft maximum of w (Feather wide), which sinks by Level
 // at every pass it is not beaten, and the colour of the winning samples.
-// A sample of empty w is skipped. Written with selects, not branches, so a
-// block vectorises: it runs once per pass of the loop around it.
-void f44_memmax(gfunc* node, short lane) {
-    const ColourMemoryWork& m = *work_as<ColourMemoryWork>(node);
+// A sample of empty w is skipped. Written with selects, not branches, and
+// the restarting block apart, so a block vectorises: it runs once per pass
+// of the loop around it.
+template <bool Restart>
+void memmax_fold(gfunc* node, short lane, const ColourMemoryWork& m, bool colour) {
     LaneSlot& s = node->lanes[lane];
-    const bool restart = memory_restarts(node, lane);
     const double reset[4] = {m.start[0], m.start[1], m.start[2], kWMaxStart};
     const int n = block_length(node);
-    if (restart && n < kBlock)
+    if (Restart && n < kBlock)
         for (int c = 0; c < 4; ++c) std::fill(s.outputs[c] + n, s.outputs[c] + kBlock, reset[c]);
     const double level = node->params[0], feather = node->params[1], q = m.q;
     const bool soft = feather > 0.0;
-    const bool colour = !relief_pass(node, lane);
     for (int k = 0; k < n; ++k) {
         const double x = s.inputs[0][k], y = s.inputs[1][k], z = s.inputs[2][k], w = s.inputs[3][k];
         const bool present = four_input_sample_present<kTestXW>(x, y, z, w);
         double o[4];
-        for (int c = 0; c < 4; ++c) o[c] = restart ? reset[c] : s.outputs[c][k];
+        for (int c = 0; c < 4; ++c) o[c] = Restart ? reset[c] : s.outputs[c][k];
         const double top = o[3] + level;
         const double d = w + feather / 4.0 - top, e = d * q;
         const bool near = e < 0.5;
@@ -217,12 +216,20 @@ void f44_memmax(gfunc* node, short lane) {
         const double rise = soft ? (d > 0.0 ? (near ? top + feather * e * e : w) : top) : (w > top ? w : top);
         t = (present & colour) ? t : 0.0;
         s.outputs[3][k] = present ? kept(rise) : o[3];
+        // Between two finite values by t in 0..1: finite, and o itself at t = 0.
         const double c3[3] = {x, y, z};
         for (int c = 0; c < 3; ++c) {
-            const double v = o[c] + t * (c3[c] - o[c]);
-            s.outputs[c][k] = t > 0.0 ? kept(v) : o[c];
+            const double to = present ? c3[c] : o[c];
+            s.outputs[c][k] = o[c] + t * (to - o[c]);
         }
     }
+}
+
+void f44_memmax(gfunc* node, short lane) {
+    const ColourMemoryWork& m = *work_as<ColourMemoryWork>(node);
+    const bool colour = !relief_pass(node, lane);
+    if (memory_restarts(node, lane)) memmax_fold<true>(node, lane, m, colour);
+    else memmax_fold<false>(node, lane, m, colour);
 }
 
 void f44_memmax_hook(gfunc* node, short message, double*, double*, double*) {
