@@ -7,15 +7,6 @@
 #include "engine/core/family_shape.h"
 #include "engine/core/world.h"
 
-double holder_kept(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
-
-double holder_blend(double s, double t, double w) {
-    if (is_empty_sample(s)) return w == 1.0 ? holder_kept(t) : gINFINITY;
-    return holder_kept(s + w * (t - s));
-}
-
-double holder_scaled(double scale, double v) { return is_empty_sample(v) ? gINFINITY : holder_kept(scale * v); }
-
 void holder_clamp_pass_count(gfunc* node, int maxPass) {
     double& p2 = node->params[1];
     p2 = std::clamp(p2 == p2 ? p2 : 0.0, 0.0, double(maxPass));

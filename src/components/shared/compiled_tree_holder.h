@@ -8,9 +8,24 @@
 // pass or after the last.
 #pragma once
 
+#include "components/shared/empty_sample.h"
 #include "engine/core/node.h"
 #include "engine/core/tree.h"
 #include "engine/evaluation/compiled_trees.h"
+
+// A value that must not leave a holder as NaN or ±∞.
+inline double holder_kept(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
+
+// From start s towards the inner result t by w (1 takes t whole); an empty
+// start reaches only a target taken whole.
+inline double holder_blend(double s, double t, double w) {
+    if (is_empty_sample(s)) return w == 1.0 ? holder_kept(t) : gINFINITY;
+    return holder_kept(s + w * (t - s));
+}
+
+// scale × v, where an empty v stays empty (a scale of 0 must not turn it
+// into a present 0).
+inline double holder_scaled(double scale, double v) { return is_empty_sample(v) ? gINFINITY : holder_kept(scale * v); }
 
 struct HolderPasses {
     int maxPass;           // p2 is clamped into 0..maxPass: at most maxPass + 1 passes
@@ -77,17 +92,6 @@ inline bool holder_run(gfunc* node, short lane, HolderPasses passes) {
 // from the outputs (fed back) or from the inputs. An empty inner x gives an
 // empty x' and the inner y unblended.
 void holder_blend_passes(gfunc* node, short lane, int maxPass, double w, int copied);
-
-// A value that must not leave a holder as NaN or ±∞.
-double holder_kept(double v);
-
-// From start s towards the inner result t by w (1 takes t whole); an empty
-// start reaches only a target taken whole.
-double holder_blend(double s, double t, double w);
-
-// scale × v, where an empty v stays empty (a scale of 0 must not turn it
-// into a present 0).
-double holder_scaled(double scale, double v);
 
 // The inner tree's output array c (0-based) of the lane, or null.
 inline const double* holder_output(const gfunc* node, short lane, int c) {
