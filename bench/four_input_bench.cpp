@@ -10,7 +10,8 @@
 // packed links and the contrast, a few operations per sample, ≥ 0.75. The
 // loopers against the same calls, copies and swaps written out ≥ 0.9; the
 // f44 holder around one node against that node, and f44 " Memory w Max"
-// against its plain loop, ≥ 0.75.
+// against its plain loop, ≥ 0.75. " 3D Tree Structures #" (types 1 and 9)
+// against its per-sample work called in a plain loop, ≥ 0.9.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "colour/colour_gradient.h"
 #include "colour/colour_models.h"
 #include "components/four_input/f43_components.h"
+#include "components/four_input/f43_tree_structures.h"
 #include "components/four_input/f44_colorshift.h"
 #include "components/four_input/four_input_block.h"
 #include "components/shared/hue_wrap.h"
@@ -32,6 +34,7 @@
 #include "noise/four_input_bases.h"
 #include "noise/gradient_noise.h"
 #include "noise/octave_drivers.h"
+#include "platform/numeric.h"
 
 namespace {
 
@@ -682,6 +685,43 @@ BENCHMARK(BM_PackedAlphaInline);
 BENCHMARK(BM_ContrastNode);
 BENCHMARK(BM_ContrastInline);
 
+// --- tree structures -------------------------------------------------------
+
+// Types 1 and 9 with two segments, at level 1 (the bench tree's counter is 0).
+std::unique_ptr<gfunc> tree_struct_node(uint8_t type) {
+    auto node = node_of(kF43, 30);
+    node->componentFlag = type;
+    node->optionMode = 2;
+    SendHandlerMessage(node.get(), kMsgPrepare);
+    return node;
+}
+void BM_TreeStructNode(benchmark::State& s) {
+    for (uint8_t type : {uint8_t(1), uint8_t(9)}) run_prepared(s, tree_struct_node(type));
+}
+void BM_TreeStructSampleLoop(benchmark::State& s) {
+    for (uint8_t type : {uint8_t(1), uint8_t(9)}) {
+        const auto node = tree_struct_node(type);
+        const TreeStructWork k = *work_as<TreeStructWork>(node.get());
+        const TreeStructPass pass{1, tables()->perm};
+        // The remembered values, read and written as the node does.
+        alignas(64) static double M[kRow], N[kRow];
+        int i = 0;
+        run_inline<3>(s, [&](double, double, double x, double y, double z, double w, double* o) {
+            i = (i + 1) & (kRow - 1);
+            if (empty_xw(x, y, z, w)) {
+                o[0] = o[1] = o[2] = gINFINITY;
+                return;
+            }
+            int16_t m = sat_trunc_i16(M[i]), n = sat_trunc_i16(N[i]);
+            f43_treestruct_sample(k, pass, x, y, z, w, m, n, o);
+            M[i] = m;
+            N[i] = n;
+        });
+    }
+}
+BENCHMARK(BM_TreeStructNode);
+BENCHMARK(BM_TreeStructSampleLoop);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -703,5 +743,6 @@ int main(int argc, char** argv) {
                                   {"f44_holder_vs_node", "BM_F44HolderNode", "BM_F44HolderInnerNode"},
                                   {"f44_memmax_node_vs_plain_loop", "BM_MemMaxNode", "BM_MemMaxInline"},
                                   {"f43_looper_vs_inline", "BM_LooperNode", "BM_LooperInline"},
-                                  {"f43_crossloop_vs_inline", "BM_CrossLooperNode", "BM_CrossLooperInline"}});
+                                  {"f43_crossloop_vs_inline", "BM_CrossLooperNode", "BM_CrossLooperInline"},
+                                  {"f43_treestruct_node_vs_sample_loop", "BM_TreeStructNode", "BM_TreeStructSampleLoop"}});
 }
