@@ -9,6 +9,7 @@
 #include <string>
 
 #include "components/four_input/f43_tree_structures.h"
+#include "components/one_input/one_input_tree_fixture.h"
 #include "four_input_fixture.h"
 #include "platform/string_list.h"
 
@@ -342,4 +343,50 @@ TEST(TreeStructures, StringListsNameTheTwelveTypesAndTheCounts) {
     }
     EXPECT_EQ(GetIndString(out, 4302, 14), 0);
     for (short i = 2; i <= 10; ++i) EXPECT_EQ(GetIndString(out, 4343, i), 1) << i;
+}
+
+// In a Looper F(G) at Iterations 1 (levels 1 to 4 in one block) with a
+// memory gathering the passes, the deeper passes of type 1 read the branch
+// that level 1 wrote in that block, not what the arrays held before.
+TEST(TreeStructures, DeeperPassesOfALoopReadWhatLevelOneWrote) {
+    OneInputTree t;
+    gfunc* F = t.add(kF43, 5, 0);
+    gfunc* G = t.add(kF43, 5, 0);
+    for (gfunc* g : {F, G})
+        for (int i = 0; i < 4; ++i) g->selectors[i] = static_cast<int16_t>(kSelectorFirstMaster + (i & 1));
+    G->params[0] = 0.5;
+    gfunc* looper = t.add(kF43, 26, 1, F);
+    for (int i = 1; i < 4; ++i) {
+        looper->fathers[i] = i < 2 ? F : G;
+        looper->selectors[i] = static_cast<int16_t>(i < 2 ? 2 : i - 1);
+    }
+    t.set(looper, 1, 1, -1);
+    gfunc* tree = t.add(kF43, 30, 2, looper);
+    for (int i = 1; i < 4; ++i) {
+        tree->fathers[i] = looper;
+        tree->selectors[i] = static_cast<int16_t>(i == 3 ? 1 : i + 1);
+    }
+    tree->componentFlag = 1;
+    gfunc* memory = t.add(kF44, 11, 3, tree);
+    for (int i = 1; i < 4; ++i) {
+        memory->fathers[i] = tree;
+        memory->selectors[i] = static_cast<int16_t>(i == 3 ? 1 : i + 1);
+    }
+    gfunc* master = t.add(kF43, 31, 4, memory);
+    for (int i = 1; i < 4; ++i) {
+        master->fathers[i] = memory;
+        master->selectors[i] = static_cast<int16_t>(i == 3 ? 1 : i + 1);
+    }
+    t.prepare();
+    ASSERT_NE(tree->loopFlags & (1u << looper->loopIndex), 0u);
+    for (int k = 0; k < kBlock; ++k) tree->lanes[0].outputs[3][k] = tree->lanes[0].outputs[4][k] = 7;
+    t.evaluate(-0.7, 0.2, 0.3);
+    EXPECT_EQ(t.world->loopCounters[0], 4);
+    for (int k = 0; k < kBlock; ++k) {
+        EXPECT_EQ(tree->lanes[0].outputs[3][k], 0) << k;  // m0 = 0: level 1 writes j = 0
+        // N = (M + 1)·(branch + 1) with M = 0, three branches: 8 or more had
+        // a deeper pass read the 7 preset.
+        EXPECT_GE(tree->lanes[0].outputs[4][k], 1) << k;
+        EXPECT_LE(tree->lanes[0].outputs[4][k], 3) << k;
+    }
 }

@@ -162,3 +162,29 @@ TEST(FourInputRender, NestedLoopersOverAHolderGiveTheSamePictureForEveryBandCoun
     EXPECT_NE(cross->loopFlags & ~1u, 0u);  // inside the outer loop's body too
     KV_SetRenderBands(bands);
 }
+
+// " 3D Tree Structures #" of types 1, 6 and 9 in a Looper F(G)'s body, an
+// f44 " Memory Add" gathering its levels.
+TEST(FourInputRender, LoopedTreeStructuresGiveTheSamePictureForEveryBandCount) {
+    const int bands = KV_RenderBands();
+    for (uint8_t type : {uint8_t(1), uint8_t(6), uint8_t(9)}) {
+        SCOPED_TRACE(int(type));
+        TestWorld w;
+        prepare_lanes(w.get());
+        gfunc* F = bound_component(w.get(), kF43, 7, 0, {}, {6, 7, 6, 7});
+        F->params[0] = 0.7;
+        gfunc* G = bound_component(w.get(), kF43, 5, 0, {}, {6, 7, 7, 6});
+        G->params[0] = 0.3;
+        gfunc* looper = bound_component(w.get(), kF43, 26, 1, {F, F, G, G}, {1, 2, 1, 2});
+        looper->params[0] = 1;
+        gfunc* tree = bound_component(w.get(), kF43, 30, 2, {looper, looper, looper, looper}, {1, 2, 2, 1});
+        tree->componentFlag = type;
+        tree->optionMode = 2;
+        gfunc* memory = bound_component(w.get(), kF44, 11, 3, {tree, tree, tree, tree}, {1, 2, 3, 1});
+        memory->params[0] = 0.05;
+        bound_component(w.get(), kF43, 31, 4, {memory, memory, memory, memory}, {1, 2, 3, 1});
+        expect_one_picture_at_one_and_eight_bands(w.get());
+        EXPECT_NE(tree->loopFlags & ~1u, 0u);  // in the looper's body
+    }
+    KV_SetRenderBands(bands);
+}
