@@ -695,28 +695,50 @@ std::unique_ptr<gfunc> tree_struct_node(uint8_t type) {
     SendHandlerMessage(node.get(), kMsgPrepare);
     return node;
 }
-void BM_TreeStructNode(benchmark::State& s) {
-    for (uint8_t type : {uint8_t(1), uint8_t(9)}) run_prepared(s, tree_struct_node(type));
+void BM_TreeStructNode(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::unique_ptr<gfunc> nodes[2] = {tree_struct_node(1), tree_struct_node(9)};
+    for (auto _ : state) {
+        for (auto& node : nodes) {
+            LaneSlot& slot = node->lanes[0];
+            for (int r = 0; r < kRows; ++r)
+                for (int b = 0; b < kRow; b += kBlock) {
+                    for (int i = 0; i < 4; ++i) slot.inputs[i] = f.in[i][r] + b;
+                    node->eval(node.get(), 0);
+                    for (int o = 0; o < 3; ++o) std::memcpy(f.out[o] + b, slot.outputs[o], sizeof slot.outputs[o]);
+                }
+        }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
+    }
 }
-void BM_TreeStructSampleLoop(benchmark::State& s) {
-    for (uint8_t type : {uint8_t(1), uint8_t(9)}) {
-        const auto node = tree_struct_node(type);
-        const TreeStructWork k = *work_as<TreeStructWork>(node.get());
-        const TreeStructPass pass{1, tables()->perm};
-        // The remembered values, read and written as the node does.
-        alignas(64) static double M[kRow], N[kRow];
-        int i = 0;
-        run_inline<3>(s, [&](double, double, double x, double y, double z, double w, double* o) {
-            i = (i + 1) & (kRow - 1);
-            if (empty_xw(x, y, z, w)) {
-                o[0] = o[1] = o[2] = gINFINITY;
-                return;
-            }
-            int16_t m = sat_trunc_i16(M[i]), n = sat_trunc_i16(N[i]);
-            f43_treestruct_sample(k, pass, x, y, z, w, m, n, o);
-            M[i] = m;
-            N[i] = n;
-        });
+// The same per-sample work in a plain loop, with the node's empty tests and
+// its remembered values read and written as doubles.
+void BM_TreeStructSampleLoop(benchmark::State& state) {
+    Fixture& f = fixture();
+    TreeStructWork works[2];
+    for (int t = 0; t < 2; ++t) works[t] = *work_as<TreeStructWork>(tree_struct_node(t == 0 ? 1 : 9).get());
+    const TreeStructPass pass{1, tables()->perm};
+    alignas(64) static double M[kRow], N[kRow];
+    for (auto _ : state) {
+        for (const TreeStructWork& k : works)
+            for (int r = 0; r < kRows; ++r)
+                for (int i = 0; i < kRow; ++i) {
+                    const double x = f.in[0][r][i], y = f.in[1][r][i], z = f.in[2][r][i], w = f.in[3][r][i];
+                    double o[3];
+                    if (empty_xw(x, y, z, w)) {
+                        o[0] = o[1] = o[2] = gINFINITY;
+                    } else {
+                        int16_t m = sat_trunc_i16(M[i]), n = sat_trunc_i16(N[i]);
+                        f43_treestruct_sample(k, pass, x, y, z, w, m, n, o);
+                        if ((o[0] - o[0]) + (o[1] - o[1]) + (o[2] - o[2]) != 0.0) o[0] = o[1] = o[2] = gINFINITY;
+                        M[i] = m;
+                        N[i] = n;
+                    }
+                    for (int c = 0; c < 3; ++c) f.out[c][i] = o[c];
+                }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_TreeStructNode);
