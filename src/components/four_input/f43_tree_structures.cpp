@@ -76,10 +76,15 @@ struct Fold {
     int kappa;  // the sector number before wrapping
     int index;  // 0 .. n − 1
 };
+// The sector of width sigma that the direction (u, v) lies in, its angle
+// taken as atan(v/u) ± π/2 + π (0 to 2π).
+inline int sector_number(double u, double v, double sigma) {
+    const double t = std::atan(v / u);
+    const double a = (u >= 0.0 ? t + kPi / 2 : t - kPi / 2) + kPi;
+    return sat_trunc_i32(std::floor(a / sigma + 0.5));
+}
 inline Fold sector_fold(double& x, double& z, double sigma, int n) {
-    const double t = std::atan(z / x);
-    const double a = (x >= 0.0 ? t + kPi / 2 : t - kPi / 2) + kPi;
-    const int kappa = sat_trunc_i32(std::floor(a / sigma + 0.5));
+    const int kappa = sector_number(x, z, sigma);
     if (kappa != 0) {
         const double th = kappa * sigma, c = std::cos(th), s = std::sin(th);
         const double x0 = x;
@@ -245,28 +250,38 @@ void type1(const TreeStructWork& k, const TreeStructPass& p, double x, double y,
     put(o, x, (X * c - Yv * s) - len, Yv * c + X * s);
 }
 
+// Types 2 and 3: the segment radius and length, 1 and 2 for w ≤ −0.875.
+struct Segment {
+    double r, R2;
+};
+inline Segment fan_segment(double w) {
+    if (w > -0.875) return {8 * w + 8, 2 * (8 * w + 8)};
+    return {1.0, 2.0};
+}
+// Their bend: ψ = A′ ± (D − 2·D·v) with v = knee(X·Q − 0.33) (type 2 adds,
+// type 3 subtracts), downward when asked; beyond the bending levels B.
+struct Bend {
+    double c, s;
+};
+inline Bend knee_bend(const TreeStructWork& k, double X, bool adds, bool bends, bool down) {
+    if (!bends) return {k.cB, -std::fabs(k.sB)};
+    const double v = knee(X * k.Q - 0.33);
+    const double psi = adds ? k.aPrime + k.D - 2 * k.D * v : k.aPrime - k.D + 2 * k.D * v;
+    const double s = std::sin(psi);
+    return {std::cos(psi), down ? -std::fabs(s) : s};
+}
+
 void type2(const TreeStructWork& k, const TreeStructPass& p, double x, double y, double z, double w, int16_t h,
            int16_t& M, double* o) {
     const int L = p.level;
-    const bool big = w > -0.875;
-    const double r = big ? 8 * w + 8 : 1.0, R2 = big ? 2 * r : 2.0;
+    const auto [r, R2] = fan_segment(w);
     if (L >= 2) {
         h = mixed_seed(L, M, h);
         rotate_random(x, z, h, 26);
     }
     const Fold f = sector_fold(x, z, kTwoPi / k.P, k.P);
     const double X = z;
-    double c, s;
-    if (L <= 2) {
-        const double v = knee(X * k.Q - 0.33);
-        const double psi = k.aPrime + k.D - 2 * k.D * v;
-        c = std::cos(psi);
-        s = std::sin(psi);
-        if (L == 2) s = -std::fabs(s);
-    } else {
-        c = k.cB;
-        s = -std::fabs(k.sB);
-    }
+    const auto [c, s] = knee_bend(k, X, true, L <= 2, L == 2);
     y += k.m0 * R2;
     int j = 0, c0 = 1;
     if (k.m0 != 0) {
@@ -283,8 +298,7 @@ void type2(const TreeStructWork& k, const TreeStructPass& p, double x, double y,
 void type3(const TreeStructWork& k, const TreeStructPass& p, double x, double y, double z, double w, int16_t h,
            int16_t& M, int16_t& N, double* o) {
     const int L = p.level;
-    const bool big = w > -0.875;
-    const double r = big ? 8 * w + 8 : 1.0, R2 = big ? 2 * r : 2.0;
+    const auto [r, R2] = fan_segment(w);
     int i0 = 0, m = k.m0;
     if (L >= 2) {
         y -= 8;
@@ -300,17 +314,7 @@ void type3(const TreeStructWork& k, const TreeStructPass& p, double x, double y,
     }
     const Fold f = sector_fold(x, z, kTwoPi / k.P, k.P);
     const double X = z;
-    double c, s;
-    if (L <= 3) {
-        const double v = knee(X * k.Q - 0.33);
-        const double psi = k.aPrime - k.D + 2 * k.D * v;
-        c = std::cos(psi);
-        s = std::sin(psi);
-        if (L >= 2) s = -std::fabs(s);
-    } else {
-        c = k.cB;
-        s = -std::fabs(k.sB);
-    }
+    const auto [c, s] = knee_bend(k, X, false, L <= 3, L >= 2);
     y += m * R2;
     const int i1 = m <= 0 ? 0 : step_segments(y, 1.4 * R2, m, (s / c) * X + y);
     const int c0 = (i1 + i0 + 1) * (f.index + 1);
@@ -485,6 +489,32 @@ void type6(const TreeStructWork& k, const TreeStructPass& p, double x, double y,
 }
 
 // Types 7 and 8 step along shrinking segments on either side of z = 0.
+// The side (b = 16 below, the base raised by r above), the flared height Yb
+// and the steps made, after which (x, Z) turns at random within range.
+struct SideSteps {
+    double Z, Yb;
+    int b, steps;
+};
+inline SideSteps side_steps(const TreeStructWork& k, const TreeStructPass& p, double& x, double y, double z,
+                            double base, double r, double R2, double fl, double s1, int m, int16_t h, double range) {
+    SideSteps q{z, 0.0, 0, 0};
+    if (z <= 0) {
+        q.Z = -z;
+        q.b = 16;
+    } else {
+        base += r;
+    }
+    q.Yb = y + base - fl * flare(std::sqrt(x * x + q.Z * q.Z), 0.05, 0.166667);
+    if (m > 0) {
+        const int i = step_segments(q.Yb, 1.3 * R2, m, q.Z * (s1 / k.cB) + q.Yb);
+        if (i >= 1) {
+            turn(x, q.Z, random_angle(p, range, q.b + h + i));
+            q.steps = i;
+        }
+    }
+    return q;
+}
+
 void type7(const TreeStructWork& k, const TreeStructPass& p, double x, double y, double z, double w, int16_t h,
            int16_t& M, int16_t& N, double* o) {
     const int L = p.level;
@@ -502,24 +532,10 @@ void type7(const TreeStructWork& k, const TreeStructPass& p, double x, double y,
         fl = -kPi;
         while (m >= 1 && m * R2 > 3.0 * N) --m;
     }
-    double base = m * R2;
-    int b = 0;
-    double Z = z;
-    if (z <= 0) {
-        Z = -z;
-        b = 16;
-    } else {
-        base += r;
-    }
-    double Yb = y + base - fl * flare(std::sqrt(x * x + Z * Z), 0.05, 0.166667);
-    int j = 0, c0 = 0;
-    if (m > 0) {
-        const int i = step_segments(Yb, 1.3 * R2, m, Z * (s1 / k.cB) + Yb);
-        if (i >= 1) {
-            turn(x, Z, random_angle(p, 1.4, b + h + i));
-            j = c0 = i;
-        }
-    }
+    const SideSteps q = side_steps(k, p, x, y, z, m * R2, r, R2, fl, s1, m, h, 1.4);
+    const double Z = q.Z, Yb = q.Yb;
+    const int b = q.b, j = q.steps;
+    int c0 = q.steps;
     c0 += b;
     M = low16(c0);
     const double len = (j * k.G0 + k.G1) * k.K * (0.2 * L + 0.9) * jitter(p, 0.00048828125, c0 + h);
@@ -553,24 +569,9 @@ void type8(const TreeStructWork& k, const TreeStructPass& p, double x, double y,
             --m;
         }
     }
-    double base = m * R2;
-    int b = 0;
-    double Z = z;
-    if (z <= 0) {
-        Z = -z;
-        b = 16;
-    } else {
-        base += r;
-    }
-    double Yb = y + base - fl * flare(std::sqrt(x * x + Z * Z), 0.05, 0.166667);
-    int i1 = 0;
-    if (m > 0) {
-        const int i = step_segments(Yb, 1.3 * R2, m, Z * (s1 / k.cB) + Yb);
-        if (i >= 1) {
-            turn(x, Z, random_angle(p, 0.5, b + h + i));
-            i1 = i;
-        }
-    }
+    const SideSteps q = side_steps(k, p, x, y, z, m * R2, r, R2, fl, s1, m, h, 0.5);
+    const double Z = q.Z, Yb = q.Yb;
+    const int b = q.b, i1 = q.steps;
     const double Z2 = Yb * k.cB + Z * s1;
     M = low16(i1 + i0 + b);
     const double len = ((i1 + i0) * k.G0 + k.G1) * Kx;
@@ -629,6 +630,12 @@ struct Nearest {
             M = 0;
         }
     }
+    // The first candidate, those up the stem, then the straight continuation.
+    void search(double x, double Yc, double z, int m0, double S) {
+        first(x, Yc, z);
+        climb(x, Yc, z, m0, S);
+        straight(x, Yc, z, S);
+    }
     // The candidates up the stem, each a turn by C further round it.
     void climb(double& x, double& Yc, double& z, int m0, double S) {
         if (m0 < 2) return;
@@ -642,26 +649,28 @@ struct Nearest {
     }
 };
 
+// Types 9 and 11 lift the point by the flare; deeper levels mix the seed.
+inline double nearest_lift(int L, double x, double z, int16_t M, int16_t& h) {
+    const double rho = std::sqrt(x * x + z * z);
+    if (L <= 1) return kTwoPi * flare(rho, 0.05, 0.1);
+    h = low16(h + (L + 1) * M);
+    return kPi * flare(rho, 0.0625, 0.1);
+}
+// Their result: the best candidate lowered by S, turned at random from level 3.
+inline void put_nearest(const Nearest& n, int L, int16_t h, double S, double* o) {
+    double ox = n.bx, oz = n.bz;
+    if (L >= 3) rotate_random(ox, oz, h, 14);
+    put(o, ox, n.by - S, oz);
+}
+
 void type9(const TreeStructWork& k, const TreeStructPass& p, double x, double y, double z, double w, int16_t h,
            int16_t& M, double* o) {
     const int L = p.level;
     const double S = w > 0 ? 16 * w + 8 : 8.0;
-    const double rho = std::sqrt(x * x + z * z);
-    double lift;
-    if (L <= 1) {
-        lift = kTwoPi * flare(rho, 0.05, 0.1);
-    } else {
-        lift = kPi * flare(rho, 0.0625, 0.1);
-        h = low16(h + (L + 1) * M);
-    }
+    const double lift = nearest_lift(L, x, z, M, h);
     Nearest n(k, L, M);
-    double Yc = y + lift;
-    n.first(x, Yc, z);
-    n.climb(x, Yc, z, k.m0, S);
-    n.straight(x, Yc, z, S);
-    double ox = n.bx, oz = n.bz;
-    if (L >= 3) rotate_random(ox, oz, h, 14);
-    put(o, ox, n.by - S, oz);
+    n.search(x, y + lift, z, k.m0, S);
+    put_nearest(n, L, h, S, o);
 }
 
 void type10(const TreeStructWork& k, const TreeStructPass& p, double x, double y, double z, double w, int16_t& M,
@@ -678,9 +687,7 @@ void type10(const TreeStructWork& k, const TreeStructPass& p, double x, double y
         return put(o, x, (y * k.cA + z * k.sA) - S - r, y * k.sA - z * k.cA);
     }
     Nearest n(k, L, M);
-    n.first(x, y, z);
-    n.climb(x, y, z, k.m0, S);
-    n.straight(x, y, z, S);
+    n.search(x, y, z, k.m0, S);
     put(o, n.bx, n.by - S - r, n.bz);
 }
 
@@ -688,22 +695,13 @@ void type11(const TreeStructWork& k, const TreeStructPass& p, double x, double y
             int16_t& M, double* o) {
     const int L = p.level;
     const double S = w > 0 ? 16 * w + 8 : 8.0;
-    const double rho = std::sqrt(x * x + z * z);
-    double lift;
-    if (L <= 1) {
-        lift = kTwoPi * flare(rho, 0.05, 0.1);
-    } else {
-        lift = kPi * flare(rho, 0.0625, 0.1);
-        h = low16(h + (L + 1) * M);
-    }
+    const double lift = nearest_lift(L, x, z, M, h);
     Nearest n(k, L, M);
     double Yc = y + lift;
     if (L <= 1) {
         // The fold mirrored: sectors counted from the z axis.
         const double sigma = kTwoPi / k.P;
-        const double t = std::atan(x / z);
-        const double a = (z >= 0.0 ? t + kPi / 2 : t - kPi / 2) + kPi;
-        const int kappa = sat_trunc_i32(std::floor(a / sigma + 0.5));
+        const int kappa = sector_number(z, x, sigma);
         if (kappa != 0) {
             const double th = kappa * sigma, c = std::cos(th), s = std::sin(th), x0 = x;
             x = x0 * c - z * s;
@@ -729,9 +727,7 @@ void type11(const TreeStructWork& k, const TreeStructPass& p, double x, double y
         }
     }
     n.straight(x, Yc, z, S);
-    double ox = n.bx, oz = n.bz;
-    if (L >= 3) rotate_random(ox, oz, h, 14);
-    put(o, ox, n.by - S, oz);
+    put_nearest(n, L, h, S, o);
 }
 
 struct TreeStructParams {
