@@ -315,6 +315,15 @@ TEST(TreeStructures, EmptyOddAndUnknownInputs) {
                 EXPECT_EQ(s.M(), std::trunc(s.M()));
             }
     }
+    // Odd parameters and the largest option mode stay bounded and finite.
+    for (int type = 0; type < 12; ++type) {
+        Structure odd(type, 255, kNaN, std::numeric_limits<double>::infinity(), -1e300);
+        for (int L : {1, 2, 3, 4, 5})
+            for (double w : {-1.0, 0.3, 3e9, -3e9}) {
+                odd.run(L, 2, 40, 0.3, -2, 0.7, w);
+                for (int o = 0; o < 5; ++o) EXPECT_FALSE(std::isnan(odd.n.out(o))) << type << " " << L << " " << w;
+            }
+    }
     Structure pass(12, 0);
     pass.run(1, 0, 0, 1, 2, 3, 4);
     expect_point(pass, 1, 2, 3);
