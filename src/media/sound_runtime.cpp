@@ -110,6 +110,8 @@ void IBAUgraph::output_callback(void* context, float* left, float* right, long f
 
 // ---- the graph -----------------------------------------------------------
 
+IBAUgraph::IBAUgraph() = default;
+
 IBAUgraph::~IBAUgraph() {
     stopTask();
     if (output) output->stop();

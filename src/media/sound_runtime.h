@@ -52,7 +52,7 @@ private:
 
 class IBAUgraph {
 public:
-    IBAUgraph() = default;
+    IBAUgraph();
     ~IBAUgraph();
     IBAUgraph(const IBAUgraph&) = delete;
     IBAUgraph& operator=(const IBAUgraph&) = delete;
