@@ -128,6 +128,8 @@ void Korvane_SoundSetup(sfuncSystem* world, KVSoundruntime* rt, int16_t pitchNot
     sfuncSystem* copy = rt->privateWorld.get();
     arb_Clear(copy, 1, 1);
     arb_Copy(world, copy);
+    // The copy ends before the block length, which the sound takes from the main world.
+    copy->samplesPerCall = std::clamp<int32_t>(world->samplesPerCall, 0, kBlock);
     for (PMinput& input : copy->inputs)
         if (input.kind != 0) own_current_frame(&input);
     const double rate = application_rate();
