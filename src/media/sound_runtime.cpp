@@ -7,7 +7,9 @@
 #include <limits>
 #include <new>
 
+#include "engine/core/pm_input_services.h"
 #include "engine/core/world.h"
+#include "engine/editing/tree_lifecycle.h"
 #include "engine/evaluation/render_entry.h"
 #include "media/audio_devices.h"
 #include "platform/app_infos.h"
@@ -116,6 +118,11 @@ IBAUgraph::~IBAUgraph() {
     stopTask();
     if (output) output->stop();
     output.reset();
+    if (privateWorld) {
+        // The private world owns its compiled-tree copies and input frames.
+        arb_Clear(privateWorld.get(), 1, 1);
+        for (PMinput& input : privateWorld->inputs) clear_PMinput(&input);
+    }
     if (gIBAUgraphPeek == this) gIBAUgraphPeek = nullptr;
 }
 

@@ -204,6 +204,7 @@ TEST(TreeSound, TheSoundSetUpOwnsACopyOfEachInputFrame) {
     // A second set-up replaces the copy without leaking it.
     Korvane_SoundSetup(w.world.get(), &w.rt, 0);
     EXPECT_EQ(static_cast<const uint32_t*>(w.rt.privateWorld->inputs[0].pix.base)[5], 0u);
+    clear_PMinput(&in);
 }
 
 TEST(TreeSound, ASoundFileStopsAtItsEnd) {
