@@ -127,25 +127,17 @@ IBAUgraph::~IBAUgraph() {
 }
 
 bool IBAUgraph::Create(Edoc* w, const int32_t* dev) {
-    stopTask();
+    clearbuffers();
     output.reset();
     window = w;
     notify.store(SoundNotify::kNone);
     renderPosition.store(0);
     playPosition.store(0);
     ready = 0;
-    playing.store(0);
     soundFileFlag = 0;
     asyncWrite = 0;
     reRender.store(0);
     preview.reset();
-    source.reset();
-    interleave.reset();
-    renderBuffer.reset();
-    memLeft.reset();
-    memRight.reset();
-    memSize = 0;
-    endSample.store(0);
     const int status = audio_backend().initialise();
     graphMade = status == 0;
     if (!graphMade) {

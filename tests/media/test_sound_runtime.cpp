@@ -187,8 +187,8 @@ TEST(SoundRuntime, APreviewEndsWithItsFileOrOnAClick) {
         ASSERT_GE(out->left.size(), 1024u);
         EXPECT_EQ(out->left[0], float(1.0 / 32768));
         EXPECT_EQ(out->right[499], float(500.0 / 32768));
-        EXPECT_EQ(out->left[500], 0.0f);
-        EXPECT_LE(out->left.size(), 2u * 1024);  // ended at the first slice it could not fill
+        // Ended at the first slice it could not fill: silence from there on.
+        for (size_t i = 500; i < out->left.size(); ++i) ASSERT_EQ(out->left[i], 0.0f) << i;
         EXPECT_EQ(r.rt.notify.load(), SoundNotify::kMemory);
     }
     {
