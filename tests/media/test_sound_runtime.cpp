@@ -4,10 +4,12 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/default_world_fixture.h"
 #include "engine/evaluation/render_entry.h"
 #include "fake_audio_backend.h"
 #include "media/audio_devices.h"
 #include "media/sound_runtime.h"
+#include "media/tree_sound.h"
 #include "platform/app_infos.h"
 #include "platform/recording_message_boxes.h"
 #include "sound_fixtures.h"
@@ -135,6 +137,10 @@ TEST(SoundRuntime, ARunningMixIsStoppedAndJoinedBeforeTheBuffersChange) {
         {"StopPlay", [](IBAUgraph* rt) { rt->StopPlay(); }},
         {"clearbuffers", [](IBAUgraph* rt) { rt->clearbuffers(); }},
         {"a new mix", [](IBAUgraph* rt) { rt->MixToMemory(0, 20000); }},
+        {"Korvane_SoundSetup", [](IBAUgraph* rt) {
+             defworld::DefaultWorld world;
+             Korvane_SoundSetup(world.get(), rt, 0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
