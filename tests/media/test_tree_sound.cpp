@@ -252,3 +252,18 @@ TEST(TreeSound, AMixDuringARenderOfTheMainWorldLeavesThePictureAlone) {
     QZ_DisposeAccessPix(&before);
     QZ_DisposeAccessPix(&during);
 }
+
+TEST(TreeSound, AMixFromATimeBetweenSubBlocksEnds) {
+    SoundWorld w;
+    w.constant(0.5);
+    Korvane_SoundSetup(w.world.get(), &w.rt, 0);
+    KV_soundprepare(&w.rt);
+    // 100.1 ms is 4,414.41 samples: the last slice leaves fewer frames than
+    // the eight sub-blocks can share, and the mix must end there.
+    w.rt.MixToMemory(100.1, 300);
+    w.rt.waitTask();
+    EXPECT_FALSE(w.rt.taskRunning());
+    EXPECT_EQ(w.rt.reRender.load(), 0);
+    EXPECT_EQ(w.rt.memLeft[4413], 0.0f);
+    EXPECT_EQ(w.rt.memLeft[4414 + 200], float(0.5 * 0.0975));
+}
