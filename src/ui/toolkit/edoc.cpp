@@ -11,6 +11,14 @@ WindowHostFactory gWindowHostFactory = nullptr;
 bool (*gMainDisplayHook)(Rect* display) = nullptr;
 void (*gIdleHook)(void (*task)()) = nullptr;
 
+bool (*gDisplayAtHook)(Point global, Rect* display) = nullptr;
+
+Rect FWhichDevice(Point global) {
+    Rect r;
+    if (gDisplayAtHook && gDisplayAtHook(global, &r)) return r;
+    return MainDisplayRect();
+}
+
 Rect MainDisplayRect() {
     Rect r{0, 0, 1080, 1920};
     if (gMainDisplayHook && gMainDisplayHook(&r)) return r;

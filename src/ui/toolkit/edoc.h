@@ -29,7 +29,7 @@ public:
     Rect portBounds = {};
     Rect visibleBounds = {};
     int16_t windowTop = 0, windowLeft = 0;
-    Point mouse = {};
+    Point lastMouse = {};  // the last mouse position in window coordinates
     float textColour[4] = {0.5333f, 0.5333f, 0.5333f, 1.0f};
     e_uitextinfos textStyle = {10, 1, 0, 0};
     e_uitextinfos popTextStyle = {};
@@ -38,6 +38,11 @@ public:
     std::unique_ptr<Edoc> popWindow;  // the transient text window
 
     virtual void CallbackDraw() {}
+    // A platform event for this window; 0 handled, kEventNotHandled otherwise.
+    virtual int32_t HandleEvent(WindowEvent& event) {
+        (void)event;
+        return kEventNotHandled;
+    }
     void Refresh() override {}
 
     // Makes the platform window and a port of its content size.
@@ -70,6 +75,7 @@ public:
     void resetTextFont() override { selectedFont = -1; }
     Rect contentRect() override { return portBounds; }
     Edoc* window() override { return this; }
+    bool ButtonTrue(Point* where) override { return host && where && host->trackPointer(where); }
 
     short portWidth() const { return short(portBounds.right - portBounds.left); }
     short portHeight() const { return short(portBounds.bottom - portBounds.top); }

@@ -169,7 +169,7 @@ int32_t TWindow::HandleEvent(WindowEvent& e) {
         gAppInfos.multipleClick = e.clickCount > 1 ? 1 : 0;
         if (e.button == 2) gAppInfos.controlKey = 1;
         if (e.button == 3) gAppInfos.shiftKey = 1;
-        mouse = e.where;
+        lastMouse = e.where;
         return int32_t(Act(e.where));
     case WindowEventKind::GetMinimumSize:
         e.minWidth = minWidth;
@@ -203,18 +203,18 @@ int32_t TWindow::HandleEvent(WindowEvent& e) {
     }
     case WindowEventKind::MouseMoved:
     case WindowEventKind::MouseUp:
-        mouse = e.where;
+        lastMouse = e.where;
         Idle(e.where);
         return 0;
     case WindowEventKind::Wheel:
         if (!callback) return kEventNotHandled;
         return callback(this, e.axis == 0 ? int32_t(fourcc("MWdx")) : int32_t(fourcc("MWdy")), reinterpret_cast<char*>(&e.delta));
     case WindowEventKind::KeyUp:
-        Idle(mouse);
+        Idle(lastMouse);
         return kEventNotHandled;
     case WindowEventKind::ModifiersChanged:
         setModifiers(e.modifiers);
-        Idle(mouse);
+        Idle(lastMouse);
         return kEventNotHandled;
     case WindowEventKind::KeyDown:
     case WindowEventKind::KeyRepeat: {
@@ -224,7 +224,7 @@ int32_t TWindow::HandleEvent(WindowEvent& e) {
         gAppInfos.optionKey = isPressed(58);
         const unsigned char c = e.keyCode == kSpaceKey ? ' ' : e.character;
         const long result = Key(static_cast<signed char>(c));
-        Idle(mouse);
+        Idle(lastMouse);
         return int32_t(result);
     }
     case WindowEventKind::CloseAll:

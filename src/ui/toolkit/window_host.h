@@ -6,10 +6,42 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ui/toolkit/item_records.h"
 
 class Edoc;
+
+inline constexpr int32_t kEventNotHandled = -9874;
+inline constexpr uint32_t kWindowMenuAttribute = 1u << 27;
+inline constexpr uint32_t kStandardHandlerAttribute = 1u << 25;
+inline constexpr uint32_t kNoShadowAttribute = 1u << 21;
+
+enum class WindowEventKind {
+    Close, CloseAll, Activated, Deactivated, CloseBox, Click, GetMinimumSize, ResizeCompleted, BoundsChanged,
+    DrawContent, Command, MouseMoved, MouseUp, Wheel, ModifiersChanged, KeyDown, KeyUp, KeyRepeat,
+};
+
+// Modifier bits of an event.
+enum : uint32_t { kModShift = 1, kModCommand = 2, kModOption = 4, kModControl = 8 };
+
+struct WindowEvent {
+    WindowEventKind kind = WindowEventKind::DrawContent;
+    Point where = {};          // content coordinates (clicks, moves)
+    uint32_t modifiers = 0;    // kMod… bits
+    int16_t clickCount = 1;
+    int16_t button = 1;        // 1 primary, 2 secondary, 3 middle
+    int16_t keyCode = -1;      // Mac virtual key code, −1 none
+    unsigned char character = 0;  // Mac Roman
+    int32_t command = 0;
+    int16_t axis = 1;          // wheel: 0 horizontal, 1 vertical
+    int32_t delta = 0;
+    Rect portRect = {};        // bounds changed, resize completed: the new content size
+    int16_t windowTop = 0, windowLeft = 0;  // bounds changed: the content's screen position
+    // Get minimum size: the answer.
+    int16_t minWidth = 0, minHeight = 0;
+};
+
 
 struct WindowSpec {
     int16_t windowClass = 6;  // 5 floating (utility), 6 document, 10 help (pop-up), others plain
@@ -33,8 +65,15 @@ public:
     virtual bool isFront() const = 0;
     virtual void takeFocus() = 0;
     virtual void setMinimumSize(short width, short height) = 0;
-    // Puts what the port holds on the screen now.
-    virtual void flushNow() {}
+    // Runs the window's modal loop until quitModal; other windows take no input meanwhile.
+    virtual void runModal() {}
+    virtual void quitModal() {}
+    // While the mouse button is down: the pointer in content coordinates and true;
+    // false once it is released (the pointer where it was released).
+    virtual bool trackPointer(Point* where) {
+        (void)where;
+        return false;
+    }
 };
 
 // Makes the platform window of an Edoc; null when it cannot be made.
@@ -54,6 +93,17 @@ public:
     bool isFront() const override { return front; }
     void takeFocus() override { front = true; }
     void setMinimumSize(short w, short h) override { minWidth = w, minHeight = h; }
+    void runModal() override { ++modalRuns; }
+    void quitModal() override { ++modalQuits; }
+    // The scripted mouse of tracked clicks: each entry a position while the button is down.
+    bool trackPointer(Point* where) override {
+        if (drag.empty()) return false;
+        *where = drag.front();
+        drag.erase(drag.begin());
+        return true;
+    }
+    int modalRuns = 0, modalQuits = 0;
+    std::vector<Point> drag;
 
     short left = 0, top = 0, width = 0, height = 0, minWidth = 0, minHeight = 0;
     bool shown = false, front = false;
@@ -66,6 +116,9 @@ private:
 // any menu bar or panel). Set by the interface library; 1920 × 1080 without it.
 extern bool (*gMainDisplayHook)(Rect* display);
 Rect MainDisplayRect();
+// The display holding the point (the main display unless the interface library says otherwise).
+extern bool (*gDisplayAtHook)(Point global, Rect* display);
+Rect FWhichDevice(Point global);
 // Moves the rectangle inside the main display; a rectangle larger than the
 // display keeps its size and goes to the display's top-left corner.
 void FitRectInDevice(Rect* r);

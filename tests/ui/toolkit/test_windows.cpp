@@ -162,7 +162,7 @@ TEST_F(WindowFixture, ClicksSetTheModifierFlagsOfTheirButton) {
         w.HandleEvent(click);
         EXPECT_EQ(gAppInfos.controlKey, r.control) << r.button;
         EXPECT_EQ(gAppInfos.shiftKey, r.shift) << r.button;
-        EXPECT_EQ(w.mouse.h, 34);
+        EXPECT_EQ(w.lastMouse.h, 34);
     }
 }
 
