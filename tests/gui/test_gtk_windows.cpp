@@ -1,0 +1,149 @@
+// The window classes on a real X server: what the server shows of the
+// status line, fades and centring, and a dialog's modal loop driven by XTest.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cmath>
+
+#include "layout_tool.h"
+#include "platform/app_infos.h"
+#include "platform/temp_folder.h"
+#include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/dialog_frame.h"
+#include "ui/toolkit/twindow.h"
+#include "xtest_input.h"
+
+namespace {
+
+uint8_t red_of(uint32_t rgb) { return uint8_t(rgb >> 16); }
+uint8_t blue_of(uint32_t rgb) { return uint8_t(rgb); }
+
+struct GtkWindows : ::testing::Test {
+    TempFolder folder;
+    FSRef savedResources = gAppInfos.resourcesFolder;
+    void SetUp() override {
+        ui_gtk_install();
+        LayoutSource s;
+        s.name = "D";
+        s.width = 400, s.height = 300;
+        s.bounds[0] = 20, s.bounds[1] = 30, s.bounds[2] = 250, s.bounds[3] = 370;
+        for (auto& c : s.colours) c[0] = 255, c[1] = 255, c[2] = 255, c[3] = 255;
+        folder.write("UI_200", write_layout_file(s));
+        gAppInfos.resourcesFolder = FSRef{folder.path().string()};
+    }
+    void TearDown() override {
+        settle(20);
+        Edoc_RunDeferredDeletes();
+        gAppInfos.resourcesFolder = savedResources;
+        gWindowHostFactory = nullptr;
+    }
+};
+
+void paint_white(Edoc& w) {
+    w.openContext();
+    cairo_set_source_rgb(w.ctx, 1, 1, 1);
+    cairo_paint(w.ctx);
+    w.flush();
+}
+
+void show_and_wait(Edoc& w) {
+    w.host->show();
+    ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(edoc_gtk_window(&w))); }));
+    settle();
+}
+
+// A dialog that ends on a chosen OK or Cancel picture, as dialogs do.
+struct OkDialog : IBbasedlog {
+    using IBbasedlog::IBbasedlog;
+    long mouse(Point where) override {
+        if (!Act(where, &answer)) return 0;
+        QuitAppModalLoopForWindow();
+        return 1;
+    }
+};
+
+struct CountingWindow : TWindow {
+    using TWindow::TWindow;
+    int clicks = 0;
+    long Act(Point) override { return ++clicks, 0; }
+};
+
+}  // namespace
+
+TEST_F(GtkWindows, TheServerShowsTheStatusLineBand) {
+    TWindow w(4, 0, Rect{100, 100, 300, 400}, 0, false);
+    paint_white(w);
+    show_and_wait(w);
+    w.TextDisplay((const unsigned char*)"\x02Hi", normalcolor{255, 0, 0, 255}, normalcolor{255, 255, 255, 255});
+    settle();
+    const int x = w.windowLeft, y = w.windowTop;
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 100);
+    struct Row {
+        int dx, dy;
+        bool band;
+    } rows[] = {{2, 174, true}, {297, 199, true}, {3, 199, true}, {1, 190, false}, {298, 190, false}, {150, 172, false}};
+    for (const Row& r : rows) {
+        const uint32_t px = screen_pixel(x + r.dx, y + r.dy);
+        if (r.band) EXPECT_TRUE(blue_of(px) == 255 && red_of(px) == 0) << r.dx << "," << r.dy << " " << std::hex << px;
+        else EXPECT_EQ(px, 0xFFFFFFu) << r.dx << "," << r.dy;
+    }
+}
+
+TEST_F(GtkWindows, FadeAndCentringOnScreen) {
+    TWindow w(4, 0, Rect{10, 10, 310, 410}, 0, false);
+    paint_white(w);
+    w.Center32Window();
+    show_and_wait(w);
+    EXPECT_EQ(w.windowLeft, 760);
+    EXPECT_EQ(w.windowTop, 390);
+    w.FadeUI(0.0f);
+    settle();
+    EXPECT_NEAR(red_of(screen_pixel(760 + 200, 390 + 150)), 255 * std::pow(0.82, 7), 3);
+    normalcolor c{255, 0, 0, 0};
+    const Point p{150, 200};
+    w.FindWindowPointColor(&c, &p);
+    EXPECT_EQ(c.red, red_of(screen_pixel(760 + 200, 390 + 150)));
+}
+
+TEST_F(GtkWindows, OkClickEndsTheModalLoopAndTheDocumentTakesNoClick) {
+    CountingWindow doc(6, 0, Rect{0, 0, 200, 300}, 0, false);
+    paint_white(doc);
+    show_and_wait(doc);
+    OkDialog d(200, 4, 1, 0);
+    ASSERT_NE(d.items, nullptr);
+    d.ShowCenterOffsetDialog(600, 100);
+    d.InstallHandler();
+    settle();
+    static OkDialog* dialog;
+    dialog = &d;
+    g_timeout_add(100, [](gpointer) -> gboolean {
+        xtest_click(100, 100);  // on the document window: the modal dialog keeps it
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    g_timeout_add(300, [](gpointer) -> gboolean {
+        const Rect ok = dialog->items->okRect;
+        xtest_click(dialog->windowLeft + (ok.left + ok.right) / 2, dialog->windowTop + (ok.top + ok.bottom) / 2);
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    d.RunAppModalLoopForWindow();
+    EXPECT_EQ(d.answer, 1);
+    EXPECT_EQ(doc.clicks, 0);
+    // After the loop the document takes clicks again.
+    xtest_click(100, 100);
+    EXPECT_TRUE(pump_until([&] { return doc.clicks == 1; }));
+}
+
+TEST_F(GtkWindows, AModalLoopWhoseWindowIsDestroyedEnds) {
+    OkDialog d(200, 4, 1, 0);
+    d.ShowCenterOffsetDialog(100, 100);
+    d.InstallHandler();
+    static OkDialog* dialog;
+    dialog = &d;
+    g_timeout_add(50, [](gpointer) -> gboolean {
+        gtk_widget_destroy(GTK_WIDGET(edoc_gtk_window(dialog)));
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    d.RunAppModalLoopForWindow();
+    EXPECT_EQ(d.answer, 2);
+}
