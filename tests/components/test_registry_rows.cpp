@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/component_memory.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
@@ -43,6 +44,17 @@ std::string display_name(gfunc* node) {
     const uint8_t* b = node->world->labelBuffer;
     return std::string(reinterpret_cast<const char*>(b + 1), b[0]);
 }
+
+// A node that frees the memory its component allocated (the rings' circle
+// tables) when it goes, as the tree services do before a node is cleared.
+struct FreeComponentMemory {
+    void operator()(gfunc* node) const {
+        free_component_memory(node);
+        delete node;
+    }
+};
+using OwnedNode = std::unique_ptr<gfunc, FreeComponentMemory>;
+OwnedNode new_node() { return OwnedNode(new gfunc()); }
 
 bool finite_or_empty(double v) { return std::isfinite(v) || v == gINFINITY; }
 
@@ -154,7 +166,7 @@ TEST(WholeRegistry, EveryRowEvaluatesItsOwnLaneOnly) {
     for (const FamilyTable* f : all_families()) {
         for (const ComponentRow* row : rows_of(*f)) {
             SCOPED_TRACE(row->evalName);
-            auto node = std::make_unique<gfunc>();
+            auto node = new_node();
             node->world = world.get();
             node->tree = world.get();
             setFunc(node.get(), f->shape->type, row->id, 0);
@@ -421,8 +433,8 @@ struct BuiltWorld {
     sfuncSystem* operator->() { return world.get(); }
 };
 
-std::unique_ptr<gfunc> bound(sfuncSystem* world, short type, short id) {
-    auto node = std::make_unique<gfunc>();
+OwnedNode bound(sfuncSystem* world, short type, short id) {
+    OwnedNode node = new_node();
     node->world = world;
     node->tree = world;
     setFunc(node.get(), type, id, 0);
@@ -638,7 +650,8 @@ TEST(WholeRegistry, AnyParametersAreSafeToPrepareAndEvaluate) {
 // ---------------------------------------------------------------------------
 // The two-input families: x and y of the sweep in every pairing, parameters
 // at their defaults and slider ends per option mode, under the pixel scale
-// of a tiny and of a huge render, with the lanes' default octave settings.
+// of a tiny and of a huge render, with the lanes' default octave settings
+// (and at the defaults with no octaves and with the most a lane runs).
 
 namespace {
 
@@ -715,11 +728,17 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
             SCOPED_TRACE(row->evalName);
             auto node = bound(w.get(), f->shape->type, row->id);
             const NonFiniteRule rule = non_finite_rule(f->shape->type, row->id);
-            for (double scale : {0.01, 1e7}) {
-                for (LaneRecord& lane : w->lanes) lane.pixelScale = scale;
+            // The lanes' 16 octaves under both pixel scales; no octaves and
+            // the most a lane runs (200) at the defaults under the tiny one.
+            for (auto [scale, octaves] : {std::pair{0.01, 16}, std::pair{1e7, 16}, std::pair{0.01, 0}, std::pair{0.01, 200}}) {
+                for (LaneRecord& lane : w->lanes) {
+                    lane.pixelScale = scale;
+                    lane.fractal.octaves = static_cast<int16_t>(octaves);
+                }
                 for_each_setting(node.get(), [&](int mode, int setting) {
-                    SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", option mode " << mode
-                                                    << ", setting " << setting);
+                    if (octaves != 16 && setting != 0) return;
+                    SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", octaves " << octaves
+                                                    << ", option mode " << mode << ", setting " << setting);
                     const short lane = static_cast<short>((row->id + setting) % kLanes);
                     for (double x : kSweepInputs) {
                         for (double y : kSweepInputs) {
