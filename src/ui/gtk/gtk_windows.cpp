@@ -9,6 +9,7 @@
 
 #include "platform/app_infos.h"
 #include "ui/gtk/gtk_keys.h"
+#include "ui/gtk/thview_widget.h"
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/edoc.h"
 #include "ui/toolkit/text_drawing.h"
@@ -46,18 +47,18 @@ public:
         g_signal_connect(canvas_, "scroll-event", G_CALLBACK(on_scroll), this);
         g_signal_connect(canvas_, "size-allocate", G_CALLBACK(on_allocate), this);
         g_signal_connect(canvas_, "grab-broken-event", G_CALLBACK(on_grab_broken), this);
-        g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key), this);
-        g_signal_connect(window_, "key-release-event", G_CALLBACK(on_key), this);
-        g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_out), this);
-        g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_active), this);
-        g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
-        g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
-        g_signal_connect(window_, "unmap", G_CALLBACK(on_unmap), this);
-        g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+        connectWindow();
         const int w = std::max(1, spec.bounds.right - spec.bounds.left);
         const int h = std::max(1, spec.bounds.bottom - spec.bounds.top);
         gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
         gtk_window_move(GTK_WINDOW(window_), spec.bounds.left, spec.bounds.top);
+    }
+
+    // A window made elsewhere (the "Dialogs" interface file): its own widgets draw it.
+    GtkWindowHost(Edoc* owner, GtkWidget* window) : window_(window), owner_(owner) {
+        g_object_ref_sink(window_);
+        g_object_set_data(G_OBJECT(window_), "korvane-edoc", owner);
+        connectWindow();
     }
 
     ~GtkWindowHost() override {
@@ -290,12 +291,25 @@ private:
         self->canvas_ = nullptr;  // destroyed with its window
     }
 
+    void connectWindow() {
+        g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key), this);
+        g_signal_connect(window_, "key-release-event", G_CALLBACK(on_key), this);
+        g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_out), this);
+        g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_active), this);
+        g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+        g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+        g_signal_connect(window_, "unmap", G_CALLBACK(on_unmap), this);
+        g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+    }
+
     void boundsChanged() {
-        if (!canvas_ || !gtk_widget_get_realized(canvas_)) return;
+        GtkWidget* content = canvas_ ? canvas_ : window_;
+        if (!content || !gtk_widget_get_realized(content)) return;
         int x = 0, y = 0;
-        gdk_window_get_origin(gtk_widget_get_window(canvas_), &x, &y);
+        gdk_window_get_origin(gtk_widget_get_window(content), &x, &y);
         GtkAllocation a;
-        gtk_widget_get_allocation(canvas_, &a);
+        gtk_widget_get_allocation(content, &a);
+        if (!canvas_) a.x = a.y = 0;
         WindowEvent e;
         e.kind = WindowEventKind::BoundsChanged;
         e.windowLeft = int16_t(x + a.x);
@@ -313,6 +327,22 @@ GtkWindowHost* host_of(Edoc* doc) { return doc ? dynamic_cast<GtkWindowHost*>(do
 
 std::unique_ptr<WindowHost> make_host(Edoc* owner, const WindowSpec& spec) {
     return std::make_unique<GtkWindowHost>(owner, spec);
+}
+
+// The window of that name from "Dialogs.ui" in the resources, or null.
+std::unique_ptr<WindowHost> make_nib_host(Edoc* owner, const char* name, int16_t* windowClass) {
+    const std::string path = gAppInfos.resourcesFolder.path + "/Dialogs.ui";
+    GtkBuilder* builder = gtk_builder_new();
+    std::unique_ptr<WindowHost> host;
+    if (name && gtk_builder_add_from_file(builder, path.c_str(), nullptr)) {
+        GObject* object = gtk_builder_get_object(builder, name);
+        if (object && GTK_IS_WINDOW(object)) {
+            host = std::make_unique<GtkWindowHost>(owner, GTK_WIDGET(object));
+            if (windowClass) *windowClass = 4;  // a movable modal dialog
+        }
+    }
+    g_object_unref(builder);  // the window stays, held by its host
+    return host;
 }
 
 GdkMonitor* main_monitor() {
@@ -364,6 +394,8 @@ bool right_to_left() { return gtk_widget_get_default_direction() == GTK_TEXT_DIR
 
 void ui_gtk_install() {
     gWindowHostFactory = make_host;
+    gNibWindowFactory = make_nib_host;
+    THView_Register();  // before the first window of "Dialogs.ui" is made
     gMainDisplayHook = main_display;
     gDisplayAtHook = display_at;
     gIdleHook = run_at_idle;

@@ -97,7 +97,10 @@ void IBbasedlog::placeButtons() {
     items->cancelRect = cancel;
 }
 
-void IBbasedlog::InstallHandler() { handlerInstalled = true; }
+void IBbasedlog::InstallHandler(DialogEventProc proc) {
+    handlerInstalled = true;
+    eventProc = proc;
+}
 
 void IBbasedlog::RunAppModalLoopForWindow() {
     if (host) host->runModal();
@@ -197,6 +200,10 @@ void IBbasedlog::ShowSizeDialog(Rect r, bool centre, bool screenSized) {
 
 int32_t IBbasedlog::HandleEvent(WindowEvent& e) {
     if (!handlerInstalled) return kEventNotHandled;
+    return eventProc ? eventProc(this, e) : FrameEvent(e);
+}
+
+int32_t IBbasedlog::FrameEvent(WindowEvent& e) {
     switch (e.kind) {
     case WindowEventKind::MouseMoved:
         lastMouse = e.where;

@@ -14,6 +14,10 @@
 using NibWindowFactory = std::unique_ptr<WindowHost> (*)(Edoc* owner, const char* windowName, int16_t* windowClass);
 extern NibWindowFactory gNibWindowFactory;
 
+class IBbasedlog;
+// A dialog's own event procedure in place of the frame's handling.
+using DialogEventProc = int32_t (*)(IBbasedlog* dialog, WindowEvent& event);
+
 class IBbasedlog : public Edoc {
 public:
     IBbasedlog(short layout, short windowClass, short buttonLayout, signed char mode);
@@ -23,13 +27,16 @@ public:
     int16_t fullScreen = 0;
     int16_t windowClass = 0;
     bool handlerInstalled = false;
+    DialogEventProc eventProc = nullptr;
     uiset* items = nullptr;
     int16_t answer = 2;
     uiset itemContainer;
 
-    // Routes the window's events to HandleEvent from now on.
-    void InstallHandler();
+    // Routes the window's events from now on: to the procedure when one is
+    // given, else to the frame's handling.
+    void InstallHandler(DialogEventProc proc = nullptr);
     int32_t HandleEvent(WindowEvent& event) override;
+    int32_t FrameEvent(WindowEvent& event);
     // Runs the application-modal loop on the window; returns when it is quit.
     void RunAppModalLoopForWindow();
     void QuitAppModalLoopForWindow();
