@@ -223,6 +223,16 @@ void Edoc::ShowCenterOffsetDialog(short h, short v) {
     if (host) host->show();
 }
 
+short Edoc::PortButtonCallBack(Point* where) {
+    CallbackDraw();
+    flush();
+    Point p = lastMouse;
+    const bool down = host && host->trackPointer(&p);
+    lastMouse = p;
+    if (where) *where = p;
+    return down ? 1 : 0;
+}
+
 void Edoc::findQDtoHipointOffset() {
     structureOffset[0] = 0;
     structureOffset[1] = host ? host->titleBarHeight() : 0;

@@ -65,6 +65,9 @@ public:
     void findQDtoHipointOffset();
     // The colour of the port under the point (alpha byte kept).
     void FindWindowPointColor(normalcolor* colour, const Point* point);
+    // Used by items while they follow a drag: redraws, then waits for the
+    // next pointer event; 1 while the button is down, 0 once released.
+    short PortButtonCallBack(Point* where);
     // Moves the window's content to the screen point and remembers it.
     void moveWindow(short h, short v);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <cmath>
 #include <string>
 
 #include "colour/cairo_probe.h"
@@ -146,6 +147,19 @@ TEST(TextDrawing, ThreeLinesKeepOnePitchOfTheGreatestInk) {
     const unsigned char plain[] = "\x0Bxxx xxx xxx";
     const TextBoxLines low = atsu_measure(p.cr, &s, plain, box.width);
     EXPECT_GT(m.ascent, low.ascent + 2);
+}
+
+TEST(TextDrawing, BadColoursAreClamped) {
+    CairoProbe p(120, 40, kWhite);
+    const float bad[4] = {NAN, 2.0f, -1.0f, 1.0f};  // becomes pure green
+    fontspec s = spec_for({30, 0, 1, 0});
+    s.fillColor = bad;
+    const FloatRect box{0, 0, 120, 40};
+    atsu_draw(p.cr, &s, (const unsigned char*)"\x03MMM", &box);
+    bool green = false;
+    for (int y = 0; y < 40 && !green; ++y)
+        for (int x = 0; x < 120 && !green; ++x) green = (p.at(x, y) & 0xFFFFFFu) == 0x00FF00u;
+    EXPECT_TRUE(green);
 }
 
 TEST(TextDrawing, FailedConversionDrawsNothing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -322,4 +323,31 @@ TEST_F(WindowFixture, PointColourIsTheDrawnPixel) {
     EXPECT_EQ(c.red, 51);
     EXPECT_EQ(c.green, 102);
     EXPECT_EQ(c.blue, 153);
+}
+
+TEST_F(WindowFixture, WheelAndDragReachTheWindow) {
+    TWindow w(6, 0, Rect{40, 40, 240, 340}, 0, false);
+    WindowEvent wheel = event(WindowEventKind::Wheel);
+    wheel.axis = 1;
+    wheel.delta = 1;
+    EXPECT_EQ(w.HandleEvent(wheel), kEventNotHandled);  // no callback
+    static int32_t seenDelta;
+    w.callback = [](Edoc*, int32_t command, char* data) -> int16_t {
+        gCommands.push_back(command);
+        std::memcpy(&seenDelta, data, 4);
+        return 0;
+    };
+    wheel.axis = 0;
+    wheel.delta = -2;
+    EXPECT_EQ(w.HandleEvent(wheel), 0);
+    EXPECT_EQ(gCommands, std::vector<int32_t>{int32_t(fourcc("MWdx"))});
+    EXPECT_EQ(seenDelta, -2);
+    // A drag: positions while the button is down, then the release.
+    static_cast<OffscreenHost*>(w.host.get())->drag = {Point{5, 6}, Point{7, 8}};
+    Point p{};
+    EXPECT_EQ(w.PortButtonCallBack(&p), 1);
+    EXPECT_EQ(p.h, 6);
+    EXPECT_EQ(w.PortButtonCallBack(&p), 1);
+    EXPECT_EQ(w.PortButtonCallBack(&p), 0);
+    EXPECT_EQ(p.h, 8);
 }
