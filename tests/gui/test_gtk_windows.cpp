@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "layout_tool.h"
 #include "platform/app_infos.h"
 #include "platform/temp_folder.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/twindow.h"
+#include "ui/toolkit/plain_layout.h"
 #include "xtest_input.h"
 
 namespace {
@@ -23,12 +23,7 @@ struct GtkWindows : ::testing::Test {
     FSRef savedResources = gAppInfos.resourcesFolder;
     void SetUp() override {
         ui_gtk_install();
-        LayoutSource s;
-        s.name = "D";
-        s.width = 400, s.height = 300;
-        s.bounds[0] = 20, s.bounds[1] = 30, s.bounds[2] = 250, s.bounds[3] = 370;
-        for (auto& c : s.colours) c[0] = 255, c[1] = 255, c[2] = 255, c[3] = 255;
-        folder.write("UI_200", write_layout_file(s));
+        folder.write("UI_200", plain_layout(400, 300, Rect{20, 30, 250, 370}, 255, 255, 255));
         gAppInfos.resourcesFolder = FSRef{folder.path().string()};
     }
     void TearDown() override {

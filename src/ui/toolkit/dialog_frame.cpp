@@ -15,14 +15,6 @@ constexpr short kFloatingClass = 5;
 
 bool empty(Rect r) { return r.bottom <= r.top || r.right <= r.left; }
 
-void paint_content(Edoc* d, normalcolor c) {
-    d->openContext();
-    cairo_save(d->ctx);
-    cairo_set_source_rgb(d->ctx, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
-    cairo_paint(d->ctx);
-    cairo_restore(d->ctx);
-}
-
 }  // namespace
 
 IBbasedlog::IBbasedlog(short layout, short cls, short buttonLayout, signed char mode) {
@@ -40,7 +32,7 @@ IBbasedlog::IBbasedlog(short layout, short cls, short buttonLayout, signed char 
         items->buttonLayout = uint8_t(std::clamp<short>(buttonLayout, 0, 255));
         const short height = buttonLayout == 0 ? short(h + 8) : buttonLayout <= 2 ? short(h + 40) : h;
         resizePort(w, height);
-        paint_content(this, items->uiColours[0]);
+        paintContent(items->uiColours[0]);
         placeButtons();
         if (fullScreen) {
             const Rect d = MainDisplayRect();
@@ -68,7 +60,7 @@ IBbasedlog::IBbasedlog(short layout, const char* windowName) {
     if (layout != 0 && itemContainer.Create(layout, this)) {
         items = &itemContainer;
         items->buttonLayout = 0;
-        paint_content(this, items->uiColours[0]);
+        paintContent(items->uiColours[0]);
         findQDtoHipointOffset();
     }
 }
@@ -219,10 +211,7 @@ int32_t IBbasedlog::FrameEvent(WindowEvent& e) {
         key(static_cast<signed char>(e.character), &answer);
         return 0;
     case WindowEventKind::ModifiersChanged:
-        gAppInfos.shiftKey = (e.modifiers & kModShift) ? 1 : 0;
-        gAppInfos.commandKey = (e.modifiers & kModCommand) ? 1 : 0;
-        gAppInfos.optionKey = (e.modifiers & kModOption) ? 1 : 0;
-        gAppInfos.controlKey = (e.modifiers & kModControl) ? 1 : 0;
+        set_modifier_flags(e.modifiers);
         if (items) idle(lastMouse);
         return 0;
     case WindowEventKind::KeyRepeat:
@@ -244,10 +233,7 @@ int32_t IBbasedlog::FrameEvent(WindowEvent& e) {
     case WindowEventKind::Click:
         if (host) host->takeFocus();
         lastMouse = e.where;
-        gAppInfos.shiftKey = (e.modifiers & kModShift) ? 1 : 0;
-        gAppInfos.commandKey = (e.modifiers & kModCommand) ? 1 : 0;
-        gAppInfos.optionKey = (e.modifiers & kModOption) ? 1 : 0;
-        gAppInfos.controlKey = (e.modifiers & kModControl) ? 1 : 0;
+        set_modifier_flags(e.modifiers);
         gAppInfos.multipleClick = e.clickCount > 1 ? 1 : 0;
         return mouse(e.where) ? 0 : kEventNotHandled;
     case WindowEventKind::GetMinimumSize:

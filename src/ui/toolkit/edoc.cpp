@@ -89,6 +89,22 @@ void Edoc::openContext() {
     selectedFont = -1;
 }
 
+void Edoc::paintContent(normalcolor c) {
+    openContext();
+    if (!ctx) return;
+    cairo_save(ctx);
+    cairo_set_source_rgb(ctx, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
+    cairo_paint(ctx);
+    cairo_restore(ctx);
+}
+
+void set_modifier_flags(uint32_t modifiers) {
+    gAppInfos.shiftKey = (modifiers & kModShift) ? 1 : 0;
+    gAppInfos.commandKey = (modifiers & kModCommand) ? 1 : 0;
+    gAppInfos.optionKey = (modifiers & kModOption) ? 1 : 0;
+    gAppInfos.controlKey = (modifiers & kModControl) ? 1 : 0;
+}
+
 void Edoc::closeContext() {
     if (!ctx) return;
     cairo_surface_flush(port);

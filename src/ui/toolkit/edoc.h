@@ -50,6 +50,8 @@ public:
     // The port follows the content size; what it held is kept where it fits.
     void resizePort(short width, short height);
     void openContext();
+    // Fills the port with the content colour (opening the context).
+    void paintContent(normalcolor colour);
     void closeContext();
 
     void drawstring(cairo_t* c, const e_uitextinfos* style, const unsigned char* text, Rect r, const float colour[4]);
@@ -83,6 +85,10 @@ public:
     short portWidth() const { return short(portBounds.right - portBounds.left); }
     short portHeight() const { return short(portBounds.bottom - portBounds.top); }
 };
+
+// The Shift, Command, Option and Control flags of the application record
+// from an event's modifier bits.
+void set_modifier_flags(uint32_t modifiers);
 
 // The font index drawstring selects for a style: family · 4 + face, mod 32.
 int drawstring_font_index(const e_uitextinfos* style);

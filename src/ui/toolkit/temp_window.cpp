@@ -18,11 +18,7 @@ cairo_surface_t* QZ_LoadUIImage(short picture) {
 
 IBPopUpdlog::IBPopUpdlog(short windowClass, normalcolor colour) {
     if (!createWindow(WindowSpec{windowClass, 0, Rect{50, 50, 150, 150}})) return;
-    openContext();
-    cairo_save(ctx);
-    cairo_set_source_rgb(ctx, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
-    cairo_paint(ctx);
-    cairo_restore(ctx);
+    paintContent(colour);
     closeContext();
 }
 

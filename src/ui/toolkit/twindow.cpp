@@ -68,12 +68,7 @@ void TWindow::MiscInit(short layout, const Rect* bounds) {
     }
     Rect r = bounds ? *bounds : portBounds;
     if (items && bounds) {
-        const normalcolor c = items->uiColours[0];
-        openContext();
-        cairo_save(ctx);
-        cairo_set_source_rgb(ctx, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
-        cairo_paint(ctx);
-        cairo_restore(ctx);
+        paintContent(items->uiColours[0]);
         minWidth = items->contentWidth;
         minHeight = items->contentHeight;
         const short w = std::max<short>(short(r.right - r.left), minWidth);
@@ -123,13 +118,6 @@ void TWindow::Show() {
     if (host) host->show();
 }
 
-void TWindow::setModifiers(uint32_t modifiers) {
-    gAppInfos.shiftKey = (modifiers & kModShift) ? 1 : 0;
-    gAppInfos.commandKey = (modifiers & kModCommand) ? 1 : 0;
-    gAppInfos.optionKey = (modifiers & kModOption) ? 1 : 0;
-    gAppInfos.controlKey = (modifiers & kModControl) ? 1 : 0;
-}
-
 int32_t TWindow::closeRequest() {
     if (!callback) return kEventNotHandled;
     const int32_t answer = callback(this, int32_t(fourcc("clos")), nullptr);
@@ -165,7 +153,7 @@ int32_t TWindow::HandleEvent(WindowEvent& e) {
         }
     case WindowEventKind::Click:
         if (documentFlag) gCurDoc = this;
-        setModifiers(e.modifiers);
+        set_modifier_flags(e.modifiers);
         gAppInfos.multipleClick = e.clickCount > 1 ? 1 : 0;
         if (e.button == 2) gAppInfos.controlKey = 1;
         if (e.button == 3) gAppInfos.shiftKey = 1;
@@ -213,7 +201,7 @@ int32_t TWindow::HandleEvent(WindowEvent& e) {
         Idle(lastMouse);
         return kEventNotHandled;
     case WindowEventKind::ModifiersChanged:
-        setModifiers(e.modifiers);
+        set_modifier_flags(e.modifiers);
         Idle(lastMouse);
         return kEventNotHandled;
     case WindowEventKind::KeyDown:

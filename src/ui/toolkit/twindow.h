@@ -40,5 +40,4 @@ public:
 
 private:
     int32_t closeRequest();
-    void setModifiers(uint32_t modifiers);
 };

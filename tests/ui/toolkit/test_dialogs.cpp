@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "layout_tool.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
 #include "ui/toolkit/dialog_frame.h"
+#include "ui/toolkit/plain_layout.h"
 #include "ui/toolkit/temp_window.h"
 
 namespace {
@@ -32,13 +32,7 @@ struct DialogFixture : ::testing::Test {
     TempFolder folder;
     FSRef savedResources = gAppInfos.resourcesFolder;
     void SetUp() override {
-        LayoutSource s;
-        s.name = "D";
-        s.width = 400, s.height = 300;
-        const Rect b = kItemsBounds;
-        s.bounds[0] = b.top, s.bounds[1] = b.left, s.bounds[2] = b.bottom, s.bounds[3] = b.right;
-        for (auto& c : s.colours) c[0] = 255, c[1] = 200, c[2] = 200, c[3] = 200;
-        folder.write("UI_200", write_layout_file(s));
+        folder.write("UI_200", plain_layout(400, 300, kItemsBounds, 200, 200, 200));
         // A 10 × 20 picture "rim5".
         cairo_surface_t* pic = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 20);
         cairo_surface_write_to_png(pic, folder.file("rim5.png").c_str());

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "layout_tool.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
 #include "platform/recording_message_boxes.h"
 #include "platform/sys_beep.h"
 #include "platform/temp_folder.h"
+#include "ui/toolkit/plain_layout.h"
 #include "ui/toolkit/twindow.h"
 
 namespace {
@@ -33,12 +33,7 @@ struct WindowFixture : ::testing::Test {
     FSRef savedResources = gAppInfos.resourcesFolder;
     BeepHook savedBeep = SetBeepHook(count_beep);
     void SetUp() override {
-        LayoutSource s;
-        s.name = "W";
-        s.width = 640, s.height = 480;
-        s.bounds[0] = 0, s.bounds[1] = 0, s.bounds[2] = 480, s.bounds[3] = 640;
-        for (auto& c : s.colours) c[0] = 255, c[1] = 30, c[2] = 60, c[3] = 90;
-        folder.write("UI_128", write_layout_file(s));
+        folder.write("UI_128", plain_layout(640, 480, Rect{0, 0, 480, 640}, 30, 60, 90));
         gAppInfos.resourcesFolder = FSRef{folder.path().string()};
         gAppInfos.singleDocument = 0;
         gAppInfos.optionKey = gAppInfos.shiftKey = gAppInfos.commandKey = 0;
