@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/app_infos.h"
 #include "platform/temp_folder.h"
@@ -141,4 +143,62 @@ TEST_F(GtkWindows, AModalLoopWhoseWindowIsDestroyedEnds) {
     }, nullptr);
     d.RunAppModalLoopForWindow();
     EXPECT_EQ(d.answer, 2);
+}
+
+namespace {
+
+struct InputWindow : TWindow {
+    using TWindow::TWindow;
+    std::vector<int> keys;
+    std::vector<int> clickCounts;
+    std::vector<uint32_t> controls;
+    long Act(Point) override {
+        clickCounts.push_back(gAppInfos.multipleClick);
+        controls.push_back(gAppInfos.controlKey);
+        return 0;
+    }
+    long Key(signed char c) override {
+        keys.push_back(c);
+        return 0;
+    }
+};
+
+std::vector<int32_t> gInputCommands;
+int16_t record_input_command(Edoc*, int32_t command, char*) {
+    gInputCommands.push_back(command);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(GtkWindows, ServerInputReachesTheWindow) {
+    InputWindow w(6, 0, Rect{200, 200, 400, 500}, 0, false);
+    w.callback = record_input_command;
+    gInputCommands.clear();
+    paint_white(w);
+    show_and_wait(w);
+    w.host->takeFocus();
+    ASSERT_TRUE(pump_until([&] { return w.host->isFront(); }));
+    // Our own click counter: a quick second click counts, a third far away does not.
+    xtest_click(300, 300);
+    xtest_click(300, 300);
+    xtest_click(400, 350);
+    xtest_click(350, 300, 3);  // the secondary button
+    ASSERT_TRUE(pump_until([&] { return w.clickCounts.size() == 4; }));
+    EXPECT_EQ(w.clickCounts, (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_EQ(w.controls.back(), 1u);
+    // F13 is a command; a held space bar is one key.
+    xtest_key(XK_F13);
+    // (Activation sends 'aAct' too.)
+    EXPECT_TRUE(pump_until([&] { return std::count(gInputCommands.begin(), gInputCommands.end(), 105) == 1; }));
+    Display* d = xtest_display();
+    const KeyCode space = XKeysymToKeycode(d, XK_space);
+    XTestFakeKeyEvent(d, space, True, 0);
+    XTestFakeKeyEvent(d, space, True, 0);
+    XTestFakeKeyEvent(d, space, True, 0);
+    XTestFakeKeyEvent(d, space, False, 0);
+    XFlush(d);
+    settle();
+    EXPECT_EQ(w.keys, std::vector<int>{' '});
+    EXPECT_EQ(gAppInfos.keys[49], 0);
 }
