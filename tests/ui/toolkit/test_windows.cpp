@@ -346,3 +346,23 @@ TEST_F(WindowFixture, WheelAndDragReachTheWindow) {
     EXPECT_EQ(w.PortButtonCallBack(&p), 0);
     EXPECT_EQ(p.h, 8);
 }
+
+TEST_F(WindowFixture, TheTransientTextWindowOpensOnceBelowItsRectangle) {
+    TWindow w(4, 0, Rect{100, 50, 300, 350}, 0, false);
+    const Rect item{10, 20, 30, 80};
+    w.PopTextDisplayCreate(&item);
+    ASSERT_NE(w.popWindow, nullptr);
+    Edoc* pop = w.popWindow.get();
+    EXPECT_EQ(pop->windowLeft, 50 + 80);
+    EXPECT_EQ(pop->windowTop, 100 + 30);
+    EXPECT_EQ(pop->portWidth(), 320);
+    EXPECT_EQ(pop->portHeight(), 20);
+    w.PopTextDisplayCreate(nullptr);  // already open: kept
+    EXPECT_EQ(w.popWindow.get(), pop);
+    w.PopTextDisplay((const unsigned char*)"\x02Hi", normalcolor{255, 255, 255, 0});
+    EXPECT_FLOAT_EQ(w.textColour[2], 0.0f);
+    EXPECT_NEAR(channel(*pop, 318, 2, 2), 32, 1);  // (0, 0, 0.125) at 0.8 over a cleared port
+    w.PopTextDisplayKill();
+    EXPECT_EQ(w.popWindow, nullptr);
+    w.PopTextDisplayKill();
+}
