@@ -50,14 +50,13 @@ TWindow::TWindow(uint32_t windowClass, uint32_t attributes, Rect bounds, short l
 void TWindow::MiscInit(short layout, const Rect* bounds) {
     file.state = 1;
     file.flag = 0;
-    if (documentFlag) {
-        char name[32];
-        const int n = std::snprintf(name, sizeof name, "Untitled %d", int(windowNumber));
-        file.name[0] = uint8_t(n);
-        std::memcpy(file.name + 1, name, size_t(n));
-        file.parent = gAppInfos.applicationFolder;
-        host->setTitle(name);
-    }
+    // Every window is numbered and titled, a document or not.
+    char name[32];
+    const int n = std::snprintf(name, sizeof name, "Untitled %d", int(windowNumber));
+    file.name[0] = uint8_t(n);
+    std::memcpy(file.name + 1, name, size_t(n));
+    file.parent = gAppInfos.applicationFolder;
+    host->setTitle(name);
     if (layout > 0) {
         if (itemContainer.Create(layout, this)) {
             items = &itemContainer;

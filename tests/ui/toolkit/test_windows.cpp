@@ -96,6 +96,7 @@ TEST_F(WindowFixture, DocumentWindowsAreNumberedTitledAndRegistered) {
     TWindow plain(4, 0, Rect{40, 40, 240, 340}, 0, false);
     EXPECT_EQ(name_of(first.file), "Untitled 0");
     EXPECT_EQ(name_of(second.file), "Untitled 1");
+    EXPECT_EQ(name_of(plain.file), "Untitled 2");
     EXPECT_EQ(first.file.state, 1);
     EXPECT_TRUE(registered(&first));
     EXPECT_TRUE(registered(&second));
