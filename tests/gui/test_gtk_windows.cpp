@@ -202,3 +202,32 @@ TEST_F(GtkWindows, ServerInputReachesTheWindow) {
     EXPECT_EQ(w.keys, std::vector<int>{' '});
     EXPECT_EQ(gAppInfos.keys[49], 0);
 }
+
+TEST_F(GtkWindows, WaitButtonTrueWaitsForTheSecondPressAfterAQuickRelease) {
+    InputWindow w(4, 0, Rect{100, 100, 300, 400}, 0, false);
+    paint_white(w);
+    show_and_wait(w);
+    xtest_move(150, 150);
+    xtest_button(1, true);  // the click that opened the pop-up
+    settle(50);
+    g_timeout_add(50, [](gpointer) -> gboolean {
+        xtest_button(1, false);  // released quickly: wait for a second press
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    g_timeout_add(150, [](gpointer) -> gboolean {
+        xtest_move(250, 180);
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    g_timeout_add(250, [](gpointer) -> gboolean {
+        xtest_move(260, 190);
+        xtest_button(1, true);
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    Point p{};
+    EXPECT_EQ(w.WaitButtonTrue(&p), &p);
+    EXPECT_EQ(p.h, 160);
+    EXPECT_EQ(p.v, 90);
+    xtest_button(1, false);
+    settle(50);
+    EXPECT_EQ(w.clickCounts.size(), 1u);  // the second press went to the pop-up, not the window
+}

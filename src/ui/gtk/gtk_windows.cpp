@@ -24,6 +24,22 @@ constexpr short kHelpClass = 10;
 class GtkWindowHost;
 GtkWindowHost* host_of(Edoc* doc);
 
+// The pointer as every window saw it last, in screen coordinates: pop-ups
+// opened by a click wait for the next event wherever it lands.
+struct PointerState {
+    unsigned events = 0;
+    int kind = -1;  // 1 press or drag, 9 move with the button up, 0 release
+    double x = 0, y = 0;
+    int waiting = 0;  // while above 0, clicks are not handed to windows
+};
+PointerState gPointer;
+
+void note_pointer(int kind, double xRoot, double yRoot) {
+    ++gPointer.events;
+    gPointer.kind = kind;
+    gPointer.x = xRoot, gPointer.y = yRoot;
+}
+
 class GtkWindowHost : public WindowHost {
 public:
     GtkWindowHost(Edoc* owner, const WindowSpec& spec) : owner_(owner) {
@@ -139,6 +155,23 @@ public:
         return buttonDown_;
     }
 
+    int nextPointer(int milliseconds, Point* where) override {
+        const unsigned seen = gPointer.events;
+        bool timedOut = false;
+        const guint timer = milliseconds >= 0 ? g_timeout_add(guint(milliseconds), [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        }, &timedOut) : 0;
+        ++gPointer.waiting;
+        while (seen == gPointer.events && !timedOut && !destroyed_ && window_ && gtk_widget_get_mapped(window_))
+            gtk_main_iteration_do(TRUE);
+        --gPointer.waiting;
+        if (!timedOut && timer) g_source_remove(timer);
+        if (seen == gPointer.events) return -1;
+        if (where) *where = point(gPointer.x - owner_->windowLeft, gPointer.y - owner_->windowTop);
+        return gPointer.kind;
+    }
+
     GtkWidget* window_ = nullptr;
     GtkWidget* canvas_ = nullptr;
 
@@ -186,6 +219,8 @@ private:
         self->buttonDown_ = true;
         self->pointer_ = point(ev->x, ev->y);
         ++self->pointerEvents_;
+        note_pointer(1, ev->x_root, ev->y_root);
+        if (gPointer.waiting) return TRUE;  // a pop-up waits for this press
         WindowEvent e;
         e.kind = WindowEventKind::Click;
         e.where = self->pointer_;
@@ -199,6 +234,8 @@ private:
         self->buttonDown_ = false;
         self->pointer_ = point(ev->x, ev->y);
         ++self->pointerEvents_;
+        note_pointer(0, ev->x_root, ev->y_root);
+        if (gPointer.waiting) return TRUE;
         WindowEvent e;
         e.kind = WindowEventKind::MouseUp;
         e.where = self->pointer_;
@@ -208,7 +245,8 @@ private:
     static gboolean on_motion(GtkWidget*, GdkEventMotion* ev, GtkWindowHost* self) {
         self->pointer_ = point(ev->x, ev->y);
         ++self->pointerEvents_;
-        if (self->buttonDown_) return TRUE;  // a tracking loop reads it
+        note_pointer((ev->state & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)) ? 1 : 9, ev->x_root, ev->y_root);
+        if (self->buttonDown_ || gPointer.waiting) return TRUE;  // a tracking loop reads it
         WindowEvent e;
         e.kind = WindowEventKind::MouseMoved;
         e.where = self->pointer_;

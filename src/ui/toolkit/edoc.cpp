@@ -249,6 +249,18 @@ short Edoc::PortButtonCallBack(Point* where) {
     return down ? 1 : 0;
 }
 
+Point* Edoc::WaitButtonTrue(Point* where) {
+    Point p = lastMouse;
+    if (host && host->nextPointer(300, &p) == 0) {
+        int r;
+        do r = host->nextPointer(-1, &p);
+        while (r == 0 || r == 9);
+    }
+    lastMouse = p;
+    if (where) *where = p;
+    return where;
+}
+
 void Edoc::findQDtoHipointOffset() {
     structureOffset[0] = 0;
     structureOffset[1] = host ? host->titleBarHeight() : 0;

@@ -70,6 +70,10 @@ public:
     // Used by items while they follow a drag: redraws, then waits for the
     // next pointer event; 1 while the button is down, 0 once released.
     short PortButtonCallBack(Point* where);
+    // For pop-ups opened by a click and chosen by a second one: waits up to
+    // 0.3 second for the mouse; when the button was released within that
+    // time, waits until it is pressed again. The pointer goes to where.
+    Point* WaitButtonTrue(Point* where);
     // Moves the window's content to the screen point and remembers it.
     void moveWindow(short h, short v);
 

@@ -74,6 +74,14 @@ public:
         (void)where;
         return false;
     }
+    // Waits for the next pointer event anywhere, at most that long (negative:
+    // no limit), with the pointer in content coordinates: 1 a press or a move
+    // with the button down, 9 a move with it up, 0 a release, −1 nothing came.
+    virtual int nextPointer(int milliseconds, Point* where) {
+        (void)milliseconds;
+        (void)where;
+        return -1;
+    }
 };
 
 // Makes the platform window of an Edoc; null when it cannot be made.
@@ -102,6 +110,7 @@ public:
         drag.erase(drag.begin());
         return true;
     }
+    int nextPointer(int, Point* where) override { return trackPointer(where) ? 1 : -1; }
     int modalRuns = 0, modalQuits = 0;
     std::vector<Point> drag;
 

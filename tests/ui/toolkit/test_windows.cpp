@@ -367,3 +367,14 @@ TEST_F(WindowFixture, TheTransientTextWindowOpensOnceBelowItsRectangle) {
     EXPECT_EQ(w.popWindow, nullptr);
     w.PopTextDisplayKill();
 }
+
+TEST_F(WindowFixture, WaitButtonTrueWithoutAPointerKeepsTheLastPosition) {
+    TWindow w(4, 0, Rect{0, 0, 100, 100}, 0, false);
+    w.lastMouse = Point{3, 4};
+    Point p{};
+    w.WaitButtonTrue(&p);
+    EXPECT_EQ(p.h, 4);
+    static_cast<OffscreenHost*>(w.host.get())->drag = {Point{9, 10}};
+    w.WaitButtonTrue(&p);  // the button still down: its position
+    EXPECT_EQ(p.h, 10);
+}
