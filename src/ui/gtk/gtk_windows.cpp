@@ -47,7 +47,7 @@ public:
         g_object_ref_sink(window_);
         if (spec.windowClass == kFloatingClass) gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_UTILITY);
         // Only a resizable frame may change size by the user; the port follows.
-        gtk_window_set_resizable(GTK_WINDOW(window_), spec.windowClass == kDocumentClass || (spec.attributes & 1));
+        gtk_window_set_resizable(GTK_WINDOW(window_), spec.windowClass == kDocumentClass || (spec.attributes & kResizableAttribute));
         canvas_ = gtk_drawing_area_new();
         gtk_widget_set_name(canvas_, "KvCanvas");
         gtk_widget_set_can_focus(canvas_, TRUE);

@@ -23,7 +23,7 @@ IBbasedlog::IBbasedlog(short layout, short cls, short buttonLayout, signed char 
     fullScreen = mode == 2 ? 1 : 0;
     const Rect r = fullScreen ? MainDisplayRect() : Rect{20, 20, 600, 800};
     uint32_t attributes = 0;
-    if (!fullScreen && cls != kFloatingClass && mode == 1) attributes = 1;  // resizable
+    if (!fullScreen && cls != kFloatingClass && mode == 1) attributes = kResizableAttribute;
     if (createWindow(WindowSpec{cls, attributes, r}) && itemContainer.Create(layout, this)) {
         items = &itemContainer;
         const short w = items->contentWidth, h = items->contentHeight;

@@ -43,6 +43,8 @@ struct WindowEvent {
 };
 
 
+inline constexpr uint32_t kResizableAttribute = 1u << 4;
+
 struct WindowSpec {
     int16_t windowClass = 6;  // 5 floating (utility), 6 document, 10 help (pop-up), others plain
     uint32_t attributes = 0;
