@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 300
 
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps build run layout-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
+.PHONY: all deps build run layout-demo ui-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
 
 all: build
 
@@ -28,6 +28,11 @@ run: build
 layout-demo: build
 	./build/tools/korvane-layout make tools/demo/demo.layout.txt -o build/demo.layout
 	./build/tools/korvane-layout draw build/demo.layout -o build/layout-demo.png
+
+# The window classes on screen: the demo layout in a document window with
+# its status line, a frame dialog, a dialog of Dialogs.ui, a temporary window.
+ui-demo: build
+	./build/tools/korvane-ui-demo tools/demo/demo.layout.txt resources
 
 # The tools, their resources and the file types under PREFIX (default ~/.local).
 install: build
