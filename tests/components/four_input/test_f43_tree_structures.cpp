@@ -82,6 +82,11 @@ TEST(TreeStructures, PreparedValuesFollowTheParametersWithinTheirRanges) {
     const TreeStructWork& k = s.k();
     const double A = 120 * kPi / 180, B = A - 1.5707963268;
     EXPECT_EQ(k.P, 4);
+    // Whole-number selectors; Angle A's range of 5..160 makes it class 3.
+    EXPECT_EQ(s.n.node->rangeClass[0], 4);
+    EXPECT_EQ(s.n.node->rangeClass[1], 3);
+    EXPECT_EQ(s.n.node->optionKind, 1);
+    EXPECT_EQ(s.n.node->modeListKind, 2);
     EXPECT_DOUBLE_EQ(k.cA2, std::cos(kPi - A));
     EXPECT_DOUBLE_EQ(k.E, 0.33 * B + kPi / 10);
     EXPECT_DOUBLE_EQ(k.G1, 1.1);
