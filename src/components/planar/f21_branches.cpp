@@ -77,7 +77,11 @@ Tile tile_at(const uint32_t* perm, const TileSet (&sets)[Sets], double U, double
     // Summed unsigned, then masked: the saturated cells do not overflow.
     const uint32_t h = perm[(perm[I & kPermMask] + uint32_t(I >> 9) + uint32_t(J)) & kPermMask];
     const uint32_t set = Sets == 4 ? (h & 3u) : h % uint32_t(Sets);
-    return {sets[set][4 * (3 - (j & 3)) + (i & 3)], U - double(i), V - double(j)};
+    const double u = U - double(i), v = V - double(j);
+    // Beyond the 32-bit lattice the fractions leave the cell: no tile there
+    // (the smooth masks would otherwise grow without bound).
+    if (!lattice_in_range(u) || !lattice_in_range(v)) return {E, u, v};
+    return {sets[set][4 * (3 - (j & 3)) + (i & 3)], u, v};
 }
 
 double T(double t) { return t < 0.5 ? t : 1.0 - t; }
