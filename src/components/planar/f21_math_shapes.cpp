@@ -3,6 +3,7 @@
 // per block; a mode outside the list leaves every sample empty, so the
 // output never holds stale data.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -35,9 +36,8 @@ void mode_label(gfunc* node, short list, int count) {
 // The loop counter of the lane in the node's tree: 0 on a plain pass.
 int loop_counter(const gfunc* node, short lane) { return node->tree ? node->tree->loopCounters[lane] : 0; }
 
-// Mode 26's smooth maximum with width h; h = 0 is the plain maximum.
+// Mode 26's smooth maximum with width h > 0.
 double smooth_max(double x, double y, double h) {
-    if (h == 0.0) return y < x ? x : y;
     const double b = y + h * 0.25;
     if (x > b) return x;
     const double t = (b - x) / h;
@@ -80,8 +80,19 @@ void f21_Mathutils(gfunc* node, short lane) {
             // h = 2/2ⁿ, n = counter + 1: 1 on a plain pass, halving with each
             // iteration (0 far down a loop). A counter below 0 is a plain pass.
             const int n = std::max(loop_counter(node, lane), 0) + 1;
-            const double h = std::ldexp(2.0, -n);
-            KV_OP(smooth_max(x, y, h));
+            const double h = n <= 1023 ? std::bit_cast<double>(uint64_t(1024 - n) << 52) : std::ldexp(2.0, -n);
+            if (h == 0.0) {
+                KV_OP(y < x ? x : y);  // the limit far down a loop: the plain maximum
+            }
+            // A few operations a sample: all eight computed at once, empty
+            // samples dropped after.
+            planar_loop_of8(node, lane, [=](const double* xs, const double* ys, double* v) {
+                for (int k = 0; k < kBlock; ++k) {
+                    const double r = smooth_max(xs[k], ys[k], h);
+                    v[k] = r == r ? r : gINFINITY;
+                }
+            });
+            break;
         }
         case 27: {
             const int n = loop_counter(node, lane) + 1;
