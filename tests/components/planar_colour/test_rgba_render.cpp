@@ -3,34 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 
-#include "components/band_render.h"
+#include "colour_render.h"
 #include "components/family_tables.h"
-#include "components/component_world.h"
-#include "engine/eval_fixture.h"
 #include "engine/lifecycle_fixture.h"
 
-namespace {
-
-void prepare_world(sfuncSystem* w) {
-    evalfix::init_world(w);
-    prepare_component_world(w, 40.0);
-    for (LaneRecord& lane : w->lanes)
-        for (double& v : lane.masterInputs[3]) v = 1.25;
-}
-
-void expect_same_at_one_and_eight_bands(sfuncSystem* w, const char* what) {
-    const std::vector<uint8_t> one = bandrender::render_bytes(w, 1);
-    ASSERT_FALSE(one.empty()) << what;
-    // The picture shows the component: many different pixels.
-    std::set<uint32_t> distinct;
-    for (size_t i = 0; i + 4 <= one.size(); i += 4) distinct.insert(uint32_t(one[i]) | uint32_t(one[i + 1]) << 8);
-    EXPECT_GT(distinct.size(), 20u) << what;
-    EXPECT_EQ(bandrender::render_bytes(w, 8), one) << what;
-}
-
-}  // namespace
+using colourrender::expect_same_at_one_and_eight_bands;
+using colourrender::prepare_world;
 
 TEST(RgbaRender, EveryComponentIsTheSameAtOneAndEightBands) {
     for (int r = 0; r < kF24Family.rowCount; ++r) {
@@ -59,4 +38,24 @@ TEST(RgbaRender, HolderOverATwoNodeInnerTreeIsTheSameAtOneAndEightBands) {
     const std::vector<uint8_t> with = bandrender::render_bytes(w.get(), 8);
     holder->innerTree = nullptr;
     EXPECT_NE(bandrender::render_bytes(w.get(), 8), with);  // the inner tree made the picture
+}
+
+// Two noises delivered as packed links composited by each packed operator,
+// in a colour render and in one with the relief (height-only) pass.
+TEST(RgbaRender, NoisesCompositedByEachPackedOperatorAreTheSameAtOneAndEightBands) {
+    for (short op : {14, 15, 16, 35, 44, 45, 55, 60}) {
+        for (int relief : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "operator " << op << (relief ? ", relief pass" : ""));
+            TestWorld w;
+            prepare_world(w.get());
+            gfunc* a = lifefix::bind(w.get(), kF24, 10, 0);  // Ridged noise
+            gfunc* b = lifefix::bind(w.get(), kF24, 26, 0);  // Rocks
+            a->outputKind = b->outputKind = 3;              // delivered as packed four-channel links
+            gfunc* o = lifefix::bind(w.get(), kF24, op, 1, a, b);
+            if (relief) w->colorFuncIndex = 15;
+            expect_same_at_one_and_eight_bands(w.get(), "packed");
+            EXPECT_EQ(o->inputModes[0], kInputPacked4);
+            EXPECT_EQ(o->inputModes[1], kInputPacked4);
+        }
+    }
 }
