@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "components/band_split_render.h"
+#include "components/render_fixture.h"
 #include "engine/eval_fixture.h"
 #include "engine/evaluation/render_job.h"
 #include "engine/lifecycle_fixture.h"
-#include "noise/octave_drivers.h"
 #include "planar_fixture.h"
 
 using band_split::Picture;
@@ -21,11 +21,7 @@ TEST(F21Render, PatternsInTheHolderAreBitIdenticalForEverySplit) {
     KV_srandom(4242);
     arb_init_Tables(w.get());
     evalfix::init_world(w.get());
-    for (LaneRecord& lane : w->lanes) {
-        lane.fractal.octaves = 16;
-        lane.fractal.tables = &w->tables;
-        Korvane_DefaultFractGlobals(&lane.fractal);
-    }
+    prepare_octave_lanes(w.get(), 40.0);
     // Inside: Bubbles, Circuitry, Lightning and Shapes (mode 29) on the
     // holder's inputs, joined by Math tools' smooth maximum (mode 26), whose
     // width follows the holder's pass counter.
