@@ -11,7 +11,7 @@ inline constexpr double kMaxBlurSigma = 4096.0;
 // Blurs the width × height pixels at first (rows rowBytes apart) with a
 // Gaussian of standard deviation sigma pixels, all four channels alike.
 // A sigma of 0 or less (or NaN) leaves the pixels as they are. The cost per
-// pixel does not grow with sigma (recursive filtering above sigma 2).
+// pixel does not grow with sigma (running-sum box passes above sigma 2).
 // Returns false, with the pixels unchanged, when the sizes are invalid or
 // the working memory cannot be had.
 bool gaussian_blur_argb(uint32_t* first, int64_t rowBytes, int64_t width, int64_t height, double sigma);
