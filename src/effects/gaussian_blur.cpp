@@ -77,14 +77,20 @@ struct Boxes {
         margin = kBoxPasses * (r + 1) + 1;
     }
 
-    void pass(const double* in, double* out, int64_t total) const {
-        auto at = [&](int64_t i, int c) { return i < 0 || i >= total ? 0.0 : in[4 * i + c]; };
-        for (int c = 0; c < 4; ++c) {
-            double S = 0.0;
-            for (int64_t k = -r; k <= r; ++k) S += at(k, c);
-            for (int64_t i = 0; i < total; ++i) {
-                out[4 * i + c] = (S + a * (at(i - r - 1, c) + at(i + r + 1, c))) * norm;
-                S += at(i + r + 1, c) - at(i - r, c);
+    // One pass over samples [begin, end) of a line of `total`.
+    void pass(const double* in, double* out, int64_t total, int64_t begin, int64_t end) const {
+        static const double kZero[4] = {};
+        auto at = [&](int64_t i) { return i < 0 || i >= total ? kZero : in + 4 * i; };
+        double S[4] = {};
+        for (int64_t k = begin - r; k <= begin + r; ++k)
+            for (int c = 0; c < 4; ++c) S[c] += at(k)[c];
+        for (int64_t i = begin; i < end; ++i) {
+            const double* before = at(i - r - 1);
+            const double* first = at(i - r);
+            const double* after = at(i + r + 1);
+            for (int c = 0; c < 4; ++c) {
+                out[4 * i + c] = (S[c] + a * (before[c] + after[c])) * norm;
+                S[c] += after[c] - first[c];
             }
         }
     }
@@ -93,11 +99,14 @@ struct Boxes {
         const int64_t total = length + 2 * margin;
         double* from = line;
         double* to = out;
-        for (int p = 0; p < kBoxPasses; ++p) {
-            pass(from, to, total);
+        // Each pass needs only as far beyond the line as later passes can
+        // bring back; the first reads the zeros of the margins.
+        for (int p = 1; p <= kBoxPasses; ++p) {
+            const int64_t reach = (kBoxPasses - p) * (r + 1);
+            pass(from, to, total, margin - reach, margin + length + reach);
             std::swap(from, to);
         }
-        if (from != out) std::copy(from, from + 4 * total, out);
+        if (from != out) std::copy(from + 4 * margin, from + 4 * (margin + length), out + 4 * margin);
     }
 };
 
