@@ -32,8 +32,6 @@ struct BlurredMovieWork {
     double K;  // p2 / (96·(r + 1)⁴)
 };
 
-bool prepares(short message) { return message == kMsgCompile || message == kMsgPrepare; }
-
 // Every sample of the block, present or not, gets the value: what a
 // component shows when it has no picture, the same in every band.
 void fill_block(gfunc* node, short lane, double value) {
@@ -44,21 +42,18 @@ inline double grey_of(uint32_t w) { return double((red_of(w) + green_of(w) + blu
 
 template <bool Grey, bool Tiled>
 inline double movie_sample(const PictureView& v, double x, double y, double g0, double K) {
-    const double px = v.px(x, double(v.width) / 2), py = v.py(y, double(v.height) / 2);
-    if (Tiled ? !(std::isfinite(px) && std::isfinite(py)) : v.outside(px, py)) return g0 * K;
-    const PictureCell ci = picture_cell(px), cj = picture_cell(py);
-    const int64_t ii = Tiled ? reduce_by_period(ci.i, v.periodX) : ci.i;
-    const int64_t jj = Tiled ? reduce_by_period(cj.i, v.periodY) : cj.i;
-    if (ii >= v.width || jj >= v.height) return g0 * K;  // the gap between tiles
+    Spot s;
+    if (!locate<Tiled>(v, v.px(x, double(v.width) / 2), v.py(y, double(v.height) / 2), &s)) return g0 * K;
+    const int64_t ii = s.ii, jj = s.jj;
     const bool right = ii < v.width - 1;
     const double a = grey_of(picture_word<Grey>(v, ii, jj));
     const double b = right ? grey_of(picture_word<Grey>(v, ii + 1, jj)) : g0;
-    const double top = a + (b - a) * ci.f;
+    const double top = a + (b - a) * s.fx;
     if (jj >= v.height - 1) return top * K;
     const double c = grey_of(picture_word<Grey>(v, ii, jj + 1));
     const double d = right ? grey_of(picture_word<Grey>(v, ii + 1, jj + 1)) : g0;
-    const double bottom = c + (d - c) * ci.f;
-    return (top + (bottom - top) * cj.f) * K;
+    const double bottom = c + (d - c) * s.fx;
+    return (top + (bottom - top) * s.fy) * K;
 }
 
 }  // namespace
@@ -67,17 +62,10 @@ inline double movie_sample(const PictureView& v, double x, double y, double g0, 
 // " Pict/Movie"
 
 void f21_movie_hook(gfunc* node, short message, double*, double*, double*) {
-    if (!prepares(message)) return;
+    if (!picture_prepares(message)) return;
     auto* w = work_as<MovieWork>(node);
-    prepare_picture_input(node, &w->info);
-    node->params[2] = std::min(node->params[2], 1.0);
-    const double p3 = node->params[2];
+    w->tiled = prepare_tiled_picture(node, &w->info, true);
     w->K = 4.0 * node->params[1] / 255.0;
-    w->tiled = p3 > 0.0;
-    if (w->info.base && w->tiled) {
-        w->info.guardA = picture_period(w->info.width, p3);
-        w->info.guardB = picture_period(w->info.height, p3);
-    }
 }
 
 void f21_movie(gfunc* node, short lane) {
@@ -125,13 +113,11 @@ inline double movie_sym_sample(const PictureView& v, double x, double y, double 
 }  // namespace
 
 void f21_movieSym_hook(gfunc* node, short message, double*, double*, double*) {
-    if (!prepares(message)) return;
+    if (!picture_prepares(message)) return;
     auto* w = work_as<MovieWork>(node);
     w->tiled = false;
     w->K = 4.0 * node->params[1] / 255.0;
-    if (!prepare_picture_input(node, &w->info)) return;
-    w->info.guardA = std::max<uint32_t>(1, w->info.width - 1u);
-    w->info.guardB = std::max<uint32_t>(1, w->info.height - 1u);
+    prepare_mirrored_picture(node, &w->info);
 }
 
 void f21_movieSym(gfunc* node, short lane) {
@@ -239,7 +225,7 @@ double newPLerpBounds(const uint8_t* base, long rowBytes, long width, long heigh
 }
 
 void f21_blurredmovie_hook(gfunc* node, short message, double*, double*, double*) {
-    if (!prepares(message)) return;
+    if (!picture_prepares(message)) return;
     auto* w = work_as<BlurredMovieWork>(node);
     // p3 is clamped where it is used: beyond 0..1 the sums would overflow or
     // the window turn negative.

@@ -39,28 +39,9 @@ struct BlurredColourWork {
     double K;
 };
 
-bool prepares(short message) { return message == kMsgCompile || message == kMsgPrepare; }
-
-// The cell of a point in a tiled (or untiled) picture, or false for a point
-// outside an untiled picture or in the gap between tiles.
-struct Spot {
-    int64_t ii, jj;
-    double fx, fy;
-};
-template <bool Tiled>
-inline bool locate(const PictureView& v, double px, double py, Spot* s) {
-    if (Tiled ? !(std::isfinite(px) && std::isfinite(py)) : v.outside(px, py)) return false;
-    const PictureCell ci = picture_cell(px), cj = picture_cell(py);
-    s->ii = Tiled ? reduce_by_period(ci.i, v.periodX) : ci.i;
-    s->jj = Tiled ? reduce_by_period(cj.i, v.periodY) : cj.i;
-    s->fx = ci.f;
-    s->fy = cj.f;
-    return s->ii < v.width && s->jj < v.height;
-}
-
-void set_periods(pictinfos* info, double p) {
-    info->guardA = picture_period(info->width, p);
-    info->guardB = picture_period(info->height, p);
+// Black (no picture, outside it, in a gap) on the three outputs of every present sample.
+void black_rgb(gfunc* node, short lane) {
+    planar_loop_n<3>(node, lane, PlanarTest::kBoth, [](double, double, double* o) { o[0] = o[1] = o[2] = 0.0; });
 }
 
 }  // namespace
@@ -69,20 +50,15 @@ void set_periods(pictinfos* info, double p) {
 // " RGB Pict/Movie"
 
 void f23_colorpict_hook(gfunc* node, short message, double*, double*, double*) {
-    if (!prepares(message)) return;
+    if (!picture_prepares(message)) return;
     auto* w = work_as<ColourPictWork>(node);
-    prepare_picture_input(node, &w->info);
-    node->params[2] = std::min(node->params[2], 1.0);
-    w->tiled = node->params[2] > 0.0;
-    if (w->info.base && w->tiled) set_periods(&w->info, node->params[2]);
+    w->tiled = prepare_tiled_picture(node, &w->info, true);
     w->K = node->params[1] * kColourUnit;
 }
 
 void f23_colorpict(gfunc* node, short lane) {
     const ColourPictWork w = *work_as<ColourPictWork>(node);
-    if (!w.info.base) {
-        return planar_loop_n<3>(node, lane, PlanarTest::kBoth, [](double, double, double* o) { o[0] = o[1] = o[2] = 0.0; });
-    }
+    if (!w.info.base) return black_rgb(node, lane);
     const PictureView v(w.info);
     const double cx = double(v.width) / 2, cy = double(v.height) / 2;
     with_picture_depth(w.info, [&](auto grey) {
@@ -114,13 +90,11 @@ void f23_colorpict(gfunc* node, short lane) {
 // truncated toward zero, so every channel is a whole multiple of K.
 
 void f23_colorpictsym_hook(gfunc* node, short message, double*, double*, double*) {
-    if (!prepares(message)) return;
+    if (!picture_prepares(message)) return;
     auto* w = work_as<ColourPictWork>(node);
     w->tiled = false;
     w->K = node->params[1] * kColourUnit;
-    if (!prepare_picture_input(node, &w->info)) return;
-    w->info.guardA = std::max<uint32_t>(1, w->info.width - 1u);
-    w->info.guardB = std::max<uint32_t>(1, w->info.height - 1u);
+    prepare_mirrored_picture(node, &w->info);
 }
 
 namespace {
@@ -142,9 +116,7 @@ inline void mirrored_colour_row(const PictureView& v, const MirrorCell& cx, int6
 
 void f23_colorpictsym(gfunc* node, short lane) {
     const ColourPictWork w = *work_as<ColourPictWork>(node);
-    if (!w.info.base) {
-        return planar_loop_n<3>(node, lane, PlanarTest::kBoth, [](double, double, double* o) { o[0] = o[1] = o[2] = 0.0; });
-    }
+    if (!w.info.base) return black_rgb(node, lane);
     const PictureView v(w.info);
     const double cx = double(v.width) / 2, cy = double(v.height) / 2;
     with_picture_depth(w.info, [&](auto grey) {
@@ -173,7 +145,7 @@ void f23_colorpictsym(gfunc* node, short lane) {
 // so what lies behind it shows through.
 
 void f23_colorpicttile_hook(gfunc* node, short message, double*, double*, double*) {
-    if (!prepares(message)) return;
+    if (!picture_prepares(message)) return;
     auto* w = work_as<OverlayWork>(node);
     w->tiledX = node->params[1] > 0.0;
     w->tiledY = node->params[2] > 0.0;
@@ -225,14 +197,12 @@ inline void rgba_from_bytes(const double c[4], uint8_t alphaMode, double K, doub
 }  // namespace
 
 void f24_colorpict_hook(gfunc* node, short message, double*, double*, double*) {
-    if (!prepares(message)) return;
+    if (!picture_prepares(message)) return;
     auto* w = work_as<ColourPictWork>(node);
-    const double p3 = node->params[2];  // not clamped: above 1 each tile shows a part of the picture
-    w->tiled = p3 > 0.0;
+    // p3 is not clamped: above 1 each tile shows a part of the picture.
+    w->tiled = prepare_tiled_picture(node, &w->info, false);
     w->K = node->params[1] * kColourUnit;
-    if (!prepare_picture_input(node, &w->info)) return;
-    if (w->info.grey8) w->info.alpha = 0;
-    if (w->tiled) set_periods(&w->info, p3);
+    if (w->info.base && w->info.grey8) w->info.alpha = 0;
 }
 
 void f24_colorpict(gfunc* node, short lane) {
@@ -303,7 +273,7 @@ PictureBlurFilter set_picture_blur_filter(PictureBlurFilter filter) {
 }
 
 void f24_blurredmovie_hook(gfunc* node, short message, double*, double*, double*) {
-    if (!prepares(message)) return;
+    if (!picture_prepares(message)) return;
     auto* w = work_as<BlurredColourWork>(node);
     w->K = node->params[1] * kColourUnit;
     const bool present = prepare_picture_input(node, &w->blur.info);

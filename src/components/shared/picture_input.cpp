@@ -1,9 +1,11 @@
 #include "components/shared/picture_input.h"
 
+#include <algorithm>
 #include <new>
 
 #include "colour/pixel_buffer.h"
 #include "engine/core/component_memory.h"
+#include "engine/core/handler_messages.h"
 #include "engine/core/pm_input.h"
 
 bool prepare_picture_input(gfunc* node, pictinfos* info) {
@@ -16,6 +18,26 @@ bool prepare_picture_input(gfunc* node, pictinfos* info) {
         return false;
     }
     return true;
+}
+
+bool picture_prepares(short message) { return message == kMsgCompile || message == kMsgPrepare; }
+
+bool prepare_tiled_picture(gfunc* node, pictinfos* info, bool clampTiling) {
+    const bool present = prepare_picture_input(node, info);
+    if (clampTiling) node->params[2] = std::min(node->params[2], 1.0);
+    const double p3 = node->params[2];
+    const bool tiled = p3 > 0.0;
+    if (present && tiled) {
+        info->guardA = picture_period(info->width, p3);
+        info->guardB = picture_period(info->height, p3);
+    }
+    return tiled;
+}
+
+void prepare_mirrored_picture(gfunc* node, pictinfos* info) {
+    if (!prepare_picture_input(node, info)) return;
+    info->guardA = std::max<uint32_t>(1, info->width - 1u);
+    info->guardB = std::max<uint32_t>(1, info->height - 1u);
 }
 
 uint32_t picture_period(double side, double p) {

@@ -19,6 +19,18 @@
 // Returns true when info then describes a picture (base not null).
 bool prepare_picture_input(gfunc* node, pictinfos* info);
 
+// Whether a handler message is one the picture inputs prepare on (7 and 8).
+bool picture_prepares(short message);
+
+// The preparation of the periodically tiled inputs: the picture, then p3
+// (made at most 1 and stored back when clampTiling), then, when p3 > 0,
+// both periods trunc(side / p3). Returns whether the input tiles.
+bool prepare_tiled_picture(gfunc* node, pictinfos* info, bool clampTiling);
+
+// The preparation of the mirrored inputs: the picture and the periods
+// width − 1, height − 1 (at least 1).
+void prepare_mirrored_picture(gfunc* node, pictinfos* info);
+
 // A tiling period in pixels, trunc(side / p), kept in 1..kPictGuard; a
 // quotient that is not a number means no tiling (kPictGuard).
 uint32_t picture_period(double side, double p);
@@ -114,6 +126,24 @@ struct PictureView {
         return !(px >= 0.0 && py >= 0.0 && px <= double(width) && py <= double(height));
     }
 };
+
+// The cell of picture point (px, py) and the fractions within it, reduced
+// by the periods when Tiled; false for a point outside an untiled picture,
+// in the gap between tiles, or not a number.
+struct Spot {
+    int64_t ii, jj;
+    double fx, fy;
+};
+template <bool Tiled>
+inline bool locate(const PictureView& v, double px, double py, Spot* s) {
+    if (Tiled ? !(std::isfinite(px) && std::isfinite(py)) : v.outside(px, py)) return false;
+    const PictureCell ci = picture_cell(px), cj = picture_cell(py);
+    s->ii = Tiled ? reduce_by_period(ci.i, v.periodX) : ci.i;
+    s->jj = Tiled ? reduce_by_period(cj.i, v.periodY) : cj.i;
+    s->fx = ci.f;
+    s->fy = cj.f;
+    return s->ii < v.width && s->jj < v.height;
+}
 
 // Pixel (col, row), which must lie inside the picture, as a 0xAARRGGBB word;
 // an 8-bit grey byte g reads as the opaque grey 0xFFgggggg.
