@@ -44,45 +44,65 @@ void black_rgb(gfunc* node, short lane) {
     planar_loop_n<3>(node, lane, PlanarTest::kBoth, [](double, double, double* o) { o[0] = o[1] = o[2] = 0.0; });
 }
 
+// The block of a bilinear colour input: loop(f) runs the family's block loop
+// over the per-sample f(x, y, o), which locates the sample and calls
+// set(o, c) with its bilinear channels c (alpha, red, green, blue), or
+// set(o, nullptr) outside an untiled picture and in the gaps. Depth and
+// tiling are chosen here, once a block.
+template <typename Loop, typename Set>
+void bilinear_block(const pictinfos& info, bool tiled, Loop&& loop, Set&& set) {
+    const PictureView v(info);
+    const double cx = double(v.width) / 2, cy = double(v.height) / 2;
+    with_picture_depth(info, [&](auto grey) {
+        constexpr bool G = decltype(grey)::value;
+        auto run = [&](auto tiling) {
+            loop([&](double x, double y, double* o) {
+                Spot s;
+                if (!locate<decltype(tiling)::value>(v, v.px(x, cx), v.py(y, cy), &s)) return set(o, nullptr);
+                double c[4];
+                picture_bilinear<G>(v, s.ii, s.jj, s.fx, s.fy, c);
+                set(o, c);
+            });
+        };
+        if (tiled) {
+            run(std::true_type{});
+        } else {
+            run(std::false_type{});
+        }
+    });
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // " RGB Pict/Movie"
 
-void f23_colorpict_hook(gfunc* node, short message, double*, double*, double*) {
+namespace {
+
+// " RGB Pict/Movie" keeps p3 at most 1; " RGBa Pict/Movie" does not, so that
+// above 1 each tile shows a part of the picture. A grey picture has no alpha.
+void prepare_colour_pict(gfunc* node, short message, bool clampTiling) {
     if (!picture_prepares(message)) return;
     auto* w = work_as<ColourPictWork>(node);
-    w->tiled = prepare_tiled_picture(node, &w->info, true);
+    w->tiled = prepare_tiled_picture(node, &w->info, clampTiling);
     w->K = node->params[1] * kColourUnit;
+    if (w->info.base && w->info.grey8) w->info.alpha = 0;
+}
+
+}  // namespace
+
+void f23_colorpict_hook(gfunc* node, short message, double*, double*, double*) {
+    prepare_colour_pict(node, message, true);
 }
 
 void f23_colorpict(gfunc* node, short lane) {
     const ColourPictWork w = *work_as<ColourPictWork>(node);
     if (!w.info.base) return black_rgb(node, lane);
-    const PictureView v(w.info);
-    const double cx = double(v.width) / 2, cy = double(v.height) / 2;
-    with_picture_depth(w.info, [&](auto grey) {
-        constexpr bool G = decltype(grey)::value;
-        auto sample = [&](auto tiled) {
-            planar_loop_n<3>(node, lane, PlanarTest::kBoth, [&](double x, double y, double* o) {
-                Spot s;
-                if (!locate<decltype(tiled)::value>(v, v.px(x, cx), v.py(y, cy), &s)) {
-                    o[0] = o[1] = o[2] = 0.0;
-                    return;
-                }
-                double c[4];
-                picture_bilinear<G>(v, s.ii, s.jj, s.fx, s.fy, c);
-                o[0] = c[1] * w.K;
-                o[1] = c[2] * w.K;
-                o[2] = c[3] * w.K;
-            });
-        };
-        if (w.tiled) {
-            sample(std::true_type{});
-        } else {
-            sample(std::false_type{});
-        }
-    });
+    bilinear_block(
+        w.info, w.tiled, [&](auto f) { planar_loop_n<3>(node, lane, PlanarTest::kBoth, f); },
+        [&](double* o, const double* c) {
+            for (int k = 0; k < 3; ++k) o[k] = c ? c[k + 1] * w.K : 0.0;
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -197,37 +217,16 @@ inline void rgba_from_bytes(const double c[4], uint8_t alphaMode, double K, doub
 }  // namespace
 
 void f24_colorpict_hook(gfunc* node, short message, double*, double*, double*) {
-    if (!picture_prepares(message)) return;
-    auto* w = work_as<ColourPictWork>(node);
-    // p3 is not clamped: above 1 each tile shows a part of the picture.
-    w->tiled = prepare_tiled_picture(node, &w->info, false);
-    w->K = node->params[1] * kColourUnit;
-    if (w->info.base && w->info.grey8) w->info.alpha = 0;
+    prepare_colour_pict(node, message, false);
 }
 
 void f24_colorpict(gfunc* node, short lane) {
     const ColourPictWork w = *work_as<ColourPictWork>(node);
     auto clear = [](double* o) { o[0] = o[1] = o[2] = o[3] = 0.0; };
     if (!w.info.base) return rgba_loop(node, lane, [&](double, double, double* o) { clear(o); });
-    const PictureView v(w.info);
-    const double cx = double(v.width) / 2, cy = double(v.height) / 2;
-    with_picture_depth(w.info, [&](auto grey) {
-        constexpr bool G = decltype(grey)::value;
-        auto sample = [&](auto tiled) {
-            rgba_loop(node, lane, [&](double x, double y, double* o) {
-                Spot s;
-                if (!locate<decltype(tiled)::value>(v, v.px(x, cx), v.py(y, cy), &s)) return clear(o);
-                double c[4];
-                picture_bilinear<G>(v, s.ii, s.jj, s.fx, s.fy, c);
-                rgba_from_bytes(c, w.info.alpha, w.K, o);
-            });
-        };
-        if (w.tiled) {
-            sample(std::true_type{});
-        } else {
-            sample(std::false_type{});
-        }
-    });
+    bilinear_block(
+        w.info, w.tiled, [&](auto f) { rgba_loop(node, lane, f); },
+        [&](double* o, const double* c) { c ? rgba_from_bytes(c, w.info.alpha, w.K, o) : clear(o); });
 }
 
 // ---------------------------------------------------------------------------
