@@ -110,6 +110,26 @@ TEST(PictureInputs, AnEmptyXOrYEmptiesEveryOutputWhateverTheOtherHolds) {
     }
 }
 
+TEST(PictureInputs, ParametersOfAnyValueReadOnlyInsideThePicture) {
+    // Values a file, a keyframe or typing may bring; the sanitizer build
+    // checks that no read leaves the picture or the copy.
+    const double odd[] = {NAN, INFINITY, -INFINITY, 1e300, -1e300, 0.0, -0.1875, 1000.0, 5e-324};
+    for (const PictureRow& r : kPictureRows) {
+        PictureNode n(r.type, r.id);
+        put_fixture_picture(n.world.get(), 0, 5, 4, r.id % 2 ? 8 : 32);
+        for (double p1 : odd)
+            for (double p2 : {odd[0], odd[3], 1.0})
+                for (double p3 : odd) {
+                    n.set(p1, p2, p3);
+                    for (double x : {0.0, 0.3, -2.5, 1e6, -1e200})
+                        for (double y : {0.0, -0.7, 3.5, 1e250 * 0.5}) n.at(x, y);
+                }
+        if (r.id == 34 && r.type == kF21) {
+            EXPECT_LE(work_as<BlurredPictureWork>(n.node.get())->cachedBlur, 18.0);
+        }
+    }
+}
+
 TEST(PictureInputs, PeriodsCellsAndReductions) {
     struct Period {
         double side, p;
