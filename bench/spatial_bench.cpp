@@ -3,8 +3,8 @@
 // the same points, in the same run.
 //
 // Targets: ratio ≥ 0.9 for the heavy components (fractal lines, Mandelbrot,
-// density noises, the f32 displacement fractals), ≥ 0.75 for " Ax+By+Cz"
-// (a fixed cost per block).
+// density noises, fractal noise, multifractal, ocean, cellular, the f32
+// displacement fractals), ≥ 0.75 for " Ax+By+Cz" (a fixed cost per block).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,6 +19,9 @@
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
 #include "noise/accumulating_drivers.h"
+#include "noise/cellular3d.h"
+#include "noise/cloud_rock_bases.h"
+#include "noise/spatial_noise_bases.h"
 #include "noise/displacement_bases.h"
 #include "noise/gradient_noise.h"
 #include "noise/kv_tables.h"
@@ -229,6 +232,54 @@ void BM_F32TurbulenceInline(benchmark::State& s) {
     });
 }
 
+// " 3D Fractal noise" at amplitude 1.5, phase 0.7, frequency 12 (F = 1.5).
+void BM_FractalNoiseNode(benchmark::State& s) { run_node(s, 23, 1.5, 0.7, 12); }
+void BM_FractalNoiseInline(benchmark::State& s) {
+    run_inline(s, [](double x, double y, double z) {
+        return fractal3D_procptr(lane0(), fPerlinNoise3D, x, y, z, 1.5, kPixelScale, 1.5 / 48, 0.7, 0.5);
+    });
+}
+
+// " 3D MultiFractal noise" at amplitude 1, phase 0.4, frequency 16 (F = 2).
+void BM_MultiFractalNode(benchmark::State& s) { run_node(s, 35, 1, 0.4, 16); }
+void BM_MultiFractalInline(benchmark::State& s) {
+    run_inline(s, [](double x, double y, double z) {
+        double h = fUnitPerlinNoise3D(tables(), z, y, x) + 0.5;
+        h = h < 0 ? 0 : h > 1 ? 1 : h * h * (3 - 2 * h);
+        return Multifractal3Dparam_procptr(lane0(), mf, x, y, z, 0.4, h, 2.0, kPixelScale, 1.0 / 64, 0.5);
+    });
+}
+
+// " 3D Ocean" at wave amplitude 2, wavelet amplitude 0.5, frequency 1.
+void BM_OceanNode(benchmark::State& s) { run_node(s, 50, 2, 0.5, 1); }
+void BM_OceanInline(benchmark::State& s) {
+    run_inline(s, [](double x, double y, double z) {
+        const double n = 2.0 / 256 * fPerlinNoise3D(tables(), x * 0.4 + 3.5 * z, (0.6 * x + 0.45 * y) * 0.4 + 3.3 * z, z);
+        return Multifractal3Dparam_procptr(lane0(), oceanwavelets, x, y, 0.67 * z, 0.0, 0.56, 1.0, kPixelScale / 4,
+                                           0.5, 0.4) + n;
+    });
+}
+
+// " 3D Cellular" at amplitude 2, phase 0.3, frequency 8 (f = 4).
+void BM_CellularNode(benchmark::State& s) { run_node(s, 53, 2, 0.3, 8); }
+void BM_CellularInline(benchmark::State& s) {
+    run_inline(s, [](double x, double y, double z) {
+        CellCandidates list;
+        gather_cellular3d(tables(), x * 4 - 0.3, y * 4, z * 4 - 0.3, &list);
+        if (list.count == 0) return 8.0 * 0.5;
+        const CellularEdge e = cellular_edge(list);
+        return 8.0 * (e.f2 - e.f1);
+    });
+}
+
+BENCHMARK(BM_FractalNoiseNode);
+BENCHMARK(BM_FractalNoiseInline);
+BENCHMARK(BM_MultiFractalNode);
+BENCHMARK(BM_MultiFractalInline);
+BENCHMARK(BM_OceanNode);
+BENCHMARK(BM_OceanInline);
+BENCHMARK(BM_CellularNode);
+BENCHMARK(BM_CellularInline);
 BENCHMARK(BM_F32MultiFractalNode);
 BENCHMARK(BM_F32MultiFractalInline);
 BENCHMARK(BM_F32CliffChaosNode);
@@ -255,6 +306,10 @@ int main(int argc, char** argv) {
          {"f31_mandelbrot_node_vs_inline", "BM_MandelbrotNode", "BM_MandelbrotInline"},
          {"f31_density_noises_node_vs_inline", "BM_DensityBlocksNode", "BM_DensityBlocksInline"},
          {"f31_affine_node_vs_plain", "BM_AffineNode", "BM_AffinePlain"},
+         {"f31_fractal_noise_node_vs_inline", "BM_FractalNoiseNode", "BM_FractalNoiseInline"},
+         {"f31_multifractal_noise_node_vs_inline", "BM_MultiFractalNode", "BM_MultiFractalInline"},
+         {"f31_ocean_node_vs_inline", "BM_OceanNode", "BM_OceanInline"},
+         {"f31_cellular_node_vs_inline", "BM_CellularNode", "BM_CellularInline"},
          {"f32_multifractal_node_vs_inline", "BM_F32MultiFractalNode", "BM_F32MultiFractalInline"},
          {"f32_cliff_chaos_node_vs_inline", "BM_F32CliffChaosNode", "BM_F32CliffChaosInline"},
          {"f32_rocky_node_vs_inline", "BM_F32RockyNode", "BM_F32RockyInline"},

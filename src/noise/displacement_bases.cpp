@@ -230,6 +230,8 @@ int fpZmultiperlin(fractalsinfos* fi, double x, double y, double z, double, doub
     return 0;
 }
 
+double ocean_wavelet_cap(double r) { return soft_cap(r); }
+
 double ocean_gradient_noise(const KVtables* t, double x, double y, double z) {
     const NoiseCell cx = noise_cell(x), cy = noise_cell(y), cz = noise_cell(z);
     if (!lattice_in_range(cx.f) || !lattice_in_range(cy.f) || !lattice_in_range(cz.f)) return 0.0;

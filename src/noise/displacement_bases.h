@@ -46,3 +46,5 @@ void f32mfractal(const KVtables* t, double x, double y, double z, double* ox, do
 // The ocean's gradient noise: random vectors of the cell's corners dotted
 // with the offsets, blended by (3 − 2f)·f². 0 where the cell cannot be taken.
 double ocean_gradient_noise(const KVtables* t, double x, double y, double z);
+// The wavelets' soft cap at 0.915: a parabola up to 0.9525 over 0.915..0.99.
+double ocean_wavelet_cap(double r);

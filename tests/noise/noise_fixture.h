@@ -7,6 +7,7 @@
 #include "engine/world_fixture.h"
 #include "engine/core/world_tables.h"
 #include "noise/lattice.h"
+#include "noise/octave_drivers.h"
 #include "platform/c_random.h"
 
 struct NoiseTables {
@@ -28,3 +29,15 @@ inline uint64_t bits_of(double v) {
 
 // Coordinates whose cells or fractions leave the 32-bit range, and NaN.
 inline constexpr double kFarCoordinates[] = {3e9, -3e9, 1e250, -1e250, __builtin_nan("")};
+
+// A lane's octave state with the default settings over fixed-seed tables,
+// for calling basis procedures directly.
+struct OctaveLane {
+    NoiseTables nt;
+    fractalsinfos fi{};
+    OctaveLane() {
+        Korvane_DefaultFractGlobals(&fi);
+        fi.octaves = 16;
+        fi.tables = &nt.world->tables;
+    }
+};

@@ -13,15 +13,7 @@
 
 namespace {
 
-struct RockLane {
-    NoiseTables nt;
-    fractalsinfos fi{};
-    RockLane() {
-        Korvane_DefaultFractGlobals(&fi);
-        fi.octaves = 16;
-        fi.tables = &nt.world->tables;
-    }
-};
+using RockLane = OctaveLane;
 
 struct NamedRock {
     const char* name;

@@ -53,13 +53,7 @@ fractalsinfos* lane_fractal(gfunc* node, short lane) { return &planar_world(node
 // mode-0 factor c: 6 keeps a non-zero mode as 1, 8 prepares the frequency
 // from p3, 10 rewrites p3 so the frequency stays.
 void frequency_messages(gfunc* node, short message, double c) {
-    NoiseWork& w = noise_work(node);
-    switch (message) {
-        case kMsgDefaults: keep_frequency_mode(node); break;
-        case kMsgPrepare: w.freq = option_frequency(node->params[2], node->optionMode, c); break;
-        case kMsgOptionChanged: node->params[2] = option_frequency_parameter(w.freq, node->optionMode, c); break;
-        default: break;
-    }
+    frequency_option_messages(node, message, c, &noise_work(node).freq);
 }
 
 // A fade towards a constant, decided once per block: t ≥ 1 is fully faded.

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/core/handler_messages.h"
+
 double option_frequency(double p, uint8_t mode, double c) {
     if (mode == 0) return c * p;
     const double w = 50.0 * p;
@@ -13,4 +15,13 @@ double option_frequency_parameter(double f, uint8_t mode, double c) {
     if (mode == 0) return c != 0.0 ? f / c : f;
     const double p = 1.0 / (50.0 * f);
     return std::isfinite(p) ? p : DBL_MAX;
+}
+
+void frequency_option_messages(gfunc* node, short message, double c, double* freq) {
+    switch (message) {
+        case kMsgDefaults: keep_frequency_mode(node); break;
+        case kMsgPrepare: *freq = option_frequency(node->params[2], node->optionMode, c); break;
+        case kMsgOptionChanged: node->params[2] = option_frequency_parameter(*freq, node->optionMode, c); break;
+        default: break;
+    }
 }

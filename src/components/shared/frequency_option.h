@@ -20,3 +20,8 @@ double option_frequency_parameter(double f, uint8_t mode, double c);
 
 // Message 6: a non-zero mode stays as 1.
 inline void keep_frequency_mode(gfunc* node) { node->optionMode = node->optionMode != 0 ? 1 : 0; }
+
+// The three messages of a frequency-or-wavelength component whose work area
+// keeps the frequency in *freq: 6 keeps a non-zero mode as 1, 8 prepares the
+// frequency from p3 with factor c, 10 rewrites p3 so the frequency stays.
+void frequency_option_messages(gfunc* node, short message, double c, double* freq);

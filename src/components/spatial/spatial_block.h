@@ -56,6 +56,13 @@ inline void spatial_loop(gfunc* node, short lane, F&& f) {
     }
 }
 
+// One output whose formula may overflow, or meet a NaN or infinite
+// parameter: such a result is the empty sample.
+template <typename F>
+inline void spatial_loop_finite(gfunc* node, short lane, F&& f) {
+    spatial_loop(node, lane, [&](double x, double y, double z) { return finite_or_empty(f(x, y, z)); });
+}
+
 // Copies that test nothing: input i into output i for i < M, 1e250 kept,
 // a NaN or an infinity turned into `gINFINITY`.
 template <int M>

@@ -335,24 +335,12 @@ TEST(F32Render, BubblesGiveOnePictureAtOneAndEightBandsAndRunAfterRun) {
     evalfix::init_world(w.get());
     KV_srandom(7778);
     arb_init_Tables(w.get());
-    for (LaneRecord& lane : w->lanes) {
-        lane.fractal.octaves = 16;
-        lane.fractal.tables = &w->tables;
-        lane.pixelScale = 64;
-        Korvane_DefaultFractGlobals(&lane.fractal);
-    }
+    prepare_octave_lanes(w.get(), 64);
     gfunc* cliff = bound_component(w.get(), kF32, 30, 0, {}, {6, 7, 8});
     cliff->params[0] = 2.0;
     gfunc* bubbles = bound_component(w.get(), kF32, 32, 0, {}, {6, 7, 8});
     bound_component(w.get(), kF32, 22, 1, {cliff, cliff, bubbles}, {1, 2, 1});
-    const std::vector<uint8_t> one = render_bands(w.get(), 1);
-    const std::vector<uint8_t> eight = render_bands(w.get(), 8);
-    const std::vector<uint8_t> again = render_bands(w.get(), 8);
-    EXPECT_EQ(one, eight);
-    EXPECT_EQ(eight, again);
-    int distinct = 0;
-    for (size_t i = 4; i < one.size(); i += 4) distinct += std::memcmp(&one[i], &one[i - 4], 4) != 0;
-    EXPECT_GT(distinct, 100);
+    expect_one_picture_at_one_and_eight_bands(w.get());
     KV_SetRenderBands(bands);
 }
 
