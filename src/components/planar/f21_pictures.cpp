@@ -214,7 +214,13 @@ bool ConvertToscalar16(const pictinfos* picture, AccessPix* blurred, short radiu
 }
 
 double newPLerp(const uint8_t* base, long rowBytes, double x, double y) {
-    return cubic_at(x, y, [&](int64_t i, int64_t j) { return double(word_row(base, rowBytes, j)[i]); });
+    const PictureCell ci = picture_cell(x), cj = picture_cell(y);
+    double R[4];
+    for (int r = 0; r < 4; ++r) {
+        const uint32_t* P = word_row(base, rowBytes, cj.i - 1 + r) + (ci.i - 1);
+        R[r] = bezier4(P[0], P[1], P[2], P[3], ci.f);
+    }
+    return bezier4(R[0], R[1], R[2], R[3], cj.f);
 }
 
 double newPLerpBounds(const uint8_t* base, long rowBytes, long width, long height, double x, double y) {
