@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 300
 
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps build run test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
+.PHONY: all deps build run layout-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
 
 all: build
 
@@ -22,6 +22,12 @@ build: deps
 # development renderer into build/korvane.png.
 run: build
 	./build/tools/korvane-render -o build/korvane.png
+
+# The demo window layout (every item kind, frame style and colour scheme)
+# made into a layout file and drawn through the item container.
+layout-demo: build
+	./build/tools/korvane-layout make tools/demo/demo.layout.txt -o build/demo.layout
+	./build/tools/korvane-layout draw build/demo.layout -o build/layout-demo.png
 
 # The tools, their resources and the file types under PREFIX (default ~/.local).
 install: build
@@ -49,7 +55,7 @@ test-sanitize: deps
 # The evaluation and render tests again under ThreadSanitizer: the bands
 # share the tree and the picture, so any data race fails the run. The
 # whole-registry lane tests check every component that lands.
-TSAN_TESTS = ^((RenderTest|BlockEvaluation|Preparation|CompiledTrees|CompiledTreeHolders|NodeServices|ShaderRender|RegionLanes|F22Render|F22Holder|OneInputRender|F1nRender|FourInputRender|RgbaRender|F32Render|F31Render|PictureRender)\.|WholeRegistry\.(EveryRowEvaluatesItsOwnLaneOnly|EightLanesOnEightThreadsMatchTheSerialResults)$$)
+TSAN_TESTS = ^((RenderTest|BlockEvaluation|Preparation|CompiledTrees|CompiledTreeHolders|NodeServices|ShaderRender|RegionLanes|F22Render|F22ComplexRender|F22Holder|OneInputRender|F1nRender|FourInputRender|RgbaRender|F32Render|F31Render|PictureRender)\.|WholeRegistry\.(EveryRowEvaluatesItsOwnLaneOnly|EightLanesOnEightThreadsMatchTheSerialResults)$$)
 test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON
 	cmake --build build-tsan -j $(JOBS)

@@ -62,6 +62,65 @@ void f22_Mirror(gfunc* node, short lane);
 void f22_orthoMirrors(gfunc* node, short lane);
 void f22_orthoMirrors_hook(gfunc* node, short message, double* a, double* b, double* c);
 
+// Complex maps, inversions and chaos displacements (f22_complex_maps.cpp).
+void f22_ComplexMap(gfunc* node, short lane);
+void f22_ComplexMapB(gfunc* node, short lane);
+void f22_complexModInvert(gfunc* node, short lane);
+void f22_complexModInvert_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_complexinversion(gfunc* node, short lane);
+void f22_complexinversion_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_unitinversion(gfunc* node, short lane);
+void f22_unitinversion_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_ChaosDisA(gfunc* node, short lane);
+void f22_ChaosDisA_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_ChaosDisB(gfunc* node, short lane);
+void f22_ChaosDisB_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_diskInversering(gfunc* node, short lane);
+void f22_diskInversering_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_Moebius(gfunc* node, short lane);
+void f22_Moebius_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Displacement noises (f22_displacement_noises.cpp).
+void f22_random(gfunc* node, short lane);
+void f22_random_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_fract(gfunc* node, short lane);
+void f22_fract_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_pixelprism(gfunc* node, short lane);
+void f22_lowfredRND(gfunc* node, short lane);
+void f22_lowfredRND_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_dirRnd(gfunc* node, short lane);
+void f22_dirRnd_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_Bubbles(gfunc* node, short lane);
+void f22_Bubbles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_cristalnoise(gfunc* node, short lane);
+void f22_cristalnoise_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_fractSpace(gfunc* node, short lane);
+void f22_fractSpace_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_smoothfacetspace(gfunc* node, short lane);
+void f22_smoothfacetspace_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_facetspace(gfunc* node, short lane);
+void f22_facetspace_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_facetprism(gfunc* node, short lane);
+void f22_facetprism_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_techdisplace(gfunc* node, short lane);
+void f22_spotdisplace(gfunc* node, short lane);
+void f22_Techquantize(gfunc* node, short lane);
+void f22_facetspaceRotate(gfunc* node, short lane);
+void f22_facetspaceRotate_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_PerlinNoise(gfunc* node, short lane);
+void f22_PerlinNoise_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_multiperlin(gfunc* node, short lane);
+void f22_multiperlin_hook(gfunc* node, short message, double* a, double* b, double* c);
+// The handler of Multi Perlin random; the five-output family's component of
+// the same name forwards every message to it.
+void f22_multiperlin_handler(gfunc* node, short message, double* a, double* b, double* c);
+void f22_ridgedfractal(gfunc* node, short lane);
+void f22_ridgedfractal_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_timeturbulences(gfunc* node, short lane);
+void f22_timeturbulences_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f22_multifract(gfunc* node, short lane);
+void f22_multifract_hook(gfunc* node, short message, double* a, double* b, double* c);
+
 // The shared pieces of the tilings, for their tests.
 struct TrianglePoint {
     double r0, r1;

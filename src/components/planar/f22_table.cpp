@@ -4,6 +4,7 @@
 
 #include "components/family_tables.h"
 #include "components/planar/f22_components.h"
+#include "components/shared/frequency_option.h"
 #include "components/shared/option_scaling.h"
 #include "engine/core/family_shape.h"
 #include "engine/core/shared_labels.h"
@@ -88,7 +89,11 @@ constexpr ComponentRow kRows[] = {
         .handler = f22_family_handler, .name = " Hexagonal Sin",
         .params = {{kScaleString, 0.5, 8.0, 1.0}},
     },
-    KV_STUB(10, f22_ComplexMap, f22_family_handler, " Complex Map"),
+    {
+        .id = 10, KV_EVAL(f22_ComplexMap),
+        .handler = f22_family_handler, .name = " Complex Map",
+        .params = {{"Real ", -2.0, 2.0, 0.5}, {"Imaginary ", -2.0, 2.0, 0.75}},
+    },
     {
         .id = 11, KV_EVAL(f22_radialstar),
         .handler = f22_family_handler, .name = " Radialstar",
@@ -96,8 +101,18 @@ constexpr ComponentRow kRows[] = {
                    {" Narrowness ", 0.0, 1.0, 0.05},
                    {kAmpString, 0.125, kPi, 1.0}},
     },
-    KV_STUB(12, f22_random, f22_family_handler, " Random noise"),
-    KV_STUB(13, f22_complexModInvert, f22_family_handler, " Complex waves"),
+    {
+        .id = 12, KV_EVAL(f22_random),
+        .handler = f22_family_handler, .name = " Random noise",
+        .params = {{kAmpString, -2.0, 2.0, 0.5}, {kPhaseString, -8.0, 8.0, 0.0}, {kFreqString, 0.0625, 16.0, 2.0}},
+        .hook = f22_random_hook,
+    },
+    {
+        .id = 13, KV_EVAL(f22_complexModInvert),
+        .handler = f22_family_handler, .name = " Complex waves",
+        .params = {{kScaleString, 0.0, 4.0, 0.5}, {kOffsetString, -2.0, 2.0, 0.0}},
+        .hook = f22_complexModInvert_hook,
+    },
     {
         .id = 14, KV_EVAL(f22_orbiters),
         .handler = f22_family_handler, .name = " Orbiters",
@@ -106,7 +121,14 @@ constexpr ComponentRow kRows[] = {
                    {"Level ", -2.0, 2.0, -0.5}},
         .hook = f22_orbiters_hook,
     },
-    KV_STUB(15, f22_complexinversion, f22_family_handler, " Complex inverse"),
+    {
+        .id = 15, KV_EVAL(f22_complexinversion),
+        .handler = f22_family_handler, .name = " Complex inverse",
+        .params = {{kScaleString, 0.03125, 2.0, 1.0},
+                   {kOffsetXString, -32.0, 32.0, 0.0},
+                   {kOffsetYString, -32.0, 32.0, 0.0}},
+        .hook = f22_complexinversion_hook,
+    },
     {
         .id = 16, KV_EVAL(f22_multitwirls),
         .handler = f22_family_handler, .name = " Multi twirls",
@@ -115,9 +137,23 @@ constexpr ComponentRow kRows[] = {
                    {"Twirl ", 0.0, 8.0, 4.0}},
         .hook = f22_multitwirls_hook,
     },
-    KV_STUB(17, f22_fract, f22_family_handler, " 2D turbulence"),
-    KV_STUB(18, f22_pixelprism, f22_family_handler, " Pixel prism"),
-    KV_STUB(19, f22_ComplexMapB, f22_family_handler, " Complex Map 2"),
+    {
+        .id = 17, KV_EVAL(f22_fract),
+        .handler = f22_family_handler, .name = " 2D turbulence",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kPhaseString, -32.0, 32.0, 0.0}, {kFreqString, 0.001, 16.0, 1.0}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f22_fract_hook,
+    },
+    {
+        .id = 18, KV_EVAL(f22_pixelprism),
+        .handler = f22_family_handler, .name = " Pixel prism",
+        .params = {{"Displacement ", -2.0, 2.0, 0.0}, {kScaleString, -2.0, 2.0, 1.0}, {kFreqString, -2.0, 2.0, 1.0}},
+    },
+    {
+        .id = 19, KV_EVAL(f22_ComplexMapB),
+        .handler = f22_family_handler, .name = " Complex Map 2",
+        .params = {{"Real ", -2.0, 2.0, 1.0}, {"Imaginary ", -2.0, 2.0, 1.0}},
+    },
     {
         .id = 20, KV_EVAL(f22_ripples),
         .handler = f22_family_handler, .name = " Ripples",
@@ -153,9 +189,25 @@ constexpr ComponentRow kRows[] = {
                    {"Distance scale ", 0.5, 2 * kPi, 1.0},
                    {"Phase x ", -kPi, kPi, -kPi}},
     },
-    KV_STUB(25, f22_lowfredRND, f22_family_handler, " Low Freq Random "),
-    KV_STUB(26, f22_dirRnd, f22_family_handler, " Directional Random "),
-    KV_STUB(27, f22_Bubbles, f22_family_handler, " Bubble Space"),
+    {
+        .id = 25, KV_EVAL(f22_lowfredRND),
+        .handler = f22_family_handler, .name = " Low Freq Random ",
+        .params = {{kAmpString, 0.0, 8.0, 1.0}, {kFreqString, 0.0, 4.0, 1.0}, {kPhaseString, -8.0, 8.0, 0.0}},
+        .defaults = {.optionKind = kFrequencyModes},
+        .hook = f22_lowfredRND_hook,
+    },
+    {
+        .id = 26, KV_EVAL(f22_dirRnd),
+        .handler = f22_family_handler, .name = " Directional Random ",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {"Direction ", -2.0, 2.0, 1.0}, {kPhaseString, -16.0, 16.0, 1.0}},
+        .hook = f22_dirRnd_hook,
+    },
+    {
+        .id = 27, KV_EVAL(f22_Bubbles),
+        .handler = f22_family_handler, .name = " Bubble Space",
+        .params = {{kAmpString, 0.125, 2.0, 1.0}, {"Bubble size ", 1.0, 6.0, 3.0}, {kFreqString, 0.0625, 1.0, 0.5}},
+        .hook = f22_Bubbles_hook,
+    },
     {
         .id = 28, KV_EVAL(f22_DistMirror),
         .handler = f22_family_handler, .name = " Distance Mirror",
@@ -178,7 +230,13 @@ constexpr ComponentRow kRows[] = {
                    {kOffsetXString, -8.0, 8.0, 0.0},
                    {kOffsetYString, -8.0, 8.0, 0.0}},
     },
-    KV_STUB(31, f22_cristalnoise, f22_family_handler, " Crystal displace "),
+    {
+        .id = 31, KV_EVAL(f22_cristalnoise),
+        .handler = f22_family_handler, .name = " Crystal displace ",
+        .params = {{kAmpString, 0.0, 8.0, 4.0}, {kPhaseString, -16.0, 16.0, 0.0}, {kFreqString, 0.0, 8.0, 1.0}},
+        .defaults = {.rareMutation = true},
+        .hook = f22_cristalnoise_hook,
+    },
     {
         .id = 32, KV_EVAL(f22_NBranch),
         .handler = f22_family_handler, .name = " Branch N",
@@ -211,19 +269,55 @@ constexpr ComponentRow kRows[] = {
                    {kFreqString, 0.0, 8.0, 2.0}},
         .hook = f22_hexaTile_hook,
     },
-    KV_STUB(36, f22_unitinversion, f22_family_handler, " Disk Mirror"),
+    {
+        .id = 36, KV_EVAL(f22_unitinversion),
+        .handler = f22_family_handler, .name = " Disk Mirror",
+        .params = {{" Disk Size ", 0.25, 24.0, kPi},
+                   {" Mirror concavity ", 0.0, 1.0, 0.0},
+                   {kOffsetYString, -8.0, 8.0, 0.0}},
+        .hook = f22_unitinversion_hook,
+    },
     {
         .id = 37, KV_EVAL(f22_scale),
         .handler = f22_family_handler, .name = " Scale Ax, By",
         .params = {{"Scale x ", -8.0, 8.0, 1.0},
                    {"Scale y ", -8.0, 8.0, 1.0}},
     },
-    KV_STUB(38, f22_fractSpace, f22_family_handler, " Random Fractal Space"),
-    KV_STUB(39, f22_smoothfacetspace, f22_family_handler, " Facet space mirrors"),
-    KV_STUB(40, f22_facetspace, f22_family_handler, " Facet space"),
-    KV_STUB(41, f22_facetprism, f22_family_handler, " Crystallize"),
-    KV_STUB(42, f22_techdisplace, f22_family_handler, " Tech displace"),
-    KV_STUB(43, f22_spotdisplace, f22_family_handler, " Spots displace"),
+    {
+        .id = 38, KV_EVAL(f22_fractSpace),
+        .handler = f22_family_handler, .name = " Random Fractal Space",
+        .params = {{kAmpString, 0.0, 32.0, 1.0}, {kPhaseString, -32.0, 32.0, 0.0}, {kFreqString, 0.0, 2.0, 0.5}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f22_fractSpace_hook,
+    },
+    {
+        .id = 39, KV_EVAL(f22_smoothfacetspace),
+        .handler = f22_family_handler, .name = " Facet space mirrors",
+        .params = {{kScaleString, 0.125, 2.0, 1.0}, {"Delta size ", 0.0, 6.0, 3.0}, {kFreqString, 0.0, 8.0, 0.5}},
+        .hook = f22_smoothfacetspace_hook,
+    },
+    {
+        .id = 40, KV_EVAL(f22_facetspace),
+        .handler = f22_family_handler, .name = " Facet space",
+        .params = {{kScaleString, 0.001, 2.0, 0.5}, {"Delta size ", 0.0, 6.0, 1.0}, {kFreqString, 0.0, 8.0, 2.0}},
+        .hook = f22_facetspace_hook,
+    },
+    {
+        .id = 41, KV_EVAL(f22_facetprism),
+        .handler = f22_family_handler, .name = " Crystallize",
+        .params = {{kAmpString, 0.0, 1.0, 1.0}, {kFreqString, 0.0, 16.0, 4.0}, {kPhaseString, -16.0, 16.0, 0.0}},
+        .hook = f22_facetprism_hook,
+    },
+    {
+        .id = 42, KV_EVAL(f22_techdisplace),
+        .handler = f22_family_handler, .name = " Tech displace",
+        .params = {{"Displacement ", 0.0, 4.0, 1.0}, {kPhaseString, -16.0, 16.0, 0.0}, {kFreqString, 0.0, 4.0, 1.0}},
+    },
+    {
+        .id = 43, KV_EVAL(f22_spotdisplace),
+        .handler = f22_family_handler, .name = " Spots displace",
+        .params = {{"Displacement ", 0.0, 8.0, 1.0}, {kPhaseString, -16.0, 16.0, 0.0}, {kFreqString, 0.0, 4.0, 1.0}},
+    },
     {
         .id = 44, KV_EVAL(f22_splitmove),
         .handler = f22_family_handler, .name = " Split & Move",
@@ -231,15 +325,65 @@ constexpr ComponentRow kRows[] = {
                    {kOffsetXString, 0.0, 2 * kPi, 0.0},
                    {kOffsetYString, 0.0, 2 * kPi, 0.0}},
     },
-    KV_STUB(45, f22_Techquantize, f22_family_handler, " Tech quantize"),
-    KV_STUB(46, f22_facetspaceRotate, f22_family_handler, " Facet space rotate"),
-    KV_STUB(47, f22_PerlinNoise, f22_family_handler, " Perlin random"),
-    KV_STUB(48, f22_multiperlin, f22_family_handler, " Multi Perlin random"),
-    KV_STUB(49, f22_ridgedfractal, f22_family_handler, " Ridged Fractal displace"),
-    KV_STUB(50, f22_timeturbulences, f22_family_handler, " Time turbulence"),
-    KV_STUB(51, f22_multifract, f22_family_handler, " MultiFractal displace"),
-    KV_STUB(52, f22_ChaosDisA, f22_family_handler, " Chaos displace A"),
-    KV_STUB(53, f22_ChaosDisB, f22_family_handler, " Chaos displace B"),
+    {
+        .id = 45, KV_EVAL(f22_Techquantize),
+        .handler = f22_family_handler, .name = " Tech quantize",
+        .params = {{"Displacement ", 0.0, 1.0, 1.0}, {kPhaseString, -16.0, 16.0, 0.0}, {kFreqString, 0.0, 4.0, 1.0}},
+    },
+    {
+        .id = 46, KV_EVAL(f22_facetspaceRotate),
+        .handler = f22_family_handler, .name = " Facet space rotate",
+        .params = {{"Delta angle ", 0.0, 2 * kPi, kPi}, {"Delta size ", 0.0, 6.0, 1.0}, {kFreqString, 0.0, 8.0, 2.0}},
+        .hook = f22_facetspaceRotate_hook,
+    },
+    {
+        .id = 47, KV_EVAL(f22_PerlinNoise),
+        .handler = f22_family_handler, .name = " Perlin random",
+        .params = {{kAmpString, 0.0, 4.0, 1.0}, {kPhaseString, -16.0, 16.0, 0.0}, {kFreqString, 0.0, 8.0, 1.0}},
+        .defaults = {.optionKind = kFrequencyModes},
+        .hook = f22_PerlinNoise_hook,
+    },
+    {
+        .id = 48, KV_EVAL_HANDLER(f22_multiperlin, f22_multiperlin_handler), .name = " Multi Perlin random",
+        .params = {{kAmpString, 0.0, 4.0, 1.0}, {"Octaves ", 1.0, 128.0, 2.0}, {kFreqString, 0.0, 16.0, 1.0}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f22_multiperlin_hook,
+    },
+    {
+        .id = 49, KV_EVAL(f22_ridgedfractal),
+        .handler = f22_family_handler, .name = " Ridged Fractal displace",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kPhaseString, -32.0, 32.0, 4.0}, {kFreqString, 0.0, 8.0, 1.0}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f22_ridgedfractal_hook,
+    },
+    {
+        .id = 50, KV_EVAL(f22_timeturbulences),
+        .handler = f22_family_handler, .name = " Time turbulence",
+        .params = {{kAmpString, 0.0, 8.0, 1.0}, {"feedback ", -8.0, 8.0, 2.0}, {kFreqString, 0.0, 8.0, 2.0}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f22_timeturbulences_hook,
+    },
+    {
+        .id = 51, KV_EVAL(f22_multifract),
+        .handler = f22_family_handler, .name = " MultiFractal displace",
+        .params = {{kAmpString, 0.0, 2.0, 0.5}, {"Smoothness ", 0.0, 1.0, 0.5}, {kFreqString, 0.0, 8.0, 0.25}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f22_multifract_hook,
+    },
+    {
+        .id = 52, KV_EVAL(f22_ChaosDisA),
+        .handler = f22_family_handler, .name = " Chaos displace A",
+        .params = {{kAmpString, 0.0, 1.0, 0.25}, {"Feedback ", -1.0, 1.0, 0.0}, {kFreqString, 0.0, 4.0, 0.5}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f22_ChaosDisA_hook,
+    },
+    {
+        .id = 53, KV_EVAL(f22_ChaosDisB),
+        .handler = f22_family_handler, .name = " Chaos displace B",
+        .params = {{kAmpString, 0.0, 4.0, 1.0}, {"Feedback ", -1.0, 1.0, 0.0}, {kFreqString, 0.0, 4.0, 1.0}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f22_ChaosDisB_hook,
+    },
     {
         .id = 54, KV_EVAL(f22_Mirror),
         .handler = f22_family_handler, .name = " Mirror",
@@ -257,14 +401,27 @@ constexpr ComponentRow kRows[] = {
                    {"Scale Y ", 0.0, 2.0, 1.0}},
         .hook = f22_orthoMirrors_hook,
     },
-    KV_STUB(56, f22_diskInversering, f22_family_handler, " Disk Inverse Ring"),
+    {
+        .id = 56, KV_EVAL(f22_diskInversering),
+        .handler = f22_family_handler, .name = " Disk Inverse Ring",
+        .params = {// A whole number: p1 = trunc(10·s + 2).
+                   {" Disk number ", 2.0, 12.0, 3.0, true},
+                   {kScaleString, -8.0, 8.0, 1.0},
+                   {kOffsetYString, -1.0, 1.0, 0.0}},
+        .hook = f22_diskInversering_hook,
+    },
     {
         .id = 57, KV_EVAL(f22_infgate),
         .handler = f22_family_handler, .name = " infinity disk gate",
         .params = {{"Limit ", 0.25, 64.0, 4.0}},
         .hook = f22_infgate_hook,
     },
-    KV_STUB(58, f22_Moebius, f22_family_handler, " Complex Moebius"),
+    {
+        .id = 58, KV_EVAL(f22_Moebius),
+        .handler = f22_family_handler, .name = " Complex Moebius",
+        .params = {{"Angle ", -2 * kPi, 2 * kPi, -kPi}, {"Scale ", -4.0, 4.0, 1.8}, {"Imaginary ", -4.0, 4.0, 0.0}},
+        .hook = f22_Moebius_hook,
+    },
 };
 
 // The holder moves its outputs towards the inner tree's by "Blend "; it

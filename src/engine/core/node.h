@@ -21,7 +21,10 @@ inline constexpr int kMaxInputs = 4;
 inline constexpr int kMaxOutputs = 5;
 inline constexpr int kParams = 3;
 inline constexpr int kMaxKeys = 16;         // keyframes
-inline constexpr int kWorkAreaBytes = 224;  // a component's private work area
+// A component's private work area: large enough for the largest record a
+// component keeps there (Disk Inverse Ring's 3 values and 14 centres);
+// work_as checks each record against it. Files never hold it.
+inline constexpr int kWorkAreaBytes = 256;
 inline constexpr int kHolderId = 127;       // component id of a family's compiled-tree holder
 
 // The empty sample: a value with no meaning, passed on by components.

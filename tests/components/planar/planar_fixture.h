@@ -51,6 +51,16 @@ struct PlanarNode {
         return node->lanes[lane].outputs[o][0];
     }
 
+    // Evaluates lane `lane` with every sample at (x, y); outputs 1 and 2 of
+    // the first sample, for the two-output family.
+    struct Point {
+        double x, y;
+    };
+    Point point_at(double x, double y, short lane = 0) {
+        at(x, y, 0, lane);
+        return {node->lanes[lane].outputs[0][0], node->lanes[lane].outputs[1][0]};
+    }
+
     std::string label(short message) {
         SendHandlerMessage(node.get(), message);
         const uint8_t* b = world->labelBuffer;

@@ -144,6 +144,37 @@ const ExpectedRow kRows[] = {
     {kF22, 35, " Serpiensky tiles", {AMP(0, 8, 2), {"Offset ", -4, 4, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8, 8},
     {kF22, 54, " Mirror", {{"Rotation ", -2 * kPi, 2 * kPi, 0, false}, OFFX(-32, 32), OFFY(-32, 32)}, 4, 0, false, 8, 8},
     {kF22, 55, " Orthogonal Mirror tiles", {SCALE(0, 32, 4), {"Scale Y ", 0, 2, 1, false}}, 0, 0, false, 8, 8},
+    // f22 complex maps, inversions and chaos displacements
+    {kF22, 10, " Complex Map", {{"Real ", -2, 2, 0.5, false}, {"Imaginary ", -2, 2, 0.75, false}}, 0, 0, false, 8, 8},
+    {kF22, 13, " Complex waves", {SCALE(0, 4, 0.5), {"Offset ", -2, 2, 0, false}}, 0, 0, false, 8, 8},
+    {kF22, 15, " Complex inverse", {SCALE(0.03125, 2, 1), OFFX(-32, 32), OFFY(-32, 32)}, 0, 0, false, 8, 8},
+    {kF22, 19, " Complex Map 2", {{"Real ", -2, 2, 1, false}, {"Imaginary ", -2, 2, 1, false}}, 0, 0, false, 8, 8},
+    {kF22, 36, " Disk Mirror", {{" Disk Size ", 0.25, 24, kPi, false}, {" Mirror concavity ", 0, 1, 0, false}, OFFY(-8, 8)}, 0, 0, false, 8, 8},
+    {kF22, 52, " Chaos displace A", {AMP(0, 1, 0.25), {"Feedback ", -1, 1, 0, false}, FREQ(0, 4, 0.5)}, 2, 0, true, 8, 8},
+    {kF22, 53, " Chaos displace B", {AMP(0, 4, 1), {"Feedback ", -1, 1, 0, false}, FREQ(0, 4, 1)}, 2, 0, true, 8, 8},
+    {kF22, 56, " Disk Inverse Ring", {{" Disk number ", 2, 12, 3, true}, SCALE(-8, 8, 1), OFFY(-1, 1)}, 0, 0, false, 8, 8},
+    {kF22, 58, " Complex Moebius", {{"Angle ", -2 * kPi, 2 * kPi, -kPi, false}, SCALE(-4, 4, 1.8), {"Imaginary ", -4, 4, 0, false}}, 0, 0, false, 8, 8},
+    // f22 displacement noises
+    {kF22, 12, " Random noise", {AMP(-2, 2, 0.5), PHASE(-8, 8, 0), FREQ(0.0625, 16, 2)}, 0, 0, false, 8, 8},
+    {kF22, 17, " 2D turbulence", {AMP(0, 2, 1), PHASE(-32, 32, 0), FREQ(0.001, 16, 1)}, 2, 0, true, 8, 8},
+    {kF22, 18, " Pixel prism", {{"Displacement ", -2, 2, 0, false}, SCALE(-2, 2, 1), FREQ(-2, 2, 1)}, 0, 0, false, 8, 8},
+    {kF22, 25, " Low Freq Random ", {AMP(0, 8, 1), FREQ(0, 4, 1), PHASE(-8, 8, 0)}, 2, 0, false, 8, 8},
+    {kF22, 26, " Directional Random ", {AMP(0, 2, 1), {"Direction ", -2, 2, 1, false}, PHASE(-16, 16, 1)}, 0, 0, false, 8, 8},
+    {kF22, 27, " Bubble Space", {AMP(0.125, 2, 1), {"Bubble size ", 1, 6, 3, false}, FREQ(0.0625, 1, 0.5)}, 0, 0, false, 8, 8},
+    {kF22, 31, " Crystal displace ", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 8, 1)}, 0, 0, true, 8, 8},
+    {kF22, 38, " Random Fractal Space", {AMP(0, 32, 1), PHASE(-32, 32, 0), FREQ(0, 2, 0.5)}, 2, 0, true, 8, 8},
+    {kF22, 39, " Facet space mirrors", {SCALE(0.125, 2, 1), {"Delta size ", 0, 6, 3, false}, FREQ(0, 8, 0.5)}, 0, 0, false, 8, 8},
+    {kF22, 40, " Facet space", {SCALE(0.001, 2, 0.5), {"Delta size ", 0, 6, 1, false}, FREQ(0, 8, 2)}, 0, 0, false, 8, 8},
+    {kF22, 41, " Crystallize", {AMP(0, 1, 1), FREQ(0, 16, 4), PHASE(-16, 16, 0)}, 0, 0, false, 8, 8},
+    {kF22, 42, " Tech displace", {{"Displacement ", 0, 4, 1, false}, PHASE(-16, 16, 0), FREQ(0, 4, 1)}, 0, 0, false, 8, 8},
+    {kF22, 43, " Spots displace", {{"Displacement ", 0, 8, 1, false}, PHASE(-16, 16, 0), FREQ(0, 4, 1)}, 0, 0, false, 8, 8},
+    {kF22, 45, " Tech quantize", {{"Displacement ", 0, 1, 1, false}, PHASE(-16, 16, 0), FREQ(0, 4, 1)}, 0, 0, false, 8, 8},
+    {kF22, 46, " Facet space rotate", {{"Delta angle ", 0, 2 * kPi, kPi, false}, {"Delta size ", 0, 6, 1, false}, FREQ(0, 8, 2)}, 0, 0, false, 8, 8},
+    {kF22, 47, " Perlin random", {AMP(0, 4, 1), PHASE(-16, 16, 0), FREQ(0, 8, 1)}, 2, 0, false, 8, 8},
+    {kF22, 48, " Multi Perlin random", {AMP(0, 4, 1), {"Octaves ", 1, 128, 2, false}, FREQ(0, 16, 1)}, 2, 0, true, 8, 8},
+    {kF22, 49, " Ridged Fractal displace", {AMP(0, 2, 1), PHASE(-32, 32, 4), FREQ(0, 8, 1)}, 2, 0, true, 8, 8},
+    {kF22, 50, " Time turbulence", {AMP(0, 8, 1), {"feedback ", -8, 8, 2, false}, FREQ(0, 8, 2)}, 2, 0, true, 8, 8},
+    {kF22, 51, " MultiFractal displace", {AMP(0, 2, 0.5), {"Smoothness ", 0, 1, 0.5, false}, FREQ(0, 8, 0.25)}, 2, 0, true, 8, 8},
 };
 
 }  // namespace
@@ -213,7 +244,9 @@ TEST(PlanarRows, F22ParameterOneRangesFollowTheOptionMode) {
 }
 
 TEST(PlanarRows, F22MessageSixMakesANonZeroOptionModeOne) {
-    for (short id : {short(2), short(3), short(54), short(kHolderId)}) {
+    // The holder, the option lists of 3 and 4, and every frequency-or-wavelength row.
+    for (short id : {short(2), short(3), short(54), short(kHolderId), short(17), short(25), short(38), short(47),
+                     short(48), short(49), short(50), short(51), short(52), short(53)}) {
         for (uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(7)}) {
             PlanarNode n(kF22, id);
             n.node->optionMode = mode;
@@ -229,9 +262,11 @@ TEST(PlanarRows, F22WholeNumberParametersFromTheSlider) {
         int k;
         double s, p;
     };
-    // Branch N: trunc(17·s + 1); the holder's Recursion: trunc(128·s).
+    // Branch N: trunc(17·s + 1); the holder's Recursion: trunc(128·s); Disk
+    // Inverse Ring: trunc(10·s + 2).
     for (Case c : {Case{32, 0, 0.0, 1}, Case{32, 0, 0.99, 17}, Case{32, 0, 1.0, 18}, Case{kHolderId, 1, 0.999, 127},
-                   Case{kHolderId, 1, 1.0, 128}}) {
+                   Case{kHolderId, 1, 1.0, 128}, Case{56, 0, 0.0, 2}, Case{56, 0, 0.15, 3}, Case{56, 0, 0.999, 11},
+                   Case{56, 0, 1.0, 12}}) {
         PlanarNode n(kF22, c.id);
         double s[kParams] = {0.5, 0.5, 0.5};
         s[c.k] = c.s;

@@ -13,6 +13,7 @@
 #include "components/one_input/f11_components.h"
 #include "components/one_input/f1n_components.h"
 #include "components/one_input/f1n_shared_handlers.h"
+#include "components/planar/f22_components.h"
 #include "components/spatial_colour/f34_random_verticals.h"
 #include "platform/app_infos.h"
 #include "engine/core/handler_messages.h"
@@ -58,7 +59,7 @@ const std::map<std::string, HandlerProc> kNamedHandlers = {
     {"f11_memadd_handler", f11_memadd_handler},           {"f11_memdif_handler", f11_memdif_handler},
     {"f11_memfractadd_handler", f11_memfractadd_handler}, {"f11_Vsteps_handler", f11_Vsteps_handler},
     {"f13_Constant_handler", f13_Constant_handler},       {"f14_Constant_handler", f14_Constant_handler},
-    {"f14_RndVLines_handler", f14_RndVLines_handler},
+    {"f14_RndVLines_handler", f14_RndVLines_handler},     {"f22_multiperlin_handler", f22_multiperlin_handler},
 };
 
 // Handler names that differ from the evaluation function's name plus "_handler".

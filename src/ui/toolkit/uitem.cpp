@@ -1,0 +1,87 @@
+#include "ui/toolkit/uitem.h"
+
+#include <cstring>
+
+#include "ui/toolkit/item_container.h"
+#include "ui/toolkit/item_frames.h"
+
+uitem::uitem(const e_uiallinfos& rec) : info(rec.info), record(rec) {}
+
+void uitem::Killuitem() {
+    if (info.cachedPicture) cairo_surface_destroy(info.cachedPicture);
+    info.cachedPicture = nullptr;
+}
+
+void uitem::Draw(uiset* set) {
+    const Rect inner = set->drauibounds(&info, info.rect, info.frameStyle);
+    cairo_t* ctx = set->context();
+    if (!ctx || info.colourScheme == 6) return;
+    fill_rect(ctx, inner, set->workColours.face);
+}
+
+void uitem::Act(uiset*, Point) {}
+int uitem::Key(uiset*, signed char) { return 0; }
+void uitem::Idle(uiset*, Point) {}
+void uitem::PreHilite(uiset*) {}
+void uitem::SetTFontlook(signed char, signed char, signed char) {}
+void uitem::SetTstyle(signed char) {}
+void uitem::SetDefaults() {
+    static const unsigned char box[] = "\003Box";
+    std::memcpy(info.text, box, sizeof box - 1);
+}
+void uitem::SetResID(short resource) { info.resourceNumber = resource; }
+void uitem::SetEntries(short) {}
+void uitem::Setminmax(float, float) {}
+int32_t uitem::GetOpcode() { return 0; }
+void uitem::SetOpcode(int32_t, char*) {}
+void uitem::SetDataPointer(char*) {}
+e_uitextinfos* uitem::GetTinf() { return nullptr; }
+void* uitem::GetNinf() { return nullptr; }
+
+void uitem::deselect(uiset* set) {
+    info.highlight = 0;
+    if (set->isinlayer(info.layer)) {
+        set->drawMode = -1;
+        if (set->context()) Draw(set);
+    }
+}
+
+void uitem::select(uiset*) { info.highlight = 1; }
+
+bool uitem::isopaque() {
+    if (info.frameStyle == 6) return false;
+    if (info.frameStyle > 6) return true;
+    return info.transparency == 0;
+}
+
+void uitem::Msg(char*, short, short, short) {}
+
+uitem_text::uitem_text(const e_uiallinfos& rec) : uitem(rec), textStyle(rec.textStyle) {}
+
+void uitem_text::SetTFontlook(signed char size, signed char font, signed char style) {
+    textStyle.size = size;
+    textStyle.family = static_cast<uint8_t>(font);
+    textStyle.faceEffect = static_cast<uint8_t>(style);
+}
+void uitem_text::SetTstyle(signed char style) { textStyle.faceEffect = static_cast<uint8_t>(style); }
+e_uitextinfos* uitem_text::GetTinf() { return &textStyle; }
+bool uitem_text::isopaque() { return info.frameStyle >= 7; }
+void uitem_text::Act(uiset* set, Point) {
+    set->typingLength = 0;
+    set->typingBuffer[0] = 0;
+    info.changed = 0;
+}
+
+uitem_textButton::uitem_textButton(const e_uiallinfos& rec) : uitem_text(rec), opcode(rec.command) {}
+void uitem_textButton::SetOpcode(int32_t command, char* commandData) {
+    opcode = command;
+    opcodeData = commandData;
+}
+
+uitem_editText::uitem_editText(const e_uiallinfos& rec) : uitem_text(rec), textPointer(info.text) {}
+
+uitem_pictButton::uitem_pictButton(const e_uiallinfos& rec) : uitem(rec), opcode(rec.command) {}
+void uitem_pictButton::SetOpcode(int32_t command, char* commandData) {
+    opcode = command;
+    opcodeData = commandData;
+}

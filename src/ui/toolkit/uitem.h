@@ -1,0 +1,145 @@
+// The item classes of windows. `uitem` is the interface between the container
+// and its items: 21 operations in a fixed order. Each kind has its class;
+// until a class gets its own drawing and behaviour it keeps its kind and
+// record and draws as a box: its frame and its face.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/toolkit/item_records.h"
+
+class uiset;
+
+// The procedure of custom items and of the number family:
+// (item, data, message, point); message −1 installed, 0 click, 1 draw, 10 hover.
+using ItemProc = void (*)(e_uiteminfos* item, char* data, short message, Point* p);
+
+class uitem {
+public:
+    explicit uitem(const e_uiallinfos& record);
+    virtual ~uitem() = default;
+
+    virtual void Killuitem();
+    virtual void Draw(uiset* set);
+    virtual void Act(uiset* set, Point p);
+    virtual int Key(uiset* set, signed char key);
+    virtual void Idle(uiset* set, Point p);
+    virtual void PreHilite(uiset* set);
+    virtual void SetTFontlook(signed char size, signed char font, signed char style);
+    virtual void SetTstyle(signed char style);
+    virtual void SetDefaults();
+    virtual void SetResID(short resource);
+    virtual void SetEntries(short count);
+    virtual void Setminmax(float min, float max);
+    virtual int32_t GetOpcode();
+    virtual void SetOpcode(int32_t opcode, char* data);
+    virtual void SetDataPointer(char* data);
+    virtual e_uitextinfos* GetTinf();
+    virtual void* GetNinf();
+    virtual void deselect(uiset* set);
+    virtual void select(uiset* set);
+    virtual bool isopaque();
+    virtual void Msg(char* text, short a, short b, short c);
+
+    e_uiteminfos info;
+    // The whole record, for the classes that take more of it.
+    e_uiallinfos record;
+    // The item's procedure and its data (custom items and the number family).
+    ItemProc procedure = nullptr;
+    char* data = nullptr;
+};
+
+class uitem_Box : public uitem {
+public:
+    using uitem::uitem;
+};
+
+class uitem_text : public uitem {
+public:
+    explicit uitem_text(const e_uiallinfos& record);
+    void SetTFontlook(signed char size, signed char font, signed char style) override;
+    void SetTstyle(signed char style) override;
+    e_uitextinfos* GetTinf() override;
+    bool isopaque() override;
+    void Act(uiset* set, Point p) override;
+    e_uitextinfos textStyle;
+};
+
+// Items that send a command.
+class uitem_textButton : public uitem_text {
+public:
+    explicit uitem_textButton(const e_uiallinfos& record);
+    int32_t GetOpcode() override { return opcode; }
+    void SetOpcode(int32_t command, char* commandData) override;
+    int32_t opcode;
+    char* opcodeData = nullptr;
+};
+
+class uitem_editText : public uitem_text {
+public:
+    explicit uitem_editText(const e_uiallinfos& record);
+    // The string shown and edited: the item's own text until the owner binds one.
+    unsigned char* textPointer;
+};
+
+class uitem_pictButton : public uitem {
+public:
+    explicit uitem_pictButton(const e_uiallinfos& record);
+    int32_t GetOpcode() override { return opcode; }
+    void SetOpcode(int32_t command, char* commandData) override;
+    int32_t opcode;
+    char* opcodeData = nullptr;
+};
+
+class uitem_number : public uitem_text {
+public:
+    using uitem_text::uitem_text;
+    void SetDataPointer(char* pointer) override { data = pointer; }
+};
+class uitem_scroller : public uitem_number {
+public:
+    using uitem_number::uitem_number;
+};
+class uitem_checkbox : public uitem_number {
+public:
+    using uitem_number::uitem_number;
+};
+class uitem_chooser : public uitem_number {
+public:
+    using uitem_number::uitem_number;
+};
+class uitem_radiobuttons : public uitem_chooser {
+public:
+    using uitem_chooser::uitem_chooser;
+};
+class uitem_multivector : public uitem_number {
+public:
+    using uitem_number::uitem_number;
+};
+class uitem_cgradation : public uitem_number {
+public:
+    using uitem_number::uitem_number;
+};
+
+class uitem_popmenu : public uitem_text {
+public:
+    using uitem_text::uitem_text;
+    void SetDataPointer(char* pointer) override { data = pointer; }
+};
+
+class uitem_colorpop : public uitem {
+public:
+    using uitem::uitem;
+    void SetDataPointer(char* pointer) override { data = pointer; }
+};
+
+class uitem_custom : public uitem {
+public:
+    using uitem::uitem;
+    void SetDataPointer(char* pointer) override { data = pointer; }
+};
+
+class uitem_xeditor : public uitem {
+public:
+    using uitem::uitem;
+};
