@@ -3,6 +3,8 @@
 // set up as a render band sets it (pixel scale, 16 octaves, fractal globals).
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstring>
 #include <memory>
 
@@ -53,6 +55,33 @@ struct PlanarBenchRows {
         for (int r = 0; r < kRows; ++r)
             for (int i = 0; i < kRow; ++i) ys[r][i] = r * 0.731 - 1.3;
     }
+    // formula(x, y, o) over every point, its first `outputs` outputs (of o)
+    // stored into out as the node's would be.
+    template <typename F>
+    void inline_rows(int outputs, F&& formula) {
+        for (int r = 0; r < kRows; ++r)
+            for (int i = 0; i < kRow; ++i) {
+                double o[kMaxOutputs];
+                formula(xs[i], ys[r][i], o);
+                for (int c = 0; c < outputs; ++c) out[c][i] = o[c];
+            }
+    }
+    // The timed loops of a node and of its inline formula over the rows.
+    void time_node(benchmark::State& state, gfunc* node, int outputs) {
+        for (auto _ : state) {
+            eval_rows(node, outputs);
+            benchmark::DoNotOptimize(out);
+            benchmark::ClobberMemory();
+        }
+    }
+    template <typename F>
+    void time_inline(benchmark::State& state, int outputs, F&& formula) {
+        for (auto _ : state) {
+            inline_rows(outputs, formula);
+            benchmark::DoNotOptimize(out);
+            benchmark::ClobberMemory();
+        }
+    }
     // The node's evaluation over every row, block by block on lane 0, its
     // first `outputs` outputs copied into out.
     void eval_rows(gfunc* node, int outputs) {
@@ -65,4 +94,10 @@ struct PlanarBenchRows {
                 for (int c = 0; c < outputs; ++c) std::memcpy(out[c] + b, slot.outputs[c], sizeof slot.outputs[c]);
             }
     }
+};
+
+// The rows in a world of their own, prepared at the given pixel scale.
+struct PlanarBenchWorld : PlanarBenchRows {
+    std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
+    explicit PlanarBenchWorld(double pixelScale) { prepare_bench_world(world.get(), pixelScale); }
 };

@@ -18,6 +18,7 @@
 
 #include "bench_ratio.h"
 #include "bench_world.h"
+#include "engine/core/component_memory.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
@@ -81,6 +82,7 @@ void run_row(benchmark::State& state, const FamilyTable* family, int16_t id) {
         benchmark::DoNotOptimize(f.out);
         benchmark::ClobberMemory();
     }
+    free_component_memory(node.get());  // the rings' circle tables
 }
 
 // The reference: each output block copied from an input block, nothing computed.

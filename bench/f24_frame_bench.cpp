@@ -20,12 +20,9 @@
 
 namespace {
 
-struct Fixture : PlanarBenchRows {
-    std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
-    Fixture() { prepare_bench_world(world.get(), 256.0); }
-};
+using Fixture = PlanarBenchWorld;
 Fixture& fixture() {
-    static Fixture f;
+    static Fixture f(256.0);
     return f;
 }
 const KVtables* tables() { return &fixture().world->tables; }
@@ -33,29 +30,14 @@ const KVtables* tables() { return &fixture().world->tables; }
 std::unique_ptr<gfunc> node_of(short id, double p2) { return bench_node(fixture().world.get(), kF24, id, &p2); }
 
 void run_node(benchmark::State& state, short id, double p2) {
-    Fixture& f = fixture();
     auto node = node_of(id, p2);
-    for (auto _ : state) {
-        f.eval_rows(node.get(), 4);
-        benchmark::DoNotOptimize(f.out);
-        benchmark::ClobberMemory();
-    }
+    fixture().time_node(state, node.get(), 4);
 }
 
 // formula(x, y, o) fills the four outputs of one sample.
 template <typename F>
 void run_inline(benchmark::State& state, F formula) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        for (int r = 0; r < Fixture::kRows; ++r)
-            for (int i = 0; i < Fixture::kRow; ++i) {
-                double o[4];
-                formula(f.xs[i], f.ys[r][i], o);
-                for (int c = 0; c < 4; ++c) f.out[c][i] = o[c];
-            }
-        benchmark::DoNotOptimize(f.out);
-        benchmark::ClobberMemory();
-    }
+    fixture().time_inline(state, 4, formula);
 }
 
 void BM_MondrianNode(benchmark::State& s) { run_node(s, 4, 0.5); }

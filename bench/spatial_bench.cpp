@@ -4,7 +4,9 @@
 //
 // Targets: ratio ≥ 0.9 for the heavy components (fractal lines, Mandelbrot,
 // density noises, fractal noise, multifractal, ocean, cellular, the f32
-// displacement fractals), ≥ 0.75 for " Ax+By+Cz" (a fixed cost per block).
+// displacement fractals), ≥ 0.75 for " Ax+By+Cz", " 3D Rotate" and
+// " Packed RGB Add" (a fixed cost per block), ≥ 0.85 for " 3D density
+// slices" against its feeder run directly on the same slices.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -42,6 +44,10 @@ struct Fixture {
     alignas(64) double zs[kRows][kRow];
     alignas(64) double out[kRow];
     alignas(64) double out2[kRow];
+    alignas(64) double out3[kRow];
+    // Three packed colour links per block (three channels of 8 samples each),
+    // as a colour-producing father's outputs lie.
+    alignas(64) double packed[3][kRow / kBlock][3][kBlock];
     Fixture() {
         prepare_bench_world(world.get(), kPixelScale);
         for (int i = 0; i < kRow; ++i) xs[i] = (i - kRow / 2) * (4.0 / kRow) + 0.001;
@@ -50,6 +56,14 @@ struct Fixture {
                 ys[r][i] = r * 0.431 - 0.9;
                 zs[r][i] = 0.25 * std::sin(i * 0.01) + r * 0.1;
             }
+        for (int in = 0; in < 3; ++in)
+            for (int b = 0; b < kRow / kBlock; ++b)
+                for (int c = 0; c < 3; ++c)
+                    for (int k = 0; k < kBlock; ++k) {
+                        const int i = b * kBlock + k;
+                        // Every seventh sample of input 2 empty, so the bodies test emptiness.
+                        packed[in][b][c][k] = in == 1 && c == 0 && i % 7 == 0 ? 1e250 : 4.0 + std::sin(i * 0.013 + in + 0.3 * c);
+                    }
     }
 };
 Fixture& fixture() {
@@ -71,7 +85,9 @@ std::unique_ptr<gfunc> node_of(short id, double p1, double p2, double p3, short 
     return node;
 }
 
-// The node block by block; an f32 node's second output is copied too.
+// The node block by block; an f32 node's second output is copied too. An
+// f33 node's three stores into its own outputs stand for the inline form's
+// three; its output 1 is copied out as for the one-output family.
 void run_node(benchmark::State& state, short id, double p1, double p2, double p3, short type = kF31) {
     Fixture& f = fixture();
     auto node = node_of(id, p1, p2, p3, type);
@@ -89,6 +105,7 @@ void run_node(benchmark::State& state, short id, double p1, double p2, double p3
             }
         benchmark::DoNotOptimize(f.out);
         benchmark::DoNotOptimize(f.out2);
+        benchmark::DoNotOptimize(f.out3);
         benchmark::ClobberMemory();
     }
 }
@@ -232,6 +249,146 @@ void BM_F32TurbulenceInline(benchmark::State& s) {
     });
 }
 
+// ---------------------------------------------------------------------------
+// f33
+
+// " 3D Rotate" by 0.3, 0.7 and −0.4 radians; the inline form reads its
+// cosines and sines at run time and keeps the empty rule, as the node does.
+void BM_F33RotateNode(benchmark::State& s) { run_node(s, 2, 0.3, 0.7, -0.4, kF33); }
+void BM_F33RotateInline(benchmark::State& s) {
+    double c1 = std::cos(0.3), s1 = std::sin(0.3), c2 = std::cos(0.7), s2 = std::sin(0.7);
+    double c3 = std::cos(-0.4), s3 = std::sin(-0.4);
+    for (double* v : {&c1, &s1, &c2, &s2, &c3, &s3}) benchmark::DoNotOptimize(*v);
+    Fixture& f = fixture();
+    for (auto _ : s) {
+        for (int r = 0; r < kRows; ++r)
+            for (int i = 0; i < kRow; ++i) {
+                const double x = f.xs[i], y = f.ys[r][i], z = f.zs[r][i];
+                if (spatial_sample_empty(x, y, z)) {
+                    f.out[i] = f.out2[i] = f.out3[i] = gINFINITY;
+                    continue;
+                }
+                const double x1 = x * c2 - z * s2, z1 = x * s2 + z * c2;
+                f.out[i] = x1 * c1 - y * s1;
+                const double y1 = y * c1 + x1 * s1;
+                f.out2[i] = y1 * c3 - z1 * s3;
+                f.out3[i] = z1 * c3 + y1 * s3;
+            }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::DoNotOptimize(f.out2);
+        benchmark::DoNotOptimize(f.out3);
+        benchmark::ClobberMemory();
+    }
+}
+
+// " Packed RGB Add" over three packed links at levels 1, 0.5, 0.25.
+void BM_F33PackedAddNode(benchmark::State& s) {
+    Fixture& f = fixture();
+    auto node = node_of(15, 1, 0.5, 0.25, kF33);
+    for (int i = 0; i < 3; ++i) node->inputModes[i] = kInputPacked3;
+    LaneSlot& slot = node->lanes[0];
+    for (auto _ : s) {
+        for (int b = 0; b < kRow / kBlock; ++b) {
+            for (int i = 0; i < 3; ++i) slot.inputs[i] = f.packed[i][b][0];
+            node->eval(node.get(), 0);
+            std::memcpy(f.out + b * kBlock, slot.outputs[0], sizeof slot.outputs[0]);
+        }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::DoNotOptimize(f.out2);
+        benchmark::DoNotOptimize(f.out3);
+        benchmark::ClobberMemory();
+    }
+}
+void BM_F33PackedAddInline(benchmark::State& s) {
+    Fixture& f = fixture();
+    const double level[3] = {1, 0.5, 0.25};
+    double* outs[3] = {f.out, f.out2, f.out3};
+    for (auto _ : s) {
+        for (int b = 0; b < kRow / kBlock; ++b)
+            for (int k = 0; k < kBlock; ++k) {
+                bool any = false;
+                double sum[3] = {0, 0, 0};
+                for (int i = 0; i < 3; ++i) {
+                    const double v0 = f.packed[i][b][0][k];
+                    if (!(v0 < 1e250 && v0 >= -1.7976931348623157e308)) continue;
+                    any = true;
+                    for (int c = 0; c < 3; ++c) sum[c] += level[i] * f.packed[i][b][c][k];
+                }
+                for (int c = 0; c < 3; ++c) outs[c][b * kBlock + k] = any ? sum[c] : 1e250;
+            }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::DoNotOptimize(f.out2);
+        benchmark::DoNotOptimize(f.out3);
+        benchmark::ClobberMemory();
+    }
+}
+
+// " 3D density slices" at 16 slices over " 3D Fractal lines" (a noise that
+// never reaches the level 3.9, so every slice runs), against the feeder
+// evaluated directly on the same 16 slices of points.
+constexpr int kSlices = 16;
+constexpr double kLevel = 3.9;
+
+std::unique_ptr<gfunc> slices_feeder() {
+    auto feeder = node_of(31, 1, 0.1, 2);
+    fixture().world->lanes[0].fractal.octaves = kSlices;
+    return feeder;
+}
+
+void BM_F33DensitySlicesNode(benchmark::State& s) {
+    Fixture& f = fixture();
+    auto feeder = slices_feeder();
+    auto node = node_of(26, 1, kLevel, 0, kF33);
+    node->fathers[2] = feeder.get();
+    LaneSlot& slot = node->lanes[0];
+    for (auto _ : s) {
+        for (int r = 0; r < kRows; ++r)
+            for (int b = 0; b < kRow; b += kBlock) {
+                slot.inputs[0] = f.xs + b;
+                slot.inputs[1] = f.ys[r] + b;
+                slot.inputs[2] = f.zs[r] + b;
+                node->eval(node.get(), 0);
+                std::memcpy(f.out + b, slot.outputs[0], sizeof slot.outputs[0]);
+            }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
+    }
+}
+void BM_F33DensitySlicesFeeder(benchmark::State& s) {
+    Fixture& f = fixture();
+    auto feeder = slices_feeder();
+    LaneSlot& slot = feeder->lanes[0];
+    const double scale = 1.0 / (4.0 * 3.141592653589793);
+    alignas(64) double xyz[3][kBlock];
+    for (int c = 0; c < 3; ++c) slot.inputs[c] = xyz[c];
+    for (auto _ : s) {
+        for (int r = 0; r < kRows; ++r)
+            for (int b = 0; b < kRow; b += kBlock) {
+                for (int i = 0; i < kSlices; ++i) {
+                    const double t = -3.141592653589793 + i * (2.0 * 3.141592653589793 / kSlices);
+                    const double d = t + 16.0;
+                    for (int k = 0; k < kBlock; ++k) {
+                        xyz[0][k] = d * f.xs[b + k] * scale;
+                        xyz[1][k] = d * f.ys[r][b + k] * scale;
+                        xyz[2][k] = t;
+                    }
+                    feeder->eval(feeder.get(), 0);
+                    for (int k = 0; k < kBlock; ++k)
+                        if (slot.outputs[0][k] > kLevel) f.out[b + k] = xyz[0][k];
+                }
+            }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_F33RotateNode);
+BENCHMARK(BM_F33RotateInline);
+BENCHMARK(BM_F33PackedAddNode);
+BENCHMARK(BM_F33PackedAddInline);
+BENCHMARK(BM_F33DensitySlicesNode);
+BENCHMARK(BM_F33DensitySlicesFeeder);
+
 // " 3D Fractal noise" at amplitude 1.5, phase 0.7, frequency 12 (F = 1.5).
 void BM_FractalNoiseNode(benchmark::State& s) { run_node(s, 23, 1.5, 0.7, 12); }
 void BM_FractalNoiseInline(benchmark::State& s) {
@@ -313,5 +470,8 @@ int main(int argc, char** argv) {
          {"f32_multifractal_node_vs_inline", "BM_F32MultiFractalNode", "BM_F32MultiFractalInline"},
          {"f32_cliff_chaos_node_vs_inline", "BM_F32CliffChaosNode", "BM_F32CliffChaosInline"},
          {"f32_rocky_node_vs_inline", "BM_F32RockyNode", "BM_F32RockyInline"},
-         {"f32_turbulence_node_vs_inline", "BM_F32TurbulenceNode", "BM_F32TurbulenceInline"}});
+         {"f32_turbulence_node_vs_inline", "BM_F32TurbulenceNode", "BM_F32TurbulenceInline"},
+         {"f33_rotate_node_vs_inline", "BM_F33RotateNode", "BM_F33RotateInline"},
+         {"f33_packed_add_node_vs_inline", "BM_F33PackedAddNode", "BM_F33PackedAddInline"},
+         {"f33_density_slices_vs_feeder", "BM_F33DensitySlicesNode", "BM_F33DensitySlicesFeeder"}});
 }

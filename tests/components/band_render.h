@@ -1,6 +1,6 @@
 // Renders a world through KV_MultiProcRender at a given band count and
 // returns the picture's bytes, every output of the master hashed into its
-// pixel, so that two renders compare bit for bit in all four channels.
+// pixel, so that two renders compare bit for bit in all five outputs.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +14,12 @@
 
 namespace bandrender {
 
-// Every bit of the master's outputs 1..4 reaches the pixel.
+// Every bit of the master's five outputs reaches the pixel.
 inline void hash_outputs(gfunc* master, short lane, sfuncSystem*, uint32_t* pixels) {
     const LaneSlot& s = master->lanes[lane];
     for (int k = 0; k < kBlock; ++k) {
         uint64_t h = 1469598103934665603ull;
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < kMaxOutputs; ++c) {
             uint64_t bits;
             std::memcpy(&bits, &s.outputs[c][k], sizeof bits);
             h = (h ^ bits) * 1099511628211ull;

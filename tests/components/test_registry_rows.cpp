@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "components/picture_slots.h"
+#include "engine/core/component_memory.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
@@ -45,6 +46,17 @@ std::string display_name(gfunc* node) {
     const uint8_t* b = node->world->labelBuffer;
     return std::string(reinterpret_cast<const char*>(b + 1), b[0]);
 }
+
+// A node that frees the memory its component allocated (the rings' circle
+// tables) when it goes, as the tree services do before a node is cleared.
+struct FreeComponentMemory {
+    void operator()(gfunc* node) const {
+        free_component_memory(node);
+        delete node;
+    }
+};
+using OwnedNode = std::unique_ptr<gfunc, FreeComponentMemory>;
+OwnedNode new_node() { return OwnedNode(new gfunc()); }
 
 bool finite_or_empty(double v) { return std::isfinite(v) || v == gINFINITY; }
 
@@ -156,7 +168,7 @@ TEST(WholeRegistry, EveryRowEvaluatesItsOwnLaneOnly) {
     for (const FamilyTable* f : all_families()) {
         for (const ComponentRow* row : rows_of(*f)) {
             SCOPED_TRACE(row->evalName);
-            auto node = std::make_unique<gfunc>();
+            auto node = new_node();
             node->world = world.get();
             node->tree = world.get();
             setFunc(node.get(), f->shape->type, row->id, 0);
@@ -216,7 +228,9 @@ const Key kConstants[] = {{kF11, 28}, {kF11, 58}, {kF12, 0}, {kF13, 1}, {kF14, 1
 
 // Memory components keep their memory for an empty sample (their first pass
 // restarts it: the start value); Memory Max and Min keep it in output 2.
-const Key kMemories[] = {{kF11, 29}, {kF11, 30}, {kF11, 40}, {kF11, 54}};
+// " Conditional z set" keeps its output 3 the same way.
+const Key kMemories[] = {{kF11, 29}, {kF11, 30}, {kF11, 40}, {kF11, 54}, {kF33, 28}, {kF33, 29},
+                         {kF33, 30}, {kF33, 32}, {kF33, 35}, {kF33, 51}};
 const Key kMemoryInOutput2[] = {{kF11, 29}, {kF11, 40}};
 // The perspectives also leave their scale factor in output 3.
 const Key kScaleInOutput3[] = {{kF32, 8}, {kF32, 12}};
@@ -423,8 +437,8 @@ struct BuiltWorld {
     sfuncSystem* operator->() { return world.get(); }
 };
 
-std::unique_ptr<gfunc> bound(sfuncSystem* world, short type, short id) {
-    auto node = std::make_unique<gfunc>();
+OwnedNode bound(sfuncSystem* world, short type, short id) {
+    OwnedNode node = new_node();
     node->world = world;
     node->tree = world;
     setFunc(node.get(), type, id, 0);
@@ -640,7 +654,8 @@ TEST(WholeRegistry, AnyParametersAreSafeToPrepareAndEvaluate) {
 // ---------------------------------------------------------------------------
 // The two-input families: x and y of the sweep in every pairing, parameters
 // at their defaults and slider ends per option mode, under the pixel scale
-// of a tiny and of a huge render, with the lanes' default octave settings.
+// of a tiny and of a huge render, with the lanes' default octave settings
+// (and at the defaults with no octaves and with the most a lane runs).
 
 namespace {
 
@@ -722,11 +737,17 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
                 SCOPED_TRACE(testing::Message() << row->evalName << (withPictures ? " with pictures" : ""));
                 auto node = bound(w.get(), f->shape->type, row->id);
                 const NonFiniteRule rule = non_finite_rule(f->shape->type, row->id);
-                for (double scale : {0.01, 1e7}) {
-                    for (LaneRecord& lane : w->lanes) lane.pixelScale = scale;
+                // The lanes' 16 octaves under both pixel scales; no octaves and
+                // the most a lane runs (200) at the defaults under the tiny one.
+                for (auto [scale, octaves] : {std::pair{0.01, 16}, std::pair{1e7, 16}, std::pair{0.01, 0}, std::pair{0.01, 200}}) {
+                    for (LaneRecord& lane : w->lanes) {
+                        lane.pixelScale = scale;
+                        lane.fractal.octaves = static_cast<int16_t>(octaves);
+                    }
                     for_each_setting(node.get(), [&](int mode, int setting) {
-                        SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", option mode " << mode
-                                                        << ", setting " << setting);
+                        if (octaves != 16 && setting != 0) return;
+                        SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", octaves " << octaves
+                                                        << ", option mode " << mode << ", setting " << setting);
                         const short lane = static_cast<short>((row->id + setting) % kLanes);
                         for (double x : kSweepInputs) {
                             for (double y : kSweepInputs) {
@@ -760,7 +781,6 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
                         }
                     });
                 }
-                free_component_memory(node.get());
             }
         }
     }
@@ -807,14 +827,24 @@ bool triple_may_overflow(short type, short id, double x, double y, double z) {
     return false;
 }
 
+// The f33 rows that read each input as a colour of its own and decide
+// colour by colour (outputs finite or `gINFINITY`, never emptied by one
+// input), and the memories, which keep their value for an empty sample.
+const Key kF33ColourByColour[] = {{kF33, 9},  {kF33, 10}, {kF33, 11}, {kF33, 15}, {kF33, 16}, {kF33, 33},
+                                  {kF33, 36}, {kF33, 47}, {kF33, 53}, {kF33, 28}, {kF33, 29}, {kF33, 30},
+                                  {kF33, 35}, {kF33, 51}};
+
 // Which non-finite inputs must empty output o. The spatial rule: any of the
 // three. Exceptions: Min <-> Max needs all three; the packer and the holders
 // without an inner tree copy input o alone; " Gated Distance" and
-// " Min(x z), Min(y z)" answer an empty x (0 and p3·z, z in both).
+// " Min(x z), Min(y z)" answer an empty x (0 and p3·z, z in both);
+// " Conditional z set" copies x and y alone and keeps its output 3.
 bool must_empty(short type, short id, int o, const double in[3]) {
     const bool bad[3] = {!std::isfinite(in[0]), !std::isfinite(in[1]), !std::isfinite(in[2])};
     if (type == kF31 && id == 12) return bad[0] && bad[1] && bad[2];
-    if ((type == kF31 && id == 27) || ((type == kF31 || type == kF32) && id == kHolderId)) return bad[o];
+    if (listed(std::begin(kF33ColourByColour), std::end(kF33ColourByColour), type, id)) return false;
+    if (type == kF33 && id == 32) return o < 2 && bad[o];
+    if ((type == kF31 && id == 27) || ((type == kF31 || type == kF32 || type == kF33) && id == kHolderId)) return bad[o];
     if (type == kF32 && (id == 24 || id == 25)) return bad[1] || bad[2];
     return bad[0] || bad[1] || bad[2];
 }

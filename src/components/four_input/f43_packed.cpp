@@ -109,42 +109,12 @@ struct PackedMulAlphaWork {
 }  // namespace
 
 // " Packed Depth sort": the (a, b, depth) triple of least depth, depth + p1.
-void f43_zcompare(gfunc* node, short lane) {
-    const double p1 = node->params[0];
-    const bool packed = packing_flag(node, 0) >= 2 && packing_flag(node, 1) >= 2;
-    const bool third = node->fathers[2] != nullptr, fourth = node->fathers[3] != nullptr;
-    if (packed) {
-        const bool third3 = third && packing_flag(node, 2) >= 2, fourth3 = fourth && packing_flag(node, 3) >= 2;
-        four_input_colour_loop(node, lane, [&](int k, bool&) {
-            vec3 t = present_or_empty_colour(node, lane, 0, k);
-            const vec3 b = present_or_empty_colour(node, lane, 1, k);
-            if (b.z < t.z) t = b;
-            if (third3) {
-                const vec3 c = present_or_empty_colour(node, lane, 2, k);
-                if (c.z < t.z) t = c;
-            }
-            if (fourth3) {
-                const vec3 d = present_or_empty_colour(node, lane, 3, k);
-                if (d.z < t.z) t = d;
-            }
-            if (t.z < gINFINITY) t.z += p1;
-            return t;
-        });
-        return;
-    }
-    // Scalars are greys, so output 1 carries the minimum as well.
-    four_input_colour_loop(node, lane, [&](int k, bool&) {
-        double m = std::min(scalar_or_empty(node, lane, 0, k), scalar_or_empty(node, lane, 1, k));
-        if (third) m = std::min(m, scalar_or_empty(node, lane, 2, k));
-        if (fourth) m = std::min(m, scalar_or_empty(node, lane, 3, k));
-        return vec3{m, m, p1 + m};
-    });
-}
+void f43_zcompare(gfunc* node, short lane) { packed_depth_sort(node, lane, 4); }
 
 // " Packed RGB w Min": the colour of lesser w.
 void f43_packedRGBzsort(gfunc* node, short lane) {
     const bool packed = packing_flag(node, 0) >= 2;
-    four_input_colour_loop(node, lane, [&](int k, bool& present) {
+    packed_colour_loop(node, lane, [&](int k, bool& present) {
         Colours c;
         if (packed) {
             c = colours_ab(node, lane, k);
@@ -161,7 +131,7 @@ void f43_packedRGBzsort(gfunc* node, short lane) {
 // " Packed RGB w Min Blend": as the w minimum, a front B letting p1 of A through.
 void f43_packedRGBzsortblend(gfunc* node, short lane) {
     const double p1 = node->params[0];
-    four_input_colour_loop(node, lane, [&](int k, bool& present) {
+    packed_colour_loop(node, lane, [&](int k, bool& present) {
         const Colours c = colours_ab(node, lane, k);
         if (!c.aEmpty && scalar_or_empty(node, lane, 2, k) < scalar_or_empty(node, lane, 3, k)) return c.a;
         present = !(c.aEmpty && c.bEmpty);
@@ -173,7 +143,7 @@ void f43_packedRGBzsortblend(gfunc* node, short lane) {
 // " Packed Alpha *w": A over B by alpha, times the clamped w weight.
 void f43_packedalpha_mul(gfunc* node, short lane) {
     const double t = 8.0 * node->params[0], f = feather(8.0 * node->params[1], 0.0625), p3 = node->params[2];
-    four_input_colour_loop(node, lane, [&](int k, bool& present) {
+    packed_colour_loop(node, lane, [&](int k, bool& present) {
         Colours c = colours_ab(node, lane, k);
         if (c.aEmpty && c.bEmpty) {
             present = false;
@@ -193,7 +163,7 @@ void f43_packedalpha_mul(gfunc* node, short lane) {
 void f43_packedmul_alpha(gfunc* node, short lane) {
     const PackedMulAlphaWork m = *work_as<PackedMulAlphaWork>(node);
     const double p3 = node->params[2];
-    four_input_colour_loop(node, lane, [&](int k, bool& present) {
+    packed_colour_loop(node, lane, [&](int k, bool& present) {
         Colours c = colours_ab(node, lane, k);
         if (c.aEmpty && c.bEmpty) {
             present = false;
@@ -218,7 +188,7 @@ void f43_packedmul_alpha_hook(gfunc* node, short message, double*, double*, doub
 // " Packed (a+w) Alpha b": A + p3·w (w untested), then over B by alpha.
 void f43_packedalpha_add(gfunc* node, short lane) {
     const double t = 8.0 * node->params[0], f = feather(8.0 * node->params[1], 0.0625), p3 = node->params[2];
-    four_input_colour_loop(node, lane, [&](int k, bool&) {
+    packed_colour_loop(node, lane, [&](int k, bool&) {
         const Colours c = colours_ab(node, lane, k);
         const double pw = p3 * scalar_or_empty(node, lane, 3, k);
         const vec3 a1 = add(c.a, {pw, pw, pw});
@@ -231,7 +201,7 @@ void f43_packedalpha_add(gfunc* node, short lane) {
 void f43_packedlerp_alpha(gfunc* node, short lane) {
     const double p1 = node->params[0];
     const double t = 8.0 * node->params[1], f = feather(8.0 * node->params[2], 0.0625);
-    four_input_colour_loop(node, lane, [&](int k, bool& present) {
+    packed_colour_loop(node, lane, [&](int k, bool& present) {
         const Colours c = colours_ab(node, lane, k);
         if (c.aEmpty && c.bEmpty) {
             present = false;
@@ -247,7 +217,7 @@ void f43_packedlerp_alpha(gfunc* node, short lane) {
 // " Packed Add & Add *w": (A + p1·B + p2·C) times the clamped w weight.
 void f43_packedaddadd_mul(gfunc* node, short lane) {
     const double p1 = node->params[0], p2 = node->params[1], p3 = node->params[2];
-    four_input_colour_loop(node, lane, [&](int k, bool& present) {
+    packed_colour_loop(node, lane, [&](int k, bool& present) {
         const Colours c = colours_ab(node, lane, k);
         vec3 s{};
         const bool have = add_scaled_c(present_or_empty_colour(node, lane, 2, k), p2, sum_ab(c, p1, s), s);
@@ -261,7 +231,7 @@ void f43_packedaddadd_mul(gfunc* node, short lane) {
 // " Packed Add & Blend *w": A + p1·B blended towards C by p2, plain w weight.
 void f43_packedlerpmul(gfunc* node, short lane) {
     const double p1 = node->params[0], p2 = node->params[1], p3 = node->params[2];
-    four_input_colour_loop(node, lane, [&](int k, bool& present) {
+    packed_colour_loop(node, lane, [&](int k, bool& present) {
         const Colours c = colours_ab(node, lane, k);
         vec3 s{};
         bool have = sum_ab(c, p1, s);
@@ -279,7 +249,7 @@ void f43_packedlerpmul(gfunc* node, short lane) {
 // " Packed Add & Mul +w": (A + p1·B) multiplied by C, plus p3·w.
 void f43_packedaddmul_add(gfunc* node, short lane) {
     const double p1 = node->params[0], p2 = node->params[1], p3 = node->params[2];
-    four_input_colour_loop(node, lane, [&](int k, bool& present) {
+    packed_colour_loop(node, lane, [&](int k, bool& present) {
         const Colours c = colours_ab(node, lane, k);
         vec3 s{};
         bool have = sum_ab(c, p1, s);
@@ -295,7 +265,7 @@ void f43_packedaddmul_add(gfunc* node, short lane) {
 // " Packed Mul & Add *w": A multiplied by B, plus p2·C, plain w weight.
 void f43_packedmuladd_mul(gfunc* node, short lane) {
     const double p1 = node->params[0], p2 = node->params[1], p3 = node->params[2];
-    four_input_colour_loop(node, lane, [&](int k, bool& present) {
+    packed_colour_loop(node, lane, [&](int k, bool& present) {
         const Colours c = colours_ab(node, lane, k);
         vec3 s{};
         const auto times = [p1](const vec3& a, const vec3& b) { return multiply_towards(a, b, p1); };
@@ -309,7 +279,7 @@ void f43_packedmuladd_mul(gfunc* node, short lane) {
 // " Packed Blend *w & Blend ": A blended with B, plain w weight, then towards C.
 void f43_packedblend(gfunc* node, short lane) {
     const double p1 = node->params[0], p2 = node->params[1], p3 = node->params[2];
-    four_input_colour_loop(node, lane, [&](int k, bool& present) {
+    packed_colour_loop(node, lane, [&](int k, bool& present) {
         const Colours c = colours_ab(node, lane, k);
         vec3 s{};
         const auto blend = [p1](const vec3& a, const vec3& b) { return lerp(a, b, p1); };

@@ -18,6 +18,7 @@
 
 #include "components/shared/empty_sample.h"
 #include "components/shared/block_length.h"
+#include "components/shared/packed_colour.h"
 #include "components/planar/planar_names.h"
 #include "engine/evaluation/block_evaluation.h"
 #include "platform/vec.h"
@@ -123,54 +124,6 @@ template <int M, FourTest T, typename F>
 inline void four_input_loop(gfunc* node, short lane, F&& f) {
     static constexpr double kEmpty[4] = {gINFINITY, gINFINITY, gINFINITY, gINFINITY};
     four_input_loop_or<M, T>(node, lane, kEmpty, static_cast<F&&>(f));
-}
-
-// The colour an input gives at sample k: the link's three channels
-// (v[k], v[k + 8], v[k + 16]) when the input carries a packed link (packing
-// flag 2 or more), else the grey (v[k], v[k], v[k]).
-inline vec3 packed_colour(gfunc* node, short lane, int input, int k) {
-    const double* v = node->lanes[lane].inputs[input];
-    if (packing_flag(node, input) >= 2) return {v[k], v[k + kBlock], v[k + 2 * kBlock]};
-    return {v[k], v[k], v[k]};
-}
-
-// A scalar input where a whole colour may be missing: its value, or
-// `gINFINITY` when it is not finite (a NaN or an infinity counts as empty).
-inline double scalar_or_empty(gfunc* node, short lane, int input, int k) {
-    const double v = node->lanes[lane].inputs[input][k];
-    return is_non_finite_sample(v) ? gINFINITY : v;
-}
-
-// packed_colour with a non-finite channel read as the empty colour
-// (`gINFINITY` on all three), so a NaN never decides a comparison.
-inline vec3 present_or_empty_colour(gfunc* node, short lane, int input, int k) {
-    const vec3 c = packed_colour(node, lane, input, k);
-    if ((int(is_non_finite_sample(c.x)) | int(is_non_finite_sample(c.y)) | int(is_non_finite_sample(c.z))) != 0)
-        return {gINFINITY, gINFINITY, gINFINITY};
-    return c;
-}
-
-// True when a colour is empty: its first channel decides.
-inline bool colour_empty(const vec3& c) { return c.x >= gINFINITY; }
-
-// Per-sample loop of the components that decide emptiness colour by colour.
-// f(k, present) returns the three outputs of sample k and sets present to
-// false for the empty result. An empty colour coming out (first channel at
-// or above `gINFINITY`) is written as the empty result, and so is a NaN or
-// an infinity among the outputs.
-template <typename F>
-inline void four_input_colour_loop(gfunc* node, short lane, F&& f) {
-    LaneSlot& slot = node->lanes[lane];
-    const int n = block_length(node);
-    for (int k = 0; k < n; ++k) {
-        bool present = true;
-        const vec3 r = f(k, present);
-        const bool finite = (r.x - r.x) + (r.y - r.y) + (r.z - r.z) == 0.0;
-        const bool put = present && finite && r.x < gINFINITY;
-        slot.outputs[0][k] = put ? r.x : gINFINITY;
-        slot.outputs[1][k] = put ? r.y : gINFINITY;
-        slot.outputs[2][k] = put ? r.z : gINFINITY;
-    }
 }
 
 // The world's background colour (shading colour 1, the colour empty samples

@@ -45,11 +45,11 @@ inline void planar_loop_of8(gfunc* node, short lane, F&& block) {
     for (int k = 0; k < n; ++k) out[k] = (is_empty_sample(xs[k]) || is_empty_sample(ys[k])) ? gINFINITY : v[k];
 }
 
-// M outputs, the empty test on the inputs selected (x, y or both): f(x, y, o)
-// fills o[0..M−1]; an empty sample gives `gINFINITY` on all M outputs. The
-// input not tested goes into the formula as it is (1e250 included), save a
-// NaN or an infinity, which empties the sample too.
-enum class PlanarTest { kX, kY, kBoth };
+// M outputs, the empty test on the inputs selected (x, y, both or none):
+// f(x, y, o) fills o[0..M−1]; an empty sample gives `gINFINITY` on all M
+// outputs. An input not tested goes into the formula as it is (1e250
+// included), save a NaN or an infinity, which empties the sample too.
+enum class PlanarTest { kX, kY, kBoth, kNone };
 template <int M, typename F>
 inline void planar_loop_n(gfunc* node, short lane, PlanarTest test, F&& f) {
     LaneSlot& slot = node->lanes[lane];
@@ -58,8 +58,10 @@ inline void planar_loop_n(gfunc* node, short lane, PlanarTest test, F&& f) {
     const int n = planar_block_length(node);
     for (int k = 0; k < n; ++k) {
         const double x = xs[k], y = ys[k];
-        const bool empty = (test == PlanarTest::kY ? is_non_finite_sample(x) : is_empty_sample(x)) ||
-                           (test == PlanarTest::kX ? is_non_finite_sample(y) : is_empty_sample(y));
+        const bool testX = test == PlanarTest::kX || test == PlanarTest::kBoth;
+        const bool testY = test == PlanarTest::kY || test == PlanarTest::kBoth;
+        const bool empty = (testX ? is_empty_sample(x) : is_non_finite_sample(x)) ||
+                           (testY ? is_empty_sample(y) : is_non_finite_sample(y));
         double o[M];
         if (empty) {
             for (double& v : o) v = gINFINITY;

@@ -250,14 +250,7 @@ void f23_MAXtogradient(gfunc* node, short lane) {
     channels(s.c[1], c1);
     channels(s.c[2], c2);
     channels(s.c[3], c3);
-    LaneSlot& slot = node->lanes[lane];
-    const int n = planar_block_length(node);
-    for (int k = 0; k < n; ++k) {
-        const double x = slot.inputs[0][k], y = slot.inputs[1][k];
-        if (is_non_finite_sample(x) || is_non_finite_sample(y)) {
-            for (int c = 0; c < 3; ++c) slot.outputs[c][k] = gINFINITY;
-            continue;
-        }
+    planar_loop_n<3>(node, lane, PlanarTest::kNone, [&](double x, double y, double* o) {
         const double a = std::clamp(p1 * x, 0.0, 1.0);
         double colour[3];
         for (int c = 0; c < 3; ++c) colour[c] = c0[c] + (c1[c] - c0[c]) * a;
@@ -270,8 +263,8 @@ void f23_MAXtogradient(gfunc* node, short lane) {
                 colour[c] = u >= 1.0 ? hi : colour[c] + (hi - colour[c]) * ((3.0 - 2.0 * u) * u * u);
             }
         }
-        for (int c = 0; c < 3; ++c) slot.outputs[c][k] = colour[c] * kColourUnit;
-    }
+        for (int c = 0; c < 3; ++c) o[c] = colour[c] * kColourUnit;
+    });
 }
 
 void f23_MAXtogradient_hook(gfunc* node, short message, double*, double*, double*) {

@@ -3,38 +3,116 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/planar_colour/f25_components.h"
 #include "engine/core/family_shape.h"
+#include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
 
-// Every f25 component keeps a heap block of its own. Id 18 names no
-// component: binding gives it the family default and rewrites the id to 8.
+constexpr double kPi = 3.141592653589793;
+constexpr int32_t kAngleModes = 4;  // option kind: radians or degrees (list 2222)
+
+// Every f25 component may keep a heap block of its own (the rings keep
+// their circle tables there). Id 18 names no component: binding gives it the
+// family default and rewrites the id to 8.
 constexpr ComponentRow kRows[] = {
-    with_memory(KV_STUB(0, f25_OdiskInversion, f25_family_handler, " Outer Disk Mirror "), kOwnsHeapBlock),
+    {
+        .id = 0, KV_EVAL(f25_OdiskInversion),
+        .handler = f25_family_handler, .name = " Outer Disk Mirror ",
+        .params = {{"Inversion Radius ", 0, 8, 2}, {kOffsetXString, -8, 8, 0}, {kOffsetYString, -8, 8, 0}},
+        .hook = f25_disk_hook,
+        .memory = kOwnsHeapBlock,
+    },
     with_memory(KV_STUB(1, f25_inversionLab, f25_family_handler, " Disk Fractal Lab"), kOwnsHeapBlock),
-    with_memory(KV_STUB(2, f25_DinvMoebius, f25_family_handler, " Moebius Inversions"), kOwnsHeapBlock),
+    {
+        .id = 2, KV_EVAL(f25_DinvMoebius),
+        .handler = f25_family_handler, .name = " Moebius Inversions",
+        .params = {{"Real part ", -0.5, 0.5, -0.021},
+                   {"Imaginary part ", -0.5, 0.5, -0.0285},
+                   {kRecurseString, 0, 128, 32, true}},
+        .hook = f25_DinvMoebius_hook,
+        .memory = kOwnsHeapBlock,
+    },
     with_memory(KV_STUB(3, f25_Tiles, f25_family_handler, " Tiles"), kOwnsHeapBlock),
-    with_memory(KV_STUB(4, f25_DinvSpiral, f25_family_handler, " Disk Inversion Spiral"), kOwnsHeapBlock),
-    with_memory(KV_STUB(5, f25_moebiusDisk, f25_family_handler, " Moebius Disk "), kOwnsHeapBlock),
+    {
+        .id = 4, KV_EVAL(f25_DinvSpiral),
+        .handler = f25_family_handler, .name = " Disk Inversion Spiral",
+        .params = {{kRotateAngle, -kPi, kPi, 1.0471}, {kScaleString, 0.25, 2, 1.206}, {"Recursion ", 1, 256, 16, true}},
+        .hook = f25_DinvSpiral_hook,
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 5, KV_EVAL(f25_moebiusDisk),
+        .handler = f25_family_handler, .name = " Moebius Disk ",
+        .params = {{"Circle Size % ", 0, 1, 0.98}, {"k rotate ", 0, 12, 3.912}, {"k tiles # ", 3, 48, 12}},
+        .hook = f25_moebiusDisk_hook,
+        .memory = kOwnsHeapBlock,
+    },
     with_memory(KV_STUB(6, f25_MirrorTiles, f25_family_handler, " Mirror Tiles"), kOwnsHeapBlock),
     with_memory(KV_STUB(7, f25_Appolonian, f25_family_handler, " Appolonian Tile"), kOwnsHeapBlock),
-    with_memory(KV_STUB(8, f25_mirror, f25_family_handler, " Mirror"), kOwnsHeapBlock),
-    with_memory(KV_STUB(9, f25_diskInversion, f25_family_handler, " Disk Inversion"), kOwnsHeapBlock),
+    {
+        .id = 8, KV_EVAL(f25_mirror),
+        .handler = f25_family_handler, .name = " Mirror",
+        .params = {// Radians here; the hook maps degrees in option mode 1.
+                   {kRotateAngle, -2 * kPi, 2 * kPi, 0},
+                   {kOffsetXString, -32, 32, 0},
+                   {kOffsetYString, -32, 32, 0}},
+        .defaults = {.optionKind = kAngleModes},
+        .hook = f25_mirror_hook,
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 9, KV_EVAL(f25_diskInversion),
+        .handler = f25_family_handler, .name = " Disk Inversion",
+        .params = {{"Inversion Radius ", 0, 8, 1}, {kOffsetXString, -8, 8, 0}, {kOffsetYString, -8, 8, 0}},
+        .hook = f25_disk_hook,
+        .memory = kOwnsHeapBlock,
+    },
     with_memory(KV_STUB(10, f25_disperlin, f25_family_handler, " Multi Perlin random"), kOwnsHeapBlock),
     with_memory(KV_STUB(11, f25_mirrorN, f25_family_handler, " Mirror N"), kOwnsHeapBlock),
     with_memory(KV_STUB(12, f25_SpiralTile, f25_family_handler, " Spiral Polar Tile"), kOwnsHeapBlock),
-    with_memory(KV_STUB(13, f25_InversionRing, f25_family_handler, " Inversion Ring"), kOwnsHeapBlock),
-    with_memory(KV_STUB(14, f25_InversionRingIO, f25_family_handler, " Fractal Ring"), kOwnsHeapBlock),
-    with_memory(KV_STUB(15, f25_soddyInversion, f25_family_handler, " Soddy Inversions"), kOwnsHeapBlock),
-    with_memory(KV_STUB(16, f25_soddyOrt, f25_family_handler, " O Soddy Inversions"), kOwnsHeapBlock),
+    {
+        .id = 13, KV_EVAL(f25_InversionRing),
+        .handler = f25_family_handler, .name = " Inversion Ring",
+        .params = {{kRadiusString, 0.0625, 12, 2}, {"Tile # ", 2, 16, 4, true}, {kOffsetYString, -8, 8, 0}},
+        .hook = f25_InversionRing_hook,
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 14, KV_EVAL(f25_InversionRingIO),
+        .handler = f25_family_handler, .name = " Fractal Ring",
+        .params = {{kRadiusString, 0.0625, 12, 1}, {"Tile # ", 2, 16, 4, true}, {kRecurseString, 0, 64, 8, true}},
+        .hook = f25_InversionRingIO_hook,
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 15, KV_EVAL(f25_soddyInversion),
+        .handler = f25_family_handler, .name = " Soddy Inversions",
+        .params = {{kRadiusString, 0, 8, 1}, {kOffsetXString, -4, 4, 0}, {kOffsetYString, -4, 4, 0}},
+        .hook = f25_soddy_hook,
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 16, KV_EVAL(f25_soddyOrt),
+        .handler = f25_family_handler, .name = " O Soddy Inversions",
+        .params = {{kRadiusString, 0, 8, 1}, {kOffsetXString, -4, 4, 0}, {kOffsetYString, -4, 4, 0}},
+        .hook = f25_soddy_hook,
+        .memory = kOwnsHeapBlock,
+    },
     with_memory(KV_STUB(17, f25_outermirrorN, f25_family_handler, " Outer Mirror N"), kOwnsHeapBlock),
     with_memory(KV_STUB(19, f25_PolarFractTile, f25_family_handler, " Fractal Polar Tile"), kOwnsHeapBlock),
     with_memory(KV_STUB(20, f25_Polar, f25_family_handler, " Polar Space"), kOwnsHeapBlock),
     with_memory(KV_STUB(21, f25_RandomDisk, f25_family_handler, " Random disk packing "), kOwnsHeapBlock),
     with_memory(KV_STUB(22, f25_fD, f25_family_handler, " Polar Spiral Band "), kOwnsHeapBlock),
     with_memory(KV_STUB(23, f25_Kleinian, f25_family_handler, " Kleinian Group Fractal "), kOwnsHeapBlock),
-    with_memory(KV_STUB(24, f25_moebiusBalls, f25_family_handler, " Moebius Balls "), kOwnsHeapBlock),
+    {
+        .id = 24, KV_EVAL(f25_moebiusBalls),
+        .handler = f25_family_handler, .name = " Moebius Balls ",
+        .params = {{"Ball Size % ", 0, 1, 0.33}, {"k rotate ", -kPi, kPi, 0.3490658503988659}, {"k scale ", 0.5, 2, 0.954}},
+        .hook = f25_moebiusBalls_hook,
+        .memory = kOwnsHeapBlock,
+    },
     with_memory(KV_STUB(25, f25_HexaTiles, f25_family_handler, " Hexa Mirror Tiles"), kOwnsHeapBlock),
     with_memory(KV_STUB(26, f25_moduloX, f25_family_handler, " Disk Modulo X "), kOwnsHeapBlock),
     with_memory(KV_STUB(27, f25_EscherTile, f25_family_handler, " Escher Disk Tile "), kOwnsHeapBlock),
@@ -42,7 +120,13 @@ constexpr ComponentRow kRows[] = {
     with_memory(KV_STUB(29, f25_RandomTwirls, f25_family_handler, " Random Twirls"), kOwnsHeapBlock),
 };
 
-constexpr ComponentRow kHolder = KV_STUB(kHolderId, f25_recurtree, f25_family_handler, "");
+// Up to 65 passes; the inner tree reads the moved point back.
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, KV_EVAL(f25_recurtree),
+    .handler = f25_family_handler, .name = "",
+    .params = {{kScaleString, 0, 1, 1}, {"Iterations ", 0, 64, 0, true}},
+    .hook = f25_recurtree_hook,
+};
 
 }  // namespace
 

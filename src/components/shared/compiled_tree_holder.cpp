@@ -7,20 +7,6 @@
 #include "engine/core/family_shape.h"
 #include "engine/core/world.h"
 
-namespace {
-
-// A value that must not leave a holder as NaN or ±∞.
-double holder_kept(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
-
-// From start s towards the inner result t by w (1 takes t whole); an empty
-// start reaches only a target taken whole.
-double holder_blend(double s, double t, double w) {
-    if (is_empty_sample(s)) return w == 1.0 ? holder_kept(t) : gINFINITY;
-    return holder_kept(s + w * (t - s));
-}
-
-}  // namespace
-
 void holder_clamp_pass_count(gfunc* node, int maxPass) {
     double& p2 = node->params[1];
     p2 = std::clamp(p2 == p2 ? p2 : 0.0, 0.0, double(maxPass));

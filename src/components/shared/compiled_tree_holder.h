@@ -8,9 +8,20 @@
 // pass or after the last.
 #pragma once
 
+#include "components/shared/empty_sample.h"
 #include "engine/core/node.h"
 #include "engine/core/tree.h"
 #include "engine/evaluation/compiled_trees.h"
+
+// A value that must not leave a holder as NaN or ±∞.
+inline double holder_kept(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
+
+// From start s towards the inner result t by w (1 takes t whole); an empty
+// start reaches only a target taken whole.
+inline double holder_blend(double s, double t, double w) {
+    if (is_empty_sample(s)) return w == 1.0 ? holder_kept(t) : gINFINITY;
+    return holder_kept(s + w * (t - s));
+}
 
 struct HolderPasses {
     int maxPass;           // p2 is clamped into 0..maxPass: at most maxPass + 1 passes

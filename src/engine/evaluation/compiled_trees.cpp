@@ -42,6 +42,7 @@ void prepare_inner(sfuncSystem* world, smalltree* inner, gfunc* holder, int feed
         propagateloopflag(inner, node, static_cast<short>(node->level + 1), k, true);
         inner->hasLoops = 1;
     }
+    clear_son_marks(inner);
     if (holderInputs == 3) holder->inputKind = 14;
     if (holderInputs == 4) holder->inputKind = 18;
     prepare_path_push(inner);

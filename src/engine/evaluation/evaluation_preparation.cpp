@@ -172,6 +172,12 @@ void prepareMasterOut(smalltree* tree) {
     tree->channelCount = static_cast<int16_t>(channels);
 }
 
+void clear_son_marks(smalltree* tree) {
+    const int n = node_count(tree);
+    for (int i = 0; i < n; ++i)
+        if (tree->nodes[i].evalFlag == kEvalBySon) tree->nodes[i].evalFlag = kEvalNormal;
+}
+
 void preparetree(smalltree* tree) {
     sfuncSystem* world = static_cast<sfuncSystem*>(tree);
     const int n = node_count(tree);
@@ -187,6 +193,7 @@ void preparetree(smalltree* tree) {
         propagateloopflag(tree, node, static_cast<short>(node->level + 1), k, true);
         tree->hasLoops = 1;
     }
+    clear_son_marks(tree);
     prepare_path_push(tree);
     for (int i = 0; i < n; ++i) {
         gfunc* node = &tree->nodes[i];

@@ -18,6 +18,11 @@ int KV_prepare_evaluation(sfuncSystem* world, int flag);
 // The full structural preparation of the main tree (the tree is the world).
 void preparetree(smalltree* tree);
 
+// Clears every "evaluated by its son" mark of the tree. The mark is saved
+// with the tree and copied by edits, so it must not outlive the son that
+// set it: message 7 sets it again where a son still evaluates its father.
+void clear_son_marks(smalltree* tree);
+
 // Marks (set) or unmarks the sons of node for loop k, recursively: −1 when
 // the node has no son, 1 when a path below it reaches a loop end, else 0.
 int propagateloopflag(smalltree* tree, gfunc* node, short depth, short loop, bool set);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "components/component_world.h"
+#include "engine/core/component_memory.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
@@ -34,6 +35,10 @@ struct PlanarNode {
         SendHandlerMessage(node.get(), kMsgCompile);
         SendHandlerMessage(node.get(), kMsgPrepare);
     }
+    // The memory a component allocated for itself, as the tree services free it.
+    ~PlanarNode() { free_component_memory(node.get()); }
+    PlanarNode(const PlanarNode&) = delete;
+    PlanarNode& operator=(const PlanarNode&) = delete;
 
     // Sets the parameters and prepares the work values.
     void set(double p1, double p2, double p3) {

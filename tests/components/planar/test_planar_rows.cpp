@@ -1,4 +1,4 @@
-// The f21, f22, f23 and f24 components built so far as their descriptions list them:
+// The f21, f22, f23, f24 and f25 components built so far as their descriptions list them:
 // names, labels, slider ranges, defaults, whole-number parameters and what
 // message 6 sets. Typed from the descriptions, never from the code's table,
 // and checked through the handler messages.
@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "components/expected_params.h"
 #include "components/family_tables.h"
@@ -175,6 +177,21 @@ const ExpectedRow kRows[] = {
     {kF22, 49, " Ridged Fractal displace", {AMP(0, 2, 1), PHASE(-32, 32, 4), FREQ(0, 8, 1)}, 2, 0, true, 8, 8},
     {kF22, 50, " Time turbulence", {AMP(0, 8, 1), {"feedback ", -8, 8, 2, false}, FREQ(0, 8, 2)}, 2, 0, true, 8, 8},
     {kF22, 51, " MultiFractal displace", {AMP(0, 2, 0.5), {"Smoothness ", 0, 1, 0.5, false}, FREQ(0, 8, 0.25)}, 2, 0, true, 8, 8},
+    // f25 disk inversions, rings and the holder
+    {kF25, 0, " Outer Disk Mirror ", {{"Inversion Radius ", 0, 8, 2, false}, OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8, 13},
+    {kF25, 9, " Disk Inversion", {{"Inversion Radius ", 0, 8, 1, false}, OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8, 13},
+    {kF25, 8, " Mirror", {{"Rotation ", -2 * kPi, 2 * kPi, 0, false}, OFFX(-32, 32), OFFY(-32, 32)}, 4, 0, false, 8, 13},
+    {kF25, 18, " Mirror", {{"Rotation ", -2 * kPi, 2 * kPi, 0, false}, OFFX(-32, 32), OFFY(-32, 32)}, 4, 0, false, 8, 13},
+    {kF25, 15, " Soddy Inversions", {{"Radius ", 0, 8, 1, false}, OFFX(-4, 4), OFFY(-4, 4)}, 0, 0, false, 8, 13},
+    {kF25, 16, " O Soddy Inversions", {{"Radius ", 0, 8, 1, false}, OFFX(-4, 4), OFFY(-4, 4)}, 0, 0, false, 8, 13},
+    {kF25, 13, " Inversion Ring", {{"Radius ", 0.0625, 12, 2, false}, {"Tile # ", 2, 16, 4, true}, OFFY(-8, 8)}, 0, 0, false, 8, 13},
+    {kF25, 14, " Fractal Ring", {{"Radius ", 0.0625, 12, 1, false}, {"Tile # ", 2, 16, 4, true}, {"Recursion ", 0, 64, 8, true}}, 0, 0, false, 8, 13},
+    {kF25, 127, "", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 64, 0, true}}, 0, 0, false, 8, 13},
+    // f25 Moebius maps
+    {kF25, 2, " Moebius Inversions", {{"Real part ", -0.5, 0.5, -0.021, false}, {"Imaginary part ", -0.5, 0.5, -0.0285, false}, {"Recursion ", 0, 128, 32, true}}, 0, 0, false, 8, 13},
+    {kF25, 4, " Disk Inversion Spiral", {{"Rotation ", -kPi, kPi, 1.0471, false}, SCALE(0.25, 2, 1.206), {"Recursion ", 1, 256, 16, true}}, 0, 0, false, 8, 13},
+    {kF25, 5, " Moebius Disk ", {{"Circle Size % ", 0, 1, 0.98, false}, {"k rotate ", 0, 12, 3.912, false}, {"k tiles # ", 3, 48, 12, false}}, 0, 0, false, 8, 13},
+    {kF25, 24, " Moebius Balls ", {{"Ball Size % ", 0, 1, 0.33, false}, {"k rotate ", -kPi, kPi, 0.3490658503988659, false}, {"k scale ", 0.5, 2, 0.954, false}}, 0, 0, false, 8, 13},
 };
 
 }  // namespace
@@ -214,7 +231,7 @@ TEST(PlanarRows, UnknownF23IdsBindThePictureInputAndKeepTheirId) {
     }
 }
 
-TEST(PlanarRows, F22ParameterOneRangesFollowTheOptionMode) {
+TEST(PlanarRows, MirrorParameterOneRangesFollowTheOptionMode) {
     constexpr double kTau = 2 * 3.141592653589793;
     struct Case {
         short id;
@@ -225,10 +242,11 @@ TEST(PlanarRows, F22ParameterOneRangesFollowTheOptionMode) {
         {2, 0, -16, 16}, {2, 1, -128, 128}, {2, 2, -180, 180},            // Scale & Offset
         {3, 0, -kTau, kTau}, {3, 1, -180, 180}, {3, 2, -kTau, kTau},  // Rotate A
         {54, 0, -kTau, kTau}, {54, 1, -180, 180},                     // Mirror
+        {-8, 0, -kTau, kTau}, {-8, 1, -180, 180},                     // f25's Mirror (family f25)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " mode " << int(c.mode));
-        PlanarNode n(kF22, c.id);
+        PlanarNode n(c.id < 0 ? kF25 : kF22, static_cast<short>(c.id < 0 ? -c.id : c.id));
         n.node->optionMode = c.mode;
         double min[kParams], max[kParams];
         arb_findparamrange(n.node.get(), min, max);
@@ -243,12 +261,15 @@ TEST(PlanarRows, F22ParameterOneRangesFollowTheOptionMode) {
     }
 }
 
-TEST(PlanarRows, F22MessageSixMakesANonZeroOptionModeOne) {
-    // The holder, the option lists of 3 and 4, and every frequency-or-wavelength row.
+TEST(PlanarRows, MessageSixMakesANonZeroOptionModeOne) {
+    // f22: the holder, the option lists of 3 and 4, and every frequency-or-wavelength row; f25's Mirror.
+    std::vector<std::pair<short, short>> rows = {{kF25, 8}};
     for (short id : {short(2), short(3), short(54), short(kHolderId), short(17), short(25), short(38), short(47),
-                     short(48), short(49), short(50), short(51), short(52), short(53)}) {
+                     short(48), short(49), short(50), short(51), short(52), short(53)})
+        rows.emplace_back(kF22, id);
+    for (auto [type, id] : rows) {
         for (uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(7)}) {
-            PlanarNode n(kF22, id);
+            PlanarNode n(type, id);
             n.node->optionMode = mode;
             SendHandlerMessage(n.node.get(), kMsgDefaults);
             EXPECT_EQ(n.node->optionMode, mode ? 1 : 0) << id << " mode " << int(mode);
@@ -268,6 +289,29 @@ TEST(PlanarRows, F22WholeNumberParametersFromTheSlider) {
                    Case{kHolderId, 1, 1.0, 128}, Case{56, 0, 0.0, 2}, Case{56, 0, 0.15, 3}, Case{56, 0, 0.999, 11},
                    Case{56, 0, 1.0, 12}}) {
         PlanarNode n(kF22, c.id);
+        double s[kParams] = {0.5, 0.5, 0.5};
+        s[c.k] = c.s;
+        SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &s[0], &s[1], &s[2]);
+        EXPECT_EQ(n.node->params[c.k], c.p) << c.id << " at " << c.s;
+    }
+}
+
+TEST(PlanarRows, F25WholeNumberParametersFromTheSlider) {
+    struct Case {
+        short id;
+        int k;
+        double s, p;
+    };
+    // Tile #: trunc(14·s + 2); Fractal Ring's Recursion trunc(64·s); Moebius
+    // Inversions' trunc(128·s); the Spiral's trunc(255·s + 1); the holder's
+    // Iterations trunc(64·s); k tiles # is not rounded.
+    const Case cases[] = {
+        {13, 1, 0.0, 2},     {13, 1, 0.99, 15},  {13, 1, 1.0, 16},     {14, 1, 0.5, 9},  {14, 2, 0.999, 63},
+        {14, 2, 1.0, 64},    {2, 2, 0.999, 127}, {2, 2, 1.0, 128},     {4, 2, 0.0, 1},   {4, 2, 0.999, 255},
+        {4, 2, 1.0, 256},    {kHolderId, 1, 0.999, 63}, {kHolderId, 1, 1.0, 64}, {5, 2, 0.5, 25.5},
+    };
+    for (Case c : cases) {
+        PlanarNode n(kF25, c.id);
         double s[kParams] = {0.5, 0.5, 0.5};
         s[c.k] = c.s;
         SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &s[0], &s[1], &s[2]);

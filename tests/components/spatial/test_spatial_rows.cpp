@@ -163,13 +163,56 @@ const ExpectedRow kF32Rows[] = {
     {127, "", {P("Blend ", 0, 1, 1), {"Recursion ", 0, 32, 0, true}}, 10, 8, 0, 0, false, 0, 0},
 };
 
+#define OFS3(axis, lo, hi, d) {"Offset " axis " ", lo, hi, d, false}
+#define LEVEL(n) {"Level in" n " ", 0, 2, 1, false}
+
+// Family f33: inputs and outputs x, y, z or R, G, B (kind 14); the packed
+// operators read kind 1.
+const ExpectedRow kF33Rows[] = {
+    // Space transforms: " 3D Scale" and " 3D Tile" range class 1, " 3D Rotate" 4
+    {0, " 3D Scale", {P("Scale x ", -8, 8, 1), P("Scale y ", -8, 8, 1), P("Scale z ", -8, 8, 1)}, 14, 14, 1, 0, false, 0, 0},
+    {1, " 3D Offset", {OFS3("x", -64, 64, 0), OFS3("y", -64, 64, 0), OFS3("z", -64, 64, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {2, " 3D Rotate", {P("Angle xy ", -2 * kPi, 2 * kPi, 0), P("Angle xz ", -2 * kPi, 2 * kPi, 0), P("Angle yz ", -2 * kPi, 2 * kPi, 0)}, 14, 14, 4, 0, false, 0, 0},
+    {24, " Normalise", {P("Magnitude ", 0.5, 8, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {8, " 3D sphere A", {P(" Angle xz ", -4 * kPi, 4 * kPi, 0), P(" Amplitude y ", 0, 2, 1), P(" Displace z ", 0, 1, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {55, " 3D Tile", {P("Tile X period ", 0, 128, 4), P("Tile Y period ", 0, 128, 0), P("Tile Z period ", 0, 128, 0)}, 14, 14, 1, 1, false, 2, 0},
+    // Rays
+    {13, " 3D plane ", {P("Banking X ", -kPi / 2, kPi / 2, 0), P("Plane Offset ", -16, 16, -2), P("Z slope ", -kPi, kPi, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {14, " 3D sphere B", {OFS3("x", -16, 16, 0), OFS3("y", -16, 16, 0), OFS3("z", -16, 16, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {12, " 3D tube", {OFS3("x", -16, 16, 0), OFS3("y", -16, 16, 0), P("Radius ", 1, 1 + 11.566370614359172, 2 * kPi)}, 14, 14, 0, 0, false, 0, 0},
+    {41, " 3D parametric plane", {P("Angle xy ", -2 * kPi, 2 * kPi, 0), P("Angle zx ", -2 * kPi, 2 * kPi, 0), P("Offset z ", -32, 32, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {40, " 3D parametric face", {P("Angle xy ", -2 * kPi, 2 * kPi, 0), P("Angle zx ", -2 * kPi, 2 * kPi, 0), P("Offset z ", -32, 32, 0)}, 1, 14, 0, 0, false, 0, 0},
+    // Fields and the holder: Recursion = trunc(128b)
+    {11, " Packed Depth sort", {P(" z offset ", -16, 16, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {32, " Conditional z set", {P(" Threshold ", 0, 32, 1), P(" Minimum ", 0, 1, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {26, " 3D density slices", {P("Scale ", 0.25, 4, 1), P("Surface level ", 0.125, 4, 1), P("Offset z ", -16, 16, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {25, " 3D elevation slices", {P(" Scale ", 0.25, 8, 1), P(" Slope ", 0, 4, 0.5), P("Offset z ", -32, 32, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {23, " 3D Normal", {P("Magnitude ", 0, 4, 1), P("Distribution ", 0, 2, 0.25)}, 14, 14, 0, 0, false, 0, 0},
+    {127, " Compiled tree", {P("Blend ", 0, 1, 1), {"Recursion ", 0, 128, 0, true}}, 14, 14, 6, 0, false, 0, 0},
+    // Packed compositing
+    {9, " Packed RGB Crossfade", {P("Interpolate AB ", 0, 1, 0.5), P("Interpolate C ", 0, 1, 0.5)}, 1, 14, 0, 0, false, 0, 0},
+    {10, " Packed RGB Alpha ", {P("A Threshold ", -1, 1, 0), P("B Feather ", 0, 1, 0.5)}, 1, 14, 0, 0, false, 0, 0},
+    {53, " Memory Packed Alpha", {P("A Threshold ", -1, 1, 0), P("B Feather ", 0, 1, 0.5)}, 1, 14, 0, 0, false, 0, 0},
+    {15, " Packed RGB Add", {LEVEL("1"), LEVEL("2"), LEVEL("3")}, 1, 14, 0, 0, false, 0, 0},
+    {16, " Packed RGB Max", {LEVEL("1"), LEVEL("2"), LEVEL("3")}, 1, 14, 0, 0, false, 0, 0},
+    {33, " Packed Add & Mul", {P("Level A ", 0, 1, 0.5), P("Level B ", 0, 1, 0.5), P("Multiply C ", 0, 1, 0.5)}, 1, 14, 0, 0, false, 0, 0},
+    {36, " Packed Mul & Add", {P("Level A ", 0, 1, 0.5), P("Multiply B ", 0, 1, 0.5), P("Level C ", 0, 1, 0.5)}, 1, 14, 0, 0, false, 0, 0},
+    {47, " Packed random Mix", {P("Amount ", 0, 2, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 14, 14, 0, 0, false, 0, 0},
+    // Memories; " Memory Add" answers as the one-input one
+    {28, " Memory Max", {}, 14, 14, 0, 0, false, 0, 0},
+    {35, " Memory Min", {}, 14, 14, 0, 0, false, 0, 0},
+    {29, " Memory Depth sort", {}, 14, 14, 0, 0, false, 0, 0},
+    {51, " Memory Diff", {}, 14, 14, 0, 0, false, 0, 0},
+    {30, " Memory Add", {P("Start Value ", -4, 2, 0), P("Sum Gain ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+};
+
 }  // namespace
 
 namespace {
 
 void check_rows(short type, const ExpectedRow* rows, size_t count) {
     for (const ExpectedRow& e : std::span(rows, count)) {
-        SCOPED_TRACE(testing::Message() << "f" << (type == kF31 ? 31 : 32) << "/" << e.id << " \"" << e.name << "\"");
+        SCOPED_TRACE(testing::Message() << "f" << (type == kF31 ? 31 : type == kF32 ? 32 : 33) << "/" << e.id << " \"" << e.name << "\"");
         SpatialNode n(type, e.id);
         gfunc* node = n.node.get();
         EXPECT_EQ(n.label(kMsgName), e.name);
@@ -224,4 +267,57 @@ TEST(SpatialRows, TwoOutputRowsAreTheLibrarys) {
     n.node->componentFlag = 3;
     SendHandlerMessage(n.node.get(), kMsgDefaults);
     EXPECT_EQ(n.node->componentFlag, 0);
+}
+
+TEST(SpatialRows, ThreeOutputRowsAreTheLibrarys) {
+    check_rows(kF33, kF33Rows, std::size(kF33Rows));
+}
+
+TEST(SpatialRows, ThreeOutputSliderMapsFollowTheOptionMode) {
+    constexpr double pi = 3.141592653589793;
+    struct Case {
+        short id;
+        uint8_t mode;
+        double s, p;             // slider → parameter (all three)
+        const char* labels[3];  // null: the mode's labels are the row's
+    } cases[] = {
+        {2, 1, 0.75, 90, {}},                      // degrees: 360s − 180
+        {2, 0, 0.75, 4 * pi * 0.75 - 2 * pi, {}},  // radians
+        {55, 1, 0.5, 64, {"Tile X period ", "Tile Y period ", "Tile Z period "}},
+        {55, 0, 0.5, 0.5, {"Tile X % ", "Tile Y % ", "Tile Z % "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "f33/" << c.id << " mode " << int(c.mode));
+        SpatialNode n(kF33, c.id);
+        n.node->optionMode = c.mode;
+        double a = c.s, b = c.s, d = c.s;
+        SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &a, &b, &d);
+        for (int k = 0; k < kParams; ++k) EXPECT_NEAR(n.node->params[k], c.p, 1e-12) << k;
+        double r[3] = {-1, -1, -1};
+        SendHandlerMessage(n.node.get(), kMsgReadSliders, &r[0], &r[1], &r[2]);
+        for (double v : r) EXPECT_NEAR(v, c.s, 1e-12);
+        for (short k = 0; k < kParams; ++k) {
+            if (c.labels[k]) {
+                EXPECT_EQ(n.label(k), c.labels[k]);
+            }
+        }
+    }
+}
+
+TEST(SpatialRows, ThreeOutputMessageSixSetsOptionBytes) {
+    struct Case {
+        short id;
+        uint8_t before, mode;
+    } cases[] = {{0, 7, 1}, {0, 0, 0}, {2, 3, 1}, {2, 0, 0}, {kHolderId, 9, 1}, {kHolderId, 0, 0}, {55, 0, 1}, {55, 4, 1}};
+    for (const Case& c : cases) {
+        SpatialNode n(kF33, c.id);
+        n.node->optionMode = c.before;
+        n.node->componentFlag = 5;
+        SendHandlerMessage(n.node.get(), kMsgDefaults);
+        EXPECT_EQ(n.node->optionMode, c.mode) << c.id << " from " << int(c.before);
+        if (c.id == 55) {
+            EXPECT_EQ(n.node->componentFlag, 0);
+            EXPECT_EQ(n.node->modeListKind, 2);
+        }
+    }
 }

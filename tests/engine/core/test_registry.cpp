@@ -14,6 +14,7 @@
 #include "components/one_input/f1n_components.h"
 #include "components/one_input/f1n_shared_handlers.h"
 #include "components/planar/f22_components.h"
+#include "components/spatial/f33_components.h"
 #include "components/spatial_colour/f34_random_verticals.h"
 #include "platform/app_infos.h"
 #include "engine/core/handler_messages.h"
@@ -56,7 +57,8 @@ const std::map<std::string, HandlerProc> kNamedHandlers = {
     {"f1n_huecolor_handler", f1n_huecolor_handler},       {"f1n_gammacolor_handler", f1n_gammacolor_handler},
     {"f1n_KVgrad_handler", f1n_KVgrad_handler},           {"f1n_indexgrad_handler", f1n_indexgrad_handler},
     {"f44_colorshift_handler", f44_colorshift_handler},   {"f34_RndVLines_handler", f34_RndVLines_handler},
-    {"f11_memadd_handler", f11_memadd_handler},           {"f11_memdif_handler", f11_memdif_handler},
+    {"f11_memadd_handler", f11_memadd_handler},           {"f33_memadd_handler", f33_memadd_handler},
+    {"f11_memdif_handler", f11_memdif_handler},
     {"f11_memfractadd_handler", f11_memfractadd_handler}, {"f11_Vsteps_handler", f11_Vsteps_handler},
     {"f13_Constant_handler", f13_Constant_handler},       {"f14_Constant_handler", f14_Constant_handler},
     {"f14_RndVLines_handler", f14_RndVLines_handler},     {"f22_multiperlin_handler", f22_multiperlin_handler},

@@ -200,7 +200,8 @@ TEST(Mutation, LocksLoopersAndKeptParameters) {
     gfunc* ctHolder33 = bind(w.get(), kF33, kHolderId, 1, locked);
     for (gfunc* n : {iter, rotate, ctHolder22, ctHolder33}) Paraminit(n, 0.3, 0.3, 0.3);
     for (gfunc* n : {ctHolder22, ctHolder33}) n->lockMask = 0;  // binding a holder locks parameter 2
-    ctHolder22->params[1] = 3;  // the f22 holder's Recursion is a whole number
+    // The holders' Recursion is a whole number.
+    for (gfunc* n : {ctHolder22, ctHolder33}) n->params[1] = 3;
     bind(w.get(), kF21, 0, 2, looper, iter);
 
     KV_srandom(99);
@@ -215,7 +216,7 @@ TEST(Mutation, LocksLoopersAndKeptParameters) {
     EXPECT_EQ(iter->id, 28);            // a looper keeps its component...
     for (gfunc* n : {rotate, ctHolder22, ctHolder33}) {
         if (n->id != 3 && n->id != kHolderId) continue;  // f22 3 itself may be replaced
-        EXPECT_EQ(n->params[1], n == ctHolder22 ? 3 : 0.3) << n->type << " " << n->id;
+        EXPECT_EQ(n->params[1], n == ctHolder22 || n == ctHolder33 ? 3 : 0.3) << n->type << " " << n->id;
         EXPECT_EQ(n->params[2], 0.3) << n->type << " " << n->id;
     }
 

@@ -133,9 +133,10 @@ TEST(BlockEvaluation, EvaluationFlagsAndDeferredLoopNodes) {
     init_world(w.get());
     add(w.get(), kF11, 1, 0, eval_record);                      // 0
     add(w.get(), kF11, 1, 0, eval_record)->evalFlag = 1;        // 1: colour only
-    add(w.get(), kF11, 1, 0, eval_record)->evalFlag = 2;        // 2: by its son
+    gfunc* bySon = add(w.get(), kF11, 1, 0, eval_record);      // 2: by its son
     add(w.get(), kF21, 1, 1, eval_record);                      // 3: master
     KV_prepare_evaluation(w.get(), 1);
+    bySon->evalFlag = 2;  // as its son's message 7 sets it; the preparation clears a mark left over
     gOrder.clear();
     uint32_t px[kBlock];
     KVcolor_evaluate(w.get(), 0, 0, 1, 0, px);

@@ -1,0 +1,70 @@
+// Evaluation functions and handler hooks of the f25 components built so far,
+// for the family table.
+#pragma once
+
+#include "components/planar_colour/f25_frame.h"
+#include "engine/core/node.h"
+
+// Disk inversions, the mirror, the Soddy figures, the inversion rings and
+// the holder (f25_inversions.cpp).
+void f25_OdiskInversion(gfunc* node, short lane);
+void f25_diskInversion(gfunc* node, short lane);
+void f25_disk_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_mirror(gfunc* node, short lane);
+void f25_mirror_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_soddyInversion(gfunc* node, short lane);
+void f25_soddyOrt(gfunc* node, short lane);
+void f25_soddy_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_InversionRing(gfunc* node, short lane);
+void f25_InversionRing_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_InversionRingIO(gfunc* node, short lane);
+void f25_InversionRingIO_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_recurtree(gfunc* node, short lane);
+void f25_recurtree_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Moebius maps (f25_moebius.cpp).
+void f25_DinvMoebius(gfunc* node, short lane);
+void f25_DinvMoebius_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_DinvSpiral(gfunc* node, short lane);
+void f25_DinvSpiral_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_moebiusDisk(gfunc* node, short lane);
+void f25_moebiusDisk_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_moebiusBalls(gfunc* node, short lane);
+void f25_moebiusBalls_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// The largest pass count of the f25 holder, the Recursion tops of " Fractal
+// Ring", " Moebius Inversions" and " Disk Inversion Spiral", and the circle
+// count of the rings.
+inline constexpr int kF25HolderMaxPass = 64;
+inline constexpr int kFractalRingMaxRecursion = 64;
+inline constexpr int kMoebiusInversionsMaxRecursion = 128;
+inline constexpr int kSpiralMaxRecursion = 256;
+inline constexpr int kRingMaxCircles = 16;
+
+// The work areas the tests and benchmarks read.
+struct F25RingWork {
+    double invRadius;      // 1/p1
+    double r2;             // squared radius of the ring's circles
+    double inner2, outer2; // squared inner and outer edges of the ring
+    double colour[3];      // Fractal Ring: document colour 1, 0..255
+    int n;                 // circles per ring, 2..16
+};
+struct F25MoebiusInversionsWork {
+    Complex D, A, B, E;  // z -> (D·z + A)/(B·z + E), D·E − A·B = 1
+};
+struct F25MoebiusDiskWork {
+    double rd;       // the disk radius
+    double scale;    // 4/|q|
+    Complex u;       // (Im q, −Re q)/|q|
+    Complex m[4];    // the matrix a, b, c, d
+};
+struct F25MoebiusBallsWork {
+    Complex s;       // the scale: s, 0
+    Complex m[4];    // the matrix a, b, c, d
+};
+
+// One point of " Fractal Ring" (J the recursion at use) and of " Moebius
+// Balls " (n the lane's octave count): outputs x', y', R, G, B into o.
+void f25_fractal_ring_point(const F25RingWork& w, const vec3* circles, int J, const cpalette& pal, double p1, double x,
+                            double y, double* o);
+void f25_moebius_balls_point(const F25MoebiusBallsWork& w, int n, const cpalette& pal, double x, double y, double* o);

@@ -1,0 +1,59 @@
+// Evaluation functions and handler hooks of the f33 components (three inputs,
+// three outputs: a point of space or a colour), for the family table. Each
+// hook answers only what its row cannot say.
+#pragma once
+
+#include "engine/core/node.h"
+
+// Space transforms and rays (f33_transforms.cpp).
+void f33_scale(gfunc* node, short lane);
+void f33_scale_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_offset(gfunc* node, short lane);
+void f33_rotate(gfunc* node, short lane);
+void f33_rotate_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_normalize(gfunc* node, short lane);
+void f33_sphere(gfunc* node, short lane);
+void f33_sphere_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_tile(gfunc* node, short lane);
+void f33_tile_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_PersPlane(gfunc* node, short lane);
+void f33_PersPlane_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_PersSphere(gfunc* node, short lane);
+void f33_PersTube(gfunc* node, short lane);
+void f33_paramplane(gfunc* node, short lane);
+void f33_paramface(gfunc* node, short lane);
+void f33_paramplane_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Fields, the normal and the holder (f33_fields.cpp).
+void f33_zcompare(gfunc* node, short lane);
+void f33_levelset(gfunc* node, short lane);
+void f33_levelset_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_3dfield(gfunc* node, short lane);
+void f33_3dfield_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_2dfield(gfunc* node, short lane);
+void f33_2dfield_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_derivative(gfunc* node, short lane);
+void f33_derivative_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_recurtree(gfunc* node, short lane);
+void f33_recurtree_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Packed RGB compositing and the memory components (f33_packed.cpp).
+void f33_packedlerp(gfunc* node, short lane);
+void f33_packedalpha(gfunc* node, short lane);
+void f33_packedalpha_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_memPackedalpha(gfunc* node, short lane);
+void f33_packedadd(gfunc* node, short lane);
+void f33_packedmax(gfunc* node, short lane);
+void f33_packedaddmul(gfunc* node, short lane);
+void f33_packedmuladd(gfunc* node, short lane);
+void f33_packedRndMix(gfunc* node, short lane);
+void f33_packedRndMix_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_memmax(gfunc* node, short lane);
+void f33_memmax_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_memmin(gfunc* node, short lane);
+void f33_memmin_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_memzmin(gfunc* node, short lane);
+void f33_memzmin_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_memdif(gfunc* node, short lane);
+void f33_memadd(gfunc* node, short lane);
+void f33_memadd_handler(gfunc* node, short message, double* a, double* b, double* c);
