@@ -8,10 +8,12 @@
 #include <thread>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "components/picture_slots.h"
 #include "engine/core/component_memory.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
@@ -808,56 +810,62 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
         lane.fractal.tables = &w->tables;
         Korvane_DefaultFractGlobals(&lane.fractal);
     }
-    for (const FamilyTable* f : all_families()) {
-        if (f->shape->inputs != 2) continue;
-        for (const ComponentRow* row : rows_of(*f)) {
-            if (row->flags & kRowStubEval) continue;
-            SCOPED_TRACE(row->evalName);
-            auto node = bound(w.get(), f->shape->type, row->id);
-            const NonFiniteRule rule = non_finite_rule(f->shape->type, row->id);
-            // The lanes' 16 octaves under both pixel scales; no octaves and
-            // the most a lane runs (200) at the defaults under the tiny one.
-            for (auto [scale, octaves] : {std::pair{0.01, 16}, std::pair{1e7, 16}, std::pair{0.01, 0}, std::pair{0.01, 200}}) {
-                for (LaneRecord& lane : w->lanes) {
-                    lane.pixelScale = scale;
-                    lane.fractal.octaves = static_cast<int16_t>(octaves);
-                }
-                for_each_setting(node.get(), [&](int mode, int setting) {
-                    if (octaves != 16 && setting != 0) return;
-                    SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", octaves " << octaves
-                                                    << ", option mode " << mode << ", setting " << setting);
-                    const short lane = static_cast<short>((row->id + setting) % kLanes);
-                    for (double x : kSweepInputs) {
-                        for (double y : kSweepInputs) {
-                            for (auto& c : xs) std::fill(std::begin(c), std::end(c), x);
-                            for (auto& c : ys) std::fill(std::begin(c), std::end(c), y);
-                            node->inputModes[0] = node->inputModes[1] = kInputVarying;
-                            node->lanes[lane].inputs[0] = xs[0];
-                            node->lanes[lane].inputs[1] = ys[0];
-                            for (LaneSlot& slot : node->lanes)
-                                for (auto& out : slot.outputs)
-                                    for (double& v : out) v = kMarker;
-                            node->eval(node.get(), lane);
-                            const bool xBad = !std::isfinite(x), yBad = !std::isfinite(y);
-                            for (int l = 0; l < kLanes; ++l)
-                                for (int o = 0; o < kMaxOutputs; ++o)
-                                    for (int k = 0; k < kBlock; ++k) {
-                                        const double v = node->lanes[l].outputs[o][k];
-                                        if (l != lane || o >= f->shape->outputs) {
-                                            ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
-                                            continue;
-                                        }
-                                        ASSERT_FALSE(std::isnan(v)) << "at " << x << ", " << y << " output " << o + 1;
-                                        if (must_empty(rule, o, x, xBad, yBad)) {
-                                            ASSERT_EQ(v, gINFINITY) << "at " << x << ", " << y << " output " << o + 1;
-                                        } else if (!std::isfinite(v)) {
-                                            ASSERT_TRUE(pair_may_overflow(f->shape->type, row->id, x, y))
-                                                << "at " << x << ", " << y << " output " << o + 1 << ": " << v;
-                                        }
-                                    }
-                        }
+    // Every slot empty, then (for the picture inputs) a small picture in every slot.
+    for (bool withPictures : {false, true}) {
+        std::optional<SlotPictures> pictures;
+        if (withPictures) pictures.emplace(w.get(), 7, 5);
+        for (const FamilyTable* f : all_families()) {
+            if (f->shape->inputs != 2) continue;
+            for (const ComponentRow* row : rows_of(*f)) {
+                if (row->flags & kRowStubEval) continue;
+                if (withPictures && !(row->facts & kFactPictureInput)) continue;
+                SCOPED_TRACE(testing::Message() << row->evalName << (withPictures ? " with pictures" : ""));
+                auto node = bound(w.get(), f->shape->type, row->id);
+                const NonFiniteRule rule = non_finite_rule(f->shape->type, row->id);
+                // The lanes' 16 octaves under both pixel scales; no octaves and
+                // the most a lane runs (200) at the defaults under the tiny one.
+                for (auto [scale, octaves] : {std::pair{0.01, 16}, std::pair{1e7, 16}, std::pair{0.01, 0}, std::pair{0.01, 200}}) {
+                    for (LaneRecord& lane : w->lanes) {
+                        lane.pixelScale = scale;
+                        lane.fractal.octaves = static_cast<int16_t>(octaves);
                     }
-                });
+                    for_each_setting(node.get(), [&](int mode, int setting) {
+                        if (octaves != 16 && setting != 0) return;
+                        SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", octaves " << octaves
+                                                        << ", option mode " << mode << ", setting " << setting);
+                        const short lane = static_cast<short>((row->id + setting) % kLanes);
+                        for (double x : kSweepInputs) {
+                            for (double y : kSweepInputs) {
+                                for (auto& c : xs) std::fill(std::begin(c), std::end(c), x);
+                                for (auto& c : ys) std::fill(std::begin(c), std::end(c), y);
+                                node->inputModes[0] = node->inputModes[1] = kInputVarying;
+                                node->lanes[lane].inputs[0] = xs[0];
+                                node->lanes[lane].inputs[1] = ys[0];
+                                for (LaneSlot& slot : node->lanes)
+                                    for (auto& out : slot.outputs)
+                                        for (double& v : out) v = kMarker;
+                                node->eval(node.get(), lane);
+                                const bool xBad = !std::isfinite(x), yBad = !std::isfinite(y);
+                                for (int l = 0; l < kLanes; ++l)
+                                    for (int o = 0; o < kMaxOutputs; ++o)
+                                        for (int k = 0; k < kBlock; ++k) {
+                                            const double v = node->lanes[l].outputs[o][k];
+                                            if (l != lane || o >= f->shape->outputs) {
+                                                ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
+                                                continue;
+                                            }
+                                            ASSERT_FALSE(std::isnan(v)) << "at " << x << ", " << y << " output " << o + 1;
+                                            if (must_empty(rule, o, x, xBad, yBad)) {
+                                                ASSERT_EQ(v, gINFINITY) << "at " << x << ", " << y << " output " << o + 1;
+                                            } else if (!std::isfinite(v)) {
+                                                ASSERT_TRUE(pair_may_overflow(f->shape->type, row->id, x, y))
+                                                    << "at " << x << ", " << y << " output " << o + 1 << ": " << v;
+                                            }
+                                        }
+                            }
+                        }
+                    });
+                }
             }
         }
     }
