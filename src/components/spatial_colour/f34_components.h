@@ -2,6 +2,8 @@
 // name for what a row cannot say.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/node.h"
 
 // Shapes and lines.
@@ -17,6 +19,16 @@ void f34_gaussian(gfunc* node, short lane);
 void f34_gaussian_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f34_PolyB(gfunc* node, short lane);
 void f34_PolyB_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// The random polygons' accumulator and region procedure: cell (i, j) of the
+// permutation perm at the local point (u, v) raised by w; returns 1 when its
+// polygon covers the point, storing it when higher than what is stored
+// (an equal height keeps the earlier polygon).
+struct PolyAccumulator {
+    int colour = -1;  // 0..2 a prepared colour, 3 grey, −1 none
+    double cover = 0.0;
+};
+int f2dregionZPolyB(const uint32_t* perm, double u, double v, double w, int32_t i, int32_t j, PolyAccumulator& acc);
 
 // Packed RGBA and depth compositing.
 void f34_packedzBlend(gfunc* node, short lane);

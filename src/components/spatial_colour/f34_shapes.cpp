@@ -227,14 +227,6 @@ void f34_gaussian_hook(gfunc* node, short message, double*, double*, double*) {
 // lattices; the highest polygon covering the point gives its colour, the
 // first lattice winning ties. Cell arithmetic wraps in 32 bits.
 
-namespace {
-
-struct PolyAccumulator {
-    int colour = -1;  // 0..2 a prepared colour, 3 grey, −1 none
-    double cover = 0.0;
-};
-
-// The region procedure of cell (i, j) at the local point (u, v) raised by w.
 int f2dregionZPolyB(const uint32_t* perm, double u, double v, double w, int32_t i, int32_t j, PolyAccumulator& acc) {
     const uint32_t ui = uint32_t(i), uj = uint32_t(j);
     const uint32_t h1 = perm[(uint32_t(i >> 9) + uj + perm[ui & 1023u]) & 1023u];
@@ -266,6 +258,8 @@ int f2dregionZPolyB(const uint32_t* perm, double u, double v, double w, int32_t 
     }
     return 1;
 }
+
+namespace {
 
 // The nearer of the cell's two edges in one axis: the doubled cell index
 // (odd) and the local coordinate −1..1 about it.
