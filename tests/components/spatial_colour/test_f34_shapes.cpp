@@ -194,3 +194,41 @@ TEST(F34Shapes, HeightOnlyPassKeepsTheFourthOutput) {
         }
     }
 }
+
+// Every built f34 row under every packing flag on its three inputs, the
+// first father's block-empty flag raised and not, and the height-only pass:
+// never a NaN, never ±∞, and the lane's settings (its colour record
+// included) as they were.
+TEST(F34Shapes, SweepOfPackingFlagsEmptyBlocksAndHeightOnlyPasses) {
+    const double values[] = {0.0, 0.7, -3e9, 1e250, kNaN, std::numeric_limits<double>::infinity()};
+    gfunc father{};
+    for (short id = 0; id < kF34Family.idCount; ++id) {
+        if (is_stub(id)) continue;
+        SpatialNode n(kF34, id);
+        n.node->fathers[0] = &father;
+        for (int16_t flag = 0; flag <= 3; ++flag) {
+            for (int i = 0; i < 3; ++i) n.node->inputModes[i] = flag;
+            for (int empty : {0, 1})
+                for (int16_t relief : {0, 1})
+                    for (double v : values) {
+                        father.lanes[2].recursion = static_cast<uint16_t>(empty);
+                        n.world->lanes[2].fractal.flag = relief;
+                        const fractalsinfos before = n.world->lanes[2].fractal;
+                        for (int i = 0; i < 3; ++i)
+                            for (int c = 0; c < kMaxOutputs; ++c)
+                                for (int k = 0; k < kBlock; ++k) n.in[i][c][k] = (k + c + i) % 2 ? v : 0.3 * (k - i);
+                        n.node->eval(n.node.get(), 2);
+                        for (int c = 0; c < 4; ++c)
+                            for (int k = 0; k < kBlock; ++k) {
+                                const double o = n.node->lanes[2].outputs[c][k];
+                                ASSERT_TRUE(o == gINFINITY || std::isfinite(o))
+                                    << "id " << id << " flag " << flag << " empty " << empty << " relief " << relief
+                                    << " value " << v << " output " << c + 1 << ": " << o;
+                            }
+                        ASSERT_EQ(n.world->lanes[2].fractal.colors, before.colors) << id;
+                        ASSERT_EQ(n.world->lanes[2].fractal.flag, before.flag) << id;
+                    }
+        }
+        n.world->lanes[2].fractal.flag = 0;
+    }
+}
