@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "components/shared/compiled_tree_holder.h"
+#include "components/shared/loop_body.h"
 #include "components/spatial_colour/f34_components.h"
 #include "components/spatial_colour/spatial_colour_block.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/tree.h"
 #include "engine/evaluation/compiled_trees.h"
-#include "engine/evaluation/evaluation_preparation.h"
 
 namespace {
 
@@ -68,19 +68,10 @@ void f34_iterator(gfunc* node, short lane) {
 // made varying, since they will read F's own outputs.
 void f34_iterator_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgCompile) return;
-    sfuncEvalList& list = *work_as<sfuncEvalList>(node);
-    list.count = 0;
     if (gfunc* f = node->fathers[0])
         for (int i = 0; i < 3; ++i)
             if (packing_flag(f, i) == kInputUniform) packing_flag(f, i) = kInputVarying;
-    smalltree* tree = node->tree;
-    const uint32_t bit = loop_bit(node->loopIndex);
-    if (!tree || !bit) return;
-    const int count = std::clamp<int>(tree->count, 0, kMaxNodes);
-    for (int i = 0; i < count; ++i) {
-        const gfunc* g = &tree->nodes[i];
-        if (g != node && (g->loopFlags & bit)) list.index[list.count++] = static_cast<int16_t>(i);
-    }
+    fill_loop_body(node, *work_as<sfuncEvalList>(node));
 }
 
 // " Compiled tree": the inner tree run Recursion + 1 times, its first four
