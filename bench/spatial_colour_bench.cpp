@@ -118,6 +118,12 @@ void BM_CircleInline(benchmark::State& s) {
     prepare_colour_loop(&loop, 0.3);
     const double g = 4.0 / 9.0, h = 4.0;
     run_inline(s, [&](double x, double y, double z, double* o) {
+        // The empty rule: x empty, or y or z not finite, gives black outside.
+        if (!(x < 1e250 && x >= -1.7976931348623157e308) || !std::isfinite(y) || !std::isfinite(z)) {
+            o[0] = o[1] = o[2] = 0.0;
+            o[3] = -2.0;
+            return;
+        }
         const double a = h - g * (x * x + y * y);
         if (!(a >= 0.0)) {
             o[0] = o[1] = o[2] = 0.0;
@@ -185,6 +191,11 @@ void BM_PackedMaxInline(benchmark::State& s) {
         return *t = 1, zn;
     };
     const auto empty = [](double v) { return !(v < 1e250 && v >= -1.7976931348623157e308); };
+    // A layer is empty where its first or fourth channel is, or where any
+    // channel is not finite.
+    const auto layer_empty = [&](const double* v) {
+        return empty(v[0]) || empty(v[3]) || !std::isfinite(v[1]) || !std::isfinite(v[2]);
+    };
     for (auto _ : s) {
         for (int b = 0; b < kBlocks; ++b)
             for (int k = 0; k < kBlock; ++k) {
@@ -194,7 +205,7 @@ void BM_PackedMaxInline(benchmark::State& s) {
                     bb[ch] = f.packed[1][b][ch][k];
                     c[ch] = f.packed[2][b][ch][k];
                 }
-                const bool ea = empty(a[0]) || empty(a[3]), eb = empty(bb[0]) || empty(bb[3]);
+                const bool ea = layer_empty(a), eb = layer_empty(bb);
                 double t;
                 if (ea && eb) {
                     o[0] = o[1] = o[2] = o[3] = 1e250;
@@ -208,7 +219,7 @@ void BM_PackedMaxInline(benchmark::State& s) {
                     o[3] = sm(a[3] + wa, bb[3] + wb, &t);
                     for (int ch = 0; ch < 3; ++ch) o[ch] = a[ch] + t * (bb[ch] - a[ch]);
                 }
-                if (!(empty(c[0]) || empty(c[3])) && o[3] < 1e250) {
+                if (!layer_empty(c) && o[3] < 1e250) {
                     o[3] = sm(o[3], c[3] + l3, &t);
                     if (t > 0)
                         for (int ch = 0; ch < 3; ++ch) o[ch] += t * (c[ch] - o[ch]);
