@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "components/one_input/one_input_tree_fixture.h"
+#include "components/render_fixture.h"
 #include "components/spatial/spatial_fixture.h"
 #include "engine/eval_fixture.h"
 
@@ -227,4 +230,36 @@ TEST(F34Looper, IteratesAHolder) {
     EXPECT_EQ(hd.inner->redirectMarks[0], 0);
     hd.h.at(3, 5, 7);
     EXPECT_EQ(hd.out(0), 4.0);
+}
+
+// A picture of shapes, random polygons and a looper's memory laid over
+// each other by " Packed Max" is the same at one and at eight bands.
+TEST(F34Render, ShapesLooperAndPackedMaxGiveOnePictureAtOneAndEightBands) {
+    const int bands = KV_RenderBands();
+    TestWorld w;
+    evalfix::init_world(w.get());
+    KV_srandom(7778);
+    arb_init_Tables(w.get());
+    for (LaneRecord& lane : w->lanes) {
+        lane.fractal.tables = &w->tables;
+        Korvane_DefaultFractGlobals(&lane.fractal);
+        lane.pixelScale = 16;
+    }
+    gfunc* f = bound_component(w.get(), kF33, 0, 0, {}, {6, 7, 8});
+    f->params[0] = 1.1;
+    f->params[1] = 0.9;
+    gfunc* looper = bound_component(w.get(), kF34, 52, 1, {f}, {1});
+    looper->params[0] = 3;
+    gfunc* memory = bound_component(w.get(), kF34, 46, 2, {looper, looper}, {1, 1});
+    memory->params[1] = 0.25;
+    gfunc* circle = bound_component(w.get(), kF34, 1, 0, {}, {6, 7, 8});
+    gfunc* polygons = bound_component(w.get(), kF34, 38, 0, {}, {6, 7, 8});
+    bound_component(w.get(), kF34, 16, 3, {circle, polygons, memory}, {1, 1, 1});
+    const std::vector<uint8_t> one = render_bands(w.get(), 1);
+    const std::vector<uint8_t> eight = render_bands(w.get(), 8);
+    EXPECT_EQ(one, eight);
+    int distinct = 0;
+    for (size_t i = 4; i < one.size(); i += 4) distinct += std::memcmp(&one[i], &one[i - 4], 4) != 0;
+    EXPECT_GT(distinct, 20);
+    KV_SetRenderBands(bands);
 }
