@@ -6,10 +6,8 @@
 
 #include "components/shared/empty_sample.h"
 #include "components/one_input/f11_components.h"
-#include "components/shared/loop_body.h"
 #include "components/shared/work_values.h"
 #include "engine/evaluation/compiled_trees.h"
-#include "engine/evaluation/evaluation_preparation.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/tree.h"
 
@@ -62,7 +60,7 @@ void f11_rcounter_hook(gfunc* node, short message, double*, double*, double*) {
         p = p >= 0.0 ? std::min(p, kMaxIterations) : 0.0;
     }
     if (message != kMsgCompile) return;
-    fill_loop_body(node, loop_list(node));
+    build_loop_body(node, &loop_list(node));
 }
 
 // " infinity gate/mask": x inside Minimum·|Minimum| .. Maximum² passes (or,

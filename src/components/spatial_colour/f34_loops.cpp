@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "components/shared/compiled_tree_holder.h"
-#include "components/shared/loop_body.h"
 #include "components/spatial_colour/f34_components.h"
 #include "components/spatial_colour/spatial_colour_block.h"
 #include "engine/core/handler_messages.h"
@@ -71,7 +70,7 @@ void f34_iterator_hook(gfunc* node, short message, double*, double*, double*) {
     if (gfunc* f = node->fathers[0])
         for (int i = 0; i < 3; ++i)
             if (packing_flag(f, i) == kInputUniform) packing_flag(f, i) = kInputVarying;
-    fill_loop_body(node, *work_as<sfuncEvalList>(node));
+    build_loop_body(node, work_as<sfuncEvalList>(node));
 }
 
 // " Compiled tree": the inner tree run Recursion + 1 times, its first four
