@@ -47,6 +47,14 @@ void f33_packedmax(gfunc* node, short lane);
 void f33_packedaddmul(gfunc* node, short lane);
 void f33_packedmuladd(gfunc* node, short lane);
 void f33_packedRndMix(gfunc* node, short lane);
+// " Packed random Mix"'s work area on message 8: the threshold w0, the
+// noise gain w1 and the noise frequency w2 (the spatial colour family's
+// four-channel mix reads it too).
+struct PackedRndMixWork {
+    double w0, w1, w2;
+};
+// Answers for " Packed random Mix" from its f33 row, every message.
+void f33_packedRndMix_handler(gfunc* node, short message, double* a, double* b, double* c);
 void f33_packedRndMix_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f33_memmax(gfunc* node, short lane);
 void f33_memmax_hook(gfunc* node, short message, double* a, double* b, double* c);

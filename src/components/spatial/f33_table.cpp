@@ -200,8 +200,8 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(45, f33_multifractal, f33_family_handler, " 3D Color MultiFractal"),
     KV_STUB(46, f33_caustics, f33_family_handler, " 3D Caustics"),
     {
-        .id = 47, KV_EVAL(f33_packedRndMix),
-        .handler = f33_family_handler, .name = " Packed random Mix",
+        // Its handler is the spatial colour family's four-channel mix's too.
+        .id = 47, KV_EVAL_HANDLER(f33_packedRndMix, f33_packedRndMix_handler), .name = " Packed random Mix",
         .params = {{kAmountString, 0, 2, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 16, 2}},
         .hook = f33_packedRndMix_hook,
     },
