@@ -59,7 +59,12 @@ constexpr ComponentRow kRows[] = {
         .params = {{kOffsetXString.c_str(), -32.0, 32.0, 0.0}, {kOffsetYString.c_str(), -32.0, 32.0, 0.0}, {kOffsetZString.c_str(), -32.0, 32.0, 0.0}},
         .hook = f44_background_hook,
     },
-    KV_STUB(10, f44_colorshift, f44_colorshift_handler, " Color Shift"),
+    // Its handler is built; its evaluation stays neutral for now.
+    [] {
+        ComponentRow row = colour_shift_row(10, "f44_colorshift", neutral_eval);
+        row.flags = kRowStubEval;
+        return row;
+    }(),
     with_facts(KV_STUB(11, f44_memadd, f44_family_handler, " Memory Add"), kFactLoopEnd),
     with_facts(KV_STUB(12, f44_memfractadd, f44_family_handler, " Memory Fractal Add"), kFactLoopEnd),
     with_facts(KV_STUB(13, f44_memdif, f44_family_handler, " Memory Diff"), kFactLoopEnd),

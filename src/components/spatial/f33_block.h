@@ -40,3 +40,25 @@ inline void f33_ray_loop(gfunc* node, short lane, F&& hit) {
         for (int c = 0; c < 3; ++c) slot.outputs[c][k] = o[c];
     }
 }
+
+// f33_loop with the sample index: f(k, x, y, z, o), for the formulas that
+// also read the lane's master inputs at the sample.
+template <typename F>
+inline void f33_loop_at(gfunc* node, short lane, F&& f) {
+    LaneSlot& slot = node->lanes[lane];
+    const double* xs = slot.inputs[0];
+    const double* ys = slot.inputs[1];
+    const double* zs = slot.inputs[2];
+    const int n = block_length(node);
+    for (int k = 0; k < n; ++k) {
+        const double x = xs[k], y = ys[k], z = zs[k];
+        double o[3];
+        if (spatial_sample_empty(x, y, z)) {
+            o[0] = o[1] = o[2] = gINFINITY;
+        } else {
+            f(k, x, y, z, o);
+            if (any_non_finite(o)) o[0] = o[1] = o[2] = gINFINITY;
+        }
+        for (int c = 0; c < 3; ++c) slot.outputs[c][k] = o[c];
+    }
+}

@@ -57,3 +57,21 @@ void f33_memzmin_hook(gfunc* node, short message, double* a, double* b, double* 
 void f33_memdif(gfunc* node, short lane);
 void f33_memadd(gfunc* node, short lane);
 void f33_memadd_handler(gfunc* node, short message, double* a, double* b, double* c);
+
+// Colour operations (f33_colour.cpp).
+void f33_gamma(gfunc* node, short lane);
+void f33_HLStransform(gfunc* node, short lane);
+void f33_HLStransform_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_RGBtransform(gfunc* node, short lane);
+void f33_RGBtransform_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_colorize(gfunc* node, short lane);
+void f33_colorize_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_gaussian(gfunc* node, short lane);
+void f33_RGBContrast(gfunc* node, short lane);
+void f33_RGBContrast_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_quantize(gfunc* node, short lane);
+void f33_RGBdither(gfunc* node, short lane);
+void f33_MAXtogradient(gfunc* node, short lane);
+void f33_MAXtogradient_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_saturation(gfunc* node, short lane);
+void f33_colorshift(gfunc* node, short lane);

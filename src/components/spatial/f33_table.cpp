@@ -38,9 +38,23 @@ constexpr ComponentRow kRows[] = {
     },
     KV_STUB(3, f33_random, f33_family_handler, " 3D Random vector"),
     KV_STUB(4, f33_fract, f33_family_handler, " 3D Fractal displace"),
-    KV_STUB(5, f33_gamma, f33_family_handler, " RGB gamma"),
-    KV_STUB(6, f33_HLStransform, f33_family_handler, " RGB to HLS"),
-    KV_STUB(7, f33_RGBtransform, f33_family_handler, " HLS to RGB"),
+    {
+        .id = 5, KV_EVAL(f33_gamma),
+        .handler = f33_family_handler, .name = " RGB gamma",
+        .params = {{"Gamma red/x ", 0.125, 8, 1}, {"Gamma green/y ", 0.125, 8, 1}, {"Gamma blue/z ", 0.125, 8, 1}},
+    },
+    {
+        .id = 6, KV_EVAL(f33_HLStransform),
+        .handler = f33_family_handler, .name = " RGB to HLS",
+        .params = {{kAmpString, 0.5, 2, 1}},
+        .hook = f33_HLStransform_hook,
+    },
+    {
+        .id = 7, KV_EVAL(f33_RGBtransform),
+        .handler = f33_family_handler, .name = " HLS to RGB",
+        .params = {{"Contrast Hue ", 0, 2, 1}, {"Contrast Luminance ", 0, 2, 1}, {"Contrast Saturation ", 0, 2, 1}},
+        .hook = f33_RGBtransform_hook,
+    },
     {
         .id = 8, KV_EVAL(f33_sphere),
         .handler = f33_family_handler, .name = " 3D sphere A",
@@ -164,7 +178,12 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 1},
         .facts = kFactPackedInput,
     },
-    KV_STUB(34, f33_colorize, f33_family_handler, " Colorize"),
+    {
+        .id = 34, KV_EVAL(f33_colorize),
+        .handler = f33_family_handler, .name = " Colorize",
+        .params = {{kAmountString, 0, 1, 0.5}, {"Red balance ", -1, 1, 0}, {"Blue balance ", -1, 1, 0}},
+        .hook = f33_colorize_hook,
+    },
     {
         .id = 35, KV_EVAL(f33_memmin),
         .handler = f33_family_handler, .name = " Memory Min",
@@ -178,9 +197,22 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 1},
         .facts = kFactPackedInput,
     },
-    KV_STUB(37, f33_gaussian, f33_family_handler, " RGB Gaussian"),
-    KV_STUB(38, f33_RGBContrast, f33_family_handler, " RGB Contrast"),
-    KV_STUB(39, f33_quantize, f33_family_handler, " RGB Quantize"),
+    {
+        .id = 37, KV_EVAL(f33_gaussian),
+        .handler = f33_family_handler, .name = " RGB Gaussian",
+        .params = {{kOffsetXString, -16, 16, 1}, {kOffsetYString, -16, 16, 1}, {kOffsetZString, -16, 16, 1}},
+    },
+    {
+        .id = 38, KV_EVAL(f33_RGBContrast),
+        .handler = f33_family_handler, .name = " RGB Contrast",
+        .params = {{"Contrast amount ", -1, 1, 0.5}, {"Offset ", -4, 4, 0}},
+        .hook = f33_RGBContrast_hook,
+    },
+    {
+        .id = 39, KV_EVAL(f33_quantize),
+        .handler = f33_family_handler, .name = " RGB Quantize",
+        .params = {{kFreqString, 0.125, 4, 1}, {kPhaseString, -4, 4, 0}, {kAmpString, 0, 1, 1}},
+    },
     {
         .id = 40, KV_EVAL(f33_paramface),
         .handler = f33_family_handler, .name = " 3D parametric face",
@@ -196,7 +228,11 @@ constexpr ComponentRow kRows[] = {
     },
     KV_STUB(42, f33_turbulence, f33_family_handler, " 3D turbulence"),
     KV_STUB(43, f33_PerlinVecNoise, f33_family_handler, " 3D Perlin Vector Noise"),
-    KV_STUB(44, f33_RGBdither, f33_family_handler, " RGB dither"),
+    {
+        .id = 44, KV_EVAL(f33_RGBdither),
+        .handler = f33_family_handler, .name = " RGB dither",
+        .params = {{kAmpString, 0, 4, 1}},
+    },
     KV_STUB(45, f33_multifractal, f33_family_handler, " 3D Color MultiFractal"),
     KV_STUB(46, f33_caustics, f33_family_handler, " 3D Caustics"),
     {
@@ -206,8 +242,17 @@ constexpr ComponentRow kRows[] = {
         .hook = f33_packedRndMix_hook,
     },
     KV_STUB(48, f33_multiperlin, f33_family_handler, " 3D Multi Perlin displace"),
-    KV_STUB(49, f33_MAXtogradient, f33_family_handler, " Max to gradient"),
-    KV_STUB(50, f33_saturation, f33_family_handler, " Saturation & Lum"),
+    {
+        .id = 49, KV_EVAL(f33_MAXtogradient),
+        .handler = f33_family_handler, .name = " Max to gradient",
+        .params = {{"Amplitude X ", 0, 2, 0}, {"Amplitude Y ", 0, 2, 0.5}, {"Amplitude Z ", 0, 2, 1}},
+        .hook = f33_MAXtogradient_hook,
+    },
+    {
+        .id = 50, KV_EVAL(f33_saturation),
+        .handler = f33_family_handler, .name = " Saturation & Lum",
+        .params = {{"Saturation ", 0, 1, 1}, {"Brightness ", 0, 2, 1}},
+    },
     {
         .id = 51, KV_EVAL(f33_memdif),
         .handler = f33_family_handler, .name = " Memory Diff",
@@ -222,7 +267,7 @@ constexpr ComponentRow kRows[] = {
         .hook = f33_packedalpha_hook,
         .facts = kFactLoopEnd,
     },
-    KV_STUB_HANDLER(54, f33_colorshift, f44_colorshift_handler, " Color Shift"),
+    colour_shift_row(54, "f33_colorshift", f33_colorshift),
     {
         .id = 55, KV_EVAL(f33_tile),
         .handler = f33_family_handler, .name = " 3D Tile",
