@@ -204,6 +204,18 @@ const ExpectedRow kF33Rows[] = {
     {29, " Memory Depth sort", {}, 14, 14, 0, 0, false, 0, 0},
     {51, " Memory Diff", {}, 14, 14, 0, 0, false, 0, 0},
     {30, " Memory Add", {P("Start Value ", -4, 2, 0), P("Sum Gain ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    // Colour operations
+    {5, " RGB gamma", {P("Gamma red/x ", 0.125, 8, 1), P("Gamma green/y ", 0.125, 8, 1), P("Gamma blue/z ", 0.125, 8, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {6, " RGB to HLS", {AMP(0.5, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {7, " HLS to RGB", {P("Contrast Hue ", 0, 2, 1), P("Contrast Luminance ", 0, 2, 1), P("Contrast Saturation ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {34, " Colorize", {P("Amount ", 0, 1, 0.5), P("Red balance ", -1, 1, 0), P("Blue balance ", -1, 1, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {37, " RGB Gaussian", {OFS3("x", -16, 16, 1), OFS3("y", -16, 16, 1), OFS3("z", -16, 16, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {38, " RGB Contrast", {P("Contrast amount ", -1, 1, 0.5), P("Offset ", -4, 4, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {39, " RGB Quantize", {FREQ(0.125, 4, 1), PHASE(-4, 4, 0), AMP(0, 1, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {44, " RGB dither", {AMP(0, 4, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {49, " Max to gradient", {P("Amplitude X ", 0, 2, 0), P("Amplitude Y ", 0, 2, 0.5), P("Amplitude Z ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {50, " Saturation & Lum", {P("Saturation ", 0, 1, 1), P("Brightness ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {54, " Color Shift", {P("Hue shift ", -6, 6, 0), P("Lightness % ", -2, 2, 1), P("Saturation % ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
 };
 
 }  // namespace
