@@ -75,3 +75,9 @@ void f33_MAXtogradient(gfunc* node, short lane);
 void f33_MAXtogradient_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f33_saturation(gfunc* node, short lane);
 void f33_colorshift(gfunc* node, short lane);
+
+// Distortions, mirrors and rotations chosen by a mode (f33_distorts.cpp).
+void f33_distortnbend(gfunc* node, short lane);
+void f33_distortnbend_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_MirrorsN(gfunc* node, short lane);
+void f33_MirrorsN_hook(gfunc* node, short message, double* a, double* b, double* c);

@@ -275,8 +275,24 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.optionKind = 1, .optionMode = 1, .modeListKind = 2, .componentFlag = 0},
         .hook = f33_tile_hook,
     },
-    KV_STUB(56, f33_MirrorsN, f33_family_handler, " 3D Mirrors & Rotates #"),
-    KV_STUB(57, f33_distortnbend, f33_family_handler, " 3D Distorts & Bend #"),
+    {
+        .id = 56, KV_EVAL(f33_MirrorsN),
+        .handler = f33_family_handler, .name = " 3D Mirrors & Rotates #",
+        // p1 = trunc(15a), p2 = trunc(30b + 2); the hook names the mode and
+        // labels p3 by it.
+        .params = {{"", 0, 15, 0, true}, {" N rotate ", 2, 32, 3, true}, {" Offset ", 0, 90, 0}},
+        .defaults = {.inputKind = 14, .modeListKind = 1, .rangeClass = {4, 4, 0}},
+        .hook = f33_MirrorsN_hook,
+    },
+    {
+        .id = 57, KV_EVAL(f33_distortnbend),
+        .handler = f33_family_handler, .name = " 3D Distorts & Bend #",
+        // p1 = trunc(14a); the hook keeps the mode in the component flag and
+        // maps p3 to whole numbers 0..32 from mode 8 on.
+        .params = {{"", 0, 14, 0, true}, {kAmountString, -2, 2, 0.5}, {"Scale / period % ", 0, 1, 0.5}},
+        .defaults = {.inputKind = 14, .modeListKind = 1, .componentFlag = 0, .rangeClass = {4, 0, 0}},
+        .hook = f33_distortnbend_hook,
+    },
 };
 
 // The holder: Recursion is a whole number 0..128 (trunc(128b)).

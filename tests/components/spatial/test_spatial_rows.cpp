@@ -204,6 +204,8 @@ const ExpectedRow kF33Rows[] = {
     {29, " Memory Depth sort", {}, 14, 14, 0, 0, false, 0, 0},
     {51, " Memory Diff", {}, 14, 14, 0, 0, false, 0, 0},
     {30, " Memory Add", {P("Start Value ", -4, 2, 0), P("Sum Gain ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    // Mode selectors (" 3D Distorts & Bend #" has its own test: its p3 map follows the mode)
+    {56, " 3D Mirrors & Rotates #", {{"Kaleidoscope xy ", 0, 15, 0, true}, {" N rotate ", 2, 32, 3, true}, P(" Offset ", 0, 90, 0)}, 14, 14, 0, 0, false, 1, 4},
     // Colour operations
     {5, " RGB gamma", {P("Gamma red/x ", 0.125, 8, 1), P("Gamma green/y ", 0.125, 8, 1), P("Gamma blue/z ", 0.125, 8, 1)}, 14, 14, 0, 0, false, 0, 0},
     {6, " RGB to HLS", {AMP(0.5, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
