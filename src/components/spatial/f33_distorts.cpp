@@ -327,6 +327,9 @@ void f33_distortnbend_hook(gfunc* node, short message, double*, double*, double*
             if (c && node->componentFlag >= 8) node->params[2] = std::trunc(32.0 * *c);
             break;
         case kMsgReadSliders:
+            // The flag is read from p1 again: a message 4 that was undone
+            // (the editor probing the slider ranges) must not leave its mode.
+            node->componentFlag = mode_byte(node->params[0]);
             if (c) *c = node->componentFlag < 8 ? node->params[2] : node->params[2] / 32.0;
             break;
         case kMsgPrepare: {
