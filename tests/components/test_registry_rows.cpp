@@ -391,8 +391,15 @@ const FourInputRule* four_input_rule(short type, short id) {
     return nullptr;
 }
 
+// " Packed Alpha Compose" shows its background colour (any finite colour,
+// by its parameter) with coverage 0 where neither picture is present.
+constexpr double kComposeEmpty[4] = {std::numeric_limits<double>::quiet_NaN(),
+                                     std::numeric_limits<double>::quiet_NaN(),
+                                     std::numeric_limits<double>::quiet_NaN(), 0.0};
+
 // What an empty sample gives on output o.
 double stated_empty(short type, short id, int o) {
+    if (type == kF24 && id == 35) return kComposeEmpty[o];
     const FourInputRule* r = four_input_rule(type, id);
     return r && r->stated ? r->stated[o] : gINFINITY;
 }
@@ -691,9 +698,15 @@ bool pair_may_overflow(short type, short id, double x, double y) {
 // for the f22 mirrors that pass an empty x through (1e300 stays 1e300),
 // either input output 1 under a present x, and y alone output 2; either,
 // elsewhere.
-enum class NonFiniteRule { kEither, kBoth, kXOnly, kOwnInput, kPassingEmptyX };
+enum class NonFiniteRule { kEither, kBoth, kXOnly, kOwnInput, kPassingEmptyX, kNever };
+// The f24 packed operators pass a present input; Compose never empties.
+constexpr short kF24PassingOperators[] = {14, 15, 16, 44, 45, 55, 60};
 NonFiniteRule non_finite_rule(short type, short id) {
     if (type == kF21 && id == 17) return NonFiniteRule::kBoth;
+    if (type == kF24 && std::find(std::begin(kF24PassingOperators), std::end(kF24PassingOperators), id) !=
+                            std::end(kF24PassingOperators))
+        return NonFiniteRule::kBoth;
+    if (type == kF24 && id == 35) return NonFiniteRule::kNever;
     if (type == kF21 && id == kHolderId) return NonFiniteRule::kXOnly;
     if (type == kF22 && (id == 37 || id == kHolderId)) return NonFiniteRule::kOwnInput;
     if (type == kF22 && (id == 22 || id == 30 || id == 32 || id == 34)) return NonFiniteRule::kPassingEmptyX;
@@ -707,6 +720,7 @@ bool must_empty(NonFiniteRule rule, int o, double x, bool xBad, bool yBad) {
         case NonFiniteRule::kXOnly: return xBad;
         case NonFiniteRule::kOwnInput: return o == 0 ? xBad : yBad;
         case NonFiniteRule::kPassingEmptyX: return o == 0 ? xBad || (yBad && x < gINFINITY) : yBad;
+        case NonFiniteRule::kNever: return false;
         case NonFiniteRule::kEither: break;
     }
     return xBad || yBad;

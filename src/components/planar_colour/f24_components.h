@@ -61,3 +61,56 @@ void f24_litLedround(gfunc* node, short lane);
 void f24_litLedround_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f24_Technoid(gfunc* node, short lane);
 void f24_Technoid_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Fractal noises (f24_fractal_noises.cpp); their work record is F24NoiseWork
+// (f24_noise_run.h).
+void f24_ridgednoise(gfunc* node, short lane);
+void f24_ridgednoise_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_fractalFacets(gfunc* node, short lane);
+void f24_fractalFacets_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_dunes(gfunc* node, short lane);
+void f24_dunes_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_multifractal(gfunc* node, short lane);
+void f24_multifractal_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_sparceMF(gfunc* node, short lane);
+void f24_sparceMF_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_fractcurves(gfunc* node, short lane);
+void f24_fractcurves_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_rivernetwork(gfunc* node, short lane);
+void f24_rivernetwork_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_fractalclouds(gfunc* node, short lane);
+void f24_fractalclouds_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Rock noises (f24_rock_noises.cpp).
+void f24_lunargranit(gfunc* node, short lane);
+void f24_lunargranit_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_lichenrocks(gfunc* node, short lane);
+void f24_lichenrocks_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_rocks(gfunc* node, short lane);
+void f24_rocks_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_beachrocks(gfunc* node, short lane);
+void f24_beachrocks_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_domerocknoise(gfunc* node, short lane);
+void f24_domerocknoise_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_fractfutur(gfunc* node, short lane);
+void f24_fractfutur_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_earthrocks(gfunc* node, short lane);
+void f24_earthrocks_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Packed operators (f24_packed.cpp).
+void f24_packedlerp(gfunc* node, short lane);
+void f24_packedadd(gfunc* node, short lane);
+void f24_packedmul(gfunc* node, short lane);
+void f24_packedmax(gfunc* node, short lane);
+void f24_packedmax_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_packedalpha(gfunc* node, short lane);
+void f24_packedalpha_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_packedacomp(gfunc* node, short lane);
+void f24_packedacomp_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_packedMIN(gfunc* node, short lane);
+// The packed minimum's handler, which the spatial colour family's packed
+// minimum forwards to: message −1 names it, message 6 gives it no
+// parameters; it ignores every other message.
+void f24_packedMIN_handler(gfunc* node, short message, double* a, double* b, double* c);
+void f24_packedMorph(gfunc* node, short lane);
+void f24_packedMorph_hook(gfunc* node, short message, double* a, double* b, double* c);

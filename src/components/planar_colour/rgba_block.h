@@ -8,14 +8,20 @@
 #include "components/planar/planar_block.h"
 #include "components/shared/empty_sample.h"
 
-// f(x, y, o) fills o[0..3] for every sample whose x and y are present.
+// f(x, y, o) fills o[0..3] for every sample whose inputs pass the test.
 template <typename F>
-inline void rgba_loop(gfunc* node, short lane, F&& f) {
-    planar_loop_n<4>(node, lane, PlanarTest::kBoth, [&](double x, double y, double* o) {
+inline void rgba_loop_tested(gfunc* node, short lane, PlanarTest test, F&& f) {
+    planar_loop_n<4>(node, lane, test, [&](double x, double y, double* o) {
         f(x, y, o);
         if (is_non_finite_sample(o[0]) || is_non_finite_sample(o[1]) || is_non_finite_sample(o[2]) ||
             is_non_finite_sample(o[3])) {
             o[0] = o[1] = o[2] = o[3] = gINFINITY;
         }
     });
+}
+
+// The same with both inputs tested.
+template <typename F>
+inline void rgba_loop(gfunc* node, short lane, F&& f) {
+    rgba_loop_tested(node, lane, PlanarTest::kBoth, static_cast<F&&>(f));
 }

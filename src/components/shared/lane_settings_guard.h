@@ -37,3 +37,15 @@ private:
     void* colors_;
     void* extra_;
 };
+
+// The same for a component that also runs a driver with an octave count of
+// its own: the lane's count is put back too.
+class LaneOctaveSettingsGuard : public LaneSettingsGuard {
+public:
+    explicit LaneOctaveSettingsGuard(fractalsinfos& lane) : LaneSettingsGuard(lane), lane_(lane), octaves_(lane.octaves) {}
+    ~LaneOctaveSettingsGuard() { lane_.octaves = octaves_; }
+
+private:
+    fractalsinfos& lane_;
+    int16_t octaves_;
+};

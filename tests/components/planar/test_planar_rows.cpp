@@ -98,6 +98,33 @@ const ExpectedRow kRows[] = {
     {kF24, 18, " Color Hexagonal Tiles ", {CYCLE(0.5), PHASE(-1, 1, 0), FREQ(0, 4, 1)}, 0, 0, false, 8, 16},
     {kF24, 8, " Light LED Array", {AMP(0, 2, 1), {"Style ", 0, 1, 0, false}, FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
     {kF24, 52, " Time R-patchwork", {AMP(0, 1, 0.25), {"Sharpness % ", 0, 1, 0.25, false}, FREQ(0, 8, 1)}, 0, 0, false, 8, 16},
+    // f24 fractal and rock noises
+#define ROUGH(d) {"Roughness ", 0, 1, d, false}
+#define AMOUNT(d) {"Amount ", 0, 1, d, false}
+    {kF24, 10, " Ridged noise ", {AMP(-16, 16, 1), ROUGH(0.5), FREQ(0, 16, 1)}, 0, 0, true, 8, 16},
+    {kF24, 11, " Fractal facets", {AMP(-16, 16, 2), ROUGH(0.25), FREQ(0, 16, 1)}, 0, 0, true, 8, 16},
+    {kF24, 25, " Dunes ", {AMP(-16, 16, 2), AMOUNT(0.12), FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
+    {kF24, 31, " MultiFractal noise ", {AMP(0, 8, 4), ROUGH(0.5), FREQ(0, 16, 2)}, 2, 0, true, 8, 16},
+    {kF24, 39, " Sparse MultiFractal ", {AMP(-16, 16, 4), ROUGH(0.5), FREQ(0, 16, 2)}, 0, 0, true, 8, 16},
+    {kF24, 46, " Fractal Curves ", {AMP(-16, 16, 1), AMOUNT(0.5), FREQ(0, 16, 1)}, 0, 0, true, 8, 16},
+    {kF24, 53, " Vein network ", {AMP(0, 8, 2), ROUGH(0.5), FREQ(0, 16, 1)}, 0, 0, true, 14, 16},
+    {kF24, 54, " Fractal Shaded Clouds ", {AMP(0, 4, 2), {"Shadow offset % ", 0, 1, 0.5, false}, FREQ(0, 16, 2)}, 0, 0, true, 8, 16},
+    {kF24, 12, " Lunar Granite noise ", {AMP(0, 8, 4), ROUGH(0.5), FREQ(0, 16, 2)}, 0, 0, true, 8, 16},
+    {kF24, 13, " Lichen rocks ", {AMP(-16, 16, 1), AMOUNT(0.5), FREQ(0, 16, 1)}, 0, 0, true, 8, 16},
+    {kF24, 26, " Rocks ", {AMP(-16, 16, 1), AMOUNT(0.5), FREQ(0, 16, 1)}, 0, 0, true, 8, 16},
+    {kF24, 27, " Pebbles ", {AMP(0, 16, 1), ROUGH(0.5), FREQ(0, 16, 2)}, 0, 0, true, 8, 16},
+    {kF24, 30, " Dome Rock ", {AMP(-16, 16, 4), AMOUNT(0), FREQ(0, 16, 2)}, 0, 0, true, 8, 16},
+    {kF24, 47, " Random Domes", {AMP(-8, 8, 2), {"Dome Shape ", 0, 1, 0.5, false}, FREQ(0, 16, 2)}, 0, 0, true, 8, 16},
+    {kF24, 48, " Earth Cracks ", {AMP(-16, 16, 1), AMOUNT(0.5), FREQ(0, 16, 1)}, 0, 0, true, 8, 16},
+    // f24 packed operators: absent parameters are −1
+    {kF24, 14, " Packed Crossfade", {{" Interpolate ", 0, 1, 0.5, false}}, 0, 0, false, 1, 16},
+    {kF24, 15, " Packed Alpha Max", {{"Level balance ", -1, 1, 0, false}, {"Follow in1 ", 0, 1, 0, false}, {"Feather % ", 0, 1, 0.5, false}}, 0, 0, false, 1, 16},
+    {kF24, 16, " Packed Alpha blend ", {{"Feather % ", 0, 1, 0.25, false}, {"Add in1 % ", 0, 1, 0, false}, {"Flatten in2 % ", 0, 1, 1, false}}, 0, 0, false, 1, 16},
+    {kF24, 35, " Packed Alpha Compose", {{"Feather A ", 0, 2, 1, false}, {"Feather B  ", 0, 2, 1, false}, {"Background Color ", 0, 1, 0.28, false}}, 0, 0, false, 1, 16},
+    {kF24, 44, " Packed Add", {{" Level A ", 0, 2, 1, false}, {" Level B ", -2, 2, 1, false}}, 0, 0, false, 1, 16},
+    {kF24, 45, " Packed Alpha Mul", {{" Interpolate Color ", 0, 1, 0.5, false}, {" Alpha A offset ", -2, 4, 0, false}, {" Alpha B offset ", -2, 4, 0, false}}, 0, 0, false, 1, 16},
+    {kF24, 55, " Packed Alpha Min", {}, 0, 0, false, 8, 16},
+    {kF24, 60, " Packed Morph", {{"Interpolate A->B ", 0, 1, 0.5, false}, {"Color Feather % ", 0, 1, 0.5, false}}, 0, 0, false, 1, 16},
     {kF24, 127, " Compiled tree", {{"Blend ", 0, 1, 1, false}, {"Recursion ", 0, 32, 0, true}}, 0, 0, false, 8, 16},
     // f22 plane transforms and the holder
     {kF22, 0, " Skew", {{"Skew Angle ", -kPi, kPi, 0.7853981633974483, false}, {"Skew Amount ", -2, 2, -1.5, false}, SCALE(-2, 4, 1)}, 0, 0, false, 8, 8},

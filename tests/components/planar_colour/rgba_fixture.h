@@ -4,7 +4,7 @@
 #include "components/planar/planar_fixture.h"
 
 struct RgbaNode : PlanarNode {
-    explicit RgbaNode(short id) : PlanarNode(kF24, id) {}
+    explicit RgbaNode(short id, double pixelScale = 400.0) : PlanarNode(kF24, id, pixelScale) {}
     struct Out {
         double v[4];
         double operator[](int c) const { return v[c]; }

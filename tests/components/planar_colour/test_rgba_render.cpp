@@ -39,3 +39,23 @@ TEST(RgbaRender, HolderOverATwoNodeInnerTreeIsTheSameAtOneAndEightBands) {
     holder->innerTree = nullptr;
     EXPECT_NE(bandrender::render_bytes(w.get(), 8), with);  // the inner tree made the picture
 }
+
+// Two noises delivered as packed links composited by each packed operator,
+// in a colour render and in one with the relief (height-only) pass.
+TEST(RgbaRender, NoisesCompositedByEachPackedOperatorAreTheSameAtOneAndEightBands) {
+    for (short op : {14, 15, 16, 35, 44, 45, 55, 60}) {
+        for (int relief : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "operator " << op << (relief ? ", relief pass" : ""));
+            TestWorld w;
+            prepare_world(w.get());
+            gfunc* a = lifefix::bind(w.get(), kF24, 10, 0);  // Ridged noise
+            gfunc* b = lifefix::bind(w.get(), kF24, 26, 0);  // Rocks
+            a->outputKind = b->outputKind = 3;              // delivered as packed four-channel links
+            gfunc* o = lifefix::bind(w.get(), kF24, op, 1, a, b);
+            if (relief) w->colorFuncIndex = 15;
+            expect_same_at_one_and_eight_bands(w.get(), "packed");
+            EXPECT_EQ(o->inputModes[0], kInputPacked4);
+            EXPECT_EQ(o->inputModes[1], kInputPacked4);
+        }
+    }
+}

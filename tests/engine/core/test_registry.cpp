@@ -14,6 +14,7 @@
 #include "components/one_input/f1n_components.h"
 #include "components/one_input/f1n_shared_handlers.h"
 #include "components/planar/f22_components.h"
+#include "components/planar_colour/f24_components.h"
 #include "components/spatial/f33_components.h"
 #include "components/spatial_colour/f34_random_verticals.h"
 #include "platform/app_infos.h"
@@ -62,6 +63,7 @@ const std::map<std::string, HandlerProc> kNamedHandlers = {
     {"f11_memfractadd_handler", f11_memfractadd_handler}, {"f11_Vsteps_handler", f11_Vsteps_handler},
     {"f13_Constant_handler", f13_Constant_handler},       {"f14_Constant_handler", f14_Constant_handler},
     {"f14_RndVLines_handler", f14_RndVLines_handler},     {"f22_multiperlin_handler", f22_multiperlin_handler},
+    {"f24_packedMIN_handler", f24_packedMIN_handler},
 };
 
 // Handler names that differ from the evaluation function's name plus "_handler".
