@@ -81,3 +81,20 @@ void f33_distortnbend(gfunc* node, short lane);
 void f33_distortnbend_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f33_MirrorsN(gfunc* node, short lane);
 void f33_MirrorsN_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Vector noises and the cosine waves (f33_vector_noises.cpp).
+void f33_random(gfunc* node, short lane);
+void f33_random_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_fract(gfunc* node, short lane);
+void f33_fract_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_multiperlin(gfunc* node, short lane);
+void f33_multiperlin_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_turbulence(gfunc* node, short lane);
+void f33_turbulence_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_PerlinVecNoise(gfunc* node, short lane);
+void f33_PerlinVecNoise_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_multifractal(gfunc* node, short lane);
+void f33_multifractal_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_caustics(gfunc* node, short lane);
+void f33_caustics_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_sines(gfunc* node, short lane);

@@ -5,6 +5,7 @@
 #include "components/family_tables.h"
 #include "engine/core/family_shape.h"
 #include "components/four_input/f44_colorshift.h"
+#include "components/shared/frequency_option.h"
 #include "components/spatial/f33_components.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
@@ -36,8 +37,20 @@ constexpr ComponentRow kRows[] = {
         .hook = f33_rotate_hook,
         .facts = kFactKeyframeUnlimited,
     },
-    KV_STUB(3, f33_random, f33_family_handler, " 3D Random vector"),
-    KV_STUB(4, f33_fract, f33_family_handler, " 3D Fractal displace"),
+    {
+        .id = 3, KV_EVAL(f33_random),
+        .handler = f33_family_handler, .name = " 3D Random vector",
+        .params = {{kAmpString, -4, 4, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 32, 2}},
+        .defaults = {.optionKind = kFrequencyModes},
+        .hook = f33_random_hook,
+    },
+    {
+        .id = 4, KV_EVAL(f33_fract),
+        .handler = f33_family_handler, .name = " 3D Fractal displace",
+        .params = {{kAmpString, 0, 8, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 16, 2}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f33_fract_hook,
+    },
     {
         .id = 5, KV_EVAL(f33_gamma),
         .handler = f33_family_handler, .name = " RGB gamma",
@@ -113,7 +126,11 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 1},
         .facts = kFactPackedInput,
     },
-    KV_STUB(17, f33_sines, f33_family_handler, " 3D Sines"),
+    {
+        .id = 17, KV_EVAL(f33_sines),
+        .handler = f33_family_handler, .name = " 3D Sines",
+        .params = {{kAmpString, 0, 8, 4}, {kPhaseString, -32, 32, 0}, {kFreqString, 0.0625, 16, 2}},
+    },
     KV_STUB(18, f33_colorfractal, f33_family_handler, " 3D Color Fractal noise"),
     KV_STUB(19, f33_solidcolor2, f33_family_handler, " 3D Color techno noise"),
     KV_STUB(20, f33_spots3d, f33_family_handler, " 3D Color spots"),
@@ -226,22 +243,52 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Angle xy ", -2 * kPi, 2 * kPi, 0}, {"Angle zx ", -2 * kPi, 2 * kPi, 0}, {"Offset z ", -32, 32, 0}},
         .hook = f33_paramplane_hook,
     },
-    KV_STUB(42, f33_turbulence, f33_family_handler, " 3D turbulence"),
-    KV_STUB(43, f33_PerlinVecNoise, f33_family_handler, " 3D Perlin Vector Noise"),
+    {
+        .id = 42, KV_EVAL(f33_turbulence),
+        .handler = f33_family_handler, .name = " 3D turbulence",
+        .params = {{kAmpString, 0, 8, 1}, {"feedback ", -12, 12, 2}, {kFreqString, 0, 16, 2}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f33_turbulence_hook,
+    },
+    {
+        .id = 43, KV_EVAL(f33_PerlinVecNoise),
+        .handler = f33_family_handler, .name = " 3D Perlin Vector Noise",
+        .params = {{kAmpString, 0, 8, 2}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 16, 2}},
+        .defaults = {.optionKind = kFrequencyModes},
+        .hook = f33_PerlinVecNoise_hook,
+    },
     {
         .id = 44, KV_EVAL(f33_RGBdither),
         .handler = f33_family_handler, .name = " RGB dither",
         .params = {{kAmpString, 0, 4, 1}},
     },
-    KV_STUB(45, f33_multifractal, f33_family_handler, " 3D Color MultiFractal"),
-    KV_STUB(46, f33_caustics, f33_family_handler, " 3D Caustics"),
+    {
+        .id = 45, KV_EVAL(f33_multifractal),
+        .handler = f33_family_handler, .name = " 3D Color MultiFractal",
+        .params = {{kAmpString, 0, 2, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 16, 2}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f33_multifractal_hook,
+    },
+    {
+        .id = 46, KV_EVAL(f33_caustics),
+        .handler = f33_family_handler, .name = " 3D Caustics",
+        .params = {{kAmpString, 0, 2, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 16, 2}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f33_caustics_hook,
+    },
     {
         .id = 47, KV_EVAL(f33_packedRndMix),
         .handler = f33_family_handler, .name = " Packed random Mix",
         .params = {{kAmountString, 0, 2, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 16, 2}},
         .hook = f33_packedRndMix_hook,
     },
-    KV_STUB(48, f33_multiperlin, f33_family_handler, " 3D Multi Perlin displace"),
+    {
+        .id = 48, KV_EVAL(f33_multiperlin),
+        .handler = f33_family_handler, .name = " 3D Multi Perlin displace",
+        .params = {{kAmpString, -8, 8, 2}, {"Octaves ", 1, 128, 2}, {kFreqString, 0, 16, 1}},
+        .defaults = {.optionKind = kFrequencyModes},
+        .hook = f33_multiperlin_hook,
+    },
     {
         .id = 49, KV_EVAL(f33_MAXtogradient),
         .handler = f33_family_handler, .name = " Max to gradient",
