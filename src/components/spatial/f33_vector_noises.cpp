@@ -80,7 +80,9 @@ void f33_fract(gfunc* node, short lane) {
 void f33_fract_hook(gfunc* node, short message, double*, double*, double*) {
     VectorWork& w = vector_work(node);
     frequency_option_messages(node, message, 0.5, &w.w2);
-    if (message == kMsgPrepare) w.w0 = node->params[0] / (1000.0 * std::max(node->params[2], 0.001));
+    // The amplitude is per unit of the mode-0 frequency parameter (F/k), so
+    // that a switch to wavelengths keeps the picture as well as F.
+    if (message == kMsgPrepare) w.w0 = node->params[0] / (1000.0 * std::max(w.w2 / 0.5, 0.001));
     if (message == kMsgConvert) convert_amplitude_per_frequency(node);
 }
 

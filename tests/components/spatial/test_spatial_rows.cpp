@@ -206,6 +206,15 @@ const ExpectedRow kF33Rows[] = {
     {30, " Memory Add", {P("Start Value ", -4, 2, 0), P("Sum Gain ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
     // Mode selectors (" 3D Distorts & Bend #" has its own test: its p3 map follows the mode)
     {56, " 3D Mirrors & Rotates #", {{"Kaleidoscope xy ", 0, 15, 0, true}, {" N rotate ", 2, 32, 3, true}, P(" Offset ", 0, 90, 0)}, 14, 14, 0, 0, false, 1, 4},
+    // Vector noises (range class 2: frequency or wavelength) and the cosine waves
+    {3, " 3D Random vector", {AMP(-4, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 14, 14, 2, 0, false, 0, 0},
+    {4, " 3D Fractal displace", {AMP(0, 8, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 14, 14, 2, 0, true, 0, 0},
+    {42, " 3D turbulence", {AMP(0, 8, 1), P("feedback ", -12, 12, 2), FREQ(0, 16, 2)}, 14, 14, 2, 0, true, 0, 0},
+    {43, " 3D Perlin Vector Noise", {AMP(0, 8, 2), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 14, 14, 2, 0, false, 0, 0},
+    {45, " 3D Color MultiFractal", {AMP(0, 2, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 14, 14, 2, 0, true, 0, 0},
+    {46, " 3D Caustics", {AMP(0, 2, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 14, 14, 2, 0, true, 0, 0},
+    {48, " 3D Multi Perlin displace", {AMP(-8, 8, 2), P("Octaves ", 1, 128, 2), FREQ(0, 16, 1)}, 14, 14, 2, 0, false, 0, 0},
+    {17, " 3D Sines", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0.0625, 16, 2)}, 14, 14, 0, 0, false, 0, 0},
     // Colour operations
     {5, " RGB gamma", {P("Gamma red/x ", 0.125, 8, 1), P("Gamma green/y ", 0.125, 8, 1), P("Gamma blue/z ", 0.125, 8, 1)}, 14, 14, 0, 0, false, 0, 0},
     {6, " RGB to HLS", {AMP(0.5, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
