@@ -98,3 +98,16 @@ void f33_multifractal_hook(gfunc* node, short message, double* a, double* b, dou
 void f33_caustics(gfunc* node, short lane);
 void f33_caustics_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f33_sines(gfunc* node, short lane);
+
+// Solid colour textures (f33_solid_textures.cpp).
+void f33_colorfractal(gfunc* node, short lane);
+void f33_solidcolor2(gfunc* node, short lane);
+void f33_spots3d(gfunc* node, short lane);
+void f33_solidcolor4(gfunc* node, short lane);
+void f33_solidcolor4_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_Bubbles(gfunc* node, short lane);
+void f33_solidcolor5(gfunc* node, short lane);
+void f33_solidcolor5_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_colorperlin(gfunc* node, short lane);
+void f33_colorperlin_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_mondriancolor(gfunc* node, short lane);

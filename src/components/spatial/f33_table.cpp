@@ -131,11 +131,33 @@ constexpr ComponentRow kRows[] = {
         .handler = f33_family_handler, .name = " 3D Sines",
         .params = {{kAmpString, 0, 8, 4}, {kPhaseString, -32, 32, 0}, {kFreqString, 0.0625, 16, 2}},
     },
-    KV_STUB(18, f33_colorfractal, f33_family_handler, " 3D Color Fractal noise"),
-    KV_STUB(19, f33_solidcolor2, f33_family_handler, " 3D Color techno noise"),
-    KV_STUB(20, f33_spots3d, f33_family_handler, " 3D Color spots"),
-    KV_STUB(21, f33_solidcolor4, f33_family_handler, " 3D Color strata stone"),
-    KV_STUB(22, f33_Bubbles, f33_family_handler, " 3D Color Bubbles"),
+    {
+        .id = 18, KV_EVAL(f33_colorfractal),
+        .handler = f33_family_handler, .name = " 3D Color Fractal noise",
+        .params = {{kAmpString, 0, 8, 4}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 8, 2}},
+    },
+    {
+        .id = 19, KV_EVAL(f33_solidcolor2),
+        .handler = f33_family_handler, .name = " 3D Color techno noise",
+        .params = {{kAmpString, 0, 8, 4}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 8, 1}},
+    },
+    {
+        .id = 20, KV_EVAL(f33_spots3d),
+        .handler = f33_family_handler, .name = " 3D Color spots",
+        .params = {{"Chroma ", 0, 1, 4}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 8, 2}},
+    },
+    {
+        .id = 21, KV_EVAL(f33_solidcolor4),
+        .handler = f33_family_handler, .name = " 3D Color strata stone",
+        .params = {{"Chroma ", 0, 1, 0.5}, {"Distortion ", -2, 2, 0.25}, {kFreqString, 0, 8, 2}},
+        .defaults = {.rareMutation = true},
+        .hook = f33_solidcolor4_hook,
+    },
+    {
+        .id = 22, KV_EVAL(f33_Bubbles),
+        .handler = f33_family_handler, .name = " 3D Color Bubbles",
+        .params = {{kAmpString, 0, 1, 0.5}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 8, 2}},
+    },
     {
         .id = 23, KV_EVAL(f33_derivative),
         .handler = f33_family_handler, .name = " 3D Normal",
@@ -162,7 +184,12 @@ constexpr ComponentRow kRows[] = {
         .hook = f33_3dfield_hook,
         .facts = kFactOffsetsFromInput1 | kFactFieldOrDerivative,
     },
-    KV_STUB(27, f33_solidcolor5, f33_family_handler, " 3D Color Marble"),
+    {
+        .id = 27, KV_EVAL(f33_solidcolor5),
+        .handler = f33_family_handler, .name = " 3D Color Marble",
+        .params = {{"Hue Rotation ", 0, 1, 0.5}, {"Saturation ", 0, 1, 0.5}, {kFreqString, 0.0625, 8, 2}},
+        .hook = f33_solidcolor5_hook,
+    },
     {
         .id = 28, KV_EVAL(f33_memmax),
         .handler = f33_family_handler, .name = " Memory Max",
@@ -181,7 +208,12 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Start Value ", -4.0, 2.0, 0.0}, {"Sum Gain ", 0.0, 2.0, 1.0}},
         .facts = kFactLoopEnd,
     },
-    KV_STUB(31, f33_colorperlin, f33_family_handler, " 3D Color Perlin noise"),
+    {
+        .id = 31, KV_EVAL(f33_colorperlin),
+        .handler = f33_family_handler, .name = " 3D Color Perlin noise",
+        .params = {{"Hue Rotation ", -1, 1, 0}, {"Saturation ", 0, 1, 1}, {kFreqString, 0, 8, 2}},
+        .hook = f33_colorperlin_hook,
+    },
     {
         .id = 32, KV_EVAL(f33_levelset),
         .handler = f33_family_handler, .name = " Conditional z set",
@@ -305,7 +337,11 @@ constexpr ComponentRow kRows[] = {
         .handler = f33_family_handler, .name = " Memory Diff",
         .facts = kFactLoopEnd,
     },
-    KV_STUB(52, f33_mondriancolor, f33_family_handler, " 3D Color Mondrian "),
+    {
+        .id = 52, KV_EVAL(f33_mondriancolor),
+        .handler = f33_family_handler, .name = " 3D Color Mondrian ",
+        .params = {{" Line Width ", 0, 1, 0.25}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 8, 1}},
+    },
     {
         .id = 53, KV_EVAL(f33_memPackedalpha),
         .handler = f33_family_handler, .name = " Memory Packed Alpha",
