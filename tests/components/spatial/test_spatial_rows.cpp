@@ -215,6 +215,15 @@ const ExpectedRow kF33Rows[] = {
     {46, " 3D Caustics", {AMP(0, 2, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 14, 14, 2, 0, true, 0, 0},
     {48, " 3D Multi Perlin displace", {AMP(-8, 8, 2), P("Octaves ", 1, 128, 2), FREQ(0, 16, 1)}, 14, 14, 2, 0, false, 0, 0},
     {17, " 3D Sines", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0.0625, 16, 2)}, 14, 14, 0, 0, false, 0, 0},
+    // Solid colour textures (Color spots' Chroma 4 lies above its plain slider)
+    {18, " 3D Color Fractal noise", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {19, " 3D Color techno noise", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 8, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {20, " 3D Color spots", {P("Chroma ", 0, 1, 4), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {21, " 3D Color strata stone", {P("Chroma ", 0, 1, 0.5), P("Distortion ", -2, 2, 0.25), FREQ(0, 8, 2)}, 14, 14, 0, 0, true, 0, 0},
+    {22, " 3D Color Bubbles", {AMP(0, 1, 0.5), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {27, " 3D Color Marble", {P("Hue Rotation ", 0, 1, 0.5), P("Saturation ", 0, 1, 0.5), FREQ(0.0625, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {31, " 3D Color Perlin noise", {P("Hue Rotation ", -1, 1, 0), P("Saturation ", 0, 1, 1), FREQ(0, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {52, " 3D Color Mondrian ", {P(" Line Width ", 0, 1, 0.25), PHASE(-32, 32, 0), FREQ(0, 8, 1)}, 14, 14, 0, 0, false, 0, 0},
     // Colour operations
     {5, " RGB gamma", {P("Gamma red/x ", 0.125, 8, 1), P("Gamma green/y ", 0.125, 8, 1), P("Gamma blue/z ", 0.125, 8, 1)}, 14, 14, 0, 0, false, 0, 0},
     {6, " RGB to HLS", {AMP(0.5, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
