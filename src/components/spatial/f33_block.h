@@ -45,20 +45,8 @@ inline void f33_ray_loop(gfunc* node, short lane, F&& hit) {
 // also read the lane's master inputs at the sample.
 template <typename F>
 inline void f33_loop_at(gfunc* node, short lane, F&& f) {
-    LaneSlot& slot = node->lanes[lane];
-    const double* xs = slot.inputs[0];
-    const double* ys = slot.inputs[1];
-    const double* zs = slot.inputs[2];
-    const int n = block_length(node);
-    for (int k = 0; k < n; ++k) {
-        const double x = xs[k], y = ys[k], z = zs[k];
-        double o[3];
-        if (spatial_sample_empty(x, y, z)) {
-            o[0] = o[1] = o[2] = gINFINITY;
-        } else {
-            f(k, x, y, z, o);
-            if (any_non_finite(o)) o[0] = o[1] = o[2] = gINFINITY;
-        }
-        for (int c = 0; c < 3; ++c) slot.outputs[c][k] = o[c];
-    }
+    spatial_loop_n_at<3>(node, lane, [&](int k, double x, double y, double z, double* o) {
+        f(k, x, y, z, o);
+        if (any_non_finite(o)) o[0] = o[1] = o[2] = gINFINITY;
+    });
 }

@@ -14,15 +14,9 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-struct Xyz {
-    double x, y, z;
-};
+using Xyz = Triple;
 
-Xyz run(SpatialNode& n, const Xyz& p) {
-    n.at(p.x, p.y, p.z);
-    const LaneSlot& s = n.node->lanes[0];
-    return {s.outputs[0][0], s.outputs[1][0], s.outputs[2][0]};
-}
+Xyz run(SpatialNode& n, const Xyz& p) { return run3(n, p.x, p.y, p.z); }
 
 vec2 turned(const vec2& v, double a) { return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)}; }
 

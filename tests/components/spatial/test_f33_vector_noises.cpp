@@ -16,15 +16,9 @@ namespace {
 
 const short kOptionIds[] = {3, 4, 42, 43, 45, 46, 48};
 
-struct Xyz {
-    double x, y, z;
-};
+using Xyz = Triple;
 
-Xyz run(SpatialNode& n, const Xyz& p) {
-    n.at(p.x, p.y, p.z);
-    const LaneSlot& s = n.node->lanes[0];
-    return {s.outputs[0][0], s.outputs[1][0], s.outputs[2][0]};
-}
+Xyz run(SpatialNode& n, const Xyz& p) { return run3(n, p.x, p.y, p.z); }
 
 const Xyz kPoints[] = {{0.3, 1.7, -2.2}, {5.1, -0.4, 0.9}, {-7.25, 3.5, 12.0}, {0, 0, 0}};
 
