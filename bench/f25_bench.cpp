@@ -6,27 +6,14 @@
 //
 // Target: loops of up to 16 passes per sample, so each node within 10% of
 // its inline loop (ratio ≥ 0.9).
-#include <memory>
-
 #include "bench_ratio.h"
-#include "bench_world.h"
 #include "components/planar_colour/f25_components.h"
-#include "engine/core/component_memory.h"
+#include "f25_bench_node.h"
 
 namespace {
 
-using Fixture = PlanarBenchWorld;
-Fixture& fixture() {
-    static Fixture f(256.0);
-    return f;
-}
-
-// A node of the family at its defaults, its circle table freed with it.
-struct Node {
-    std::unique_ptr<gfunc> node;
-    explicit Node(short id) : node(bench_node(fixture().world.get(), kF25, id)) {}
-    ~Node() { free_component_memory(node.get()); }
-};
+PlanarBenchWorld& fixture() { return f25_bench_world(); }
+using Node = F25BenchNode;
 
 void run_node(benchmark::State& state, short id) {
     Node n(id);

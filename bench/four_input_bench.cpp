@@ -7,7 +7,10 @@
 // and the complex add, a few operations per sample, ratio ≥ 0.75. The
 // colour operations (colour shifts, the palette mix, the alpha gradient, the
 // radial turn of the w distorts) ≥ 0.9; the packed alpha composite over
-// packed links and the contrast, a few operations per sample, ≥ 0.75.
+// packed links and the contrast, a few operations per sample, ≥ 0.75. The
+// loopers against the same calls, copies and swaps written out ≥ 0.9; the
+// f44 holder around one node against that node, and f44 " Memory w Max"
+// against its plain loop, ≥ 0.75.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -433,6 +436,223 @@ void BM_ContrastInline(benchmark::State& s) {
     });
 }
 
+// --- holders, memories and loopers -------------------------------------------
+
+// Each block's inputs copied into four fixed arrays the node reads (a holder
+// wires its inner tree to its input arrays once, on compile), then the node
+// evaluated and its outputs kept.
+struct CopiedInputs {
+    alignas(64) double in[4][kBlock];
+};
+void run_copied(benchmark::State& state, gfunc* node, CopiedInputs& buffers) {
+    Fixture& f = fixture();
+    const int outs = outputs_of(node->type);
+    LaneSlot& slot = node->lanes[0];
+    for (auto _ : state) {
+        for (int r = 0; r < kRows; ++r)
+            for (int b = 0; b < kRow; b += kBlock) {
+                for (int i = 0; i < 4; ++i) std::memcpy(buffers.in[i], f.in[i][r] + b, sizeof buffers.in[i]);
+                node->eval(node, 0);
+                for (int o = 0; o < outs; ++o) std::memcpy(f.out[o] + b, slot.outputs[o], sizeof slot.outputs[o]);
+            }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The f44 holder (Recursion 0, switch off) around one " XYZ Scale", against
+// that node alone.
+void BM_F44HolderNode(benchmark::State& s) {
+    static CopiedInputs buffers;
+    auto inner = std::make_unique<smalltree>();
+    gfunc* scale = &inner->nodes[inner->count++];
+    scale->world = fixture().world.get();
+    scale->tree = inner.get();
+    setFunc(scale, kF44, 0, 0);
+    for (int i = 0; i < 4; ++i) scale->selectors[i] = static_cast<int16_t>(kSelectorFirstHolderInput + i);
+    auto holder = node_of(kF44, kHolderId);
+    for (int i = 0; i < 4; ++i) holder->lanes[0].inputs[i] = buffers.in[i];
+    holder->innerTree = inner.get();
+    holder->optionMode = 1;
+    holder->params[1] = 0;
+    SendHandlerMessage(holder.get(), kMsgCompile);
+    SendHandlerMessage(scale, kMsgPrepare);
+    run_copied(s, holder.get(), buffers);
+}
+void BM_F44HolderInnerNode(benchmark::State& s) {
+    static CopiedInputs buffers;
+    auto scale = node_of(kF44, 0);
+    for (int i = 0; i < 4; ++i) scale->lanes[0].inputs[i] = buffers.in[i];
+    run_copied(s, scale.get(), buffers);
+}
+
+// f44 " Memory w Max" outside a loop (it starts again every block) against
+// the same reset and fold written as a plain loop.
+void BM_MemMaxNode(benchmark::State& s) { run_node(s, kF44, 8); }
+void BM_MemMaxInline(benchmark::State& s) {
+    auto n = node_of(kF44, 8);
+    const double level = n->params[0], feather = n->params[1], Q = 1 / feather;
+    const vec3 bg = background_colour_units(fixture().world.get());
+    run_inline<4>(s, [=](double, double, double x, double y, double z, double w, double* o) {
+        o[0] = bg.x;
+        o[1] = bg.y;
+        o[2] = bg.z;
+        o[3] = -800000;
+        if (empty_xw(x, y, z, w)) return;
+        const double top = o[3] + level;
+        double t = 0, kept = top;
+        const double d = w + feather / 4 - top;
+        if (d > 0) {
+            const double e = d * Q;
+            if (e < 0.5) {
+                t = 2 * e;
+                kept = top + feather * e * e;
+            } else {
+                t = 1;
+                kept = w;
+            }
+        }
+        o[3] = kept;
+        o[0] += t * (x - o[0]);
+        o[1] += t * (y - o[1]);
+        o[2] += t * (z - o[2]);
+    });
+}
+
+// A looper in a small main tree: F = w Offset, G = w Rotate, the body an
+// f44 " Memory Add" on the looper's outputs.
+struct LoopBench {
+    std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
+    gfunc *F, *G, *looper, *memory;
+    explicit LoopBench(short id, double iterations) {
+        prepare_bench_world(world.get(), kPixelScale);
+        auto add = [&](short type, short nodeId) {
+            gfunc* n = &world->nodes[world->count++];
+            n->world = world.get();
+            n->tree = world.get();
+            setFunc(n, type, nodeId, 0);
+            for (int i = 0; i < 4; ++i) n->inputModes[i] = kInputVarying;
+            return n;
+        };
+        F = add(kF43, 5);
+        G = add(kF43, 7);
+        looper = add(kF43, id);
+        memory = add(kF44, 11);
+        G->params[0] = 0.3;
+        Fixture& f = fixture();
+        for (int i = 0; i < 4; ++i) F->lanes[0].inputs[i] = G->lanes[0].inputs[i] = f.in[i][0];
+        looper->fathers[0] = F;
+        looper->fathers[2] = G;
+        looper->loopFlags = 1;
+        looper->loopIndex = 1;
+        memory->loopFlags = 3;
+        for (int i = 0; i < 3; ++i) memory->lanes[0].inputs[i] = looper->lanes[0].outputs[i];
+        memory->lanes[0].inputs[3] = looper->lanes[0].outputs[0];
+        looper->params[0] = iterations;
+        SendHandlerMessage(looper, kMsgCompile);
+        for (gfunc* n : {F, G, memory}) SendHandlerMessage(n, kMsgPrepare);
+        F->eval(F, 0);
+        G->eval(G, 0);
+    }
+    int16_t& counter() { return world->loopCounters[0]; }
+    // F's and G's first inputs read their own outputs; the count starts at 0.
+    double* saved[2][2] = {};
+    void redirect() {
+        gfunc* fg[2] = {F, G};
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                saved[i][j] = fg[i]->lanes[0].inputs[j];
+                fg[i]->lanes[0].inputs[j] = fg[i]->lanes[0].outputs[j];
+            }
+        counter() = 0;
+    }
+    void restore() {
+        gfunc* fg[2] = {F, G};
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) fg[i]->lanes[0].inputs[j] = saved[i][j];
+    }
+    void pass(const gfunc* g) {
+        LaneSlot& s = looper->lanes[0];
+        const double count = counter() * looper->params[1];
+        for (int k = 0; k < kBlock; ++k) {
+            s.outputs[0][k] = g->lanes[0].outputs[0][k];
+            s.outputs[1][k] = g->lanes[0].outputs[1][k];
+            s.outputs[2][k] = count;
+        }
+        memory->eval(memory, 0);
+        ++counter();
+    }
+    void cross(double* X, double* Y, int d) {
+        double X0[kBlock], Y0[kBlock];
+        std::memcpy(X0, X, sizeof X0);
+        std::memcpy(Y0, Y, sizeof Y0);
+        std::memcpy(F->lanes[0].outputs[0], X0, sizeof X0);
+        std::memcpy(F->lanes[0].outputs[1], Y0, sizeof Y0);
+        F->eval(F, 0);
+        const int16_t c1 = static_cast<int16_t>(counter() + 1);
+        pass(F);
+        if (d) cross(F->lanes[0].outputs[0], F->lanes[0].outputs[1], d - 1);
+        std::memcpy(G->lanes[0].outputs[0], X0, sizeof X0);
+        std::memcpy(G->lanes[0].outputs[1], Y0, sizeof Y0);
+        G->eval(G, 0);
+        counter() = c1;
+        pass(G);
+        if (d) cross(G->lanes[0].outputs[0], G->lanes[0].outputs[1], d - 1);
+        std::memcpy(X, X0, sizeof X0);
+        std::memcpy(Y, Y0, sizeof Y0);
+    }
+};
+
+void run_looper_node(benchmark::State& s, short id, double iterations) {
+    LoopBench b(id, iterations);
+    for (auto _ : s) {
+        b.looper->eval(b.looper, 0);
+        benchmark::DoNotOptimize(b.memory->lanes[0].outputs);
+    }
+}
+void BM_LooperNode(benchmark::State& s) { run_looper_node(s, 26, 8); }
+// The same calls, copies and swaps written out: F's and G's first inputs
+// point at their outputs, nine applications of G around nine of F.
+void BM_LooperInline(benchmark::State& s) {
+    LoopBench b(26, 8);
+    for (auto _ : s) {
+        b.redirect();
+        for (int a = 0; a <= 8; ++a) {
+            std::memcpy(b.F->lanes[0].outputs[0], b.G->lanes[0].outputs[0], sizeof(double) * kBlock);
+            std::memcpy(b.F->lanes[0].outputs[1], b.G->lanes[0].outputs[1], sizeof(double) * kBlock);
+            for (int i = 0; i <= 8; ++i) {
+                b.F->eval(b.F, 0);
+                b.pass(b.F);
+            }
+            b.G->eval(b.G, 0);
+        }
+        b.restore();
+        benchmark::DoNotOptimize(b.memory->lanes[0].outputs);
+    }
+}
+
+void BM_CrossLooperNode(benchmark::State& s) { run_looper_node(s, 28, 6); }
+void BM_CrossLooperInline(benchmark::State& s) {
+    LoopBench b(28, 6);
+    for (auto _ : s) {
+        double X[kBlock], Y[kBlock];
+        std::memcpy(X, b.F->lanes[0].inputs[0], sizeof X);
+        std::memcpy(Y, b.F->lanes[0].inputs[1], sizeof Y);
+        b.redirect();
+        b.cross(X, Y, 6);
+        b.restore();
+        benchmark::DoNotOptimize(b.memory->lanes[0].outputs);
+    }
+}
+
+BENCHMARK(BM_F44HolderNode);
+BENCHMARK(BM_F44HolderInnerNode);
+BENCHMARK(BM_MemMaxNode);
+BENCHMARK(BM_MemMaxInline);
+BENCHMARK(BM_LooperNode);
+BENCHMARK(BM_LooperInline);
+BENCHMARK(BM_CrossLooperNode);
+BENCHMARK(BM_CrossLooperInline);
 BENCHMARK(BM_RndMixNode);
 BENCHMARK(BM_RndMixInline);
 BENCHMARK(BM_PerlinNode);
@@ -479,5 +699,9 @@ int main(int argc, char** argv) {
                                   {"f44_wgrad_node_vs_inline", "BM_AlphaGradientNode", "BM_AlphaGradientInline"},
                                   {"f43_wdisplaces_node_vs_inline", "BM_WDisplaces6Node", "BM_WDisplaces6Inline"},
                                   {"f43_packedalpha_mul_node_vs_loop", "BM_PackedAlphaNode", "BM_PackedAlphaInline"},
-                                  {"f44_contrast_node_vs_loop", "BM_ContrastNode", "BM_ContrastInline"}});
+                                  {"f44_contrast_node_vs_loop", "BM_ContrastNode", "BM_ContrastInline"},
+                                  {"f44_holder_vs_node", "BM_F44HolderNode", "BM_F44HolderInnerNode"},
+                                  {"f44_memmax_node_vs_plain_loop", "BM_MemMaxNode", "BM_MemMaxInline"},
+                                  {"f43_looper_vs_inline", "BM_LooperNode", "BM_LooperInline"},
+                                  {"f43_crossloop_vs_inline", "BM_CrossLooperNode", "BM_CrossLooperInline"}});
 }

@@ -104,6 +104,11 @@ TEST(WholeRegistry, IdsAndNamesAreUniqueAndCountsMatch) {
                     EXPECT_EQ(name, "");
                     continue;
                 }
+                // The holders of f41, f43 and f44 share the name "Compiled tree".
+                if (row->id == kHolderId && (f->shape->type == kF41 || f->shape->type == kF43 || f->shape->type == kF44)) {
+                    EXPECT_EQ(name, "Compiled tree");
+                    continue;
+                }
                 EXPECT_EQ(name.rfind(' ', 0), 0u) << name;  // a display name begins with one blank
                 EXPECT_TRUE(displayNames.insert(name).second) << name;
             }
@@ -136,10 +141,10 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
             SendHandlerMessage(node.get(), kMsgReadSliders, &s[0], &s[1], &s[2]);
             SendHandlerMessage(node.get(), kMsgSetFromSliders, &s[0], &s[1], &s[2]);
             for (int k = 0; k < node->paramCount; ++k) {
-                // Memory Diff's default 0 lies just below its Smoothness range
+                // Memory Diff's (f11, f44) default 0 lies just below its Smoothness range
                 // (1e−7..2), Trees Structures' N rotate 0 below its 2..20.
                 const bool belowRange =
-                    (f->shape->type == kF11 && row->id == 50 && k == 0) || (f->shape->type == kF44 && row->id == 18 && k == 0);
+                    (f->shape->type == kF11 && row->id == 50 && k == 0) || (f->shape->type == kF44 && row->id == 13 && k == 0) || (f->shape->type == kF44 && row->id == 18 && k == 0);
                 if (!belowRange) {
                     EXPECT_GE(s[k], 0.0) << "p" << k + 1;
                 }
@@ -231,9 +236,12 @@ const Key kConstants[] = {{kF11, 28}, {kF11, 58}, {kF12, 0}, {kF13, 1}, {kF14, 1
 // Memory components keep their memory for an empty sample (their first pass
 // restarts it: the start value); Memory Max and Min keep it in output 2.
 // " Conditional z set" keeps its output 3 the same way.
-const Key kMemories[] = {{kF11, 29}, {kF11, 30}, {kF11, 40}, {kF11, 54}, {kF33, 28}, {kF33, 29},
-                         {kF33, 30}, {kF33, 32}, {kF33, 35}, {kF33, 51}};
+const Key kMemories[] = {{kF11, 29}, {kF11, 30}, {kF11, 40}, {kF11, 54}, {kF33, 28}, {kF33, 29}, {kF33, 30},
+                         {kF33, 32}, {kF33, 35}, {kF33, 51}, {kF43, 8},  {kF43, 9},  {kF43, 11}, {kF43, 12},
+                         {kF43, 13}, {kF44, 1},  {kF44, 2},  {kF44, 8},  {kF44, 11}, {kF44, 12}, {kF44, 13}};
 const Key kMemoryInOutput2[] = {{kF11, 29}, {kF11, 40}};
+// The w memories of f43 keep their w in array 4.
+const Key kMemoryInArray4[] = {{kF43, 12}, {kF43, 13}};
 // The perspectives also leave their scale factor in output 3.
 const Key kScaleInOutput3[] = {{kF32, 8}, {kF32, 12}};
 
@@ -243,6 +251,7 @@ bool listed(const Key* begin, const Key* end, short type, short id) {
 bool keeps_memory(short type, short id) { return listed(std::begin(kMemories), std::end(kMemories), type, id); }
 int outputs_written(const FamilyTable& f, short id) {
     if (listed(std::begin(kScaleInOutput3), std::end(kScaleInOutput3), f.shape->type, id)) return 3;
+    if (listed(std::begin(kMemoryInArray4), std::end(kMemoryInArray4), f.shape->type, id)) return 4;
     return listed(std::begin(kMemoryInOutput2), std::end(kMemoryInOutput2), f.shape->type, id) ? 2 : f.shape->outputs;
 }
 // The same for a bound node, counting the three or four channels of a packed
@@ -338,7 +347,39 @@ struct FourInputRule {
 constexpr double kBackgroundRed = 128 * 8.0 / 255;
 constexpr double kBackgroundAlphaMinus8[4] = {kBackgroundRed, kBackgroundRed, 8.0, -8.0};
 constexpr double kBackgroundAnyAlpha[4] = {kBackgroundRed, kBackgroundRed, 8.0, std::numeric_limits<double>::quiet_NaN()};
+// Memories skip an empty sample: it shows their reset values (NaN: any
+// finite value, where the reset depends on the parameters).
+constexpr double kAnyFinite = std::numeric_limits<double>::quiet_NaN();
+constexpr double kResetAnyFinite[4] = {kAnyFinite, kAnyFinite, kAnyFinite, kAnyFinite};
+constexpr double kResetMinus64[4] = {-64, -64, -64, 0};
+constexpr double kResetWMax[4] = {gINFINITY, gINFINITY, gINFINITY, -gINFINITY};
+constexpr double kResetZeros[4] = {0, 0, 0, 0};
+constexpr double kResetAlpha[4] = {kAnyFinite, kAnyFinite, kAnyFinite, -1};
+constexpr double kResetBackgroundWMax[4] = {kBackgroundRed, kBackgroundRed, 8.0, -800000};
+// Holders without an inner tree: f41 gives 0, f43 (x, y, 0), f42 and f44
+// their inputs (NaN and ±∞ as `gINFINITY`); loopers without F or G (x, y, 0).
+constexpr double kHolderZero[4] = {0, 0, 0, 0};
+constexpr double kHolderF43[4] = {gINFINITY, gINFINITY, 0, 0};
 const FourInputRule kFourInputRules[] = {
+    {kF41, kHolderId, {0, 0, 0, 0}, kHolderZero},
+    {kF42, kHolderId, {4, 4, 4, 4}, nullptr},
+    {kF43, kHolderId, {4, 4, 4, 4}, kHolderF43},
+    {kF44, kHolderId, {4, 4, 4, 4}, nullptr},
+    // Loopers without F and G pass (x, y, 0).
+    {kF43, 26, {4, 4, 4, 4}, kHolderF43},
+    {kF43, 27, {4, 4, 4, 4}, kHolderF43},
+    {kF43, 28, {4, 4, 4, 4}, kHolderF43},
+    {kF43, 8, {1, 0, 0, 0}, kResetAnyFinite},        // Memory Add: g = w·gain tested on its own
+    {kF43, 9, {1, 0, 0, 1}, kResetMinus64},          // Memory Max
+    {kF43, 11, {1, 0, 0, 1}, kResetAnyFinite},       // Memory w Alpha
+    {kF43, 12, {1, 0, 0, 1}, nullptr},               // Memory w Min
+    {kF43, 13, {1, 0, 0, 1}, kResetWMax},            // Memory w Max
+    {kF44, 1, {1, 0, 0, 1}, kResetAlpha},            // Memory w Alpha
+    {kF44, 2, {1, 0, 0, 1}, kResetZeros},            // Memory Weighted Add
+    {kF44, 8, {1, 0, 0, 1}, kResetBackgroundWMax},   // Memory w Max: an empty w skips too
+    {kF44, 11, {1, 0, 0, 1}, kResetZeros},           // Memory Add
+    {kF44, 12, {1, 0, 0, 1}, kResetZeros},           // Memory Fractal Add
+    {kF44, 13, {0, 0, 0, 1}, kResetZeros},           // Memory Diff: x decides the colour only
     {kF41, 0, {0, 0, 0, 0}, nullptr},  // Pack
     {kF41, 1, {1, 0, 0, 1}, nullptr},  // Ax+By+Cz+w
     {kF41, 2, {0, 0, 0, 0}, nullptr},  // Min
@@ -389,10 +430,9 @@ constexpr FourInputRule kF42Rule = {kF42, -1, {2, 0, 1, 0}, nullptr};
 
 // The row's rule, or null when a built four-input row is missing from the table.
 const FourInputRule* four_input_rule(short type, short id) {
-    if (type == kF42) return &kF42Rule;
     for (const FourInputRule& r : kFourInputRules)
         if (r.type == type && r.id == id) return &r;
-    return nullptr;
+    return type == kF42 ? &kF42Rule : nullptr;
 }
 
 // " Packed Alpha Compose" shows its background colour (any finite colour,
@@ -609,8 +649,11 @@ TEST(WholeRegistry, EightLanesOnEightThreadsMatchTheSerialResults) {
             std::vector<std::thread> threads;
             for (short l = 0; l < kLanes; ++l) threads.emplace_back([&node, l] { node->eval(node.get(), l); });
             for (std::thread& t : threads) t.join();
+            // f43 " Memory w Max" fills array 5 on message 8 only; no block writes it.
+            const size_t compared = f->shape->type == kF43 && row->id == 13 ? sizeof serial[0][0] * (kMaxOutputs - 1)
+                                                                              : sizeof serial[0];
             for (int l = 0; l < kLanes; ++l)
-                EXPECT_EQ(std::memcmp(serial[l], node->lanes[l].outputs, sizeof serial[l]), 0) << "lane " << l;
+                EXPECT_EQ(std::memcmp(serial[l], node->lanes[l].outputs, compared), 0) << "lane " << l;
         }
     }
 }

@@ -21,3 +21,7 @@ void f41_Perlin(gfunc* node, short lane);
 void f41_Perlin_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f41_wfractal(gfunc* node, short lane);
 void f41_wfractal_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Compiled-tree holder (four_input_holders.cpp).
+void f41_recurtree(gfunc* node, short lane);
+void f41_recurtree_hook(gfunc* node, short message, double* a, double* b, double* c);

@@ -78,7 +78,12 @@ constexpr ComponentRow kRows[] = {
     },
 };
 
-constexpr ComponentRow kHolder = KV_STUB(kHolderId, f41_recurtree, f41_family_handler, "Compiled tree");
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, KV_EVAL(f41_recurtree),
+    .handler = f41_family_handler, .name = "Compiled tree",
+    .params = {{kScaleString.c_str(), 0.0, 1.0, 1.0}, {"Iterations ", 0.0, 32.0, 0.0, true}},
+    .hook = f41_recurtree_hook,
+};
 
 }  // namespace
 

@@ -46,3 +46,7 @@ void f42_csin(gfunc* node, short lane);
 void f42_moebius(gfunc* node, short lane);
 void f42_moebius_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f42_cpower(gfunc* node, short lane);
+
+// Compiled-tree holder (four_input_holders.cpp).
+void f42_recurtree(gfunc* node, short lane);
+void f42_recurtree_hook(gfunc* node, short message, double* a, double* b, double* c);

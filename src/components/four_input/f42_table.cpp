@@ -182,7 +182,12 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(31, f42_CityTextures, f42_family_handler, " City Light & Reflection #"),
 };
 
-constexpr ComponentRow kHolder = KV_STUB(kHolderId, f42_recurtree, f42_family_handler, " Compiled tree");
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, KV_EVAL(f42_recurtree),
+    .handler = f42_family_handler, .name = " Compiled tree",
+    .params = {{"Amplitude ", 0.0, 1.0, 1.0}, {kRecurseString.c_str(), 0.0, 128.0, 0.0, true}},
+    .hook = f42_recurtree_hook,
+};
 
 }  // namespace
 

@@ -42,3 +42,22 @@ void f43_div(gfunc* node, short lane);
 void f43_wdisplaces(gfunc* node, short lane);
 void f43_wdisplaces_hook(gfunc* node, short message, double* a, double* b, double* c);
 double f43_wdisplaces_smooth(double v);
+
+// Compiled-tree holder (four_input_holders.cpp).
+void f43_recurtree(gfunc* node, short lane);
+void f43_recurtree_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Memory components (four_input_memories.cpp).
+void f43_memadd(gfunc* node, short lane);
+void f43_memadd_handler(gfunc* node, short message, double* a, double* b, double* c);
+void f43_memmax(gfunc* node, short lane);
+void f43_memalpha(gfunc* node, short lane);
+void f43_memwmin(gfunc* node, short lane);
+void f43_memwmax(gfunc* node, short lane);
+void f43_memwmax_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Loopers (f43_loopers.cpp).
+void f43_iterator(gfunc* node, short lane);
+void f43_iteratorB(gfunc* node, short lane);
+void f43_crossiterator(gfunc* node, short lane);
+void f43_looper_hook(gfunc* node, short message, double* a, double* b, double* c);

@@ -58,17 +58,40 @@ constexpr ComponentRow kRows[] = {
         .handler = f43_family_handler, .name = " w Rotate",
         .params = {{"Angle xy ", -2 * kPi, 2 * kPi, 0.0}, {"Angle xz ", -2 * kPi, 2 * kPi, 0.0}, {"Angle yz ", -2 * kPi, 2 * kPi, 0.0}},
     },
-    with_facts(KV_STUB(8, f43_memadd, f43_family_handler, " Memory Add"), kFactLoopEnd),
-    with_facts(KV_STUB(9, f43_memmax, f43_family_handler, " Memory Max"), kFactLoopEnd),
+    {
+        // Answers as the one-input " Memory Add", whose prepared values it shares.
+        .id = 8, KV_EVAL_HANDLER(f43_memadd, f43_memadd_handler),
+        .name = " Memory Add",
+        .facts = kFactLoopEnd,
+    },
+    {
+        .id = 9, KV_EVAL(f43_memmax),
+        .handler = f43_family_handler, .name = " Memory Max",
+        .facts = kFactLoopEnd,
+    },
     {
         .id = 10, KV_EVAL(f43_packedRGBzsort),
         .handler = f43_family_handler, .name = " Packed RGB w Min",
         .defaults = {.inputKind = 1},
         .facts = kFactLoopEnd,
     },
-    with_facts(KV_STUB(11, f43_memalpha, f43_family_handler, " Memory w Alpha"), kFactLoopEnd),
-    with_facts(KV_STUB(12, f43_memwmin, f43_family_handler, " Memory w Min"), kFactLoopEnd),
-    with_facts(KV_STUB(13, f43_memwmax, f43_family_handler, " Memory w Max"), kFactLoopEnd),
+    {
+        .id = 11, KV_EVAL(f43_memalpha),
+        .handler = f43_family_handler, .name = " Memory w Alpha",
+        .params = {{"Start Color Red ", 0.0, 8.0, 0.0}, {"Start Color Green ", 0.0, 8.0, 2.0}, {"Start Color Blue ", 0.0, 8.0, 6.0}},
+        .facts = kFactLoopEnd,
+    },
+    {
+        .id = 12, KV_EVAL(f43_memwmin),
+        .handler = f43_family_handler, .name = " Memory w Min",
+        .facts = kFactLoopEnd,
+    },
+    {
+        .id = 13, KV_EVAL(f43_memwmax),
+        .handler = f43_family_handler, .name = " Memory w Max",
+        .hook = f43_memwmax_hook,
+        .facts = kFactLoopEnd,
+    },
     {
         .id = 14, KV_EVAL(f43_packedalpha_mul),
         .handler = f43_family_handler, .name = " Packed Alpha *w",
@@ -152,9 +175,30 @@ constexpr ComponentRow kRows[] = {
         .params = {{" Feather ", 0.0, 1.0, 0.5}, {" Amount ", -1.0, 1.0, 1.0}},
         .hook = f43_wcolorfade_hook,
     },
-    with_facts(KV_STUB(26, f43_iterator, f43_family_handler, " Looper F(G)"), kFactLoopStarter | kFactMutationKeepsP1),
-    with_facts(KV_STUB(27, f43_iteratorB, f43_family_handler, " Looper G(F)"), kFactLoopStarter | kFactMutationKeepsP1),
-    with_facts(KV_STUB(28, f43_crossiterator, f43_family_handler, " Cross Looper "), kFactLoopStarter | kFactMutationKeepsP1),
+    {
+        .id = 26, KV_EVAL(f43_iterator),
+        .handler = f43_family_handler, .name = " Looper F(G)",
+        .params = {{"Iterations ", 0.0, 16.0, 4.0, true}, {"Count Multiplier ", 0.0, 4.0, 1.0}},
+        .defaults = {.inputKind = 12, .outputKind = 9},
+        .hook = f43_looper_hook,
+        .facts = kFactLoopStarter | kFactMutationKeepsP1,
+    },
+    {
+        .id = 27, KV_EVAL(f43_iteratorB),
+        .handler = f43_family_handler, .name = " Looper G(F)",
+        .params = {{"Iterations ", 0.0, 16.0, 4.0, true}, {"Count Multiplier ", 0.0, 4.0, 1.0}},
+        .defaults = {.inputKind = 12, .outputKind = 9},
+        .hook = f43_looper_hook,
+        .facts = kFactLoopStarter | kFactMutationKeepsP1,
+    },
+    {
+        .id = 28, KV_EVAL(f43_crossiterator),
+        .handler = f43_family_handler, .name = " Cross Looper ",
+        .params = {{"Iterations ", 0.0, 16.0, 2.0, true}, {"Count Multiplier ", 0.0, 4.0, 1.0}},
+        .defaults = {.inputKind = 12, .outputKind = 9},
+        .hook = f43_looper_hook,
+        .facts = kFactLoopStarter | kFactMutationKeepsP1,
+    },
     {
         .id = 29, KV_EVAL(f43_wdisplaces),
         .handler = f43_family_handler, .name = " w Space Distorts #",
@@ -174,7 +218,12 @@ constexpr ComponentRow kRows[] = {
     },
 };
 
-constexpr ComponentRow kHolder = KV_STUB(kHolderId, f43_recurtree, f43_family_handler, "Compiled tree");
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, KV_EVAL(f43_recurtree),
+    .handler = f43_family_handler, .name = "Compiled tree",
+    .params = {{kScaleString.c_str(), 0.0, 1.0, 1.0}, {"Iterations ", 0.0, 32.0, 0.0, true}},
+    .hook = f43_recurtree_hook,
+};
 
 }  // namespace
 

@@ -24,3 +24,19 @@ void f44_contrast_hook(gfunc* node, short message, double* a, double* b, double*
 
 // Tree structures (f44_trees.cpp).
 void f44_trees(gfunc* node, short lane);
+
+// Compiled-tree holder (four_input_holders.cpp).
+void f44_recurtree(gfunc* node, short lane);
+void f44_recurtree_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Memory components (four_input_memories.cpp).
+void f44_memalpha(gfunc* node, short lane);
+void f44_memalpha_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f44_memWadd(gfunc* node, short lane);
+void f44_memmax(gfunc* node, short lane);
+void f44_memmax_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f44_memadd(gfunc* node, short lane);
+void f44_memfractadd(gfunc* node, short lane);
+void f44_memfractadd_handler(gfunc* node, short message, double* a, double* b, double* c);
+void f44_memdif(gfunc* node, short lane);
+void f44_memdif_handler(gfunc* node, short message, double* a, double* b, double* c);

@@ -19,8 +19,21 @@ constexpr ComponentRow kRows[] = {
         .params = {{" Scale X ", -4.0, 4.0, 1.0}, {" Scale Y ", -4.0, 4.0, 1.0}, {" Scale Z ", -4.0, 4.0, 1.0}},
         .hook = f44_background_hook,
     },
-    with_facts(KV_STUB(1, f44_memalpha, f44_family_handler, " Memory w Alpha"), kFactLoopEnd),
-    with_facts(KV_STUB(2, f44_memWadd, f44_family_handler, " Memory Weighted Add"), kFactLoopEnd),
+    {
+        .id = 1, KV_EVAL(f44_memalpha),
+        .handler = f44_family_handler, .name = " Memory w Alpha",
+        .params = {{"Alpha Level ", -4.0, 4.0, 0.0}, {"Feather  ", 0.0, 2.0, 1.0}, {"Start Color ", 0.0, 1.0, 0.0}},
+        .defaults = {.inputKind = 16},
+        .hook = f44_memalpha_hook,
+        .facts = kFactLoopEnd,
+    },
+    {
+        .id = 2, KV_EVAL(f44_memWadd),
+        .handler = f44_family_handler, .name = " Memory Weighted Add",
+        .params = {{"Alpha Contrast ", 0.0, 2.0, 1.0}, {"Alpha Offset ", -2.0, 2.0, 0.0}},
+        .defaults = {.inputKind = 16},
+        .facts = kFactLoopEnd,
+    },
     {
         .id = 3, KV_EVAL(f44_wmul),
         .handler = f44_family_handler, .name = " RGB * alpha",
@@ -52,7 +65,14 @@ constexpr ComponentRow kRows[] = {
         .params = {{" Scale XYZ ", 0.0, 4.0, 1.0}, {" Scale w/alpha ", -4.0, 4.0, 1.0}, {" Offset w/alpha ", -4.0, 4.0, 0.0}},
         .hook = f44_background_hook,
     },
-    with_facts(KV_STUB(8, f44_memmax, f44_family_handler, " Memory w Max"), kFactLoopEnd),
+    {
+        .id = 8, KV_EVAL(f44_memmax),
+        .handler = f44_family_handler, .name = " Memory w Max",
+        .params = {{"Level ", -1.0, 1.0, 0.0}, {"Feather ", 0.0, 4.0, 0.05}},
+        .defaults = {.inputKind = 16},
+        .hook = f44_memmax_hook,
+        .facts = kFactLoopEnd,
+    },
     {
         .id = 9, KV_EVAL(f44_offset),
         .handler = f44_family_handler, .name = " XYZ Offset",
@@ -65,9 +85,25 @@ constexpr ComponentRow kRows[] = {
         row.flags = kRowStubEval;
         return row;
     }(),
-    with_facts(KV_STUB(11, f44_memadd, f44_family_handler, " Memory Add"), kFactLoopEnd),
-    with_facts(KV_STUB(12, f44_memfractadd, f44_family_handler, " Memory Fractal Add"), kFactLoopEnd),
-    with_facts(KV_STUB(13, f44_memdif, f44_family_handler, " Memory Diff"), kFactLoopEnd),
+    {
+        .id = 11, KV_EVAL(f44_memadd),
+        .handler = f44_family_handler, .name = " Memory Add",
+        .params = {{"Sum Gain ", 0.0, 1.0, 1.0}},
+        .defaults = {.inputKind = 16},
+        .facts = kFactLoopEnd,
+    },
+    {
+        // Answers as the one-input " Memory Fractal Add", whose prepared values it shares.
+        .id = 12, KV_EVAL_HANDLER(f44_memfractadd, f44_memfractadd_handler),
+        .name = " Memory Fractal Add",
+        .facts = kFactLoopEnd,
+    },
+    {
+        // Answers as the one-input " Memory Diff", whose prepared values it shares.
+        .id = 13, KV_EVAL_HANDLER(f44_memdif, f44_memdif_handler),
+        .name = " Memory Diff",
+        .facts = kFactLoopEnd,
+    },
     {
         .id = 14, KV_EVAL(f44_wgrad),
         .handler = f44_family_handler, .name = " Alpha gradient",
@@ -92,7 +128,13 @@ constexpr ComponentRow kRows[] = {
     },
 };
 
-constexpr ComponentRow kHolder = KV_STUB(kHolderId, f44_recurtree, f44_family_handler, "Compiled tree");
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, KV_EVAL(f44_recurtree),
+    .handler = f44_family_handler, .name = "Compiled tree",
+    .params = {{kScaleString.c_str(), 0.0, 1.0, 1.0}, {kRecurseString.c_str(), 0.0, 32.0, 0.0, true}},
+    .defaults = {.optionKind = 6},
+    .hook = f44_recurtree_hook,
+};
 
 }  // namespace
 

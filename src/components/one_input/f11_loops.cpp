@@ -8,7 +8,6 @@
 #include "components/one_input/f11_components.h"
 #include "components/shared/work_values.h"
 #include "engine/evaluation/compiled_trees.h"
-#include "engine/evaluation/evaluation_preparation.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/tree.h"
 
@@ -61,18 +60,7 @@ void f11_rcounter_hook(gfunc* node, short message, double*, double*, double*) {
         p = p >= 0.0 ? std::min(p, kMaxIterations) : 0.0;
     }
     if (message != kMsgCompile) return;
-    // The nodes carrying this node's loop bit, in tree order; a loop number
-    // outside 1..31 has no bit, and so no body. The node never lists itself.
-    sfuncEvalList& list = loop_list(node);
-    list.count = 0;
-    smalltree* tree = node->tree;
-    const uint32_t bit = loop_bit(node->loopIndex);
-    if (!tree || !bit) return;
-    const int count = std::clamp<int>(tree->count, 0, kMaxNodes);
-    for (int i = 0; i < count; ++i) {
-        const gfunc* g = &tree->nodes[i];
-        if (g != node && (g->loopFlags & bit)) list.index[list.count++] = static_cast<int16_t>(i);
-    }
+    build_loop_body(node, &loop_list(node));
 }
 
 // " infinity gate/mask": x inside Minimum·|Minimum| .. Maximum² passes (or,

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "components/shared/empty_sample.h"
+#include "components/shared/memory_restart.h"
 #include "components/family_tables.h"
 #include "components/one_input/f11_components.h"
 #include "components/shared/version_conversion.h"
@@ -24,14 +25,12 @@ constexpr double kMemoryMaxStart = -64.0;
 constexpr double kMemoryMinStart = 64.0;
 constexpr double kSmallestSmoothness = 1e-7;
 
-bool restarts(const gfunc* node, short lane) { return !node->tree || node->tree->loopCounters[lane] == 0; }
-
 // Memory Max and Min: the kept value in output 2, copied to output 1.
 template <typename Keep>
 void keep_extreme(gfunc* node, short lane, double start, Keep keep) {
     LaneSlot& slot = node->lanes[lane];
     double* memory = slot.outputs[1];
-    if (restarts(node, lane)) std::fill(memory, memory + kBlock, start);
+    if (memory_restarts(node, lane)) std::fill(memory, memory + kBlock, start);
     const double* in = slot.inputs[0];
     for (int k = 0; k < kBlock; ++k) {
         const double x = in[k];
@@ -62,7 +61,7 @@ void f11_memmin(gfunc* node, short lane) {
 void f11_memadd(gfunc* node, short lane) {
     LaneSlot& slot = node->lanes[lane];
     double* sum = slot.outputs[0];
-    if (restarts(node, lane)) std::fill(sum, sum + kBlock, node->params[0]);
+    if (memory_restarts(node, lane)) std::fill(sum, sum + kBlock, node->params[0]);
     const double gain = node->params[1];
     const double* in = slot.inputs[0];
     for (int k = 0; k < kBlock; ++k)
@@ -82,7 +81,7 @@ void f11_memadd_hook(gfunc* node, short message, double*, double*, double*) {
 void f11_memdif(gfunc* node, short lane) {
     LaneSlot& slot = node->lanes[lane];
     double* memory = slot.outputs[0];
-    if (restarts(node, lane)) std::fill(memory, memory + kBlock, 0.0);
+    if (memory_restarts(node, lane)) std::fill(memory, memory + kBlock, 0.0);
     const WorkValues& w = work_values(node);
     const double K = w.k[0], L = w.k[1];
     const bool plain = !(node->params[0] > 0.0);
@@ -123,7 +122,7 @@ void f11_memfractadd(gfunc* node, short lane) {
     double* sum = slot.outputs[0];
     const WorkValues& w = work_values(node);
     double gain = w.k[1];
-    if (restarts(node, lane)) std::fill(sum, sum + kBlock, 0.0);
+    if (memory_restarts(node, lane)) std::fill(sum, sum + kBlock, 0.0);
     else gain *= w.k[0];
     const double* in = slot.inputs[0];
     for (int k = 0; k < kBlock; ++k)

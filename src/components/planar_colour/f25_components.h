@@ -2,6 +2,7 @@
 // for the family table.
 #pragma once
 
+#include "components/planar_colour/f25_disk_lab.h"
 #include "components/planar_colour/f25_frame.h"
 #include "engine/core/node.h"
 
@@ -32,6 +33,11 @@ void f25_moebiusDisk_hook(gfunc* node, short message, double* a, double* b, doub
 void f25_moebiusBalls(gfunc* node, short lane);
 void f25_moebiusBalls_hook(gfunc* node, short message, double* a, double* b, double* c);
 
+// " Kleinian Group Fractal " (f25_kleinian.cpp); " Disk Fractal Lab" and
+// " Appolonian Tile" are declared with their machinery (f25_disk_lab.h).
+void f25_Kleinian(gfunc* node, short lane);
+void f25_Kleinian_hook(gfunc* node, short message, double* a, double* b, double* c);
+
 // The largest pass count of the f25 holder, the Recursion tops of " Fractal
 // Ring", " Moebius Inversions" and " Disk Inversion Spiral", and the circle
 // count of the rings.
@@ -40,6 +46,7 @@ inline constexpr int kFractalRingMaxRecursion = 64;
 inline constexpr int kMoebiusInversionsMaxRecursion = 128;
 inline constexpr int kSpiralMaxRecursion = 256;
 inline constexpr int kRingMaxCircles = 16;
+inline constexpr int kKleinianMaxRecursion = 64;
 
 // The work areas the tests and benchmarks read.
 struct F25RingWork {
@@ -62,6 +69,20 @@ struct F25MoebiusBallsWork {
     Complex s;       // the scale: s, 0
     Complex m[4];    // the matrix a, b, c, d
 };
+
+struct F25KleinianWork {
+    double twelfth, eighth;     // 1/12 and 1/8 of the palette position
+    double cosBeta, sinBeta;    // the lattice's turn (kept, not read)
+    double colour1[3];          // document colours 1 and 2, 0..255
+    double colour2[3];
+    double c1, c2;              // log-polar plane to lattice
+    double d1, d2;              // lattice to log-polar plane
+    double rc0;                 // lattice circle radius over ρ, before its growth
+};
+
+// One point of " Kleinian Group Fractal " (n the recursion at use).
+void f25_kleinian_point(const F25KleinianWork& w, int n, double p1, double p2, const cpalette& pal, double x,
+                        double y, double* o);
 
 // One point of " Fractal Ring" (J the recursion at use) and of " Moebius
 // Balls " (n the lane's octave count): outputs x', y', R, G, B into o.

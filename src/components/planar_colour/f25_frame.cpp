@@ -18,15 +18,19 @@ void f25_document_colour(gfunc* node, int i, double k, double* rgb) {
     rgb[2] = c.blue * k;
 }
 
-vec3* f25_new_circle_table(gfunc* node, int count) {
+void* f25_new_aux_table(gfunc* node, int count, size_t bytes) {
     std::free(node->auxMemory);
     node->auxMemory = nullptr;
     if (tTempBlockFailures > 0) {
         --tTempBlockFailures;
         return nullptr;
     }
-    node->auxMemory = std::calloc(static_cast<size_t>(count), sizeof(vec3));
-    return static_cast<vec3*>(node->auxMemory);
+    node->auxMemory = std::calloc(static_cast<size_t>(count), bytes);
+    return node->auxMemory;
+}
+
+vec3* f25_new_circle_table(gfunc* node, int count) {
+    return static_cast<vec3*>(f25_new_aux_table(node, count, sizeof(vec3)));
 }
 
 int CircleIntersect(const vec3* c1, const vec3* c2, vec3* p, vec3* q) {

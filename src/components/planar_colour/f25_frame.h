@@ -72,6 +72,9 @@ inline double f25_step_position(int i, int n) { return n > 0 ? double(i) / doubl
 // test asks the next temp blocks to fail (tTempBlockFailures).
 vec3* f25_new_circle_table(gfunc* node, int count);
 
+// The same for a table of count zero-filled records of bytes each.
+void* f25_new_aux_table(gfunc* node, int count, size_t bytes);
+
 // ---------------------------------------------------------------------------
 // Arithmetic
 

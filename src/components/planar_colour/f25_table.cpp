@@ -24,7 +24,14 @@ constexpr ComponentRow kRows[] = {
         .hook = f25_disk_hook,
         .memory = kOwnsHeapBlock,
     },
-    with_memory(KV_STUB(1, f25_inversionLab, f25_family_handler, " Disk Fractal Lab"), kOwnsHeapBlock),
+    {
+        .id = 1, KV_EVAL(f25_inversionLab),
+        .handler = f25_family_handler, .name = " Disk Fractal Lab",
+        .params = {{"Algorithm # ", 0, 25, 0, true}, {"Tile # ", 3, 8, 4, true}, {"Parameter % ", 0, 1, 0}},
+        .defaults = {.rangeClass = {4, 0, 0}},  // the readout shows the algorithm as a whole number
+        .hook = f25_inversionLab_hook,
+        .memory = kOwnsHeapBlock,
+    },
     {
         .id = 2, KV_EVAL(f25_DinvMoebius),
         .handler = f25_family_handler, .name = " Moebius Inversions",
@@ -50,7 +57,13 @@ constexpr ComponentRow kRows[] = {
         .memory = kOwnsHeapBlock,
     },
     with_memory(KV_STUB(6, f25_MirrorTiles, f25_family_handler, " Mirror Tiles"), kOwnsHeapBlock),
-    with_memory(KV_STUB(7, f25_Appolonian, f25_family_handler, " Appolonian Tile"), kOwnsHeapBlock),
+    {
+        .id = 7, KV_EVAL(f25_Appolonian),
+        .handler = f25_family_handler, .name = " Appolonian Tile",
+        .params = {{kRadiusString, 0, 4, 1}, {kOffsetXString, -4, 4, 0}, {kOffsetYString, -4, 4, 0}},
+        .hook = f25_Appolonian_hook,
+        .memory = kOwnsHeapBlock,
+    },
     {
         .id = 8, KV_EVAL(f25_mirror),
         .handler = f25_family_handler, .name = " Mirror",
@@ -105,7 +118,13 @@ constexpr ComponentRow kRows[] = {
     with_memory(KV_STUB(20, f25_Polar, f25_family_handler, " Polar Space"), kOwnsHeapBlock),
     with_memory(KV_STUB(21, f25_RandomDisk, f25_family_handler, " Random disk packing "), kOwnsHeapBlock),
     with_memory(KV_STUB(22, f25_fD, f25_family_handler, " Polar Spiral Band "), kOwnsHeapBlock),
-    with_memory(KV_STUB(23, f25_Kleinian, f25_family_handler, " Kleinian Group Fractal "), kOwnsHeapBlock),
+    {
+        .id = 23, KV_EVAL(f25_Kleinian),
+        .handler = f25_family_handler, .name = " Kleinian Group Fractal ",
+        .params = {{kSizeString, 0, 1, 1}, {"Tile rotation ", -4, 4, 0}, {kRecurseString, 0, 64, 2, true}},
+        .hook = f25_Kleinian_hook,
+        .memory = kOwnsHeapBlock,
+    },
     {
         .id = 24, KV_EVAL(f25_moebiusBalls),
         .handler = f25_family_handler, .name = " Moebius Balls ",

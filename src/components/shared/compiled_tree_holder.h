@@ -23,6 +23,10 @@ inline double holder_blend(double s, double t, double w) {
     return holder_kept(s + w * (t - s));
 }
 
+// scale × v, where an empty v stays empty (a scale of 0 must not turn it
+// into a present 0).
+inline double holder_scaled(double scale, double v) { return is_empty_sample(v) ? gINFINITY : holder_kept(scale * v); }
+
 struct HolderPasses {
     int maxPass;           // p2 is clamped into 0..maxPass: at most maxPass + 1 passes
     bool feedFromOutputs;  // the inner tree reads the holder's outputs, moved by each pass

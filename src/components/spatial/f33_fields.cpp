@@ -8,6 +8,7 @@
 
 #include "components/shared/block_length.h"
 #include "components/shared/compiled_tree_holder.h"
+#include "components/shared/memory_restart.h"
 #include "components/shared/packed_colour.h"
 #include "components/spatial/f33_block.h"
 #include "components/spatial/f33_components.h"
@@ -34,8 +35,6 @@ constexpr double kNormalStep = 0.0005;
 int slice_count(const gfunc* node, short lane) {
     return std::clamp<int>(component_world(node)->lanes[lane].fractal.octaves, kFewestSlices, kMostSlices);
 }
-
-bool restarts(const gfunc* node, short lane) { return !node->tree || node->tree->loopCounters[lane] == 0; }
 
 // The node feeding input 3 when it belongs to the family type, else null.
 gfunc* field_feeder(const gfunc* node, int16_t type) {
@@ -73,7 +72,7 @@ void f33_levelset(gfunc* node, short lane) {
     LaneSlot& slot = node->lanes[lane];
     const int n = block_length(node);
     double* zo = slot.outputs[2];
-    if (restarts(node, lane)) std::fill(zo, zo + n, 0.0);
+    if (memory_restarts(node, lane)) std::fill(zo, zo + n, 0.0);
     const double p1 = node->params[0], p2 = node->params[1];
     const double outer = p1 * p1, inner = (p2 - 0.125) * outer;
     for (int k = 0; k < n; ++k) {

@@ -7,6 +7,7 @@
 
 #include "components/one_input/f11_components.h"
 #include "components/shared/block_length.h"
+#include "components/shared/memory_restart.h"
 #include "components/shared/packed_colour.h"
 #include "components/spatial/f33_block.h"
 #include "components/spatial/f33_components.h"
@@ -26,8 +27,6 @@ struct RndMixWork {
 
 constexpr vec3 kBlack{0.0, 0.0, 0.0};
 constexpr vec3 kEmptyColour{gINFINITY, gINFINITY, gINFINITY};
-
-bool restarts(const gfunc* node, short lane) { return !node->tree || node->tree->loopCounters[lane] == 0; }
 
 inline vec3 lerp(const vec3& a, const vec3& b, double t) {
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
@@ -111,7 +110,7 @@ void f33_memPackedalpha(gfunc* node, short lane) {
     LaneSlot& slot = node->lanes[lane];
     const int n = block_length(node);
     const AlphaWork w = *work_as<AlphaWork>(node);
-    if (restarts(node, lane))
+    if (memory_restarts(node, lane))
         for (int k = 0; k < n; ++k) put(slot, k, colour_in(node, lane, 0, k));
     for (int k = 0; k < n; ++k) {
         const vec3 running{slot.outputs[0][k], slot.outputs[1][k], slot.outputs[2][k]};
@@ -304,7 +303,7 @@ template <typename Update>
 void memory(gfunc* node, short lane, double start, Update update) {
     LaneSlot& slot = node->lanes[lane];
     const int n = block_length(node);
-    if (restarts(node, lane))
+    if (memory_restarts(node, lane))
         for (int c = 0; c < 3; ++c) std::fill(slot.outputs[c], slot.outputs[c] + n, start);
     for (int k = 0; k < n; ++k) {
         const double in[3] = {slot.inputs[0][k], slot.inputs[1][k], slot.inputs[2][k]};

@@ -128,7 +128,37 @@ void prepareCTout(smalltree* inner, gfunc* holder) {
     else if (C == 3 && last == 2) holder->outputKind = 10;
 }
 
+void build_loop_body(const gfunc* looper, sfuncEvalList* list) {
+    list->count = 0;
+    const smalltree* tree = looper->tree;
+    const uint32_t bit = loop_bit(looper->loopIndex);
+    if (!tree || !bit) return;
+    const int count = std::clamp<int>(tree->count, 0, kMaxNodes);
+    for (int i = 0; i < count; ++i) {
+        const gfunc* g = &tree->nodes[i];
+        if (g != looper && (g->loopFlags & bit)) list->index[list->count++] = static_cast<int16_t>(i);
+    }
+}
+
+void make_redirected_inputs_varying(gfunc* node) {
+    if (node->id != kHolderId) {
+        node->inputModes[0] = kInputVarying;
+        node->inputModes[1] = kInputVarying;
+        return;
+    }
+    smalltree* inner = inner_of(node);
+    if (!inner) return;
+    const int end = first_row_end(inner);
+    for (int i = 0; i < end; ++i) {
+        gfunc* g = &inner->nodes[i];
+        if (g->selectors[0] == 14) g->inputModes[0] = kInputVarying;
+        const int slot = family_input_count(g->type) == 1 ? 0 : 1;
+        if (g->selectors[slot] == 15) g->inputModes[slot] = kInputVarying;
+    }
+}
+
 void Set2inNewInputsTo(short lane, gfunc* node, double* a, double* b, double** saved) {
+    if (saved) saved[0] = saved[1] = nullptr;
     if (node->id != kHolderId) {
         if (saved) {
             saved[0] = node->lanes[lane].inputs[0];

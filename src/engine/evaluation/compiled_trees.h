@@ -32,6 +32,19 @@ void KV_run_evallist(smalltree* tree, const sfuncEvalList* list, short lane);
 // null); a tree refused as above is left as it is.
 void prepareCTout(smalltree* inner, gfunc* holder);
 
+// A loop starter's body for message 7: the nodes of its owning tree that
+// carry its loop bit, in array order, never itself. A loop number without a
+// bit (outside 1..31) gives an empty body.
+void build_loop_body(const gfunc* looper, sfuncEvalList* list);
+
+// Makes the inputs that Set2inNewInputsTo redirects read every sample: a
+// node's inputs 1 and 2, or a holder's inner inputs on its inputs 1 and 2.
+// A looper feeds them whole blocks, never one value per block.
+void make_redirected_inputs_varying(gfunc* node);
+
+// Points the lane's inputs 1 and 2 of node (for a holder, the inner inputs
+// on its inputs 1 and 2) at a and b; saved (two entries, set to null first)
+// receives the pointers replaced.
 void Set2inNewInputsTo(short lane, gfunc* node, double* a, double* b, double** saved);
 void Restore2inInputs(short lane, gfunc* node, double** saved);
 void Set3inNewInputsTo(short lane, gfunc* node, void* laneSlot, double** saved);

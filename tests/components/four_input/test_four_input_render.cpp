@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "noise/kv_tables.h"
 #include "noise/octave_drivers.h"
 #include "platform/c_random.h"
 #include "components/render_fixture.h"
+#include "engine/lifecycle_fixture.h"
 #include "engine/core/world_tables.h"
 
 using namespace evalfix;
@@ -72,5 +74,91 @@ TEST(FourInputRender, ColourCompositingGivesTheSamePictureInOneAndEightBands) {
     EXPECT_GE(alpha->inputModes[1], 2);
     EXPECT_EQ(one, eight);
     expect_not_flat(one);
+    KV_SetRenderBands(bands);
+}
+
+// F = w Rotate and G = w Offset fed back through each looper, its body an
+// f44 " Memory Add" gathering every pass.
+TEST(FourInputRender, LoopersAndTheirMemoriesGiveTheSamePictureForEveryBandCount) {
+    const int bands = KV_RenderBands();
+    for (short id : {short(26), short(27), short(28)}) {
+        SCOPED_TRACE(id);
+        TestWorld w;
+        prepare_lanes(w.get());
+        gfunc* F = bound_component(w.get(), kF43, 7, 0, {}, {6, 7, 6, 7});
+        F->params[0] = 0.7;
+        F->params[1] = 0.3;
+        gfunc* G = bound_component(w.get(), kF43, 5, 0, {}, {6, 7, 7, 6});
+        G->params[0] = 0.3;
+        G->params[1] = -0.2;
+        gfunc* looper = bound_component(w.get(), kF43, id, 1, {F, F, G, G}, {1, 2, 1, 2});
+        looper->params[0] = 2;
+        looper->params[1] = 0.25;
+        gfunc* memory = bound_component(w.get(), kF44, 11, 2, {looper, looper, looper, looper}, {1, 2, 3, 1});
+        memory->params[0] = 0.2;
+        bound_component(w.get(), kF43, 31, 3, {memory, memory, memory, memory}, {1, 2, 3, 4});
+        expect_one_picture_at_one_and_eight_bands(w.get());
+        EXPECT_EQ(memory->loopFlags & ~1u, 2u);  // in the looper's body
+    }
+    KV_SetRenderBands(bands);
+}
+
+// Each family's holder in both recursion modes, its inner tree a memory or
+// a plain component on the holder's inputs, run three times a block.
+TEST(FourInputRender, HoldersGiveTheSamePictureForEveryBandCount) {
+    const int bands = KV_RenderBands();
+    struct Case {
+        short type, innerType, innerId;
+    };
+    for (Case c : {Case{kF41, kF41, 1}, Case{kF42, kF42, 1}, Case{kF43, kF43, 11}, Case{kF44, kF44, 11}}) {
+        for (uint8_t mode : {uint8_t(0), uint8_t(1)}) {
+            SCOPED_TRACE(testing::Message() << c.type << " mode " << int(mode));
+            TestWorld w;
+            prepare_lanes(w.get());
+            auto inner = std::make_unique<smalltree>();
+            gfunc* n = lifefix::bind(inner.get(), c.innerType, c.innerId, 0);
+            for (int i = 0; i < 4; ++i) n->selectors[i] = static_cast<int16_t>(kSelectorFirstHolderInput + i);
+            if (c.innerType == kF41) n->params[0] = 3;
+            gfunc* holder = bound_component(w.get(), c.type, kHolderId, 0, {}, {6, 7, 7, 6});
+            holder->innerTree = inner.get();
+            holder->optionMode = mode;
+            holder->params[0] = 0.75;
+            holder->params[1] = 2;
+            expect_one_picture_at_one_and_eight_bands(w.get());
+        }
+    }
+    KV_SetRenderBands(bands);
+}
+
+// A Cross Looper whose F is an f43 holder (its inner w Rotate on the holder's
+// inputs), nested in an F(G) looper's body: the inner count continues the
+// outer one, and the holder's inner inputs come back after every block.
+TEST(FourInputRender, NestedLoopersOverAHolderGiveTheSamePictureForEveryBandCount) {
+    const int bands = KV_RenderBands();
+    TestWorld w;
+    prepare_lanes(w.get());
+    auto inner = std::make_unique<smalltree>();
+    gfunc* turn = lifefix::bind(inner.get(), kF43, 7, 0);
+    for (int i = 0; i < 4; ++i) turn->selectors[i] = static_cast<int16_t>(kSelectorFirstHolderInput + i);
+    turn->params[0] = 0.4;
+    gfunc* holder = bound_component(w.get(), kF43, kHolderId, 0, {}, {6, 7, 6, 7});
+    holder->innerTree = inner.get();
+    holder->params[0] = 0.9;
+    gfunc* G = bound_component(w.get(), kF43, 5, 0, {}, {6, 7, 7, 6});
+    G->params[0] = 0.25;
+    gfunc* F2 = bound_component(w.get(), kF43, 7, 0, {}, {7, 6, 6, 7});
+    F2->params[1] = 0.6;
+    gfunc* outer = bound_component(w.get(), kF43, 26, 1, {F2, F2, G, G}, {1, 2, 1, 2});
+    outer->params[0] = 1;
+    // Input 4 puts the Cross Looper in the outer looper's body.
+    gfunc* cross = bound_component(w.get(), kF43, 28, 2, {holder, holder, G, outer}, {1, 2, 1, 3});
+    cross->params[0] = 1;
+    cross->params[1] = 0.5;
+    gfunc* memory = bound_component(w.get(), kF44, 11, 3, {cross, cross, cross, cross}, {1, 2, 3, 1});
+    memory->params[0] = 0.1;
+    bound_component(w.get(), kF43, 31, 4, {memory, memory, memory, memory}, {1, 2, 3, 4});
+    expect_one_picture_at_one_and_eight_bands(w.get());
+    for (int lane = 0; lane < kLanes; ++lane) EXPECT_EQ(inner->redirectMarks[lane], 0);
+    EXPECT_NE(cross->loopFlags & ~1u, 0u);  // inside the outer loop's body too
     KV_SetRenderBands(bands);
 }

@@ -100,6 +100,23 @@ const ExpectedRow kRows[] = {
     {kF43, 25, " w Color Fade ", {{" Feather ", 0, 1, 0.5, false}, {" Amount ", -1, 1, 1, false}}, 16, 14, 0, 0, 0, 0, false, 0},
     {kF43, 31, " w Multiply ", {}, 16, 14, 0, 0, 0, 0, false, 0},
     {kF43, 32, " w Divide ", {}, 16, 14, 0, 0, 0, 0, false, 0},
+    // Compiled-tree holders: binding locks parameter 2 (the pass count).
+    {kF41, 127, "Compiled tree", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 32, 0, true}}, 16, 1, 0, 0, 0, 0, false, 2},
+    {kF42, 127, " Compiled tree", {AMP(0, 1, 1), RECURSION(128)}, 12, 8, 0, 0, 0, 0, false, 2},
+    {kF43, 127, "Compiled tree", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 32, 0, true}}, 16, 14, 0, 0, 0, 0, false, 2},
+    {kF44, 127, "Compiled tree", {{"Scale ", 0, 1, 1, false}, RECURSION(32)}, 18, 16, 6, 0, 0, 0, false, 2},
+    // Memories; f43 id 8 and f44 ids 12, 13 answer as their one-input twins.
+    {kF43, 8, " Memory Add", {{"Start Value ", -4, 2, 0, false}, {"Sum Gain ", 0, 2, 1, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 9, " Memory Max", {}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 11, " Memory w Alpha", {{"Start Color Red ", 0, 8, 0, false}, {"Start Color Green ", 0, 8, 2, false}, {"Start Color Blue ", 0, 8, 6, false}}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 12, " Memory w Min", {}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF43, 13, " Memory w Max", {}, 16, 14, 0, 0, 0, 0, false, 0},
+    {kF44, 1, " Memory w Alpha", {{"Alpha Level ", -4, 4, 0, false}, {"Feather  ", 0, 2, 1, false}, {"Start Color ", 0, 1, 0, false}}, 16, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 2, " Memory Weighted Add", {{"Alpha Contrast ", 0, 2, 1, false}, {"Alpha Offset ", -2, 2, 0, false}}, 16, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 8, " Memory w Max", {{"Level ", -1, 1, 0, false}, {"Feather ", 0, 4, 0.05, false}}, 16, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 11, " Memory Add", {{"Sum Gain ", 0, 1, 1, false}}, 16, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 12, " Memory Fractal Add", {{" Power slope ", 0.5, 2, 1, false}, {" Sum gain ", 0, 2, 1, false}}, 18, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 13, " Memory Diff", {{"Smoothness ", 1e-7, 2, 0, false}}, 18, 16, 0, 0, 0, 0, false, 0},
     // f43 packed compositing
     {kF43, 4, " Packed Depth sort", {{" z offset", -16, 16, 0, false}}, 16, 14, 0, 0, 0, 0, false, 0},
     {kF43, 10, " Packed RGB w Min", {}, 1, 14, 0, 0, 0, 0, false, 0},

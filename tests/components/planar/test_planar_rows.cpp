@@ -205,6 +205,10 @@ const ExpectedRow kRows[] = {
     {kF25, 4, " Disk Inversion Spiral", {{"Rotation ", -kPi, kPi, 1.0471, false}, SCALE(0.25, 2, 1.206), {"Recursion ", 1, 256, 16, true}}, 0, 0, false, 8, 13},
     {kF25, 5, " Moebius Disk ", {{"Circle Size % ", 0, 1, 0.98, false}, {"k rotate ", 0, 12, 3.912, false}, {"k tiles # ", 3, 48, 12, false}}, 0, 0, false, 8, 13},
     {kF25, 24, " Moebius Balls ", {{"Ball Size % ", 0, 1, 0.33, false}, {"k rotate ", -kPi, kPi, 0.3490658503988659, false}, {"k scale ", 0.5, 2, 0.954, false}}, 0, 0, false, 8, 13},
+    // f25 circle-inversion fractals
+    {kF25, 1, " Disk Fractal Lab", {{"Algorithm # ", 0, 25, 0, true}, {"Tile # ", 3, 8, 4, true}, {"Parameter % ", 0, 1, 0, false}}, 0, 0, false, 8, 13},
+    {kF25, 7, " Appolonian Tile", {{"Radius ", 0, 4, 1, false}, OFFX(-4, 4), OFFY(-4, 4)}, 0, 0, false, 8, 13},
+    {kF25, 23, " Kleinian Group Fractal ", {{"Size ", 0, 1, 1, false}, {"Tile rotation ", -4, 4, 0, false}, {"Recursion ", 0, 64, 2, true}}, 0, 0, false, 8, 13},
 };
 
 }  // namespace
@@ -322,6 +326,9 @@ TEST(PlanarRows, F25WholeNumberParametersFromTheSlider) {
         {13, 1, 0.0, 2},     {13, 1, 0.99, 15},  {13, 1, 1.0, 16},     {14, 1, 0.5, 9},  {14, 2, 0.999, 63},
         {14, 2, 1.0, 64},    {2, 2, 0.999, 127}, {2, 2, 1.0, 128},     {4, 2, 0.0, 1},   {4, 2, 0.999, 255},
         {4, 2, 1.0, 256},    {kHolderId, 1, 0.999, 63}, {kHolderId, 1, 1.0, 64}, {5, 2, 0.5, 25.5},
+        // Disk Fractal Lab: trunc(25·s) and trunc(5·s + 3); Kleinian's Recursion trunc(64·s).
+        {1, 0, 0.999, 24},   {1, 0, 1.0, 25},    {1, 1, 0.0, 3},       {1, 1, 0.999, 7}, {1, 1, 1.0, 8},
+        {1, 2, 0.3, 0.3},    {23, 2, 0.999, 63}, {23, 2, 1.0, 64},
     };
     for (Case c : cases) {
         PlanarNode n(kF25, c.id);
@@ -330,4 +337,17 @@ TEST(PlanarRows, F25WholeNumberParametersFromTheSlider) {
         SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &s[0], &s[1], &s[2]);
         EXPECT_EQ(n.node->params[c.k], c.p) << c.id << " at " << c.s;
     }
+}
+
+// The Disk Fractal Lab's algorithm number is an integer selector: its
+// readout shows a whole number.
+TEST(PlanarRows, DiskFractalLabAlgorithmIsAWholeNumberSelector) {
+    PlanarNode n(kF25, 1);
+    EXPECT_EQ(n.node->rangeClass[0], 4);
+    double s[kParams] = {-1, -1, -1};
+    n.node->params[0] = 10;
+    n.node->params[1] = 5.5;
+    SendHandlerMessage(n.node.get(), kMsgReadSliders, &s[0], &s[1], &s[2]);
+    EXPECT_DOUBLE_EQ(s[0], 0.4);
+    EXPECT_DOUBLE_EQ(s[1], 0.5);
 }

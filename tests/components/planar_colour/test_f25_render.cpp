@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "colour_render.h"
 #include "components/family_tables.h"
+#include "components/planar_colour/f25_disk_lab.h"
 #include "engine/core/component_memory.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
@@ -94,4 +96,27 @@ TEST(F25Render, RingsRenderAcrossEditsThatReplaceTheirCircleTables) {
     setFunc(ring, kF25, 8, 0);
     EXPECT_EQ(ring->auxMemory, nullptr);
     EXPECT_FALSE(bandrender::render_bytes(w.get(), 8).empty());
+}
+
+// Every configuration of the Disk Fractal Lab renders the same at one band
+// and at eight; so do the Kleinian group with a deep recursion and the
+// Appolonian tile with a radius that shows several tiles.
+TEST(F25Render, EveryDiskLabAlgorithmIsTheSameAtOneAndEightBands) {
+    for (int algo = 0; algo < kDiskLabAlgorithms; ++algo) {
+        F25World w;
+        gfunc* n = lifefix::bind(w.get(), kF25, 1, 0);
+        n->params[0] = algo;
+        n->params[1] = 3 + algo % 6;
+        n->params[2] = 0.3;
+        const std::vector<uint8_t> one = bandrender::render_bytes(w.get(), 1);
+        ASSERT_FALSE(one.empty()) << algo;
+        EXPECT_EQ(bandrender::render_bytes(w.get(), 8), one) << algo;
+    }
+    for (auto [id, p1, p3] : {std::tuple{short(23), 0.5, 64.0}, std::tuple{short(7), 0.25, 0.5}}) {
+        F25World w;
+        gfunc* n = lifefix::bind(w.get(), kF25, id, 0);
+        n->params[0] = p1;
+        n->params[2] = p3;
+        colourrender::expect_same_at_one_and_eight_bands(w.get(), "circle fractal");
+    }
 }

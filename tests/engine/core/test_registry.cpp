@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "components/family_tables.h"
+#include "components/four_input/f43_components.h"
 #include "components/four_input/f44_colorshift.h"
+#include "components/four_input/f44_components.h"
 #include "components/one_input/f11_components.h"
 #include "components/one_input/f1n_components.h"
 #include "components/one_input/f1n_shared_handlers.h"
@@ -63,7 +65,8 @@ const std::map<std::string, HandlerProc> kNamedHandlers = {
     {"f11_memfractadd_handler", f11_memfractadd_handler}, {"f11_Vsteps_handler", f11_Vsteps_handler},
     {"f13_Constant_handler", f13_Constant_handler},       {"f14_Constant_handler", f14_Constant_handler},
     {"f14_RndVLines_handler", f14_RndVLines_handler},     {"f22_multiperlin_handler", f22_multiperlin_handler},
-    {"f24_packedMIN_handler", f24_packedMIN_handler},
+    {"f43_memadd_handler", f43_memadd_handler},           {"f44_memfractadd_handler", f44_memfractadd_handler},
+    {"f44_memdif_handler", f44_memdif_handler},           {"f24_packedMIN_handler", f24_packedMIN_handler},
 };
 
 // Handler names that differ from the evaluation function's name plus "_handler".

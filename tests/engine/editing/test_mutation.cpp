@@ -193,7 +193,7 @@ TEST(Mutation, LocksLoopersAndKeptParameters) {
     holder->innerTree = inner.get();
     holder->lockMask = 7;
     gfunc* looper = bind(w.get(), kF43, 26, 1, locked, holder, locked, holder);
-    Paraminit(looper, 0.3, 0.3, 0.3);
+    Paraminit(looper, 3, 0.3, 0.3);  // Iterations is a whole number
     gfunc* iter = bind(w.get(), kF11, 28, 1, locked);
     gfunc* rotate = bind(w.get(), kF22, 3, 1, locked);
     gfunc* ctHolder22 = bind(w.get(), kF22, kHolderId, 1, locked);
@@ -212,7 +212,7 @@ TEST(Mutation, LocksLoopersAndKeptParameters) {
     EXPECT_EQ(inner->nodes[0].params[0], 0.3);
     EXPECT_EQ(looper->type, kF43);
     EXPECT_EQ(looper->id, 26);
-    EXPECT_EQ(looper->params[0], 0.3);  // the loop parameter
+    EXPECT_EQ(looper->params[0], 3);  // the loop parameter
     EXPECT_EQ(iter->id, 28);            // a looper keeps its component...
     for (gfunc* n : {rotate, ctHolder22, ctHolder33}) {
         if (n->id != 3 && n->id != kHolderId) continue;  // f22 3 itself may be replaced
@@ -231,7 +231,7 @@ TEST(Mutation, LocksLoopersAndKeptParameters) {
         EXPECT_LE(s[0], 0.9 + 1e-12);
         EXPECT_GE(s[1], 0.1 - 1.0 / 64);
         EXPECT_LE(s[1], 0.9);
-        EXPECT_EQ(looper->params[0], 0.3);
+        EXPECT_EQ(looper->params[0], 3);
     }
 }
 
