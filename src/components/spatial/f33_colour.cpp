@@ -161,26 +161,38 @@ void f33_gaussian(gfunc* node, short lane) {
 }
 
 // The contrast of one channel: stretched by 1/(1 − p1) about 4 − p2 and
-// clipped to the colour range; p1 = 1 splits the channel into 0 and 8.
+// clipped to the colour range; p1 = 1 (split) makes every channel 0 or 8,
+// one at the level keeping it. Clipping keeps every result finite.
+template <bool kSplit>
 inline double contrast_channel(double v, const ContrastWork& w) {
     const double s = v + w.w1;
     double e;
-    if (w.w0 == 0.0) {
+    if constexpr (kSplit) {
         e = s < 0.0 ? -8.0 : (s > 0.0 ? 8.0 : 0.0);
     } else {
-        e = 8.0 * std::clamp(s * w.w2, -1.0, 1.0);
+        const double t = s * w.w2;
+        e = 8.0 * (t > 1.0 ? 1.0 : (t < -1.0 ? -1.0 : t));
     }
     return clamp_to(e - w.w1, 8.0);
+}
+
+template <bool kSplit>
+void contrast_loop(gfunc* node, short lane, const ContrastWork& w) {
+    spatial_loop_n<3>(node, lane, [&](double x, double y, double z, double* o) {
+        o[0] = contrast_channel<kSplit>(x, w);
+        o[1] = contrast_channel<kSplit>(y, w);
+        o[2] = contrast_channel<kSplit>(z, w);
+    });
 }
 
 // " RGB Contrast"
 void f33_RGBContrast(gfunc* node, short lane) {
     const ContrastWork w = *work_as<ContrastWork>(node);
-    f33_loop(node, lane, [&](double x, double y, double z, double* o) {
-        o[0] = contrast_channel(x, w);
-        o[1] = contrast_channel(y, w);
-        o[2] = contrast_channel(z, w);
-    });
+    if (w.w0 == 0.0) {
+        contrast_loop<true>(node, lane, w);
+    } else {
+        contrast_loop<false>(node, lane, w);
+    }
 }
 
 void f33_RGBContrast_hook(gfunc* node, short message, double*, double*, double*) {
