@@ -7,7 +7,7 @@
 
 #include "components/spatial/f33_block.h"
 #include "components/spatial/f33_components.h"
-#include "components/spatial/mode_selector.h"
+#include "components/shared/mode_selector.h"
 #include "components/spatial/space_folds.h"
 #include "components/spatial/spatial_math.h"
 #include "engine/core/handler_messages.h"
