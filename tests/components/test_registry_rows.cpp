@@ -150,7 +150,11 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
                 if (!belowRange) {
                     EXPECT_GE(s[k], 0.0) << "p" << k + 1;
                 }
-                EXPECT_LE(s[k], 1.0) << "p" << k + 1;
+                // Color spots' Chroma 4 lies above its plain 0..1 slider.
+                const bool aboveRange = f->shape->type == kF33 && row->id == 20 && k == 0;
+                if (!aboveRange) {
+                    EXPECT_LE(s[k], 1.0) << "p" << k + 1;
+                }
                 // An integer parameter comes back whole: a default of 0.5
                 // (Math tools #) returns as the operation it selects, 0.
                 if (row->params[k].integer)

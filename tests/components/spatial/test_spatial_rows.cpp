@@ -204,6 +204,38 @@ const ExpectedRow kF33Rows[] = {
     {29, " Memory Depth sort", {}, 14, 14, 0, 0, false, 0, 0},
     {51, " Memory Diff", {}, 14, 14, 0, 0, false, 0, 0},
     {30, " Memory Add", {P("Start Value ", -4, 2, 0), P("Sum Gain ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    // Mode selectors (" 3D Distorts & Bend #" has its own test: its p3 map follows the mode)
+    {56, " 3D Mirrors & Rotates #", {{"Kaleidoscope xy ", 0, 15, 0, true}, {" N rotate ", 2, 32, 3, true}, P(" Offset ", 0, 90, 0)}, 14, 14, 0, 0, false, 1, 4},
+    // Vector noises (range class 2: frequency or wavelength) and the cosine waves
+    {3, " 3D Random vector", {AMP(-4, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 14, 14, 2, 0, false, 0, 0},
+    {4, " 3D Fractal displace", {AMP(0, 8, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 14, 14, 2, 0, true, 0, 0},
+    {42, " 3D turbulence", {AMP(0, 8, 1), P("feedback ", -12, 12, 2), FREQ(0, 16, 2)}, 14, 14, 2, 0, true, 0, 0},
+    {43, " 3D Perlin Vector Noise", {AMP(0, 8, 2), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 14, 14, 2, 0, false, 0, 0},
+    {45, " 3D Color MultiFractal", {AMP(0, 2, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 14, 14, 2, 0, true, 0, 0},
+    {46, " 3D Caustics", {AMP(0, 2, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 14, 14, 2, 0, true, 0, 0},
+    {48, " 3D Multi Perlin displace", {AMP(-8, 8, 2), P("Octaves ", 1, 128, 2), FREQ(0, 16, 1)}, 14, 14, 2, 0, false, 0, 0},
+    {17, " 3D Sines", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0.0625, 16, 2)}, 14, 14, 0, 0, false, 0, 0},
+    // Solid colour textures (Color spots' Chroma 4 lies above its plain slider)
+    {18, " 3D Color Fractal noise", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {19, " 3D Color techno noise", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 8, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {20, " 3D Color spots", {P("Chroma ", 0, 1, 4), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {21, " 3D Color strata stone", {P("Chroma ", 0, 1, 0.5), P("Distortion ", -2, 2, 0.25), FREQ(0, 8, 2)}, 14, 14, 0, 0, true, 0, 0},
+    {22, " 3D Color Bubbles", {AMP(0, 1, 0.5), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {27, " 3D Color Marble", {P("Hue Rotation ", 0, 1, 0.5), P("Saturation ", 0, 1, 0.5), FREQ(0.0625, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {31, " 3D Color Perlin noise", {P("Hue Rotation ", -1, 1, 0), P("Saturation ", 0, 1, 1), FREQ(0, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {52, " 3D Color Mondrian ", {P(" Line Width ", 0, 1, 0.25), PHASE(-32, 32, 0), FREQ(0, 8, 1)}, 14, 14, 0, 0, false, 0, 0},
+    // Colour operations
+    {5, " RGB gamma", {P("Gamma red/x ", 0.125, 8, 1), P("Gamma green/y ", 0.125, 8, 1), P("Gamma blue/z ", 0.125, 8, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {6, " RGB to HLS", {AMP(0.5, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {7, " HLS to RGB", {P("Contrast Hue ", 0, 2, 1), P("Contrast Luminance ", 0, 2, 1), P("Contrast Saturation ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {34, " Colorize", {P("Amount ", 0, 1, 0.5), P("Red balance ", -1, 1, 0), P("Blue balance ", -1, 1, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {37, " RGB Gaussian", {OFS3("x", -16, 16, 1), OFS3("y", -16, 16, 1), OFS3("z", -16, 16, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {38, " RGB Contrast", {P("Contrast amount ", -1, 1, 0.5), P("Offset ", -4, 4, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {39, " RGB Quantize", {FREQ(0.125, 4, 1), PHASE(-4, 4, 0), AMP(0, 1, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {44, " RGB dither", {AMP(0, 4, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {49, " Max to gradient", {P("Amplitude X ", 0, 2, 0), P("Amplitude Y ", 0, 2, 0.5), P("Amplitude Z ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {50, " Saturation & Lum", {P("Saturation ", 0, 1, 1), P("Brightness ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {54, " Color Shift", {P("Hue shift ", -6, 6, 0), P("Lightness % ", -2, 2, 1), P("Saturation % ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
 };
 
 // The f34 rows built so far: input kind 10 and output kind 16, save the
