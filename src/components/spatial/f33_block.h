@@ -28,17 +28,10 @@ inline void f33_loop(gfunc* node, short lane, F&& f) {
 // three outputs.
 template <typename F>
 inline void f33_ray_loop(gfunc* node, short lane, F&& hit) {
-    LaneSlot& slot = node->lanes[lane];
-    const double* xs = slot.inputs[0];
-    const double* ys = slot.inputs[1];
-    const double* zs = slot.inputs[2];
-    const int n = block_length(node);
-    for (int k = 0; k < n; ++k) {
-        const double in[3] = {xs[k], ys[k], zs[k]};
-        double o[3];
-        if (any_non_finite(in) || !hit(in[0], in[1], in[2], o) || any_non_finite(o)) o[0] = o[1] = o[2] = gINFINITY;
-        for (int c = 0; c < 3; ++c) slot.outputs[c][k] = o[c];
-    }
+    spatial_each_sample<3>(node, lane, [&](int, double x, double y, double z, double* o) {
+        const double in[3] = {x, y, z};
+        if (any_non_finite(in) || !hit(x, y, z, o) || any_non_finite(o)) o[0] = o[1] = o[2] = gINFINITY;
+    });
 }
 
 // f33_loop with the sample index: f(k, x, y, z, o), for the formulas that

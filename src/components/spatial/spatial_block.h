@@ -21,24 +21,32 @@ inline bool spatial_sample_empty(double x, double y, double z) {
 // ∞ − ∞) is the empty sample, never ±∞ or NaN in a pixel.
 inline double finite_or_empty(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
 
-// M outputs with the sample index: f(k, x, y, z, o) fills o[0..M−1].
-template <int M, typename F>
-inline void spatial_loop_n_at(gfunc* node, short lane, F&& f) {
+// The walk over the block every spatial loop shares: g(k, x, y, z, o) fills
+// all of o[0..M−1] for sample k, whatever its own empty rule.
+template <int M, typename G>
+inline void spatial_each_sample(gfunc* node, short lane, G&& g) {
     LaneSlot& slot = node->lanes[lane];
     const double* xs = slot.inputs[0];
     const double* ys = slot.inputs[1];
     const double* zs = slot.inputs[2];
     const int n = block_length(node);
     for (int k = 0; k < n; ++k) {
-        const double x = xs[k], y = ys[k], z = zs[k];
         double o[M];
+        g(k, xs[k], ys[k], zs[k], o);
+        for (int c = 0; c < M; ++c) slot.outputs[c][k] = o[c];
+    }
+}
+
+// M outputs with the sample index: f(k, x, y, z, o) fills o[0..M−1].
+template <int M, typename F>
+inline void spatial_loop_n_at(gfunc* node, short lane, F&& f) {
+    spatial_each_sample<M>(node, lane, [&](int k, double x, double y, double z, double* o) {
         if (spatial_sample_empty(x, y, z)) {
-            for (double& v : o) v = gINFINITY;
+            for (int c = 0; c < M; ++c) o[c] = gINFINITY;
         } else {
             f(k, x, y, z, o);
         }
-        for (int c = 0; c < M; ++c) slot.outputs[c][k] = o[c];
-    }
+    });
 }
 
 // M outputs: f(x, y, z, o) fills o[0..M−1].

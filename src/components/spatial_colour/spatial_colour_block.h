@@ -68,14 +68,7 @@ inline bool f34_skip_empty_block(gfunc* node, short lane) {
 // NaN or an infinity is written as `gINFINITY` on all four outputs.
 template <typename F>
 inline void f34_loop(gfunc* node, short lane, const double (&empty)[4], F&& f) {
-    LaneSlot& slot = node->lanes[lane];
-    const double* xs = slot.inputs[0];
-    const double* ys = slot.inputs[1];
-    const double* zs = slot.inputs[2];
-    const int n = block_length(node);
-    for (int k = 0; k < n; ++k) {
-        const double x = xs[k], y = ys[k], z = zs[k];
-        double o[4];
+    spatial_each_sample<4>(node, lane, [&](int k, double x, double y, double z, double* o) {
         if (spatial_sample_empty(x, y, z)) {
             for (int c = 0; c < 4; ++c) o[c] = empty[c];
         } else {
@@ -83,8 +76,7 @@ inline void f34_loop(gfunc* node, short lane, const double (&empty)[4], F&& f) {
             const double d = (o[0] - o[0]) + (o[1] - o[1]) + (o[2] - o[2]) + (o[3] - o[3]);
             if (!(d == 0.0)) o[0] = o[1] = o[2] = o[3] = gINFINITY;
         }
-        for (int c = 0; c < 4; ++c) slot.outputs[c][k] = o[c];
-    }
+    });
 }
 
 // The colour of input 3 for a shape: once per block from the first sample

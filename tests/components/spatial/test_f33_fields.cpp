@@ -16,6 +16,7 @@
 #include "components/spatial/f33_components.h"
 #include "engine/evaluation/compiled_trees.h"
 #include "spatial_fixture.h"
+#include "spatial_holder_fixture.h"
 
 namespace {
 
@@ -353,39 +354,15 @@ TEST(F33Normal, EmptyCasesAndNoFather) {
 }
 
 // ---------------------------------------------------------------------------
-// The holder, with an inner tree that reads the holder's inputs:
-// (x + 1, 2y, z − 1), x empty from 90 on.
+// The holder, with an inner tree that reads the holder's inputs.
 
 namespace {
 
-int gPasses[kLanes];
+using spatialholder::gPasses;
 
-void inner_step(gfunc* n, short lane) {
-    ++gPasses[lane];
-    LaneSlot& s = n->lanes[lane];
-    for (int k = 0; k < kBlock; ++k) {
-        const double x = s.inputs[0][k];
-        s.outputs[0][k] = x >= 90.0 ? gINFINITY : x + 1.0;
-        s.outputs[1][k] = 2.0 * s.inputs[1][k];
-        s.outputs[2][k] = s.inputs[2][k] - 1.0;
-    }
-}
-
-struct Holder {
-    std::unique_ptr<smalltree> inner = std::make_unique<smalltree>();
-    SpatialNode h{kF33, kHolderId};
-    Holder(uint8_t mode, double blend, double recursion) {
-        gfunc* in = evalfix::add(inner.get(), kF33, 1, 0, inner_step, 14);
-        for (int i = 0; i < 3; ++i) in->selectors[i] = kSelectorFirstHolderInput + i;
-        in->tree = inner.get();
-        h.node->innerTree = inner.get();
-        h.node->optionMode = mode;
-        h.node->params[0] = blend;
-        h.node->params[1] = recursion;
-        SendHandlerMessage(h.node.get(), kMsgCompile);
-        for (int& p : gPasses) p = 0;
-    }
-    double out(int o) const { return h.node->lanes[0].outputs[o][0]; }
+struct Holder : spatialholder::Holder {
+    Holder(uint8_t mode, double blend, double recursion)
+        : spatialholder::Holder(kF33, blend, recursion, mode) {}
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "components/one_input/one_input_tree_fixture.h"
 #include "components/render_fixture.h"
 #include "components/spatial/spatial_fixture.h"
+#include "components/spatial/spatial_holder_fixture.h"
 #include "engine/eval_fixture.h"
 
 namespace {
@@ -144,39 +145,15 @@ TEST(F34Looper, LoopBodyRunsAfterEveryPass) {
 }
 
 // ---------------------------------------------------------------------------
-// The holder, with an inner tree of one node that reads the holder's
-// inputs: (x + 1, 2y, z − 1), x empty from 90 on. Its output 4 is its
-// last output again, as the compiled tree lists it.
+// The holder, with an inner tree of one node that reads the holder's inputs.
+// Its output 4 is its last output again, as the compiled tree lists it.
 
 namespace {
 
-int gPasses[kLanes];
+using spatialholder::gPasses;
 
-void inner_step(gfunc* n, short lane) {
-    ++gPasses[lane];
-    LaneSlot& s = n->lanes[lane];
-    for (int k = 0; k < kBlock; ++k) {
-        const double x = s.inputs[0][k];
-        s.outputs[0][k] = x >= 90.0 ? gINFINITY : x + 1.0;
-        s.outputs[1][k] = 2.0 * s.inputs[1][k];
-        s.outputs[2][k] = s.inputs[2][k] - 1.0;
-    }
-}
-
-struct Holder {
-    std::unique_ptr<smalltree> inner = std::make_unique<smalltree>();
-    SpatialNode h{kF34, kHolderId};
-    Holder(double blend, double recursion) {
-        gfunc* in = evalfix::add(inner.get(), kF33, 1, 0, inner_step, 14);
-        for (int i = 0; i < 3; ++i) in->selectors[i] = kSelectorFirstHolderInput + i;
-        in->tree = inner.get();
-        h.node->innerTree = inner.get();
-        h.node->params[0] = blend;
-        h.node->params[1] = recursion;
-        SendHandlerMessage(h.node.get(), kMsgCompile);
-        for (int& p : gPasses) p = 0;
-    }
-    double out(int o) const { return h.node->lanes[0].outputs[o][0]; }
+struct Holder : spatialholder::Holder {
+    Holder(double blend, double recursion) : spatialholder::Holder(kF34, blend, recursion) {}
 };
 
 }  // namespace
