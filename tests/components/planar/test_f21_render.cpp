@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "components/band_split_render.h"
@@ -13,8 +12,6 @@
 #include "engine/lifecycle_fixture.h"
 #include "planar_fixture.h"
 
-using band_split::Picture;
-using band_split::render;
 
 TEST(F21Render, PatternsInTheHolderAreBitIdenticalForEverySplit) {
     TestWorld w;
@@ -52,19 +49,5 @@ TEST(F21Render, PatternsInTheHolderAreBitIdenticalForEverySplit) {
     spread->params[1] = 0;
     spread->params[2] = -2;
 
-    KV_SetRenderBands(1);
-    Picture reference(101, 37);
-    ASSERT_EQ(render(w.get(), &reference.p), kRenderFinished);
-    const uint32_t* px = static_cast<const uint32_t*>(reference.p.base);
-    const std::set<uint32_t> colours(px, px + 101 * 37);
-    EXPECT_GT(colours.size(), 20u);  // a picture with detail, not one colour
-    const std::vector<std::vector<uint16_t>> splits = {{}, {33, 67, 101}, {1, 2, 45, 46, 99, 101}, {97, 101}};
-    for (int n : {2, 3, 8}) {
-        for (const auto& s : splits) {
-            KV_SetRenderBands(n);
-            Picture pic(101, 37);
-            EXPECT_EQ(render(w.get(), &pic.p, s), kRenderFinished);
-            EXPECT_EQ(pic.bytes(), reference.bytes()) << "bands " << n << " / " << s.size();
-        }
-    }
+    band_split::expect_same_picture_in_bands(w.get());
 }

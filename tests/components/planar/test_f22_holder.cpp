@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "colour/pixel_buffer.h"
@@ -190,8 +189,6 @@ TEST(F22Holder, ALaneRedirectedByAnOuterLoopSkipsTheFirstCopy) {
 
 namespace {
 
-using band_split::Picture;
-using band_split::render;
 
 }  // namespace
 
@@ -230,21 +227,8 @@ TEST(F22Render, PicturesAreBitIdenticalForEverySplit) {
         sum->params[1] = 2.5;
         sum->params[2] = 4;
 
-        KV_SetRenderBands(1);
-        Picture reference(101, 37);
-        ASSERT_EQ(render(w.get(), &reference.p), kRenderFinished);
-        const uint32_t* px = static_cast<const uint32_t*>(reference.p.base);
-        const std::set<uint32_t> colours(px, px + 101 * 37);
-        EXPECT_GT(colours.size(), 20u);  // a picture with detail, not one colour
-        const std::vector<std::vector<uint16_t>> splits = {{}, {33, 67, 101}, {1, 2, 45, 46, 99, 101}, {97, 101}};
-        for (int n : {2, 3, 8}) {
-            for (const auto& s : splits) {
-                KV_SetRenderBands(n);
-                Picture pic(101, 37);
-                EXPECT_EQ(render(w.get(), &pic.p, s), kRenderFinished);
-                EXPECT_EQ(pic.bytes(), reference.bytes()) << "mode " << int(mode) << " bands " << n << " / " << s.size();
-            }
-        }
+        SCOPED_TRACE(int(mode));
+        band_split::expect_same_picture_in_bands(w.get());
     }
     KV_SetRenderBands(bands);
 }

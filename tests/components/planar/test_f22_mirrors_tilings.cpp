@@ -17,14 +17,7 @@ namespace {
 
 constexpr double kPI = 3.141592653589793;
 
-struct Point {
-    double x, y;
-};
-
-Point eval_at(PlanarNode& n, double x, double y, short lane = 0) {
-    n.at(x, y, 0, lane);
-    return {n.node->lanes[lane].outputs[0][0], n.node->lanes[lane].outputs[1][0]};
-}
+using Point = PlanarNode::Point;
 
 double fold(double a) {
     const double m = std::fabs(a) - 2 * std::trunc(std::fabs(a) / 2);
@@ -59,7 +52,7 @@ TEST(F22Mirrors, EdgeCasesOfTheDescription) {
         SCOPED_TRACE(c.what);
         PlanarNode n(kF22, c.id);
         n.set(c.p1, c.p2, c.p3);
-        const Point o = eval_at(n, c.x, c.y);
+        const Point o = n.point_at(c.x, c.y);
         EXPECT_DOUBLE_EQ(o.x, c.want.x);
         EXPECT_DOUBLE_EQ(o.y, c.want.y);
     }
@@ -72,7 +65,7 @@ TEST(F22Mirrors, HexagonalMirrorsLimitsScaleAndWritesPhaseBack) {
     EXPECT_EQ(low.node->params[0], 0.1);
     quarter.set(0.25, 0.0, -1);
     for (Point p : {Point{0.3, -0.2}, Point{-1.7, 2.9}, Point{5.5, 0.01}}) {
-        const Point a = eval_at(low, p.x, p.y), b = eval_at(quarter, p.x, p.y);
+        const Point a = low.point_at(p.x, p.y), b = quarter.point_at(p.x, p.y);
         EXPECT_EQ(a.x, b.x);
         EXPECT_EQ(a.y, b.y);
     }
@@ -87,7 +80,7 @@ TEST(F22Mirrors, HexagonalMirrorsLimitsScaleAndWritesPhaseBack) {
         b = 0.5 * b - 0.8660254 * a;
         a = a2;
     }
-    const Point o = eval_at(n, x, y);
+    const Point o = n.point_at(x, y);
     EXPECT_EQ(o.x, (0.5 * a + 0.8660254 * b + 0.5 * 0.33333333) * S);
     EXPECT_EQ(o.y, (0.5 * b - 0.8660254 * a + 0.5 * 0.57735026) * S);
 }
@@ -101,10 +94,10 @@ TEST(F22Mirrors, FormulasAtChosenPoints) {
         const double X = 1.5 * x, Y = 1.5 * y;
         const bool below = X * 0.5773502717125849 > Y && -X * 0.5773502717125849 > Y;
         ASSERT_FALSE(below);
-        const Point o = eval_at(n, x, y);
+        const Point o = n.point_at(x, y);
         EXPECT_EQ(o.x, std::fabs(0.5 * std::fabs(X) - 0.8660254 * Y) + 0.25);
         EXPECT_EQ(o.y, std::fabs(-0.8660254 * std::fabs(X) - 0.5 * Y) - 0.5);
-        const Point below2 = eval_at(n, 0.1, -2);
+        const Point below2 = n.point_at(0.1, -2);
         EXPECT_EQ(below2.x, std::fabs(1.5 * 0.1) + 0.25);
         EXPECT_EQ(below2.y, std::fabs(1.5 * -2) - 0.5);
     }
@@ -117,7 +110,7 @@ TEST(F22Mirrors, FormulasAtChosenPoints) {
         const double X1 = 0.5 * X + 0.8660254 * Y, Y1 = 0.5 * Y - 0.8660254 * X;
         const double X2 = 0.5 * X1 + 0.8660254 * Y1, Y2 = 0.5 * Y1 - 0.8660254 * X1;
         const double X3 = 0.5 * X2 + 0.8660254 * Y2, Y3 = 0.5 * Y2 - 0.8660254 * X2;
-        const Point o = eval_at(n, x, y);
+        const Point o = n.point_at(x, y);
         EXPECT_EQ(o.x, 2 * (TableSin(t, X1) + TableSin(t, X2) + TableSin(t, X3)));
         EXPECT_EQ(o.y, 2 * (TableSin(t, Y1) + TableSin(t, Y2) + TableSin(t, Y3)));
     }
@@ -126,11 +119,11 @@ TEST(F22Mirrors, FormulasAtChosenPoints) {
         PlanarNode n(kF22, 55);
         n.set(1.5, 0.05, -1);
         const double sx = 2 * 1.5, sy = 0.05 * sx;
-        const Point o = eval_at(n, x, y);
+        const Point o = n.point_at(x, y);
         EXPECT_EQ(o.x, (fold(x * (1 / sx) + 0.5) - 0.5) * sx);
         EXPECT_EQ(o.y, (fold(y * 4 + 0.5) - 0.5) * sy);
         n.set(0.01, 0, -1);  // Sx at least 0.25; p2 = 0 gives y' = 0
-        const Point z = eval_at(n, x, y);
+        const Point z = n.point_at(x, y);
         EXPECT_EQ(z.x, (fold(x * 4 + 0.5) - 0.5) * 0.25);
         EXPECT_EQ(z.y, 0.0);
     }
@@ -147,7 +140,7 @@ TEST(F22Mirrors, FormulasAtChosenPoints) {
         if (colour == 1 && 1 - fa <= fb) fa -= 1, fb -= 1;
         if (colour == 2) fb -= 1;
         if (colour == 0) fa -= 1;
-        const Point o = eval_at(n, x, y);
+        const Point o = n.point_at(x, y);
         EXPECT_DOUBLE_EQ(o.x, 2 * (w0 * fb + fa) + 0.5);
         EXPECT_DOUBLE_EQ(o.y, 2 * fb / w1);
     }
@@ -197,7 +190,7 @@ TEST(F22Tilings, DisplaceTileHashesOnTheIdentityPermutation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         const uint32_t index = (uint32_t(c.ix >> 8) + uint32_t(c.ix & kPermMask) + uint32_t(c.iy)) & kPermMask;
-        const Point o = eval_at(n, c.x, c.y);
+        const Point o = n.point_at(c.x, c.y);
         EXPECT_EQ(o.x, double(index));
         EXPECT_EQ(o.y, -double(index));
     }
@@ -207,7 +200,7 @@ TEST(F22Tilings, HexagonalCellsAtTheLowestAndHighestCells) {
     for (short id : {short(33), short(35)}) {
         PlanarNode n(kF22, id);
         for (double v : {-1e12, 1e12, -3e9, 3e9}) {
-            const Point o = eval_at(n, v, v * 0.5);
+            const Point o = n.point_at(v, v * 0.5);
             EXPECT_TRUE(std::isfinite(o.x) && std::isfinite(o.y)) << id << " at " << v;
         }
     }
@@ -225,7 +218,7 @@ TEST(F22Mirrors, BranchNWritesEverySample) {
             for (double y : {-3.7, -0.001, 0.8}) {
                 for (auto& out : n.node->lanes[0].outputs)
                     for (double& v : out) v = -7.25e77;
-                const Point o = eval_at(n, x, y);
+                const Point o = n.point_at(x, y);
                 ASSERT_NE(o.x, -7.25e77);
                 ASSERT_NE(o.y, -7.25e77);
                 if (o.x == gINFINITY) {
@@ -249,7 +242,7 @@ TEST(F22Mirrors, BranchCountIsClampedAtUse) {
         n.set(c.p1, 0.25, -0.5);
         ref.set(c.same, 0.25, -0.5);
         for (Point p : {Point{0.3, 0.9}, Point{-1.2, 0.4}, Point{0.05, -2}}) {
-            const Point a = eval_at(n, p.x, p.y), b = eval_at(ref, p.x, p.y);
+            const Point a = n.point_at(p.x, p.y), b = ref.point_at(p.x, p.y);
             EXPECT_EQ(a.x, b.x) << c.p1;
             EXPECT_EQ(a.y, b.y) << c.p1;
         }
@@ -288,9 +281,9 @@ TEST(F22Tilings, SerpienskySubdivisionDepthFollowsTheOctaveCount) {
     int differ = 0;
     for (double x = -2; x < 2; x += 0.0625) {
         n.world->lanes[1].fractal.octaves = 2;
-        const Point shallow = eval_at(n, x, 0.37, 1);
+        const Point shallow = n.point_at(x, 0.37, 1);
         n.world->lanes[1].fractal.octaves = 16;
-        const Point deep = eval_at(n, x, 0.37, 1);
+        const Point deep = n.point_at(x, 0.37, 1);
         differ += shallow.x != deep.x || shallow.y != deep.y;
     }
     EXPECT_GT(differ, 0);
