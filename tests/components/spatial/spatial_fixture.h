@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -69,4 +70,20 @@ inline Triple run3(SpatialNode& n, double x, double y, double z) {
     n.at(x, y, z);
     const LaneSlot& s = n.node->lanes[0];
     return {s.outputs[0][0], s.outputs[1][0], s.outputs[2][0]};
+}
+
+// Every id in `ids` (ids the family has no row for) binds as the family's
+// fallback row: it keeps its own id and takes that row's name, kinds and
+// evaluation function.
+inline void expect_unknown_ids_bind_as(short family, std::initializer_list<short> ids, const std::string& name,
+                                       int inputKind, int outputKind, EvalProc eval) {
+    for (short id : ids) {
+        SCOPED_TRACE(id);
+        SpatialNode n(family, id);
+        EXPECT_EQ(n.node->id, id);
+        EXPECT_EQ(n.label(kMsgName), name);
+        EXPECT_EQ(n.node->inputKind, inputKind);
+        EXPECT_EQ(n.node->outputKind, outputKind);
+        EXPECT_EQ(n.node->eval, eval);
+    }
 }

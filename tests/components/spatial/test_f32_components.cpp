@@ -30,14 +30,7 @@ Pair eval2(SpatialNode& n, double x, double y, double z) {
 }  // namespace
 
 TEST(F32Family, UnknownIdsBindScaleAndOffsetAndKeepTheirId) {
-    for (short id : {short(0), short(44), short(126), short(-3)}) {
-        SpatialNode n(kF32, id);
-        EXPECT_EQ(n.node->id, id);
-        EXPECT_EQ(n.label(kMsgName), " z Scale & Offset");
-        EXPECT_EQ(n.node->inputKind, 10);
-        EXPECT_EQ(n.node->outputKind, 8);
-        EXPECT_EQ(n.node->eval, f32_zscaleoffset);
-    }
+    expect_unknown_ids_bind_as(kF32, {0, 44, 126, -3}, " z Scale & Offset", 10, 8, f32_zscaleoffset);
     const ComponentRow& inversion = family_row(kF32Family, 7);
     EXPECT_STREQ(inversion.evalName, "f32_complexinversion");
     EXPECT_STREQ(inversion.handlerName, "f32_complexinvert_handler");

@@ -27,14 +27,7 @@ void expect_near(const Triple& got, const Triple& want, double tol = 1e-12) {
 }  // namespace
 
 TEST(F33Family, UnknownIdsBindScaleAndKeepTheirIdHolderAndSharedHandlers) {
-    for (short id : {short(0), short(58), short(126), short(-3)}) {
-        SpatialNode n(kF33, id);
-        EXPECT_EQ(n.node->id, id);
-        EXPECT_EQ(n.label(kMsgName), " 3D Scale");
-        EXPECT_EQ(n.node->inputKind, 14);
-        EXPECT_EQ(n.node->outputKind, 14);
-        EXPECT_EQ(n.node->eval, f33_scale);
-    }
+    expect_unknown_ids_bind_as(kF33, {0, 58, 126, -3}, " 3D Scale", 14, 14, f33_scale);
     SpatialNode holder(kF33, kHolderId);
     EXPECT_EQ(holder.label(kMsgName), " Compiled tree");
     EXPECT_EQ(holder.node->lockMask, 2);
