@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -39,6 +40,22 @@ inline std::unique_ptr<gfunc> bench_node(sfuncSystem* world, short type, short i
     if (p2) node->params[1] = *p2;
     SendHandlerMessage(node.get(), kMsgPrepare);
     node->inputModes[0] = node->inputModes[1] = kInputVarying;
+    return node;
+}
+
+// A spatial node of the world bound to (type, id), with p1..p3 set, prepared,
+// its three inputs read sample by sample.
+inline std::unique_ptr<gfunc> bench_spatial_node(sfuncSystem* world, short type, short id, double p1, double p2,
+                                                 double p3) {
+    auto node = std::make_unique<gfunc>();
+    node->world = world;
+    node->tree = world;
+    setFunc(node.get(), type, id, 0);
+    node->params[0] = p1;
+    node->params[1] = p2;
+    node->params[2] = p3;
+    SendHandlerMessage(node.get(), kMsgPrepare);
+    for (int i = 0; i < 3; ++i) node->inputModes[i] = kInputVarying;
     return node;
 }
 
@@ -100,4 +117,33 @@ struct PlanarBenchRows {
 struct PlanarBenchWorld : PlanarBenchRows {
     std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
     explicit PlanarBenchWorld(double pixelScale) { prepare_bench_world(world.get(), pixelScale); }
+};
+
+// One long row of planar points in a world of its own at pixel scale 256:
+// x across −3..3, y a slow wave around −0.8.
+struct PlanarBenchLine {
+    static constexpr int kRow = 4096;
+    std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
+    alignas(64) double xs[kRow];
+    alignas(64) double ys[kRow];
+    PlanarBenchLine() {
+        prepare_bench_world(world.get(), 256);
+        for (int i = 0; i < kRow; ++i) {
+            xs[i] = (i - kRow / 2) * (6.0 / kRow) + 0.001;
+            ys[i] = 0.37 * std::sin(i * 0.01) - 0.8;
+        }
+    }
+    // A node of the world bound to (type, id), with p1 set when given,
+    // compiled and prepared, its two inputs read sample by sample.
+    std::unique_ptr<gfunc> compiled_node(short type, short id, const double* p1 = nullptr) {
+        auto node = std::make_unique<gfunc>();
+        node->world = world.get();
+        node->tree = world.get();
+        setFunc(node.get(), type, id, 0);
+        if (p1) node->params[0] = *p1;
+        node->inputModes[0] = node->inputModes[1] = kInputVarying;
+        SendHandlerMessage(node.get(), kMsgCompile);
+        SendHandlerMessage(node.get(), kMsgPrepare);
+        return node;
+    }
 };

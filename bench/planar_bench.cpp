@@ -26,12 +26,9 @@ namespace {
 
 constexpr double kPixelScale = 256.0;
 
-struct Fixture : PlanarBenchRows {
-    std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
-    Fixture() { prepare_bench_world(world.get(), kPixelScale); }
-};
+using Fixture = PlanarBenchWorld;
 Fixture& fixture() {
-    static Fixture f;
+    static Fixture f(kPixelScale);
     return f;
 }
 
@@ -44,24 +41,14 @@ double frequency(const gfunc* node, double c) {
 }
 
 void run_node(benchmark::State& state, short id) {
-    Fixture& f = fixture();
     auto node = node_of(id);
-    for (auto _ : state) {
-        f.eval_rows(node.get(), 1);
-        benchmark::DoNotOptimize(f.out);
-        benchmark::ClobberMemory();
-    }
+    fixture().time_node(state, node.get(), 1);
 }
 
+// formula(x, y) returns the one output.
 template <typename F>
 void run_inline(benchmark::State& state, F formula) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        for (int r = 0; r < Fixture::kRows; ++r)
-            for (int i = 0; i < Fixture::kRow; ++i) f.out[0][i] = formula(f.xs[i], f.ys[r][i]);
-        benchmark::DoNotOptimize(f.out);
-        benchmark::ClobberMemory();
-    }
+    fixture().time_inline(state, 1, [&](double x, double y, double* o) { o[0] = formula(x, y); });
 }
 
 fractalsinfos* lane0() { return &fixture().world->lanes[0].fractal; }

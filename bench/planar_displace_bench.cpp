@@ -23,12 +23,9 @@ namespace {
 
 constexpr double kPixelScale = 256.0;
 
-struct Fixture : PlanarBenchRows {
-    std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
-    Fixture() { prepare_bench_world(world.get(), kPixelScale); }
-};
+using Fixture = PlanarBenchWorld;
 Fixture& fixture() {
-    static Fixture f;
+    static Fixture f(kPixelScale);
     return f;
 }
 
@@ -41,30 +38,14 @@ fractalsinfos* lane0() { return &fixture().world->lanes[0].fractal; }
 const KVtables* tables() { return &fixture().world->tables; }
 
 void run_node(benchmark::State& state, short id) {
-    Fixture& f = fixture();
     auto node = node_of(id);
-    for (auto _ : state) {
-        f.eval_rows(node.get(), 2);
-        benchmark::DoNotOptimize(f.out);
-        benchmark::ClobberMemory();
-    }
+    fixture().time_node(state, node.get(), 2);
 }
 
 // formula(x, y, o) fills o[0], o[1].
 template <typename F>
 void run_inline(benchmark::State& state, F formula) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        for (int r = 0; r < Fixture::kRows; ++r)
-            for (int i = 0; i < Fixture::kRow; ++i) {
-                double o[2];
-                formula(f.xs[i], f.ys[r][i], o);
-                f.out[0][i] = o[0];
-                f.out[1][i] = o[1];
-            }
-        benchmark::DoNotOptimize(f.out);
-        benchmark::ClobberMemory();
-    }
+    fixture().time_inline(state, 2, formula);
 }
 
 void BM_TurbulenceNode(benchmark::State& s) { run_node(s, 17); }

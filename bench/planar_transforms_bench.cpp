@@ -24,22 +24,12 @@
 
 namespace {
 
-constexpr int kRow = 4096;
+constexpr int kRow = PlanarBenchLine::kRow;
 constexpr double kPI = 3.141592653589793;
 
-struct Fixture {
-    std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
-    alignas(64) double xs[kRow];
-    alignas(64) double ys[kRow];
+struct Fixture : PlanarBenchLine {
     alignas(64) double outX[kRow];
     alignas(64) double outY[kRow];
-    Fixture() {
-        prepare_bench_world(world.get(), 256);
-        for (int i = 0; i < kRow; ++i) {
-            xs[i] = (i - kRow / 2) * (6.0 / kRow) + 0.001;
-            ys[i] = 0.37 * std::sin(i * 0.01) - 0.8;
-        }
-    }
 };
 Fixture& fixture() {
     static Fixture f;
@@ -47,17 +37,7 @@ Fixture& fixture() {
 }
 const KVtables* tables() { return &fixture().world->tables; }
 
-std::unique_ptr<gfunc> node_of(short id) {
-    Fixture& f = fixture();
-    auto node = std::make_unique<gfunc>();
-    node->world = f.world.get();
-    node->tree = f.world.get();
-    setFunc(node.get(), kF22, id, 0);
-    node->inputModes[0] = node->inputModes[1] = kInputVarying;
-    SendHandlerMessage(node.get(), kMsgCompile);
-    SendHandlerMessage(node.get(), kMsgPrepare);
-    return node;
-}
+std::unique_ptr<gfunc> node_of(short id) { return fixture().compiled_node(kF22, id); }
 
 void run_blocks(benchmark::State& state, gfunc* node) {
     Fixture& f = fixture();

@@ -77,17 +77,7 @@ Fixture& fixture() {
 }
 
 std::unique_ptr<gfunc> node_of(short id, double p1, double p2, double p3, short type = kF31) {
-    Fixture& f = fixture();
-    auto node = std::make_unique<gfunc>();
-    node->world = f.world.get();
-    node->tree = f.world.get();
-    setFunc(node.get(), type, id, 0);
-    node->params[0] = p1;
-    node->params[1] = p2;
-    node->params[2] = p3;
-    SendHandlerMessage(node.get(), kMsgPrepare);
-    for (int i = 0; i < 3; ++i) node->inputModes[i] = kInputVarying;
-    return node;
+    return bench_spatial_node(fixture().world.get(), type, id, p1, p2, p3);
 }
 
 // The node block by block; an f32 node's second output is copied too. An
