@@ -209,6 +209,10 @@ const ExpectedRow kRows[] = {
     {kF25, 1, " Disk Fractal Lab", {{"Algorithm # ", 0, 25, 0, true}, {"Tile # ", 3, 8, 4, true}, {"Parameter % ", 0, 1, 0, false}}, 0, 0, false, 8, 13},
     {kF25, 7, " Appolonian Tile", {{"Radius ", 0, 4, 1, false}, OFFX(-4, 4), OFFY(-4, 4)}, 0, 0, false, 8, 13},
     {kF25, 23, " Kleinian Group Fractal ", {{"Size ", 0, 1, 1, false}, {"Tile rotation ", -4, 4, 0, false}, {"Recursion ", 0, 64, 2, true}}, 0, 0, false, 8, 13},
+    // f24: the Escher disk, the gasket and the pyramid city
+    {kF24, 33, " XYza Escher Disk ", {{"Disk number ", 3, 8, 3, true}, {"Curvature % ", 0, 1, 0.532, false}, {"Rotation ", -2 * kPi, 2 * kPi, 0, false}}, 0, 0, false, 8, 16},
+    {kF24, 34, " Appolonian Gasket", {{"Size ", 1, 2 * kPi, kPi, false}, OFFX(-16, 16), OFFY(-2, 2)}, 0, 0, false, 8, 16},
+    {kF24, 57, " XYza Tek Pyramid ", {SCALE(0, 8, 1), {"Sparseness ", 0, 1, 0.5, false}, FREQ(0, 16, 1)}, 0, 0, false, 8, 11},
     // f25: the symmetry tilings (" Multi Perlin random" as f22 id 48).
     {kF25, 3, " Tiles", {SCALE(0, 16, 1), FREQ(0, 16, 1), {"Scale Y ", 0, 2, 1, false}}, 0, 0, false, 8, 13},
     {kF25, 6, " Mirror Tiles", {SCALE(0, 16, 1), FREQ(0, 16, 1), {"Scale Y ", 0, 2, 1, false}}, 0, 0, false, 8, 13},
