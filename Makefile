@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 300
 
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps build run layout-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
+.PHONY: all deps build run layout-demo ui-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
 
 all: build
 
@@ -28,6 +28,11 @@ run: build
 layout-demo: build
 	./build/tools/korvane-layout make tools/demo/demo.layout.txt -o build/demo.layout
 	./build/tools/korvane-layout draw build/demo.layout -o build/layout-demo.png
+
+# The window classes on screen: the demo layout in a document window with
+# its status line, a frame dialog, a dialog of Dialogs.ui, a temporary window.
+ui-demo: build
+	./build/tools/korvane-ui-demo tools/demo/demo.layout.txt resources
 
 # The tools, their resources and the file types under PREFIX (default ~/.local).
 install: build
@@ -55,7 +60,7 @@ test-sanitize: deps
 # The evaluation and render tests again under ThreadSanitizer: the bands
 # share the tree and the picture, so any data race fails the run. The
 # whole-registry lane tests check every component that lands.
-TSAN_TESTS = ^((RenderTest|BlockEvaluation|Preparation|CompiledTrees|CompiledTreeHolders|NodeServices|ShaderRender|RegionLanes|F22Render|F22ComplexRender|F22Holder|OneInputRender|F1nRender|FourInputRender|RgbaRender|F25Render|F32Render|F31Render|F33Render)\.|WholeRegistry\.(EveryRowEvaluatesItsOwnLaneOnly|EightLanesOnEightThreadsMatchTheSerialResults)$$)
+TSAN_TESTS = ^((RenderTest|SoundRuntime|TreeSound|SoundAnalysis|BlockEvaluation|Preparation|CompiledTrees|CompiledTreeHolders|NodeServices|ShaderRender|RegionLanes|F22Render|F22ComplexRender|F22Holder|OneInputRender|F1nRender|FourInputRender|RgbaRender|F25Render|F32Render|F31Render|F33Render|F21Render)\.|WholeRegistry\.(EveryRowEvaluatesItsOwnLaneOnly|EightLanesOnEightThreadsMatchTheSerialResults)$$)
 test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON
 	cmake --build build-tsan -j $(JOBS)

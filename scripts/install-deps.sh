@@ -9,13 +9,15 @@ packages=(
   cmake ninja-build g++ make pkg-config ccache libgtest-dev libbenchmark-dev
   # user interface and drawing
   libgtk-3-dev libcairo2-dev libpango1.0-dev
+  # interface fonts (the font table's fontconfig column)
+  fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   # picture files
   libpng-dev libjpeg-dev libtiff-dev libpoppler-glib-dev
   # movies and sound
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   portaudio19-dev libsndfile1-dev
   # GUI tests on a virtual display
-  xvfb xauth
+  xvfb xauth libxtst-dev dbus-daemon
   # fuzzing
   clang libclang-rt-14-dev
   # benchmarks (reference noise library)

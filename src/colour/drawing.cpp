@@ -114,11 +114,9 @@ TextDrawState* text_state(cairo_t* ctx) {
 
 PangoLayout* text_layout(cairo_t* ctx, const TextStyle* style, const unsigned char* text) {
     const int face = style->faceEffect & 3;
-    const std::string postscript = gfontnames[(style->family % 8) * 4 + face];
     PangoFontDescription* desc = pango_font_description_new();
-    // The family is the PostScript name before its style suffix; the face
-    // bits choose weight and slant, so a missing font falls back sensibly.
-    pango_font_description_set_family(desc, postscript.substr(0, postscript.find('-')).c_str());
+    // The slot's fontconfig family; the face bits choose weight and slant.
+    pango_font_description_set_family(desc, gfontfamilies[(style->family % 8) * 4 + face]);
     pango_font_description_set_weight(desc, (face & 1) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(desc, (face & 2) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_absolute_size(desc, std::max(1, int(style->size)) * double(PANGO_SCALE));

@@ -304,6 +304,14 @@ const Overflow kOverflows[] = {
     {kF21, 45, 1e200, "Distance squared: x·x + y·y"},
     {kF21, 45, -1e200, "Distance squared: x·x + y·y"},
     {kF22, 24, 1e200, "Polar Space: p2·√(x² + y²)"},
+    {kF21, 3, 1e200, "Distance: √((x + A)² + (y + B)²)"},
+    {kF21, 3, -1e200, "Distance: √((x + A)² + (y + B)²)"},
+    {kF21, 61, 0.0, "Math tools # modes 9, 27: 1/√(x² + y²), x/y at the origin"},
+    {kF21, 61, 1e3, "Math tools # modes 25, 28: log(exp x + exp y), pow(x, y)"},
+    {kF21, 61, 2e6, "Math tools # modes 25, 28: log(exp x + exp y), pow(x, y)"},
+    {kF21, 61, 3e9, "Math tools # modes 25, 28: log(exp x + exp y), pow(x, y)"},
+    {kF21, 61, 1e200, "Math tools # modes 2, 8, 13, 14, 17: x·y, √(x² + y²)"},
+    {kF21, 61, -1e200, "Math tools # modes 2, 8: x·y, √(x² + y²)"},
     {kF22, 24, -1e200, "Polar Space: p2·√(x² + y²)"},
     {kF31, 2, 1e200, "x * y * z: p1·x·y·z"},
     {kF31, 2, -1e200, "x * y * z: p1·x·y·z"},
@@ -718,6 +726,14 @@ const PairOverflow kPairOverflows[] = {
      "Multiply (x+A)*(y+B): (x+A)·(y+B)"},
     {kF21, 45, [](double x, double y) { return std::fabs(x) >= 1e200 || std::fabs(y) >= 1e200; },
      "Distance squared: x·x + y·y"},
+    {kF21, 3, [](double x, double y) { return std::fabs(x) >= 1e200 || std::fabs(y) >= 1e200; },
+     "Distance: √((x + A)² + (y + B)²)"},
+    // Any mode: products and squares far out, quotients by 0, exp and pow of large values.
+    {kF21, 61,
+     [](double x, double y) {
+         return std::fabs(x) >= 1e3 || std::fabs(y) >= 1e3 || std::fabs(x) <= 1e-7 || std::fabs(y) <= 1e-7;
+     },
+     "Math tools #: products, quotients, exp and pow"},
     {kF22, 24, [](double x, double y) { return std::fabs(x) >= 1e200 || std::fabs(y) >= 1e200; },
      "Polar Space: p2·√(x² + y²)"},
 };

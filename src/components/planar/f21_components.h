@@ -48,3 +48,51 @@ void f21_multiRidged(gfunc* node, short lane);
 void f21_multiRidged_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f21_multiperlin(gfunc* node, short lane);
 void f21_multiperlin_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Planar patterns (f21_patterns.cpp).
+void f21_distance(gfunc* node, short lane);
+void f21_distance_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_Grid(gfunc* node, short lane);
+void f21_grid_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_Sines(gfunc* node, short lane);
+void f21_xplusASine(gfunc* node, short lane);
+void f21_radial(gfunc* node, short lane);
+void f21_hexaSines(gfunc* node, short lane);
+void f21_hexagrid(gfunc* node, short lane);
+void f21_circles(gfunc* node, short lane);
+void f21_circles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_Dynamo(gfunc* node, short lane);
+void f21_Dynamo_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_ripples(gfunc* node, short lane);
+void f21_ripples_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_sinxy(gfunc* node, short lane);
+void f21_sinxy_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_Cones(gfunc* node, short lane);
+void f21_Cones_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_Bubbles(gfunc* node, short lane);
+void f21_Bubbles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_discretRandom(gfunc* node, short lane);
+void f21_line(gfunc* node, short lane);
+void f21_line_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_hexatile(gfunc* node, short lane);
+void f21_hexatile_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_losange(gfunc* node, short lane);
+void f21_losange_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_gaussianDot(gfunc* node, short lane);
+void f21_gaussianDot_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Branching and lightning patterns (f21_branches.cpp).
+void f21_branchpat(gfunc* node, short lane);
+void f21_branchpat2(gfunc* node, short lane);
+void f21_Sbranchpat(gfunc* node, short lane);
+void f21_tiles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_lightnings(gfunc* node, short lane);
+void f21_lightnings_hook(gfunc* node, short message, double* a, double* b, double* c);
+// The recursive branch distance of the lightning, n the depth (entered at 1).
+double faddbranches(double x, double y, double length, double c, double s, short n);
+
+// Math tools and Shapes (f21_math_shapes.cpp).
+void f21_Mathutils(gfunc* node, short lane);
+void f21_Mathutils_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_shapes(gfunc* node, short lane);
+void f21_shapes_hook(gfunc* node, short message, double* a, double* b, double* c);

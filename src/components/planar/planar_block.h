@@ -28,6 +28,24 @@ inline void planar_loop(gfunc* node, short lane, F&& f) {
     }
 }
 
+// The standard empty rule, and a result with no value (NaN: 0/0, ∞ − ∞)
+// is empty too, as sons already read it.
+template <typename F>
+inline void planar_loop_checked(gfunc* node, short lane, F&& f) {
+    planar_loop(node, lane, [&](double x, double y) {
+        const double v = f(x, y);
+        return v == v ? v : gINFINITY;
+    });
+}
+
+// Every sample of the lane's block empty: a variant that computes nothing
+// still leaves no stale data behind.
+inline void planar_fill_empty(gfunc* node, short lane) {
+    double* out = node->lanes[lane].outputs[0];
+    const int n = planar_block_length(node);
+    for (int k = 0; k < n; ++k) out[k] = gINFINITY;
+}
+
 // The standard empty rule over a block computed eight samples at once:
 // block(xs, ys, v) fills v[0..7] from the lane's whole input arrays (samples
 // past the block length, and empty ones, are computed and dropped); an

@@ -7,7 +7,7 @@
 
 #include "components/spatial/f31_components.h"
 #include "components/spatial/f31_noise_work.h"
-#include "components/spatial/mode_selector.h"
+#include "components/shared/mode_selector.h"
 #include "components/spatial/spatial_block.h"
 #include "components/spatial/spatial_math.h"
 #include "engine/core/handler_messages.h"

@@ -6,7 +6,7 @@
 
 #include "components/shared/version_conversion.h"
 #include "components/spatial/f31_components.h"
-#include "components/spatial/mode_selector.h"
+#include "components/shared/mode_selector.h"
 #include "components/spatial/spatial_block.h"
 #include "components/spatial/spatial_math.h"
 #include "engine/core/handler_messages.h"

@@ -5,7 +5,7 @@
 #include "components/family_tables.h"
 #include "components/shared/frequency_option.h"
 #include "components/spatial/f31_components.h"
-#include "components/spatial/mode_selector.h"
+#include "components/shared/mode_selector.h"
 #include "engine/core/family_shape.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"

@@ -36,5 +36,6 @@ struct smalltree {
     uint8_t masterOutputId;     // low byte of the master's unique id
     uint8_t layoutChanged;      // a rebuild changed the output level: lay the view out again
     int16_t secondMarked;       // index of the editor's second marked node, −1 for none
+    int16_t soundPathMode;      // the path a tree sound follows: 0 a circle, else a line across the view
     unsigned char name[kTreeNameMax + 1];  // length-prefixed: "Main", or a compiled tree's own name
 };

@@ -129,6 +129,15 @@ void KV_node_pass(smalltree* tree, short lane) {
     for (int j = 0; j < count; ++j) run(&tree->nodes[deferred[j]], lane);
 }
 
+void KV_tree_pass(smalltree* tree, short lane) {
+    KV_node_pass(tree, lane);
+    const int n = node_count(tree);
+    for (int i = std::max<int>(tree->masterIndex, 0); i < n; ++i) {
+        gfunc* node = &tree->nodes[i];
+        if (node->loopFlags <= 1) run(node, lane);
+    }
+}
+
 void KVshader_evaluate(smalltree* tree, short lane, uint32_t* pixels) {
     sfuncSystem* world = world_of(tree);
     KV_node_pass(tree, lane);

@@ -50,3 +50,7 @@ uint16_t height_of_value(double value);
 // The node pass alone: every node before the master, by the loop and
 // evaluation-flag rules.
 void KV_node_pass(smalltree* tree, short lane);
+
+// The node pass, then the output-row nodes, without repairing empty samples
+// and without colouring: the values a sound is made from.
+void KV_tree_pass(smalltree* tree, short lane);

@@ -13,8 +13,10 @@
 
 namespace {
 
-const smalltree* gPath[kMaxHolderDepth];
-int gPathDepth = 0;
+// The holders being prepared, per thread: the sound prepares its private
+// world on its own thread while the main world may be prepared for a render.
+thread_local const smalltree* gPath[kMaxHolderDepth];
+thread_local int gPathDepth = 0;
 
 int node_count(const smalltree* tree) { return std::clamp<int>(tree->count, 0, kMaxNodes); }
 

@@ -64,6 +64,33 @@ const ExpectedRow kRows[] = {
     {kF21, 48, " Maze ", {AMP(0, 2, 1), {"Style ", 0, 1, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8, 1},
     {kF21, 52, " Ridged noise", {AMP(-4, 4, 2), {"Octaves ", 1, 128, 16, false}, FREQ(0, 32, 0.5)}, 2, 0, true, 8, 1},
     {kF21, 53, " Multi Perlin noise", {AMP(-12, 12, 4), {"Octaves ", 1, 64, 4, false}, FREQ(0, 32, 1)}, 2, 0, false, 8, 1},
+    // f21 planar patterns (range class 1: list 2121, message 6 leaves the option mode)
+    {kF21, 3, " Distance", {OFFX(-4, 4), OFFY(-4, 4), AMP(-16, 16, 1)}, 0, 0, false, 8, 1},
+    {kF21, 4, " Grid", {SCALE_XY("X ", 0, 16, 4), SCALE_XY("Y ", 0, 16, 4), AMP(0.5, 16, 4)}, 1, 0, false, 8, 1},
+    {kF21, 5, " Sin x * Sin y", {AMP(-4, 16, 0), {"Phase X ", -16, 16, 0, false}, {"Phase Y ", -16, 16, 0, false}}, 0, 0, false, 8, 1},
+    {kF21, 6, " x + A Sin y ", {AMP(0, 2, 0.25), FREQ(-4, 4, kPi)}, 0, 0, false, 8, 1},
+    {kF21, 7, " Radial", {FREQ(0.5, 12, 1)}, 0, 0, false, 8, 1},
+    {kF21, 8, " Hexa sines", {AMP(0.125, 4, 1)}, 0, 0, false, 8, 1},
+    {kF21, 9, " Hexa grid", {FREQ(0.01, 3, 1), AMP(0.5, 6, 3), PHASE(-32, 32, 0)}, 0, 0, false, 8, 1},
+    {kF21, 13, " Circles", {FREQ(0.0625, 2 * kPi, kPi / 2), {"Size ", 0, 1.5, 1, false}, {"Power ", 0.25, 8, 2, false}}, 0, 0, false, 8, 1},
+    {kF21, 14, " Dynamo", {{"Rotation ", -2, 2, 1, false}, {"Phase X ", -2, 2, 0, false}, {"Phase Y ", -2, 2, 0, false}}, 0, 0, false, 8, 1},
+    {kF21, 15, " Ripples", {{"Ripples ", 0, 6, 1, false}, PHASE(-32, 32, 1), SCALE(1, 16, kPi)}, 1, 0, false, 8, 1},
+    {kF21, 16, " Sin x + Sin y", {FREQ(0, 8, 1), {"Phase X ", -8, 8, 1, false}, {"Phase Y ", -8, 8, 1, false}}, 0, 0, false, 8, 1},
+    {kF21, 18, " Random Cones ", {AMP(-4, 4, 2), {"Cone size ", 1, 6, 3, false}, FREQ(0, 6, 1)}, 0, 0, false, 8, 1},
+    {kF21, 19, " Bubbles", {AMP(-8, 8, 2), {"Bubble Size ", 0.125, 1, 1, false}, FREQ(0, 8, 2)}, 0, 0, false, 8, 1},
+    {kF21, 23, " Random Squares", {SCALE_XY("X ", -8, 8, 1), SCALE_XY("Y ", -8, 8, 1), AMP(0.125, 4, 0.5)}, 0, 0, false, 8, 1},
+    {kF21, 33, " Line", {{"Rotation ", -kPi, kPi, 0, false}, AMP(0, 4, 1), {"Width ", 0.1, 8, 2, false}}, 1, 0, false, 8, 1},
+    {kF21, 35, " Hexagons", {AMP(0, 8, 2), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 0, 0, false, 8, 1},
+    {kF21, 38, " Lozenge", {AMP(1, 8, 4), {" width ", 0.125, 4, 1, false}, {" height ", 0.125, 4, 1, false}}, 1, 0, false, 8, 1},
+    {kF21, 41, " Gaussian Dot", {AMP(0, 16, 4), {"Size ", 0.25, 2 * kPi, kPi, false}}, 0, 0, false, 8, 1},
+    // f21 branching and lightning
+    {kF21, 36, " Circuitry", {AMP(0, 8, 4), PHASE(-32, 32, 0), SCALE(0, 4, 1)}, 0, 0, false, 8, 1},
+    {kF21, 37, " ZigZag", {AMP(0, 8, 4), PHASE(-32, 32, 0), SCALE(0, 4, 1)}, 0, 0, false, 8, 1},
+    {kF21, 40, " Smooth Entrelas", {AMP(0, 8, 4), PHASE(-32, 32, 0), SCALE(0, 4, 1)}, 0, 0, false, 8, 1},
+    {kF21, 51, " Lightning", {AMP(-2, 2, 0.5), {"Rotation ", -kPi, kPi, -0.5, false}, {"Offset ", -2 * kPi, 2 * kPi, 2, false}}, 0, 0, false, 8, 1},
+    // f21 mode components: p1 labelled by the mode's entry of lists 2101 and 2102
+    {kF21, 61, " Math tools #", {{"x - y ", 0, 28, 0.5, true}}, 0, 0, false, 8, 1},
+    {kF21, 62, " Shapes #", {{"Disk linear ", 0, 30, 1, true}, {"Radius ", 0, 32, kPi, false}, AMP(0, 64, 8)}, 1, 0, false, 8, 1},
     // f23
     {kF23, 2, " RGB plain color", {{"Red ", 0, 8, 0, false}, {"Green ", 0, 8, 2, false}, {"Blue ", 0, 8, 6, false}}, 0, 0, false, 8, 14},
     {kF23, 31, " Shaded plain color", {{"Red ", 0, 8, 0, false}, {"Green ", 0, 8, 2, false}, {"Blue ", 0, 8, 6, false}}, 0, 0, false, 8, 14},
@@ -330,6 +357,62 @@ TEST(PlanarRows, F22WholeNumberParametersFromTheSlider) {
         s[c.k] = c.s;
         SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &s[0], &s[1], &s[2]);
         EXPECT_EQ(n.node->params[c.k], c.p) << c.id << " at " << c.s;
+    }
+}
+
+TEST(PlanarRows, F21ModeComponentsOfferTheirListAndWholeNumbers) {
+    for (short id : {short(61), short(62)}) {
+        PlanarNode n(kF21, id);
+        EXPECT_EQ(n.node->modeListKind, 1) << id;
+        EXPECT_EQ(n.node->rangeClass[0], 4) << id;
+    }
+    // Math tools: p1 = trunc(28·s); Shapes: trunc(30·s), message 5 the inverse.
+    struct Case {
+        short id;
+        double s, p;
+    };
+    for (Case c : {Case{61, 0.5, 14}, Case{61, 0.99, 27}, Case{61, 1.0, 28}, Case{62, 0.99, 29}, Case{62, 1.0, 30}}) {
+        PlanarNode n(kF21, c.id);
+        double s = c.s, s2 = 0.5, s3 = 0.5;
+        SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &s, &s2, &s3);
+        EXPECT_EQ(n.node->params[0], c.p) << c.id << " at " << c.s;
+        SendHandlerMessage(n.node.get(), kMsgReadSliders, &s, &s2, &s3);
+        EXPECT_DOUBLE_EQ(s, c.p / (c.id == 61 ? 28 : 30));
+    }
+}
+
+TEST(PlanarRows, F21OptionListComponentsKeepTheirOptionModeOnMessageSix) {
+    // Grid, Ripples, Line and Lozenge leave it; Shapes keeps it 0 or 1.
+    struct Case {
+        short id;
+        uint8_t set, kept;
+    };
+    for (Case c : {Case{4, 1, 1}, Case{15, 1, 1}, Case{33, 1, 1}, Case{38, 1, 1}, Case{62, 0, 0}, Case{62, 1, 1},
+                   Case{62, 5, 1}}) {
+        PlanarNode n(kF21, c.id);
+        n.node->optionMode = c.set;
+        SendHandlerMessage(n.node.get(), kMsgDefaults);
+        EXPECT_EQ(n.node->optionMode, c.kept) << c.id << " from " << int(c.set);
+        EXPECT_EQ(n.node->optionKind, 1) << c.id;
+    }
+}
+
+TEST(PlanarRows, F21ModeLabelsComeFromTheirListsAndMissingOnesAreMode) {
+    struct Case {
+        short id;
+        double p1;
+        const char* label;
+    };
+    const Case cases[] = {
+        {61, 0.5, "x - y "}, {61, 28, "Signed x power y "}, {61, 26.9, "Smooth Max(x, y) "},
+        {61, 29, "Mode "},   {61, -1, "Mode "},             {61, 1e300, "Mode "}, {61, std::nan(""), "x - y "},
+        {62, 0, "Disk squared "}, {62, 30, "Building D "},  {62, 31, "Mode "},   {62, -0.5, "Disk squared "},
+        {62, -3e9, "Mode "},
+    };
+    for (const Case& c : cases) {
+        PlanarNode n(kF21, c.id);
+        n.node->params[0] = c.p1;
+        EXPECT_EQ(n.label(kMsgParam1), c.label) << c.id << " at " << c.p1;
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "components/planar/planar_names.h"
 #include "components/shared/lane_settings_guard.h"
-#include "components/spatial/mode_selector.h"
+#include "components/shared/mode_selector.h"
 #include "components/spatial/spatial_block.h"
 #include "components/spatial/spatial_math.h"
 #include "engine/evaluation/evaluation_preparation.h"

@@ -1,4 +1,4 @@
-#include "components/spatial/mode_selector.h"
+#include "components/shared/mode_selector.h"
 
 #include <algorithm>
 

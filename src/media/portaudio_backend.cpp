@@ -1,0 +1,190 @@
+// The audio back-end over PortAudio: device index + 1 is the device id, and
+// every stream carries non-interleaved 32-bit floats.
+#include <portaudio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "media/audio_backend.h"
+
+namespace {
+
+class PortAudioStream : public AudioStream {
+public:
+    PortAudioStream(PaStream* stream) : stream_(stream) {}
+    ~PortAudioStream() override {
+        if (stream_) {
+            Pa_AbortStream(stream_);
+            Pa_CloseStream(stream_);
+        }
+    }
+    int start() override {
+        if (Pa_IsStreamActive(stream_) == 1) return 0;
+        return Pa_StartStream(stream_) == paNoError ? 0 : -1;
+    }
+    int stop() override {
+        if (Pa_IsStreamStopped(stream_) == 1) return 0;
+        return Pa_StopStream(stream_) == paNoError ? 0 : -1;
+    }
+
+private:
+    PaStream* stream_;
+};
+
+struct OutputContext {
+    AudioOutputProc proc;
+    void* context;
+};
+struct InputContext {
+    AudioInputProc proc;
+    void* context;
+    int channels;
+};
+
+int output_callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                    PaStreamCallbackFlags, void* user) {
+    auto* c = static_cast<OutputContext*>(user);
+    float** out = static_cast<float**>(output);
+    c->proc(c->context, out[0], out[1], long(frames));
+    return paContinue;
+}
+
+int input_callback(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                   PaStreamCallbackFlags, void* user) {
+    auto* c = static_cast<InputContext*>(user);
+    if (input) c->proc(c->context, static_cast<const float* const*>(input), c->channels, long(frames));
+    return paContinue;
+}
+
+// A stream with the context its callback reads, which must outlive it.
+template <class Context>
+class OwningStream : public PortAudioStream {
+public:
+    OwningStream(PaStream* s, std::unique_ptr<Context> c) : PortAudioStream(s), context_(std::move(c)) {}
+
+private:
+    std::unique_ptr<Context> context_;
+};
+
+PaDeviceIndex index_of(int32_t id, bool input) {
+    if (id == 0) return input ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
+    if (id < 0 || id > Pa_GetDeviceCount()) return paNoDevice;
+    return PaDeviceIndex(id - 1);
+}
+
+class PortAudioBackend : public AudioBackend {
+public:
+    int initialise() override {
+        std::lock_guard<std::mutex> hold(mutex_);
+        if (!initialised_) initialised_ = Pa_Initialize() == paNoError;
+        return initialised_ ? 0 : -1;
+    }
+    int devices(std::vector<AudioDevice>* out) override {
+        if (initialise() != 0) return -1;
+        const int count = Pa_GetDeviceCount();
+        if (count < 0) return -1;
+        std::vector<AudioDevice> list;
+        for (int i = 0; i < count; ++i) {
+            const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+            if (!info) continue;
+            AudioDevice d;
+            d.id = i + 1;
+            d.name = info->name ? info->name : "";
+            d.inputChannels = std::max(info->maxInputChannels, 0);
+            d.outputChannels = std::max(info->maxOutputChannels, 0);
+            list.push_back(std::move(d));
+        }
+        *out = std::move(list);
+        return 0;
+    }
+    int32_t defaultInput() override {
+        if (initialise() != 0) return 0;
+        const PaDeviceIndex i = Pa_GetDefaultInputDevice();
+        return i == paNoDevice ? 0 : i + 1;
+    }
+    int32_t defaultOutput() override {
+        if (initialise() != 0) return 0;
+        const PaDeviceIndex i = Pa_GetDefaultOutputDevice();
+        return i == paNoDevice ? 0 : i + 1;
+    }
+    // PortAudio knows no channel names.
+    std::string inputChannelName(int32_t, int) override { return {}; }
+    int checkInput(int32_t device, int channels, double rate) override {
+        if (initialise() != 0) return -1;
+        PaStreamParameters in{};
+        if (!parameters(device, channels, true, &in)) return -1;
+        return Pa_IsFormatSupported(&in, nullptr, rate) == paFormatIsSupported ? 0 : -1;
+    }
+    std::unique_ptr<AudioStream> openOutput(int32_t device, double rate, long frames, AudioOutputProc proc,
+                                            void* context, int* status) override {
+        *status = -1;
+        if (initialise() != 0) return nullptr;
+        PaStreamParameters out{};
+        if (!parameters(device, 2, false, &out)) return nullptr;
+        auto c = std::make_unique<OutputContext>(OutputContext{proc, context});
+        PaStream* s = nullptr;
+        if (Pa_OpenStream(&s, nullptr, &out, rate, (unsigned long)frames, paClipOff, output_callback, c.get()) !=
+            paNoError)
+            return nullptr;
+        *status = 0;
+        return std::make_unique<OwningStream<OutputContext>>(s, std::move(c));
+    }
+    std::unique_ptr<AudioStream> openInput(int32_t device, int channels, double rate, long frames,
+                                           AudioInputProc proc, void* context, int* status) override {
+        *status = -1;
+        if (initialise() != 0) return nullptr;
+        PaStreamParameters in{};
+        if (!parameters(device, channels, true, &in)) return nullptr;
+        auto c = std::make_unique<InputContext>(InputContext{proc, context, in.channelCount});
+        PaStream* s = nullptr;
+        if (Pa_OpenStream(&s, &in, nullptr, rate, (unsigned long)frames, paClipOff, input_callback, c.get()) !=
+            paNoError)
+            return nullptr;
+        *status = 0;
+        return std::make_unique<OwningStream<InputContext>>(s, std::move(c));
+    }
+
+private:
+    // The stream parameters of the device, its channel count capped by the device.
+    static bool parameters(int32_t device, int channels, bool input, PaStreamParameters* p) {
+        const PaDeviceIndex i = index_of(device, input);
+        if (i == paNoDevice) return false;
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+        if (!info) return false;
+        const int most = input ? info->maxInputChannels : info->maxOutputChannels;
+        if (most < 1) return false;
+        p->device = i;
+        p->channelCount = std::clamp(channels, 1, most);
+        p->sampleFormat = paFloat32 | paNonInterleaved;
+        p->suggestedLatency = input ? info->defaultLowInputLatency : info->defaultLowOutputLatency;
+        p->hostApiSpecificStreamInfo = nullptr;
+        // The output is always stereo: a mono device is refused rather than given half.
+        return input || most >= 2 || channels <= most;
+    }
+
+    std::mutex mutex_;
+    bool initialised_ = false;
+};
+
+std::atomic<AudioBackend*> gInstalled{nullptr};
+
+}  // namespace
+
+AudioBackend& portaudio_backend() {
+    static PortAudioBackend backend;
+    return backend;
+}
+
+AudioBackend* SetAudioBackend(AudioBackend* backend) { return gInstalled.exchange(backend); }
+
+AudioBackend& audio_backend() {
+    AudioBackend* b = gInstalled.load();
+    return b ? *b : portaudio_backend();
+}
+
+const AudioDevice* find_audio_device(const std::vector<AudioDevice>& list, int32_t id) {
+    for (const AudioDevice& d : list)
+        if (d.id == id) return &d;
+    return nullptr;
+}

@@ -1,0 +1,461 @@
+#include "ui/gtk/gtk_windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/app_infos.h"
+#include "ui/gtk/gtk_keys.h"
+#include "ui/gtk/thview_widget.h"
+#include "ui/toolkit/dialog_frame.h"
+#include "ui/toolkit/edoc.h"
+#include "ui/toolkit/text_drawing.h"
+#include "ui/toolkit/twindow.h"
+
+namespace {
+
+constexpr short kFloatingClass = 5;
+constexpr short kDocumentClass = 6;
+constexpr short kHelpClass = 10;
+
+class GtkWindowHost;
+GtkWindowHost* host_of(Edoc* doc);
+
+// The pointer as every window saw it last, in screen coordinates: pop-ups
+// opened by a click wait for the next event wherever it lands.
+struct PointerState {
+    unsigned events = 0;
+    int kind = -1;  // 1 press or drag, 9 move with the button up, 0 release
+    double x = 0, y = 0;
+    int waiting = 0;  // while above 0, clicks are not handed to windows
+};
+PointerState gPointer;
+
+void note_pointer(int kind, double xRoot, double yRoot) {
+    ++gPointer.events;
+    gPointer.kind = kind;
+    gPointer.x = xRoot, gPointer.y = yRoot;
+}
+
+class GtkWindowHost : public WindowHost {
+public:
+    GtkWindowHost(Edoc* owner, const WindowSpec& spec) : owner_(owner) {
+        window_ = gtk_window_new(spec.windowClass == kHelpClass ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+        g_object_ref_sink(window_);
+        if (spec.windowClass == kFloatingClass) gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_UTILITY);
+        // Only a resizable frame may change size by the user; the port follows.
+        gtk_window_set_resizable(GTK_WINDOW(window_), spec.windowClass == kDocumentClass || (spec.attributes & kResizableAttribute));
+        canvas_ = gtk_drawing_area_new();
+        gtk_widget_set_name(canvas_, "KvCanvas");
+        gtk_widget_set_can_focus(canvas_, TRUE);
+        gtk_widget_add_events(canvas_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                           GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                                           GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
+        gtk_container_add(GTK_CONTAINER(window_), canvas_);
+        g_object_set_data(G_OBJECT(window_), "korvane-edoc", owner);
+        g_signal_connect(canvas_, "draw", G_CALLBACK(on_draw), this);
+        g_signal_connect(canvas_, "button-press-event", G_CALLBACK(on_press), this);
+        g_signal_connect(canvas_, "button-release-event", G_CALLBACK(on_release), this);
+        g_signal_connect(canvas_, "motion-notify-event", G_CALLBACK(on_motion), this);
+        g_signal_connect(canvas_, "scroll-event", G_CALLBACK(on_scroll), this);
+        g_signal_connect(canvas_, "size-allocate", G_CALLBACK(on_allocate), this);
+        g_signal_connect(canvas_, "grab-broken-event", G_CALLBACK(on_grab_broken), this);
+        connectWindow();
+        const int w = std::max(1, spec.bounds.right - spec.bounds.left);
+        const int h = std::max(1, spec.bounds.bottom - spec.bounds.top);
+        gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
+        gtk_window_move(GTK_WINDOW(window_), spec.bounds.left, spec.bounds.top);
+    }
+
+    // A window made elsewhere (the "Dialogs" interface file): its own widgets draw it.
+    GtkWindowHost(Edoc* owner, GtkWidget* window) : window_(window), owner_(owner) {
+        g_object_ref_sink(window_);
+        g_object_set_data(G_OBJECT(window_), "korvane-edoc", owner);
+        connectWindow();
+    }
+
+    ~GtkWindowHost() override {
+        if (modalLoop_) g_main_loop_quit(modalLoop_);
+        if (window_) {
+            g_signal_handlers_disconnect_by_data(window_, this);
+            if (canvas_) g_signal_handlers_disconnect_by_data(canvas_, this);
+            if (!destroyed_) gtk_widget_destroy(window_);
+            g_object_unref(window_);
+        }
+    }
+
+    void moveTo(short h, short v) override {
+        if (window_) gtk_window_move(GTK_WINDOW(window_), h, v - titleBarHeight());
+    }
+    void sizeTo(short w, short h) override {
+        if (!window_) return;
+        gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
+        gtk_window_resize(GTK_WINDOW(window_), w, h);
+    }
+    void show() override {
+        if (window_) gtk_widget_show_all(window_);
+    }
+    void setTitle(const char* utf8) override {
+        if (window_) gtk_window_set_title(GTK_WINDOW(window_), utf8);
+    }
+    void queueDraw(Rect r) override {
+        if (canvas_) gtk_widget_queue_draw_area(canvas_, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    short titleBarHeight() const override {
+        GdkWindow* g = window_ ? gtk_widget_get_window(window_) : nullptr;
+        if (!g) return 0;
+        GdkRectangle frame;
+        gdk_window_get_frame_extents(g, &frame);
+        int x = 0, y = 0;
+        gdk_window_get_origin(g, &x, &y);
+        return short(std::max(0, y - frame.y));
+    }
+    bool isFront() const override { return window_ && gtk_window_is_active(GTK_WINDOW(window_)); }
+    void takeFocus() override {
+        if (window_ && gtk_widget_get_visible(window_)) gtk_window_present(GTK_WINDOW(window_));
+    }
+    void setMinimumSize(short w, short h) override {
+        if (!window_) return;
+        GdkGeometry g{};
+        g.min_width = w;
+        g.min_height = h;
+        gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &g, GDK_HINT_MIN_SIZE);
+    }
+    void runModal() override {
+        if (!window_ || destroyed_ || quitPending_) {
+            quitPending_ = false;
+            return;
+        }
+        gtk_window_set_modal(GTK_WINDOW(window_), TRUE);
+        if (GtkWindow* parent = gCurDoc && gCurDoc != owner_ ? edoc_gtk_window(gCurDoc) : nullptr)
+            gtk_window_set_transient_for(GTK_WINDOW(window_), parent);
+        modalLoop_ = g_main_loop_new(nullptr, FALSE);
+        g_main_loop_run(modalLoop_);
+        g_main_loop_unref(modalLoop_);
+        modalLoop_ = nullptr;
+        if (window_) gtk_window_set_modal(GTK_WINDOW(window_), FALSE);
+    }
+    void quitModal() override {
+        if (modalLoop_) g_main_loop_quit(modalLoop_);
+        else quitPending_ = true;
+    }
+    // Blocks in the main loop until the next pointer event; no busy loop.
+    bool trackPointer(Point* where) override {
+        if (!buttonDown_ || !window_) {
+            if (where) *where = pointer_;
+            return false;
+        }
+        const unsigned seen = pointerEvents_;
+        while (seen == pointerEvents_ && buttonDown_ && !destroyed_ && gtk_widget_get_mapped(window_))
+            gtk_main_iteration_do(TRUE);
+        if (where) *where = pointer_;
+        return buttonDown_;
+    }
+
+    int nextPointer(int milliseconds, Point* where) override {
+        const unsigned seen = gPointer.events;
+        bool timedOut = false;
+        const guint timer = milliseconds >= 0 ? g_timeout_add(guint(milliseconds), [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        }, &timedOut) : 0;
+        ++gPointer.waiting;
+        while (seen == gPointer.events && !timedOut && !destroyed_ && window_ && gtk_widget_get_mapped(window_))
+            gtk_main_iteration_do(TRUE);
+        --gPointer.waiting;
+        if (!timedOut && timer) g_source_remove(timer);
+        if (seen == gPointer.events) return -1;
+        if (where) *where = point(gPointer.x - owner_->windowLeft, gPointer.y - owner_->windowTop);
+        return gPointer.kind;
+    }
+
+    GtkWidget* window_ = nullptr;
+    GtkWidget* canvas_ = nullptr;
+
+private:
+    Edoc* owner_;
+    GMainLoop* modalLoop_ = nullptr;
+    bool quitPending_ = false;
+    bool destroyed_ = false;
+    bool buttonDown_ = false;
+    unsigned pointerEvents_ = 0;
+    Point pointer_ = {};
+    guint32 lastClickTime_ = 0;
+    double lastClickX_ = -1e9, lastClickY_ = -1e9;
+    int clickCount_ = 0;
+    double wheel_[2] = {0, 0};
+
+    int32_t dispatch(WindowEvent& e) { return owner_->HandleEvent(e); }
+    static Point point(double x, double y) {
+        return Point{int16_t(std::clamp(std::floor(y), -32768.0, 32767.0)),
+                     int16_t(std::clamp(std::floor(x), -32768.0, 32767.0))};
+    }
+
+    static gboolean on_draw(GtkWidget*, cairo_t* cr, GtkWindowHost* self) {
+        WindowEvent e;
+        e.kind = WindowEventKind::DrawContent;
+        self->dispatch(e);
+        if (self->owner_->port) {
+            cairo_surface_flush(self->owner_->port);
+            cairo_set_source_surface(cr, self->owner_->port, 0, 0);
+            cairo_paint(cr);
+        }
+        return TRUE;
+    }
+    static gboolean on_press(GtkWidget*, GdkEventButton* ev, GtkWindowHost* self) {
+        if (ev->type != GDK_BUTTON_PRESS) return TRUE;  // our own click counter counts
+        GtkSettings* settings = gtk_settings_get_default();
+        int time = 400, distance = 5;
+        g_object_get(settings, "gtk-double-click-time", &time, "gtk-double-click-distance", &distance, nullptr);
+        const bool again = ev->time - self->lastClickTime_ <= guint32(time) &&
+                           std::fabs(ev->x - self->lastClickX_) <= distance &&
+                           std::fabs(ev->y - self->lastClickY_) <= distance;
+        self->clickCount_ = again ? self->clickCount_ + 1 : 1;
+        self->lastClickTime_ = ev->time;
+        self->lastClickX_ = ev->x, self->lastClickY_ = ev->y;
+        self->buttonDown_ = true;
+        self->pointer_ = point(ev->x, ev->y);
+        ++self->pointerEvents_;
+        note_pointer(1, ev->x_root, ev->y_root);
+        if (gPointer.waiting) return TRUE;  // a pop-up waits for this press
+        WindowEvent e;
+        e.kind = WindowEventKind::Click;
+        e.where = self->pointer_;
+        e.modifiers = window_modifiers(GdkModifierType(ev->state));
+        e.clickCount = int16_t(std::min(self->clickCount_, 32767));
+        e.button = ev->button == 3 ? 2 : ev->button == 2 ? 3 : 1;
+        self->dispatch(e);
+        return TRUE;
+    }
+    static gboolean on_release(GtkWidget*, GdkEventButton* ev, GtkWindowHost* self) {
+        self->buttonDown_ = false;
+        self->pointer_ = point(ev->x, ev->y);
+        ++self->pointerEvents_;
+        note_pointer(0, ev->x_root, ev->y_root);
+        if (gPointer.waiting) return TRUE;
+        WindowEvent e;
+        e.kind = WindowEventKind::MouseUp;
+        e.where = self->pointer_;
+        self->dispatch(e);
+        return TRUE;
+    }
+    static gboolean on_motion(GtkWidget*, GdkEventMotion* ev, GtkWindowHost* self) {
+        self->pointer_ = point(ev->x, ev->y);
+        ++self->pointerEvents_;
+        note_pointer((ev->state & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)) ? 1 : 9, ev->x_root, ev->y_root);
+        if (self->buttonDown_ || gPointer.waiting) return TRUE;  // a tracking loop reads it
+        WindowEvent e;
+        e.kind = WindowEventKind::MouseMoved;
+        e.where = self->pointer_;
+        self->dispatch(e);
+        return TRUE;
+    }
+    static gboolean on_grab_broken(GtkWidget*, GdkEvent*, GtkWindowHost* self) {
+        self->buttonDown_ = false;
+        ++self->pointerEvents_;
+        return FALSE;
+    }
+    static gboolean on_scroll(GtkWidget*, GdkEventScroll* ev, GtkWindowHost* self) {
+        // One per notch, up and left positive; smooth deltas are summed to whole notches.
+        double dx = 0, dy = 0;
+        switch (ev->direction) {
+        case GDK_SCROLL_UP: dy = 1; break;
+        case GDK_SCROLL_DOWN: dy = -1; break;
+        case GDK_SCROLL_LEFT: dx = 1; break;
+        case GDK_SCROLL_RIGHT: dx = -1; break;
+        case GDK_SCROLL_SMOOTH: dx = -ev->delta_x, dy = -ev->delta_y; break;
+        }
+        const double deltas[2] = {dx, dy};
+        for (int axis = 0; axis < 2; ++axis) {
+            self->wheel_[axis] += deltas[axis];
+            const double whole = std::trunc(self->wheel_[axis]);
+            if (whole == 0) continue;
+            self->wheel_[axis] -= whole;
+            WindowEvent e;
+            e.kind = WindowEventKind::Wheel;
+            e.axis = int16_t(axis);
+            e.delta = int32_t(whole);
+            self->dispatch(e);
+        }
+        return TRUE;
+    }
+    static gboolean on_key(GtkWidget*, GdkEventKey* ev, GtkWindowHost* self) {
+        const short code = mac_key_code(ev->keyval);
+        const bool press = ev->type == GDK_KEY_PRESS;
+        const bool repeat = press && code >= 0 && gAppInfos.keys[code];
+        if (code >= 0) gAppInfos.keys[code] = press ? 1 : 0;
+        WindowEvent e;
+        e.kind = !press ? WindowEventKind::KeyUp : repeat ? WindowEventKind::KeyRepeat : WindowEventKind::KeyDown;
+        e.keyCode = code;
+        e.character = key_character(ev);
+        e.modifiers = window_modifiers(GdkModifierType(ev->state));
+        const bool modifier = ev->is_modifier;
+        if (modifier) e.kind = WindowEventKind::ModifiersChanged;
+        return self->dispatch(e) == 0 ? TRUE : FALSE;
+    }
+    static gboolean on_focus_out(GtkWidget*, GdkEvent*, GtkWindowHost*) {
+        // Keys released while another window has the focus are never seen.
+        std::fill(std::begin(gAppInfos.keys), std::end(gAppInfos.keys), 0);
+        return FALSE;
+    }
+    static void on_active(GObject*, GParamSpec*, GtkWindowHost* self) {
+        WindowEvent e;
+        e.kind = self->isFront() ? WindowEventKind::Activated : WindowEventKind::Deactivated;
+        self->dispatch(e);
+    }
+    static gboolean on_delete(GtkWidget*, GdkEvent*, GtkWindowHost* self) {
+        WindowEvent e;
+        e.kind = WindowEventKind::CloseBox;
+        self->dispatch(e);
+        return TRUE;  // the window's owner decides whether it goes
+    }
+    static gboolean on_configure(GtkWidget*, GdkEventConfigure*, GtkWindowHost* self) {
+        self->boundsChanged();
+        return FALSE;
+    }
+    static void on_allocate(GtkWidget*, GdkRectangle*, GtkWindowHost* self) { self->boundsChanged(); }
+    static void on_unmap(GtkWidget*, GtkWindowHost* self) {
+        self->buttonDown_ = false;
+        ++self->pointerEvents_;
+    }
+    static void on_destroy(GtkWidget*, GtkWindowHost* self) {
+        // A modal loop whose window is gone ends.
+        if (self->modalLoop_) g_main_loop_quit(self->modalLoop_);
+        self->buttonDown_ = false;
+        self->destroyed_ = true;
+        self->canvas_ = nullptr;  // destroyed with its window
+    }
+
+    void connectWindow() {
+        g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key), this);
+        g_signal_connect(window_, "key-release-event", G_CALLBACK(on_key), this);
+        g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_out), this);
+        g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_active), this);
+        g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+        g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+        g_signal_connect(window_, "unmap", G_CALLBACK(on_unmap), this);
+        g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+    }
+
+    void boundsChanged() {
+        GtkWidget* content = canvas_ ? canvas_ : window_;
+        if (!content || !gtk_widget_get_realized(content)) return;
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(content), &x, &y);
+        GtkAllocation a;
+        gtk_widget_get_allocation(content, &a);
+        if (!canvas_) a.x = a.y = 0;
+        WindowEvent e;
+        e.kind = WindowEventKind::BoundsChanged;
+        e.windowLeft = int16_t(x + a.x);
+        e.windowTop = int16_t(y + a.y);
+        e.portRect = Rect{0, 0, int16_t(std::max(1, a.height)), int16_t(std::max(1, a.width))};
+        if (dispatch(e) == kEventNotHandled) {
+            owner_->windowLeft = e.windowLeft;
+            owner_->windowTop = e.windowTop;
+            owner_->resizePort(e.portRect.right, e.portRect.bottom);
+        }
+    }
+};
+
+GtkWindowHost* host_of(Edoc* doc) { return doc ? dynamic_cast<GtkWindowHost*>(doc->host.get()) : nullptr; }
+
+std::unique_ptr<WindowHost> make_host(Edoc* owner, const WindowSpec& spec) {
+    return std::make_unique<GtkWindowHost>(owner, spec);
+}
+
+// The window of that name from "Dialogs.ui" in the resources, or null.
+std::unique_ptr<WindowHost> make_nib_host(Edoc* owner, const char* name, int16_t* windowClass) {
+    const std::string path = gAppInfos.resourcesFolder.path + "/Dialogs.ui";
+    GtkBuilder* builder = gtk_builder_new();
+    std::unique_ptr<WindowHost> host;
+    if (name && gtk_builder_add_from_file(builder, path.c_str(), nullptr)) {
+        GObject* object = gtk_builder_get_object(builder, name);
+        if (object && GTK_IS_WINDOW(object)) {
+            host = std::make_unique<GtkWindowHost>(owner, GTK_WIDGET(object));
+            if (windowClass) *windowClass = 4;  // a movable modal dialog
+        }
+    }
+    g_object_unref(builder);  // the window stays, held by its host
+    return host;
+}
+
+GdkMonitor* main_monitor() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return nullptr;
+    GdkMonitor* m = gdk_display_get_primary_monitor(display);
+    return m ? m : gdk_display_get_monitor(display, 0);
+}
+
+Rect rect_of(const GdkRectangle& g) {
+    return Rect{int16_t(g.y), int16_t(g.x), int16_t(std::min(32767, g.y + g.height)),
+                int16_t(std::min(32767, g.x + g.width))};
+}
+
+bool main_display(Rect* r) {
+    GdkMonitor* m = main_monitor();
+    if (!m) return false;
+    GdkRectangle whole, work;
+    gdk_monitor_get_geometry(m, &whole);
+    gdk_monitor_get_workarea(m, &work);
+    *r = rect_of(whole);
+    r->top = int16_t(std::max(whole.y, work.y));  // the "menu bar" is the work area's top
+    return true;
+}
+
+bool display_at(Point p, Rect* r) {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return false;
+    GdkMonitor* m = gdk_display_get_monitor_at_point(display, p.h, p.v);
+    if (!m || m == main_monitor()) return main_display(r);
+    GdkRectangle g;
+    gdk_monitor_get_geometry(m, &g);
+    *r = rect_of(g);
+    return true;
+}
+
+void run_at_idle(void (*task)()) {
+    g_idle_add(
+        [](gpointer t) -> gboolean {
+            reinterpret_cast<void (*)()>(t)();
+            return G_SOURCE_REMOVE;
+        },
+        reinterpret_cast<gpointer>(task));
+}
+
+bool right_to_left() { return gtk_widget_get_default_direction() == GTK_TEXT_DIR_RTL; }
+
+}  // namespace
+
+void ui_gtk_install() {
+    gWindowHostFactory = make_host;
+    gNibWindowFactory = make_nib_host;
+    THView_Register();  // before the first window of "Dialogs.ui" is made
+    gMainDisplayHook = main_display;
+    gDisplayAtHook = display_at;
+    gIdleHook = run_at_idle;
+    gRightToLeftHook = right_to_left;
+}
+
+void ui_gtk_start(int* argc, char*** argv) {
+    // Screen coordinates (window placement, pop-ups at points) need X11.
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(argc, argv)) {
+        std::fprintf(stderr, "korvane: cannot open the X display (is DISPLAY set?)\n");
+        std::exit(1);
+    }
+    ui_gtk_install();
+}
+
+GtkWindow* edoc_gtk_window(Edoc* doc) {
+    GtkWindowHost* h = host_of(doc);
+    return h && h->window_ ? GTK_WINDOW(h->window_) : nullptr;
+}
+
+GtkWidget* edoc_gtk_canvas(Edoc* doc) {
+    GtkWindowHost* h = host_of(doc);
+    return h ? h->canvas_ : nullptr;
+}

@@ -1,0 +1,20 @@
+// The GTK side of the window classes: each Edoc gets a GtkWindow holding a
+// KvCanvas (a GtkDrawingArea that shows the Edoc's port), whose GDK events
+// become WindowEvents in content coordinates. Installs the hooks the window
+// classes ask for: window making, displays, idle tasks, text direction.
+#pragma once
+
+#include <gtk/gtk.h>
+
+class Edoc;
+
+// Starts GTK on the X11 backend and installs the hooks. Without an X display
+// it says so on standard error and exits with status 1.
+void ui_gtk_start(int* argc, char*** argv);
+// Installs the hooks after GTK has started elsewhere (tests).
+void ui_gtk_install();
+
+// The GtkWindow of an Edoc made through GTK, or null.
+GtkWindow* edoc_gtk_window(Edoc* doc);
+// Its KvCanvas.
+GtkWidget* edoc_gtk_canvas(Edoc* doc);

@@ -1,0 +1,135 @@
+// What a window class needs of the platform window under it: placing,
+// sizing, showing, titling and redrawing. The GTK layer gives a GtkWindow;
+// without it (tests, tools) an off-screen host keeps the same state, so the
+// window classes' logic runs without a display.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ui/toolkit/item_records.h"
+
+class Edoc;
+
+inline constexpr int32_t kEventNotHandled = -9874;
+inline constexpr uint32_t kWindowMenuAttribute = 1u << 27;
+inline constexpr uint32_t kStandardHandlerAttribute = 1u << 25;
+inline constexpr uint32_t kNoShadowAttribute = 1u << 21;
+
+enum class WindowEventKind {
+    Close, CloseAll, Activated, Deactivated, CloseBox, Click, GetMinimumSize, ResizeCompleted, BoundsChanged,
+    DrawContent, Command, MouseMoved, MouseUp, Wheel, ModifiersChanged, KeyDown, KeyUp, KeyRepeat,
+};
+
+// Modifier bits of an event.
+enum : uint32_t { kModShift = 1, kModCommand = 2, kModOption = 4, kModControl = 8 };
+
+struct WindowEvent {
+    WindowEventKind kind = WindowEventKind::DrawContent;
+    Point where = {};          // content coordinates (clicks, moves)
+    uint32_t modifiers = 0;    // kMod… bits
+    int16_t clickCount = 1;
+    int16_t button = 1;        // 1 primary, 2 secondary, 3 middle
+    int16_t keyCode = -1;      // Mac virtual key code, −1 none
+    unsigned char character = 0;  // Mac Roman
+    int32_t command = 0;
+    int16_t axis = 1;          // wheel: 0 horizontal, 1 vertical
+    int32_t delta = 0;
+    Rect portRect = {};        // bounds changed, resize completed: the new content size
+    int16_t windowTop = 0, windowLeft = 0;  // bounds changed: the content's screen position
+    // Get minimum size: the answer.
+    int16_t minWidth = 0, minHeight = 0;
+};
+
+
+inline constexpr uint32_t kResizableAttribute = 1u << 4;
+
+struct WindowSpec {
+    int16_t windowClass = 6;  // 5 floating (utility), 6 document, 10 help (pop-up), others plain
+    uint32_t attributes = 0;
+    Rect bounds = {};         // the content rectangle in screen coordinates
+};
+
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    // The content's top-left corner in screen coordinates.
+    virtual void moveTo(short h, short v) = 0;
+    virtual void sizeTo(short width, short height) = 0;
+    virtual void show() = 0;
+    virtual void setTitle(const char* utf8) = 0;
+    // Marks the content rectangle for redraw from the window's port.
+    virtual void queueDraw(Rect r) = 0;
+    // The height of the frame above the content (the title bar).
+    virtual short titleBarHeight() const = 0;
+    // True when the window is the active (front) one.
+    virtual bool isFront() const = 0;
+    virtual void takeFocus() = 0;
+    virtual void setMinimumSize(short width, short height) = 0;
+    // Runs the window's modal loop until quitModal; other windows take no input meanwhile.
+    virtual void runModal() {}
+    virtual void quitModal() {}
+    // While the mouse button is down: the pointer in content coordinates and true;
+    // false once it is released (the pointer where it was released).
+    virtual bool trackPointer(Point* where) {
+        (void)where;
+        return false;
+    }
+    // Waits for the next pointer event anywhere, at most that long (negative:
+    // no limit), with the pointer in content coordinates: 1 a press or a move
+    // with the button down, 9 a move with it up, 0 a release, −1 nothing came.
+    virtual int nextPointer(int milliseconds, Point* where) {
+        (void)milliseconds;
+        (void)where;
+        return -1;
+    }
+};
+
+// Makes the platform window of an Edoc; null when it cannot be made.
+using WindowHostFactory = std::unique_ptr<WindowHost> (*)(Edoc* owner, const WindowSpec& spec);
+extern WindowHostFactory gWindowHostFactory;  // null: off-screen hosts
+
+// The off-screen host: remembers what was asked of it.
+class OffscreenHost : public WindowHost {
+public:
+    explicit OffscreenHost(const WindowSpec& spec) : spec_(spec) {}
+    void moveTo(short h, short v) override { left = h, top = v; }
+    void sizeTo(short w, short h) override { width = w, height = h; }
+    void show() override { shown = true; }
+    void setTitle(const char*) override {}
+    void queueDraw(Rect) override {}
+    short titleBarHeight() const override { return 0; }
+    bool isFront() const override { return front; }
+    void takeFocus() override { front = true; }
+    void setMinimumSize(short w, short h) override { minWidth = w, minHeight = h; }
+    void runModal() override { ++modalRuns; }
+    void quitModal() override { ++modalQuits; }
+    // The scripted mouse of tracked clicks: each entry a position while the button is down.
+    bool trackPointer(Point* where) override {
+        if (drag.empty()) return false;
+        *where = drag.front();
+        drag.erase(drag.begin());
+        return true;
+    }
+    int nextPointer(int, Point* where) override { return trackPointer(where) ? 1 : -1; }
+    int modalRuns = 0, modalQuits = 0;
+    std::vector<Point> drag;
+
+    short left = 0, top = 0, width = 0, height = 0, minWidth = 0, minHeight = 0;
+    bool shown = false, front = false;
+
+private:
+    WindowSpec spec_;
+};
+
+// The main display in screen coordinates, its top the work area's top (below
+// any menu bar or panel). Set by the interface library; 1920 × 1080 without it.
+extern bool (*gMainDisplayHook)(Rect* display);
+Rect MainDisplayRect();
+// The display holding the point (the main display unless the interface library says otherwise).
+extern bool (*gDisplayAtHook)(Point global, Rect* display);
+Rect FWhichDevice(Point global);
+// Moves the rectangle inside the main display; a rectangle larger than the
+// display keeps its size and goes to the display's top-left corner.
+void FitRectInDevice(Rect* r);

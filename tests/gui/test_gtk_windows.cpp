@@ -1,0 +1,233 @@
+// The window classes on a real X server: what the server shows of the
+// status line, fades and centring, and a dialog's modal loop driven by XTest.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/app_infos.h"
+#include "platform/temp_folder.h"
+#include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/dialog_frame.h"
+#include "ui/toolkit/twindow.h"
+#include "ui/toolkit/plain_layout.h"
+#include "xtest_input.h"
+
+namespace {
+
+uint8_t red_of(uint32_t rgb) { return uint8_t(rgb >> 16); }
+uint8_t blue_of(uint32_t rgb) { return uint8_t(rgb); }
+
+struct GtkWindows : ::testing::Test {
+    TempFolder folder;
+    FSRef savedResources = gAppInfos.resourcesFolder;
+    void SetUp() override {
+        ui_gtk_install();
+        folder.write("UI_200", plain_layout(400, 300, Rect{20, 30, 250, 370}, 255, 255, 255));
+        gAppInfos.resourcesFolder = FSRef{folder.path().string()};
+    }
+    void TearDown() override {
+        settle(20);
+        Edoc_RunDeferredDeletes();
+        gAppInfos.resourcesFolder = savedResources;
+        gWindowHostFactory = nullptr;
+    }
+};
+
+void paint_white(Edoc& w) {
+    w.openContext();
+    cairo_set_source_rgb(w.ctx, 1, 1, 1);
+    cairo_paint(w.ctx);
+    w.flush();
+}
+
+void show_and_wait(Edoc& w) {
+    w.host->show();
+    ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(edoc_gtk_window(&w))); }));
+    settle();
+}
+
+// A dialog that ends on a chosen OK or Cancel picture, as dialogs do.
+struct OkDialog : IBbasedlog {
+    using IBbasedlog::IBbasedlog;
+    long mouse(Point where) override {
+        if (!Act(where, &answer)) return 0;
+        QuitAppModalLoopForWindow();
+        return 1;
+    }
+};
+
+struct CountingWindow : TWindow {
+    using TWindow::TWindow;
+    int clicks = 0;
+    long Act(Point) override { return ++clicks, 0; }
+};
+
+}  // namespace
+
+TEST_F(GtkWindows, TheServerShowsTheStatusLineBand) {
+    TWindow w(4, 0, Rect{100, 100, 300, 400}, 0, false);
+    paint_white(w);
+    show_and_wait(w);
+    w.TextDisplay((const unsigned char*)"\x02Hi", normalcolor{255, 0, 0, 255}, normalcolor{255, 255, 255, 255});
+    settle();
+    const int x = w.windowLeft, y = w.windowTop;
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 100);
+    struct Row {
+        int dx, dy;
+        bool band;
+    } rows[] = {{2, 174, true}, {297, 199, true}, {3, 199, true}, {1, 190, false}, {298, 190, false}, {150, 172, false}};
+    for (const Row& r : rows) {
+        const uint32_t px = screen_pixel(x + r.dx, y + r.dy);
+        if (r.band) EXPECT_TRUE(blue_of(px) == 255 && red_of(px) == 0) << r.dx << "," << r.dy << " " << std::hex << px;
+        else EXPECT_EQ(px, 0xFFFFFFu) << r.dx << "," << r.dy;
+    }
+}
+
+TEST_F(GtkWindows, FadeAndCentringOnScreen) {
+    TWindow w(4, 0, Rect{10, 10, 310, 410}, 0, false);
+    paint_white(w);
+    w.Center32Window();
+    show_and_wait(w);
+    EXPECT_EQ(w.windowLeft, 760);
+    EXPECT_EQ(w.windowTop, 390);
+    w.FadeUI(0.0f);
+    settle();
+    EXPECT_NEAR(red_of(screen_pixel(760 + 200, 390 + 150)), 255 * std::pow(0.82, 7), 3);
+    normalcolor c{255, 0, 0, 0};
+    const Point p{150, 200};
+    w.FindWindowPointColor(&c, &p);
+    EXPECT_EQ(c.red, red_of(screen_pixel(760 + 200, 390 + 150)));
+}
+
+TEST_F(GtkWindows, OkClickEndsTheModalLoopAndTheDocumentTakesNoClick) {
+    CountingWindow doc(6, 0, Rect{0, 0, 200, 300}, 0, false);
+    paint_white(doc);
+    show_and_wait(doc);
+    OkDialog d(200, 4, 1, 0);
+    ASSERT_NE(d.items, nullptr);
+    d.ShowCenterOffsetDialog(600, 100);
+    d.InstallHandler();
+    settle();
+    static OkDialog* dialog;
+    dialog = &d;
+    g_timeout_add(100, [](gpointer) -> gboolean {
+        xtest_click(100, 100);  // on the document window: the modal dialog keeps it
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    g_timeout_add(300, [](gpointer) -> gboolean {
+        const Rect ok = dialog->items->okRect;
+        xtest_click(dialog->windowLeft + (ok.left + ok.right) / 2, dialog->windowTop + (ok.top + ok.bottom) / 2);
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    d.RunAppModalLoopForWindow();
+    EXPECT_EQ(d.answer, 1);
+    EXPECT_EQ(doc.clicks, 0);
+    // After the loop the document takes clicks again.
+    xtest_click(100, 100);
+    EXPECT_TRUE(pump_until([&] { return doc.clicks == 1; }));
+}
+
+TEST_F(GtkWindows, AModalLoopWhoseWindowIsDestroyedEnds) {
+    OkDialog d(200, 4, 1, 0);
+    d.ShowCenterOffsetDialog(100, 100);
+    d.InstallHandler();
+    static OkDialog* dialog;
+    dialog = &d;
+    g_timeout_add(50, [](gpointer) -> gboolean {
+        gtk_widget_destroy(GTK_WIDGET(edoc_gtk_window(dialog)));
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    d.RunAppModalLoopForWindow();
+    EXPECT_EQ(d.answer, 2);
+}
+
+namespace {
+
+struct InputWindow : TWindow {
+    using TWindow::TWindow;
+    std::vector<int> keys;
+    std::vector<int> clickCounts;
+    std::vector<uint32_t> controls;
+    long Act(Point) override {
+        clickCounts.push_back(gAppInfos.multipleClick);
+        controls.push_back(gAppInfos.controlKey);
+        return 0;
+    }
+    long Key(signed char c) override {
+        keys.push_back(c);
+        return 0;
+    }
+};
+
+std::vector<int32_t> gInputCommands;
+int16_t record_input_command(Edoc*, int32_t command, char*) {
+    gInputCommands.push_back(command);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(GtkWindows, ServerInputReachesTheWindow) {
+    InputWindow w(6, 0, Rect{200, 200, 400, 500}, 0, false);
+    w.callback = record_input_command;
+    gInputCommands.clear();
+    paint_white(w);
+    show_and_wait(w);
+    w.host->takeFocus();
+    ASSERT_TRUE(pump_until([&] { return w.host->isFront(); }));
+    // Our own click counter: a quick second click counts, a third far away does not.
+    xtest_click(300, 300);
+    xtest_click(300, 300);
+    xtest_click(400, 350);
+    xtest_click(350, 300, 3);  // the secondary button
+    ASSERT_TRUE(pump_until([&] { return w.clickCounts.size() == 4; }));
+    EXPECT_EQ(w.clickCounts, (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_EQ(w.controls.back(), 1u);
+    // F13 is a command; a held space bar is one key.
+    xtest_key(XK_F13);
+    // (Activation sends 'aAct' too.)
+    EXPECT_TRUE(pump_until([&] { return std::count(gInputCommands.begin(), gInputCommands.end(), 105) == 1; }));
+    Display* d = xtest_display();
+    const KeyCode space = XKeysymToKeycode(d, XK_space);
+    XTestFakeKeyEvent(d, space, True, 0);
+    XTestFakeKeyEvent(d, space, True, 0);
+    XTestFakeKeyEvent(d, space, True, 0);
+    XTestFakeKeyEvent(d, space, False, 0);
+    XFlush(d);
+    settle();
+    EXPECT_EQ(w.keys, std::vector<int>{' '});
+    EXPECT_EQ(gAppInfos.keys[49], 0);
+}
+
+TEST_F(GtkWindows, WaitButtonTrueWaitsForTheSecondPressAfterAQuickRelease) {
+    InputWindow w(4, 0, Rect{100, 100, 300, 400}, 0, false);
+    paint_white(w);
+    show_and_wait(w);
+    xtest_move(150, 150);
+    xtest_button(1, true);  // the click that opened the pop-up
+    settle(50);
+    g_timeout_add(50, [](gpointer) -> gboolean {
+        xtest_button(1, false);  // released quickly: wait for a second press
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    g_timeout_add(150, [](gpointer) -> gboolean {
+        xtest_move(250, 180);
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    g_timeout_add(250, [](gpointer) -> gboolean {
+        xtest_move(260, 190);
+        xtest_button(1, true);
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    Point p{};
+    EXPECT_EQ(w.WaitButtonTrue(&p), &p);
+    EXPECT_EQ(p.h, 160);
+    EXPECT_EQ(p.v, 90);
+    xtest_button(1, false);
+    settle(50);
+    EXPECT_EQ(w.clickCounts.size(), 1u);  // the second press went to the pop-up, not the window
+}

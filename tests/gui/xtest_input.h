@@ -1,0 +1,79 @@
+// Input for the UI tests through the XTest extension, as a user gives it:
+// pointer moves, clicks and keys on the X server, and a look at what the
+// server shows (the root window).
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
+
+inline Display* xtest_display() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+inline void xtest_move(int x, int y) {
+    XTestFakeMotionEvent(xtest_display(), -1, x, y, 0);
+    XFlush(xtest_display());
+}
+
+inline void xtest_button(int button, bool down) {
+    XTestFakeButtonEvent(xtest_display(), unsigned(button), down ? True : False, 0);
+    XFlush(xtest_display());
+}
+
+inline void xtest_click(int x, int y, int button = 1) {
+    xtest_move(x, y);
+    xtest_button(button, true);
+    xtest_button(button, false);
+}
+
+// Presses and releases the key; a key the keyboard map lacks (F13 to F15 on
+// most maps) gets a spare key code first.
+inline void xtest_key(KeySym sym) {
+    Display* d = xtest_display();
+    KeyCode code = XKeysymToKeycode(d, sym);
+    if (code == 0) {
+        int low = 0, high = 0;
+        XDisplayKeycodes(d, &low, &high);
+        code = KeyCode(high - 1);
+        XChangeKeyboardMapping(d, code, 1, &sym, 1);
+        XSync(d, False);
+    }
+    XTestFakeKeyEvent(d, code, True, 0);
+    XTestFakeKeyEvent(d, code, False, 0);
+    XFlush(d);
+}
+
+// Runs the main loop until the condition holds or the time is up.
+template <class Condition>
+inline bool pump_until(Condition done, int milliseconds = 3000) {
+    const gint64 end = g_get_monotonic_time() + gint64(milliseconds) * 1000;
+    while (!done()) {
+        if (g_get_monotonic_time() > end) return false;
+        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+        if (done()) break;
+        g_usleep(2000);
+    }
+    return true;
+}
+
+// Lets the server and the windows settle: pending events handled, frames drawn.
+inline void settle(int milliseconds = 150) {
+    const gint64 end = g_get_monotonic_time() + gint64(milliseconds) * 1000;
+    while (g_get_monotonic_time() < end) {
+        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+        gdk_display_sync(gdk_display_get_default());
+        g_usleep(5000);
+    }
+}
+
+// The pixel the X server shows at the screen point, 0xRRGGBB.
+inline uint32_t screen_pixel(int x, int y) {
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
+    if (!shot) return 0xFFFFFFFFu;
+    const guchar* p = gdk_pixbuf_get_pixels(shot);
+    const uint32_t rgb = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    g_object_unref(shot);
+    return rgb;
+}

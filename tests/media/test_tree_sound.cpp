@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "colour/pixel_buffer.h"
+#include "engine/core/world.h"
+#include "engine/default_world_fixture.h"
+#include "engine/core/pm_input_services.h"
+#include "engine/editing/tree_lifecycle.h"
+#include "engine/eval_fixture.h"
+#include "engine/evaluation/block_evaluation.h"
+#include "engine/evaluation/render_entry.h"
+#include "fake_audio_backend.h"
+#include "media/tree_sound.h"
+#include "platform/app_infos.h"
+#include "platform/recording_message_boxes.h"
+#include "sound_fixtures.h"
+
+namespace {
+
+// A document world with a tree, its sound runtime on the fake hardware.
+struct SoundWorld {
+    FakeAudioBackend fake;
+    RecordingMessageBoxes boxes;
+    defworld::DefaultWorld world;
+    IBAUgraph rt;
+    SoundWorld() {
+        gAppInfos.sampleRate = 44100;
+        sound_runtime_init(&rt, nullptr, nullptr);
+        world->anim.mode = 1;  // keyframes: with no keys nothing moves
+        world->anim.frameCount = 600;
+        world->anim.frameRate = 25;
+        world->viewX0 = -2;
+        world->viewX1 = 2;
+    }
+    // Makes the tree's one node output the constant c.
+    void constant(double c) {
+        gfunc& n = world->nodes[world->masterIndex];
+        n.params[0] = 0;
+        n.params[1] = 0;
+        n.params[2] = c;
+    }
+};
+
+}  // namespace
+
+TEST(TreeSound, SetUpGivesTheStepTheLengthAndTheMasterInputs) {
+    SoundWorld w;
+    w.world->masterInputMode = 0;
+    w.world->masterSettings[1] = 0;
+    w.world->masterSettings[3] = 0.5;
+    Korvane_SoundSetup(w.world.get(), &w.rt, 0);
+    EXPECT_NEAR(w.rt.step, 4.0 * 110 / 44100, 1e-15);
+    EXPECT_EQ(w.rt.length, 1058400u);
+    EXPECT_EQ(w.rt.endSample.load(), 1058400u);
+    EXPECT_EQ(w.rt.sourceMode, 1);
+    EXPECT_EQ(w.world->masterInputMode, 2);
+    EXPECT_EQ(w.world->masterSettings[0], 0.0);
+    for (int i : {1, 2, 4, 5}) EXPECT_EQ(w.world->masterSettings[i], 1.0);
+    EXPECT_EQ(w.world->masterSettings[3], 0.5);
+    const double note0 = w.rt.step;
+    Korvane_SoundSetup(w.world.get(), &w.rt, 12);
+    EXPECT_NEAR(w.rt.step, 2 * note0, 1e-15);
+    // The private world is a copy of the tree.
+    ASSERT_TRUE(w.rt.privateWorld);
+    EXPECT_EQ(w.rt.privateWorld->count, w.world->count);
+    EXPECT_NE(&w.rt.privateWorld->nodes[0], &w.world->nodes[0]);
+}
+
+TEST(TreeSound, ACallbackWorksInEightEqualSubBlocks) {
+    SoundWorld w;
+    w.constant(0.5);
+    Korvane_SoundSetup(w.world.get(), &w.rt, 0);
+    KV_soundprepare(&w.rt);
+    w.rt.renderPosition.store(5000);
+    std::vector<float> left(1024, 9.0f), right(1024, 9.0f);
+    KV_soundCallback(&w.rt, 1020, left.data(), right.data());
+    EXPECT_EQ(w.rt.renderPosition.load(), 5000u + 1016);
+    for (int i = 0; i < 1016; ++i) ASSERT_EQ(left[size_t(i)], float(0.5 * 0.0975)) << i;
+    for (int i = 1016; i < 1024; ++i) EXPECT_EQ(left[size_t(i)], 9.0f);
+}
+
+TEST(TreeSound, AConstantTreeSoundsConstantAfterTheFirstFadeIn) {
+    SoundWorld w;
+    w.constant(0.5);
+    Korvane_SoundSetup(w.world.get(), &w.rt, 0);
+    KV_soundprepare(&w.rt);
+    std::vector<float> left(4096), right(4096);
+    for (int b = 0; b < 4; ++b) KV_soundCallback(&w.rt, 1024, left.data() + 1024 * b, right.data() + 1024 * b);
+    const float c = float(0.5 * 0.0975);
+    EXPECT_EQ(left[0], 0.0f);
+    EXPECT_LT(left[64], c);
+    EXPECT_GT(left[64], 0.0f);
+    for (size_t i = 128; i < 4096; ++i) {
+        ASSERT_EQ(left[i], c) << i;
+        ASSERT_EQ(right[i], c) << i;
+    }
+}
+
+TEST(TreeSound, ASubBlockOfAnyLengthWritesItsOwnSamplesAndKeepsThePhase) {
+    SoundWorld w;
+    Korvane_SoundSetup(w.world.get(), &w.rt, 0);
+    KV_soundprepare(&w.rt);
+    for (long n : {127L, 8L, 3L}) {
+        SCOPED_TRACE(n);
+        w.rt.renderPosition.store(1000);
+        w.rt.phase = 0.25;
+        std::vector<float> left(size_t(n) + 8, 9.0f), right(size_t(n) + 8, 9.0f);
+        NewSoundprocStereo(&w.rt, n, left.data(), right.data());
+        EXPECT_EQ(w.rt.phase, 0.25 + double(n) * w.rt.step);
+        for (long i = n; i < n + 8; ++i) EXPECT_EQ(left[size_t(i)], 9.0f);
+        EXPECT_EQ(w.rt.renderPosition.load(), 1000u + uint32_t(n));
+    }
+}
+
+TEST(TreeSound, AnEndlessViewGivesSilence) {
+    SoundWorld w;
+    w.constant(0.5);
+    w.world->viewX1 = INFINITY;
+    Korvane_SoundSetup(w.world.get(), &w.rt, 0);
+    KV_soundprepare(&w.rt);
+    w.rt.renderPosition.store(4096);
+    std::vector<float> left(1024, 9.0f), right(1024, 9.0f);
+    KV_soundCallback(&w.rt, 1024, left.data(), right.data());
+    for (float v : left) ASSERT_EQ(v, 0.0f);
+}
+
+TEST(TreeSound, OutputsOfEachFamilyGroupBecomeStereo) {
+    struct Row {
+        std::vector<int16_t> codes;
+        float left, right;
+    };
+    // o1 = 4, o2 = −2, o3 = 1, o4 = 3.
+    const Row rows[] = {
+        {{13, 14}, float(1 * 0.0975), float(3 * 0.0975)},
+        {{10, 11, 12, 18}, float((4 - (1 - 3)) * 0.024375), float((-2 - (1 - 3)) * 0.024375)},
+        {{7, 8, 9, 17}, float((4 - 0.75) * 0.04875), float((-2 - 0.75) * 0.04875)},
+        {{16, 3, 5, 6}, float(4 * 0.0975), float(-2 * 0.0975)},
+        {{1, 2, 4, 15}, float(4 * 0.0975), float(4 * 0.0975)},
+    };
+    for (const Row& row : rows)
+        for (int16_t code : row.codes) {
+            SCOPED_TRACE(code);
+            gfunc node{};
+            node.type = code;
+            const double outs[4] = {4, -2, 1, 3};
+            for (int o = 0; o < 4; ++o) std::fill_n(node.lanes[0].outputs[o], kBlock, outs[o]);
+            float left[8], right[8];
+            fDIRECTsound(&node, left, right);
+            for (int k = 0; k < kBlock; ++k) {
+                EXPECT_EQ(left[k], row.left);
+                EXPECT_EQ(right[k], row.right);
+            }
+        }
+    gfunc node{};
+    node.type = 1;
+    const double values[8] = {gINFINITY, NAN, 100, -100, -INFINITY, 0, 1, -1};
+    std::copy_n(values, 8, node.lanes[0].outputs[0]);
+    float left[8], right[8];
+    fDIRECTsound(&node, left, right);
+    const float expected[8] = {1, 0, 1, -1, -1, 0, float(0.0975), float(-0.0975)};
+    for (int k = 0; k < kBlock; ++k) EXPECT_EQ(left[k], expected[k]) << k;
+}
+
+namespace {
+
+std::vector<int> gOrder;
+void record_order(gfunc* n, short) { gOrder.push_back(n->uid); }
+
+}  // namespace
+
+TEST(TreeSound, TheTreePassRunsLoopMembersAfterTheOthersAndThenTheOutputRow) {
+    TestWorld w;
+    evalfix::init_world(w.get());
+    for (int i = 0; i < 5; ++i) evalfix::add(w.get(), kF11, 0, uint8_t(i < 4 ? 0 : 1), record_order);
+    w->nodes[0].loopFlags = 1;
+    w->nodes[1].loopFlags = 0;
+    w->nodes[2].loopFlags = 3;  // run by its looper only
+    w->nodes[3].loopFlags = 0;
+    w->masterIndex = 4;
+    w->hasLoops = 1;
+    gOrder.clear();
+    KV_tree_pass(w.get(), 0);
+    EXPECT_EQ(gOrder, (std::vector<int>{1, 3, 0, 4}));
+}
+
+TEST(TreeSound, TheSoundSetUpOwnsACopyOfEachInputFrame) {
+    SoundWorld w;
+    PMinput& in = w.world->inputs[0];
+    clear_PMinput(&in);
+    ASSERT_TRUE(QZ_AllocateRenderBuffer(&in.pix, 4, 4, 32));
+    in.kind = kKindOwnedPicture;
+    auto* px = static_cast<uint32_t*>(in.pix.base);
+    for (int i = 0; i < 16; ++i) px[i] = 0xFF000000u + uint32_t(i);
+    Korvane_SoundSetup(w.world.get(), &w.rt, 0);
+    const PMinput& copy = w.rt.privateWorld->inputs[0];
+    EXPECT_EQ(copy.kind, kKindOwnedPicture);
+    ASSERT_TRUE(copy.pix.base);
+    EXPECT_NE(copy.pix.base, in.pix.base);
+    px[5] = 0;  // the main world's frame changes; the sound's stays
+    EXPECT_EQ(static_cast<const uint32_t*>(copy.pix.base)[5], 0xFF000005u);
+    // A second set-up replaces the copy without leaking it.
+    Korvane_SoundSetup(w.world.get(), &w.rt, 0);
+    EXPECT_EQ(static_cast<const uint32_t*>(w.rt.privateWorld->inputs[0].pix.base)[5], 0u);
+    clear_PMinput(&in);
+}
+
+TEST(TreeSound, ASoundFileStopsAtItsEnd) {
+    soundfix::Scratch scratch;
+    const std::string path = scratch.path("five.wav");
+    ASSERT_TRUE(soundfix::write_sound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 5000,
+                                      [](long, int c) { return c ? -1000.0 : 1000.0; }));
+    SoundWorld w;
+    FSRef file{path};
+    ASSERT_EQ(Korvane_SoundLoad(&w.rt, &file, nullptr), 1);
+    w.rt.waitTask();
+    EXPECT_EQ(w.rt.sourceMode, 2);
+    EXPECT_EQ(w.rt.reRender.load(), 0);
+    ASSERT_TRUE(w.rt.memLeft);
+    EXPECT_EQ(w.rt.memLeft[0], float(1000.0 / 32767));
+    EXPECT_EQ(w.rt.memRight[4999], float(-1000.0 / 32767));
+    for (uint32_t i = 5000; i < w.rt.endSample.load(); ++i) {
+        ASSERT_EQ(w.rt.memLeft[i], 0.0f) << i;
+        ASSERT_EQ(w.rt.memRight[i], 0.0f) << i;
+    }
+    // A file that cannot be read is not attached.
+    FSRef missing{scratch.path("missing.wav")};
+    w.rt.sourceMode = 1;
+    EXPECT_EQ(Korvane_SoundLoad(&w.rt, &missing, nullptr), 0);
+    EXPECT_EQ(w.rt.sourceMode, 1);
+}
+
+TEST(TreeSound, AMixDuringARenderOfTheMainWorldLeavesThePictureAlone) {
+    SoundWorld w;
+    arb_presetinit(w.world.get(), kF21, 25);
+    AccessPix before{}, during{};
+    ASSERT_TRUE(QZ_AllocateRenderBuffer(&before, 64, 48, 32));
+    ASSERT_TRUE(QZ_AllocateRenderBuffer(&during, 64, 48, 32));
+    ASSERT_EQ(Korvane_GetPreviewImage(nullptr, w.world.get(), Rect{0, 0, 48, 64}, &before), kRenderFinished);
+    Korvane_SoundSetup(w.world.get(), &w.rt, 0);
+    KV_soundprepare(&w.rt);
+    w.rt.MixToMemory(0, 300);
+    EXPECT_EQ(Korvane_GetPreviewImage(nullptr, w.world.get(), Rect{0, 0, 48, 64}, &during), kRenderFinished);
+    w.rt.waitTask();
+    EXPECT_EQ(std::memcmp(before.base, during.base, size_t(before.rowBytes) * 48), 0);
+    // The tree sounds.
+    float peak = 0;
+    for (uint32_t i = 0; i < w.rt.endSample.load(); ++i) peak = std::max(peak, std::abs(w.rt.memLeft[i]));
+    EXPECT_GT(peak, 0.0f);
+    QZ_DisposeAccessPix(&before);
+    QZ_DisposeAccessPix(&during);
+}
+
+TEST(TreeSound, AMixFromATimeBetweenSubBlocksEnds) {
+    SoundWorld w;
+    w.constant(0.5);
+    Korvane_SoundSetup(w.world.get(), &w.rt, 0);
+    KV_soundprepare(&w.rt);
+    // 100.1 ms is 4,414.41 samples: the last slice leaves fewer frames than
+    // the eight sub-blocks can share, and the mix must end there.
+    w.rt.MixToMemory(100.1, 300);
+    w.rt.waitTask();
+    EXPECT_FALSE(w.rt.taskRunning());
+    EXPECT_EQ(w.rt.reRender.load(), 0);
+    EXPECT_EQ(w.rt.memLeft[4413], 0.0f);
+    EXPECT_EQ(w.rt.memLeft[4414 + 200], float(0.5 * 0.0975));
+}

@@ -1,0 +1,133 @@
+// korvane-ui-demo: the window classes on screen. A document window from the
+// demo layout with its status line; clicking the "Button" item opens a frame
+// dialog (OK and Cancel below the items), the "Field" item the dialog of
+// "Dialogs.ui" with its icon buttons, the "Picture" item a temporary window
+// for a second. Closing the window ends the demo.
+//   korvane-ui-demo LAYOUT_SOURCE RESOURCES_FOLDER
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "layout_tool.h"
+#include "platform/app_infos.h"
+#include "platform/four_char_code.h"
+#include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/dialog_frame.h"
+#include "ui/toolkit/icon_button.h"
+#include "ui/toolkit/temp_window.h"
+#include "ui/toolkit/twindow.h"
+
+namespace {
+
+constexpr short kDemoLayout = 128;
+constexpr short kButtonItem = 2, kFieldItem = 3, kPictureItem = 4;
+
+const unsigned char kStatus[] = "\x1D" "Click Button, Field or Picture";
+
+struct FrameDialog : IBbasedlog {
+    FrameDialog() : IBbasedlog(kDemoLayout, 4, 1, 0) {}
+    long mouse(Point where) override {
+        if (!Act(where, &answer)) return 0;
+        QuitAppModalLoopForWindow();
+        return 1;
+    }
+};
+
+void run_frame_dialog() {
+    FrameDialog d;
+    if (!d.items || !d.host) return;
+    d.Center32Window();
+    d.host->show();
+    d.InstallHandler();
+    d.openContext();
+    d.Draw();
+    d.RunAppModalLoopForWindow();
+    std::printf("frame dialog answered %d\n", d.answer);
+    std::fflush(stdout);
+}
+
+void run_nib_dialog() {
+    IBbasedlog d(0, "Demo");
+    if (!d.host) return;
+    d.InstallHandler(XHVEventHandlerProc);
+    d.answer = 0;
+    d.Center32Window();
+    d.host->show();
+    d.RunAppModalLoopForWindow();
+    std::printf("nib dialog answered %d\n", d.answer);
+    std::fflush(stdout);
+}
+
+void show_temp_window() {
+    Rect r{0, 0, 120, 240};
+    IBPopUpdlog* w = OpenTempWindow(10, &r, 3, 0);
+    g_timeout_add(1000, [](gpointer p) -> gboolean {
+        delete static_cast<IBPopUpdlog*>(p);
+        return G_SOURCE_REMOVE;
+    }, w);
+}
+
+struct DemoWindow : TWindow {
+    DemoWindow() : TWindow(6, 0, Rect{60, 60, 390, 480}, kDemoLayout, false) {}
+    void Draw() override {
+        TWindow::Draw();
+        if (!ctx || !items) return;
+        items->Draw(&portBounds);
+        TextDisplay(kStatus, normalcolor{255, 40, 40, 60}, normalcolor{255, 240, 240, 240});
+    }
+    long Act(Point where) override {
+        openContext();
+        const short n = items ? items->Act(where) : -1;
+        if (n == kButtonItem) run_frame_dialog();
+        if (n == kFieldItem) run_nib_dialog();
+        if (n == kPictureItem) show_temp_window();
+        return 0;
+    }
+};
+
+int16_t demo_command(Edoc*, int32_t command, char*) {
+    if (command == int32_t(fourcc("clos"))) gtk_main_quit();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ui_gtk_start(&argc, &argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: korvane-ui-demo LAYOUT_SOURCE RESOURCES_FOLDER\n");
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LayoutSource source;
+    std::string error;
+    if (!parse_layout_source(text, &source, &error)) {
+        std::fprintf(stderr, "korvane-ui-demo: %s: %s\n", argv[1], error.c_str());
+        return 1;
+    }
+    // The demo's resources: the layout as layout 128 beside the dialog file.
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-ui-demo-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    const std::filesystem::path folder = pattern;
+    const std::vector<uint8_t> bytes = write_layout_file(source);
+    std::ofstream(folder / "UI_128", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::error_code ec;
+    std::filesystem::copy_file(std::filesystem::path(argv[2]) / "Dialogs.ui", folder / "Dialogs.ui", ec);
+    gAppInfos.resourcesFolder = FSRef{folder.string()};
+
+    auto window = std::make_unique<DemoWindow>();
+    if (!window->host) return 1;
+    window->callback = demo_command;
+    window->Show();
+    window->openContext();
+    gtk_main();
+    window.reset();
+    std::filesystem::remove_all(folder, ec);
+    return 0;
+}
