@@ -215,15 +215,14 @@ void PyraStreetsNetwork(const KVtables* tables, long i, long j, long kinds, vec4
             fx = 2.0 * fx - 8.0;
             break;
         case 11:
-            e = lx >= 9 && ly >= 9 ? on_block(0.25) : 0.0, s = 0.5;
+        case 12: {
+            // One quarter of the block: the right one for 11, the left for 12.
+            const bool column = kind == 11 ? lx >= 9 : lx <= 7;
+            e = column && ly >= 9 ? on_block(0.25) : 0.0, s = 0.5;
             fold4(fx);
             fold4(fy);
             break;
-        case 12:
-            e = lx <= 7 && ly >= 9 ? on_block(0.25) : 0.0, s = 0.5;
-            fold4(fx);
-            fold4(fy);
-            break;
+        }
         case 13:
             e = lx != 8 && ly != 8 ? on_block(0.5) : 0.0, s = 0.25;
             fold4(fx);
