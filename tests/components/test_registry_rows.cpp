@@ -8,10 +8,12 @@
 #include <thread>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "components/picture_slots.h"
 #include "engine/core/component_memory.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
@@ -238,16 +240,23 @@ const Key kMemories[] = {{kF11, 29}, {kF11, 30}, {kF11, 40}, {kF11, 54}, {kF33, 
 const Key kMemoryInOutput2[] = {{kF11, 29}, {kF11, 40}};
 // The w memories of f43 keep their w in array 4.
 const Key kMemoryInArray4[] = {{kF43, 12}, {kF43, 13}};
+// " 3D Tree Structures #" remembers each sample's branch in arrays 4 and 5
+// (kept for an empty sample, any whole number otherwise).
+const Key kRemembersInArrays45[] = {{kF43, 30}};
 // The perspectives also leave their scale factor in output 3.
 const Key kScaleInOutput3[] = {{kF32, 8}, {kF32, 12}};
 
 bool listed(const Key* begin, const Key* end, short type, short id) {
     return std::any_of(begin, end, [=](const Key& k) { return k.type == type && k.id == id; });
 }
+bool remembers_in_arrays45(short type, short id) {
+    return listed(std::begin(kRemembersInArrays45), std::end(kRemembersInArrays45), type, id);
+}
 bool keeps_memory(short type, short id) { return listed(std::begin(kMemories), std::end(kMemories), type, id); }
 int outputs_written(const FamilyTable& f, short id) {
     if (listed(std::begin(kScaleInOutput3), std::end(kScaleInOutput3), f.shape->type, id)) return 3;
     if (listed(std::begin(kMemoryInArray4), std::end(kMemoryInArray4), f.shape->type, id)) return 4;
+    if (remembers_in_arrays45(f.shape->type, id)) return 5;
     return listed(std::begin(kMemoryInOutput2), std::end(kMemoryInOutput2), f.shape->type, id) ? 2 : f.shape->outputs;
 }
 // The same for a bound node, counting the three or four channels of a packed
@@ -405,6 +414,7 @@ const FourInputRule kFourInputRules[] = {
     {kF44, 15, {4, 0, 0, 4}, kBackgroundAnyAlpha},   // Contrast & offset
     {kF44, 18, {1, 0, 0, 1}, nullptr},               // Trees Structures
     {kF43, 29, {1, 0, 0, 1}, nullptr},               // w Space Distorts
+    {kF43, 30, {1, 0, 0, 1}, nullptr},               // 3D Tree Structures
     {kF43, 0, {1, 0, 0, 1}, nullptr},   // RGB Mix
     {kF43, 1, {1, 0, 0, 1}, nullptr},   // RGB Multiply
     {kF43, 2, {1, 0, 0, 1}, nullptr},   // RGB Alpha
@@ -586,6 +596,10 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
                                         continue;
                                     }
                                     ASSERT_FALSE(std::isnan(v)) << "input " << x << " output " << o + 1;
+                                    if (o >= 3 && remembers_in_arrays45(f->shape->type, row->id)) {
+                                        ASSERT_TRUE(v == kMarker || v == std::trunc(v)) << "array " << o + 1 << ": " << v;
+                                        continue;
+                                    }
                                     if (unpacker && packed) {
                                         // A three-channel link gives coverage 4.0, or 0.0 where it is empty.
                                         const double expected = inputMode == kInputPacked3 && o == 3
@@ -796,56 +810,62 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
         lane.fractal.tables = &w->tables;
         Korvane_DefaultFractGlobals(&lane.fractal);
     }
-    for (const FamilyTable* f : all_families()) {
-        if (f->shape->inputs != 2) continue;
-        for (const ComponentRow* row : rows_of(*f)) {
-            if (row->flags & kRowStubEval) continue;
-            SCOPED_TRACE(row->evalName);
-            auto node = bound(w.get(), f->shape->type, row->id);
-            const NonFiniteRule rule = non_finite_rule(f->shape->type, row->id);
-            // The lanes' 16 octaves under both pixel scales; no octaves and
-            // the most a lane runs (200) at the defaults under the tiny one.
-            for (auto [scale, octaves] : {std::pair{0.01, 16}, std::pair{1e7, 16}, std::pair{0.01, 0}, std::pair{0.01, 200}}) {
-                for (LaneRecord& lane : w->lanes) {
-                    lane.pixelScale = scale;
-                    lane.fractal.octaves = static_cast<int16_t>(octaves);
-                }
-                for_each_setting(node.get(), [&](int mode, int setting) {
-                    if (octaves != 16 && setting != 0) return;
-                    SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", octaves " << octaves
-                                                    << ", option mode " << mode << ", setting " << setting);
-                    const short lane = static_cast<short>((row->id + setting) % kLanes);
-                    for (double x : kSweepInputs) {
-                        for (double y : kSweepInputs) {
-                            for (auto& c : xs) std::fill(std::begin(c), std::end(c), x);
-                            for (auto& c : ys) std::fill(std::begin(c), std::end(c), y);
-                            node->inputModes[0] = node->inputModes[1] = kInputVarying;
-                            node->lanes[lane].inputs[0] = xs[0];
-                            node->lanes[lane].inputs[1] = ys[0];
-                            for (LaneSlot& slot : node->lanes)
-                                for (auto& out : slot.outputs)
-                                    for (double& v : out) v = kMarker;
-                            node->eval(node.get(), lane);
-                            const bool xBad = !std::isfinite(x), yBad = !std::isfinite(y);
-                            for (int l = 0; l < kLanes; ++l)
-                                for (int o = 0; o < kMaxOutputs; ++o)
-                                    for (int k = 0; k < kBlock; ++k) {
-                                        const double v = node->lanes[l].outputs[o][k];
-                                        if (l != lane || o >= f->shape->outputs) {
-                                            ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
-                                            continue;
-                                        }
-                                        ASSERT_FALSE(std::isnan(v)) << "at " << x << ", " << y << " output " << o + 1;
-                                        if (must_empty(rule, o, x, xBad, yBad)) {
-                                            ASSERT_EQ(v, gINFINITY) << "at " << x << ", " << y << " output " << o + 1;
-                                        } else if (!std::isfinite(v)) {
-                                            ASSERT_TRUE(pair_may_overflow(f->shape->type, row->id, x, y))
-                                                << "at " << x << ", " << y << " output " << o + 1 << ": " << v;
-                                        }
-                                    }
-                        }
+    // Every slot empty, then (for the picture inputs) a small picture in every slot.
+    for (bool withPictures : {false, true}) {
+        std::optional<SlotPictures> pictures;
+        if (withPictures) pictures.emplace(w.get(), 7, 5);
+        for (const FamilyTable* f : all_families()) {
+            if (f->shape->inputs != 2) continue;
+            for (const ComponentRow* row : rows_of(*f)) {
+                if (row->flags & kRowStubEval) continue;
+                if (withPictures && !(row->facts & kFactPictureInput)) continue;
+                SCOPED_TRACE(testing::Message() << row->evalName << (withPictures ? " with pictures" : ""));
+                auto node = bound(w.get(), f->shape->type, row->id);
+                const NonFiniteRule rule = non_finite_rule(f->shape->type, row->id);
+                // The lanes' 16 octaves under both pixel scales; no octaves and
+                // the most a lane runs (200) at the defaults under the tiny one.
+                for (auto [scale, octaves] : {std::pair{0.01, 16}, std::pair{1e7, 16}, std::pair{0.01, 0}, std::pair{0.01, 200}}) {
+                    for (LaneRecord& lane : w->lanes) {
+                        lane.pixelScale = scale;
+                        lane.fractal.octaves = static_cast<int16_t>(octaves);
                     }
-                });
+                    for_each_setting(node.get(), [&](int mode, int setting) {
+                        if (octaves != 16 && setting != 0) return;
+                        SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", octaves " << octaves
+                                                        << ", option mode " << mode << ", setting " << setting);
+                        const short lane = static_cast<short>((row->id + setting) % kLanes);
+                        for (double x : kSweepInputs) {
+                            for (double y : kSweepInputs) {
+                                for (auto& c : xs) std::fill(std::begin(c), std::end(c), x);
+                                for (auto& c : ys) std::fill(std::begin(c), std::end(c), y);
+                                node->inputModes[0] = node->inputModes[1] = kInputVarying;
+                                node->lanes[lane].inputs[0] = xs[0];
+                                node->lanes[lane].inputs[1] = ys[0];
+                                for (LaneSlot& slot : node->lanes)
+                                    for (auto& out : slot.outputs)
+                                        for (double& v : out) v = kMarker;
+                                node->eval(node.get(), lane);
+                                const bool xBad = !std::isfinite(x), yBad = !std::isfinite(y);
+                                for (int l = 0; l < kLanes; ++l)
+                                    for (int o = 0; o < kMaxOutputs; ++o)
+                                        for (int k = 0; k < kBlock; ++k) {
+                                            const double v = node->lanes[l].outputs[o][k];
+                                            if (l != lane || o >= f->shape->outputs) {
+                                                ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
+                                                continue;
+                                            }
+                                            ASSERT_FALSE(std::isnan(v)) << "at " << x << ", " << y << " output " << o + 1;
+                                            if (must_empty(rule, o, x, xBad, yBad)) {
+                                                ASSERT_EQ(v, gINFINITY) << "at " << x << ", " << y << " output " << o + 1;
+                                            } else if (!std::isfinite(v)) {
+                                                ASSERT_TRUE(pair_may_overflow(f->shape->type, row->id, x, y))
+                                                    << "at " << x << ", " << y << " output " << o + 1 << ": " << v;
+                                            }
+                                        }
+                            }
+                        }
+                    });
+                }
             }
         }
     }
@@ -1067,7 +1087,9 @@ TEST(WholeRegistry, FourInputSweepEmptiesByEachRowsTestsAndNeverNaN) {
                                         for (int o = 0; o < kMaxOutputs; ++o)
                                             for (int k = 0; k < kBlock; ++k) {
                                                 const double r = node->lanes[l].outputs[o][k];
+                                                const bool remembered = o >= 3 && remembers_in_arrays45(f->shape->type, row->id);
                                                 const bool ok = (l != lane || o >= written) ? r == kMarker
+                                                                : remembered ? (r == kMarker || r == std::trunc(r))
                                                                 : byColour ? std::isfinite(r)
                                                                 : empty ? matches_stated(r, stated_empty(f->shape->type, row->id, o))
                                                                         : std::isfinite(r);
