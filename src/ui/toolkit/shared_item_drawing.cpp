@@ -132,11 +132,12 @@ void EDrawText(cairo_t* ctx, const unsigned char* text, Rect* r, e_uitextinfos* 
 }
 
 void PAINTGRADLINE(cairo_t* ctx, short x0, short x1, short y, short height, short count, const normalcolor* colours) {
-    record("PAINTGRADLINE", Rect{y, x0, short(y + height), x1}, 1.0, count > 0 ? colours[0] : normalcolor{},
-           count > 0 ? colours[count - 1] : normalcolor{}, count);
-    if (!ctx || x0 >= x1 || count < 1) return;
+    const int n = colours ? palette_count(count) : 0;  // never past a palette's slots
+    record("PAINTGRADLINE", Rect{y, x0, short(y + height), x1}, 1.0, n > 0 ? colours[0] : normalcolor{},
+           n > 0 ? colours[n - 1] : normalcolor{}, count);
+    if (!ctx || x0 >= x1 || n < 1) return;
     for (int x = x0; x < x1; ++x) {
-        const normalcolor c = colorgradient(colours, count, double(x - x0) / double(x1 - x0));
+        const normalcolor c = colorgradient(colours, n, double(x - x0) / double(x1 - x0));
         fill_rect(ctx, Rect{y, short(x), short(y + height), short(x + 1)}, {255, c.red, c.green, c.blue});
     }
 }
