@@ -12,6 +12,7 @@
 #include "platform/app_infos.h"
 #include "platform/temp_folder.h"
 #include "ui/gtk/gtk_program_messages.h"
+#include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/program_messages.h"
 
 namespace {
@@ -55,6 +56,9 @@ TEST(GtkProgramMessages, ActionsAndOpenReachTheCommandProcedure) {
     EXPECT_STREQ(program_application_id(fourcc("Reru")), "org.korvane.Korvane");
     EXPECT_STREQ(program_application_id(fourcc("Zrpr")), "org.korvane.KorvaneBrowser");
     EXPECT_EQ(program_application_id(fourcc("MACS")), nullptr);
+    ASSERT_NE(gScreenDepthHook, nullptr);
+    EXPECT_EQ(gScreenDepthHook(), 24);  // the test screen
+    gScreenDepthHook = nullptr;
     SetProgramLauncher(nullptr);
     g_object_unref(app);
 }

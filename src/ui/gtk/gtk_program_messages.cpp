@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/app_infos.h"
+#include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/program_messages.h"
 
 namespace {
@@ -172,6 +173,10 @@ void ui_gtk_install_messages(GtkApplication* app) {
     }
     g_signal_connect(app, "open", G_CALLBACK(on_open), nullptr);
     SetProgramLauncher(&gBusLauncher);
+    gScreenDepthHook = [] {
+        GdkScreen* screen = gdk_screen_get_default();
+        return screen ? gdk_visual_get_depth(gdk_screen_get_system_visual(screen)) : 24;
+    };
 }
 
 int SendAppOpcode(const void* data, long size, OSType signature) {

@@ -14,7 +14,8 @@ const char* program_application_id(OSType signature);
 const char* program_executable_name(OSType signature);
 
 // Adds the message actions and the "open" handler to the application, and
-// installs the bus launcher for OpenApplication and OpenEfileSelection.
+// installs the bus launcher for OpenApplication and OpenEfileSelection and
+// the screen-depth check of the start-up.
 void ui_gtk_install_messages(GtkApplication* app);
 
 // Sends an 'opcd' block to a running program: 0, or kErrNoProgram when none
