@@ -10,7 +10,8 @@
 // packed links and the contrast, a few operations per sample, ≥ 0.75. The
 // loopers against the same calls, copies and swaps written out ≥ 0.9; the
 // f44 holder around one node against that node, and f44 " Memory w Max"
-// against its plain loop, ≥ 0.75.
+// against its plain loop, ≥ 0.75. " 3D Tree Structures #" (types 1 and 9)
+// against its per-sample work called in a plain loop, ≥ 0.9.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "colour/colour_gradient.h"
 #include "colour/colour_models.h"
 #include "components/four_input/f43_components.h"
+#include "components/four_input/f43_tree_structures.h"
 #include "components/four_input/f44_colorshift.h"
 #include "components/four_input/four_input_block.h"
 #include "components/shared/hue_wrap.h"
@@ -32,6 +34,7 @@
 #include "noise/four_input_bases.h"
 #include "noise/gradient_noise.h"
 #include "noise/octave_drivers.h"
+#include "platform/numeric.h"
 
 namespace {
 
@@ -682,6 +685,65 @@ BENCHMARK(BM_PackedAlphaInline);
 BENCHMARK(BM_ContrastNode);
 BENCHMARK(BM_ContrastInline);
 
+// --- tree structures -------------------------------------------------------
+
+// Types 1 and 9 with two segments, at level 1 (the bench tree's counter is 0).
+std::unique_ptr<gfunc> tree_struct_node(uint8_t type) {
+    auto node = node_of(kF43, 30);
+    node->componentFlag = type;
+    node->optionMode = 2;
+    SendHandlerMessage(node.get(), kMsgPrepare);
+    return node;
+}
+void BM_TreeStructNode(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::unique_ptr<gfunc> nodes[2] = {tree_struct_node(1), tree_struct_node(9)};
+    for (auto _ : state) {
+        for (auto& node : nodes) {
+            LaneSlot& slot = node->lanes[0];
+            for (int r = 0; r < kRows; ++r)
+                for (int b = 0; b < kRow; b += kBlock) {
+                    for (int i = 0; i < 4; ++i) slot.inputs[i] = f.in[i][r] + b;
+                    node->eval(node.get(), 0);
+                    for (int o = 0; o < 3; ++o) std::memcpy(f.out[o] + b, slot.outputs[o], sizeof slot.outputs[o]);
+                }
+        }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
+    }
+}
+// The same per-sample work in a plain loop, with the node's empty tests and
+// its remembered values read and written as doubles.
+void BM_TreeStructSampleLoop(benchmark::State& state) {
+    Fixture& f = fixture();
+    TreeStructWork works[2];
+    for (int t = 0; t < 2; ++t) works[t] = *work_as<TreeStructWork>(tree_struct_node(t == 0 ? 1 : 9).get());
+    const TreeStructPass pass{1, tables()->perm};
+    alignas(64) static double M[kRow], N[kRow];
+    for (auto _ : state) {
+        for (const TreeStructWork& k : works)
+            for (int r = 0; r < kRows; ++r)
+                for (int i = 0; i < kRow; ++i) {
+                    const double x = f.in[0][r][i], y = f.in[1][r][i], z = f.in[2][r][i], w = f.in[3][r][i];
+                    double o[3];
+                    if (empty_xw(x, y, z, w)) {
+                        o[0] = o[1] = o[2] = gINFINITY;
+                    } else {
+                        int16_t m = sat_trunc_i16(M[i]), n = sat_trunc_i16(N[i]);
+                        f43_treestruct_sample(k, pass, x, y, z, w, m, n, o);
+                        if ((o[0] - o[0]) + (o[1] - o[1]) + (o[2] - o[2]) != 0.0) o[0] = o[1] = o[2] = gINFINITY;
+                        M[i] = m;
+                        N[i] = n;
+                    }
+                    for (int c = 0; c < 3; ++c) f.out[c][i] = o[c];
+                }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TreeStructNode);
+BENCHMARK(BM_TreeStructSampleLoop);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -703,5 +765,6 @@ int main(int argc, char** argv) {
                                   {"f44_holder_vs_node", "BM_F44HolderNode", "BM_F44HolderInnerNode"},
                                   {"f44_memmax_node_vs_plain_loop", "BM_MemMaxNode", "BM_MemMaxInline"},
                                   {"f43_looper_vs_inline", "BM_LooperNode", "BM_LooperInline"},
-                                  {"f43_crossloop_vs_inline", "BM_CrossLooperNode", "BM_CrossLooperInline"}});
+                                  {"f43_crossloop_vs_inline", "BM_CrossLooperNode", "BM_CrossLooperInline"},
+                                  {"f43_treestruct_node_vs_sample_loop", "BM_TreeStructNode", "BM_TreeStructSampleLoop"}});
 }

@@ -238,16 +238,23 @@ const Key kMemories[] = {{kF11, 29}, {kF11, 30}, {kF11, 40}, {kF11, 54}, {kF33, 
 const Key kMemoryInOutput2[] = {{kF11, 29}, {kF11, 40}};
 // The w memories of f43 keep their w in array 4.
 const Key kMemoryInArray4[] = {{kF43, 12}, {kF43, 13}};
+// " 3D Tree Structures #" remembers each sample's branch in arrays 4 and 5
+// (kept for an empty sample, any whole number otherwise).
+const Key kRemembersInArrays45[] = {{kF43, 30}};
 // The perspectives also leave their scale factor in output 3.
 const Key kScaleInOutput3[] = {{kF32, 8}, {kF32, 12}};
 
 bool listed(const Key* begin, const Key* end, short type, short id) {
     return std::any_of(begin, end, [=](const Key& k) { return k.type == type && k.id == id; });
 }
+bool remembers_in_arrays45(short type, short id) {
+    return listed(std::begin(kRemembersInArrays45), std::end(kRemembersInArrays45), type, id);
+}
 bool keeps_memory(short type, short id) { return listed(std::begin(kMemories), std::end(kMemories), type, id); }
 int outputs_written(const FamilyTable& f, short id) {
     if (listed(std::begin(kScaleInOutput3), std::end(kScaleInOutput3), f.shape->type, id)) return 3;
     if (listed(std::begin(kMemoryInArray4), std::end(kMemoryInArray4), f.shape->type, id)) return 4;
+    if (remembers_in_arrays45(f.shape->type, id)) return 5;
     return listed(std::begin(kMemoryInOutput2), std::end(kMemoryInOutput2), f.shape->type, id) ? 2 : f.shape->outputs;
 }
 // The same for a bound node, counting the three or four channels of a packed
@@ -405,6 +412,7 @@ const FourInputRule kFourInputRules[] = {
     {kF44, 15, {4, 0, 0, 4}, kBackgroundAnyAlpha},   // Contrast & offset
     {kF44, 18, {1, 0, 0, 1}, nullptr},               // Trees Structures
     {kF43, 29, {1, 0, 0, 1}, nullptr},               // w Space Distorts
+    {kF43, 30, {1, 0, 0, 1}, nullptr},               // 3D Tree Structures
     {kF43, 0, {1, 0, 0, 1}, nullptr},   // RGB Mix
     {kF43, 1, {1, 0, 0, 1}, nullptr},   // RGB Multiply
     {kF43, 2, {1, 0, 0, 1}, nullptr},   // RGB Alpha
@@ -586,6 +594,10 @@ TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
                                         continue;
                                     }
                                     ASSERT_FALSE(std::isnan(v)) << "input " << x << " output " << o + 1;
+                                    if (o >= 3 && remembers_in_arrays45(f->shape->type, row->id)) {
+                                        ASSERT_TRUE(v == kMarker || v == std::trunc(v)) << "array " << o + 1 << ": " << v;
+                                        continue;
+                                    }
                                     if (unpacker && packed) {
                                         // A three-channel link gives coverage 4.0, or 0.0 where it is empty.
                                         const double expected = inputMode == kInputPacked3 && o == 3
@@ -1067,7 +1079,9 @@ TEST(WholeRegistry, FourInputSweepEmptiesByEachRowsTestsAndNeverNaN) {
                                         for (int o = 0; o < kMaxOutputs; ++o)
                                             for (int k = 0; k < kBlock; ++k) {
                                                 const double r = node->lanes[l].outputs[o][k];
+                                                const bool remembered = o >= 3 && remembers_in_arrays45(f->shape->type, row->id);
                                                 const bool ok = (l != lane || o >= written) ? r == kMarker
+                                                                : remembered ? (r == kMarker || r == std::trunc(r))
                                                                 : byColour ? std::isfinite(r)
                                                                 : empty ? matches_stated(r, stated_empty(f->shape->type, row->id, o))
                                                                         : std::isfinite(r);

@@ -61,3 +61,7 @@ void f43_iterator(gfunc* node, short lane);
 void f43_iteratorB(gfunc* node, short lane);
 void f43_crossiterator(gfunc* node, short lane);
 void f43_looper_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Tree structures (f43_tree_structures.cpp).
+void f43_wtreestruct(gfunc* node, short lane);
+void f43_wtreestruct_hook(gfunc* node, short message, double* a, double* b, double* c);

@@ -207,7 +207,15 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.modeListKind = 1, .rangeClass = {4}},
         .hook = f43_wdisplaces_hook,
     },
-    KV_STUB(30, f43_wtreestruct, f43_family_handler, " 3D Tree Structures #"),
+    {
+        // The structure type is the option byte, named by string list 4302;
+        // the option mode counts segments or folds per level (list 4343).
+        .id = 30, KV_EVAL(f43_wtreestruct),
+        .handler = f43_family_handler, .name = " 3D Tree Structures #",
+        .params = {{" N rotate ", 2.0, 20.0, 3.0, true}, {" Angle A ", 5.0, 160.0, 30.0, true}, {" Angle B / Slope % ", 0.0, 100.0, 10.0}},
+        .defaults = {.optionKind = 1, .optionMode = 0, .modeListKind = 2, .componentFlag = 0, .rangeClass = {4, 4}},
+        .hook = f43_wtreestruct_hook,
+    },
     {
         .id = 31, KV_EVAL(f43_mul),
         .handler = f43_family_handler, .name = " w Multiply ",

@@ -37,6 +37,32 @@ void expect_not_flat(const std::vector<uint8_t>& picture) {
     EXPECT_GT(distinct, 100);
 }
 
+// A looper of the given id over F = w Rotate and G = w Offset of the master
+// position, at level 1.
+gfunc* rotate_offset_looper(sfuncSystem* w, short id, double iterations, double multiplier) {
+    gfunc* F = bound_component(w, kF43, 7, 0, {}, {6, 7, 6, 7});
+    F->params[0] = 0.7;
+    F->params[1] = 0.3;
+    gfunc* G = bound_component(w, kF43, 5, 0, {}, {6, 7, 7, 6});
+    G->params[0] = 0.3;
+    G->params[1] = -0.2;
+    gfunc* looper = bound_component(w, kF43, id, 1, {F, F, G, G}, {1, 2, 1, 2});
+    looper->params[0] = iterations;
+    looper->params[1] = multiplier;
+    return looper;
+}
+
+// An f44 " Memory Add" of the gain gathers the source's passes at the
+// level, the output node after it; the picture is the same for every band
+// count. Returns the memory.
+gfunc* expect_gathered_picture(sfuncSystem* w, gfunc* source, uint8_t level, double gain) {
+    gfunc* memory = bound_component(w, kF44, 11, level, {source, source, source, source}, {1, 2, 3, 1});
+    memory->params[0] = gain;
+    bound_component(w, kF43, 31, static_cast<uint8_t>(level + 1), {memory, memory, memory, memory}, {1, 2, 3, 4});
+    expect_one_picture_at_one_and_eight_bands(w);
+    return memory;
+}
+
 }  // namespace
 
 TEST(FourInputRender, OneAndEightBandsGiveTheSamePicture) {
@@ -85,19 +111,8 @@ TEST(FourInputRender, LoopersAndTheirMemoriesGiveTheSamePictureForEveryBandCount
         SCOPED_TRACE(id);
         TestWorld w;
         prepare_lanes(w.get());
-        gfunc* F = bound_component(w.get(), kF43, 7, 0, {}, {6, 7, 6, 7});
-        F->params[0] = 0.7;
-        F->params[1] = 0.3;
-        gfunc* G = bound_component(w.get(), kF43, 5, 0, {}, {6, 7, 7, 6});
-        G->params[0] = 0.3;
-        G->params[1] = -0.2;
-        gfunc* looper = bound_component(w.get(), kF43, id, 1, {F, F, G, G}, {1, 2, 1, 2});
-        looper->params[0] = 2;
-        looper->params[1] = 0.25;
-        gfunc* memory = bound_component(w.get(), kF44, 11, 2, {looper, looper, looper, looper}, {1, 2, 3, 1});
-        memory->params[0] = 0.2;
-        bound_component(w.get(), kF43, 31, 3, {memory, memory, memory, memory}, {1, 2, 3, 4});
-        expect_one_picture_at_one_and_eight_bands(w.get());
+        gfunc* looper = rotate_offset_looper(w.get(), id, 2, 0.25);
+        gfunc* memory = expect_gathered_picture(w.get(), looper, 2, 0.2);
         EXPECT_EQ(memory->loopFlags & ~1u, 2u);  // in the looper's body
     }
     KV_SetRenderBands(bands);
@@ -160,5 +175,23 @@ TEST(FourInputRender, NestedLoopersOverAHolderGiveTheSamePictureForEveryBandCoun
     expect_one_picture_at_one_and_eight_bands(w.get());
     for (int lane = 0; lane < kLanes; ++lane) EXPECT_EQ(inner->redirectMarks[lane], 0);
     EXPECT_NE(cross->loopFlags & ~1u, 0u);  // inside the outer loop's body too
+    KV_SetRenderBands(bands);
+}
+
+// " 3D Tree Structures #" of types 1, 6 and 9 in a Looper F(G)'s body, an
+// f44 " Memory Add" gathering its levels.
+TEST(FourInputRender, LoopedTreeStructuresGiveTheSamePictureForEveryBandCount) {
+    const int bands = KV_RenderBands();
+    for (uint8_t type : {uint8_t(1), uint8_t(6), uint8_t(9)}) {
+        SCOPED_TRACE(int(type));
+        TestWorld w;
+        prepare_lanes(w.get());
+        gfunc* looper = rotate_offset_looper(w.get(), 26, 1, 1);
+        gfunc* tree = bound_component(w.get(), kF43, 30, 2, {looper, looper, looper, looper}, {1, 2, 2, 1});
+        tree->componentFlag = type;
+        tree->optionMode = 2;
+        expect_gathered_picture(w.get(), tree, 3, 0.05);
+        EXPECT_NE(tree->loopFlags & ~1u, 0u);  // in the looper's body
+    }
     KV_SetRenderBands(bands);
 }

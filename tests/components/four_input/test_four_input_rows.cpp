@@ -86,6 +86,7 @@ const ExpectedRow kRows[] = {
     {kF44, 14, " Alpha gradient", {{"Amount % ", 0, 1, 0.5, false}, {"Gradient Scale X ", 0, 2, 1, false}, {"Gradient Offset ", -2, 2, 0, false}}, 18, 16, 0, 0, 0, 0, false, 0},
     {kF44, 15, " Contrast & offset", {{" Color contrast % ", 0, 2, 1, false}, {" Scale w/alpha ", -4, 8, 1, false}, {" Offset w/alpha ", -4, 4, 0, false}}, 18, 16, 0, 0, 0, 0, false, 0},
     {kF44, 18, " Trees Structures #", {{" N rotate ", 2, 20, 0, true}, {" Angle A ", 5, 120, 30, true}, {" Angle B ", 0, 60, 10, false}}, 18, 16, 1, 0, 2, 0, false, 0},
+    {kF43, 30, " 3D Tree Structures #", {{" N rotate ", 2, 20, 3, true}, {" Angle A ", 5, 160, 30, true}, {" Angle B / Slope % ", 0, 100, 10, false}}, 16, 14, 1, 0, 2, 0, false, 0},
     {kF43, 29, " w Space Distorts #", {{"Shift y ", 0, 8, 0, true}, {"Amount ", -2, 2, 0.5, false}}, 16, 14, 0, 0, 1, 0, false, 0},
     // f43 colour and w compositing
     {kF43, 0, " RGB Mix ", {{"A level ", 0, 2, 1, false}, {"B level ", 0, 2, 1, false}}, 16, 14, 0, 0, 0, 0, false, 0},
