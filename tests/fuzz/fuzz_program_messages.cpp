@@ -27,12 +27,19 @@ int32_t check(int32_t command, void* data) {
     return static_cast<int32_t>(sum & 1);
 }
 
+int32_t check_command(int32_t command, void* data) {
+    if (command == kCommandOpenFile) std::abort();
+    return check(command, data);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    gAppInfos.commandProc = check;
     const std::span<const uint8_t> block(data, size);
+    // Only the file block may deliver a file record.
+    gAppInfos.commandProc = check_command;
     HandleOpcodeBlock(block);
+    gAppInfos.commandProc = check;
     HandleOpcodeFileBlock(block);
     return 0;
 }

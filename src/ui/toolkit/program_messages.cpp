@@ -27,6 +27,13 @@ void put_u32(std::vector<uint8_t>* out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<uint8_t>(v >> shift));
 }
 
+bool takes_memory_record(int32_t code) {
+    // These commands carry the address of a record of this process, never
+    // bytes from outside: a file record (with its folder) only comes
+    // through 'opcf', and a menu only from our own menu bar.
+    return code == kCommandOpenFile || code == kCommandOpenFileSpec || code == int32_t(fourcc("madj"));
+}
+
 }  // namespace
 
 ProgramLauncher* SetProgramLauncher(ProgramLauncher* launcher) {
@@ -41,6 +48,7 @@ int HandleOpcodeBlock(std::span<const uint8_t> block) {
     std::memcpy(buffer, block.data(), std::min(block.size(), kOpcodeBlockBytes));
     const int32_t code = static_cast<int32_t>((uint32_t(buffer[0]) << 24) | (uint32_t(buffer[1]) << 16) |
                                               (uint32_t(buffer[2]) << 8) | uint32_t(buffer[3]));
+    if (takes_memory_record(code)) return kErrEventNotHandled;
     command(code, buffer + 4);
     return 0;
 }

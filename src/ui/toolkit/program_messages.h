@@ -19,7 +19,8 @@
 #include "platform/file_refs.h"
 
 inline constexpr int32_t kCommandOpenFile = int32_t(fourcc("ofsr"));
-inline constexpr int32_t kCommandNewDocument = 501;  // single-document mode: a window before each file
+inline constexpr int32_t kCommandNewDocument = 501;
+inline constexpr int32_t kCommandOpenFileSpec = 502;  // the old short file form; no sender here  // single-document mode: a window before each file
 inline constexpr size_t kOpcodeBlockBytes = 324;     // command (4) + data (320)
 inline constexpr size_t kOpcodeDataBytes = kOpcodeBlockBytes - 4;
 inline constexpr size_t kFileRecordBytes = 344;
@@ -32,7 +33,9 @@ inline constexpr int kErrLaunchMemory = -108;
 // A received 'opcd' block: the command (big-endian, first 4 bytes) reaches
 // the command procedure with the next bytes, at most 320, in a zeroed
 // 320-byte buffer. A block under 4 bytes carries no command: refused with
-// kErrEventNotHandled. 0 when delivered.
+// kErrEventNotHandled, and so are the commands whose data is a record of
+// this process ('ofsr', 502, 'madj'): bytes from outside never stand in for
+// one. 0 when delivered.
 int HandleOpcodeBlock(std::span<const uint8_t> block);
 
 // A received 'opcf' block: the 348 bytes (code, file record) and the

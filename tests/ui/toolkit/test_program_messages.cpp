@@ -76,6 +76,13 @@ TEST_F(ProgramMessages, OpcodeBlocksDeliverTheCommandAndAtMost320DataBytes) {
 
     // Fewer than four bytes carry no command.
     for (size_t n : {0u, 1u, 3u}) EXPECT_EQ(HandleOpcodeBlock(std::span(block.data(), n)), kErrEventNotHandled);
+    // Commands whose data is a record in memory are never taken from outside.
+    for (const uint8_t* code : {reinterpret_cast<const uint8_t*>("ofsr"), reinterpret_cast<const uint8_t*>("madj"),
+                                reinterpret_cast<const uint8_t*>("\0\0\x01\xF6")}) {
+        std::vector<uint8_t> forged(block);
+        std::copy(code, code + 4, forged.begin());
+        EXPECT_EQ(HandleOpcodeBlock(forged), kErrEventNotHandled);
+    }
     EXPECT_EQ(gSeen.size(), 2u);
 }
 
