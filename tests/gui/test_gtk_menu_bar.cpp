@@ -76,6 +76,12 @@ TEST(GtkAppMenuBar, ModelBecomesMenusAndActions) {
 
     g_action_group_activate_action(G_ACTION_GROUP(app), newAction.c_str(), nullptr);
     EXPECT_EQ(gCommands, (std::vector<int32_t>{int32_t(fourcc("new "))}));
+    // Once the events are handled, each numbered menu is asked to adjust.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_EQ(gCommands, (std::vector<int32_t>{int32_t(fourcc("new ")), int32_t(fourcc("madj")),
+                                               int32_t(fourcc("madj"))}));
+    gCommands.resize(1);
     EXPECT_TRUE(g_action_group_get_action_enabled(G_ACTION_GROUP(app), "preferences"));
 
     gMenu.UpdateMenuFlag(int32_t(fourcc("new ")), false);

@@ -6,10 +6,13 @@
 
 namespace {
 
+guint gAdjustSource = 0;
+
 void on_activate(GSimpleAction* action, GVariant*, gpointer) {
     int32_t command = 0;
     if (!command_of_action_name(g_action_get_name(G_ACTION(action)), &command)) return;
     if (gAppInfos.commandProc) gAppInfos.commandProc(command, nullptr);
+    ui_gtk_schedule_menu_adjust();
 }
 
 GMenu* build_menu(const MenuModel& model) {
@@ -81,6 +84,17 @@ void AppMenuBarBinding::bar_changed(const AppMenus& menus) {
 void AppMenuBarBinding::command_enabled(int32_t command, bool enable) {
     GAction* found = g_action_map_lookup_action(G_ACTION_MAP(app_), command_action_name(command).c_str());
     if (found) g_simple_action_set_enabled(G_SIMPLE_ACTION(found), enable);
+}
+
+void ui_gtk_schedule_menu_adjust() {
+    if (gAdjustSource) return;
+    gAdjustSource = g_idle_add(
+        [](gpointer) -> gboolean {
+            gAdjustSource = 0;
+            gMenu.AdjustMenus();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
 }
 
 void ui_gtk_attach_menu_bar(GtkApplication* app) {

@@ -23,3 +23,8 @@ private:
 // Makes the bar of gMenu follow this application (the listener lives as
 // long as the application).
 void ui_gtk_attach_menu_bar(GtkApplication* app);
+
+// Sends 'madj' for every numbered menu once the events waiting now are
+// handled (several events in a row ask once). Called after each handled
+// user event, so the next command key finds its action's state up to date.
+void ui_gtk_schedule_menu_adjust();

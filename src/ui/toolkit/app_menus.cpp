@@ -273,6 +273,16 @@ void AppMenus::UpdateMenuFlag(int32_t command, bool enable) {
     }
 }
 
+void AppMenus::AdjustMenus() {
+    if (!gAppInfos.commandProc) return;
+    const std::vector<int16_t> bar = bar_;  // the procedure may rebuild menus
+    for (int16_t number : bar) {
+        if (number == kWindowMenuId) continue;
+        int16_t menu = number;
+        gAppInfos.commandProc(int32_t(fourcc("madj")), &menu);
+    }
+}
+
 void AppMenus::remove_from_bar(int16_t menu) {
     bar_.erase(std::remove(bar_.begin(), bar_.end(), menu), bar_.end());
 }

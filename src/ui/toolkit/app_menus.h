@@ -79,6 +79,11 @@ public:
     void RebuildMenu(int16_t menu);
     void AddToCmdTable(int32_t command, int16_t item, int16_t menu, const unsigned char* text);
     void UpdateMenuFlag(int32_t command, bool enable);
+    // Asks the program to bring the items up to date: 'madj' to the command
+    // procedure for each numbered menu of the bar, with the address of the
+    // menu's number as data. Runs after each handled user event, since
+    // command keys fire without a menu being opened.
+    void AdjustMenus();
 
     int16_t menuCount() const { return menuCount_; }
     int16_t tableCount() const { return tableCount_; }

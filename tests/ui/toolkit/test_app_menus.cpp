@@ -209,6 +209,21 @@ TEST_F(AppMenusTest, InstallingEmptiesTheRecentList) {
     EXPECT_EQ(gAppInfos.recent[0].name[0], 0);
 }
 
+std::vector<int16_t> gAdjusted;
+int32_t adjust(int32_t command, void* data) {
+    if (command == K("madj")) gAdjusted.push_back(*static_cast<int16_t*>(data));
+    return 0;
+}
+
+TEST_F(AppMenusTest, AdjustingAsksForEachNumberedMenu) {
+    menus_.InstallMenus(3);
+    initAppGlobals(adjust, 0, fourcc("Reru"));
+    gAdjusted.clear();
+    menus_.AdjustMenus();
+    EXPECT_EQ(gAdjusted, (std::vector<int16_t>{1, 2, 3}));
+    gAppInfos.commandProc = nullptr;
+}
+
 TEST(MenuNames, AcceleratorsAndActions) {
     const struct {
         char key;
