@@ -19,8 +19,8 @@
 #include "platform/file_refs.h"
 
 inline constexpr int32_t kCommandOpenFile = int32_t(fourcc("ofsr"));
-inline constexpr int32_t kCommandNewDocument = 501;
-inline constexpr int32_t kCommandOpenFileSpec = 502;  // the old short file form; no sender here  // single-document mode: a window before each file
+inline constexpr int32_t kCommandNewDocument = 501;   // single-document mode: a window before each file
+inline constexpr int32_t kCommandOpenFileSpec = 502;  // the old short file form; no sender here
 inline constexpr size_t kOpcodeBlockBytes = 324;     // command (4) + data (320)
 inline constexpr size_t kOpcodeDataBytes = kOpcodeBlockBytes - 4;
 inline constexpr size_t kFileRecordBytes = 344;
