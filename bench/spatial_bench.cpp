@@ -6,13 +6,18 @@
 // density noises, fractal noise, multifractal, ocean, cellular, the f32
 // displacement fractals), ≥ 0.75 for " Ax+By+Cz", " 3D Rotate" and
 // " Packed RGB Add" (a fixed cost per block), ≥ 0.85 for " 3D density
-// slices" against its feeder run directly on the same slices.
+// slices" against its feeder run directly on the same slices; ≥ 0.9 for the
+// f33 vector noises (fractal displace, colour multifractal, caustics,
+// turbulence), ≥ 0.75 for the cheap colour operations (contrast, shift).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "bench_ratio.h"
+#include "colour/colour_models.h"
+#include "components/shared/hue_wrap.h"
+#include "noise/caustics_basis.h"
 #include "bench_world.h"
 #include "components/spatial/spatial_block.h"
 #include "components/spatial/spatial_math.h"
@@ -389,6 +394,124 @@ BENCHMARK(BM_F33PackedAddInline);
 BENCHMARK(BM_F33DensitySlicesNode);
 BENCHMARK(BM_F33DensitySlicesFeeder);
 
+// formula(x, y, z, o) fills three outputs, under the spatial empty rule.
+template <typename F>
+void run_inline3(benchmark::State& state, F formula) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        for (int r = 0; r < kRows; ++r)
+            for (int i = 0; i < kRow; ++i) {
+                const double x = f.xs[i], y = f.ys[r][i], z = f.zs[r][i];
+                double o[3];
+                if (spatial_sample_empty(x, y, z)) {
+                    o[0] = o[1] = o[2] = gINFINITY;
+                } else {
+                    formula(x, y, z, o);
+                }
+                f.out[i] = o[0];
+                f.out2[i] = o[1];
+                f.out3[i] = o[2];
+            }
+        benchmark::DoNotOptimize(f.out);
+        benchmark::DoNotOptimize(f.out2);
+        benchmark::DoNotOptimize(f.out3);
+        benchmark::ClobberMemory();
+    }
+}
+
+// " 3D Fractal displace" at amplitude 1.25, phase 0.7, frequency 2 (F = 1).
+void BM_F33FractNode(benchmark::State& s) { run_node(s, 4, 1.25, 0.7, 2, kF33); }
+void BM_F33FractInline(benchmark::State& s) {
+    run_inline3(s, [](double x, double y, double z, double* o) {
+        double r[3] = {0, 0, 0};
+        fractal3DVector_procptr(lane0(), frandom3DVector3D, x, y, z, 1.0, kPixelScale, 1.25 / 2000, 0.7, 0.5, &r[0], &r[1],
+                                &r[2]);
+        o[0] = x + r[0];
+        o[1] = y + r[1];
+        o[2] = z + r[2];
+    });
+}
+
+// " 3D Color MultiFractal" at amplitude 1, phase 0.4, frequency 4 (F = 1).
+void BM_F33MultiFractalNode(benchmark::State& s) { run_node(s, 45, 1, 0.4, 4, kF33); }
+void BM_F33MultiFractalInline(benchmark::State& s) {
+    run_inline3(s, [](double x, double y, double z, double* o) {
+        vec3 v{0, 0, 0};
+        Multifractal3DVector_procptr(lane0(), frandom3DVector3D, x, y, z, 1.0, kPixelScale, 0.005, 0.4, 0.75, 0.75,
+                                     1.2 / (512 * 0.005), &v);
+        o[0] = v.x + 4;
+        o[1] = v.y + 4;
+        o[2] = v.z + 4;
+    });
+}
+
+// " 3D Caustics" at amplitude 1, phase 0.4, frequency 8 (F = 1).
+void BM_F33CausticsNode(benchmark::State& s) { run_node(s, 46, 1, 0.4, 8, kF33); }
+void BM_F33CausticsInline(benchmark::State& s) {
+    run_inline3(s, [](double x, double y, double z, double* o) {
+        vec3 v{0, 0, 0};
+        Multifractal3DVector_procptr(lane0(), fcaustics, x, y, z, 1.0, kPixelScale, 3.141592653589793, 0.4, 0.75, 1.0,
+                                     1.0 / (1.4 * 3.141592653589793), &v);
+        o[0] = v.x;
+        o[1] = v.y;
+        o[2] = v.z;
+    });
+}
+
+// " 3D turbulence" at amplitude 2, feedback 2, frequency 2 (F = 1).
+void BM_F33TurbulenceNode(benchmark::State& s) { run_node(s, 42, 2, 2, 2, kF33); }
+void BM_F33TurbulenceInline(benchmark::State& s) {
+    const double shift = 2.0 * fixture().world->anim.time;
+    run_inline3(s, [=](double x, double y, double z, double* o) {
+        vec3 v{0, 0, 0};
+        turbulence3DVector_procptr(lane0(), fPerlinNoise3DVector3D, x, y, z, 1.0, kPixelScale / 2, 0.5, shift, 0.35 + 0.15 * 0.5,
+                                   0.25, &v);
+        o[0] = x + v.x;
+        o[1] = y + v.y;
+        o[2] = z + v.z;
+    });
+}
+
+// " RGB Contrast" at contrast 0.5, offset 0.3.
+void BM_F33ContrastNode(benchmark::State& s) { run_node(s, 38, 0.5, 0.3, -1, kF33); }
+void BM_F33ContrastInline(benchmark::State& s) {
+    volatile double p1 = 0.5, p2 = 0.3;  // read at run time, as the node reads its parameters
+    const double w1 = p2 - 4.0, w2 = 1.0 / (8.0 * (1.0 - p1));
+    run_inline3(s, [=](double x, double y, double z, double* o) {
+        const double v[3] = {x, y, z};
+        for (int c = 0; c < 3; ++c) {
+            const double t = (v[c] + w1) * w2;
+            const double e = 8.0 * (t > 1.0 ? 1.0 : (t < -1.0 ? -1.0 : t)) - w1;
+            o[c] = e > 8.0 ? 8.0 : (e > 0.0 ? e : 0.0);
+        }
+    });
+}
+
+// " Color Shift" at hue shift 1, lightness 0.8, saturation 1.2.
+void BM_F33ColourShiftNode(benchmark::State& s) { run_node(s, 54, 1, 0.8, 1.2, kF33); }
+void BM_F33ColourShiftInline(benchmark::State& s) {
+    run_inline3(s, [](double x, double y, double z, double* o) {
+        auto clamp = [](double v, double hi) { return v > hi ? hi : (v > 0.0 ? v : 0.0); };
+        double hsl[3], rgb[3];
+        doubleRGBtoHSL(clamp(x, 8.0) * 31.875, clamp(y, 8.0) * 31.875, clamp(z, 8.0) * 31.875, hsl);
+        doubleHSLtoRGB(wrap_hue_degrees(420.0 + hsl[0]), clamp(1.2 * hsl[1], 255.0), clamp(0.8 * hsl[2], 255.0), rgb);
+        for (int c = 0; c < 3; ++c) o[c] = rgb[c] * (8.0 / 255.0);
+    });
+}
+
+BENCHMARK(BM_F33FractNode);
+BENCHMARK(BM_F33FractInline);
+BENCHMARK(BM_F33MultiFractalNode);
+BENCHMARK(BM_F33MultiFractalInline);
+BENCHMARK(BM_F33CausticsNode);
+BENCHMARK(BM_F33CausticsInline);
+BENCHMARK(BM_F33TurbulenceNode);
+BENCHMARK(BM_F33TurbulenceInline);
+BENCHMARK(BM_F33ContrastNode);
+BENCHMARK(BM_F33ContrastInline);
+BENCHMARK(BM_F33ColourShiftNode);
+BENCHMARK(BM_F33ColourShiftInline);
+
 // " 3D Fractal noise" at amplitude 1.5, phase 0.7, frequency 12 (F = 1.5).
 void BM_FractalNoiseNode(benchmark::State& s) { run_node(s, 23, 1.5, 0.7, 12); }
 void BM_FractalNoiseInline(benchmark::State& s) {
@@ -473,5 +596,11 @@ int main(int argc, char** argv) {
          {"f32_turbulence_node_vs_inline", "BM_F32TurbulenceNode", "BM_F32TurbulenceInline"},
          {"f33_rotate_node_vs_inline", "BM_F33RotateNode", "BM_F33RotateInline"},
          {"f33_packed_add_node_vs_inline", "BM_F33PackedAddNode", "BM_F33PackedAddInline"},
-         {"f33_density_slices_vs_feeder", "BM_F33DensitySlicesNode", "BM_F33DensitySlicesFeeder"}});
+         {"f33_density_slices_vs_feeder", "BM_F33DensitySlicesNode", "BM_F33DensitySlicesFeeder"},
+         {"f33_fractal_displace_node_vs_inline", "BM_F33FractNode", "BM_F33FractInline"},
+         {"f33_multifractal_node_vs_inline", "BM_F33MultiFractalNode", "BM_F33MultiFractalInline"},
+         {"f33_caustics_node_vs_inline", "BM_F33CausticsNode", "BM_F33CausticsInline"},
+         {"f33_turbulence_node_vs_inline", "BM_F33TurbulenceNode", "BM_F33TurbulenceInline"},
+         {"f33_contrast_node_vs_inline", "BM_F33ContrastNode", "BM_F33ContrastInline"},
+         {"f33_colour_shift_node_vs_inline", "BM_F33ColourShiftNode", "BM_F33ColourShiftInline"}});
 }

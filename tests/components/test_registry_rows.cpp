@@ -8,10 +8,12 @@
 #include <thread>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "components/picture_slots.h"
 #include "engine/core/component_memory.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
@@ -148,7 +150,11 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
                 if (!belowRange) {
                     EXPECT_GE(s[k], 0.0) << "p" << k + 1;
                 }
-                EXPECT_LE(s[k], 1.0) << "p" << k + 1;
+                // Color spots' Chroma 4 lies above its plain 0..1 slider.
+                const bool aboveRange = f->shape->type == kF33 && row->id == 20 && k == 0;
+                if (!aboveRange) {
+                    EXPECT_LE(s[k], 1.0) << "p" << k + 1;
+                }
                 // An integer parameter comes back whole: a default of 0.5
                 // (Math tools #) returns as the operation it selects, 0.
                 if (row->params[k].integer)
@@ -234,7 +240,7 @@ const Key kConstants[] = {{kF11, 28}, {kF11, 58}, {kF12, 0}, {kF13, 1}, {kF14, 1
 // " Conditional z set" keeps its output 3 the same way.
 const Key kMemories[] = {{kF11, 29}, {kF11, 30}, {kF11, 40}, {kF11, 54}, {kF33, 28}, {kF33, 29}, {kF33, 30},
                          {kF33, 32}, {kF33, 35}, {kF33, 51}, {kF43, 8},  {kF43, 9},  {kF43, 11}, {kF43, 12},
-                         {kF43, 13}, {kF44, 1},  {kF44, 2},  {kF44, 8},  {kF44, 11}, {kF44, 12}, {kF44, 13}};
+                         {kF43, 13}, {kF44, 1},  {kF44, 2},  {kF44, 8},  {kF44, 11}, {kF44, 12}, {kF44, 13}, {kF34, 46}};
 const Key kMemoryInOutput2[] = {{kF11, 29}, {kF11, 40}};
 // The w memories of f43 keep their w in array 4.
 const Key kMemoryInArray4[] = {{kF43, 12}, {kF43, 13}};
@@ -449,13 +455,28 @@ const FourInputRule* four_input_rule(short type, short id) {
 
 // " Packed Alpha Compose" shows its background colour (any finite colour,
 // by its parameter) with coverage 0 where neither picture is present.
+constexpr double kZeroEmpty[4] = {0.0, 0.0, 0.0, 0.0};
 constexpr double kComposeEmpty[4] = {std::numeric_limits<double>::quiet_NaN(),
                                      std::numeric_limits<double>::quiet_NaN(),
                                      std::numeric_limits<double>::quiet_NaN(), 0.0};
 
+// The f34 shapes' stated empty samples: black with coverage −2 (polygon,
+// circle, line), zeros (neon line, gaussian dot); the looper and the holder
+// pass their inputs with output 4 at 0.
+constexpr double kF34BlackOutside[4] = {0.0, 0.0, 0.0, -2.0};
+constexpr double kF34PassedEmpty[4] = {gINFINITY, gINFINITY, gINFINITY, 0.0};
+const double* f34_stated(short id) {
+    if (id == 0 || id == 1 || id == 2) return kF34BlackOutside;
+    if (id == 3 || id == 39 || id == 23) return kZeroEmpty;
+    if (id == 17) return kComposeEmpty;
+    if (id == 52 || id == kHolderId) return kF34PassedEmpty;
+    return nullptr;
+}
+
 // What an empty sample gives on output o.
 double stated_empty(short type, short id, int o) {
     if (type == kF24 && id == 35) return kComposeEmpty[o];
+    if (type == kF34 && f34_stated(id)) return f34_stated(id)[o];
     const FourInputRule* r = four_input_rule(type, id);
     return r && r->stated ? r->stated[o] : gINFINITY;
 }
@@ -808,56 +829,62 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
         lane.fractal.tables = &w->tables;
         Korvane_DefaultFractGlobals(&lane.fractal);
     }
-    for (const FamilyTable* f : all_families()) {
-        if (f->shape->inputs != 2) continue;
-        for (const ComponentRow* row : rows_of(*f)) {
-            if (row->flags & kRowStubEval) continue;
-            SCOPED_TRACE(row->evalName);
-            auto node = bound(w.get(), f->shape->type, row->id);
-            const NonFiniteRule rule = non_finite_rule(f->shape->type, row->id);
-            // The lanes' 16 octaves under both pixel scales; no octaves and
-            // the most a lane runs (200) at the defaults under the tiny one.
-            for (auto [scale, octaves] : {std::pair{0.01, 16}, std::pair{1e7, 16}, std::pair{0.01, 0}, std::pair{0.01, 200}}) {
-                for (LaneRecord& lane : w->lanes) {
-                    lane.pixelScale = scale;
-                    lane.fractal.octaves = static_cast<int16_t>(octaves);
-                }
-                for_each_setting(node.get(), [&](int mode, int setting) {
-                    if (octaves != 16 && setting != 0) return;
-                    SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", octaves " << octaves
-                                                    << ", option mode " << mode << ", setting " << setting);
-                    const short lane = static_cast<short>((row->id + setting) % kLanes);
-                    for (double x : kSweepInputs) {
-                        for (double y : kSweepInputs) {
-                            for (auto& c : xs) std::fill(std::begin(c), std::end(c), x);
-                            for (auto& c : ys) std::fill(std::begin(c), std::end(c), y);
-                            node->inputModes[0] = node->inputModes[1] = kInputVarying;
-                            node->lanes[lane].inputs[0] = xs[0];
-                            node->lanes[lane].inputs[1] = ys[0];
-                            for (LaneSlot& slot : node->lanes)
-                                for (auto& out : slot.outputs)
-                                    for (double& v : out) v = kMarker;
-                            node->eval(node.get(), lane);
-                            const bool xBad = !std::isfinite(x), yBad = !std::isfinite(y);
-                            for (int l = 0; l < kLanes; ++l)
-                                for (int o = 0; o < kMaxOutputs; ++o)
-                                    for (int k = 0; k < kBlock; ++k) {
-                                        const double v = node->lanes[l].outputs[o][k];
-                                        if (l != lane || o >= f->shape->outputs) {
-                                            ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
-                                            continue;
-                                        }
-                                        ASSERT_FALSE(std::isnan(v)) << "at " << x << ", " << y << " output " << o + 1;
-                                        if (must_empty(rule, o, x, xBad, yBad)) {
-                                            ASSERT_EQ(v, gINFINITY) << "at " << x << ", " << y << " output " << o + 1;
-                                        } else if (!std::isfinite(v)) {
-                                            ASSERT_TRUE(pair_may_overflow(f->shape->type, row->id, x, y))
-                                                << "at " << x << ", " << y << " output " << o + 1 << ": " << v;
-                                        }
-                                    }
-                        }
+    // Every slot empty, then (for the picture inputs) a small picture in every slot.
+    for (bool withPictures : {false, true}) {
+        std::optional<SlotPictures> pictures;
+        if (withPictures) pictures.emplace(w.get(), 7, 5);
+        for (const FamilyTable* f : all_families()) {
+            if (f->shape->inputs != 2) continue;
+            for (const ComponentRow* row : rows_of(*f)) {
+                if (row->flags & kRowStubEval) continue;
+                if (withPictures && !(row->facts & kFactPictureInput)) continue;
+                SCOPED_TRACE(testing::Message() << row->evalName << (withPictures ? " with pictures" : ""));
+                auto node = bound(w.get(), f->shape->type, row->id);
+                const NonFiniteRule rule = non_finite_rule(f->shape->type, row->id);
+                // The lanes' 16 octaves under both pixel scales; no octaves and
+                // the most a lane runs (200) at the defaults under the tiny one.
+                for (auto [scale, octaves] : {std::pair{0.01, 16}, std::pair{1e7, 16}, std::pair{0.01, 0}, std::pair{0.01, 200}}) {
+                    for (LaneRecord& lane : w->lanes) {
+                        lane.pixelScale = scale;
+                        lane.fractal.octaves = static_cast<int16_t>(octaves);
                     }
-                });
+                    for_each_setting(node.get(), [&](int mode, int setting) {
+                        if (octaves != 16 && setting != 0) return;
+                        SCOPED_TRACE(testing::Message() << "pixel scale " << scale << ", octaves " << octaves
+                                                        << ", option mode " << mode << ", setting " << setting);
+                        const short lane = static_cast<short>((row->id + setting) % kLanes);
+                        for (double x : kSweepInputs) {
+                            for (double y : kSweepInputs) {
+                                for (auto& c : xs) std::fill(std::begin(c), std::end(c), x);
+                                for (auto& c : ys) std::fill(std::begin(c), std::end(c), y);
+                                node->inputModes[0] = node->inputModes[1] = kInputVarying;
+                                node->lanes[lane].inputs[0] = xs[0];
+                                node->lanes[lane].inputs[1] = ys[0];
+                                for (LaneSlot& slot : node->lanes)
+                                    for (auto& out : slot.outputs)
+                                        for (double& v : out) v = kMarker;
+                                node->eval(node.get(), lane);
+                                const bool xBad = !std::isfinite(x), yBad = !std::isfinite(y);
+                                for (int l = 0; l < kLanes; ++l)
+                                    for (int o = 0; o < kMaxOutputs; ++o)
+                                        for (int k = 0; k < kBlock; ++k) {
+                                            const double v = node->lanes[l].outputs[o][k];
+                                            if (l != lane || o >= f->shape->outputs) {
+                                                ASSERT_EQ(v, kMarker) << "lane " << l << " output " << o + 1;
+                                                continue;
+                                            }
+                                            ASSERT_FALSE(std::isnan(v)) << "at " << x << ", " << y << " output " << o + 1;
+                                            if (must_empty(rule, o, x, xBad, yBad)) {
+                                                ASSERT_EQ(v, gINFINITY) << "at " << x << ", " << y << " output " << o + 1;
+                                            } else if (!std::isfinite(v)) {
+                                                ASSERT_TRUE(pair_may_overflow(f->shape->type, row->id, x, y))
+                                                    << "at " << x << ", " << y << " output " << o + 1 << ": " << v;
+                                            }
+                                        }
+                            }
+                        }
+                    });
+                }
             }
         }
     }
@@ -909,7 +936,8 @@ bool triple_may_overflow(short type, short id, double x, double y, double z) {
 // input), and the memories, which keep their value for an empty sample.
 const Key kF33ColourByColour[] = {{kF33, 9},  {kF33, 10}, {kF33, 11}, {kF33, 15}, {kF33, 16}, {kF33, 33},
                                   {kF33, 36}, {kF33, 47}, {kF33, 53}, {kF33, 28}, {kF33, 29}, {kF33, 30},
-                                  {kF33, 35}, {kF33, 51}};
+                                  {kF33, 35}, {kF33, 51}, {kF34, 13}, {kF34, 14}, {kF34, 15}, {kF34, 16},
+                                  {kF34, 17}, {kF34, 29}, {kF34, 42}, {kF34, 46}, {kF34, 47}, {kF34, 48}};
 
 // Which non-finite inputs must empty output o. The spatial rule: any of the
 // three. Exceptions: Min <-> Max needs all three; the packer and the holders
@@ -922,6 +950,10 @@ bool must_empty(short type, short id, int o, const double in[3]) {
     if (listed(std::begin(kF33ColourByColour), std::end(kF33ColourByColour), type, id)) return false;
     if (type == kF33 && id == 32) return o < 2 && bad[o];
     if ((type == kF31 && id == 27) || ((type == kF31 || type == kF32 || type == kF33) && id == kHolderId)) return bad[o];
+    if (type == kF34 && (id == 52 || id == kHolderId)) return o < 3 && bad[o];
+    if (type == kF34 && f34_stated(id)) return false;
+    // " Random Verticals" does not read y.
+    if (type == kF34 && id == 4) return bad[0] || bad[2];
     if (type == kF32 && (id == 24 || id == 25)) return bad[1] || bad[2];
     return bad[0] || bad[1] || bad[2];
 }
@@ -948,7 +980,10 @@ std::string triple_fault(const gfunc* node, short lane, int outputs, const doubl
                     continue;
                 }
                 if (std::isnan(v)) return where() + "NaN";
-                if (must_empty(node->type, node->id, o, v3)) {
+                const bool anyBad = !std::isfinite(v3[0]) || !std::isfinite(v3[1]) || !std::isfinite(v3[2]);
+                if (node->type == kF34 && node->id != 52 && node->id != 17 && node->id != kHolderId && f34_stated(node->id) && anyBad) {
+                    if (!matches_stated(v, f34_stated(node->id)[o])) return where() + std::to_string(v) + " where stated";
+                } else if (must_empty(node->type, node->id, o, v3)) {
                     if (v != gINFINITY) return where() + std::to_string(v) + " where empty";
                 } else if (!std::isfinite(v) && !triple_may_overflow(node->type, node->id, v3[0], v3[1], v3[2])) {
                     return where() + std::to_string(v);

@@ -79,7 +79,12 @@ constexpr ComponentRow kRows[] = {
         .params = {{kOffsetXString.c_str(), -32.0, 32.0, 0.0}, {kOffsetYString.c_str(), -32.0, 32.0, 0.0}, {kOffsetZString.c_str(), -32.0, 32.0, 0.0}},
         .hook = f44_background_hook,
     },
-    KV_STUB(10, f44_colorshift, f44_colorshift_handler, " Color Shift"),
+    // Its handler is built; its evaluation stays neutral for now.
+    [] {
+        ComponentRow row = colour_shift_row(10, "f44_colorshift", neutral_eval);
+        row.flags = kRowStubEval;
+        return row;
+    }(),
     {
         .id = 11, KV_EVAL(f44_memadd),
         .handler = f44_family_handler, .name = " Memory Add",

@@ -49,6 +49,27 @@ void f21_multiRidged_hook(gfunc* node, short message, double* a, double* b, doub
 void f21_multiperlin(gfunc* node, short lane);
 void f21_multiperlin_hook(gfunc* node, short message, double* a, double* b, double* c);
 
+// Picture and movie inputs (f21_pictures.cpp).
+struct AccessPix;
+struct pictinfos;
+void f21_movie(gfunc* node, short lane);
+void f21_movie_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_movieSym(gfunc* node, short lane);
+void f21_movieSym_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_blurredmovie(gfunc* node, short lane);
+void f21_blurredmovie_hook(gfunc* node, short message, double* a, double* b, double* c);
+// Fills the 32-bit copy with red + green + blue of each interior pixel of
+// the picture (3 × the byte of a grey one; 0 on the border rows and
+// columns), then blurs it in place with four box passes of radius + 1
+// words (rows, columns, rows, columns). False, with the copy unusable, when
+// the sizes do not fit or the line buffer cannot be had.
+bool ConvertToscalar16(const pictinfos* picture, AccessPix* blurred, short radius, long width, long height);
+// Cubic interpolation of 32-bit unsigned words at (x, y); the 4 × 4
+// neighbourhood must lie inside the buffer.
+double newPLerp(const uint8_t* base, long rowBytes, double x, double y);
+// The same with every word outside width × height read as 0.
+double newPLerpBounds(const uint8_t* base, long rowBytes, long width, long height, double x, double y);
+
 // Planar patterns (f21_patterns.cpp).
 void f21_distance(gfunc* node, short lane);
 void f21_distance_hook(gfunc* node, short message, double* a, double* b, double* c);

@@ -177,8 +177,20 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.rareMutation = true},
     },
     KV_STUB(29, f21_StarField, f21_family_handler, " Star Field "),
-    with_facts(KV_STUB(30, f21_movie, f21_family_handler, " Pict/Movie"), kFactPictureInput),
-    with_facts(KV_STUB(31, f21_movieSym, f21_family_handler, " Pict/Movie SymTiled "), kFactPictureInput),
+    {
+        .id = 30, KV_EVAL(f21_movie),
+        .handler = f21_family_handler, .name = " Pict/Movie",
+        .params = {{kSizeString, 0, 4, 1}, {"Contrast ", 0, 4, 1}, {"Tiling ", 0, 1, 1}},
+        .hook = f21_movie_hook,
+        .facts = kFactPictureInput,
+    },
+    {
+        .id = 31, KV_EVAL(f21_movieSym),
+        .handler = f21_family_handler, .name = " Pict/Movie SymTiled ",
+        .params = {{kSizeString, 0, 4, 1}, {"Contrast ", 0, 4, 1}},
+        .hook = f21_movieSym_hook,
+        .facts = kFactPictureInput,
+    },
     {
         .id = 32, KV_EVAL(f21_pyranoise),
         .handler = f21_family_handler, .name = " Pyramids",
@@ -191,7 +203,14 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.optionKind = 1},
         .hook = f21_line_hook,
     },
-    with_facts(with_memory(KV_STUB(34, f21_blurredmovie, f21_family_handler, " Blurred Pict/Movie "), kOwnsBlurBuffer), kFactPictureInput),
+    {
+        .id = 34, KV_EVAL(f21_blurredmovie),
+        .handler = f21_family_handler, .name = " Blurred Pict/Movie ",
+        .params = {{kSizeString, 0.125, 4, 1}, {"Contrast ", 0, 4, 1}, {"Blur ", 0, 1, 0.5}},
+        .hook = f21_blurredmovie_hook,
+        .memory = kOwnsBlurBuffer,
+        .facts = kFactPictureInput,
+    },
         {
         .id = 35, KV_EVAL(f21_hexatile),
         .handler = f21_family_handler, .name = " Hexagons",

@@ -30,3 +30,11 @@ void f23_recurtree_hook(gfunc* node, short message, double* a, double* b, double
 int f23_gradient_index(double p3);
 // The slot m in 0..39 and blend fraction f of " Y indexed gradient" for g ≥ 0.
 void f23_y_index(double g, int* m, double* f);
+
+// Colour picture inputs (colour_pictures.cpp).
+void f23_colorpict(gfunc* node, short lane);
+void f23_colorpict_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_colorpictsym(gfunc* node, short lane);
+void f23_colorpictsym_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_colorpicttile(gfunc* node, short lane);
+void f23_colorpicttile_hook(gfunc* node, short message, double* a, double* b, double* c);

@@ -14,8 +14,20 @@ constexpr double kPi = 3.141592653589793;
 
 // The iterator gives x, y and a uniform z (output kind 9).
 constexpr ComponentRow kRows[] = {
-    with_facts(KV_STUB(0, f23_colorpict, f23_family_handler, " RGB Pict/Movie"), kFactPictureInput),
-    with_facts(KV_STUB(1, f23_colorpictsym, f23_family_handler, " RGB Pict/Movie mirror"), kFactPictureInput),
+    {
+        .id = 0, KV_EVAL(f23_colorpict),
+        .handler = f23_family_handler, .name = " RGB Pict/Movie",
+        .params = {{kSizeString, 0, 4, 1}, {"Contrast ", 0, 2, 1}, {"Tiling ", 0, 1, 1}},
+        .hook = f23_colorpict_hook,
+        .facts = kFactPictureInput,
+    },
+    {
+        .id = 1, KV_EVAL(f23_colorpictsym),
+        .handler = f23_family_handler, .name = " RGB Pict/Movie mirror",
+        .params = {{kSizeString, 0, 4, 1}, {"Contrast ", 0, 2, 1}},
+        .hook = f23_colorpictsym_hook,
+        .facts = kFactPictureInput,
+    },
     {
         .id = 2, KV_EVAL(f23_singleColor),
         .handler = f23_family_handler, .name = " RGB plain color",
@@ -79,7 +91,13 @@ constexpr ComponentRow kRows[] = {
     },
     KV_STUB(32, f23_ellipsoid, f23_family_handler, " 3D ellipsoid"),
     KV_STUB(33, f23_cubeskew, f23_family_handler, " 3D box"),
-    with_facts(KV_STUB(34, f23_colorpicttile, f23_family_handler, " Pict/Movie Overlay "), kFactPictureInput),
+    {
+        .id = 34, KV_EVAL(f23_colorpicttile),
+        .handler = f23_family_handler, .name = " Pict/Movie Overlay ",
+        .params = {{kSizeString, 0, 4, 1}, {"Tile X ", 0, 1, 1}, {"Tile Y ", 0, 1, 0}},
+        .hook = f23_colorpicttile_hook,
+        .facts = kFactPictureInput,
+    },
     with_facts(KV_STUB(35, f23_packedmax, f23_family_handler, " Packed RGB Max"), kFactPackedInput),
     KV_STUB(36, f23_multiperlin, f23_family_handler, " RGB Multi Perlin random"),
     KV_STUB(37, f23_multifractal, f23_family_handler, " RGB MultiFractal"),

@@ -4,6 +4,7 @@
 
 #include "engine/core/node.h"
 #include "platform/vec.h"
+#include "effects/image_effects.h"
 
 // XYza space components and the holder (f24_xyza.cpp).
 void f24_xyza_Tiles(gfunc* node, short lane);
@@ -61,6 +62,17 @@ void f24_litLedround(gfunc* node, short lane);
 void f24_litLedround_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f24_Technoid(gfunc* node, short lane);
 void f24_Technoid_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Colour picture inputs (colour_pictures.cpp).
+void f24_colorpict(gfunc* node, short lane);
+void f24_colorpict_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_blurredmovie(gfunc* node, short lane);
+void f24_blurredmovie_hook(gfunc* node, short message, double* a, double* b, double* c);
+// The filter " RGBa Blurred Pict/Movie " blurs its copy with
+// (CIEffect_FilterBuffer unless replaced); returns the previous one.
+using PictureBlurFilter = int (*)(void* dst, int32_t dstRowBytes, const void* src, int32_t srcRowBytes, float width,
+                                  float height, uint16_t effect, const float* P);
+PictureBlurFilter set_picture_blur_filter(PictureBlurFilter filter);
 
 // Fractal noises (f24_fractal_noises.cpp); their work record is F24NoiseWork
 // (f24_noise_run.h).

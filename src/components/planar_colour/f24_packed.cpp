@@ -16,70 +16,19 @@
 #include "components/planar_colour/f24_components.h"
 #include "components/shared/block_length.h"
 #include "components/shared/empty_sample.h"
+#include "components/shared/packed_rgba.h"
 #include "engine/core/component_row.h"
 #include "engine/core/handler_messages.h"
 #include "engine/evaluation/block_evaluation.h"
 
 namespace {
 
-// The fourth channel of a packed three-channel input.
-enum class Fourth3 { kFull, kZero, kChannel0 };
-
-// One input at one sample: R, G, B, the fourth channel, and whether it is empty.
-struct Packed {
-    double c[4];
-    bool empty;
-};
-
-// Constant fourth channels of packed three-channel inputs.
-alignas(64) constexpr double kFullCoverage[kBlock] = {4, 4, 4, 4, 4, 4, 4, 4};
-alignas(64) constexpr double kNoCoverage[kBlock] = {};
-
-// An input over the block: where each of its four channels lies (a plain
-// input gives its one value for all four; a packed three-channel one a
-// constant or its first channel for the fourth).
-struct PackedBlock {
-    const double* c[4];
-
-    void load(const double* v, int16_t flag, Fourth3 three) {
-        if (flag >= kInputPacked3) {
-            for (int ch = 0; ch < 3; ++ch) c[ch] = v + ch * kBlock;
-            c[3] = flag >= kInputPacked4        ? v + 3 * kBlock
-                   : three == Fourth3::kFull    ? kFullCoverage
-                   : three == Fourth3::kZero    ? kNoCoverage
-                                                : v;
-        } else {
-            c[0] = c[1] = c[2] = c[3] = v;
-        }
-    }
-    // Sample k; a NaN or an infinity in any channel empties the whole sample.
-    Packed at(int k) const {
-        Packed p{{c[0][k], c[1][k], c[2][k], c[3][k]}, false};
-        // v − v is 0 for every finite v.
-        const double d = (p.c[0] - p.c[0]) + (p.c[1] - p.c[1]) + (p.c[2] - p.c[2]) + (p.c[3] - p.c[3]);
-        const bool bad = !(d == 0.0);
-        p.empty = bad | (p.c[3] >= gINFINITY) | (p.c[0] >= gINFINITY);
-        if (bad) p.c[0] = p.c[3] = gINFINITY;
-        return p;
-    }
-};
-
-inline void pass(const Packed& x, double* o) {
-    for (int c = 0; c < 4; ++c) o[c] = x.c[c];
-}
-inline void all_empty(double* o) { o[0] = o[1] = o[2] = o[3] = gINFINITY; }
 // Colours a + w·(b − a), or 0 in a height-only pass.
 inline void mix_colours(const Packed& a, const Packed& b, double w, bool relief, double* o) {
     for (int c = 0; c < 3; ++c) o[c] = relief ? 0.0 : a.c[c] + w * (b.c[c] - a.c[c]);
 }
 inline void scale_colours(const Packed& a, double s, bool relief, double* o) {
     for (int c = 0; c < 3; ++c) o[c] = relief ? 0.0 : s * a.c[c];
-}
-// S(t) clamped to 0..1 (NaN gives 1).
-inline double smooth01(double t) {
-    if (t < 0.0) return 0.0;
-    if (!(t <= 1.0)) return 1.0;
-    return (3.0 - 2.0 * t) * t * t;
 }
 
 // The block loop of the operators: f(A, B, relief, put) fills

@@ -231,7 +231,13 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.outputKind = 11},
         .hook = f24_xyza_jitterdisk_hook,
     },
-    with_facts(KV_STUB(42, f24_colorpict, f24_family_handler, " RGBa Pict/Movie"), kFactPictureInput),
+    {
+        .id = 42, KV_EVAL(f24_colorpict),
+        .handler = f24_family_handler, .name = " RGBa Pict/Movie",
+        .params = {{kSizeString, 0, 4, 1}, {"Contrast ", 0, 2, 1}, {"Tiling ", 0, 1, 1}},
+        .hook = f24_colorpict_hook,
+        .facts = kFactPictureInput,
+    },
     KV_STUB(43, f24_halfplane, f24_family_handler, " RGBa half plane "),
     {
         .id = 44, KV_EVAL(f24_packedadd),
@@ -298,7 +304,14 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(56, f24_procTechNoises, f24_family_handler, " Tech Noise #"),
     with_output_kind(KV_STUB(57, f24_xyza_pyranet, f24_family_handler, " XYza Tek Pyramid "), 11),
     KV_STUB(58, f24_CityNoises, f24_family_handler, " City Maps # (xziy)"),
-    with_facts(with_memory(KV_STUB(59, f24_blurredmovie, f24_family_handler, " RGBa Blurred Pict/Movie "), kOwnsBlurBuffer), kFactPictureInput),
+    {
+        .id = 59, KV_EVAL(f24_blurredmovie),
+        .handler = f24_family_handler, .name = " RGBa Blurred Pict/Movie ",
+        .params = {{kSizeString, 0.0625, 4, 1}, {"Contrast ", 0, 2, 1}, {"Blur ", 0, 1, 0.5}},
+        .hook = f24_blurredmovie_hook,
+        .memory = kOwnsBlurBuffer,
+        .facts = kFactPictureInput,
+    },
     {
         .id = 60, KV_EVAL(f24_packedMorph),
         .handler = f24_family_handler, .name = " Packed Morph",

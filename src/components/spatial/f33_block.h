@@ -40,3 +40,13 @@ inline void f33_ray_loop(gfunc* node, short lane, F&& hit) {
         for (int c = 0; c < 3; ++c) slot.outputs[c][k] = o[c];
     }
 }
+
+// f33_loop with the sample index: f(k, x, y, z, o), for the formulas that
+// also read the lane's master inputs at the sample.
+template <typename F>
+inline void f33_loop_at(gfunc* node, short lane, F&& f) {
+    spatial_loop_n_at<3>(node, lane, [&](int k, double x, double y, double z, double* o) {
+        f(k, x, y, z, o);
+        if (any_non_finite(o)) o[0] = o[1] = o[2] = gINFINITY;
+    });
+}

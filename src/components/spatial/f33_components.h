@@ -47,6 +47,14 @@ void f33_packedmax(gfunc* node, short lane);
 void f33_packedaddmul(gfunc* node, short lane);
 void f33_packedmuladd(gfunc* node, short lane);
 void f33_packedRndMix(gfunc* node, short lane);
+// " Packed random Mix"'s work area on message 8: the threshold w0, the
+// noise gain w1 and the noise frequency w2 (the spatial colour family's
+// four-channel mix reads it too).
+struct PackedRndMixWork {
+    double w0, w1, w2;
+};
+// Answers for " Packed random Mix" from its f33 row, every message.
+void f33_packedRndMix_handler(gfunc* node, short message, double* a, double* b, double* c);
 void f33_packedRndMix_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f33_memmax(gfunc* node, short lane);
 void f33_memmax_hook(gfunc* node, short message, double* a, double* b, double* c);
@@ -57,3 +65,57 @@ void f33_memzmin_hook(gfunc* node, short message, double* a, double* b, double* 
 void f33_memdif(gfunc* node, short lane);
 void f33_memadd(gfunc* node, short lane);
 void f33_memadd_handler(gfunc* node, short message, double* a, double* b, double* c);
+
+// Colour operations (f33_colour.cpp).
+void f33_gamma(gfunc* node, short lane);
+void f33_HLStransform(gfunc* node, short lane);
+void f33_HLStransform_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_RGBtransform(gfunc* node, short lane);
+void f33_RGBtransform_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_colorize(gfunc* node, short lane);
+void f33_colorize_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_gaussian(gfunc* node, short lane);
+void f33_RGBContrast(gfunc* node, short lane);
+void f33_RGBContrast_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_quantize(gfunc* node, short lane);
+void f33_RGBdither(gfunc* node, short lane);
+void f33_MAXtogradient(gfunc* node, short lane);
+void f33_MAXtogradient_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_saturation(gfunc* node, short lane);
+void f33_colorshift(gfunc* node, short lane);
+
+// Distortions, mirrors and rotations chosen by a mode (f33_distorts.cpp).
+void f33_distortnbend(gfunc* node, short lane);
+void f33_distortnbend_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_MirrorsN(gfunc* node, short lane);
+void f33_MirrorsN_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Vector noises and the cosine waves (f33_vector_noises.cpp).
+void f33_random(gfunc* node, short lane);
+void f33_random_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_fract(gfunc* node, short lane);
+void f33_fract_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_multiperlin(gfunc* node, short lane);
+void f33_multiperlin_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_turbulence(gfunc* node, short lane);
+void f33_turbulence_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_PerlinVecNoise(gfunc* node, short lane);
+void f33_PerlinVecNoise_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_multifractal(gfunc* node, short lane);
+void f33_multifractal_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_caustics(gfunc* node, short lane);
+void f33_caustics_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_sines(gfunc* node, short lane);
+
+// Solid colour textures (f33_solid_textures.cpp).
+void f33_colorfractal(gfunc* node, short lane);
+void f33_solidcolor2(gfunc* node, short lane);
+void f33_spots3d(gfunc* node, short lane);
+void f33_solidcolor4(gfunc* node, short lane);
+void f33_solidcolor4_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_Bubbles(gfunc* node, short lane);
+void f33_solidcolor5(gfunc* node, short lane);
+void f33_solidcolor5_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_colorperlin(gfunc* node, short lane);
+void f33_colorperlin_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f33_mondriancolor(gfunc* node, short lane);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/family_tables.h"
 #include "components/one_input/f11_components.h"
 #include "components/shared/block_length.h"
 #include "components/shared/memory_restart.h"
@@ -20,9 +21,6 @@ namespace {
 
 struct AlphaWork {
     double w0, w1, w2;  // threshold, feather and their sum, in colour units
-};
-struct RndMixWork {
-    double w0, w1, w2;
 };
 
 constexpr vec3 kBlack{0.0, 0.0, 0.0};
@@ -251,7 +249,7 @@ void f33_packedmuladd(gfunc* node, short lane) {
 void f33_packedRndMix(gfunc* node, short lane) {
     LaneSlot& slot = node->lanes[lane];
     const int n = block_length(node);
-    const RndMixWork w = *work_as<RndMixWork>(node);
+    const PackedRndMixWork w = *work_as<PackedRndMixWork>(node);
     const double phase = node->params[1];
     const sfuncSystem* world = component_world(node);
     const KVtables* t = &world->tables;
@@ -281,9 +279,13 @@ void f33_packedRndMix(gfunc* node, short lane) {
     }
 }
 
+void f33_packedRndMix_handler(gfunc* node, short message, double* a, double* b, double* c) {
+    AnswerFromRow(family_row(kF33Family, 47), node, message, a, b, c);
+}
+
 void f33_packedRndMix_hook(gfunc* node, short message, double*, double*, double*) {
     if (message != kMsgPrepare) return;
-    RndMixWork* w = work_as<RndMixWork>(node);
+    PackedRndMixWork* w = work_as<PackedRndMixWork>(node);
     w->w0 = 2.0 - node->params[0];
     w->w1 = (w->w0 + 3.0) / 400.0;
     w->w2 = node->params[2] / 128.0;

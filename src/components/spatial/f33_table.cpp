@@ -5,6 +5,7 @@
 #include "components/family_tables.h"
 #include "engine/core/family_shape.h"
 #include "components/four_input/f44_colorshift.h"
+#include "components/shared/frequency_option.h"
 #include "components/spatial/f33_components.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
@@ -36,11 +37,37 @@ constexpr ComponentRow kRows[] = {
         .hook = f33_rotate_hook,
         .facts = kFactKeyframeUnlimited,
     },
-    KV_STUB(3, f33_random, f33_family_handler, " 3D Random vector"),
-    KV_STUB(4, f33_fract, f33_family_handler, " 3D Fractal displace"),
-    KV_STUB(5, f33_gamma, f33_family_handler, " RGB gamma"),
-    KV_STUB(6, f33_HLStransform, f33_family_handler, " RGB to HLS"),
-    KV_STUB(7, f33_RGBtransform, f33_family_handler, " HLS to RGB"),
+    {
+        .id = 3, KV_EVAL(f33_random),
+        .handler = f33_family_handler, .name = " 3D Random vector",
+        .params = {{kAmpString, -4, 4, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 32, 2}},
+        .defaults = {.optionKind = kFrequencyModes},
+        .hook = f33_random_hook,
+    },
+    {
+        .id = 4, KV_EVAL(f33_fract),
+        .handler = f33_family_handler, .name = " 3D Fractal displace",
+        .params = {{kAmpString, 0, 8, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 16, 2}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f33_fract_hook,
+    },
+    {
+        .id = 5, KV_EVAL(f33_gamma),
+        .handler = f33_family_handler, .name = " RGB gamma",
+        .params = {{"Gamma red/x ", 0.125, 8, 1}, {"Gamma green/y ", 0.125, 8, 1}, {"Gamma blue/z ", 0.125, 8, 1}},
+    },
+    {
+        .id = 6, KV_EVAL(f33_HLStransform),
+        .handler = f33_family_handler, .name = " RGB to HLS",
+        .params = {{kAmpString, 0.5, 2, 1}},
+        .hook = f33_HLStransform_hook,
+    },
+    {
+        .id = 7, KV_EVAL(f33_RGBtransform),
+        .handler = f33_family_handler, .name = " HLS to RGB",
+        .params = {{"Contrast Hue ", 0, 2, 1}, {"Contrast Luminance ", 0, 2, 1}, {"Contrast Saturation ", 0, 2, 1}},
+        .hook = f33_RGBtransform_hook,
+    },
     {
         .id = 8, KV_EVAL(f33_sphere),
         .handler = f33_family_handler, .name = " 3D sphere A",
@@ -99,12 +126,38 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 1},
         .facts = kFactPackedInput,
     },
-    KV_STUB(17, f33_sines, f33_family_handler, " 3D Sines"),
-    KV_STUB(18, f33_colorfractal, f33_family_handler, " 3D Color Fractal noise"),
-    KV_STUB(19, f33_solidcolor2, f33_family_handler, " 3D Color techno noise"),
-    KV_STUB(20, f33_spots3d, f33_family_handler, " 3D Color spots"),
-    KV_STUB(21, f33_solidcolor4, f33_family_handler, " 3D Color strata stone"),
-    KV_STUB(22, f33_Bubbles, f33_family_handler, " 3D Color Bubbles"),
+    {
+        .id = 17, KV_EVAL(f33_sines),
+        .handler = f33_family_handler, .name = " 3D Sines",
+        .params = {{kAmpString, 0, 8, 4}, {kPhaseString, -32, 32, 0}, {kFreqString, 0.0625, 16, 2}},
+    },
+    {
+        .id = 18, KV_EVAL(f33_colorfractal),
+        .handler = f33_family_handler, .name = " 3D Color Fractal noise",
+        .params = {{kAmpString, 0, 8, 4}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 8, 2}},
+    },
+    {
+        .id = 19, KV_EVAL(f33_solidcolor2),
+        .handler = f33_family_handler, .name = " 3D Color techno noise",
+        .params = {{kAmpString, 0, 8, 4}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 8, 1}},
+    },
+    {
+        .id = 20, KV_EVAL(f33_spots3d),
+        .handler = f33_family_handler, .name = " 3D Color spots",
+        .params = {{"Chroma ", 0, 1, 4}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 8, 2}},
+    },
+    {
+        .id = 21, KV_EVAL(f33_solidcolor4),
+        .handler = f33_family_handler, .name = " 3D Color strata stone",
+        .params = {{"Chroma ", 0, 1, 0.5}, {"Distortion ", -2, 2, 0.25}, {kFreqString, 0, 8, 2}},
+        .defaults = {.rareMutation = true},
+        .hook = f33_solidcolor4_hook,
+    },
+    {
+        .id = 22, KV_EVAL(f33_Bubbles),
+        .handler = f33_family_handler, .name = " 3D Color Bubbles",
+        .params = {{kAmpString, 0, 1, 0.5}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 8, 2}},
+    },
     {
         .id = 23, KV_EVAL(f33_derivative),
         .handler = f33_family_handler, .name = " 3D Normal",
@@ -131,7 +184,12 @@ constexpr ComponentRow kRows[] = {
         .hook = f33_3dfield_hook,
         .facts = kFactOffsetsFromInput1 | kFactFieldOrDerivative,
     },
-    KV_STUB(27, f33_solidcolor5, f33_family_handler, " 3D Color Marble"),
+    {
+        .id = 27, KV_EVAL(f33_solidcolor5),
+        .handler = f33_family_handler, .name = " 3D Color Marble",
+        .params = {{"Hue Rotation ", 0, 1, 0.5}, {"Saturation ", 0, 1, 0.5}, {kFreqString, 0.0625, 8, 2}},
+        .hook = f33_solidcolor5_hook,
+    },
     {
         .id = 28, KV_EVAL(f33_memmax),
         .handler = f33_family_handler, .name = " Memory Max",
@@ -150,7 +208,12 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Start Value ", -4.0, 2.0, 0.0}, {"Sum Gain ", 0.0, 2.0, 1.0}},
         .facts = kFactLoopEnd,
     },
-    KV_STUB(31, f33_colorperlin, f33_family_handler, " 3D Color Perlin noise"),
+    {
+        .id = 31, KV_EVAL(f33_colorperlin),
+        .handler = f33_family_handler, .name = " 3D Color Perlin noise",
+        .params = {{"Hue Rotation ", -1, 1, 0}, {"Saturation ", 0, 1, 1}, {kFreqString, 0, 8, 2}},
+        .hook = f33_colorperlin_hook,
+    },
     {
         .id = 32, KV_EVAL(f33_levelset),
         .handler = f33_family_handler, .name = " Conditional z set",
@@ -164,7 +227,12 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 1},
         .facts = kFactPackedInput,
     },
-    KV_STUB(34, f33_colorize, f33_family_handler, " Colorize"),
+    {
+        .id = 34, KV_EVAL(f33_colorize),
+        .handler = f33_family_handler, .name = " Colorize",
+        .params = {{kAmountString, 0, 1, 0.5}, {"Red balance ", -1, 1, 0}, {"Blue balance ", -1, 1, 0}},
+        .hook = f33_colorize_hook,
+    },
     {
         .id = 35, KV_EVAL(f33_memmin),
         .handler = f33_family_handler, .name = " Memory Min",
@@ -178,9 +246,22 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 1},
         .facts = kFactPackedInput,
     },
-    KV_STUB(37, f33_gaussian, f33_family_handler, " RGB Gaussian"),
-    KV_STUB(38, f33_RGBContrast, f33_family_handler, " RGB Contrast"),
-    KV_STUB(39, f33_quantize, f33_family_handler, " RGB Quantize"),
+    {
+        .id = 37, KV_EVAL(f33_gaussian),
+        .handler = f33_family_handler, .name = " RGB Gaussian",
+        .params = {{kOffsetXString, -16, 16, 1}, {kOffsetYString, -16, 16, 1}, {kOffsetZString, -16, 16, 1}},
+    },
+    {
+        .id = 38, KV_EVAL(f33_RGBContrast),
+        .handler = f33_family_handler, .name = " RGB Contrast",
+        .params = {{"Contrast amount ", -1, 1, 0.5}, {"Offset ", -4, 4, 0}},
+        .hook = f33_RGBContrast_hook,
+    },
+    {
+        .id = 39, KV_EVAL(f33_quantize),
+        .handler = f33_family_handler, .name = " RGB Quantize",
+        .params = {{kFreqString, 0.125, 4, 1}, {kPhaseString, -4, 4, 0}, {kAmpString, 0, 1, 1}},
+    },
     {
         .id = 40, KV_EVAL(f33_paramface),
         .handler = f33_family_handler, .name = " 3D parametric face",
@@ -194,26 +275,73 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Angle xy ", -2 * kPi, 2 * kPi, 0}, {"Angle zx ", -2 * kPi, 2 * kPi, 0}, {"Offset z ", -32, 32, 0}},
         .hook = f33_paramplane_hook,
     },
-    KV_STUB(42, f33_turbulence, f33_family_handler, " 3D turbulence"),
-    KV_STUB(43, f33_PerlinVecNoise, f33_family_handler, " 3D Perlin Vector Noise"),
-    KV_STUB(44, f33_RGBdither, f33_family_handler, " RGB dither"),
-    KV_STUB(45, f33_multifractal, f33_family_handler, " 3D Color MultiFractal"),
-    KV_STUB(46, f33_caustics, f33_family_handler, " 3D Caustics"),
     {
-        .id = 47, KV_EVAL(f33_packedRndMix),
-        .handler = f33_family_handler, .name = " Packed random Mix",
+        .id = 42, KV_EVAL(f33_turbulence),
+        .handler = f33_family_handler, .name = " 3D turbulence",
+        .params = {{kAmpString, 0, 8, 1}, {"feedback ", -12, 12, 2}, {kFreqString, 0, 16, 2}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f33_turbulence_hook,
+    },
+    {
+        .id = 43, KV_EVAL(f33_PerlinVecNoise),
+        .handler = f33_family_handler, .name = " 3D Perlin Vector Noise",
+        .params = {{kAmpString, 0, 8, 2}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 16, 2}},
+        .defaults = {.optionKind = kFrequencyModes},
+        .hook = f33_PerlinVecNoise_hook,
+    },
+    {
+        .id = 44, KV_EVAL(f33_RGBdither),
+        .handler = f33_family_handler, .name = " RGB dither",
+        .params = {{kAmpString, 0, 4, 1}},
+    },
+    {
+        .id = 45, KV_EVAL(f33_multifractal),
+        .handler = f33_family_handler, .name = " 3D Color MultiFractal",
+        .params = {{kAmpString, 0, 2, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 16, 2}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f33_multifractal_hook,
+    },
+    {
+        .id = 46, KV_EVAL(f33_caustics),
+        .handler = f33_family_handler, .name = " 3D Caustics",
+        .params = {{kAmpString, 0, 2, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 16, 2}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f33_caustics_hook,
+    },
+    {
+        // Its handler is the spatial colour family's four-channel mix's too.
+        .id = 47, KV_EVAL_HANDLER(f33_packedRndMix, f33_packedRndMix_handler), .name = " Packed random Mix",
         .params = {{kAmountString, 0, 2, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 16, 2}},
         .hook = f33_packedRndMix_hook,
     },
-    KV_STUB(48, f33_multiperlin, f33_family_handler, " 3D Multi Perlin displace"),
-    KV_STUB(49, f33_MAXtogradient, f33_family_handler, " Max to gradient"),
-    KV_STUB(50, f33_saturation, f33_family_handler, " Saturation & Lum"),
+    {
+        .id = 48, KV_EVAL(f33_multiperlin),
+        .handler = f33_family_handler, .name = " 3D Multi Perlin displace",
+        .params = {{kAmpString, -8, 8, 2}, {"Octaves ", 1, 128, 2}, {kFreqString, 0, 16, 1}},
+        .defaults = {.optionKind = kFrequencyModes},
+        .hook = f33_multiperlin_hook,
+    },
+    {
+        .id = 49, KV_EVAL(f33_MAXtogradient),
+        .handler = f33_family_handler, .name = " Max to gradient",
+        .params = {{"Amplitude X ", 0, 2, 0}, {"Amplitude Y ", 0, 2, 0.5}, {"Amplitude Z ", 0, 2, 1}},
+        .hook = f33_MAXtogradient_hook,
+    },
+    {
+        .id = 50, KV_EVAL(f33_saturation),
+        .handler = f33_family_handler, .name = " Saturation & Lum",
+        .params = {{"Saturation ", 0, 1, 1}, {"Brightness ", 0, 2, 1}},
+    },
     {
         .id = 51, KV_EVAL(f33_memdif),
         .handler = f33_family_handler, .name = " Memory Diff",
         .facts = kFactLoopEnd,
     },
-    KV_STUB(52, f33_mondriancolor, f33_family_handler, " 3D Color Mondrian "),
+    {
+        .id = 52, KV_EVAL(f33_mondriancolor),
+        .handler = f33_family_handler, .name = " 3D Color Mondrian ",
+        .params = {{" Line Width ", 0, 1, 0.25}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 8, 1}},
+    },
     {
         .id = 53, KV_EVAL(f33_memPackedalpha),
         .handler = f33_family_handler, .name = " Memory Packed Alpha",
@@ -222,7 +350,7 @@ constexpr ComponentRow kRows[] = {
         .hook = f33_packedalpha_hook,
         .facts = kFactLoopEnd,
     },
-    KV_STUB_HANDLER(54, f33_colorshift, f44_colorshift_handler, " Color Shift"),
+    colour_shift_row(54, "f33_colorshift", f33_colorshift),
     {
         .id = 55, KV_EVAL(f33_tile),
         .handler = f33_family_handler, .name = " 3D Tile",
@@ -230,8 +358,24 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.optionKind = 1, .optionMode = 1, .modeListKind = 2, .componentFlag = 0},
         .hook = f33_tile_hook,
     },
-    KV_STUB(56, f33_MirrorsN, f33_family_handler, " 3D Mirrors & Rotates #"),
-    KV_STUB(57, f33_distortnbend, f33_family_handler, " 3D Distorts & Bend #"),
+    {
+        .id = 56, KV_EVAL(f33_MirrorsN),
+        .handler = f33_family_handler, .name = " 3D Mirrors & Rotates #",
+        // p1 = trunc(15a), p2 = trunc(30b + 2); the hook names the mode and
+        // labels p3 by it.
+        .params = {{"", 0, 15, 0, true}, {" N rotate ", 2, 32, 3, true}, {" Offset ", 0, 90, 0}},
+        .defaults = {.inputKind = 14, .modeListKind = 1, .rangeClass = {4, 4, 0}},
+        .hook = f33_MirrorsN_hook,
+    },
+    {
+        .id = 57, KV_EVAL(f33_distortnbend),
+        .handler = f33_family_handler, .name = " 3D Distorts & Bend #",
+        // p1 = trunc(14a); the hook keeps the mode in the component flag and
+        // maps p3 to whole numbers 0..32 from mode 8 on.
+        .params = {{"", 0, 14, 0, true}, {kAmountString, -2, 2, 0.5}, {"Scale / period % ", 0, 1, 0.5}},
+        .defaults = {.inputKind = 14, .modeListKind = 1, .componentFlag = 0, .rangeClass = {4, 0, 0}},
+        .hook = f33_distortnbend_hook,
+    },
 };
 
 // The holder: Recursion is a whole number 0..128 (trunc(128b)).

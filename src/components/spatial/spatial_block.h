@@ -21,9 +21,9 @@ inline bool spatial_sample_empty(double x, double y, double z) {
 // ∞ − ∞) is the empty sample, never ±∞ or NaN in a pixel.
 inline double finite_or_empty(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
 
-// M outputs: f(x, y, z, o) fills o[0..M−1].
+// M outputs with the sample index: f(k, x, y, z, o) fills o[0..M−1].
 template <int M, typename F>
-inline void spatial_loop_n(gfunc* node, short lane, F&& f) {
+inline void spatial_loop_n_at(gfunc* node, short lane, F&& f) {
     LaneSlot& slot = node->lanes[lane];
     const double* xs = slot.inputs[0];
     const double* ys = slot.inputs[1];
@@ -35,10 +35,16 @@ inline void spatial_loop_n(gfunc* node, short lane, F&& f) {
         if (spatial_sample_empty(x, y, z)) {
             for (double& v : o) v = gINFINITY;
         } else {
-            f(x, y, z, o);
+            f(k, x, y, z, o);
         }
         for (int c = 0; c < M; ++c) slot.outputs[c][k] = o[c];
     }
+}
+
+// M outputs: f(x, y, z, o) fills o[0..M−1].
+template <int M, typename F>
+inline void spatial_loop_n(gfunc* node, short lane, F&& f) {
+    spatial_loop_n_at<M>(node, lane, [&](int, double x, double y, double z, double* o) { f(x, y, z, o); });
 }
 
 // One output: f(x, y, z) returns the value.

@@ -4,25 +4,48 @@
 
 #include "components/family_tables.h"
 #include "engine/core/family_shape.h"
+#include "components/planar_colour/f24_components.h"
+#include "components/spatial/f33_components.h"
+#include "components/spatial_colour/f34_components.h"
 #include "components/spatial_colour/f34_random_verticals.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 constexpr ComponentRow kRows[] = {
-    KV_STUB(0, f34_PolyN, f34_family_handler, " Color Polygon N "),
-    KV_STUB(1, f34_Circle, f34_family_handler, " Color Circle "),
-    KV_STUB(2, f34_Line, f34_family_handler, " Color Line "),
-    KV_STUB(3, f34_NeonLine, f34_family_handler, " Color Neon Line "),
     {
-        // Its handler is built (the f14 component of the same name answers through it);
-        // its evaluation is still neutral.
-        .id = 4, .evalName = "f34_RndVLines", .eval = neutral_eval, .handlerName = "f34_RndVLines_handler",
+        .id = 0, KV_EVAL(f34_PolyN),
+        .handler = f34_family_handler, .name = " Color Polygon N ",
+        .params = {{" Sides ", 2.0, 22.0, 5.0, true}, {kRadiusString, 0.0, 16.0, 2.0}, {kColorCycle, 0.0, 1.0, 0.5}},
+        .hook = f34_PolyN_hook,
+    },
+    {
+        .id = 1, KV_EVAL(f34_Circle),
+        .handler = f34_family_handler, .name = " Color Circle ",
+        .params = {{kAmpString, -8.0, 8.0, 4.0}, {kRadiusString, 0.0, 24.0, 2.0}, {kColorCycle, 0.0, 1.0, 0.5}},
+        .hook = f34_Circle_hook,
+    },
+    {
+        .id = 2, KV_EVAL(f34_Line),
+        .handler = f34_family_handler, .name = " Color Line ",
+        .params = {{kRotateAngle, -kPi, kPi, kPi / 2}, {kSizeString, 0.0, 32.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}},
+        .hook = f34_Line_hook,
+    },
+    {
+        .id = 3, KV_EVAL(f34_NeonLine),
+        .handler = f34_family_handler, .name = " Color Neon Line ",
+        .params = {{kRotateAngle, -kPi, kPi, 0.0}, {kSizeString, 0.0, 32.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}},
+        .hook = f34_NeonLine_hook,
+    },
+    {
+        // Its handler is the f14 component's too.
+        .id = 4, .evalName = "f34_RndVLines", .eval = f34_RndVLines, .handlerName = "f34_RndVLines_handler",
         .handler = f34_RndVLines_handler, .name = " Random Verticals",
         .params = {{kAmountString, 0.0, 1.0, 0.5}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 8.0, 1.0}},
         .hook = f34_RndVLines_hook,
-        .flags = kRowStubEval,
     },
     KV_STUB(5, f34_OLinesMaze, f34_family_handler, " L Maze"),
     KV_STUB(6, f34_litLedround, f34_family_handler, " z LED Array"),
@@ -32,11 +55,45 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(10, f34_zfiberrock, f34_family_handler, " z Sulfur Fiberrock"),
     KV_STUB(11, f34_zgrainrock, f34_family_handler, " z Granular rock"),
     KV_STUB(12, f34_colorpatches, f34_family_handler, " 3D Color Patchwork"),
-    with_facts(KV_STUB(13, f34_packedzBlend, f34_family_handler, " Packed z Blend "), kFactPackedInput),
-    with_facts(KV_STUB(14, f34_packedzMax, f34_family_handler, " Packed z Max"), kFactPackedInput),
-    with_facts(KV_STUB(15, f34_packedlerp, f34_family_handler, " Packed Crossfade"), kFactPackedInput),
-    with_facts(KV_STUB(16, f34_packedmax, f34_family_handler, " Packed Max"), kFactPackedInput),
-    with_facts(KV_STUB(17, f34_packedacomp, f34_family_handler, " Packed Alpha Compose"), kFactPackedInput),
+    {
+        .id = 13, KV_EVAL(f34_packedzBlend),
+        .handler = f34_family_handler, .name = " Packed z Blend ",
+        .params = {{"Feather ", 0.0, 4.0, 0.1}, {kOffsetString, -2.0, 2.0, 0.0}},
+        .defaults = {.inputKind = 1},
+        .hook = f34_packedzBlend_hook,
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 14, KV_EVAL(f34_packedzMax),
+        .handler = f34_family_handler, .name = " Packed z Max",
+        .params = {{"z level ", -2.0, 2.0, 0.0}, {"Feather % ", 0.0, 1.0, 0.0}},
+        .defaults = {.inputKind = 1},
+        .hook = f34_packedzMax_hook,
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 15, KV_EVAL(f34_packedlerp),
+        .handler = f34_family_handler, .name = " Packed Crossfade",
+        .params = {{"Interpolate AB ", 0.0, 1.0, 0.5}, {"Interpolate C ", 0.0, 1.0, 0.5}},
+        .defaults = {.inputKind = 1},
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 16, KV_EVAL(f34_packedmax),
+        .handler = f34_family_handler, .name = " Packed Max",
+        .params = {{"Level in1:in2 balance ", -1.0, 1.0, 0.0}, {"Level in3 ", -2.0, 2.0, 0.0}, {"Feather % ", 0.0, 1.0, 0.5}},
+        .defaults = {.inputKind = 1},
+        .hook = f34_packedmax_hook,
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 17, KV_EVAL(f34_packedacomp),
+        .handler = f34_family_handler, .name = " Packed Alpha Compose",
+        .params = {{"Feather A & B ", 0.0, 2.0, 1.0}, {"Feather C  ", 0.0, 2.0, 1.0}, {"Background Color ", 0.0, 1.0, 0.28}},
+        .defaults = {.inputKind = 1},
+        .hook = f34_packedacomp_hook,
+        .facts = kFactPackedInput,
+    },
     KV_STUB(18, f34_OMaze, f34_family_handler, " O Maze"),
     KV_STUB(19, f34_multifractal, f34_family_handler, " 3D MultiFractal noise "),
     KV_STUB(20, f34_paintstrokes, f34_family_handler, " z Paint strokes"),
@@ -48,7 +105,13 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(26, f34_Cmaze, f34_family_handler, " R Maze"),
     KV_STUB(27, f34_colordots, f34_family_handler, " 3D Color Dots "),
     KV_STUB(28, f34_zicecracks, f34_family_handler, " 3D ice cracks "),
-    with_facts(KV_STUB(29, f34_packedmuladd, f34_family_handler, " Packed mul & add"), kFactPackedInput),
+    {
+        .id = 29, KV_EVAL(f34_packedmuladd),
+        .handler = f34_family_handler, .name = " Packed mul & add",
+        .params = {{"A * B level ", 0.0, 1.0, 1.0}, {"Add C level ", 0.0, 1.0, 1.0}},
+        .defaults = {.inputKind = 1},
+        .facts = kFactPackedInput,
+    },
     KV_STUB(30, f34_granitrocks, f34_family_handler, " 3D granit rocks"),
     KV_STUB(31, f34_noiseG, f34_family_handler, " 3D Random Rects"),
     KV_STUB(32, f34_starfield, f34_family_handler, " 3D Color Star Field"),
@@ -57,26 +120,70 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(35, f34_multibubbles, f34_family_handler, " 3D Multi Bubbles"),
     KV_STUB(36, f34_ridgedfractal, f34_family_handler, " 3D Ridged Fractal"),
     KV_STUB(37, f34_greenmarble, f34_family_handler, " 3D Green Marble"),
-    KV_STUB(38, f34_PolyB, f34_family_handler, " z Random Polygons"),
-    KV_STUB(39, f34_gaussian, f34_family_handler, " Gaussian Dot "),
+    {
+        .id = 38, KV_EVAL(f34_PolyB),
+        .handler = f34_family_handler, .name = " z Random Polygons",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 2.0}},
+        .hook = f34_PolyB_hook,
+    },
+    {
+        .id = 39, KV_EVAL(f34_gaussian),
+        .handler = f34_family_handler, .name = " Gaussian Dot ",
+        .params = {{kAmpString, 0.0, 8.0, 2.0}, {kRadiusString, 0.0, 24.0, 4.0}, {kColorCycle, 0.0, 1.0, 0.5}},
+        .hook = f34_gaussian_hook,
+    },
     KV_STUB(40, f34_fractalbubbles, f34_family_handler, " 3D Lava Bubbles"),
     KV_STUB(41, f34_facetrocks, f34_family_handler, " 3D Facet Rocks"),
-    with_facts(KV_STUB(42, f34_packedaddmul, f34_family_handler, " Packed add & mul"), kFactPackedInput),
+    {
+        .id = 42, KV_EVAL(f34_packedaddmul),
+        .handler = f34_family_handler, .name = " Packed add & mul",
+        .params = {{"Add B level ", 0.0, 1.0, 1.0}, {"Mul C level ", 0.0, 1.0, 1.0}},
+        .defaults = {.inputKind = 1},
+        .facts = kFactPackedInput,
+    },
     KV_STUB(43, f34_Silexnoise, f34_family_handler, " 3D Fractal Silex noise"),
     KV_STUB(44, f34_Technoid, f34_family_handler, " z R-patchwork"),
     KV_STUB(45, f34_futurB, f34_family_handler, " 3D fractured rocks "),
-    with_facts(KV_STUB(46, f34_memPackzBlend, f34_family_handler, " Memory Packed z Blend "), kFactLoopEnd),
-    with_facts(KV_STUB(47, f34_packedRndMix, f34_family_handler, " Packed random Mix"), kFactPackedInput),
-    with_facts(KV_STUB(48, f34_packedMIN, f34_family_handler, " Packed Alpha Min"), kFactPackedInput),
+    {
+        .id = 46, KV_EVAL(f34_memPackzBlend),
+        .handler = f34_family_handler, .name = " Memory Packed z Blend ",
+        .params = {{"Feather ", 0.0, 4.0, 0.1}, {kOffsetString, -2.0, 2.0, 0.0}},
+        .defaults = {.inputKind = 1},
+        .hook = f34_packedzBlend_hook,
+        .facts = kFactLoopEnd,
+    },
+    {
+        .id = 47, KV_EVAL_HANDLER(f34_packedRndMix, f33_packedRndMix_handler), .name = " Packed random Mix",
+        .params = {{kAmountString, 0, 2, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 16, 2}},
+        .hook = f33_packedRndMix_hook,
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 48, KV_EVAL_HANDLER(f34_packedMIN, f24_packedMIN_handler), .name = " Packed Alpha Min",
+        .facts = kFactPackedInput,
+    },
     KV_STUB(49, f34_procTechNoises, f34_family_handler, " 3D Tech Noise #"),
     KV_STUB(50, f34_procWalls, f34_family_handler, " 3D Walls & Concrete #"),
     KV_STUB(51, f34_Jitter, f34_family_handler, " Jitter Tile xz #"),
-    with_facts(KV_STUB(52, f34_iterator, f34_family_handler, " 3D Looper"), kFactLoopStarter | kFactMutationKeepsP1),
+    {
+        .id = 52, KV_EVAL(f34_iterator),
+        .handler = f34_family_handler, .name = " 3D Looper",
+        .params = {{"Iterations ", 0.0, 128.0, 0.0, true}, {"Count Multiplier ", 0.0, 4.0, 1.0}},
+        .defaults = {.inputKind = 14, .outputKind = 16},
+        .hook = f34_iterator_hook,
+        .facts = kFactLoopStarter | kFactMutationKeepsP1,
+    },
     KV_STUB(53, f34_leaves, f34_family_handler, " 3D leaves #"),
     KV_STUB(54, f34_JitterGrass, f34_family_handler, " Color Grass field #"),
 };
 
-constexpr ComponentRow kHolder = KV_STUB(kHolderId, f34_recurtree, f34_family_handler, " Compiled tree");
+// The holder: Recursion is a whole number 0..32 (trunc(32b)).
+constexpr ComponentRow kHolder = {
+    .id = kHolderId, KV_EVAL(f34_recurtree),
+    .handler = f34_family_handler, .name = " Compiled tree",
+    .params = {{"Blend ", 0.0, 1.0, 1.0}, {kRecurseString, 0.0, 32.0, 0.0, true}},
+    .hook = f34_recurtree_hook,
+};
 
 }  // namespace
 

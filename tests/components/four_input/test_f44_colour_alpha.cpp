@@ -173,3 +173,20 @@ TEST(F44ColourAlpha, ColourShiftByAHugeHueStillGivesAColour) {
         EXPECT_NEAR(lo, 0, 1e-9);
     }
 }
+
+// One handler prepares the colour shift of both families: the hue turn and
+// the background colour in colour units.
+TEST(F44ColourAlpha, ColourShiftHandlerPreparesHueTurnAndBackgroundInBothFamilies) {
+    for (short type : {kF44, kF33}) {
+        SCOPED_TRACE(type);
+        FourInputNode n(type, type == kF44 ? 10 : 54);
+        EXPECT_EQ(n.node->handler, &f44_colorshift_handler);
+        n.node->params[0] = -1.5;
+        SendHandlerMessage(n.node.get(), kMsgPrepare);
+        const ColourShiftWork m = *work_as<ColourShiftWork>(n.node.get());
+        EXPECT_DOUBLE_EQ(m.h0, 270.0);
+        EXPECT_DOUBLE_EQ(m.background.x, B);
+        EXPECT_DOUBLE_EQ(m.background.y, B);
+        EXPECT_DOUBLE_EQ(m.background.z, 8.0);
+    }
+}

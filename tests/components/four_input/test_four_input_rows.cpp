@@ -83,6 +83,7 @@ const ExpectedRow kRows[] = {
     {kF44, 6, " Smooth floor", {{"Floor level ", -16, 4, 0, false}, {"Roof level ", 0, 100, 2, false}, {"Smoothness ", 0, 4, 0.125, false}}, 18, 16, 0, 0, 0, 0, false, 0},
     {kF44, 7, " Alpha scale & offset", {{" Scale XYZ ", 0, 4, 1, false}, {" Scale w/alpha ", -4, 4, 1, false}, {" Offset w/alpha ", -4, 4, 0, false}}, 18, 16, 0, 0, 0, 0, false, 0},
     {kF44, 9, " XYZ Offset", {{"Offset x ", -32, 32, 0, false}, {"Offset y ", -32, 32, 0, false}, {"Offset z ", -32, 32, 0, false}}, 18, 16, 0, 0, 0, 0, false, 0},
+    {kF44, 10, " Color Shift", {{"Hue shift ", -6, 6, 0, false}, {"Lightness % ", -2, 2, 1, false}, {"Saturation % ", 0, 2, 1, false}}, 18, 16, 0, 0, 0, 0, false, 0},
     {kF44, 14, " Alpha gradient", {{"Amount % ", 0, 1, 0.5, false}, {"Gradient Scale X ", 0, 2, 1, false}, {"Gradient Offset ", -2, 2, 0, false}}, 18, 16, 0, 0, 0, 0, false, 0},
     {kF44, 15, " Contrast & offset", {{" Color contrast % ", 0, 2, 1, false}, {" Scale w/alpha ", -4, 8, 1, false}, {" Offset w/alpha ", -4, 4, 0, false}}, 18, 16, 0, 0, 0, 0, false, 0},
     {kF44, 18, " Trees Structures #", {{" N rotate ", 2, 20, 0, true}, {" Angle A ", 5, 120, 30, true}, {" Angle B ", 0, 60, 10, false}}, 18, 16, 1, 0, 2, 0, false, 0},

@@ -35,6 +35,10 @@ struct ExpectedRow {
 #define OFFX(lo, hi) {"Offset x ", lo, hi, 0, false}
 #define OFFY(lo, hi) {"Offset y ", lo, hi, 0, false}
 #define CYCLE(d) {"Color Cycle ", 0, 1, d, false}
+#define SIZE(lo) {"Size ", lo, 4, 1, false}
+#define CONTRAST(hi) {"Contrast ", 0, hi, 1, false}
+#define TILING {"Tiling ", 0, 1, 1, false}
+#define BLUR {"Blur ", 0, 1, 0.5, false}
 
 const ExpectedRow kRows[] = {
     // f21 arithmetic and the holder
@@ -64,6 +68,16 @@ const ExpectedRow kRows[] = {
     {kF21, 48, " Maze ", {AMP(0, 2, 1), {"Style ", 0, 1, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8, 1},
     {kF21, 52, " Ridged noise", {AMP(-4, 4, 2), {"Octaves ", 1, 128, 16, false}, FREQ(0, 32, 0.5)}, 2, 0, true, 8, 1},
     {kF21, 53, " Multi Perlin noise", {AMP(-12, 12, 4), {"Octaves ", 1, 64, 4, false}, FREQ(0, 32, 1)}, 2, 0, false, 8, 1},
+    // f21 picture and movie inputs
+    {kF21, 30, " Pict/Movie", {SIZE(0), CONTRAST(4), TILING}, 0, 0, false, 8, 1},
+    {kF21, 31, " Pict/Movie SymTiled ", {SIZE(0), CONTRAST(4)}, 0, 0, false, 8, 1},
+    {kF21, 34, " Blurred Pict/Movie ", {SIZE(0.125), CONTRAST(4), BLUR}, 0, 0, false, 8, 1},
+    // f23 and f24 picture and movie inputs
+    {kF23, 0, " RGB Pict/Movie", {SIZE(0), CONTRAST(2), TILING}, 0, 0, false, 8, 14},
+    {kF23, 1, " RGB Pict/Movie mirror", {SIZE(0), CONTRAST(2)}, 0, 0, false, 8, 14},
+    {kF23, 34, " Pict/Movie Overlay ", {SIZE(0), {"Tile X ", 0, 1, 1, false}, {"Tile Y ", 0, 1, 0, false}}, 0, 0, false, 8, 14},
+    {kF24, 42, " RGBa Pict/Movie", {SIZE(0), CONTRAST(2), TILING}, 0, 0, false, 8, 16},
+    {kF24, 59, " RGBa Blurred Pict/Movie ", {SIZE(0.0625), CONTRAST(2), BLUR}, 0, 0, false, 8, 16},
     // f21 planar patterns (range class 1: list 2121, message 6 leaves the option mode)
     {kF21, 3, " Distance", {OFFX(-4, 4), OFFY(-4, 4), AMP(-16, 16, 1)}, 0, 0, false, 8, 1},
     {kF21, 4, " Grid", {SCALE_XY("X ", 0, 16, 4), SCALE_XY("Y ", 0, 16, 4), AMP(0.5, 16, 4)}, 1, 0, false, 8, 1},

@@ -6,6 +6,7 @@
 
 #include "colour_render.h"
 #include "components/family_tables.h"
+#include "components/picture_slots.h"
 #include "engine/lifecycle_fixture.h"
 
 using colourrender::expect_same_at_one_and_eight_bands;
@@ -17,6 +18,7 @@ TEST(RgbaRender, EveryComponentIsTheSameAtOneAndEightBands) {
         if (row.flags & kRowStubEval) continue;
         TestWorld w;
         prepare_world(w.get());
+        SlotPictures pictures(w.get(), 64, 48);  // what the picture inputs show
         lifefix::bind(w.get(), kF24, row.id, 0);
         expect_same_at_one_and_eight_bands(w.get(), row.name);
     }

@@ -57,3 +57,16 @@ struct SpatialNode {
         return std::string(reinterpret_cast<const char*>(b + 1), b[0]);
     }
 };
+
+// Three outputs of one sample: a point of space or a colour.
+struct Triple {
+    double x, y, z;
+};
+
+// Evaluates the lane with every sample at (x, y, z); the first sample of
+// outputs 1 to 3.
+inline Triple run3(SpatialNode& n, double x, double y, double z) {
+    n.at(x, y, z);
+    const LaneSlot& s = n.node->lanes[0];
+    return {s.outputs[0][0], s.outputs[1][0], s.outputs[2][0]};
+}

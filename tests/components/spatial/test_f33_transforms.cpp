@@ -15,15 +15,6 @@ namespace {
 constexpr double E = gINFINITY;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Triple {
-    double x, y, z;
-};
-Triple eval3(SpatialNode& n, double x, double y, double z) {
-    n.at(x, y, z);
-    const LaneSlot& s = n.node->lanes[0];
-    return {s.outputs[0][0], s.outputs[1][0], s.outputs[2][0]};
-}
-
 void expect_near(const Triple& got, const Triple& want, double tol = 1e-12) {
     for (int c = 0; c < 3; ++c) {
         const double g = c == 0 ? got.x : c == 1 ? got.y : got.z;
@@ -91,15 +82,15 @@ TEST(F33Transforms, HandComputedPoints) {
         SpatialNode n(kF33, c.id);
         n.node->optionMode = c.mode;
         n.set(c.p1, c.p2, c.p3);
-        expect_near(eval3(n, c.in.x, c.in.y, c.in.z), c.out, 1e-14);
+        expect_near(run3(n, c.in.x, c.in.y, c.in.z), c.out, 1e-14);
     }
 }
 
 TEST(F33Transforms, AnEmptyInputOneEmptiesAllThreeOutputs) {
     for (short id : {short(0), short(1), short(2), short(8), short(24), short(55)}) {
         SpatialNode n(kF33, id);
-        expect_near(eval3(n, 1e250, 1, 1), {E, E, E});
-        expect_near(eval3(n, 1, kNaN, 1), {E, E, E});
+        expect_near(run3(n, 1e250, 1, 1), {E, E, E});
+        expect_near(run3(n, 1, kNaN, 1), {E, E, E});
     }
 }
 
@@ -108,7 +99,7 @@ TEST(F33Transforms, RotateStoresRadiansModeForAnyModeButDegrees) {
     n.node->optionMode = 3;
     n.set(M_PI / 2, 0, 0);
     EXPECT_EQ(n.node->optionMode, 0);
-    expect_near(eval3(n, 1, 0, 0), {0, 1, 0});
+    expect_near(run3(n, 1, 0, 0), {0, 1, 0});
 }
 
 TEST(F33Tile, EndlessRowsPercentAndAxesThatPass) {
@@ -132,7 +123,7 @@ TEST(F33Tile, EndlessRowsPercentAndAxesThatPass) {
         n.node->optionMode = c.mode;
         n.node->componentFlag = c.flag;
         n.set(c.p1, c.p2, 0);
-        const Triple o = eval3(n, c.x, c.y, 9);
+        const Triple o = run3(n, c.x, c.y, 9);
         EXPECT_DOUBLE_EQ(o.x, c.out);
         EXPECT_EQ(o.y, c.y);  // p2 = 0: y passes, no row offset
         EXPECT_EQ(o.z, 9.0);
@@ -145,7 +136,7 @@ TEST(F33Tile, AModeByteOfTwoOrMoreIsTakenAndStoredAsPeriods) {
         n.node->optionMode = mode;
         n.set(4, 0, 0);
         EXPECT_EQ(n.node->optionMode, 1);
-        EXPECT_EQ(eval3(n, 5, 0, 0).x, 1.0);
+        EXPECT_EQ(run3(n, 5, 0, 0).x, 1.0);
         EXPECT_EQ(n.label(kMsgParam1), "Tile X period ");
     }
 }
@@ -192,7 +183,7 @@ TEST(F33Rays, OneHandComputedHitAndOneMissPerMember) {
         SpatialNode n(kF33, c.id);
         viewed(n, 0, 0, 0, H);
         n.set(c.p1, c.p2, c.p3);
-        expect_near(eval3(n, c.in.x, c.in.y, c.in.z), c.out, 1e-13);
+        expect_near(run3(n, c.in.x, c.in.y, c.in.z), c.out, 1e-13);
     }
 }
 
@@ -202,10 +193,10 @@ TEST(F33Rays, UseTheViewOriginAndTestNoInput) {
     viewed(n, 1, 2, 3, 0);
     n.set(0, -2, 0);
     // b = c1·s3 = 0: oz does not enter; t = −6/(−1) = 6.
-    expect_near(eval3(n, 3, 1, 0), {(3 - 1) * 6 + 1, -6 + 2, 4 * M_PI * 6 - 16});
+    expect_near(run3(n, 3, 1, 0), {(3 - 1) * 6 + 1, -6 + 2, 4 * M_PI * 6 - 16});
     // 1e250 in x is no empty sample for a ray: it enters the formula.
-    EXPECT_EQ(eval3(n, 1e250, 1, 0).x, (1e250 - 1) * 6 + 1);
-    expect_near(eval3(n, kNaN, 1, 0), {E, E, E});
+    EXPECT_EQ(run3(n, 1e250, 1, 0).x, (1e250 - 1) * 6 + 1);
+    expect_near(run3(n, kNaN, 1, 0), {E, E, E});
     SpatialNode face(kF33, 40);
     EXPECT_EQ(face.node->inputKind, 1);
 }

@@ -204,7 +204,66 @@ const ExpectedRow kF33Rows[] = {
     {29, " Memory Depth sort", {}, 14, 14, 0, 0, false, 0, 0},
     {51, " Memory Diff", {}, 14, 14, 0, 0, false, 0, 0},
     {30, " Memory Add", {P("Start Value ", -4, 2, 0), P("Sum Gain ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    // Mode selectors (" 3D Distorts & Bend #" has its own test: its p3 map follows the mode)
+    {56, " 3D Mirrors & Rotates #", {{"Kaleidoscope xy ", 0, 15, 0, true}, {" N rotate ", 2, 32, 3, true}, P(" Offset ", 0, 90, 0)}, 14, 14, 0, 0, false, 1, 4},
+    // Vector noises (range class 2: frequency or wavelength) and the cosine waves
+    {3, " 3D Random vector", {AMP(-4, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 14, 14, 2, 0, false, 0, 0},
+    {4, " 3D Fractal displace", {AMP(0, 8, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 14, 14, 2, 0, true, 0, 0},
+    {42, " 3D turbulence", {AMP(0, 8, 1), P("feedback ", -12, 12, 2), FREQ(0, 16, 2)}, 14, 14, 2, 0, true, 0, 0},
+    {43, " 3D Perlin Vector Noise", {AMP(0, 8, 2), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 14, 14, 2, 0, false, 0, 0},
+    {45, " 3D Color MultiFractal", {AMP(0, 2, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 14, 14, 2, 0, true, 0, 0},
+    {46, " 3D Caustics", {AMP(0, 2, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 14, 14, 2, 0, true, 0, 0},
+    {48, " 3D Multi Perlin displace", {AMP(-8, 8, 2), P("Octaves ", 1, 128, 2), FREQ(0, 16, 1)}, 14, 14, 2, 0, false, 0, 0},
+    {17, " 3D Sines", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0.0625, 16, 2)}, 14, 14, 0, 0, false, 0, 0},
+    // Solid colour textures (Color spots' Chroma 4 lies above its plain slider)
+    {18, " 3D Color Fractal noise", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {19, " 3D Color techno noise", {AMP(0, 8, 4), PHASE(-32, 32, 0), FREQ(0, 8, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {20, " 3D Color spots", {P("Chroma ", 0, 1, 4), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {21, " 3D Color strata stone", {P("Chroma ", 0, 1, 0.5), P("Distortion ", -2, 2, 0.25), FREQ(0, 8, 2)}, 14, 14, 0, 0, true, 0, 0},
+    {22, " 3D Color Bubbles", {AMP(0, 1, 0.5), PHASE(-32, 32, 0), FREQ(0, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {27, " 3D Color Marble", {P("Hue Rotation ", 0, 1, 0.5), P("Saturation ", 0, 1, 0.5), FREQ(0.0625, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {31, " 3D Color Perlin noise", {P("Hue Rotation ", -1, 1, 0), P("Saturation ", 0, 1, 1), FREQ(0, 8, 2)}, 14, 14, 0, 0, false, 0, 0},
+    {52, " 3D Color Mondrian ", {P(" Line Width ", 0, 1, 0.25), PHASE(-32, 32, 0), FREQ(0, 8, 1)}, 14, 14, 0, 0, false, 0, 0},
+    // Colour operations
+    {5, " RGB gamma", {P("Gamma red/x ", 0.125, 8, 1), P("Gamma green/y ", 0.125, 8, 1), P("Gamma blue/z ", 0.125, 8, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {6, " RGB to HLS", {AMP(0.5, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {7, " HLS to RGB", {P("Contrast Hue ", 0, 2, 1), P("Contrast Luminance ", 0, 2, 1), P("Contrast Saturation ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {34, " Colorize", {P("Amount ", 0, 1, 0.5), P("Red balance ", -1, 1, 0), P("Blue balance ", -1, 1, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {37, " RGB Gaussian", {OFS3("x", -16, 16, 1), OFS3("y", -16, 16, 1), OFS3("z", -16, 16, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {38, " RGB Contrast", {P("Contrast amount ", -1, 1, 0.5), P("Offset ", -4, 4, 0)}, 14, 14, 0, 0, false, 0, 0},
+    {39, " RGB Quantize", {FREQ(0.125, 4, 1), PHASE(-4, 4, 0), AMP(0, 1, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {44, " RGB dither", {AMP(0, 4, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {49, " Max to gradient", {P("Amplitude X ", 0, 2, 0), P("Amplitude Y ", 0, 2, 0.5), P("Amplitude Z ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {50, " Saturation & Lum", {P("Saturation ", 0, 1, 1), P("Brightness ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
+    {54, " Color Shift", {P("Hue shift ", -6, 6, 0), P("Lightness % ", -2, 2, 1), P("Saturation % ", 0, 2, 1)}, 14, 14, 0, 0, false, 0, 0},
 };
+
+// The f34 rows built so far: input kind 10 and output kind 16, save the
+// packed operators (kind 1; " Packed random Mix" and " Packed Alpha Min"
+// answer through their delegates and keep 10) and the looper (14).
+#define CYCLE {"Color Cycle ", 0, 1, 0.5, false}
+const ExpectedRow kF34Rows[] = {
+    {0, " Color Polygon N ", {{" Sides ", 2, 22, 5, true}, P("Radius ", 0, 16, 2), CYCLE}, 10, 16, 0, 0, false, 0, 0},
+    {1, " Color Circle ", {AMP(-8, 8, 4), P("Radius ", 0, 24, 2), CYCLE}, 10, 16, 0, 0, false, 0, 0},
+    {2, " Color Line ", {P("Rotation ", -kPi, kPi, kPi / 2), P("Size ", 0, 32, 1), CYCLE}, 10, 16, 0, 0, false, 0, 0},
+    {3, " Color Neon Line ", {P("Rotation ", -kPi, kPi, 0), P("Size ", 0, 32, 1), CYCLE}, 10, 16, 0, 0, false, 0, 0},
+    {4, " Random Verticals", {P("Amount ", 0, 1, 0.5), CYCLE, FREQ(0, 8, 1)}, 10, 16, 0, 0, false, 0, 0},
+    {38, " z Random Polygons", {AMP(0, 2, 1), CYCLE, FREQ(0, 16, 2)}, 10, 16, 0, 0, false, 0, 0},
+    {39, " Gaussian Dot ", {AMP(0, 8, 2), P("Radius ", 0, 24, 4), CYCLE}, 10, 16, 0, 0, false, 0, 0},
+    {16, " Packed Max", {P("Level in1:in2 balance ", -1, 1, 0), P("Level in3 ", -2, 2, 0), P("Feather % ", 0, 1, 0.5)}, 1, 16, 0, 0, false, 0, 0},
+    {14, " Packed z Max", {P("z level ", -2, 2, 0), P("Feather % ", 0, 1, 0)}, 1, 16, 0, 0, false, 0, 0},
+    {17, " Packed Alpha Compose", {P("Feather A & B ", 0, 2, 1), P("Feather C  ", 0, 2, 1), P("Background Color ", 0, 1, 0.28)}, 1, 16, 0, 0, false, 0, 0},
+    {29, " Packed mul & add", {P("A * B level ", 0, 1, 1), P("Add C level ", 0, 1, 1)}, 1, 16, 0, 0, false, 0, 0},
+    {42, " Packed add & mul", {P("Add B level ", 0, 1, 1), P("Mul C level ", 0, 1, 1)}, 1, 16, 0, 0, false, 0, 0},
+    {13, " Packed z Blend ", {P("Feather ", 0, 4, 0.1), P("Offset ", -2, 2, 0)}, 1, 16, 0, 0, false, 0, 0},
+    {46, " Memory Packed z Blend ", {P("Feather ", 0, 4, 0.1), P("Offset ", -2, 2, 0)}, 1, 16, 0, 0, false, 0, 0},
+    {15, " Packed Crossfade", {P("Interpolate AB ", 0, 1, 0.5), P("Interpolate C ", 0, 1, 0.5)}, 1, 16, 0, 0, false, 0, 0},
+    {47, " Packed random Mix", {P("Amount ", 0, 2, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 10, 16, 0, 0, false, 0, 0},
+    {48, " Packed Alpha Min", {}, 10, 16, 0, 0, false, 0, 0},
+    {52, " 3D Looper", {{"Iterations ", 0, 128, 0, true}, P("Count Multiplier ", 0, 4, 1)}, 14, 16, 0, 0, false, 0, 0},
+    {127, " Compiled tree", {P("Blend ", 0, 1, 1), {"Recursion ", 0, 32, 0, true}}, 10, 16, 0, 0, false, 0, 0},
+};
+#undef CYCLE
 
 }  // namespace
 
@@ -212,7 +271,7 @@ namespace {
 
 void check_rows(short type, const ExpectedRow* rows, size_t count) {
     for (const ExpectedRow& e : std::span(rows, count)) {
-        SCOPED_TRACE(testing::Message() << "f" << (type == kF31 ? 31 : type == kF32 ? 32 : 33) << "/" << e.id << " \"" << e.name << "\"");
+        SCOPED_TRACE(testing::Message() << "f" << (type == kF31 ? 31 : type == kF32 ? 32 : type == kF33 ? 33 : 34) << "/" << e.id << " \"" << e.name << "\"");
         SpatialNode n(type, e.id);
         gfunc* node = n.node.get();
         EXPECT_EQ(n.label(kMsgName), e.name);
@@ -271,6 +330,27 @@ TEST(SpatialRows, TwoOutputRowsAreTheLibrarys) {
 
 TEST(SpatialRows, ThreeOutputRowsAreTheLibrarys) {
     check_rows(kF33, kF33Rows, std::size(kF33Rows));
+}
+
+TEST(SpatialRows, SpatialColourRowsAreTheLibrarys) {
+    check_rows(kF34, kF34Rows, std::size(kF34Rows));
+    // Message 5 is the exact inverse of message 4 (the polygon's a = (p1 − 2)/20).
+    for (const ExpectedRow& e : kF34Rows) {
+        SpatialNode n(kF34, e.id);
+        double a = 0.35, b = 0.6, c = 0.85;
+        SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &a, &b, &c);
+        double ra = -1, rb = -1, rc = -1;
+        SendHandlerMessage(n.node.get(), kMsgReadSliders, &ra, &rb, &rc);
+        const double expect[3] = {a, b, c};
+        const double got[3] = {ra, rb, rc};
+        for (int k = 0; k < kParams; ++k) {
+            if (!e.p[k].label) continue;
+            const double want = e.p[k].integer ? (std::trunc(e.p[k].lo + expect[k] * (e.p[k].hi - e.p[k].lo)) - e.p[k].lo) /
+                                                     (e.p[k].hi - e.p[k].lo)
+                                               : expect[k];
+            EXPECT_NEAR(got[k], want, 1e-12) << e.name << " parameter " << k + 1;
+        }
+    }
 }
 
 TEST(SpatialRows, ThreeOutputSliderMapsFollowTheOptionMode) {

@@ -67,6 +67,7 @@ const std::map<std::string, HandlerProc> kNamedHandlers = {
     {"f14_RndVLines_handler", f14_RndVLines_handler},     {"f22_multiperlin_handler", f22_multiperlin_handler},
     {"f43_memadd_handler", f43_memadd_handler},           {"f44_memfractadd_handler", f44_memfractadd_handler},
     {"f44_memdif_handler", f44_memdif_handler},           {"f24_packedMIN_handler", f24_packedMIN_handler},
+    {"f33_packedRndMix_handler", f33_packedRndMix_handler},
 };
 
 // Handler names that differ from the evaluation function's name plus "_handler".
@@ -78,7 +79,8 @@ const std::map<std::pair<int, int>, std::string> kHandlerExceptions = {
     {{17, 7}, "f1n_indexgrad_handler"},   {{18, 2}, "f1n_randomcolor_handler"},
     {{18, 7}, "f1n_KVgrad_handler"},      {{18, 8}, "f1n_shadecolor_handler"},
     {{18, 9}, "f1n_huecolor_handler"},    {{18, 12}, "f1n_indexgrad_handler"},
-    {{18, 13}, "f1n_gammacolor_handler"},
+    {{18, 13}, "f1n_gammacolor_handler"}, {{11, 47}, "f33_packedRndMix_handler"},
+    {{11, 48}, "f24_packedMIN_handler"},
 };
 
 HandlerProc family_handler(short type) {

@@ -1,0 +1,344 @@
+// The spatial colour components through their node's evaluation function,
+// block by block, against the same formulas written inline over the same
+// points, in the same run; the 3D Looper against the same calls and input
+// pointer swaps made inline.
+//
+// Targets: ratio ≥ 0.75 for " Color Circle", " z Random Polygons" and
+// " Packed Max" (little work per sample), ≥ 0.9 for the looper.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "bench_ratio.h"
+#include "bench_world.h"
+#include "colour/colour_tables.h"
+#include "components/spatial_colour/f34_components.h"
+#include "components/spatial_colour/spatial_colour_block.h"
+#include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree.h"
+#include "engine/core/world.h"
+#include "noise/kv_tables.h"
+#include "noise/lattice.h"
+
+namespace {
+
+constexpr int kRow = 512;
+constexpr int kRows = 4;
+constexpr int kBlocks = kRow / kBlock;
+
+struct Fixture {
+    std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
+    alignas(64) double xs[kRow];
+    alignas(64) double ys[kRows][kRow];
+    alignas(64) double zs[kRows][kRow];
+    alignas(64) double out[4][kRow];
+    // Three four-channel links per block, as a colour-producing father's outputs lie.
+    alignas(64) double packed[3][kBlocks][4][kBlock];
+    Fixture() {
+        prepare_bench_world(world.get(), 256.0);
+        for (int i = 0; i < kRow; ++i) xs[i] = (i - kRow / 2) * (8.0 / kRow) + 0.001;
+        for (int r = 0; r < kRows; ++r)
+            for (int i = 0; i < kRow; ++i) {
+                ys[r][i] = r * 0.731 - 1.9;
+                zs[r][i] = 3.0 * std::sin(i * 0.01) + r;
+            }
+        for (int in = 0; in < 3; ++in)
+            for (int b = 0; b < kBlocks; ++b)
+                for (int c = 0; c < 4; ++c)
+                    for (int k = 0; k < kBlock; ++k) {
+                        const int i = b * kBlock + k;
+                        // Every seventh sample of input 2 empty, so the bodies test emptiness.
+                        packed[in][b][c][k] = in == 1 && i % 7 == 0 ? 1e250 : 4.0 + std::sin(i * 0.013 + in + 0.3 * c);
+                    }
+    }
+};
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+std::unique_ptr<gfunc> node_of(short type, short id, double p1, double p2, double p3) {
+    Fixture& f = fixture();
+    auto node = std::make_unique<gfunc>();
+    node->world = f.world.get();
+    node->tree = f.world.get();
+    setFunc(node.get(), type, id, 0);
+    node->params[0] = p1;
+    node->params[1] = p2;
+    node->params[2] = p3;
+    SendHandlerMessage(node.get(), kMsgPrepare);
+    for (int i = 0; i < 3; ++i) node->inputModes[i] = kInputVarying;
+    return node;
+}
+
+void keep(Fixture& f) {
+    benchmark::DoNotOptimize(f.out);
+    benchmark::ClobberMemory();
+}
+
+// The node over the points, its four outputs copied out per block.
+void run_node(benchmark::State& state, short id, double p1, double p2, double p3) {
+    Fixture& f = fixture();
+    auto node = node_of(kF34, id, p1, p2, p3);
+    LaneSlot& slot = node->lanes[0];
+    for (auto _ : state) {
+        for (int r = 0; r < kRows; ++r)
+            for (int b = 0; b < kRow; b += kBlock) {
+                slot.inputs[0] = f.xs + b;
+                slot.inputs[1] = f.ys[r] + b;
+                slot.inputs[2] = f.zs[r] + b;
+                node->eval(node.get(), 0);
+                for (int c = 0; c < 4; ++c) std::memcpy(f.out[c] + b, slot.outputs[c], sizeof slot.outputs[c]);
+            }
+        keep(f);
+    }
+}
+
+// formula(x, y, z, o) over the same points.
+template <typename F>
+void run_inline(benchmark::State& state, F formula) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        for (int r = 0; r < kRows; ++r)
+            for (int i = 0; i < kRow; ++i) {
+                double o[4];
+                formula(f.xs[i], f.ys[r][i], f.zs[r][i], o);
+                for (int c = 0; c < 4; ++c) f.out[c][i] = o[c];
+            }
+        keep(f);
+    }
+}
+
+// " Color Circle" at amplitude 4, radius 3, colour cycle 0.3.
+void BM_CircleNode(benchmark::State& s) { run_node(s, 1, 4, 3, 0.3); }
+void BM_CircleInline(benchmark::State& s) {
+    ColourLoop loop;
+    prepare_colour_loop(&loop, 0.3);
+    const double g = 4.0 / 9.0, h = 4.0;
+    run_inline(s, [&](double x, double y, double z, double* o) {
+        // The empty rule: x empty, or y or z not finite, gives black outside.
+        if (!(x < 1e250 && x >= -1.7976931348623157e308) || !std::isfinite(y) || !std::isfinite(z)) {
+            o[0] = o[1] = o[2] = 0.0;
+            o[3] = -2.0;
+            return;
+        }
+        const double a = h - g * (x * x + y * y);
+        if (!(a >= 0.0)) {
+            o[0] = o[1] = o[2] = 0.0;
+            o[3] = std::max(a, -2.0);
+            return;
+        }
+        double rgb[3];
+        colour_loop_at(loop, z / 16.0, rgb);
+        const double k = std::min(32.0 * a, 1.0) * kF34ByteToColour;
+        for (int c = 0; c < 3; ++c) o[c] = k * rgb[c];
+        o[3] = a;
+    });
+}
+
+// " z Random Polygons" at amplitude 1, colour cycle 0.5, frequency 2.
+void BM_PolyBNode(benchmark::State& s) { run_node(s, 38, 1, 0.5, 2); }
+void BM_PolyBInline(benchmark::State& s) {
+    vec3 colours[3];
+    GetTripleColorCycle(colours, 0.5, 1);
+    const uint32_t* perm = fixture().world->tables.perm;
+    const double q = kF34ByteToColour, e = 4 * 1.3333333333333333, fr = 1.0;
+    run_inline(s, [&](double x, double y, double z, double* o) {
+        const double X = x * fr, Y = y * fr, w = std::clamp(z / 2 - 1, -1.0, 0.5);
+        const int32_t ix = lattice_floor(X), iy = lattice_floor(Y);
+        const double fx = X - ix, fy = Y - iy;
+        const int32_t cx = int32_t(2u * (uint32_t(ix) + (fx <= 0.5 ? 0u : 1u)) + 1u);
+        const int32_t cy = int32_t(2u * (uint32_t(iy) + (fy <= 0.5 ? 0u : 1u)) + 1u);
+        const double ux = fx <= 0.5 ? 2 * fx : 2 * fx - 2, uy = fy <= 0.5 ? 2 * fy : 2 * fy - 2;
+        const int32_t ex = int32_t(2u * uint32_t(ix)), ey = int32_t(2u * uint32_t(iy));
+        PolyAccumulator acc;
+        f2dregionZPolyB(perm, 2 * fx - 1, 2 * fy - 1, w, ex, ey, acc);
+        f2dregionZPolyB(perm, ux, 2 * fy - 1, w, cx, ey, acc);
+        f2dregionZPolyB(perm, ux, uy, w, cx, cy, acc);
+        f2dregionZPolyB(perm, 2 * fx - 1, uy, w, ex, cy, acc);
+        const vec3 c = acc.colour < 0 ? vec3{0, 0, 0} : acc.colour == 3 ? vec3{128, 128, 128} : colours[acc.colour];
+        o[0] = c.x * q;
+        o[1] = c.y * q;
+        o[2] = c.z * q;
+        o[3] = std::max((acc.cover - 0.05) * e, -2.0);
+    });
+}
+
+// " Packed Max" over three four-channel links, balance 0.25, level 0.5, feather 0.5.
+void BM_PackedMaxNode(benchmark::State& s) {
+    Fixture& f = fixture();
+    auto node = node_of(kF34, 16, 0.25, 0.5, 0.5);
+    for (int i = 0; i < 3; ++i) node->inputModes[i] = kInputPacked4;
+    LaneSlot& slot = node->lanes[0];
+    for (auto _ : s) {
+        for (int b = 0; b < kBlocks; ++b) {
+            for (int i = 0; i < 3; ++i) slot.inputs[i] = f.packed[i][b][0];
+            node->eval(node.get(), 0);
+            for (int c = 0; c < 4; ++c) std::memcpy(f.out[c] + b * kBlock, slot.outputs[c], sizeof slot.outputs[c]);
+        }
+        keep(f);
+    }
+}
+void BM_PackedMaxInline(benchmark::State& s) {
+    Fixture& f = fixture();
+    const double wa = 0.5, wb = -0.5, l3 = 0.5, F = 4.0, G = 0.25;
+    const auto sm = [&](double zo, double zn, double* t) {
+        const double e = (F / 4 + zn - zo) * G;
+        if (!(e > 0)) return *t = 0, zo;
+        if (e < 0.5) return *t = 2 * e, zo + F * e * e;
+        return *t = 1, zn;
+    };
+    const auto empty = [](double v) { return !(v < 1e250 && v >= -1.7976931348623157e308); };
+    // A layer is empty where its first or fourth channel is, or where any
+    // channel is not finite.
+    const auto layer_empty = [&](const double* v) {
+        return empty(v[0]) || empty(v[3]) || !std::isfinite(v[1]) || !std::isfinite(v[2]);
+    };
+    for (auto _ : s) {
+        for (int b = 0; b < kBlocks; ++b)
+            for (int k = 0; k < kBlock; ++k) {
+                double a[4], bb[4], c[4], o[4];
+                for (int ch = 0; ch < 4; ++ch) {
+                    a[ch] = f.packed[0][b][ch][k];
+                    bb[ch] = f.packed[1][b][ch][k];
+                    c[ch] = f.packed[2][b][ch][k];
+                }
+                const bool ea = layer_empty(a), eb = layer_empty(bb);
+                double t;
+                if (ea && eb) {
+                    o[0] = o[1] = o[2] = o[3] = 1e250;
+                } else if (ea) {
+                    for (int ch = 0; ch < 4; ++ch) o[ch] = bb[ch];
+                    o[3] += wb;
+                } else if (eb) {
+                    for (int ch = 0; ch < 4; ++ch) o[ch] = a[ch];
+                    o[3] += wa;
+                } else {
+                    o[3] = sm(a[3] + wa, bb[3] + wb, &t);
+                    for (int ch = 0; ch < 3; ++ch) o[ch] = a[ch] + t * (bb[ch] - a[ch]);
+                }
+                if (!layer_empty(c) && o[3] < 1e250) {
+                    o[3] = sm(o[3], c[3] + l3, &t);
+                    if (t > 0)
+                        for (int ch = 0; ch < 3; ++ch) o[ch] += t * (c[ch] - o[ch]);
+                }
+                for (int ch = 0; ch < 4; ++ch) f.out[ch][b * kBlock + k] = o[ch];
+            }
+        keep(f);
+    }
+}
+
+// " 3D Looper" at Iterations 16 over F = " 3D Scale" (1.01, 0.99, 1), its
+// body one " Memory Packed z Blend ", in a tree of three nodes.
+struct LoopTree {
+    std::unique_ptr<smalltree> tree = std::make_unique<smalltree>();
+    gfunc* f;
+    gfunc* looper;
+    gfunc* memory;
+    alignas(64) double mask[kBlock] = {};
+    LoopTree() {
+        Fixture& fx = fixture();
+        f = &tree->nodes[0];
+        looper = &tree->nodes[1];
+        memory = &tree->nodes[2];
+        tree->count = 3;
+        const short types[3] = {kF33, kF34, kF34}, ids[3] = {0, 52, 46};
+        for (int i = 0; i < 3; ++i) {
+            gfunc* n = &tree->nodes[i];
+            n->world = fx.world.get();
+            n->tree = tree.get();
+            setFunc(n, types[i], ids[i], 0);
+            for (int j = 0; j < 3; ++j) n->inputModes[j] = kInputVarying;
+        }
+        f->params[0] = 1.01;
+        f->params[1] = 0.99;
+        f->params[2] = 1.0;
+        looper->fathers[0] = f;
+        looper->params[0] = 16;
+        looper->params[1] = 1;
+        looper->loopIndex = 1;
+        looper->loopFlags = 1;
+        memory->loopFlags = 1 | 2;
+        memory->params[0] = 0.5;
+        memory->params[1] = 0.25;
+        memory->inputModes[0] = memory->inputModes[1] = kInputPacked4;
+        for (int i = 0; i < 3; ++i) SendHandlerMessage(&tree->nodes[i], kMsgPrepare);
+        SendHandlerMessage(looper, kMsgCompile);
+        for (short lane = 0; lane < kLanes; ++lane) {
+            memory->lanes[lane].inputs[0] = looper->lanes[lane].outputs[0];
+            memory->lanes[lane].inputs[1] = looper->lanes[lane].outputs[0];
+            memory->lanes[lane].inputs[2] = mask;
+        }
+    }
+};
+
+void BM_LooperNode(benchmark::State& s) {
+    Fixture& fx = fixture();
+    LoopTree t;
+    LaneSlot& fs = t.f->lanes[0];
+    for (auto _ : s) {
+        for (int r = 0; r < kRows; ++r)
+            for (int b = 0; b < kRow; b += kBlock) {
+                fs.inputs[0] = fx.xs + b;
+                fs.inputs[1] = fx.ys[r] + b;
+                fs.inputs[2] = fx.zs[r] + b;
+                t.f->eval(t.f, 0);
+                t.looper->eval(t.looper, 0);
+                for (int c = 0; c < 4; ++c) std::memcpy(fx.out[c] + b, t.memory->lanes[0].outputs[c], sizeof(double) * kBlock);
+            }
+        keep(fx);
+    }
+}
+
+// The same passes written out: F on its own outputs, the looper's outputs
+// copied, the memory evaluated, the counter moved, the inputs put back.
+void BM_LooperInline(benchmark::State& s) {
+    Fixture& fx = fixture();
+    LoopTree t;
+    LaneSlot& fs = t.f->lanes[0];
+    LaneSlot& ls = t.looper->lanes[0];
+    int16_t& counter = t.tree->loopCounters[0];
+    for (auto _ : s) {
+        for (int r = 0; r < kRows; ++r)
+            for (int b = 0; b < kRow; b += kBlock) {
+                fs.inputs[0] = fx.xs + b;
+                fs.inputs[1] = fx.ys[r] + b;
+                fs.inputs[2] = fx.zs[r] + b;
+                t.f->eval(t.f, 0);
+                counter = 0;
+                double* saved[3] = {fs.inputs[0], fs.inputs[1], fs.inputs[2]};
+                for (int j = 0; j < 3; ++j) fs.inputs[j] = fs.outputs[j];
+                for (int k = 0; k <= 16; ++k) {
+                    if (k > 0) t.f->eval(t.f, 0);
+                    for (int c = 0; c < 3; ++c) std::memcpy(ls.outputs[c], fs.outputs[c], sizeof(double) * kBlock);
+                    std::fill(ls.outputs[3], ls.outputs[3] + kBlock, double(counter));
+                    t.memory->eval(t.memory, 0);
+                    ++counter;
+                }
+                for (int j = 0; j < 3; ++j) fs.inputs[j] = saved[j];
+                for (int c = 0; c < 4; ++c) std::memcpy(fx.out[c] + b, t.memory->lanes[0].outputs[c], sizeof(double) * kBlock);
+            }
+        keep(fx);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_CircleNode);
+BENCHMARK(BM_CircleInline);
+BENCHMARK(BM_PolyBNode);
+BENCHMARK(BM_PolyBInline);
+BENCHMARK(BM_PackedMaxNode);
+BENCHMARK(BM_PackedMaxInline);
+BENCHMARK(BM_LooperNode);
+BENCHMARK(BM_LooperInline);
+
+int main(int argc, char** argv) {
+    return run_and_report_ratios(argc, argv,
+                                 {{"f34_circle_node_vs_inline", "BM_CircleNode", "BM_CircleInline"},
+                                  {"f34_random_polygons_node_vs_inline", "BM_PolyBNode", "BM_PolyBInline"},
+                                  {"f34_packed_max_node_vs_inline", "BM_PackedMaxNode", "BM_PackedMaxInline"},
+                                  {"f34_looper_vs_inline", "BM_LooperNode", "BM_LooperInline"}});
+}

@@ -1,0 +1,108 @@
+// What the f34 evaluation functions share: four outputs (R, G, B in the
+// colour unit 0..8 and a fourth channel), the block-empty test on the first
+// father's lane flag, the height-only pass, and the colour loop that many
+// handlers build on message 8.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "colour/colour_gradient.h"
+#include "components/planar/planar_names.h"
+#include "components/shared/block_length.h"
+#include "components/shared/empty_sample.h"
+#include "components/spatial/spatial_block.h"
+#include "engine/core/node.h"
+#include "engine/core/world.h"
+
+// Byte scale 0..255 to the colour unit 0..8.
+inline constexpr double kF34ByteToColour = 0.03137254901960784;
+
+// Sixteen colours whose hues go once round the colour circle from a start
+// set by a colour-cycle parameter; entry 15 repeats entry 0, so the loop
+// closes on itself.
+struct ColourLoop {
+    normalcolor colours[16];
+};
+
+// Builds the loop of colour-cycle value c (message 8).
+void prepare_colour_loop(ColourLoop* loop, double c);
+
+// The loop's colour at t on the byte scale: t − floor t interpolated over
+// the sixteen colours, so a change of 1 in t goes once round.
+inline void colour_loop_at(const ColourLoop& loop, double t, double rgb[3]) {
+    fcolorgradient(loop.colours, 16, t - std::floor(t), &rgb[0], &rgb[1], &rgb[2]);
+}
+
+// True when the node's first father has raised its block-empty flag for the lane.
+inline bool f34_block_empty(gfunc* node, short lane) {
+    gfunc* father = node->fathers[0];
+    return father && block_empty_flag(father, lane) != 0;
+}
+
+// True while the lane evaluates the tree only for the fourth output.
+inline bool f34_height_only(gfunc* node, short lane) {
+    const sfuncSystem* world = component_world(node);
+    return world && world->lanes[lane].fractal.flag != 0;
+}
+
+// `gINFINITY` on all four outputs of every sample of the block.
+inline void f34_write_empty(gfunc* node, short lane) {
+    LaneSlot& slot = node->lanes[lane];
+    const int n = block_length(node);
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < n; ++k) slot.outputs[c][k] = gINFINITY;
+}
+
+// The block-empty test of the components that make it: true (the outputs
+// written empty, nothing computed) when the first father's block is empty.
+inline bool f34_skip_empty_block(gfunc* node, short lane) {
+    if (!f34_block_empty(node, lane)) return false;
+    f34_write_empty(node, lane);
+    return true;
+}
+
+// Four outputs sample by sample. An empty sample (x at or above `gINFINITY`,
+// or a NaN or an infinity on any input) gives `empty`, the component's
+// empty result; otherwise f(k, x, y, z, o) fills o[0..3]. A result holding a
+// NaN or an infinity is written as `gINFINITY` on all four outputs.
+template <typename F>
+inline void f34_loop(gfunc* node, short lane, const double (&empty)[4], F&& f) {
+    LaneSlot& slot = node->lanes[lane];
+    const double* xs = slot.inputs[0];
+    const double* ys = slot.inputs[1];
+    const double* zs = slot.inputs[2];
+    const int n = block_length(node);
+    for (int k = 0; k < n; ++k) {
+        const double x = xs[k], y = ys[k], z = zs[k];
+        double o[4];
+        if (spatial_sample_empty(x, y, z)) {
+            for (int c = 0; c < 4; ++c) o[c] = empty[c];
+        } else {
+            f(k, x, y, z, o);
+            const double d = (o[0] - o[0]) + (o[1] - o[1]) + (o[2] - o[2]) + (o[3] - o[3]);
+            if (!(d == 0.0)) o[0] = o[1] = o[2] = o[3] = gINFINITY;
+        }
+        for (int c = 0; c < 4; ++c) slot.outputs[c][k] = o[c];
+    }
+}
+
+// The colour of input 3 for a shape: once per block from the first sample
+// when input 3 is computed once for the block (packing flag 0), else per
+// sample. Looks the loop up at z/16 and scales it by f.
+struct ShapeColour {
+    const ColourLoop& loop;
+    bool once;
+    bool have = false;
+    double rgb[3] = {0.0, 0.0, 0.0};
+
+    ShapeColour(gfunc* node, const ColourLoop& l) : loop(l), once(packing_flag(node, 2) == kInputUniform) {}
+
+    void at(double z, double f, double* o) {
+        if (!once || !have) {
+            colour_loop_at(loop, z / 16.0, rgb);
+            have = true;
+        }
+        for (int c = 0; c < 3; ++c) o[c] = f * rgb[c];
+    }
+};
