@@ -1,6 +1,7 @@
 #include "media/time_codes.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/numeric.h"
 
@@ -50,4 +51,23 @@ void maxSMPTE(TimeCode* t, long rate, long maxms) {
     if (fps > 0) ms += double(t->frames) * 1000.0 / fps;
     if (ms >= double(maxms)) ms = double(maxms);
     msToSMPTE(t, sat_trunc_i32(ms), rate);
+}
+
+void SMPTEToString(TimeCode t, unsigned char out[256]) {
+    if (!out) return;
+    out[0] = 0;
+    AddSMPTEToString(t, out);
+}
+
+void AddSMPTEToString(TimeCode t, unsigned char out[256]) {
+    if (!out) return;
+    char seconds[16], frames[16], text[48];
+    const int secondsLength = std::snprintf(seconds, sizeof seconds, "%d", int(t.seconds));
+    if (secondsLength == 1) std::snprintf(seconds, sizeof seconds, "0%d", int(t.seconds));
+    seconds[2] = 0;  // a longer number keeps its first two characters
+    std::snprintf(frames, sizeof frames, "%02d", int(t.frames));
+    const int count = std::snprintf(text, sizeof text, "%d:%s:%s", int(t.minutes), seconds, frames);
+    int length = out[0];
+    for (int i = 0; i < count && length < 255; ++i) out[++length] = static_cast<unsigned char>(text[i]);
+    out[0] = static_cast<unsigned char>(length);
 }

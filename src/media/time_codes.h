@@ -11,6 +11,8 @@ struct TimeCode {
     int32_t frames;   // frame within the second
 };
 
+using SMPTETime = TimeCode;
+
 // The frame shown at ms: rate/100 × ms / 1000 rounded, a fraction of exactly
 // one half rounding down.
 long mstoframe(long ms, long rate);
@@ -24,3 +26,12 @@ void fToSMPTE(TimeCode* t, long frame, long rate);
 
 // Brings t to at most maxms and recomputes it from the milliseconds.
 void maxSMPTE(TimeCode* t, long rate, long maxms);
+
+// The time code as "minutes:seconds:frames" into out (length-prefixed, 256
+// bytes): seconds in two characters (5 as "05", a longer number cut to its
+// first two), frames with a leading 0 when they have one digit. {1, 5, 3}
+// gives "1:05:03", {2, 0, 123} gives "2:00:123".
+void SMPTEToString(TimeCode t, unsigned char out[256]);
+
+// The same text appended to out, which stays within 255 characters.
+void AddSMPTEToString(TimeCode t, unsigned char out[256]);

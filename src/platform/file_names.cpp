@@ -23,10 +23,16 @@ void ConcatExtension(unsigned char* name, OSType code, short n) {
     const int count = std::clamp<int>(n, 0, 4);
     unsigned char wanted[5] = {'.'};
     for (int i = 0; i < count; ++i) wanted[1 + i] = static_cast<unsigned char>(code >> (24 - 8 * i));
-    const int total = count + 1;
+    // The last count characters are compared; places before the first
+    // character of a short name count as matching, and no dot is needed.
     const int len = name[0];
-    if (len >= total && std::memcmp(name + 1 + len - total, wanted, size_t(total)) == 0) return;
-    const int room = std::min(total, 255 - len);
+    bool matches = true;
+    for (int i = 0; i < count; ++i) {
+        const int at = len - count + 1 + i;
+        if (at >= 1 && name[at] != wanted[1 + i]) matches = false;
+    }
+    if (matches) return;
+    const int room = std::min(count + 1, 255 - len);
     std::memcpy(name + 1 + len, wanted, size_t(room));
     name[0] = static_cast<unsigned char>(len + room);
 }

@@ -7,8 +7,10 @@
 
 #include "platform/four_char_code.h"
 
-// Appends a dot and the first n characters of code, unless the name already
-// ends with them; the name never grows beyond 255 characters.
+// Appends a dot and the first n characters of code unless the name's last n
+// characters are those (no dot needed: "movie" with 'vie ' and 3 stays;
+// places before a short name's first character match). The name never
+// grows beyond 255 characters.
 void ConcatExtension(unsigned char* name, OSType code, short n);
 
 // With n above 0: removes a dot and n characters when the dot is there.

@@ -1,9 +1,12 @@
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include "platform/numeric.h"
 
 namespace {
 
@@ -30,13 +33,75 @@ bool is_separator(unsigned char c) { return c == '.' || c == ','; }
 
 int32_t StringToNum(const unsigned char* text) { return text ? read_integer(text + 1, text[0]) : 0; }
 
-void ConcatNumber(unsigned char name[256], int32_t n) {
-    int length = name[0];
-    for (int removed = 0; removed < 4 && length > 0 && is_digit(name[length]); ++removed) --length;
-    char digits[16];
-    const int count = std::snprintf(digits, sizeof digits, "%d", n);
+namespace {
+
+// Kinds of numbered names: how many trailing digits go first, how much of
+// the name stays, how many digits the number takes at least.
+struct NumberedName {
+    int digitsRemoved;
+    int nameKept;
+    int width;
+};
+
+void append_numbered(unsigned char* name, int32_t n, NumberedName kind) {
+    if (!name) return;
+    int length = std::min<int>(name[0], kind.nameKept);
+    for (int removed = 0; removed < kind.digitsRemoved && length > 0 && is_digit(name[length]); ++removed) --length;
+    char digits[24];
+    const int count = std::snprintf(digits, sizeof digits, "%0*d", kind.width, n);
     for (int i = 0; i < count && length < 255; ++i) name[++length] = static_cast<unsigned char>(digits[i]);
     name[0] = static_cast<unsigned char>(length);
+}
+
+void append_chars(unsigned char* out, const char* chars, int count) {
+    int length = out[0];
+    for (int i = 0; i < count && length < 255; ++i) out[++length] = static_cast<unsigned char>(chars[i]);
+    out[0] = static_cast<unsigned char>(length);
+}
+
+}  // namespace
+
+void ConcatNumber(unsigned char name[256], int32_t n) { append_numbered(name, n, {4, 255, 1}); }
+void ConcatNumber10(unsigned char name[256], int32_t n) { append_numbered(name, n, {4, 255, 2}); }
+void ConcatNumber100(unsigned char name[256], int32_t n) { append_numbered(name, n, {0, 59, 3}); }
+void ConcatNumber1000(unsigned char name[256], int32_t n) { append_numbered(name, n, {0, 59, 4}); }
+void ConcatNumber10000(unsigned char name[256], int32_t n) { append_numbered(name, n, {0, 59, 5}); }
+
+void RemoveDecZeros(unsigned char* text) {
+    if (!text || text[0] == 0) return;
+    int length = text[0];
+    if (!std::memchr(text + 1, '.', size_t(length))) return;
+    while (length > 0) {
+        const unsigned char c = text[length];
+        if (c == '0') {
+            --length;
+        } else {
+            if (c == '.') --length;
+            break;
+        }
+    }
+    text[0] = static_cast<unsigned char>(length);
+}
+
+void CExToStr(const double* value, short decimals, unsigned char out[256]) {
+    if (!out) return;
+    out[0] = 0;
+    double v = value && std::isfinite(*value) ? *value : 0.0;
+    if (value && std::isinf(*value)) v = *value;
+    if (v > 0) v += 1e-7;
+    if (v < 0) v -= 1e-7;
+    const int d = std::clamp<int>(decimals, 0, 9);
+    int32_t scale = 1;
+    for (int k = 0; k < d; ++k) scale *= 10;
+    const int32_t i = sat_trunc_i32(v);
+    // The fraction comes from the value itself, so a saturated integer part
+    // does not turn the whole remainder into fraction digits.
+    const double rest = std::isfinite(v) ? v - std::trunc(v) : 0.0;
+    const int32_t f = d < 1 ? 0 : std::clamp<int32_t>(sat_trunc_i32(std::fabs(rest * scale)), 0, scale - 1);
+    char text[40];
+    const int count = i == 0 && v < 0 ? std::snprintf(text, sizeof text, "-0.%0*d", std::max(d, 1), f)
+                                      : std::snprintf(text, sizeof text, "%d.%0*d", i, std::max(d, 1), f);
+    append_chars(out, text, count);
 }
 
 double StrToEx(const unsigned char* text) {

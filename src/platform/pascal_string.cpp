@@ -1,5 +1,7 @@
 #include "platform/pascal_string.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 int myequalstring(const unsigned char* a, const unsigned char* b) {
@@ -12,4 +14,12 @@ void pstring_from_c(unsigned char out[256], const char* text) {
     if (n > 255) n = 255;
     out[0] = static_cast<unsigned char>(n);
     if (n) std::memcpy(out + 1, text, n);
+}
+
+void ConcatPString(unsigned char* dst, const unsigned char* src, short max) {
+    if (!dst || !src) return;
+    const int limit = std::min<int>(max, 256);
+    int length = dst[0];
+    for (int k = 1; k <= src[0] && length + 1 < limit; ++k) dst[++length] = src[k];
+    dst[0] = static_cast<unsigned char>(length);
 }

@@ -33,3 +33,8 @@ int myequalstring(const unsigned char* a, const unsigned char* b);
 // Stores a C string as a length-prefixed string in out (256 bytes), cut to
 // 255 characters.
 void pstring_from_c(unsigned char out[256], const char* text);
+
+// Appends src to dst while the position written stays below max (so dst
+// keeps fewer than max characters) and within 255 characters; a null string
+// is ignored.
+void ConcatPString(unsigned char* dst, const unsigned char* src, short max);

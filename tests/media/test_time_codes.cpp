@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "media/time_codes.h"
 #include "engine/evaluation/video_format.h"
 
@@ -84,4 +87,29 @@ TEST(VideoFormat, CustomWidthsRoundToEight) {
         EXPECT_EQ(f.displayWidth, c.result ? c.wAfter : 10);
         EXPECT_EQ(f.displayHeight, c.result ? 300 : 10);
     }
+}
+
+namespace {
+std::string text_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+}  // namespace
+
+TEST(TimeCodes, TimeCodeText) {
+    struct Case { SMPTETime t; const char* want; };
+    const Case cases[] = {
+        {{1, 5, 3}, "1:05:03"}, {{0, 12, 24}, "0:12:24"}, {{2, 0, 123}, "2:00:123"},
+        {{0, 123, 0}, "0:12:00"}, {{0, 60, 9}, "0:60:09"},
+    };
+    for (const Case& c : cases) {
+        unsigned char out[256] = {3, 'a', 'b', 'c'};
+        SMPTEToString(c.t, out);
+        EXPECT_EQ(text_of(out), c.want);
+        AddSMPTEToString(c.t, out);
+        EXPECT_EQ(text_of(out), std::string(c.want) + c.want);
+    }
+    unsigned char full[256];
+    full[0] = 250;
+    std::fill(full + 1, full + 251, 'x');
+    AddSMPTEToString({1, 5, 3}, full);
+    EXPECT_EQ(full[0], 255);
+    EXPECT_EQ(text_of(full).substr(250), "1:05:");
 }

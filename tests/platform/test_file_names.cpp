@@ -25,7 +25,11 @@ TEST(FileNames, ConcatExtensionAppendsOnceAndNeverOverflows) {
     struct Case { std::string name; const char* code; short n; std::string want; };
     const Case cases[] = {
         {"Tree", "cp23", 4, "Tree.cp23"}, {"Tree.cp23", "cp23", 4, "Tree.cp23"},
-        {"Tree.cp2", "cp23", 4, "Tree.cp2.cp23"}, {"", "cp11", 4, ".cp11"}, {"a", "png ", 3, "a.png"},
+        {"Tree.cp2", "cp23", 4, "Tree.cp2.cp23"}, {"a", "png ", 3, "a.png"},
+        // The last n characters are compared, no dot needed; places before a
+        // short name's first character match, case counts.
+        {"movie", "vie ", 3, "movie"}, {"A.TIF", "tif ", 3, "A.TIF.tif"}, {"ie", "mie ", 3, "ie"},
+        {"", "cp11", 4, ""}, {"x.cp", "cp  ", 2, "x.cp"}, {"x.pc", "cp  ", 2, "x.pc.cp"},
     };
     for (const Case& c : cases) {
         unsigned char name[256] = {};

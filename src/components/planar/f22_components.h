@@ -114,6 +114,14 @@ void f22_multiperlin_hook(gfunc* node, short message, double* a, double* b, doub
 // The handler of Multi Perlin random; the five-output family's component of
 // the same name forwards every message to it.
 void f22_multiperlin_handler(gfunc* node, short message, double* a, double* b, double* c);
+// Its work area (amplitude over frequency, frequency × octaves, frequency),
+// shared by every family that binds the handler, and the top frequency a
+// lane sums up to: frequency × octaves kept between the frequency and the
+// lane's pixel scale.
+struct F22MultiPerlinWork {
+    double A, top, F;
+};
+double f22_multiperlin_top(const F22MultiPerlinWork& w, gfunc* node, short lane);
 void f22_ridgedfractal(gfunc* node, short lane);
 void f22_ridgedfractal_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f22_timeturbulences(gfunc* node, short lane);

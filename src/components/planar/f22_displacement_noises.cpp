@@ -67,9 +67,7 @@ struct FacetRotateWork {
 struct PerlinWork {
     double A, F;
 };
-struct MultiPerlinWork {
-    double A, top, F;
-};
+using MultiPerlinWork = F22MultiPerlinWork;
 struct RidgedWork {
     double A, phase, F;
 };
@@ -459,9 +457,7 @@ void f22_PerlinNoise_hook(gfunc* node, short message, double*, double*, double*)
 // of "Octaves " times F, kept between F and the pixel scale.
 void f22_multiperlin(gfunc* node, short lane) {
     const MultiPerlinWork w = *work_as<MultiPerlinWork>(node);
-    const double L = lane_pixel_scale(node, lane);
-    double top = w.top >= L ? L : w.top;
-    if (top <= w.F) top = w.F;
+    const double top = f22_multiperlin_top(w, node, lane);
     fractalsinfos* fi = lane_fractal(node, lane);
     f22_loop(node, lane, PlanarTest::kBoth, [=](double x, double y, double* o) {
         double dx, dy;
@@ -477,6 +473,12 @@ void f22_multiperlin_hook(gfunc* node, short message, double*, double*, double*)
     w->F = at_least(w->F, kLowestFrequency);
     w->A = node->params[0] / w->F;
     w->top = w->F * node->params[1];
+}
+
+double f22_multiperlin_top(const F22MultiPerlinWork& w, gfunc* node, short lane) {
+    const double L = lane_pixel_scale(node, lane);
+    const double top = w.top >= L ? L : w.top;
+    return top <= w.F ? w.F : top;
 }
 
 // Answers as the f22 row of Multi Perlin random, whatever family the node is

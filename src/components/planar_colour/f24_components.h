@@ -6,6 +6,41 @@
 #include "platform/vec.h"
 #include "effects/image_effects.h"
 
+struct KVtables;
+
+// The Escher disk, the Apollonian gasket and the pyramid city
+// (f24_xyza_geometry.cpp).
+void f24_xyza_Escher(gfunc* node, short lane);
+void f24_xyza_Escher_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_Appolon(gfunc* node, short lane);
+void f24_xyza_Appolon_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_xyza_pyranet(gfunc* node, short lane);
+void f24_xyza_pyranet_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+inline constexpr int kF24EscherMaxCircles = 8;
+struct F24EscherWork {
+    double rho2, rhoPi;    // the limit disk: ρ² and ρ/π
+    double cosH, sinH;     // the half step
+    double centre[kF24EscherMaxCircles][2];
+    double r2;             // the circles' squared radius
+    double cosP3, sinP3;
+    double invRho2;        // 1/ρ², its magnitude floored
+    int n;                 // circles, 3..8
+};
+
+// One point of " XYza Escher Disk " (L the lane's octave count) and of
+// " Appolonian Gasket" (S = 1/p1), into o[0..3].
+void f24_escher_point(const F24EscherWork& w, int L, double cosP3, double sinP3, double x, double y, double* o);
+void f24_gasket_point(double S, double p2, double p3, int L, double x, double y, double* o);
+
+// Iterated inversion of a point of the band −1..1 in the gasket's four unit
+// circles, at most last − first + 1 of them; the result (x, y, z, alpha) in rec.
+void Appolinversion(double x, double y, vec4* rec, short first, short last);
+
+// One cell (i, j) of the pyramid city with kinds block kinds: reads rec's x
+// and y (the point) and writes all four fields.
+void PyraStreetsNetwork(const KVtables* tables, long i, long j, long kinds, vec4* rec);
+
 // XYza space components and the holder (f24_xyza.cpp).
 void f24_xyza_Tiles(gfunc* node, short lane);
 void f24_xyza_Tiles_hook(gfunc* node, short message, double* a, double* b, double* c);

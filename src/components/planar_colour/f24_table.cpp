@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr double kPi = 3.141592653589793;
+
 // The xyza components give x, y, z and alpha (output kind 11); the blurred
 // movie keeps a blurred-picture buffer of its own.
 constexpr ComponentRow kRows[] = {
@@ -197,8 +199,18 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.outputKind = 11},
         .hook = f24_xyza_Radial_hook,
     },
-    with_output_kind(KV_STUB(33, f24_xyza_Escher, f24_family_handler, " XYza Escher Disk "), 11),
-    with_output_kind(KV_STUB(34, f24_xyza_Appolon, f24_family_handler, " Appolonian Gasket"), 11),
+    {
+        .id = 33, KV_EVAL(f24_xyza_Escher),
+        .handler = f24_family_handler, .name = " XYza Escher Disk ",
+        .params = {{"Disk number ", 3, 8, 3, true}, {"Curvature % ", 0, 1, 0.532}, {kRotateAngle, -2 * kPi, 2 * kPi, 0}},
+        .hook = f24_xyza_Escher_hook,
+    },
+    {
+        .id = 34, KV_EVAL(f24_xyza_Appolon),
+        .handler = f24_family_handler, .name = " Appolonian Gasket",
+        .params = {{kSizeString, 1, 2 * kPi, kPi}, {kOffsetXString, -16, 16, 0}, {kOffsetYString, -2, 2, 0}},
+        .hook = f24_xyza_Appolon_hook,
+    },
     {
         .id = 35, KV_EVAL(f24_packedacomp),
         .handler = f24_family_handler, .name = " Packed Alpha Compose",
@@ -302,7 +314,13 @@ constexpr ComponentRow kRows[] = {
         .facts = kFactPackedInput,
     },
     KV_STUB(56, f24_procTechNoises, f24_family_handler, " Tech Noise #"),
-    with_output_kind(KV_STUB(57, f24_xyza_pyranet, f24_family_handler, " XYza Tek Pyramid "), 11),
+    {
+        .id = 57, KV_EVAL(f24_xyza_pyranet),
+        .handler = f24_family_handler, .name = " XYza Tek Pyramid ",
+        .params = {{kScaleString, 0, 8, 1}, {"Sparseness ", 0, 1, 0.5}, {kFreqString, 0, 16, 1}},
+        .defaults = {.outputKind = 11},
+        .hook = f24_xyza_pyranet_hook,
+    },
     KV_STUB(58, f24_CityNoises, f24_family_handler, " City Maps # (xziy)"),
     {
         .id = 59, KV_EVAL(f24_blurredmovie),

@@ -38,6 +38,76 @@ void f25_moebiusBalls_hook(gfunc* node, short message, double* a, double* b, dou
 void f25_Kleinian(gfunc* node, short lane);
 void f25_Kleinian_hook(gfunc* node, short message, double* a, double* b, double* c);
 
+// The symmetry tilings (f25_tilings.cpp).
+void f25_Tiles(gfunc* node, short lane);
+void f25_MirrorTiles(gfunc* node, short lane);
+void f25_Tiles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_HexaTiles(gfunc* node, short lane);
+void f25_HexaTiles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_mirrorN(gfunc* node, short lane);
+void f25_mirrorN_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_outermirrorN(gfunc* node, short lane);
+void f25_outermirrorN_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_Polar(gfunc* node, short lane);
+void f25_fD(gfunc* node, short lane);
+void f25_Polar_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_SpiralTile(gfunc* node, short lane);
+void f25_SpiralTile_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_PolarFractTile(gfunc* node, short lane);
+void f25_PolarFractTile_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_moduloX(gfunc* node, short lane);
+void f25_moduloX_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_RandomDisk(gfunc* node, short lane);
+void f25_RandomDisk_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_EscherTile(gfunc* node, short lane);
+void f25_EscherTile_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_rotateN(gfunc* node, short lane);
+void f25_rotateN_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_RandomTwirls(gfunc* node, short lane);
+void f25_RandomTwirls_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f25_disperlin(gfunc* node, short lane);
+// Passes every message, with its pointers, to the f22 handler of the same
+// component and nothing else: both families answer alike.
+void f25_disperlin_handler(gfunc* node, short message, double* a, double* b, double* c);
+
+// Table sizes of the tilings: mirrors of " Outer Mirror N", sectors of
+// " Rotate N ", tiles of the two polar tilings, circles of the Escher disk.
+inline constexpr int kOuterMirrorMax = 12;
+inline constexpr int kRotateMaxSectors = 16;
+inline constexpr int kSpiralMaxTiles = 32;
+inline constexpr int kPolarFractMaxTiles = 24;
+inline constexpr int kEscherMaxCircles = 6;
+
+struct F25HexaWork {
+    double f, ox, oy;
+};
+struct F25PolarFractWork {
+    double m, sA, h, sL, lh;  // 2n, angular step, sin(π/(2n)), log-radius step, ln(1 + h)
+};
+struct F25EscherWork {
+    double R2, Rpi;                     // the limit disk: R² and R/π
+    double centre[kEscherMaxCircles][2];
+    double r2;                          // the circles' squared radius
+    double cos2, sin2, cos3, sin3;      // the even and the odd tiles' turns
+    int n;                              // circles, 3..6
+};
+
+// One point of " Hexa Mirror Tiles" (K document colour 1, 0..255), of
+// " Fractal Polar Tile" (N the lane's octave count) and of " Escher Disk
+// Tile ", for the benchmarks; the Escher ring for n circles and turns p2, p3.
+void f25_hexa_point(const F25HexaWork& w, double p1, const cpalette& pal, const double* K, double x, double y,
+                    double* o);
+void f25_polar_fract_point(const F25PolarFractWork& w, int N, double p3, const cpalette& pal, double x, double y,
+                           double* o);
+void f25_escher_point(const F25EscherWork& w, int N, double x, double y, double* o);
+void f25_escher_prepare(F25EscherWork* w, int n, double p2, double p3);
+
+// Moves (x, y) through a random Soddy-type packing (table: 32 doubles of
+// which the signs are read; n the step limit); count receives the steps
+// taken. Returns where the point came to rest: 0 to 3, or −1 at the limit.
+// The moved point is written back at every return.
+long randomDiskpack(double* x, double* y, const double* table, long n, long* count);
+
 // The largest pass count of the f25 holder, the Recursion tops of " Fractal
 // Ring", " Moebius Inversions" and " Disk Inversion Spiral", and the circle
 // count of the rings.

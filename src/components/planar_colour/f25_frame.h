@@ -63,6 +63,10 @@ void f25_document_colour(gfunc* node, int i, double k, double* rgb);
 // single step stands at the start, not at 0/0).
 inline double f25_step_position(int i, int n) { return n > 0 ? double(i) / double(n) : 0.0; }
 
+// The lane's octave count, the iteration limit of the components that loop
+// per sample (at most 200; a negative count keeps its meaning: no pass).
+inline int f25_lane_octaves(gfunc* node, short lane) { return planar_world(node)->lanes[lane].fractal.octave_count(); }
+
 // ---------------------------------------------------------------------------
 // Aux memory
 

@@ -29,10 +29,6 @@ void store_matrix(Complex a, Complex b, Complex c, Complex d, Complex* m) {
     m[3] = c_scale(d, k);
 }
 
-// The lane's octave count, the iteration limit of Moebius Disk and Balls
-// (at most 200; a negative count keeps its meaning: no orbit).
-int lane_octaves(gfunc* node, short lane) { return planar_world(node)->lanes[lane].fractal.octave_count(); }
-
 // A recursion count from p3: its whole part, capped at the slider top
 // (documents may hold 32,767), NaN as the slider's low end. A negative
 // count keeps the meaning its component gives it.
@@ -138,7 +134,7 @@ void f25_moebiusDisk(gfunc* node, short lane) {
     const Complex* m = w.m;
     const Complex u = w.u;
     const double rd2 = w.rd * w.rd;
-    const int n = lane_octaves(node, lane);
+    const int n = f25_lane_octaves(node, lane);
     const cpalette& pal = f25_palette(node);
     f25_loop(node, lane, PlanarTest::kNone, [&](double x, double y, double* o) {
         const double black[3] = {0.0, 0.0, 0.0};
@@ -235,7 +231,7 @@ void f25_moebius_balls_point(const F25MoebiusBallsWork& w, int n, const cpalette
 
 void f25_moebiusBalls(gfunc* node, short lane) {
     const F25MoebiusBallsWork w = *work_as<F25MoebiusBallsWork>(node);
-    const int n = lane_octaves(node, lane);
+    const int n = f25_lane_octaves(node, lane);
     const cpalette& pal = f25_palette(node);
     f25_loop(node, lane, PlanarTest::kNone,
              [&](double x, double y, double* o) { moebius_balls_point(w, n, pal, x, y, o); });

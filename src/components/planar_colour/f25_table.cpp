@@ -3,7 +3,9 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/planar/f22_components.h"
 #include "components/planar_colour/f25_components.h"
+#include "components/shared/frequency_option.h"
 #include "engine/core/family_shape.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
@@ -41,7 +43,13 @@ constexpr ComponentRow kRows[] = {
         .hook = f25_DinvMoebius_hook,
         .memory = kOwnsHeapBlock,
     },
-    with_memory(KV_STUB(3, f25_Tiles, f25_family_handler, " Tiles"), kOwnsHeapBlock),
+    {
+        .id = 3, KV_EVAL(f25_Tiles),
+        .handler = f25_family_handler, .name = " Tiles",
+        .params = {{kScaleString, 0, 16, 1}, {kFreqString, 0, 16, 1}, {"Scale Y ", 0, 2, 1}},
+        .hook = f25_Tiles_hook,
+        .memory = kOwnsHeapBlock,
+    },
     {
         .id = 4, KV_EVAL(f25_DinvSpiral),
         .handler = f25_family_handler, .name = " Disk Inversion Spiral",
@@ -56,7 +64,13 @@ constexpr ComponentRow kRows[] = {
         .hook = f25_moebiusDisk_hook,
         .memory = kOwnsHeapBlock,
     },
-    with_memory(KV_STUB(6, f25_MirrorTiles, f25_family_handler, " Mirror Tiles"), kOwnsHeapBlock),
+    {
+        .id = 6, KV_EVAL(f25_MirrorTiles),
+        .handler = f25_family_handler, .name = " Mirror Tiles",
+        .params = {{kScaleString, 0, 16, 1}, {kFreqString, 0, 16, 1}, {"Scale Y ", 0, 2, 1}},
+        .hook = f25_Tiles_hook,
+        .memory = kOwnsHeapBlock,
+    },
     {
         .id = 7, KV_EVAL(f25_Appolonian),
         .handler = f25_family_handler, .name = " Appolonian Tile",
@@ -82,9 +96,28 @@ constexpr ComponentRow kRows[] = {
         .hook = f25_disk_hook,
         .memory = kOwnsHeapBlock,
     },
-    with_memory(KV_STUB(10, f25_disperlin, f25_family_handler, " Multi Perlin random"), kOwnsHeapBlock),
-    with_memory(KV_STUB(11, f25_mirrorN, f25_family_handler, " Mirror N"), kOwnsHeapBlock),
-    with_memory(KV_STUB(12, f25_SpiralTile, f25_family_handler, " Spiral Polar Tile"), kOwnsHeapBlock),
+    {
+        // Every message goes to the f22 handler of the same name, which
+        // answers from its own row: name, labels, ranges, defaults and work.
+        .id = 10, KV_EVAL_HANDLER(f25_disperlin, f25_disperlin_handler), .name = " Multi Perlin random",
+        .params = {{kAmpString, 0.0, 4.0, 1.0}, {"Octaves ", 1.0, 128.0, 2.0}, {kFreqString, 0.0, 16.0, 1.0}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 11, KV_EVAL(f25_mirrorN),
+        .handler = f25_family_handler, .name = " Mirror N",
+        .params = {{"Symmetries # ", 2, 36, 8, true}, {kOffsetXString, -32, 32, 0}, {kOffsetYString, -32, 32, 0}},
+        .hook = f25_mirrorN_hook,
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 12, KV_EVAL(f25_SpiralTile),
+        .handler = f25_family_handler, .name = " Spiral Polar Tile",
+        .params = {{kSizeString, 0, 1, 1}, {"Tile # ", 1, 32, 3, true}, {kPhaseString, -32, 32, 0}},
+        .hook = f25_SpiralTile_hook,
+        .memory = kOwnsHeapBlock,
+    },
     {
         .id = 13, KV_EVAL(f25_InversionRing),
         .handler = f25_family_handler, .name = " Inversion Ring",
@@ -113,11 +146,45 @@ constexpr ComponentRow kRows[] = {
         .hook = f25_soddy_hook,
         .memory = kOwnsHeapBlock,
     },
-    with_memory(KV_STUB(17, f25_outermirrorN, f25_family_handler, " Outer Mirror N"), kOwnsHeapBlock),
-    with_memory(KV_STUB(19, f25_PolarFractTile, f25_family_handler, " Fractal Polar Tile"), kOwnsHeapBlock),
-    with_memory(KV_STUB(20, f25_Polar, f25_family_handler, " Polar Space"), kOwnsHeapBlock),
-    with_memory(KV_STUB(21, f25_RandomDisk, f25_family_handler, " Random disk packing "), kOwnsHeapBlock),
-    with_memory(KV_STUB(22, f25_fD, f25_family_handler, " Polar Spiral Band "), kOwnsHeapBlock),
+    {
+        .id = 17, KV_EVAL(f25_outermirrorN),
+        .handler = f25_family_handler, .name = " Outer Mirror N",
+        .params = {// Radians here; the hook maps degrees in option mode 1.
+                   {kRotateAngle, -2 * kPi, 2 * kPi, 0},
+                   {kOffsetXString, 0, 16, 2},
+                   {"Mirrors number ", 1, 12, 2, true}},
+        .defaults = {.optionKind = kAngleModes},
+        .hook = f25_outermirrorN_hook,
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 19, KV_EVAL(f25_PolarFractTile),
+        .handler = f25_family_handler, .name = " Fractal Polar Tile",
+        .params = {{kSizeString, 0, 1, 1}, {"Tile # ", 2, 24, 3, true}, {kPhaseString, -32, 32, 0}},
+        .hook = f25_PolarFractTile_hook,
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 20, KV_EVAL(f25_Polar),
+        .handler = f25_family_handler, .name = " Polar Space",
+        .params = {{"Radial steps # ", 2, 32, 4}, {"Radial phase ", -8, 8, 1}, {kPhaseString, -8, 8, 0}},
+        .hook = f25_Polar_hook,
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 21, KV_EVAL(f25_RandomDisk),
+        .handler = f25_family_handler, .name = " Random disk packing ",
+        .params = {{kRadiusString, 0, 8, 1}, {kOffsetXString, -4, 4, 0}, {kOffsetYString, -4, 4, -0.5}},
+        .hook = f25_RandomDisk_hook,
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 22, KV_EVAL(f25_fD),
+        .handler = f25_family_handler, .name = " Polar Spiral Band ",
+        .params = {{"Radial steps # ", 2, 32, 4}, {"Radial phase ", -8, 8, 1}, {kPhaseString, -8, 8, 0}},
+        .hook = f25_Polar_hook,
+        .memory = kOwnsHeapBlock,
+    },
     {
         .id = 23, KV_EVAL(f25_Kleinian),
         .handler = f25_family_handler, .name = " Kleinian Group Fractal ",
@@ -132,11 +199,43 @@ constexpr ComponentRow kRows[] = {
         .hook = f25_moebiusBalls_hook,
         .memory = kOwnsHeapBlock,
     },
-    with_memory(KV_STUB(25, f25_HexaTiles, f25_family_handler, " Hexa Mirror Tiles"), kOwnsHeapBlock),
-    with_memory(KV_STUB(26, f25_moduloX, f25_family_handler, " Disk Modulo X "), kOwnsHeapBlock),
-    with_memory(KV_STUB(27, f25_EscherTile, f25_family_handler, " Escher Disk Tile "), kOwnsHeapBlock),
-    with_memory(KV_STUB(28, f25_rotateN, f25_family_handler, " Rotate N "), kOwnsHeapBlock),
-    with_memory(KV_STUB(29, f25_RandomTwirls, f25_family_handler, " Random Twirls"), kOwnsHeapBlock),
+    {
+        .id = 25, KV_EVAL(f25_HexaTiles),
+        .handler = f25_family_handler, .name = " Hexa Mirror Tiles",
+        .params = {{kScaleString, 0, 16, 2}, {kFreqString, 0, 16, 1}, {kPhaseString, 0, 2, 1}},
+        .hook = f25_HexaTiles_hook,
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 26, KV_EVAL(f25_moduloX),
+        .handler = f25_family_handler, .name = " Disk Modulo X ",
+        .params = {{"Inversion Radius ", 0, 8, 1}, {kOffsetXString, -8, 8, 0}, {kOffsetYString, -8, 8, 0}},
+        .hook = f25_moduloX_hook,
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 27, KV_EVAL(f25_EscherTile),
+        .handler = f25_family_handler, .name = " Escher Disk Tile ",
+        .params = {{"Disk number ", 3, 6, 3, true}, {kRotateAngle, -2 * kPi, 2 * kPi, -kPi},
+                   {kRotateAngle, -2 * kPi, 2 * kPi, 0}},
+        .hook = f25_EscherTile_hook,
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 28, KV_EVAL(f25_rotateN),
+        .handler = f25_family_handler, .name = " Rotate N ",
+        .params = {{"Rotation steps # ", 3, 16, 3, true}, {kPhaseString, -16, 16, 0}, {kScaleString, 1, 8, 1}},
+        .hook = f25_rotateN_hook,
+        .memory = kOwnsHeapBlock,
+    },
+    {
+        .id = 29, KV_EVAL(f25_RandomTwirls),
+        .handler = f25_family_handler, .name = " Random Twirls",
+        .params = {{kAmpString, 0, 4, 2}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 8, 1}},
+        .defaults = {.rareMutation = true},
+        .hook = f25_RandomTwirls_hook,
+        .memory = kOwnsHeapBlock,
+    },
 };
 
 // Up to 65 passes; the inner tree reads the moved point back.

@@ -249,6 +249,15 @@ short Edoc::PortButtonCallBack(Point* where) {
     return down ? 1 : 0;
 }
 
+short Edoc::ButtonTrue(Point* where, bool flushFirst) {
+    if (flushFirst) flush();
+    Point p = lastMouse;
+    const int r = host ? host->nextPointer(-1, &p) : -1;
+    lastMouse = p;
+    if (where) *where = p;
+    return short(r == 1 || r == 9 ? r : 0);
+}
+
 Point* Edoc::WaitButtonTrue(Point* where) {
     Point p = lastMouse;
     if (host && host->nextPointer(300, &p) == 0) {

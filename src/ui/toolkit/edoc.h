@@ -74,6 +74,10 @@ public:
     // 0.3 second for the mouse; when the button was released within that
     // time, waits until it is pressed again. The pointer goes to where.
     Point* WaitButtonTrue(Point* where);
+    // Waits for the next pointer event (flushing the context first when
+    // asked): 1 the button is down, 9 a move with it up, 0 released; without
+    // a pointer it answers 0 so a tracking loop ends. The pointer goes to where.
+    short ButtonTrue(Point* where, bool flush);
     // Moves the window's content to the screen point and remembers it.
     void moveWindow(short h, short v);
 

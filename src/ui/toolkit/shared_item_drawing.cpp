@@ -1,11 +1,24 @@
 #include "ui/toolkit/shared_item_drawing.h"
 
+#include <algorithm>
+#include <map>
+
 #include "colour/colour_gradient.h"
+#include "colour/drawing.h"
+#include "colour/palette.h"
 #include "ui/toolkit/item_frames.h"
 
 namespace {
 
 bool gRecording = false;
+
+// The clips begun and not yet ended, per context, so that an EndClip
+// without its BeginClip restores nothing. Drawing happens on the interface
+// thread only.
+std::map<cairo_t*, int>& clip_depths() {
+    static std::map<cairo_t*, int> depths;
+    return depths;
+}
 
 void record(const char* helper, Rect r, double alpha, normalcolor a, normalcolor b, int v0 = 0, int v1 = 0, int v2 = 0,
             int v3 = 0) {
@@ -40,29 +53,70 @@ void edges(cairo_t* ctx, Rect r, normalcolor topLeft, double topLeftAlpha, norma
     cairo_restore(ctx);
 }
 
+normalcolor opaque(normalcolor c) { return {255, c.red, c.green, c.blue}; }
+
 }  // namespace
 
 void cEmbossRect(double alpha, cairo_t* ctx, Rect r, normalcolor bottomRight, normalcolor topLeft) {
     record("cEmbossRect", r, alpha, bottomRight, topLeft);
-    if (ctx) edges(ctx, r, topLeft, alpha, bottomRight, alpha);
+    // The given alpha alone: the colours' own alpha is not used.
+    if (ctx) edges(ctx, r, opaque(topLeft), alpha, opaque(bottomRight), alpha);
 }
 
 void cHollowEmbossRect(cairo_t* ctx, short left, short top, short right, short bottom, normalcolor topLeft,
                        normalcolor bottomRight) {
     const Rect r = {top, left, bottom, right};
     record("cHollowEmbossRect", r, 1.0, topLeft, bottomRight);
-    if (ctx) edges(ctx, r, topLeft, topLeft.alpha / 255.0, bottomRight, bottomRight.alpha / 255.0);
+    if (ctx) edges(ctx, r, topLeft, 1.0, bottomRight, 1.0);
 }
 
 void EPaintEmbossRect(cairo_t* ctx, Rect r, normalcolor fill, char sunken) {
     record("EPaintEmbossRect", r, 1.0, fill, fill, sunken);
-    if (ctx) fill_rect(ctx, r, fill);
+    if (!ctx || r.top >= r.bottom || r.left >= r.right) return;
+    fill_rect(ctx, r, opaque(fill));
+    const normalcolor light = sunken ? gBlack : gWhite, dark = sunken ? gWhite : gBlack;
+    edges(ctx, Rect{r.top, r.left, short(r.bottom - 1), short(r.right - 1)}, light, 0.5, dark, 0.5);
+    edges(ctx, Rect{short(r.top + 1), short(r.left + 1), short(r.bottom - 2), short(r.right - 2)}, light, 0.2, dark, 0.2);
 }
 
 void cShadowRect(Rect* out, cairo_t* ctx, Rect r, normalcolor colour) {
     record("cShadowRect", r, 1.0, colour, colour);
-    if (ctx) fill_rect(ctx, r, {255, colour.red, colour.green, colour.blue});
+    if (ctx && r.top < r.bottom && r.left < r.right) {
+        const float c[4] = {colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f, 1.0f};
+        QZ_paintShadowedRect(ctx, FloatRect{float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)}, c);
+    }
     if (out) *out = r;
+}
+
+void BeginClip(cairo_t* ctx, Rect* r) {
+    if (!ctx) return;
+    cairo_save(ctx);
+    ++clip_depths()[ctx];
+    if (r) {
+        cairo_new_path(ctx);
+        cairo_rectangle(ctx, r->left, r->top, std::max(0, r->right - r->left), std::max(0, r->bottom - r->top));
+        cairo_clip(ctx);
+    }
+}
+
+void EndClip(cairo_t* ctx) {
+    if (!ctx) return;
+    auto& depths = clip_depths();
+    const auto found = depths.find(ctx);
+    // An unpaired restore would pop the window's own saved state.
+    if (found == depths.end()) return;
+    if (--found->second == 0) depths.erase(found);
+    cairo_restore(ctx);
+}
+
+void Draw_DownArrow(cairo_t* ctx, Rect r, short, normalcolor colour) {
+    if (!ctx) return;
+    cairo_save(ctx);
+    cairo_new_path(ctx);
+    QZpath_Arrow(ctx, FloatRect{float(r.right - 6), float((r.top + r.bottom) / 2 - 2), 5.0f, 5.0f}, 3.14159265f);
+    set_colour(ctx, opaque(colour));
+    cairo_fill(ctx);
+    cairo_restore(ctx);
 }
 
 void EDrawText(cairo_t* ctx, const unsigned char* text, Rect* r, e_uitextinfos* style, normalcolor* background,
@@ -78,11 +132,12 @@ void EDrawText(cairo_t* ctx, const unsigned char* text, Rect* r, e_uitextinfos* 
 }
 
 void PAINTGRADLINE(cairo_t* ctx, short x0, short x1, short y, short height, short count, const normalcolor* colours) {
-    record("PAINTGRADLINE", Rect{y, x0, short(y + height), x1}, 1.0, count > 0 ? colours[0] : normalcolor{},
-           count > 0 ? colours[count - 1] : normalcolor{}, count);
-    if (!ctx || x0 >= x1 || count < 1) return;
+    const int n = colours ? palette_count(count) : 0;  // never past a palette's slots
+    record("PAINTGRADLINE", Rect{y, x0, short(y + height), x1}, 1.0, n > 0 ? colours[0] : normalcolor{},
+           n > 0 ? colours[n - 1] : normalcolor{}, count);
+    if (!ctx || x0 >= x1 || n < 1) return;
     for (int x = x0; x < x1; ++x) {
-        const normalcolor c = colorgradient(colours, count, double(x - x0) / double(x1 - x0));
+        const normalcolor c = colorgradient(colours, n, double(x - x0) / double(x1 - x0));
         fill_rect(ctx, Rect{y, short(x), short(y + height), short(x + 1)}, {255, c.red, c.green, c.blue});
     }
 }

@@ -25,6 +25,13 @@ void cHollowEmbossRect(cairo_t* ctx, short left, short top, short right, short b
 void EPaintEmbossRect(cairo_t* ctx, Rect r, normalcolor fill, char sunken);
 // r filled with the colour and a drop shadow; out receives r.
 void cShadowRect(Rect* out, cairo_t* ctx, Rect r, normalcolor colour);
+// Saves the context's state and clips to r; EndClip restores it. An
+// EndClip without a BeginClip on that context does nothing.
+void BeginClip(cairo_t* ctx, Rect* r);
+void EndClip(cairo_t* ctx);
+// A filled 5 × 5 triangle pointing down at (right − 6, middle − 2), opaque;
+// the style is not used.
+void Draw_DownArrow(cairo_t* ctx, Rect r, short style, normalcolor colour);
 // r filled with background when given; the text in the style and colour.
 void EDrawText(cairo_t* ctx, const unsigned char* text, Rect* r, e_uitextinfos* style, normalcolor* background,
                normalcolor colour);

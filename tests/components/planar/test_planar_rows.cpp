@@ -250,6 +250,26 @@ const ExpectedRow kRows[] = {
     {kF25, 1, " Disk Fractal Lab", {{"Algorithm # ", 0, 25, 0, true}, {"Tile # ", 3, 8, 4, true}, {"Parameter % ", 0, 1, 0, false}}, 0, 0, false, 8, 13},
     {kF25, 7, " Appolonian Tile", {{"Radius ", 0, 4, 1, false}, OFFX(-4, 4), OFFY(-4, 4)}, 0, 0, false, 8, 13},
     {kF25, 23, " Kleinian Group Fractal ", {{"Size ", 0, 1, 1, false}, {"Tile rotation ", -4, 4, 0, false}, {"Recursion ", 0, 64, 2, true}}, 0, 0, false, 8, 13},
+    // f24: the Escher disk, the gasket and the pyramid city
+    {kF24, 33, " XYza Escher Disk ", {{"Disk number ", 3, 8, 3, true}, {"Curvature % ", 0, 1, 0.532, false}, {"Rotation ", -2 * kPi, 2 * kPi, 0, false}}, 0, 0, false, 8, 16},
+    {kF24, 34, " Appolonian Gasket", {{"Size ", 1, 2 * kPi, kPi, false}, OFFX(-16, 16), OFFY(-2, 2)}, 0, 0, false, 8, 16},
+    {kF24, 57, " XYza Tek Pyramid ", {SCALE(0, 8, 1), {"Sparseness ", 0, 1, 0.5, false}, FREQ(0, 16, 1)}, 0, 0, false, 8, 11},
+    // f25: the symmetry tilings (" Multi Perlin random" as f22 id 48).
+    {kF25, 3, " Tiles", {SCALE(0, 16, 1), FREQ(0, 16, 1), {"Scale Y ", 0, 2, 1, false}}, 0, 0, false, 8, 13},
+    {kF25, 6, " Mirror Tiles", {SCALE(0, 16, 1), FREQ(0, 16, 1), {"Scale Y ", 0, 2, 1, false}}, 0, 0, false, 8, 13},
+    {kF25, 25, " Hexa Mirror Tiles", {SCALE(0, 16, 2), FREQ(0, 16, 1), PHASE(0, 2, 1)}, 0, 0, false, 8, 13},
+    {kF25, 11, " Mirror N", {{"Symmetries # ", 2, 36, 8, true}, OFFX(-32, 32), OFFY(-32, 32)}, 0, 0, false, 8, 13},
+    {kF25, 17, " Outer Mirror N", {{"Rotation ", -2 * kPi, 2 * kPi, 0, false}, {"Offset x ", 0, 16, 2, false}, {"Mirrors number ", 1, 12, 2, true}}, 4, 0, false, 8, 13},
+    {kF25, 20, " Polar Space", {{"Radial steps # ", 2, 32, 4, false}, {"Radial phase ", -8, 8, 1, false}, PHASE(-8, 8, 0)}, 0, 0, false, 8, 13},
+    {kF25, 22, " Polar Spiral Band ", {{"Radial steps # ", 2, 32, 4, false}, {"Radial phase ", -8, 8, 1, false}, PHASE(-8, 8, 0)}, 0, 0, false, 8, 13},
+    {kF25, 12, " Spiral Polar Tile", {{"Size ", 0, 1, 1, false}, {"Tile # ", 1, 32, 3, true}, PHASE(-32, 32, 0)}, 0, 0, false, 8, 13},
+    {kF25, 19, " Fractal Polar Tile", {{"Size ", 0, 1, 1, false}, {"Tile # ", 2, 24, 3, true}, PHASE(-32, 32, 0)}, 0, 0, false, 8, 13},
+    {kF25, 26, " Disk Modulo X ", {{"Inversion Radius ", 0, 8, 1, false}, OFFX(-8, 8), OFFY(-8, 8)}, 0, 0, false, 8, 13},
+    {kF25, 21, " Random disk packing ", {{"Radius ", 0, 8, 1, false}, OFFX(-4, 4), {"Offset y ", -4, 4, -0.5, false}}, 0, 0, false, 8, 13},
+    {kF25, 27, " Escher Disk Tile ", {{"Disk number ", 3, 6, 3, true}, {"Rotation ", -2 * kPi, 2 * kPi, -kPi, false}, {"Rotation ", -2 * kPi, 2 * kPi, 0, false}}, 0, 0, false, 8, 13},
+    {kF25, 28, " Rotate N ", {{"Rotation steps # ", 3, 16, 3, true}, PHASE(-16, 16, 0), SCALE(1, 8, 1)}, 0, 0, false, 8, 13},
+    {kF25, 29, " Random Twirls", {AMP(0, 4, 2), PHASE(-32, 32, 0), FREQ(0, 8, 1)}, 0, 0, true, 8, 13},
+    {kF25, 10, " Multi Perlin random", {AMP(0, 4, 1), {"Octaves ", 1, 128, 2, false}, FREQ(0, 16, 1)}, 2, 0, true, 8, 13},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "components/one_input/f1n_shared_handlers.h"
 #include "components/planar/f22_components.h"
 #include "components/planar_colour/f24_components.h"
+#include "components/planar_colour/f25_components.h"
 #include "components/spatial/f33_components.h"
 #include "components/spatial_colour/f34_random_verticals.h"
 #include "platform/app_infos.h"
@@ -67,7 +68,7 @@ const std::map<std::string, HandlerProc> kNamedHandlers = {
     {"f14_RndVLines_handler", f14_RndVLines_handler},     {"f22_multiperlin_handler", f22_multiperlin_handler},
     {"f43_memadd_handler", f43_memadd_handler},           {"f44_memfractadd_handler", f44_memfractadd_handler},
     {"f44_memdif_handler", f44_memdif_handler},           {"f24_packedMIN_handler", f24_packedMIN_handler},
-    {"f33_packedRndMix_handler", f33_packedRndMix_handler},
+    {"f25_disperlin_handler", f25_disperlin_handler},     {"f33_packedRndMix_handler", f33_packedRndMix_handler},
 };
 
 // Handler names that differ from the evaluation function's name plus "_handler".

@@ -378,3 +378,18 @@ TEST_F(WindowFixture, WaitButtonTrueWithoutAPointerKeepsTheLastPosition) {
     w.WaitButtonTrue(&p);  // the button still down: its position
     EXPECT_EQ(p.h, 10);
 }
+
+TEST_F(WindowFixture, ButtonTrueAnswersDownUntilTheDragEndsThenReleased) {
+    TWindow w(4, 0, Rect{0, 0, 100, 100}, 0, false);
+    w.lastMouse = Point{3, 4};
+    static_cast<OffscreenHost*>(w.host.get())->drag = {Point{9, 10}, Point{11, 12}};
+    Point p{};
+    EXPECT_EQ(w.ButtonTrue(&p, true), 1);
+    EXPECT_EQ(p.h, 10);
+    EXPECT_EQ(w.ButtonTrue(&p, false), 1);
+    EXPECT_EQ(p.v, 11);
+    // No further pointer event: released, at the last position, so loops end.
+    EXPECT_EQ(w.ButtonTrue(&p, false), 0);
+    EXPECT_EQ(p.h, 12);
+    EXPECT_EQ(w.ButtonTrue(nullptr, false), 0);
+}

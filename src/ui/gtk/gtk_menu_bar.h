@@ -1,0 +1,30 @@
+// The menu bar of a GtkApplication, built from the AppMenus model: one
+// GMenu submenu per menu of the bar (sections split at separators), one
+// GSimpleAction per command in the application's action group, and the
+// command keys as the actions' accelerators. Choosing an item or pressing
+// its keys calls the program's command procedure with the command.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "ui/toolkit/app_menus.h"
+
+class AppMenuBarBinding final : public MenuBarListener {
+public:
+    explicit AppMenuBarBinding(GtkApplication* app) : app_(app) {}
+    void bar_changed(const AppMenus& menus) override;
+    void command_enabled(int32_t command, bool enable) override;
+
+private:
+    GSimpleAction* action_for(int32_t command);
+    GtkApplication* app_;
+};
+
+// Makes the bar of gMenu follow this application (the listener lives as
+// long as the application).
+void ui_gtk_attach_menu_bar(GtkApplication* app);
+
+// Sends 'madj' for every numbered menu once the events waiting now are
+// handled (several events in a row ask once). Called after each handled
+// user event, so the next command key finds its action's state up to date.
+void ui_gtk_schedule_menu_adjust();

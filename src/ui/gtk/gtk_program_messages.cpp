@@ -1,0 +1,185 @@
+#include "ui/gtk/gtk_program_messages.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/app_infos.h"
+#include "ui/toolkit/interface_startup.h"
+#include "ui/toolkit/program_messages.h"
+
+namespace {
+
+struct ProgramId {
+    OSType signature;
+    const char* applicationId;
+    const char* executable;
+};
+constexpr ProgramId kPrograms[] = {
+    {fourcc("Reru"), "org.korvane.Korvane", "korvane"},
+    {fourcc("Zrpr"), "org.korvane.KorvaneBrowser", "korvane-browser"},
+};
+
+const ProgramId* find_program(OSType signature) {
+    for (const ProgramId& p : kPrograms)
+        if (p.signature == signature) return &p;
+    return nullptr;
+}
+
+std::string object_path(const char* id) {
+    std::string path = "/" + std::string(id);
+    for (char& c : path) {
+        if (c == '.') c = '/';
+        else if (c == '-') c = '_';
+    }
+    return path;
+}
+
+std::vector<uint8_t> bytes_of(GVariant* parameter) {
+    if (!parameter || !g_variant_is_of_type(parameter, G_VARIANT_TYPE_BYTESTRING)) return {};
+    gsize n = 0;
+    const auto* p = static_cast<const uint8_t*>(g_variant_get_fixed_array(parameter, &n, 1));
+    return std::vector<uint8_t>(p, p + n);
+}
+
+void on_opcd(GSimpleAction*, GVariant* parameter, gpointer) { HandleOpcodeBlock(bytes_of(parameter)); }
+void on_opcf(GSimpleAction*, GVariant* parameter, gpointer) { HandleOpcodeFileBlock(bytes_of(parameter)); }
+
+void on_open(GApplication*, GFile** files, gint count, const gchar*, gpointer) {
+    std::vector<std::string> paths;
+    for (gint i = 0; i < count; ++i) {
+        // Only local files can be opened; others are skipped like missing ones.
+        if (char* path = g_file_get_path(files[i])) {
+            paths.emplace_back(path);
+            g_free(path);
+        }
+    }
+    OpenDocumentPaths(paths);
+}
+
+GDBusConnection* session_bus() { return g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr); }
+
+bool name_has_owner(GDBusConnection* bus, const char* id) {
+    GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                   "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", id),
+                                                   G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    if (!answer) return false;
+    gboolean owned = FALSE;
+    g_variant_get(answer, "(b)", &owned);
+    g_variant_unref(answer);
+    return owned;
+}
+
+// Calls a method of org.freedesktop.Application without waiting or starting anyone.
+void call_application(GDBusConnection* bus, const char* id, const char* method, GVariant* parameters) {
+    g_dbus_connection_call(bus, id, object_path(id).c_str(), "org.freedesktop.Application", method, parameters,
+                           nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+}
+
+int send_block(OSType signature, const char* action, const std::vector<uint8_t>& block) {
+    const ProgramId* program = find_program(signature);
+    GDBusConnection* bus = program ? session_bus() : nullptr;
+    if (!bus) return kErrNoProgram;
+    int result = kErrNoProgram;
+    if (name_has_owner(bus, program->applicationId)) {
+        GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, block.data(), block.size(), 1);
+        GVariantBuilder args;
+        g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
+        g_variant_builder_add(&args, "v", bytes);
+        call_application(bus, program->applicationId, "ActivateAction",
+                         g_variant_new("(sava{sv})", action, &args, nullptr));
+        result = 0;
+    }
+    g_object_unref(bus);
+    return result;
+}
+
+class BusLauncher final : public ProgramLauncher {
+public:
+    bool present(OSType signature) override {
+        const ProgramId* program = find_program(signature);
+        GDBusConnection* bus = program ? session_bus() : nullptr;
+        if (!bus) return false;
+        const bool running = name_has_owner(bus, program->applicationId);
+        if (running) call_application(bus, program->applicationId, "Activate", g_variant_new("(a{sv})", nullptr));
+        g_object_unref(bus);
+        return running;
+    }
+    int launch(OSType signature, const std::string& path) override {
+        const ProgramId* program = find_program(signature);
+        if (!program) return kErrNoProgram;
+        // The program beside ours first, then the installed one.
+        const std::filesystem::path beside =
+            std::filesystem::path(gAppInfos.applicationFolder.path) / program->executable;
+        if (!gAppInfos.applicationFolder.path.empty() && access(beside.c_str(), X_OK) == 0) {
+            const std::string exe = beside.string();
+            const char* argv[] = {exe.c_str(), path.c_str(), nullptr};
+            return g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                                 nullptr, nullptr)
+                       ? 0
+                       : kErrNoProgram;
+        }
+        const std::string desktop = std::string(program->applicationId) + ".desktop";
+        GDesktopAppInfo* info = g_desktop_app_info_new(desktop.c_str());
+        if (!info) return kErrNoProgram;
+        GFile* file = g_file_new_for_path(path.c_str());
+        GList* files = g_list_append(nullptr, file);
+        const bool ok = g_app_info_launch(G_APP_INFO(info), files, nullptr, nullptr);
+        g_list_free(files);
+        g_object_unref(file);
+        g_object_unref(info);
+        return ok ? 0 : kErrNoProgram;
+    }
+    int open_default(const std::string& path) override {
+        gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+        if (!uri) return kErrNoProgram;
+        const bool ok = g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+        g_free(uri);
+        return ok ? 0 : kErrNoProgram;
+    }
+    int send_file(OSType signature, const std::vector<uint8_t>& block) override {
+        return send_block(signature, "opcf", block);
+    }
+};
+
+BusLauncher gBusLauncher;
+
+}  // namespace
+
+const char* program_application_id(OSType signature) {
+    const ProgramId* p = find_program(signature);
+    return p ? p->applicationId : nullptr;
+}
+
+const char* program_executable_name(OSType signature) {
+    const ProgramId* p = find_program(signature);
+    return p ? p->executable : nullptr;
+}
+
+void ui_gtk_install_messages(GtkApplication* app) {
+    const struct {
+        const char* name;
+        void (*activate)(GSimpleAction*, GVariant*, gpointer);
+    } actions[] = {{"opcd", on_opcd}, {"opcf", on_opcf}};
+    for (const auto& a : actions) {
+        GSimpleAction* action = g_simple_action_new(a.name, G_VARIANT_TYPE_BYTESTRING);
+        g_signal_connect(action, "activate", G_CALLBACK(a.activate), nullptr);
+        g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action));
+        g_object_unref(action);
+    }
+    g_signal_connect(app, "open", G_CALLBACK(on_open), nullptr);
+    SetProgramLauncher(&gBusLauncher);
+    gScreenDepthHook = [] {
+        GdkScreen* screen = gdk_screen_get_default();
+        return screen ? gdk_visual_get_depth(gdk_screen_get_system_visual(screen)) : 24;
+    };
+}
+
+int SendAppOpcode(const void* data, long size, OSType signature) {
+    if (!data || size < 4) return kErrEventNotHandled;
+    return send_block(signature, "opcd", encode_opcode_block(data, size_t(size)));
+}

@@ -1,0 +1,329 @@
+#include "ui/toolkit/app_menus.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/app_infos.h"
+#include "platform/mac_roman.h"
+#include "platform/sys_beep.h"
+
+AppMenus gMenu;
+
+namespace {
+
+constexpr int kLastEntry = kCommandTableSize - 1;  // entries 1..127 hold commands
+constexpr int16_t kApplicationMenu = 1;
+
+bool is_recent_command(int32_t command) {
+    return command >= kRecentCommandBase && command < kRecentCommandBase + kRecentFiles;
+}
+
+// The length-prefixed text cut to what an item keeps.
+void copy_item_text(unsigned char out[kLongestItemText + 1], const unsigned char* text) {
+    const int n = text ? std::min<int>(text[0], kLongestItemText) : 0;
+    out[0] = static_cast<unsigned char>(n);
+    if (n > 0) std::memcpy(out + 1, text + 1, size_t(n));
+}
+
+std::string escape_mnemonics(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        out += c;
+        if (c == '_') out += '_';
+    }
+    return out;
+}
+
+}  // namespace
+
+ItemTextParts split_item_text(const unsigned char* text, bool literal) {
+    ItemTextParts parts;
+    unsigned char t[kLongestItemText + 1];
+    copy_item_text(t, text);
+    int n = t[0];
+    if (!literal) {
+        if (n == 1 && t[1] == '-') {
+            parts.separator = true;
+            return parts;
+        }
+        if (n >= 2 && t[n - 1] == '/') {
+            parts.key = static_cast<char>(t[n]);
+            n -= 2;
+        }
+    }
+    t[0] = static_cast<unsigned char>(n);
+    std::string utf8;
+    PSTRING_2_HFS(t, &utf8);
+    parts.label = escape_mnemonics(utf8);
+    return parts;
+}
+
+std::string menu_accelerator(char key, int16_t modifiers) {
+    static const struct {
+        char c;
+        const char* name;
+    } kNamed[] = {{',', "comma"},        {'.', "period"},     {'-', "minus"},     {'=', "equal"},
+                  {';', "semicolon"},    {'\'', "apostrophe"}, {'[', "bracketleft"}, {']', "bracketright"},
+                  {'\\', "backslash"},   {'`', "grave"},      {'/', "slash"},     {' ', "space"},
+                  {'+', "plus"}};
+    std::string name;
+    const unsigned char u = static_cast<unsigned char>(key);
+    if (std::isalnum(u) && u < 0x80) {
+        name = std::string(1, static_cast<char>(std::tolower(u)));
+    } else {
+        for (const auto& k : kNamed)
+            if (k.c == key) name = k.name;
+    }
+    if (name.empty()) return {};
+    const int mask = modifiers > 0 ? (modifiers & 0xFF) : 0;
+    std::string out;
+    if (mask & 1) out += "<Shift>";
+    if (mask & 2) out += "<Alt>";
+    if (!(mask & 8)) out += "<Primary>";
+    return out + name;
+}
+
+std::string command_action_name(int32_t command) {
+    if (OSType(command) == fourcc("quit")) return "quit";
+    if (OSType(command) == fourcc("pref")) return "preferences";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "cmd-%08x", static_cast<unsigned>(command));
+    return buf;
+}
+
+bool command_of_action_name(const std::string& name, int32_t* command) {
+    if (name == "quit") {
+        *command = int32_t(fourcc("quit"));
+        return true;
+    }
+    if (name == "preferences") {
+        *command = int32_t(fourcc("pref"));
+        return true;
+    }
+    if (name.size() != 12 || name.compare(0, 4, "cmd-") != 0) return false;
+    uint32_t value = 0;
+    for (size_t i = 4; i < 12; ++i) {
+        const char c = name[i];
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else return false;
+        value = (value << 4) | uint32_t(digit);
+    }
+    *command = static_cast<int32_t>(value);
+    return true;
+}
+
+int16_t AppMenus::GetMenusOpInfos(int16_t menu, int16_t item) {
+    itemCommand = 0;
+    itemText[0] = 0;
+    if (!tableProc) return 0;
+    const int16_t answer = tableProc(this, menu, item);
+    if (itemText[0] > kLongestItemText) itemText[0] = kLongestItemText;
+    return answer;
+}
+
+void AppMenus::Reset() {
+    for (MenuModel& m : menus_) m = MenuModel{};
+    bar_.clear();
+    menuCount_ = 0;
+    tableCount_ = 0;
+    for (CommandEntry& e : table_) e = CommandEntry{};
+    itemCommand = 0;
+    itemText[0] = 0;
+    itemModifiers = 0;
+}
+
+const MenuModel& AppMenus::menu(int16_t number) const {
+    static const MenuModel kAbsent;
+    return number >= 1 && number <= kMaxMenus ? menus_[number] : kAbsent;
+}
+
+MenuModel* AppMenus::model(int16_t number) {
+    return number >= 1 && number <= kMaxMenus ? &menus_[number] : nullptr;
+}
+
+MenuItemModel* AppMenus::find_item(int16_t menu, int16_t item) {
+    MenuModel* m = model(menu);
+    if (!m) return nullptr;
+    for (MenuItemModel& it : m->items)
+        if (it.item == item) return &it;
+    return nullptr;
+}
+
+void AppMenus::bar_changed() {
+    if (listener) listener->bar_changed(*this);
+}
+
+void AppMenus::InstallMenus(int16_t count) {
+    count = std::clamp<int16_t>(count, 0, kMaxMenus);
+    menuCount_ = count;
+    itemModifiers = 0;
+    gAppInfos.recentMenu = 0;
+    gAppInfos.recentCount = 0;
+    for (frefinfos& r : gAppInfos.recent) {
+        r.state = 0;
+        r.name[0] = 0;
+    }
+    for (MenuModel& m : menus_) m = MenuModel{};
+    bar_.clear();
+
+    // The application menu: About, Preferences (Ctrl+comma) and Quit.
+    if (count >= 1) {
+        MenuModel& app = menus_[kApplicationMenu];
+        app.present = true;
+        std::string name;
+        PSTRING_2_HFS(gAppInfos.appName, &name);
+        if (name.empty()) name = "Korvane";
+        app.title = name;
+        app.items.push_back({1, int32_t(fourcc("abou")), false, true, escape_mnemonics("About " + name), {}});
+        app.items.push_back({2, int32_t(fourcc("pref")), false, true, "Preferences\u2026", menu_accelerator(',', 0)});
+        app.items.push_back({3, int32_t(fourcc("quit")), false, true, "Quit", {}});
+        bar_.push_back(kApplicationMenu);
+    }
+    for (int16_t number = 2; number <= count; ++number) {
+        if (!GetMenusOpInfos(number, 0)) continue;
+        const int16_t items = static_cast<int16_t>(std::clamp<int32_t>(itemCommand, 0, 255));
+        MenuModel& m = menus_[number];
+        m = MenuModel{};
+        m.present = true;
+        PSTRING_2_HFS(itemText, &m.title);
+        bar_.push_back(number);
+        InstallMenuItems(number, items);
+    }
+    bar_.push_back(kWindowMenuId);
+    bar_changed();
+}
+
+void AppMenus::append_item(int16_t menu, int16_t item, bool literal) {
+    MenuModel* m = model(menu);
+    if (!m) return;
+    const ItemTextParts parts = split_item_text(itemText, literal);
+    MenuItemModel it;
+    it.item = item;
+    it.separator = parts.separator;
+    it.label = parts.label;
+    if (parts.key) it.accelerator = menu_accelerator(parts.key, itemModifiers);
+    m->items.push_back(it);
+}
+
+void AppMenus::set_item_command(int16_t menu, int16_t item, int32_t command) {
+    if (MenuItemModel* it = find_item(menu, item)) it->command = command;
+}
+
+void AppMenus::InstallMenuItems(int16_t menu, int16_t count) {
+    if (!model(menu)) return;
+    for (int16_t item = 1; item <= count; ++item) {
+        itemModifiers = 0;
+        if (!GetMenusOpInfos(menu, item)) continue;
+        const int32_t command = itemCommand;
+        append_item(menu, item, is_recent_command(command));
+        AddToCmdTable(command, item, menu, itemText);
+        MenuItemModel* it = find_item(menu, item);
+        if (it && command == 0) it->enabled = false;
+        // A key glyph (negative modifiers) names keys GTK spells its own
+        // way; the item keeps its command key only when it has one.
+        if (it && itemModifiers < 0) it->accelerator.clear();
+        itemModifiers = 0;
+    }
+    if (MenuItemModel* pref = find_item(kApplicationMenu, 2)) pref->enabled = true;
+    if (listener) listener->command_enabled(int32_t(fourcc("pref")), true);
+}
+
+void AppMenus::AddToCmdTable(int32_t command, int16_t item, int16_t menu, const unsigned char* text) {
+    if (command <= 0) return;
+    unsigned char cut[kLongestItemText + 1];
+    copy_item_text(cut, text);
+    bool recorded = false;
+    for (int k = 0; k <= tableCount_; ++k) {
+        if (table_[k].command != command) continue;
+        table_[k].item = item;
+        table_[k].menu = menu;
+        std::memcpy(table_[k].text, cut, sizeof cut);
+        recorded = true;
+        break;
+    }
+    if (!recorded) {
+        if (tableCount_ < kLastEntry) {
+            CommandEntry& e = table_[++tableCount_];
+            e.command = command;
+            e.item = item;
+            e.menu = menu;
+            std::memcpy(e.text, cut, sizeof cut);
+        } else {
+            SysBeep(1);
+            SysBeep(1);
+            SysBeep(1);
+        }
+    }
+    // The item works even when the table had no room for it.
+    set_item_command(menu, item, command);
+}
+
+void AppMenus::UpdateMenuFlag(int32_t command, bool enable) {
+    if (tableCount_ == 0) return;
+    for (int k = 0; k <= tableCount_; ++k) {
+        if (table_[k].command != command) continue;
+        if (MenuItemModel* it = find_item(table_[k].menu, table_[k].item)) it->enabled = enable;
+        if (listener) listener->command_enabled(command, enable);
+        return;
+    }
+}
+
+void AppMenus::AdjustMenus() {
+    if (!gAppInfos.commandProc) return;
+    const std::vector<int16_t> bar = bar_;  // the procedure may rebuild menus
+    for (int16_t number : bar) {
+        if (number == kWindowMenuId) continue;
+        int16_t menu = number;
+        gAppInfos.commandProc(int32_t(fourcc("madj")), &menu);
+    }
+}
+
+void AppMenus::remove_from_bar(int16_t menu) {
+    bar_.erase(std::remove(bar_.begin(), bar_.end(), menu), bar_.end());
+}
+
+void AppMenus::insert_in_bar(int16_t menu) {
+    const auto next = std::find(bar_.begin(), bar_.end(), static_cast<int16_t>(menu + 1));
+    bar_.insert(next, menu);
+}
+
+void AppMenus::RebuildMenu(int16_t menu) {
+    MenuModel* m = model(menu);
+    if (!m) return;
+    remove_from_bar(menu);
+    *m = MenuModel{};
+    if (!GetMenusOpInfos(menu, 0)) {
+        bar_changed();
+        return;
+    }
+    const int16_t count = static_cast<int16_t>(std::clamp<int32_t>(itemCommand, 0, 255));
+    m->present = true;
+    PSTRING_2_HFS(itemText, &m->title);
+    for (int16_t item = 1; item <= count; ++item) {
+        if (!GetMenusOpInfos(menu, item)) continue;
+        const int32_t command = itemCommand;
+        // Recent-file names are shown as they are: a file named "-" or
+        // ending in "/x" is no separator and no command key.
+        itemModifiers = 0;
+        append_item(menu, item, is_recent_command(command));
+        bool found = false;
+        for (int k = 0; k <= tableCount_; ++k) {
+            if (table_[k].command != command) continue;
+            table_[k].item = item;
+            table_[k].menu = menu;
+            copy_item_text(table_[k].text, itemText);
+            set_item_command(menu, item, command);
+            found = true;
+            break;
+        }
+        if (!found) AddToCmdTable(command, item, menu, itemText);
+        itemModifiers = 0;
+    }
+    insert_in_bar(menu);
+    bar_changed();
+}

@@ -1,0 +1,132 @@
+#include "ui/toolkit/program_messages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/app_infos.h"
+#include "platform/file_access.h"
+#include "platform/file_search.h"
+#include "platform/mac_roman.h"
+#include "platform/recent_files_block.h"
+
+namespace {
+
+ProgramLauncher* gLauncher = nullptr;
+
+int32_t command(int32_t code, void* data) {
+    return gAppInfos.commandProc ? gAppInfos.commandProc(code, data) : 0;
+}
+
+void want_first(OSType type) {
+    if (gFileSearch.wantedTypes.empty()) gFileSearch.wantedTypes.push_back(type);
+    else gFileSearch.wantedTypes[0] = type;
+}
+
+void put_u32(std::vector<uint8_t>* out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<uint8_t>(v >> shift));
+}
+
+bool takes_memory_record(int32_t code) {
+    // These commands carry the address of a record of this process, never
+    // bytes from outside: a file record (with its folder) only comes
+    // through 'opcf', and a menu only from our own menu bar.
+    return code == kCommandOpenFile || code == kCommandOpenFileSpec || code == int32_t(fourcc("madj"));
+}
+
+}  // namespace
+
+ProgramLauncher* SetProgramLauncher(ProgramLauncher* launcher) {
+    ProgramLauncher* previous = gLauncher;
+    gLauncher = launcher;
+    return previous;
+}
+
+int HandleOpcodeBlock(std::span<const uint8_t> block) {
+    if (block.size() < 4) return kErrEventNotHandled;
+    uint8_t buffer[kOpcodeBlockBytes] = {};
+    std::memcpy(buffer, block.data(), std::min(block.size(), kOpcodeBlockBytes));
+    const int32_t code = static_cast<int32_t>((uint32_t(buffer[0]) << 24) | (uint32_t(buffer[1]) << 16) |
+                                              (uint32_t(buffer[2]) << 8) | uint32_t(buffer[3]));
+    if (takes_memory_record(code)) return kErrEventNotHandled;
+    command(code, buffer + 4);
+    return 0;
+}
+
+std::vector<uint8_t> encode_opcode_block(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(p, p + size);
+}
+
+std::vector<uint8_t> encode_opcode_file_block(OSType code, const frefinfos& file) {
+    const std::vector<uint8_t> recent = encode_recent_block(&file, 1);
+    std::vector<uint8_t> out;
+    out.reserve(kOpcodeFileBytes + recent.size() - kRecentTableBytes);
+    put_u32(&out, code);
+    out.insert(out.end(), recent.begin(), recent.begin() + kRecentRecordBytes);
+    out.insert(out.end(), recent.begin() + kRecentTableBytes, recent.end());
+    return out;
+}
+
+int HandleOpcodeFileBlock(std::span<const uint8_t> block) {
+    if (block.size() < kOpcodeFileBytes) return kErrEventNotHandled;
+    // The record is the first of a recent-files block, its folder the
+    // block's trailer: the codec then checks the name and the path.
+    std::vector<uint8_t> table(kRecentTableBytes, 0);
+    std::memcpy(table.data(), block.data() + 4, kFileRecordBytes);
+    table.insert(table.end(), block.begin() + kOpcodeFileBytes, block.end());
+    const RecentBlock decoded = decode_recent_block(table);
+    if (decoded.count != 1 || decoded.records[0].name[0] == 0) return kErrEventNotHandled;
+    frefinfos file = decoded.records[0];
+    want_first(file.type);
+    command(kCommandOpenFile, &file);
+    return 0;
+}
+
+int OpenDocumentPaths(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if (gAppInfos.singleDocument) command(kCommandNewDocument, nullptr);
+        std::error_code ec;
+        const std::filesystem::path p = std::filesystem::absolute(path, ec);
+        if (ec || !std::filesystem::exists(p, ec) || ec) continue;
+        const std::filesystem::path parent = p.lexically_normal().parent_path();
+        const std::string leaf = p.lexically_normal().filename().string();
+        if (!is_single_file_name(leaf)) continue;
+        frefinfos file{};
+        HFS_2_PSTRING(leaf, file.name);
+        file.parent = FSRef{parent.string()};
+        const FSRef ref{p.lexically_normal().string()};
+        file.type = xFile_getType(&ref);
+        file.state = kFileFound;
+        want_first(file.type);
+        command(kCommandOpenFile, &file);
+    }
+    return 0;
+}
+
+int HandleQuitMessage(bool hasParameter) {
+    if (!hasParameter) command(int32_t(fourcc("quit")), nullptr);
+    return 0;
+}
+
+int HandlePreferencesMessage(bool hasParameter) {
+    if (!hasParameter) command(int32_t(fourcc("pref")), nullptr);
+    return 0;
+}
+
+int OpenApplication(OSType signature) {
+    if (!gLauncher || !gLauncher->present(signature)) return kErrNoProgram;
+    return 0;
+}
+
+int OpenEfileSelection(const frefinfos* file, OSType signature) {
+    if (!file || !gLauncher) return kErrNoProgram;
+    if (OpenApplication(signature) == 0) return gLauncher->send_file(signature, encode_opcode_file_block(fourcc("ofsr"), *file));
+    std::string name;
+    PSTRING_2_HFS(file->name, &name);
+    FSRef found;
+    if (!MakeFileFSRef(&file->parent, name, &found)) return kErrNoProgram;
+    const int launched = gLauncher->launch(signature, found.path);
+    if (launched == 0 || launched == kErrLaunchMemory) return 0;
+    return gLauncher->open_default(found.path);
+}

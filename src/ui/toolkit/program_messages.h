@@ -1,0 +1,88 @@
+// Messages between the programs: what a received message becomes in the
+// program's command procedure, and the blocks a sender puts on the bus.
+//
+// Messages come from any process of the user's session, so every block is
+// checked before a byte of it is used: short or unreadable blocks are
+// refused, buffers start zeroed, and a file record is read with the checks
+// of the recent-files codec (one name, an absolute clean folder path).
+//
+// The bus transport (GApplication actions "opcd" and "opcf", parameter "ay")
+// lives in the GTK layer; it hands the received bytes here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/file_refs.h"
+
+inline constexpr int32_t kCommandOpenFile = int32_t(fourcc("ofsr"));
+inline constexpr int32_t kCommandNewDocument = 501;   // single-document mode: a window before each file
+inline constexpr int32_t kCommandOpenFileSpec = 502;  // the old short file form; no sender here
+inline constexpr size_t kOpcodeBlockBytes = 324;     // command (4) + data (320)
+inline constexpr size_t kOpcodeDataBytes = kOpcodeBlockBytes - 4;
+inline constexpr size_t kFileRecordBytes = 344;
+inline constexpr size_t kOpcodeFileBytes = 4 + kFileRecordBytes;  // 348
+
+inline constexpr int kErrEventNotHandled = -1708;
+inline constexpr int kErrNoProgram = -1;
+inline constexpr int kErrLaunchMemory = -108;
+
+// A received 'opcd' block: the command (big-endian, first 4 bytes) reaches
+// the command procedure with the next bytes, at most 320, in a zeroed
+// 320-byte buffer. A block under 4 bytes carries no command: refused with
+// kErrEventNotHandled, and so are the commands whose data is a record of
+// this process ('ofsr', 502, 'madj'): bytes from outside never stand in for
+// one. 0 when delivered.
+int HandleOpcodeBlock(std::span<const uint8_t> block);
+
+// A received 'opcf' block: the 348 bytes (code, file record) and the
+// record's folder as a big-endian u16 length and UTF-8 path. A block that is
+// short, cut off, or whose name or folder is refused by the codec is
+// refused with kErrEventNotHandled. Otherwise the record's type becomes the
+// first wanted type of the file dialogs' search and the command procedure
+// gets 'ofsr' with the record.
+int HandleOpcodeFileBlock(std::span<const uint8_t> block);
+
+// The blocks the senders put on the bus.
+std::vector<uint8_t> encode_opcode_block(const void* data, size_t size);
+std::vector<uint8_t> encode_opcode_file_block(OSType code, const frefinfos& file);
+
+// Files handed to the program (its start-up command line, a second start,
+// "Open With"): for each path, in single-document mode 501 first; then, when
+// the path names an existing item, 'ofsr' with its record (type also the
+// first wanted type). Missing or unnamed paths are skipped. Returns 0.
+int OpenDocumentPaths(const std::vector<std::string>& paths);
+
+// 'quit' and 'pref' from outside: handed on only when the message carries
+// no parameter of its own (a parameter nobody asked for means the sender
+// wants something else). 0 when handled, else kErrEventNotHandled.
+int HandleQuitMessage(bool hasParameter);
+int HandlePreferencesMessage(bool hasParameter);
+
+// The launcher behind OpenApplication and OpenEfileSelection: whether a
+// program runs, how to start it with a file, and the desktop's opener.
+class ProgramLauncher {
+public:
+    virtual ~ProgramLauncher() = default;
+    // 1 when a program with the signature runs (and now is presented).
+    virtual bool present(OSType signature) = 0;
+    // Starts the program with the file; 0 or an error code.
+    virtual int launch(OSType signature, const std::string& path) = 0;
+    // Hands the file to the desktop's default opener; 0 or an error code.
+    virtual int open_default(const std::string& path) = 0;
+    // Sends the 'opcf' block to the running program; 0 or an error code.
+    virtual int send_file(OSType signature, const std::vector<uint8_t>& block) = 0;
+};
+// Installs the launcher (null: none) and returns the one before.
+ProgramLauncher* SetProgramLauncher(ProgramLauncher* launcher);
+
+// Presents the running program: 0 when it runs, kErrNoProgram when not.
+int OpenApplication(OSType signature);
+
+// Hands a file to a program: to the running program as 'opcf'; else starts
+// it with the file; else the desktop's opener gets it. kErrNoProgram when the
+// file cannot be found (or no launcher is installed).
+int OpenEfileSelection(const frefinfos* file, OSType signature);

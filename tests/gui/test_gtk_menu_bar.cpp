@@ -1,0 +1,100 @@
+// The menu bar on a GtkApplication: the model's menus, sections and command
+// keys become a GMenu bar and actions; choosing an action and pressing its
+// keys reach the command procedure; a disabled command's action is inert.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/app_infos.h"
+#include "ui/gtk/gtk_menu_bar.h"
+#include "ui/toolkit/app_menus.h"
+
+namespace {
+
+std::vector<int32_t> gCommands;
+int32_t record(int32_t command, void*) {
+    gCommands.push_back(command);
+    return 0;
+}
+
+int16_t table(AppMenus* m, int16_t menu, int16_t item) {
+    static const char* kItems[] = {"New/N", "-", "Close/W"};
+    static const int32_t kCommands[] = {int32_t(fourcc("new ")), 0, int32_t(fourcc("clos"))};
+    if (menu != 2) return 0;
+    const char* text = item == 0 ? "File" : item <= 3 ? kItems[item - 1] : nullptr;
+    if (!text) return 0;
+    m->itemText[0] = static_cast<unsigned char>(std::strlen(text));
+    std::memcpy(m->itemText + 1, text, m->itemText[0]);
+    m->itemCommand = item == 0 ? 3 : kCommands[item - 1];
+    return 1;
+}
+
+std::string attribute(GMenuModel* model, int index, const char* name) {
+    gchar* value = nullptr;
+    if (!g_menu_model_get_item_attribute(model, index, name, "s", &value)) return {};
+    std::string out = value;
+    g_free(value);
+    return out;
+}
+
+TEST(GtkAppMenuBar, ModelBecomesMenusAndActions) {
+    GtkApplication* app = gtk_application_new("org.korvane.MenuBarTest", G_APPLICATION_NON_UNIQUE);
+    ASSERT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr));
+    initAppGlobals(record, 0, fourcc("Reru"));
+    gCommands.clear();
+    gMenu.Reset();
+    gMenu.tableProc = table;
+    ui_gtk_attach_menu_bar(app);
+    gMenu.InstallMenus(2);
+
+    GMenuModel* bar = gtk_application_get_menubar(app);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(g_menu_model_get_n_items(bar), 3);  // application, File, Window
+    EXPECT_EQ(attribute(bar, 0, "label"), "Korvane");
+    EXPECT_EQ(attribute(bar, 1, "label"), "File");
+    EXPECT_EQ(attribute(bar, 2, "label"), "Window");
+    GMenuModel* file = g_menu_model_get_item_link(bar, 1, "submenu");
+    ASSERT_EQ(g_menu_model_get_n_items(file), 2);  // two sections
+    GMenuModel* first = g_menu_model_get_item_link(file, 0, "section");
+    EXPECT_EQ(attribute(first, 0, "label"), "New");
+    EXPECT_EQ(attribute(first, 0, "action"), "app." + command_action_name(int32_t(fourcc("new "))));
+    g_object_unref(first);
+    g_object_unref(file);
+
+    gchar** accels = gtk_application_get_accels_for_action(app, "app.preferences");
+    ASSERT_NE(accels[0], nullptr);
+    EXPECT_STREQ(accels[0], "<Primary>comma");
+    g_strfreev(accels);
+    const std::string newAction = command_action_name(int32_t(fourcc("new ")));
+    accels = gtk_application_get_accels_for_action(app, ("app." + newAction).c_str());
+    ASSERT_NE(accels[0], nullptr);
+    EXPECT_STREQ(accels[0], "<Primary>n");
+    g_strfreev(accels);
+
+    g_action_group_activate_action(G_ACTION_GROUP(app), newAction.c_str(), nullptr);
+    EXPECT_EQ(gCommands, (std::vector<int32_t>{int32_t(fourcc("new "))}));
+    // Once the events are handled, each numbered menu is asked to adjust.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_EQ(gCommands, (std::vector<int32_t>{int32_t(fourcc("new ")), int32_t(fourcc("madj")),
+                                               int32_t(fourcc("madj"))}));
+    gCommands.resize(1);
+    EXPECT_TRUE(g_action_group_get_action_enabled(G_ACTION_GROUP(app), "preferences"));
+
+    gMenu.UpdateMenuFlag(int32_t(fourcc("new ")), false);
+    EXPECT_FALSE(g_action_group_get_action_enabled(G_ACTION_GROUP(app), newAction.c_str()));
+    g_action_group_activate_action(G_ACTION_GROUP(app), newAction.c_str(), nullptr);
+    EXPECT_EQ(gCommands.size(), 1u);  // a disabled action does nothing
+    gMenu.UpdateMenuFlag(int32_t(fourcc("new ")), true);
+    EXPECT_TRUE(g_action_group_get_action_enabled(G_ACTION_GROUP(app), newAction.c_str()));
+
+    gMenu.listener = nullptr;
+    g_object_unref(app);
+    gMenu.Reset();
+    gMenu.tableProc = nullptr;
+}
+
+}  // namespace
