@@ -1,5 +1,5 @@
 // Wrapped, aligned text of text items, laid out by Pango one line at a time:
-// the interface text style becomes a font specification, the text is broken
+// the interface text style becomes a font description, the text is broken
 // into lines of the box's width and the lines are drawn from the box's top
 // at one pitch (the greatest ink ascent plus the greatest ink descent).
 #pragma once
