@@ -127,6 +127,18 @@ struct F24LineMaps {
 };
 F24LineMaps f24_line_maps(double x1, double y1, double x2, double y2);
 
+// Random meshes and region noises (f24_meshes_regions.cpp).
+void f24_Randomcircles(gfunc* node, short lane);
+void f24_Randomcircles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_Randomtriangles(gfunc* node, short lane);
+void f24_Randomtriangles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_RegionA(gfunc* node, short lane);
+void f24_RegionA_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_starfield(gfunc* node, short lane);
+void f24_starfield_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_RegionB(gfunc* node, short lane);
+void f24_RegionB_hook(gfunc* node, short message, double* a, double* b, double* c);
+
 // Colour picture inputs (colour_pictures.cpp).
 void f24_colorpict(gfunc* node, short lane);
 void f24_colorpict_hook(gfunc* node, short message, double* a, double* b, double* c);

@@ -144,8 +144,18 @@ constexpr ComponentRow kRows[] = {
         .params = {{kColorCycle, 0, 1, 0.5}, {kPhaseString, -1, 1, 0}, {kFreqString, 0, 4, 1}},
         .hook = f24_tiles_hook,
     },
-    KV_STUB(19, f24_Randomcircles, f24_family_handler, " Random Circles"),
-    KV_STUB(20, f24_Randomtriangles, f24_family_handler, " Triangle Random Mesh"),
+    {
+        .id = 19, KV_EVAL(f24_Randomcircles),
+        .handler = f24_family_handler, .name = " Random Circles",
+        .params = {{kAmpString, 0, 4, 1}, {"Color variance ", 0, 1, 0.5}, {kFreqString, 0, 8, 1}},
+        .hook = f24_Randomcircles_hook,
+    },
+    {
+        .id = 20, KV_EVAL(f24_Randomtriangles),
+        .handler = f24_family_handler, .name = " Triangle Random Mesh",
+        .params = {{kAmpString, 0, 4, 1}, {"Color variance ", 0, 1, 0.5}, {kFreqString, 0, 16, 1}},
+        .hook = f24_Randomtriangles_hook,
+    },
     {
         .id = 21, KV_EVAL(f24_PolyN),
         .handler = f24_family_handler, .name = " Color Polygon N ",
@@ -244,9 +254,24 @@ constexpr ComponentRow kRows[] = {
         .hook = f24_packedacomp_hook,
         .facts = kFactPackedInput,
     },
-    KV_STUB(36, f24_RegionA, f24_family_handler, " Random sticks "),
-    KV_STUB(37, f24_starfield, f24_family_handler, " Color Stars"),
-    KV_STUB(38, f24_RegionB, f24_family_handler, " Slanted disk noise "),
+    {
+        .id = 36, KV_EVAL(f24_RegionA),
+        .handler = f24_family_handler, .name = " Random sticks ",
+        .params = {{"Orientation ", 0, 1, 1}, {"Color Style ", 0, 1, 0.5}, {kFreqString, 0, 16, 1}},
+        .hook = f24_RegionA_hook,
+    },
+    {
+        .id = 37, KV_EVAL(f24_starfield),
+        .handler = f24_family_handler, .name = " Color Stars",
+        .params = {{kAmpString, 0, 2, 1}, {"Color variation % ", 0, 1, 0.5}, {kFreqString, 0, 16, 2}},
+        .hook = f24_starfield_hook,
+    },
+    {
+        .id = 38, KV_EVAL(f24_RegionB),
+        .handler = f24_family_handler, .name = " Slanted disk noise ",
+        .params = {{kAmpString, 0, 1, 1}, {"Disk orientation ", 0, 1, 0.5}, {kFreqString, 0, 16, 2}},
+        .hook = f24_RegionB_hook,
+    },
     {
         .id = 39, KV_EVAL(f24_sparceMF),
         .handler = f24_family_handler, .name = " Sparse MultiFractal ",

@@ -151,6 +151,12 @@ const ExpectedRow kRows[] = {
     {kF24, 49, " Random Polygons A", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
     {kF24, 50, " Random Polygons B", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
     {kF24, 51, " Gaussian Dot ", {AMP(0, 8, 2), RADIUS(0, 24, 4), CYCLE(0.5)}, 0, 0, false, 8, 16},
+    // f24 random meshes and region noises
+    {kF24, 19, " Random Circles", {AMP(0, 4, 1), {"Color variance ", 0, 1, 0.5, false}, FREQ(0, 8, 1)}, 0, 0, false, 8, 16},
+    {kF24, 20, " Triangle Random Mesh", {AMP(0, 4, 1), {"Color variance ", 0, 1, 0.5, false}, FREQ(0, 16, 1)}, 0, 0, false, 8, 16},
+    {kF24, 36, " Random sticks ", {{"Orientation ", 0, 1, 1, false}, {"Color Style ", 0, 1, 0.5, false}, FREQ(0, 16, 1)}, 0, 0, false, 8, 16},
+    {kF24, 37, " Color Stars", {AMP(0, 2, 1), {"Color variation % ", 0, 1, 0.5, false}, FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
+    {kF24, 38, " Slanted disk noise ", {AMP(0, 1, 1), {"Disk orientation ", 0, 1, 0.5, false}, FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
     // f24 fractal and rock noises
 #define ROUGH(d) {"Roughness ", 0, 1, d, false}
 #define AMOUNT(d) {"Amount ", 0, 1, d, false}
