@@ -57,12 +57,23 @@ inline fractalsinfos region_lane(gfunc* node, short lane) {
     return fi;
 }
 
-// The outputs of a region noise from its accumulator.
-inline void region_outputs(const RegionWork& w, const vec4& acc, double coverage, double* o) {
-    o[0] = acc.x * w.colourScale;
-    o[1] = acc.y * w.colourScale;
-    o[2] = acc.z * w.colourScale;
-    o[3] = coverage;
+// The block loop of a region noise: drive(fi, X, Y, record, acc) runs its
+// drivers at the point scaled by the frequency p3 into a cleared
+// accumulator, whose colour and height (less offset) the scales turn into
+// the outputs.
+template <typename Drive>
+void region_noise(gfunc* node, short lane, double offset, Drive&& drive) {
+    RegionWork& w = *work_as<RegionWork>(node);
+    const double f = node->params[2];
+    fractalsinfos fi = region_lane(node, lane);
+    rgba_loop(node, lane, [&](double x, double y, double* o) {
+        vec4 acc = {0.0, 0.0, 0.0, 0.0};
+        drive(&fi, f * x, f * y, w.record, &acc);
+        o[0] = acc.x * w.colourScale;
+        o[1] = acc.y * w.colourScale;
+        o[2] = acc.z * w.colourScale;
+        o[3] = w.alphaGain * (acc.w - offset);
+    });
 }
 
 }  // namespace
@@ -106,15 +117,10 @@ void f24_Randomtriangles_hook(gfunc* node, short message, double*, double*, doub
 // " Random sticks ": two eight-lattice layers of crossing sticks; a point
 // no stick covers has coverage −1.
 void f24_RegionA(gfunc* node, short lane) {
-    RegionWork& w = *work_as<RegionWork>(node);
-    const double p1 = node->params[0], f = node->params[2];
-    fractalsinfos lf = region_lane(node, lane);
-    fractalsinfos* fi = &lf;
-    rgba_loop(node, lane, [&](double x, double y, double* o) {
-        vec4 acc = {0.0, 0.0, 0.0, 0.0};
-        fregionJitterOverlap8(fi, f * x, f * y, p1, f2dregionSticks, w.record, &acc);
-        fregionJitterOverlap8(fi, f * x + 1273.3, f * y + 7273.3, p1, f2dregionSticks, w.record, &acc);
-        region_outputs(w, acc, w.alphaGain * (acc.w - 0.25), o);
+    const double p1 = node->params[0];
+    region_noise(node, lane, 0.25, [&](fractalsinfos* fi, double X, double Y, vec3* record, vec4* acc) {
+        fregionJitterOverlap8(fi, X, Y, p1, f2dregionSticks, record, acc);
+        fregionJitterOverlap8(fi, X + 1273.3, Y + 7273.3, p1, f2dregionSticks, record, acc);
     });
 }
 
@@ -128,14 +134,8 @@ void f24_RegionA_hook(gfunc* node, short message, double*, double*, double*) {
 
 // " Color Stars": pairs of stars on four lattices, adding up where they overlap.
 void f24_starfield(gfunc* node, short lane) {
-    RegionWork& w = *work_as<RegionWork>(node);
-    const double f = node->params[2];
-    fractalsinfos lf = region_lane(node, lane);
-    fractalsinfos* fi = &lf;
-    rgba_loop(node, lane, [&](double x, double y, double* o) {
-        vec4 acc = {0.0, 0.0, 0.0, 0.0};
-        fregionOverlap(fi, f * x, f * y, 0.0, f2dregionStars, w.record, &acc, 1);
-        region_outputs(w, acc, w.alphaGain * acc.w, o);
+    region_noise(node, lane, 0.0, [](fractalsinfos* fi, double X, double Y, vec3* record, vec4* acc) {
+        fregionOverlap(fi, X, Y, 0.0, f2dregionStars, record, acc, 1);
     });
 }
 
@@ -148,16 +148,12 @@ void f24_starfield_hook(gfunc* node, short message, double*, double*, double*) {
 
 // " Slanted disk noise ": discs on four jittered lattices, each slanted by
 // its own angle as far as p2 turns it. The drivers' size factor is stored
-// here, once, rather than by every band at every block.
+// in the record by message 8, once, rather than by every band at every
+// block.
 void f24_RegionB(gfunc* node, short lane) {
-    RegionWork& w = *work_as<RegionWork>(node);
-    const double p2 = node->params[1], f = node->params[2];
-    fractalsinfos lf = region_lane(node, lane);
-    fractalsinfos* fi = &lf;
-    rgba_loop(node, lane, [&](double x, double y, double* o) {
-        vec4 acc = {0.0, 0.0, 0.0, 0.0};
-        fregionJitterOverlap4(fi, f * x, f * y, p2, f2dregionArcNoise, w.record, &acc);
-        region_outputs(w, acc, w.alphaGain * acc.w, o);
+    const double p2 = node->params[1];
+    region_noise(node, lane, 0.0, [&](fractalsinfos* fi, double X, double Y, vec3* record, vec4* acc) {
+        fregionJitterOverlap4(fi, X, Y, p2, f2dregionArcNoise, record, acc);
     });
 }
 

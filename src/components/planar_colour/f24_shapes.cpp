@@ -43,10 +43,19 @@ vec3 base_colour(double p, int n) {
 
 bool relief_pass(gfunc* node, short lane) { return relief_pass_flag(planar_world(node), lane) != 0; }
 
+// The base colour in colour units at a strength (full from 1 up) into
+// o[0..2]. A relief pass wants the coverage only: the colour is 0 then, so
+// no stale lane data reaches a son.
+inline void shade(double strength, const vec3& base, bool relief, double* o) {
+    const double g = relief ? 0.0 : kColourUnit * std::min(strength, 1.0);
+    o[0] = g * base.x;
+    o[1] = g * base.y;
+    o[2] = g * base.z;
+}
+
 // Coverage colouring: outside (a < 0) black, the coverage no lower than −2;
 // inside, the colour reaches full strength at a = 1/32, which draws an
-// anti-aliased edge. A relief pass wants the coverage only: the colour is 0
-// then, so no stale lane data reaches a son.
+// anti-aliased edge.
 inline void coverage_colour(double a, const vec3& base, bool relief, double* o) {
     if (!(a >= 0.0)) {
         o[0] = o[1] = o[2] = 0.0;
@@ -54,14 +63,7 @@ inline void coverage_colour(double a, const vec3& base, bool relief, double* o) 
         return;
     }
     o[3] = a;
-    if (relief) {
-        o[0] = o[1] = o[2] = 0.0;
-        return;
-    }
-    const double g = kColourUnit * std::min(32.0 * a, 1.0);
-    o[0] = g * base.x;
-    o[1] = g * base.y;
-    o[2] = g * base.z;
+    shade(32.0 * a, base, relief, o);
 }
 
 struct PolyNWork {
@@ -275,14 +277,7 @@ void f24_gaussian(gfunc* node, short lane) {
             s = u * u * (3.0 - 2.0 * u);
         }
         o[3] = p1 * s;
-        if (relief) {
-            o[0] = o[1] = o[2] = 0.0;
-            return;
-        }
-        const double g = kColourUnit * std::min(p1 * s * 0.5, 1.0);
-        o[0] = g * w.base.x;
-        o[1] = g * w.base.y;
-        o[2] = g * w.base.z;
+        shade(p1 * s * 0.5, w.base, relief, o);
     });
 }
 
@@ -338,14 +333,7 @@ void f24_EGLine(gfunc* node, short lane) {
             return;
         }
         o[3] = 4.0 * m;
-        if (relief) {
-            o[0] = o[1] = o[2] = 0.0;
-            return;
-        }
-        const double g = kColourUnit * std::min(16.0 * m, 1.0);
-        o[0] = g * w.base.x;
-        o[1] = g * w.base.y;
-        o[2] = g * w.base.z;
+        shade(16.0 * m, w.base, relief, o);
     });
 }
 

@@ -8,16 +8,24 @@
 #include "components/planar/planar_block.h"
 #include "components/shared/empty_sample.h"
 
-// f(x, y, o) fills o[0..3] for every sample whose inputs pass the test.
+// f(x, y, o) fills o[0..3] for every sample whose inputs pass the test;
+// an empty sample, or a result that is not a finite number, gives
+// stated[0..3], or `gINFINITY` on all four where stated is null.
 template <typename F>
-inline void rgba_loop_tested(gfunc* node, short lane, PlanarTest test, F&& f) {
-    planar_loop_n<4>(node, lane, test, [&](double x, double y, double* o) {
+inline void rgba_loop_giving(gfunc* node, short lane, PlanarTest test, const double* stated, F&& f) {
+    planar_loop_n<4>(node, lane, test, stated, [&](double x, double y, double* o) {
         f(x, y, o);
         if (is_non_finite_sample(o[0]) || is_non_finite_sample(o[1]) || is_non_finite_sample(o[2]) ||
             is_non_finite_sample(o[3])) {
-            o[0] = o[1] = o[2] = o[3] = gINFINITY;
+            for (int c = 0; c < 4; ++c) o[c] = stated ? stated[c] : gINFINITY;
         }
     });
+}
+
+// The family's loop: the empty sample for an empty sample.
+template <typename F>
+inline void rgba_loop_tested(gfunc* node, short lane, PlanarTest test, F&& f) {
+    rgba_loop_giving(node, lane, test, nullptr, static_cast<F&&>(f));
 }
 
 // The same with both inputs tested.
@@ -32,19 +40,5 @@ inline void rgba_loop(gfunc* node, short lane, F&& f) {
 // number all give stated[0..3]. A y of 1e250 or more enters the formula.
 template <typename F>
 inline void rgba_loop_stated(gfunc* node, short lane, const double (&stated)[4], F&& f) {
-    LaneSlot& slot = node->lanes[lane];
-    const double* xs = slot.inputs[0];
-    const double* ys = slot.inputs[1];
-    const int n = planar_block_length(node);
-    for (int k = 0; k < n; ++k) {
-        const double x = xs[k], y = ys[k];
-        double o[4];
-        bool stand = is_empty_sample(x) || is_non_finite_sample(y);
-        if (!stand) {
-            f(x, y, o);
-            stand = is_non_finite_sample(o[0]) || is_non_finite_sample(o[1]) || is_non_finite_sample(o[2]) ||
-                    is_non_finite_sample(o[3]);
-        }
-        for (int c = 0; c < 4; ++c) slot.outputs[c][k] = stand ? stated[c] : o[c];
-    }
+    rgba_loop_giving(node, lane, PlanarTest::kX, stated, static_cast<F&&>(f));
 }
