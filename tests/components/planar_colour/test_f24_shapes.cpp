@@ -302,6 +302,28 @@ TEST(F24Shapes, RandomPolygonsAmplitudeZeroIsHalfColourAndNoCoverage) {
     }
 }
 
+// Random Polygons A shows flat colours: the three of the cycle of p2 (the
+// middle one at 1/6) and the grey, each somewhere.
+TEST(F24Shapes, RandomPolygonsATakeTheTripleCycleAndGrey) {
+    RgbaNode n(49);
+    vec3 cycle[3];
+    GetTripleColorCycle(cycle, 0.5, 1);
+    const vec3 entries[4] = {cycle[0], cycle[1], cycle[2], {128, 128, 128}};
+    bool seen[4] = {};
+    for (double x = -6.1; x < 6.0; x += 0.13)
+        for (double y : {-4.4, -1.05, 0.3, 2.7, 5.2}) {
+            const auto o = n.at4(x, y);
+            if (o[3] <= 0.0) continue;
+            int which = -1;
+            for (int e = 0; e < 4; ++e)
+                if (o[0] == entries[e].x * kUnit && o[1] == entries[e].y * kUnit && o[2] == entries[e].z * kUnit)
+                    which = e;
+            ASSERT_GE(which, 0) << x << ", " << y;
+            seen[which] = true;
+        }
+    for (int e = 0; e < 4; ++e) EXPECT_TRUE(seen[e]) << e;
+}
+
 // ---------------------------------------------------------------------------
 // The region procedures on a hand-made permutation: region (0, 0) has
 // h1 = perm[perm[0]] = perm[10] and h2 = perm[perm[0] + 333] = perm[343].
