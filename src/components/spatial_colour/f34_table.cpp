@@ -9,6 +9,7 @@
 #include "components/shared/frequency_option.h"
 #include "components/spatial_colour/f34_components.h"
 #include "components/spatial_colour/f34_lights.h"
+#include "components/spatial_colour/f34_painters.h"
 #include "components/spatial_colour/f34_random_verticals.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
@@ -118,7 +119,12 @@ constexpr ComponentRow kRows[] = {
         .hook = f34_OMaze_hook,
     },
     KV_STUB(19, f34_multifractal, f34_family_handler, " 3D MultiFractal noise "),
-    KV_STUB(20, f34_paintstrokes, f34_family_handler, " z Paint strokes"),
+    {
+        .id = 20, KV_EVAL(f34_paintstrokes),
+        .handler = f34_family_handler, .name = " z Paint strokes",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 2.0}},
+        .hook = f34_paintstrokes_hook,
+    },
     {
         .id = 21, KV_EVAL(f34_litLedsquare),
         .handler = f34_family_handler, .name = " z Square LEDs",
@@ -131,14 +137,24 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 4.0}},
         .hook = f34_citylights_hook,
     },
-    KV_STUB(23, f34_linesNetwork, f34_family_handler, " z Line network"),
+    {
+        .id = 23, KV_EVAL(f34_linesNetwork),
+        .handler = f34_family_handler, .name = " z Line network",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 8.0, 1.0}},
+        .hook = f34_linesNetwork_hook,
+    },
     {
         .id = 24, KV_EVAL(f34_zdisktiles),
         .handler = f34_family_handler, .name = " z Disk Tiles",
         .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.444}, {kFreqString, 0.0, 16.0, 2.0}},
         .hook = f34_zdisktiles_hook,
     },
-    KV_STUB(25, f34_zstrokes, f34_family_handler, " z Strokes"),
+    {
+        .id = 25, KV_EVAL(f34_zstrokes),
+        .handler = f34_family_handler, .name = " z Strokes",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 2.0}},
+        .hook = f34_zstrokes_hook,
+    },
     {
         .id = 26, KV_EVAL(f34_Cmaze),
         .handler = f34_family_handler, .name = " R Maze",
@@ -170,7 +186,13 @@ constexpr ComponentRow kRows[] = {
         .hook = f34_starfield_hook,
     },
     KV_STUB(33, f34_lunarrock, f34_family_handler, " 3D Lunar rocks"),
-    KV_STUB(34, f34_voron3d, f34_family_handler, " 3D Cellular"),
+    {
+        .id = 34, KV_EVAL(f34_voron3d),
+        .handler = f34_family_handler, .name = " 3D Cellular",
+        .params = {{kAmpString, 0.0, 8.0, 2.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 2.0}},
+        .defaults = {.inputKind = 14},
+        .hook = f34_voron3d_hook,
+    },
     KV_STUB(35, f34_multibubbles, f34_family_handler, " 3D Multi Bubbles"),
     KV_STUB(36, f34_ridgedfractal, f34_family_handler, " 3D Ridged Fractal"),
     KV_STUB(37, f34_greenmarble, f34_family_handler, " 3D Green Marble"),

@@ -274,6 +274,11 @@ const ExpectedRow kF34Rows[] = {
     {26, " R Maze", {AMP(0, 2, 1), CYCLE, FREQ(0, 16, 2)}, 10, 16, 0, 0, false, 0, 0},
     {32, " 3D Color Star Field", {AMP(0, 4, 2), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 14, 16, 0, 0, false, 0, 0},
     {27, " 3D Color Dots ", {AMP(0, 8, 2), CYCLE, FREQ(0, 16, 2)}, 14, 16, 0, 0, false, 0, 0},
+    // Cellular colour and stroke painters
+    {34, " 3D Cellular", {AMP(0, 8, 2), CYCLE, FREQ(0, 16, 2)}, 14, 16, 0, 0, false, 0, 0},
+    {25, " z Strokes", {AMP(0, 2, 1), CYCLE, FREQ(0, 16, 2)}, 10, 16, 0, 0, false, 0, 0},
+    {23, " z Line network", {AMP(0, 2, 1), CYCLE, FREQ(0, 8, 1)}, 10, 16, 0, 0, false, 0, 0},
+    {20, " z Paint strokes", {AMP(0, 2, 1), CYCLE, FREQ(0, 16, 2)}, 10, 16, 0, 0, false, 0, 0},
 };
 #undef CYCLE
 
