@@ -241,20 +241,7 @@ void BM_StrokesInline(benchmark::State& s) {
         double sum = -0.125, acc[3] = {0, 0, 0};
         for (int n = 0; n < list.count; ++n) {
             const StrokeCandidate& k = list.c[n];
-            const double r = 4.0 * (1.0 - k.d2 * 16.0 / 9.0);
-            const double u = (4.0 / 3.0) * (sn * k.dx - cs * k.dy) + 1.0;
-            const double h = u / 2.0, q = h - 0.375, width = 7.0 / (u + 0.01);
-            double shape = r;
-            if (!(q > r)) {
-                const double q1 = (q - r) / 1.5;
-                shape = q1 > -0.5 ? r - 1.5 * q1 * q1 : h;
-            }
-            const dvec3& a = t->angvec[k.c & 255u];
-            const double v = (4.0 / 3.0) * (cs * k.dx + sn * k.dy) + a.z;
-            const double g = 0.6 * std::fabs(a.y) + 0.1;
-            const auto fall = [](double d) { return d < 1.0 ? 1.0 - (3.0 - 2.0 * d) * d * d : 0.0; };
-            const double s1 = fall(std::fabs(v - g) * width) * shape, s2 = fall(std::fabs(v + g) * width) * shape;
-            const double m = s1 * s1 + s2 * s2;
+            const double m = stroke_weight(t, k, cs, sn);
             if (!(m > 0.0)) continue;
             sum += m;
             const dvec3& r3 = t->rndvec[k.c & 1023u];

@@ -33,6 +33,10 @@ struct LayerOffset {
 void gather_strokes(const KVtables* t, double X, double Y, const LayerOffset* offsets, int layers,
                     StrokeCandidates* out);
 
+// A " z Strokes" feature point's weight m: its two parallel strokes at
+// ±g along the direction (cs, sn), squared and summed.
+double stroke_weight(const KVtables* t, const StrokeCandidate& k, double cs, double sn);
+
 struct CellularWork {
     double a, jitter, f, invLn17;
     vec3 c[4];  // C0, C1, the shading colour C2, the flat colour C3 (colour unit)

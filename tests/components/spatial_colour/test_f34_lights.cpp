@@ -9,6 +9,7 @@
 
 #include "colour/colour_tables.h"
 #include "components/spatial/spatial_fixture.h"
+#include "f34_outputs.h"
 #include "components/spatial/spatial_math.h"
 #include "components/spatial_colour/f34_lights.h"
 #include "noise/cell_colour_cycles.h"
@@ -19,16 +20,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kUnit = 8.0 / 255.0;
-
-struct Out {
-    double o[4];
-};
-Out outputs(SpatialNode& n, double x, double y, double z) {
-    n.at(x, y, z);
-    Out r;
-    for (int c = 0; c < 4; ++c) r.o[c] = n.node->lanes[0].outputs[c][0];
-    return r;
-}
 
 int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 

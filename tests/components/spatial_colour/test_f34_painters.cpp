@@ -9,6 +9,7 @@
 
 #include "colour/colour_tables.h"
 #include "components/spatial/spatial_fixture.h"
+#include "f34_outputs.h"
 #include "components/spatial_colour/f34_painters.h"
 #include "engine/core/world_tables.h"
 #include "noise/cellular3d.h"
@@ -17,16 +18,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kUnit = 8.0 / 255.0;
-
-struct Out {
-    double o[4];
-};
-Out outputs(SpatialNode& n, double x, double y, double z) {
-    n.at(x, y, z);
-    Out r;
-    for (int c = 0; c < 4; ++c) r.o[c] = n.node->lanes[0].outputs[c][0];
-    return r;
-}
 
 vec3 lerp(double w, const vec3& p, const vec3& q) {
     return {p.x + w * (q.x - p.x), p.y + w * (q.y - p.y), p.z + w * (q.z - p.z)};
