@@ -350,9 +350,9 @@ void f34_zdisktiles(gfunc* node, short lane) {
     fractalsinfos fi = world->lanes[lane].fractal;
     fi.tables = &world->tables;
     const double f = node->params[2];
+    ShapeColour disk(node, w.loop, 1.0 / 8.0);
     f34_loop(node, lane, kEmpty4, [&](int, double x, double y, double z, double* o) {
-        double rgb[3];
-        colour_loop_at(w.loop, z / 8.0, rgb);
+        const double* rgb = disk.colour_at(z);
         vec3 colours[2] = {{rgb[0], rgb[1], rgb[2]}, {w.tint, 0.0, 0.0}};
         vec4 acc{20.0, 60.0, 100.0, -0.25};
         fregionOverlap(&fi, x * f, y * f, z, f2dregionCTiles, colours, &acc, 4);

@@ -138,9 +138,9 @@ void f34_zstrokes(gfunc* node, short lane) {
     const KVtables* t = tables_of(node);
     const double f = node->params[2];
     const bool colour = !f34_height_only(node, lane);
+    ShapeColour colourOfZ(node, w.loop, 1.0 / 8.0);
     f34_loop(node, lane, kEmpty4, [&](int, double x, double y, double z, double* o) {
-        double base[3];
-        colour_loop_at(w.loop, z / 8.0, base);
+        const double* base = colourOfZ.colour_at(z);
         StrokeCandidates list;
         gather_strokes(t, x * f, y * f, kStrokeLayers, 4, &list);
         const double cs = std::cos(z / 4.0), sn = std::sin(z / 4.0);
@@ -179,12 +179,12 @@ void f34_linesNetwork(gfunc* node, short lane) {
     const LineNetworkWork& w = *work_as<LineNetworkWork>(node);
     const KVtables* t = tables_of(node);
     const bool colour = !f34_height_only(node, lane);
+    ShapeColour colourOfZ(node, w.loop, 0.1);
     f34_loop(node, lane, kZeros, [&](int, double x, double y, double z, double* o) {
         StrokeCandidates list;
         gather_strokes(t, x * w.f, y * w.f, kNetworkLayers, 2, &list);
         const double cs = std::cos(z / 4.0), sn = std::sin(z / 4.0);
-        double base[3];
-        colour_loop_at(w.loop, z * 0.1, base);
+        const double* base = colourOfZ.colour_at(z);
         const double toFirst[3] = {w.first.x - base[0], w.first.y - base[1], w.first.z - base[2]};
         double s = 0.0, acc[3] = {0.0, 0.0, 0.0};
         for (int n = 0; n < list.count; ++n) {

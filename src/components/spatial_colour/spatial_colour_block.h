@@ -82,20 +82,29 @@ inline void f34_loop(gfunc* node, short lane, const double (&empty)[4], F&& f) {
 
 // The colour of input 3 for a shape: once per block from the first sample
 // when input 3 is computed once for the block (packing flag 0), else per
-// sample. Looks the loop up at z/16 and scales it by f.
+// sample. Looks the loop up at z·scale (z/16 unless told) and, for a
+// shape, scales it by f.
 struct ShapeColour {
     const ColourLoop& loop;
     bool once;
+    double scale;
     bool have = false;
     double rgb[3] = {0.0, 0.0, 0.0};
 
-    ShapeColour(gfunc* node, const ColourLoop& l) : loop(l), once(packing_flag(node, 2) == kInputUniform) {}
+    ShapeColour(gfunc* node, const ColourLoop& l, double zScale = 1.0 / 16.0)
+        : loop(l), once(packing_flag(node, 2) == kInputUniform), scale(zScale) {}
 
-    void at(double z, double f, double* o) {
+    // The loop's colour for z, on the byte scale.
+    const double* colour_at(double z) {
         if (!once || !have) {
-            colour_loop_at(loop, z / 16.0, rgb);
+            colour_loop_at(loop, z * scale, rgb);
             have = true;
         }
+        return rgb;
+    }
+
+    void at(double z, double f, double* o) {
+        colour_at(z);
         for (int c = 0; c < 3; ++c) o[c] = f * rgb[c];
     }
 };

@@ -448,3 +448,22 @@ TEST(F34Lights, FarSamplesStayDefined) {
             }
     }
 }
+
+// Parameters of any value (a file's, typed, mutated): every lattice light
+// and painter gives finite outputs or `gINFINITY`, with no read outside a
+// table (the sanitizer build runs this).
+TEST(F34Lights, ParametersOfAnyValueStayDefined) {
+    const double values[] = {0.0, -1.0, 1e300, -1e300, kNaN, std::numeric_limits<double>::infinity()};
+    for (short id : {21, 6, 22, 44, 24, 7, 18, 5, 26, 32, 27, 34, 25, 23, 20}) {
+        SpatialNode n(kF34, id);
+        for (double a : values)
+            for (double b : values) {
+                n.set(a, b, a == 0.0 ? 2.0 : -b);
+                for (double x : {0.3, -7.9})
+                    for (int k = 0; k < 4; ++k) {
+                        const double v = n.at(x, 0.5 * x, 1.7, k);
+                        ASSERT_TRUE(std::isfinite(v) || v == gINFINITY) << id << " p " << a << " " << b;
+                    }
+            }
+    }
+}
