@@ -9,6 +9,7 @@
 
 #include "platform/app_infos.h"
 #include "ui/gtk/gtk_keys.h"
+#include "ui/gtk/gtk_screens.h"
 #include "ui/gtk/thview_widget.h"
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/edoc.h"
@@ -383,40 +384,6 @@ std::unique_ptr<WindowHost> make_nib_host(Edoc* owner, const char* name, int16_t
     return host;
 }
 
-GdkMonitor* main_monitor() {
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display) return nullptr;
-    GdkMonitor* m = gdk_display_get_primary_monitor(display);
-    return m ? m : gdk_display_get_monitor(display, 0);
-}
-
-Rect rect_of(const GdkRectangle& g) {
-    return Rect{int16_t(g.y), int16_t(g.x), int16_t(std::min(32767, g.y + g.height)),
-                int16_t(std::min(32767, g.x + g.width))};
-}
-
-bool main_display(Rect* r) {
-    GdkMonitor* m = main_monitor();
-    if (!m) return false;
-    GdkRectangle whole, work;
-    gdk_monitor_get_geometry(m, &whole);
-    gdk_monitor_get_workarea(m, &work);
-    *r = rect_of(whole);
-    r->top = int16_t(std::max(whole.y, work.y));  // the "menu bar" is the work area's top
-    return true;
-}
-
-bool display_at(Point p, Rect* r) {
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display) return false;
-    GdkMonitor* m = gdk_display_get_monitor_at_point(display, p.h, p.v);
-    if (!m || m == main_monitor()) return main_display(r);
-    GdkRectangle g;
-    gdk_monitor_get_geometry(m, &g);
-    *r = rect_of(g);
-    return true;
-}
-
 void run_at_idle(void (*task)()) {
     g_idle_add(
         [](gpointer t) -> gboolean {
@@ -434,8 +401,7 @@ void ui_gtk_install() {
     gWindowHostFactory = make_host;
     gNibWindowFactory = make_nib_host;
     THView_Register();  // before the first window of "Dialogs.ui" is made
-    gMainDisplayHook = main_display;
-    gDisplayAtHook = display_at;
+    ui_gtk_install_screens();
     gIdleHook = run_at_idle;
     gRightToLeftHook = right_to_left;
 }

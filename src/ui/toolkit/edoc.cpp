@@ -8,30 +8,7 @@
 #include "platform/app_infos.h"
 
 WindowHostFactory gWindowHostFactory = nullptr;
-bool (*gMainDisplayHook)(Rect* display) = nullptr;
 void (*gIdleHook)(void (*task)()) = nullptr;
-
-bool (*gDisplayAtHook)(Point global, Rect* display) = nullptr;
-
-Rect FWhichDevice(Point global) {
-    Rect r;
-    if (gDisplayAtHook && gDisplayAtHook(global, &r)) return r;
-    return MainDisplayRect();
-}
-
-Rect MainDisplayRect() {
-    Rect r{0, 0, 1080, 1920};
-    if (gMainDisplayHook && gMainDisplayHook(&r)) return r;
-    return Rect{0, 0, 1080, 1920};
-}
-
-void FitRectInDevice(Rect* r) {
-    const Rect d = MainDisplayRect();
-    const int w = std::max(0, r->right - r->left), h = std::max(0, r->bottom - r->top);
-    int left = std::clamp<int>(r->left, d.left, std::max<int>(d.left, d.right - w));
-    int top = std::clamp<int>(r->top, d.top, std::max<int>(d.top, d.bottom - h));
-    *r = Rect{int16_t(top), int16_t(left), int16_t(std::min(32767, top + h)), int16_t(std::min(32767, left + w))};
-}
 
 namespace {
 int16_t window_command(Edoc* doc, int32_t command, char* data) {

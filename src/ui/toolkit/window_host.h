@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/toolkit/item_records.h"
+#include "ui/toolkit/screen_devices.h"  // MainDisplayRect, FWhichDevice, FitRectInDevice
 
 class Edoc;
 
@@ -122,14 +123,3 @@ public:
 private:
     WindowSpec spec_;
 };
-
-// The main display in screen coordinates, its top the work area's top (below
-// any menu bar or panel). Set by the interface library; 1920 × 1080 without it.
-extern bool (*gMainDisplayHook)(Rect* display);
-Rect MainDisplayRect();
-// The display holding the point (the main display unless the interface library says otherwise).
-extern bool (*gDisplayAtHook)(Point global, Rect* display);
-Rect FWhichDevice(Point global);
-// Moves the rectangle inside the main display; a rectangle larger than the
-// display keeps its size and goes to the display's top-left corner.
-void FitRectInDevice(Rect* r);
