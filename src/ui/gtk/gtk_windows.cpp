@@ -8,9 +8,11 @@
 #include <string>
 
 #include "platform/app_infos.h"
+#include "ui/gtk/gtk_cursors.h"
 #include "ui/gtk/gtk_keys.h"
 #include "ui/gtk/gtk_screens.h"
 #include "ui/gtk/thview_widget.h"
+#include "ui/toolkit/current_port.h"
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/edoc.h"
 #include "ui/toolkit/text_drawing.h"
@@ -125,6 +127,11 @@ public:
         g.min_height = h;
         gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &g, GDK_HINT_MIN_SIZE);
     }
+    void setContentColour(normalcolor c) override {
+        contentColour_[0] = c.red / 255.0, contentColour_[1] = c.green / 255.0, contentColour_[2] = c.blue / 255.0;
+        hasContentColour_ = true;
+        if (canvas_) gtk_widget_queue_draw(canvas_);
+    }
     void runModal() override {
         if (!window_ || destroyed_ || quitPending_) {
             quitPending_ = false;
@@ -188,6 +195,8 @@ private:
     double lastClickX_ = -1e9, lastClickY_ = -1e9;
     int clickCount_ = 0;
     double wheel_[2] = {0, 0};
+    double contentColour_[3] = {0, 0, 0};
+    bool hasContentColour_ = false;
 
     int32_t dispatch(WindowEvent& e) { return owner_->HandleEvent(e); }
     static Point point(double x, double y) {
@@ -199,6 +208,10 @@ private:
         WindowEvent e;
         e.kind = WindowEventKind::DrawContent;
         self->dispatch(e);
+        if (self->hasContentColour_) {
+            cairo_set_source_rgb(cr, self->contentColour_[0], self->contentColour_[1], self->contentColour_[2]);
+            cairo_paint(cr);
+        }
         if (self->owner_->port) {
             cairo_surface_flush(self->owner_->port);
             cairo_set_source_surface(cr, self->owner_->port, 0, 0);
@@ -222,6 +235,7 @@ private:
         ++self->pointerEvents_;
         note_pointer(1, ev->x_root, ev->y_root);
         if (gPointer.waiting) return TRUE;  // a pop-up waits for this press
+        SetPort(self->owner_);  // the clicked window's drags follow its pointer
         WindowEvent e;
         e.kind = WindowEventKind::Click;
         e.where = self->pointer_;
@@ -402,6 +416,7 @@ void ui_gtk_install() {
     gNibWindowFactory = make_nib_host;
     THView_Register();  // before the first window of "Dialogs.ui" is made
     ui_gtk_install_screens();
+    ui_gtk_install_cursors();
     gIdleHook = run_at_idle;
     gRightToLeftHook = right_to_left;
 }

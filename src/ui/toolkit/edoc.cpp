@@ -75,6 +75,10 @@ void Edoc::paintContent(normalcolor c) {
     cairo_restore(ctx);
 }
 
+void SetEditorContentColor(Edoc* window, normalcolor colour) {
+    if (window && window->host) window->host->setContentColour(normalcolor{255, colour.red, colour.green, colour.blue});
+}
+
 void set_modifier_flags(uint32_t modifiers) {
     gAppInfos.shiftKey = (modifiers & kModShift) ? 1 : 0;
     gAppInfos.commandKey = (modifiers & kModCommand) ? 1 : 0;

@@ -18,6 +18,7 @@ cairo_surface_t* QZ_LoadUIImage(short picture) {
 
 IBPopUpdlog::IBPopUpdlog(short windowClass, normalcolor colour) {
     if (!createWindow(WindowSpec{windowClass, 0, Rect{50, 50, 150, 150}})) return;
+    SetEditorContentColor(this, colour);
     paintContent(colour);
     closeContext();
 }

@@ -68,6 +68,8 @@ public:
     virtual bool isFront() const = 0;
     virtual void takeFocus() = 0;
     virtual void setMinimumSize(short width, short height) = 0;
+    // The opaque colour shown wherever the port leaves the content uncovered.
+    virtual void setContentColour(normalcolor colour) { (void)colour; }
     // Runs the window's modal loop until quitModal; other windows take no input meanwhile.
     virtual void runModal() {}
     virtual void quitModal() {}
@@ -104,6 +106,7 @@ public:
     bool isFront() const override { return front; }
     void takeFocus() override { front = true; }
     void setMinimumSize(short w, short h) override { minWidth = w, minHeight = h; }
+    void setContentColour(normalcolor c) override { contentColour = c, hasContentColour = true; }
     void runModal() override { ++modalRuns; }
     void quitModal() override { ++modalQuits; }
     // The scripted mouse of tracked clicks: each entry a position while the button is down.
@@ -119,6 +122,8 @@ public:
 
     short left = 0, top = 0, width = 0, height = 0, minWidth = 0, minHeight = 0;
     bool shown = false, front = false;
+    normalcolor contentColour = {};
+    bool hasContentColour = false;
 
 private:
     WindowSpec spec_;
