@@ -25,6 +25,7 @@
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/icon_button.h"
+#include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/temp_window.h"
 #include "ui/toolkit/twindow.h"
 
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::copy_file(std::filesystem::path(argv[2]) / "Dialogs.ui", folder / "Dialogs.ui", ec);
     gAppInfos.resourcesFolder = FSRef{folder.string()};
+    load_interface_pictures(FSRef{argv[2]});  // the icons of the shipped sheets
 
     auto window = std::make_unique<DemoWindow>();
     if (!window->host) return 1;
