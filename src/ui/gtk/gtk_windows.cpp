@@ -43,8 +43,16 @@ void note_pointer(int kind, double xRoot, double yRoot) {
 class GtkWindowHost : public WindowHost {
 public:
     GtkWindowHost(Edoc* owner, const WindowSpec& spec) : owner_(owner) {
-        window_ = gtk_window_new(spec.windowClass == kHelpClass ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+        // In a running GtkApplication every window belongs to it (the
+        // program lives while one is open), and document windows carry the
+        // menu bar.
+        GApplication* app = g_application_get_default();
+        GtkApplication* gtkApp = app && GTK_IS_APPLICATION(app) ? GTK_APPLICATION(app) : nullptr;
+        window_ = gtkApp && spec.windowClass == kDocumentClass
+                      ? gtk_application_window_new(gtkApp)
+                      : gtk_window_new(spec.windowClass == kHelpClass ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
         g_object_ref_sink(window_);
+        if (gtkApp && spec.windowClass != kHelpClass) gtk_window_set_application(GTK_WINDOW(window_), gtkApp);
         if (spec.windowClass == kFloatingClass) gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_UTILITY);
         // Only a resizable frame may change size by the user; the port follows.
         gtk_window_set_resizable(GTK_WINDOW(window_), spec.windowClass == kDocumentClass || (spec.attributes & kResizableAttribute));
