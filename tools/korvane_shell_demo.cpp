@@ -103,12 +103,9 @@ int16_t window_command(Edoc* doc, int32_t command, char*) {
 
 void new_window() {
     auto w = std::make_unique<TWindow>(6, 0, Rect{80, 80, 320, 480}, 0, false);
-    if (!w->host) return;
-    w->documentFlag = 1;
-    App_RegisterDoc(w.get());
+    if (!w->host) return;  // a document window registers itself and becomes the current one
     w->callback = window_command;
     w->Show();
-    gCurDoc = w.get();
     gWindows.push_back(std::move(w));
 }
 
