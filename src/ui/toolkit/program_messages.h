@@ -70,7 +70,7 @@ int HandlePreferencesMessage(bool hasParameter);
 // (the program counts as not installed).
 std::string outside_program_bus_name(const std::string& text, OSType signature);
 // The resource's path under a resources folder.
-inline constexpr const char* kOutsideProgramsResource = "linux/programs.txt";
+inline constexpr const char* kOutsideProgramsResource = "programs.txt";
 
 // The launcher behind OpenApplication and OpenEfileSelection: whether a
 // program runs, how to start it with a file, and the desktop's opener.
