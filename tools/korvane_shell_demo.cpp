@@ -65,7 +65,7 @@ int16_t menu_table(AppMenus* m, int16_t menu, int16_t item) {
     } kFile[] = {{"New/N", fourcc("new ")},         {"Open.../O", fourcc("open")},
                  {"Save Picture As...", fourcc("sava")}, {"Choose Folder...", fourcc("fold")},
                  {"Recent Files.../R", fourcc("rpop")}, {"-", 0},
-                 {"Close/W", fourcc("clos")}};
+                 {"Close/W", fourcc("clos")},           {"Unavailable/D", fourcc("lock")}};
     constexpr int16_t kFileItems = int16_t(sizeof kFile / sizeof kFile[0]);
     if (menu == kFileMenu) {
         if (item == 0) return put(m, "File", kFileItems), 1;
@@ -111,7 +111,10 @@ void new_window() {
 
 int32_t demo_command(int32_t command, void* data) {
     if (command == int32_t(fourcc("madj"))) {
-        if (*static_cast<int16_t*>(data) == kFileMenu) gMenu.UpdateMenuFlag(int32_t(fourcc("clos")), !gWindows.empty());
+        if (*static_cast<int16_t*>(data) == kFileMenu) {
+            gMenu.UpdateMenuFlag(int32_t(fourcc("clos")), !gWindows.empty());
+            gMenu.UpdateMenuFlag(int32_t(fourcc("lock")), false);  // never: its key must do nothing
+        }
         return 0;
     }
     if (command == kCommandOpenFile) {
@@ -156,6 +159,7 @@ int32_t demo_command(int32_t command, void* data) {
 
 void started(int opening) {
     gAppInfos.recentMenu = kRecentMenu;
+    gMenu.UpdateMenuFlag(int32_t(fourcc("lock")), false);
     say(std::string("ready ") + std::to_string(opening));
     if (!opening) demo_command(int32_t(fourcc("new ")), nullptr);
 }

@@ -295,6 +295,8 @@ private:
         const bool press = ev->type == GDK_KEY_PRESS;
         const bool repeat = press && code >= 0 && gAppInfos.keys[code];
         if (code >= 0) gAppInfos.keys[code] = press ? 1 : 0;
+        // A menu command's keys go to the menu bar first, as its items do.
+        if (press && !ev->is_modifier && gtk_window_activate_key(GTK_WINDOW(self->window_), ev)) return TRUE;
         WindowEvent e;
         e.kind = !press ? WindowEventKind::KeyUp : repeat ? WindowEventKind::KeyRepeat : WindowEventKind::KeyDown;
         e.keyCode = code;

@@ -1,0 +1,190 @@
+// Two instances of the shell demo on one session bus (these tests run under
+// dbus-run-session): a second start hands its files to the first and exits
+// 0; blocks and files sent over the bus reach the first's command
+// procedure; a file handed to a program that is not running starts it with
+// the file; command keys reach the command procedure, a disabled command's
+// do not.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/app_infos.h"
+#include "platform/mac_roman.h"
+#include "platform/temp_folder.h"
+#include "ui/gtk/gtk_program_messages.h"
+#include "ui/toolkit/interface_startup.h"
+#include "ui/toolkit/program_messages.h"
+#include "xtest_input.h"
+
+namespace {
+
+constexpr const char* kId = "org.korvane.Korvane";
+
+struct ShellDemo : ::testing::Test {
+    TempFolder dir;
+    std::string log;
+    GtkApplication* sender = nullptr;
+
+    void SetUp() override {
+        log = dir.file("commands.log");
+        g_setenv("KORVANE_SHELL_DEMO_LOG", log.c_str(), TRUE);
+        // The sending side: this process, with the bus launcher.
+        sender = gtk_application_new("org.korvane.ShellDemoSender", G_APPLICATION_NON_UNIQUE);
+        initAppGlobals(nullptr, 0, fourcc("Zrpr"));
+        ui_gtk_install_messages(sender);
+    }
+    void TearDown() override {
+        quit_running();
+        SetProgramLauncher(nullptr);
+        gScreenDepthHook = nullptr;
+        g_object_unref(sender);
+        g_unsetenv("KORVANE_SHELL_DEMO_LOG");
+    }
+
+    std::string lines() const {
+        std::ifstream in(log);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool wait_for(const std::string& text, int milliseconds = 10000) const {
+        return pump_until([&] { return lines().find(text) != std::string::npos; }, milliseconds);
+    }
+    static bool running() {
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                       "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", kId),
+                                                       G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+        gboolean owned = FALSE;
+        if (answer) {
+            g_variant_get(answer, "(b)", &owned);
+            g_variant_unref(answer);
+        }
+        g_object_unref(bus);
+        return owned;
+    }
+    // Activates an action of the running demo; false when the call failed.
+    static bool activate(const char* action, GVariant* parameter) {
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        GVariantBuilder args;
+        g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
+        if (parameter) g_variant_builder_add(&args, "v", parameter);
+        GVariant* answer =
+            g_dbus_connection_call_sync(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "ActivateAction",
+                                        g_variant_new("(sava{sv})", action, &args, nullptr), nullptr,
+                                        G_DBUS_CALL_FLAGS_NO_AUTO_START, 3000, nullptr, nullptr);
+        if (answer) g_variant_unref(answer);
+        g_object_unref(bus);
+        return answer != nullptr;
+    }
+    static void quit_running() {
+        if (!running()) return;
+        activate("quit", nullptr);
+        pump_until([] { return !running(); }, 5000);
+    }
+    static GPid start(const std::vector<std::string>& args) {
+        std::vector<const char*> argv{KORVANE_SHELL_DEMO_BINARY};
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        GPid pid = 0;
+        g_spawn_async(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                      &pid, nullptr);
+        return pid;
+    }
+    static int wait_exit(GPid pid) {
+        int status = -1;
+        pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
+        g_spawn_close_pid(pid);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    frefinfos record(const std::string& name) const {
+        frefinfos f{};
+        HFS_2_PSTRING(name, f.name);
+        f.parent = FSRef{dir.path().string()};
+        f.type = fourcc("zrKv");
+        return f;
+    }
+};
+
+TEST_F(ShellDemo, ASecondStartHandsItsFilesToTheFirstAndMessagesArrive) {
+    const std::string a = dir.file("a.korv"), b = dir.file("b.korv");
+    std::ofstream(a) << "x";
+    std::ofstream(b) << "x";
+    const GPid first = start({});
+    ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
+    ASSERT_TRUE(running());
+
+    // Three files, one missing, single-document mode: 501 before each.
+    const GPid second = start({a, dir.file("gone.korv"), b});
+    EXPECT_EQ(wait_exit(second), 0);
+    ASSERT_TRUE(wait_for("ofsr " + b));
+    EXPECT_NE(lines().find("command 501\nofsr " + a + " type zrKv\ncommand 501\ncommand 501\nofsr " + b),
+              std::string::npos)
+        << lines();
+
+    // An 'opcd' block of 500 bytes: the command and the first 320 data bytes.
+    std::vector<uint8_t> block(500, 0);
+    block[0] = 't', block[1] = 'd', block[2] = 'a', block[3] = 't';
+    block[4] = 7, block[4 + 319] = 9, block[4 + 320] = 11;
+    EXPECT_EQ(SendAppOpcode(block.data(), long(block.size()), fourcc("Reru")), 0);
+    EXPECT_TRUE(wait_for("tdat 7 9\n"));
+
+    // A file handed to the running program arrives as 'ofsr'.
+    const std::string c = dir.file("c.korv");
+    std::ofstream(c) << "x";
+    const frefinfos fc = record("c.korv");
+    EXPECT_EQ(OpenEfileSelection(&fc, fourcc("Reru")), 0);
+    EXPECT_TRUE(wait_for("ofsr " + c + " type zrKv\n"));
+
+    // Quit with a parameter nobody asked for does not quit.
+    EXPECT_FALSE(activate("quit", g_variant_new_int32(1)));
+    settle(200);
+    EXPECT_TRUE(running());
+    EXPECT_TRUE(activate("quit", nullptr));
+    EXPECT_EQ(wait_exit(first), 0);
+}
+
+TEST_F(ShellDemo, AFileForAProgramNotRunningStartsItWithTheFile) {
+    // The program beside ours is the demo.
+    TempFolder beside;
+    std::filesystem::create_symlink(KORVANE_SHELL_DEMO_BINARY, beside.file("korvane"));
+    gAppInfos.applicationFolder = FSRef{beside.path().string()};
+    const std::string a = dir.file("a.korv");
+    std::ofstream(a) << "x";
+    const frefinfos fa = record("a.korv");
+    ASSERT_FALSE(running());
+    EXPECT_EQ(OpenEfileSelection(&fa, fourcc("Reru")), 0);
+    // Started to open a file: init answers 1 and no window is made first.
+    EXPECT_TRUE(wait_for("ready 1\ncommand 501\nofsr " + a));
+    EXPECT_TRUE(pump_until([] { return running(); }));
+}
+
+TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
+    const GPid first = start({});
+    ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
+    // No window manager: the keyboard follows the pointer into the window.
+    xtest_move(200, 250);
+    settle(300);
+    Display* d = xtest_display();
+    const KeyCode control = XKeysymToKeycode(d, XK_Control_L);
+    for (KeySym key : {XK_d, XK_n}) {
+        XTestFakeKeyEvent(d, control, True, 0);
+        xtest_key(key);
+        XTestFakeKeyEvent(d, control, False, 0);
+        XFlush(d);
+    }
+    EXPECT_TRUE(wait_for("command new \ncommand new \n"));
+    EXPECT_EQ(lines().find("command lock"), std::string::npos) << lines();
+    EXPECT_TRUE(activate("quit", nullptr));
+    EXPECT_EQ(wait_exit(first), 0);
+}
+
+}  // namespace
