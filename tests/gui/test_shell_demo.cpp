@@ -19,6 +19,7 @@
 #include "platform/app_infos.h"
 #include "platform/mac_roman.h"
 #include "platform/temp_folder.h"
+#include "ui/toolkit/app_menus.h"
 #include "ui/gtk/gtk_program_messages.h"
 #include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/program_messages.h"
@@ -27,6 +28,36 @@
 namespace {
 
 constexpr const char* kId = "org.korvane.Korvane";
+
+// Types the text as keys (letters, digits and the characters of paths).
+void xtest_type(const std::string& text) {
+    Display* d = xtest_display();
+    const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+    for (char c : text) {
+        KeySym sym = XK_space;
+        bool shifted = false;
+        if (c >= 'a' && c <= 'z') sym = XK_a + (c - 'a');
+        else if (c >= 'A' && c <= 'Z') sym = XK_a + (c - 'A'), shifted = true;
+        else if (c >= '0' && c <= '9') sym = XK_0 + (c - '0');
+        else if (c == '/') sym = XK_slash;
+        else if (c == '.') sym = XK_period;
+        else if (c == '-') sym = XK_minus;
+        else if (c == '_') sym = XK_minus, shifted = true;
+        if (shifted) XTestFakeKeyEvent(d, shift, True, 0);
+        xtest_key(sym);
+        if (shifted) XTestFakeKeyEvent(d, shift, False, 0);
+    }
+    XFlush(d);
+}
+
+void control_key(KeySym key) {
+    Display* d = xtest_display();
+    const KeyCode control = XKeysymToKeycode(d, XK_Control_L);
+    XTestFakeKeyEvent(d, control, True, 0);
+    xtest_key(key);
+    XTestFakeKeyEvent(d, control, False, 0);
+    XFlush(d);
+}
 
 struct ShellDemo : ::testing::Test {
     TempFolder dir;
@@ -84,6 +115,15 @@ struct ShellDemo : ::testing::Test {
         if (answer) g_variant_unref(answer);
         g_object_unref(bus);
         return answer != nullptr;
+    }
+    // The same without waiting: the action may run a modal dialog.
+    static void activate_later(const char* action) {
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        g_dbus_connection_call(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "ActivateAction",
+                               g_variant_new("(sava{sv})", action, nullptr, nullptr), nullptr,
+                               G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+        g_object_unref(bus);
     }
     static void quit_running() {
         if (!running()) return;
@@ -173,16 +213,44 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     // No window manager: the keyboard follows the pointer into the window.
     xtest_move(200, 250);
     settle(300);
-    Display* d = xtest_display();
-    const KeyCode control = XKeysymToKeycode(d, XK_Control_L);
-    for (KeySym key : {XK_d, XK_n}) {
-        XTestFakeKeyEvent(d, control, True, 0);
-        xtest_key(key);
-        XTestFakeKeyEvent(d, control, False, 0);
-        XFlush(d);
-    }
+    for (KeySym key : {XK_d, XK_n}) control_key(key);
     EXPECT_TRUE(wait_for("command new \ncommand new \n"));
     EXPECT_EQ(lines().find("command lock"), std::string::npos) << lines();
+    EXPECT_TRUE(activate("quit", nullptr));
+    EXPECT_EQ(wait_exit(first), 0);
+}
+
+TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
+    const std::string a = dir.file("a.korv");
+    std::ofstream(a) << "x";
+    const GPid first = start({});
+    ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
+    xtest_move(200, 250);
+    settle(300);
+    // Open: the location field takes the path.
+    control_key(XK_o);
+    ASSERT_TRUE(wait_for("command open\n"));
+    settle(800);
+    control_key(XK_l);
+    settle(200);
+    xtest_type(a);
+    settle(300);
+    xtest_key(XK_Return);
+    EXPECT_TRUE(wait_for("opened " + a + "\n")) << lines();
+    // Save: the name field takes a whole path; the ending is added.
+    activate_later(command_action_name(int32_t(fourcc("sava"))).c_str());
+    ASSERT_TRUE(wait_for("command sava\n"));
+    settle(800);
+    control_key(XK_a);
+    xtest_type(dir.file("shot"));
+    xtest_key(XK_Return);
+    EXPECT_TRUE(wait_for("save " + dir.file("shot.png") + "\n")) << lines();
+    // Choose folder: Escape cancels.
+    activate_later(command_action_name(int32_t(fourcc("fold"))).c_str());
+    ASSERT_TRUE(wait_for("command fold\n"));
+    settle(800);
+    xtest_key(XK_Escape);
+    EXPECT_TRUE(wait_for("command fold\ncancelled\n")) << lines();
     EXPECT_TRUE(activate("quit", nullptr));
     EXPECT_EQ(wait_exit(first), 0);
 }
