@@ -255,4 +255,41 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     EXPECT_EQ(wait_exit(first), 0);
 }
 
+// A toplevel window of that title is on the screen; its centre in *x, *y.
+bool window_titled(const char* title, int* x = nullptr, int* y = nullptr) {
+    Display* d = xtest_display();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
+    for (unsigned k = 0; k < count && !found; ++k) {
+        XWindowAttributes a;
+        char* name = nullptr;
+        if (XGetWindowAttributes(d, children[k], &a) && a.map_state == IsViewable && XFetchName(d, children[k], &name) &&
+            name) {
+            found = std::string(name) == title;
+            if (found && x) *x = a.x + a.width / 2;
+            if (found && y) *y = a.y + a.height / 2;
+        }
+        if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// Run on a 16-bit screen: the program says it cannot show its interface,
+// and ends with status 1 once the alert is dismissed.
+TEST_F(ShellDemo, ShallowScreenShowsTheAlertAndExitsWithOne) {
+    if (gdk_visual_get_depth(gdk_screen_get_system_visual(gdk_screen_get_default())) >= 24) GTEST_SKIP();
+    const GPid first = start({});
+    int x = 0, y = 0;
+    ASSERT_TRUE(pump_until([&] { return window_titled("Korvane", &x, &y); }, 10000));
+    // No window manager: the keyboard follows the pointer.
+    xtest_move(x, y);
+    settle(300);
+    xtest_key(XK_Return);
+    EXPECT_EQ(wait_exit(first), 1);
+    EXPECT_EQ(lines().find("ready"), std::string::npos);
+}
+
 }  // namespace
