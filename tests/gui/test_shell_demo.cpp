@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/app_infos.h"
+#include "platform/geometry.h"
 #include "platform/mac_roman.h"
 #include "platform/temp_folder.h"
 #include "ui/toolkit/app_menus.h"
@@ -207,6 +209,51 @@ TEST_F(ShellDemo, AFileForAProgramNotRunningStartsItWithTheFile) {
     EXPECT_TRUE(pump_until([] { return running(); }));
 }
 
+// A pop-up menu on the screen (an override-redirect window of ours).
+bool popup_menu(Rect* where) {
+    Display* d = xtest_display();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
+    for (unsigned k = 0; k < count; ++k) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, children[k], &a) && a.map_state == IsViewable && a.override_redirect &&
+            a.width > 40 && a.height > 40) {
+            *where = Rect{int16_t(a.y), int16_t(a.x), int16_t(a.y + a.height), int16_t(a.x + a.width)};
+            found = true;
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// The rows of text in a screen rectangle, top to bottom: for each, the
+// darkest grey level of its pixels.
+std::vector<int> text_band_darkness(Rect r) {
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), r.left, r.top, r.right - r.left,
+                                                 r.bottom - r.top);
+    std::vector<int> bands;
+    if (!shot) return bands;
+    const int w = gdk_pixbuf_get_width(shot), h = gdk_pixbuf_get_height(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* p = gdk_pixbuf_get_pixels(shot);
+    bool inBand = false;
+    for (int y = 4; y < h - 4; ++y) {
+        int darkest = 255;
+        for (int x = 4; x < w - 4; ++x) {
+            const guchar* px = p + y * stride + x * channels;
+            darkest = std::min(darkest, (px[0] + px[1] + px[2]) / 3);
+        }
+        const bool text = darkest < 0xC0;
+        if (text && !inBand) bands.push_back(darkest);
+        if (text && inBand) bands.back() = std::min(bands.back(), darkest);
+        inBand = text;
+    }
+    g_object_unref(shot);
+    return bands;
+}
+
 TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     const GPid first = start({});
     ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
@@ -216,6 +263,18 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     for (KeySym key : {XK_d, XK_n}) control_key(key);
     EXPECT_TRUE(wait_for("command new \ncommand new \n"));
     EXPECT_EQ(lines().find("command lock"), std::string::npos) << lines();
+
+    // The bar is on screen above the content: "File" opens its menu, whose
+    // last item, the disabled one, is drawn fainter than the first.
+    xtest_click(168, 92);
+    Rect menu{};
+    ASSERT_TRUE(pump_until([&] { return popup_menu(&menu); }));
+    settle(300);
+    std::vector<int> bands = text_band_darkness(menu);
+    // Seven items (the separator draws no text), the last one disabled.
+    ASSERT_EQ(bands.size(), 7u);
+    EXPECT_GT(bands.back(), bands.front() + 0x30);
+    xtest_key(XK_Escape);
     EXPECT_TRUE(activate("quit", nullptr));
     EXPECT_EQ(wait_exit(first), 0);
 }

@@ -76,6 +76,7 @@ public:
         const int h = std::max(1, spec.bounds.bottom - spec.bounds.top);
         gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
         gtk_window_move(GTK_WINDOW(window_), spec.bounds.left, spec.bounds.top);
+        size_ = {w, h};
     }
 
     // A window made elsewhere (the "Dialogs" interface file): its own widgets draw it.
@@ -100,8 +101,9 @@ public:
     }
     void sizeTo(short w, short h) override {
         if (!window_) return;
-        gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
-        gtk_window_resize(GTK_WINDOW(window_), w, h);
+        size_ = {w, h};
+        gtk_window_set_default_size(GTK_WINDOW(window_), w, h + barHeight_);
+        gtk_window_resize(GTK_WINDOW(window_), w, h + barHeight_);
     }
     void show() override {
         if (window_) gtk_widget_show_all(window_);
@@ -127,9 +129,10 @@ public:
     }
     void setMinimumSize(short w, short h) override {
         if (!window_) return;
+        minimum_ = {w, h};
         GdkGeometry g{};
         g.min_width = w;
-        g.min_height = h;
+        g.min_height = h + barHeight_;
         gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &g, GDK_HINT_MIN_SIZE);
     }
     void runModal() override {
@@ -194,6 +197,12 @@ private:
     guint32 lastClickTime_ = 0;
     double lastClickX_ = -1e9, lastClickY_ = -1e9;
     int clickCount_ = 0;
+    // The content size asked for, its minimum, and the height of the menu
+    // bar a document window of the application shows above its content.
+    struct Size {
+        int w = 0, h = 0;
+    } size_, minimum_;
+    int barHeight_ = 0;
     double wheel_[2] = {0, 0};
 
     int32_t dispatch(WindowEvent& e) { return owner_->HandleEvent(e); }
@@ -326,7 +335,19 @@ private:
         self->boundsChanged();
         return FALSE;
     }
-    static void on_allocate(GtkWidget*, GdkRectangle*, GtkWindowHost* self) { self->boundsChanged(); }
+    static void on_allocate(GtkWidget*, GdkRectangle* a, GtkWindowHost* self) {
+        // The bar takes its height from the window: the window grows by it
+        // so that the content keeps the size asked for.
+        if (self->window_ && GTK_IS_APPLICATION_WINDOW(self->window_)) {
+            const int bar = std::max(0, gtk_widget_get_allocated_height(self->window_) - a->height);
+            if (bar != self->barHeight_) {
+                self->barHeight_ = bar;
+                if (self->minimum_.w || self->minimum_.h) self->setMinimumSize(short(self->minimum_.w), short(self->minimum_.h));
+                self->sizeTo(short(self->size_.w), short(self->size_.h));
+            }
+        }
+        self->boundsChanged();
+    }
     static void on_unmap(GtkWidget*, GtkWindowHost* self) {
         self->buttonDown_ = false;
         ++self->pointerEvents_;
