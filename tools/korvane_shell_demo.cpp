@@ -138,6 +138,7 @@ int32_t demo_command(int32_t command, void* data) {
         if (command == int32_t(fourcc("new ")) || gWindows.empty()) new_window();
     } else if (command == int32_t(fourcc("open"))) {
         FSRef chosen;
+        gIOdata.prompt = "Open a document";
         say(xMASTER_FILE_GET(&chosen, 0) ? "opened " + chosen.path : "cancelled");
     } else if (command == int32_t(fourcc("sava"))) {
         static frefinfos picture = {};

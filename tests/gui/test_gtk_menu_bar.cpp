@@ -43,15 +43,21 @@ std::string attribute(GMenuModel* model, int index, const char* name) {
     return out;
 }
 
-TEST(GtkAppMenuBar, ModelBecomesMenusAndActions) {
-    GtkApplication* app = gtk_application_new("org.korvane.MenuBarTest", G_APPLICATION_NON_UNIQUE);
-    ASSERT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr));
+// A registered application whose bar shows gMenu built from the table.
+GtkApplication* application_with_bar(const char* id) {
+    GtkApplication* app = gtk_application_new(id, G_APPLICATION_NON_UNIQUE);
+    EXPECT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr));
     initAppGlobals(record, 0, fourcc("Reru"));
     gCommands.clear();
     gMenu.Reset();
     gMenu.tableProc = table;
     ui_gtk_attach_menu_bar(app);
     gMenu.InstallMenus(2);
+    return app;
+}
+
+TEST(GtkAppMenuBar, ModelBecomesMenusAndActions) {
+    GtkApplication* app = application_with_bar("org.korvane.MenuBarTest");
 
     GMenuModel* bar = gtk_application_get_menubar(app);
     ASSERT_NE(bar, nullptr);
@@ -107,16 +113,9 @@ void pump() {
 }
 
 TEST(GtkAppMenuBar, MarksAreActionStatesAndTheWindowMenuListsTheDocuments) {
-    GtkApplication* app = gtk_application_new("org.korvane.MenuBarMarks", G_APPLICATION_NON_UNIQUE);
-    ASSERT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr));
+    GtkApplication* app = application_with_bar("org.korvane.MenuBarMarks");
     g_application_set_default(G_APPLICATION(app));  // windows join it
     ui_gtk_install();
-    initAppGlobals(record, 0, fourcc("Reru"));
-    gCommands.clear();
-    gMenu.Reset();
-    gMenu.tableProc = table;
-    ui_gtk_attach_menu_bar(app);
-    gMenu.InstallMenus(2);
 
     const std::string closeAction = command_action_name(int32_t(fourcc("clos")));
     EXPECT_EQ(g_action_group_get_action_state_type(G_ACTION_GROUP(app), closeAction.c_str()), nullptr);

@@ -215,7 +215,8 @@ bool popup_menu(Rect* where) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     bool found = false;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) count = 0;
     for (unsigned k = 0; k < count; ++k) {
         XWindowAttributes a;
         if (XGetWindowAttributes(d, children[k], &a) && a.map_state == IsViewable && a.override_redirect &&
@@ -225,6 +226,7 @@ bool popup_menu(Rect* where) {
         }
     }
     if (children) XFree(children);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
     return found;
 }
 
@@ -279,6 +281,18 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     EXPECT_EQ(wait_exit(first), 0);
 }
 
+bool window_titled(const char* title, int* x = nullptr, int* y = nullptr);
+
+// Waits for the dialog of that title, with the pointer over it (the
+// keyboard follows the pointer), and lets it settle.
+bool dialog_ready(const char* title) {
+    int x = 0, y = 0;
+    if (!pump_until([&] { return window_titled(title, &x, &y); }, 10000)) return false;
+    xtest_move(x, y);
+    settle(500);
+    return true;
+}
+
 TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     const std::string a = dir.file("a.korv");
     std::ofstream(a) << "x";
@@ -288,8 +302,7 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     settle(300);
     // Open: the location field takes the path.
     control_key(XK_o);
-    ASSERT_TRUE(wait_for("command open\n"));
-    settle(800);
+    ASSERT_TRUE(dialog_ready("Open a document"));
     control_key(XK_l);
     settle(200);
     xtest_type(a);
@@ -298,16 +311,15 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     EXPECT_TRUE(wait_for("opened " + a + "\n")) << lines();
     // Save: the name field takes a whole path; the ending is added.
     activate_later(command_action_name(int32_t(fourcc("sava"))).c_str());
-    ASSERT_TRUE(wait_for("command sava\n"));
-    settle(800);
+    ASSERT_TRUE(dialog_ready("Save PNG Picture as..."));
     control_key(XK_a);
     xtest_type(dir.file("shot"));
+    settle(300);
     xtest_key(XK_Return);
     EXPECT_TRUE(wait_for("save " + dir.file("shot.png") + "\n")) << lines();
     // Choose folder: Escape cancels.
     activate_later(command_action_name(int32_t(fourcc("fold"))).c_str());
-    ASSERT_TRUE(wait_for("command fold\n"));
-    settle(800);
+    ASSERT_TRUE(dialog_ready("Choose a folder"));
     xtest_key(XK_Escape);
     EXPECT_TRUE(wait_for("command fold\ncancelled\n")) << lines();
     EXPECT_TRUE(activate("quit", nullptr));
@@ -315,12 +327,14 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
 }
 
 // A toplevel window of that title is on the screen; its centre in *x, *y.
-bool window_titled(const char* title, int* x = nullptr, int* y = nullptr) {
+bool window_titled(const char* title, int* x, int* y) {
     Display* d = xtest_display();
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     bool found = false;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
+    // Windows may go between the listing and the questions about them.
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) count = 0;
     for (unsigned k = 0; k < count && !found; ++k) {
         XWindowAttributes a;
         char* name = nullptr;
@@ -333,6 +347,7 @@ bool window_titled(const char* title, int* x = nullptr, int* y = nullptr) {
         if (name) XFree(name);
     }
     if (children) XFree(children);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
     return found;
 }
 

@@ -26,7 +26,14 @@ void on_deactivate(GtkMenuShell*, PopUpRun* run) {
         run->loop);
 }
 
-bool pointer_position(int* x, int* y) {
+class GtkRecentPopUp final : public RecentPopUp {
+public:
+    int16_t choose(const std::vector<std::string>& names) override { return ui_gtk_popup_menu_at_pointer(names); }
+};
+
+}  // namespace
+
+bool ui_gtk_pointer_position(int* x, int* y) {
     GdkDisplay* display = gdk_display_get_default();
     GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
@@ -35,16 +42,9 @@ bool pointer_position(int* x, int* y) {
     return true;
 }
 
-class GtkRecentPopUp final : public RecentPopUp {
-public:
-    int16_t choose(const std::vector<std::string>& names) override { return ui_gtk_popup_menu_at_pointer(names); }
-};
-
-}  // namespace
-
 int16_t ui_gtk_popup_menu_at_pointer(const std::vector<std::string>& texts) {
     int x = 0, y = 0;
-    if (texts.empty() || !pointer_position(&x, &y)) return 0;
+    if (texts.empty() || !ui_gtk_pointer_position(&x, &y)) return 0;
     PopUpRun run;
     GtkWidget* menu = gtk_menu_new();
     g_object_ref_sink(menu);

@@ -12,5 +12,8 @@
 // chosen item (1 based), or 0 when the menu was dismissed or is empty.
 int16_t ui_gtk_popup_menu_at_pointer(const std::vector<std::string>& texts);
 
+// The pointer's position on the screen; false when there is no pointer.
+bool ui_gtk_pointer_position(int* x, int* y);
+
 // Makes App_frefinfosPopUp show its pop-up through ui_gtk_popup_menu_at_pointer.
 void ui_gtk_install_recent_popup();

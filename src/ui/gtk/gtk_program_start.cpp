@@ -46,15 +46,6 @@ void flush_key_downs() {
     }
 }
 
-bool pointer_position(int* x, int* y) {
-    GdkDisplay* display = gdk_display_get_default();
-    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
-    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (!pointer) return false;
-    gdk_device_get_position(pointer, nullptr, x, y);
-    return true;
-}
-
 void on_startup(GApplication* app, gpointer) {
     const ProgramStart& p = *gRun.program;
     ui_gtk_install();
@@ -94,7 +85,7 @@ void ui_gtk_follow_focus() { gdk_event_handler_set(on_focus_event, nullptr, null
 
 void ui_gtk_install_shell_hooks() {
     gAppShellHooks.flushKeyDowns = flush_key_downs;
-    gAppShellHooks.pointerPosition = pointer_position;
+    gAppShellHooks.pointerPosition = ui_gtk_pointer_position;
 }
 
 GtkApplication* ui_gtk_program() { return gApp; }
