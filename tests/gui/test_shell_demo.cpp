@@ -48,8 +48,9 @@ void xtest_type(const std::string& text) {
         if (shifted) XTestFakeKeyEvent(d, shift, True, 0);
         xtest_key(sym);
         if (shifted) XTestFakeKeyEvent(d, shift, False, 0);
+        XFlush(d);
+        g_usleep(15000);  // the entry completes as it is typed: a key at a time
     }
-    XFlush(d);
 }
 
 void control_key(KeySym key) {
@@ -304,9 +305,9 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     control_key(XK_o);
     ASSERT_TRUE(dialog_ready("Open a document"));
     control_key(XK_l);
-    settle(200);
+    settle(500);
     xtest_type(a);
-    settle(300);
+    settle(500);
     xtest_key(XK_Return);
     EXPECT_TRUE(wait_for("opened " + a + "\n")) << lines();
     // Save: the name field takes a whole path; the ending is added.
@@ -314,7 +315,7 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     ASSERT_TRUE(dialog_ready("Save PNG Picture as..."));
     control_key(XK_a);
     xtest_type(dir.file("shot"));
-    settle(300);
+    settle(500);
     xtest_key(XK_Return);
     EXPECT_TRUE(wait_for("save " + dir.file("shot.png") + "\n")) << lines();
     // Choose folder: Escape cancels.
