@@ -9,6 +9,7 @@
 
 #include "platform/app_infos.h"
 #include "platform/string_list.h"
+#include "ui/gtk/gtk_screens.h"
 #include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/program_messages.h"
 
@@ -188,10 +189,7 @@ void ui_gtk_install_messages(GtkApplication* app) {
     }
     g_signal_connect(app, "open", G_CALLBACK(on_open), nullptr);
     SetProgramLauncher(&gBusLauncher);
-    gScreenDepthHook = [] {
-        GdkScreen* screen = gdk_screen_get_default();
-        return screen ? gdk_visual_get_depth(gdk_screen_get_system_visual(screen)) : 24;
-    };
+    gScreenDepthHook = gtk_screen_visual_depth;
 }
 
 int SendAppOpcode(const void* data, long size, OSType signature) {

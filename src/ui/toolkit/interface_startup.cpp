@@ -8,6 +8,7 @@
 #include "colour/picture_files.h"
 #include "platform/file_dialog.h"
 #include "platform/message_boxes.h"
+#include "ui/toolkit/screen_devices.h"
 
 int (*gScreenDepthHook)() = nullptr;
 
@@ -54,7 +55,7 @@ int init_EUILIB(AppCommandProc proc, OSType signature, const uint8_t uiColour[4]
     if (uiColour) std::memcpy(gAppInfos.uiColour, uiColour, sizeof gAppInfos.uiColour);
     SetUpNavUserDatas(fourcc("TEXT"));
     load_interface_pictures(gAppInfos.resourcesFolder);
-    if (gScreenDepthHook && gScreenDepthHook() < kLeastScreenDepth) {
+    if (GETMAINDEVICEDEPTH() < kLeastScreenDepth) {
         do_AlertUser_dlog(kAlertLayout, kMessageScreenTooShallow, nullptr);
         release_sheets();
         return kStartCannotShow;
