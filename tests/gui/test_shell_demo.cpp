@@ -62,6 +62,47 @@ void control_key(KeySym key) {
     XFlush(d);
 }
 
+// Asks about each viewable top-level window until `found` answers true;
+// true when one did. Windows may go between the listing and the questions
+// about them: their errors are ignored.
+template <class Found>
+bool any_toplevel(Found found) {
+    Display* d = xtest_display();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool any = false;
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) count = 0;
+    for (unsigned k = 0; k < count && !any; ++k) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, children[k], &a) && a.map_state == IsViewable) any = found(children[k], a);
+    }
+    if (children) XFree(children);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return any;
+}
+
+// A toplevel window of that title is on the screen; its centre in *x, *y.
+bool window_titled(const char* title, int* x = nullptr, int* y = nullptr) {
+    return any_toplevel([&](Window w, const XWindowAttributes& a) {
+        char* name = nullptr;
+        const bool same = XFetchName(xtest_display(), w, &name) && name && std::string(name) == title;
+        if (name) XFree(name);
+        if (same && x) *x = a.x + a.width / 2;
+        if (same && y) *y = a.y + a.height / 2;
+        return same;
+    });
+}
+
+// A pop-up menu on the screen (an override-redirect window of ours).
+bool popup_menu(Rect* where) {
+    return any_toplevel([&](Window, const XWindowAttributes& a) {
+        if (!a.override_redirect || a.width <= 40 || a.height <= 40) return false;
+        *where = Rect{int16_t(a.y), int16_t(a.x), int16_t(a.y + a.height), int16_t(a.x + a.width)};
+        return true;
+    });
+}
+
 struct ShellDemo : ::testing::Test {
     TempFolder dir;
     std::string log;
@@ -210,27 +251,6 @@ TEST_F(ShellDemo, AFileForAProgramNotRunningStartsItWithTheFile) {
     EXPECT_TRUE(pump_until([] { return running(); }));
 }
 
-// A pop-up menu on the screen (an override-redirect window of ours).
-bool popup_menu(Rect* where) {
-    Display* d = xtest_display();
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    bool found = false;
-    gdk_x11_display_error_trap_push(gdk_display_get_default());
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) count = 0;
-    for (unsigned k = 0; k < count; ++k) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(d, children[k], &a) && a.map_state == IsViewable && a.override_redirect &&
-            a.width > 40 && a.height > 40) {
-            *where = Rect{int16_t(a.y), int16_t(a.x), int16_t(a.y + a.height), int16_t(a.x + a.width)};
-            found = true;
-        }
-    }
-    if (children) XFree(children);
-    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
-    return found;
-}
-
 // The rows of text in a screen rectangle, top to bottom: for each, the
 // darkest grey level of its pixels.
 std::vector<int> text_band_darkness(Rect r) {
@@ -282,7 +302,6 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     EXPECT_EQ(wait_exit(first), 0);
 }
 
-bool window_titled(const char* title, int* x = nullptr, int* y = nullptr);
 
 // Waits for the dialog of that title, with the pointer over it (the
 // keyboard follows the pointer), and lets it settle.
@@ -327,30 +346,6 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     EXPECT_EQ(wait_exit(first), 0);
 }
 
-// A toplevel window of that title is on the screen; its centre in *x, *y.
-bool window_titled(const char* title, int* x, int* y) {
-    Display* d = xtest_display();
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    bool found = false;
-    // Windows may go between the listing and the questions about them.
-    gdk_x11_display_error_trap_push(gdk_display_get_default());
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) count = 0;
-    for (unsigned k = 0; k < count && !found; ++k) {
-        XWindowAttributes a;
-        char* name = nullptr;
-        if (XGetWindowAttributes(d, children[k], &a) && a.map_state == IsViewable && XFetchName(d, children[k], &name) &&
-            name) {
-            found = std::string(name) == title;
-            if (found && x) *x = a.x + a.width / 2;
-            if (found && y) *y = a.y + a.height / 2;
-        }
-        if (name) XFree(name);
-    }
-    if (children) XFree(children);
-    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
-    return found;
-}
 
 // Run on a 16-bit screen: the program says it cannot show its interface,
 // and ends with status 1 once the alert is dismissed.
