@@ -8,6 +8,8 @@
 #include "components/spatial/f33_components.h"
 #include "components/spatial_colour/f34_components.h"
 #include "components/spatial_colour/f34_random_verticals.h"
+#include "components/spatial_colour/f34_textures.h"
+#include "components/shared/frequency_option.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
 
@@ -52,8 +54,20 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(7, f34_mondrian, f34_family_handler, " Mondrian "),
     KV_STUB(8, f34_zmultifractal, f34_family_handler, " z Multifractal"),
     KV_STUB(9, f34_zgreenbushes, f34_family_handler, " z Green Bushes"),
-    KV_STUB(10, f34_zfiberrock, f34_family_handler, " z Sulfur Fiberrock"),
-    KV_STUB(11, f34_zgrainrock, f34_family_handler, " z Granular rock"),
+    {
+        .id = 10, KV_EVAL(f34_zfiberrock),
+        .handler = f34_family_handler, .name = " z Sulfur Fiberrock",
+        .params = {{kAmpString, 0, 4, 1}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 2}},
+        .defaults = {.rareMutation = true},
+        .hook = f34_zfiberrock_hook,
+    },
+    {
+        .id = 11, KV_EVAL(f34_zgrainrock),
+        .handler = f34_family_handler, .name = " z Granular rock",
+        .params = {{kAmpString, 0, 4, 1}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 2}},
+        .defaults = {.rareMutation = true},
+        .hook = f34_zgrainrock_hook,
+    },
     KV_STUB(12, f34_colorpatches, f34_family_handler, " 3D Color Patchwork"),
     {
         .id = 13, KV_EVAL(f34_packedzBlend),
@@ -104,7 +118,13 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(25, f34_zstrokes, f34_family_handler, " z Strokes"),
     KV_STUB(26, f34_Cmaze, f34_family_handler, " R Maze"),
     KV_STUB(27, f34_colordots, f34_family_handler, " 3D Color Dots "),
-    KV_STUB(28, f34_zicecracks, f34_family_handler, " 3D ice cracks "),
+    {
+        .id = 28, KV_EVAL(f34_zicecracks),
+        .handler = f34_family_handler, .name = " 3D ice cracks ",
+        .params = {{kAmpString, 0, 8, 2}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 1}},
+        .defaults = {.inputKind = 14, .rareMutation = true},
+        .hook = f34_zicecracks_hook,
+    },
     {
         .id = 29, KV_EVAL(f34_packedmuladd),
         .handler = f34_family_handler, .name = " Packed mul & add",
@@ -112,14 +132,38 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 1},
         .facts = kFactPackedInput,
     },
-    KV_STUB(30, f34_granitrocks, f34_family_handler, " 3D granit rocks"),
-    KV_STUB(31, f34_noiseG, f34_family_handler, " 3D Random Rects"),
+    {
+        .id = 30, KV_EVAL(f34_granitrocks),
+        .handler = f34_family_handler, .name = " 3D granit rocks",
+        .params = {{kAmpString, 0, 8, 3}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 2}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_granitrocks_hook,
+    },
+    {
+        .id = 31, KV_EVAL(f34_noiseG),
+        .handler = f34_family_handler, .name = " 3D Random Rects",
+        .params = {{kAmpString, 0, 8, 2}, {kRoughness, 0, 1, 0.25}, {kFreqString, 0, 8, 1}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_noiseG_hook,
+    },
     KV_STUB(32, f34_starfield, f34_family_handler, " 3D Color Star Field"),
-    KV_STUB(33, f34_lunarrock, f34_family_handler, " 3D Lunar rocks"),
+    {
+        .id = 33, KV_EVAL(f34_lunarrock),
+        .handler = f34_family_handler, .name = " 3D Lunar rocks",
+        .params = {{kAmpString, -16, 16, 2}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 2}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_lunarrock_hook,
+    },
     KV_STUB(34, f34_voron3d, f34_family_handler, " 3D Cellular"),
     KV_STUB(35, f34_multibubbles, f34_family_handler, " 3D Multi Bubbles"),
     KV_STUB(36, f34_ridgedfractal, f34_family_handler, " 3D Ridged Fractal"),
-    KV_STUB(37, f34_greenmarble, f34_family_handler, " 3D Green Marble"),
+    {
+        .id = 37, KV_EVAL(f34_greenmarble),
+        .handler = f34_family_handler, .name = " 3D Green Marble",
+        .params = {{kAmpString, -16, 16, 1}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 2}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_greenmarble_hook,
+    },
     {
         .id = 38, KV_EVAL(f34_PolyB),
         .handler = f34_family_handler, .name = " z Random Polygons",
@@ -133,7 +177,13 @@ constexpr ComponentRow kRows[] = {
         .hook = f34_gaussian_hook,
     },
     KV_STUB(40, f34_fractalbubbles, f34_family_handler, " 3D Lava Bubbles"),
-    KV_STUB(41, f34_facetrocks, f34_family_handler, " 3D Facet Rocks"),
+    {
+        .id = 41, KV_EVAL(f34_facetrocks),
+        .handler = f34_family_handler, .name = " 3D Facet Rocks",
+        .params = {{kAmpString, 0, 8, 1}, {kRoughness, 0, 1, 0.25}, {kFreqString, 0, 8, 1}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_facetrocks_hook,
+    },
     {
         .id = 42, KV_EVAL(f34_packedaddmul),
         .handler = f34_family_handler, .name = " Packed add & mul",
@@ -141,9 +191,21 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 1},
         .facts = kFactPackedInput,
     },
-    KV_STUB(43, f34_Silexnoise, f34_family_handler, " 3D Fractal Silex noise"),
+    {
+        .id = 43, KV_EVAL(f34_Silexnoise),
+        .handler = f34_family_handler, .name = " 3D Fractal Silex noise",
+        .params = {{kAmpString, -16, 16, 4}, {kRoughness, 0, 1, 0.25}, {kFreqString, 0, 8, 1}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_Silexnoise_hook,
+    },
     KV_STUB(44, f34_Technoid, f34_family_handler, " z R-patchwork"),
-    KV_STUB(45, f34_futurB, f34_family_handler, " 3D fractured rocks "),
+    {
+        .id = 45, KV_EVAL(f34_futurB),
+        .handler = f34_family_handler, .name = " 3D fractured rocks ",
+        .params = {{kAmpString, 0, 8, 2}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 1}},
+        .defaults = {.inputKind = 14, .rareMutation = true},
+        .hook = f34_futurB_hook,
+    },
     {
         .id = 46, KV_EVAL(f34_memPackzBlend),
         .handler = f34_family_handler, .name = " Memory Packed z Blend ",
