@@ -152,27 +152,10 @@ void f34_greenmarble_hook(gfunc* node, short message, double*, double*, double*)
     w.A = 1.5 * node->params[0];
 }
 
-namespace {
-
-// The spatial textures with one driver call and slot 1 = K: o from a.
-template <typename Out>
-void slot1_texture(gfunc* node, short lane, FPProcV4 proc, double param, double gain, Out out) {
-    const TextureWork& w = texture_work(node);
-    const double limit = spatial_pixel_scale(node, lane) / 2.0;
-    fractalsinfos* fi = spatial_fractal(node, lane);
-    fi->param1() = w.K;
-    texture_spatial_loop(node, lane, [&](double x, double y, double z, double* o) {
-        vec4 a{0.0, 0.0, 0.0, 0.0};
-        MFPV4d_procptr(fi, proc, x, y, z, 0.0, param, w.F, limit, gain, &a);
-        out(w, a, o);
-    });
-}
-
-}  // namespace
 
 // " 3D Lunar rocks".
 void f34_lunarrock(gfunc* node, short lane) {
-    slot1_texture(node, lane, fp4lunarrock, node->params[1], 0.5, [](const TextureWork& w, const vec4& a, double* o) {
+    texture_slot1_loop(node, lane, fp4lunarrock, node->params[1], 0.5, [](const TextureWork& w, const vec4& a, double* o) {
         texture_rgb(o, kUnit, a.y, a.z, a.w);
         o[3] = w.A * a.x;
     });
@@ -188,7 +171,7 @@ void f34_lunarrock_hook(gfunc* node, short message, double*, double*, double*) {
 
 // " 3D Fractal Silex noise": the height pushed up where it is above −V.
 void f34_Silexnoise(gfunc* node, short lane) {
-    slot1_texture(node, lane, fp4silexrocks, node->params[1], 0.45, [](const TextureWork& w, const vec4& a, double* o) {
+    texture_slot1_loop(node, lane, fp4silexrocks, node->params[1], 0.45, [](const TextureWork& w, const vec4& a, double* o) {
         texture_rgb(o, kUnit, a.x, a.y, a.z);
         const double h = a.w, hv = h + w.V, e = hv >= 0.0 ? hv * hv : 0.0;
         o[3] = w.A * (h + w.W * (e - h));

@@ -14,6 +14,7 @@
 #include "components/spatial_colour/spatial_colour_block.h"
 #include "engine/core/node.h"
 #include "engine/core/world.h"
+#include "noise/accumulating_drivers.h"
 #include "noise/fractals_info.h"
 #include "platform/vec.h"
 
@@ -33,6 +34,9 @@ inline void set_texture_colour(TextureWork& w, int k, double r, double g, double
     w.colours[3 * k + 1] = g;
     w.colours[3 * k + 2] = b;
 }
+
+// A frequency raised to 1e-7 when smaller (NaN too).
+inline double least_frequency(double f) { return f >= 1e-7 ? f : 1e-7; }
 
 inline constexpr double kTextureEmpty[4] = {gINFINITY, gINFINITY, gINFINITY, gINFINITY};
 
@@ -74,4 +78,19 @@ inline void texture_rgb(double* o, double g, double a, double b, double c) {
     o[0] = g * a;
     o[1] = g * b;
     o[2] = g * c;
+}
+
+// The spatial textures with one driver call, parameter slot 1 = K and the
+// pass-through value param: out(w, accumulator, o) fills the outputs.
+template <typename Out>
+inline void texture_slot1_loop(gfunc* node, short lane, FPProcV4 proc, double param, double gain, Out out) {
+    const TextureWork& w = texture_work(node);
+    const double limit = spatial_pixel_scale(node, lane) / 2.0;
+    fractalsinfos* fi = spatial_fractal(node, lane);
+    fi->param1() = w.K;
+    texture_spatial_loop(node, lane, [&](double x, double y, double z, double* o) {
+        vec4 a{0.0, 0.0, 0.0, 0.0};
+        MFPV4d_procptr(fi, proc, x, y, z, 0.0, param, w.F, limit, gain, &a);
+        out(w, a, o);
+    });
 }
