@@ -150,8 +150,10 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
                 if (!belowRange) {
                     EXPECT_GE(s[k], 0.0) << "p" << k + 1;
                 }
-                // Color spots' Chroma 4 lies above its plain 0..1 slider.
-                const bool aboveRange = f->shape->type == kF33 && row->id == 20 && k == 0;
+                // Color spots' Chroma 4 lies above its plain 0..1 slider, the leaves'
+                // Bending amount 45 above its 0..1 (message 8 lowers it to 1).
+                const bool aboveRange =
+                    (f->shape->type == kF33 && row->id == 20 && k == 0) || (f->shape->type == kF34 && row->id == 53 && k == 1);
                 if (!aboveRange) {
                     EXPECT_LE(s[k], 1.0) << "p" << k + 1;
                 }

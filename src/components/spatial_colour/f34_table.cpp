@@ -268,7 +268,13 @@ constexpr ComponentRow kRows[] = {
     },
     KV_STUB(49, f34_procTechNoises, f34_family_handler, " 3D Tech Noise #"),
     KV_STUB(50, f34_procWalls, f34_family_handler, " 3D Walls & Concrete #"),
-    KV_STUB(51, f34_Jitter, f34_family_handler, " Jitter Tile xz #"),
+    {
+        .id = 51, KV_EVAL(f34_Jitter),
+        .handler = f34_family_handler, .name = " Jitter Tile xz #",
+        .params = {{"Scale ", 1, 1024, 2 * kPi}, {"Jitter % ", 0, 1, 0.5}, {"Clip radius % ", 0, 1, 0}},
+        .defaults = {.inputKind = 14, .optionKind = 1},
+        .hook = f34_Jitter_hook,
+    },
     {
         .id = 52, KV_EVAL(f34_iterator),
         .handler = f34_family_handler, .name = " 3D Looper",
@@ -277,8 +283,20 @@ constexpr ComponentRow kRows[] = {
         .hook = f34_iterator_hook,
         .facts = kFactLoopStarter | kFactMutationKeepsP1,
     },
-    KV_STUB(53, f34_leaves, f34_family_handler, " 3D leaves #"),
-    KV_STUB(54, f34_JitterGrass, f34_family_handler, " Color Grass field #"),
+    {
+        .id = 53, KV_EVAL(f34_leaves),
+        .handler = f34_family_handler, .name = " 3D leaves #",
+        .params = {{" Period / scale ", 0, 1, 0.5}, {" Bending amount ", 0, 1, 45}, {" Shape ", 0, 1, 0}},
+        .defaults = {.inputKind = 14, .optionKind = 1, .modeListKind = 2, .componentFlag = 0},
+        .hook = f34_leaves_hook,
+    },
+    {
+        .id = 54, KV_EVAL(f34_JitterGrass),
+        .handler = f34_family_handler, .name = " Color Grass field #",
+        .params = {{"Modulation scale % ", 0, 1, 0.5}, {"Modulation amount % ", 0, 1, 0.5}, {"Contrast % ", 0, 1, 0.25}},
+        .defaults = {.inputKind = 14, .optionKind = 1},
+        .hook = f34_JitterGrass_hook,
+    },
 };
 
 // The holder: Recursion is a whole number 0..32 (trunc(32b)).
