@@ -7,6 +7,7 @@
 
 #include "components/shared/frequency_option.h"
 #include "components/spatial_colour/f34_textures.h"
+#include "components/spatial_colour/f34_vegetation.h"
 #include "components/spatial_colour/f34_vegetation_shapes.h"
 #include "components/spatial_colour/spatial_colour_block.h"
 #include "engine/core/component_row.h"
@@ -20,11 +21,6 @@ constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kEmpty4[4] = {gINFINITY, gINFINITY, gINFINITY, gINFINITY};
 constexpr double kCos30 = 0.866025403784439, kSin45 = 0.707106781186548;
 constexpr double kShrink = 0.82 * 0.82;  // 0.6723999999999999, the berries' and lobes' scale
-
-struct LeavesWork {
-    double p1, p2, p3;  // p1 and p3 within 0..1, p2 at most 1
-    double C, S, B2, omega, Z01, Z, P, V0, nu, lambda;
-};
 
 struct Leaf {
     double L, T, rgb[3];
@@ -251,34 +247,38 @@ Leaf shape_of(int shape, const LeavesWork& W, double a, double c, double s, doub
 
 }  // namespace
 
+void leaves_sample(const LeavesWork& W, int mode, int shape, double x, double y, double z, double* o) {
+    const Frame fr = arrange(mode, x, y, z);
+    const double bp = fr.b - 21.5, s = bp + 9.5;
+    const double E = 9.5 - std::sqrt((bp * bp + fr.a * fr.a) / 8.0 + fr.c * fr.c);
+    if (E <= -9.5) {
+        o[0] = fr.a;
+        o[1] = s;
+        o[2] = fr.c;
+        o[3] = E;
+        return;
+    }
+    const double sp = std::max(s, 0.0);
+    const double r = std::sqrt(fr.a * fr.a + fr.c * fr.c + sp * sp);
+    const Leaf leaf = shape_of(shape, W, fr.a, fr.c, s, r);
+    const double L = std::max(leaf.L, -9.5), T = leaf.T;
+    double field = L;
+    if (!(L > T + 1.0 / 12.0)) {
+        const double q = 3.0 * (T + 1.0 / 12.0 - L);
+        field = q < 0.5 ? L + q * q / 3.0 : T;
+    }
+    o[0] = leaf.rgb[0];
+    o[1] = leaf.rgb[1];
+    o[2] = leaf.rgb[2];
+    o[3] = std::min(field, E);
+}
+
 void f34_leaves(gfunc* node, short lane) {
     const LeavesWork& W = *work_as<LeavesWork>(node);
     const int mode = node->optionMode;
     const int shape = std::min<int>(node->componentFlag, 9);  // a file's larger flag has no row
     f34_loop(node, lane, kEmpty4, [&](int, double x, double y, double z, double* o) {
-        const Frame fr = arrange(mode, x, y, z);
-        const double bp = fr.b - 21.5, s = bp + 9.5;
-        const double E = 9.5 - std::sqrt((bp * bp + fr.a * fr.a) / 8.0 + fr.c * fr.c);
-        if (E <= -9.5) {
-            o[0] = fr.a;
-            o[1] = s;
-            o[2] = fr.c;
-            o[3] = E;
-            return;
-        }
-        const double sp = std::max(s, 0.0);
-        const double r = std::sqrt(fr.a * fr.a + fr.c * fr.c + sp * sp);
-        const Leaf leaf = shape_of(shape, W, fr.a, fr.c, s, r);
-        const double L = std::max(leaf.L, -9.5), T = leaf.T;
-        double field = L;
-        if (!(L > T + 1.0 / 12.0)) {
-            const double q = 3.0 * (T + 1.0 / 12.0 - L);
-            field = q < 0.5 ? L + q * q / 3.0 : T;
-        }
-        o[0] = leaf.rgb[0];
-        o[1] = leaf.rgb[1];
-        o[2] = leaf.rgb[2];
-        o[3] = std::min(field, E);
+        leaves_sample(W, mode, shape, x, y, z, o);
     });
 }
 
