@@ -5,17 +5,9 @@
 
 #include "noise/cell_corners.h"
 #include "noise/gradient_noise.h"
+#include "noise/texture_accumulator.h"
 #include "noise/texture_shapes.h"
 #include "noise/value_noise.h"
-
-namespace {
-
-inline bool colour_pass(const fractalsinfos* fi) { return fi->flag == 0; }
-inline const double* colour_record(const fractalsinfos* fi) { return static_cast<const double*>(fi->colors); }
-
-inline void set4(vec4* a, double a0, double a1, double a2, double a3) { *a = vec4{a0, a1, a2, a3}; }
-
-}  // namespace
 
 double GetJitteredSMinDist3D(const KVtables* tables, double x, double y, double z, double jitter) {
     double m = 1.0;
@@ -28,14 +20,14 @@ double GetJitteredSMinDist3D(const KVtables* tables, double x, double y, double 
 int fp3dFBubbles(fractalsinfos* fi, double x, double y, double z, double w, double* weight, double amp, short octave,
                  vec4* acc) {
     if (octave < 0) {
-        set4(acc, 0.2, 0.06, 0.0, 0.1);
+        texture_set(acc, 0.2, 0.06, 0.0, 0.1);
         *weight = 0.0;
         return 0;
     }
     const double d = GetJitteredSMinDist3D(fi->tables, x, y, z, 0.38) - w;
     const double v = d > 0.0 ? 0.0 : -(d * d);
     if (octave == 0) {
-        set4(acc, v + 0.45, v + 0.32, v + 0.2, v + 0.3);
+        texture_set(acc, v + 0.45, v + 0.32, v + 0.2, v + 0.3);
         *weight = v;
         return 0;
     }
@@ -49,9 +41,9 @@ int fp3dFBubbles(fractalsinfos* fi, double x, double y, double z, double w, doub
 
 int fp4fractBubbles(fractalsinfos* fi, double x, double y, double z, double w, double* weight, double amp,
                     short octave, vec4* acc) {
-    const double* c = colour_record(fi);
+    const double* c = texture_colour_record(fi);
     if (octave < 0) {
-        set4(acc, c[12], c[13], c[14], 0.125);
+        texture_set(acc, c[12], c[13], c[14], 0.125);
         *weight = 0.0;
         return 0;
     }
@@ -69,19 +61,16 @@ int fp4fractBubbles(fractalsinfos* fi, double x, double y, double z, double w, d
     const double e = d - 0.75;
     const double rho = e > 0.0 ? 0.5625 : 0.5625 - e * e;
     if (octave == 0) {
-        set4(acc, c[0], c[1], c[2], rho);
+        texture_set(acc, c[0], c[1], c[2], rho);
         *weight = 0.0;
         return 0;
     }
     const double old = acc->w;
     acc->w = texture_soft_min(old, rho * amp + beta, 0.0125, 0.05);
     const double gamma = old - acc->w;
-    if (colour_pass(fi) && gamma > 0.0) {
+    if (texture_colour_pass(fi) && gamma > 0.0) {
         const double* target = (octave & 1) ? c + 3 : c + 6;
-        const double k = std::min(3.0 * gamma, 1.0);
-        acc->x = acc->x + k * (target[0] - acc->x);
-        acc->y = acc->y + k * (target[1] - acc->y);
-        acc->z = acc->z + k * (target[2] - acc->z);
+        texture_towards(acc, target, std::min(3.0 * gamma, 1.0));
         const double s1 = fi->param1();
         if (octave == 1 && s1 > 0.0) {
             double vx = 0.0, vy = 0.0, vz = 0.0;
@@ -96,7 +85,7 @@ int fp4fractBubbles(fractalsinfos* fi, double x, double y, double z, double w, d
 
 int fp4zMFnoise(fractalsinfos* fi, double x, double y, double, double w, double* weight, double amp, short octave,
                 vec4* acc) {
-    if (octave <= 0) set4(acc, 0.5, 0.5, 0.5, 0.0);
+    if (octave <= 0) texture_set(acc, 0.5, 0.5, 0.5, 0.0);
     if (octave < 0) return 0;
     const double n = 1.7 * fUnitPerlinNoise2D(fi->tables, x, y), s = fi->param1();
     if (octave == 0) {
@@ -108,7 +97,7 @@ int fp4zMFnoise(fractalsinfos* fi, double x, double y, double, double w, double*
         acc->w = acc->w + prev * n * amp;
         *weight = texture_saturate((prev + omega) * s * n * (w + 0.5));
     }
-    if (colour_pass(fi)) {
+    if (texture_colour_pass(fi)) {
         double vx = 0.0, vy = 0.0, vz = 0.0;
         frandom2DVector3D(fi->tables, 0.23 * x, 0.23 * y, &vx, &vy, &vz, *weight * fi->param2());
         acc->x = acc->x + vx;
@@ -120,7 +109,7 @@ int fp4zMFnoise(fractalsinfos* fi, double x, double y, double, double w, double*
 
 int fp4MF3dnoise(fractalsinfos* fi, double x, double y, double z, double w, double* weight, double amp, short octave,
                  vec4* acc) {
-    if (octave <= 0) set4(acc, 0.0, 0.5, 0.5, 0.5);
+    if (octave <= 0) texture_set(acc, 0.0, 0.5, 0.5, 0.5);
     if (octave < 0) return 0;
     const double n = fPerlinNoise3D(fi->tables, x, y, z) * 0.0033333333333333335;
     const double g = texture_saturate(n * w);
@@ -135,7 +124,7 @@ int fp4MF3dnoise(fractalsinfos* fi, double x, double y, double z, double w, doub
         *weight = g * (0.1 * w + prev);
         nu = prev;
     }
-    if (colour_pass(fi)) {
+    if (texture_colour_pass(fi)) {
         double vx = 0.0, vy = 0.0, vz = 0.0;
         frandom3DVector3D(fi->tables, x, y, z, &vx, &vy, &vz, 0.001953125);
         const double k = nu * fi->param1();
@@ -149,7 +138,7 @@ int fp4MF3dnoise(fractalsinfos* fi, double x, double y, double z, double w, doub
 int fp4ridged(fractalsinfos* fi, double x, double y, double z, double w, double* weight, double amp, short octave,
               vec4* acc) {
     if (octave < 0) {
-        set4(acc, 0.0, 0.6, 0.45, 0.35);
+        texture_set(acc, 0.0, 0.6, 0.45, 0.35);
         return 0;
     }
     const double a = std::fabs(fUnitPerlinNoise3D(fi->tables, x, y, z));
@@ -169,14 +158,14 @@ int fp4ridged(fractalsinfos* fi, double x, double y, double z, double w, double*
     const double q = r >= 0.0 && T != 0.0 ? (r / T) * (r / T) : 0.0;
     const double mu = 0.1 * w + q;
     if (octave == 0) {
-        set4(acc, q, 0.6, 0.45, 0.35);
+        texture_set(acc, q, 0.6, 0.45, 0.35);
         *weight = mu;
     } else {
         const double prev = *weight, nu = mu * prev;
         acc->x = acc->x + prev * q * amp;
         *weight = nu + (w / 4.0 + 0.25) * (prev - nu);
     }
-    if (colour_pass(fi)) {
+    if (texture_colour_pass(fi)) {
         double vx = 0.0, vy = 0.0, vz = 0.0;
         frandom3DVector3D(fi->tables, x, y, q, &vx, &vy, &vz, 0.001);
         const double eps = fi->param2() + 0.5, k = *weight * fi->param1();

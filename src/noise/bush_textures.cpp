@@ -6,13 +6,11 @@
 #include "noise/gradient_noise.h"
 #include "noise/jittered_cells.h"
 #include "noise/noise_cell.h"
+#include "noise/texture_accumulator.h"
 #include "noise/texture_shapes.h"
 #include "noise/value_noise.h"
 
 namespace {
-
-inline bool colour_pass(const fractalsinfos* fi) { return fi->flag == 0; }
-inline void set4(vec4* a, double a0, double a1, double a2, double a3) { *a = vec4{a0, a1, a2, a3}; }
 
 // The summed dome heights of the leaf discs of the 3 × 3 cells around cell
 // (i, j) that cover the point at fractions (fx, fy); α the disc size 0..1.
@@ -41,7 +39,7 @@ inline double unit_clamp(double a) { return a > 1.0 ? 1.0 : a > 0.0 ? a : 0.0; }
 int fp4zBushes(fractalsinfos* fi, double x, double y, double, double w, double* weight, double amp, short octave,
                vec4* acc) {
     if (octave < 0) {
-        set4(acc, 0.0, 0.6, 0.6, 0.4);
+        texture_set(acc, 0.0, 0.6, 0.6, 0.4);
         return 0;
     }
     const double s = fi->param1();
@@ -66,7 +64,7 @@ int fp4zBushes(fractalsinfos* fi, double x, double y, double, double w, double* 
     const double phi = S * mu;
     acc->x = acc->x + amp * phi;
     *weight = prev + 0.8 * (phi - prev);
-    if (colour_pass(fi)) {
+    if (texture_colour_pass(fi)) {
         if (octave & 1) {
             acc->y = acc->y - 0.14 * phi;
             acc->w = acc->w - 0.15 * phi;
@@ -80,7 +78,7 @@ int fp4zBushes(fractalsinfos* fi, double x, double y, double, double w, double* 
 
 int fp4colorpatchwork(fractalsinfos* fi, double x, double y, double z, double w, double* weight, double amp,
                       short octave, vec4* acc) {
-    if (octave <= 0) set4(acc, 0.0, 0.5, 0.5, 0.5);
+    if (octave <= 0) texture_set(acc, 0.0, 0.5, 0.5, 0.5);
     if (octave < 0) return 0;
     const double g = texture_saturate(16.0 * fUnitPerlinNoise3D(fi->tables, x, y, z));
     double mu = g * (w + 0.5);
@@ -92,7 +90,7 @@ int fp4colorpatchwork(fractalsinfos* fi, double x, double y, double z, double w,
         mu = mu * (0.12 * w + prev);
         *weight = mu + 0.5 * (prev - mu);
     }
-    if (colour_pass(fi)) {
+    if (texture_colour_pass(fi)) {
         double cx = 0.0, cy = 0.0, cz = 0.0;
         frandom2DVector3D(fi->tables, 0.23 * x, 0.23 * y, &cx, &cy, &cz, 0.001953125);
         const double k = (mu + (g - mu) / 4.0) * fi->param1();

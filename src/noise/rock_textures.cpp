@@ -5,22 +5,11 @@
 
 #include "colour/colour_gradient.h"
 #include "noise/gradient_noise.h"
+#include "noise/texture_accumulator.h"
 #include "noise/texture_shapes.h"
 #include "noise/value_noise.h"
 
 namespace {
-
-inline bool colour_pass(const fractalsinfos* fi) { return fi->flag == 0; }
-inline const double* colour_record(const fractalsinfos* fi) { return static_cast<const double*>(fi->colors); }
-
-inline void set4(vec4* a, double a0, double a1, double a2, double a3) { *a = vec4{a0, a1, a2, a3}; }
-
-// Moves channels 0..2 of the accumulator towards rgb by t.
-inline void towards012(vec4* a, const double* rgb, double t) {
-    a->x = a->x + t * (rgb[0] - a->x);
-    a->y = a->y + t * (rgb[1] - a->y);
-    a->z = a->z + t * (rgb[2] - a->z);
-}
 
 // (2 − u)·u below 1, else 1: the rounded ramp the crack procedures share.
 inline double soft_one(double u) { return u >= 1.0 ? 1.0 : (2.0 - u) * u; }
@@ -30,7 +19,7 @@ inline double soft_one(double u) { return u >= 1.0 ? 1.0 : (2.0 - u) * u; }
 int fpZgrainrock(fractalsinfos* fi, double x, double y, double, double w, double* weight, double amp, short octave,
                  vec4* acc) {
     if (octave < 0) {
-        set4(acc, 0.0, 0.25, 0.25, 0.25);
+        texture_set(acc, 0.0, 0.25, 0.25, 0.25);
         return 0;
     }
     const double s1 = fi->param1();
@@ -39,7 +28,7 @@ int fpZgrainrock(fractalsinfos* fi, double x, double y, double, double w, double
     double v = na * nb - (1.0 - s1);
     v = v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v * (2.0 - v);
     if (octave == 0) {
-        set4(acc, v, 0.25, 0.25, 0.25);
+        texture_set(acc, v, 0.25, 0.25, 0.25);
         *weight = v;
     } else {
         const double prev = *weight;
@@ -60,7 +49,7 @@ int fpZgrainrock(fractalsinfos* fi, double x, double y, double, double w, double
         *weight = h;
         acc->x = acc->x + (nb + 0.2) * h * amp * w;
     }
-    if (colour_pass(fi)) {
+    if (texture_colour_pass(fi)) {
         const double k = w / 2.0 + v + 0.25;
         const double alpha = k * na >= 0.0 ? k * na * s1 : 0.0;
         const double beta = k * nb >= 0.0 ? k * nb * s1 : 0.0;
@@ -74,7 +63,7 @@ int fpZgrainrock(fractalsinfos* fi, double x, double y, double, double w, double
 int fpfibrousrock(fractalsinfos* fi, double x, double y, double, double w, double* weight, double amp, short octave,
                   vec4* acc) {
     if (octave < 0) {
-        set4(acc, 0.0, 0.25, 0.25, 0.25);
+        texture_set(acc, 0.0, 0.25, 0.25, 0.25);
         return 0;
     }
     const double s1 = fi->param1();
@@ -86,14 +75,14 @@ int fpfibrousrock(fractalsinfos* fi, double x, double y, double, double w, doubl
     const double rho = r > 0.0 ? r * r : 0.0;
     if (octave == 0) {
         const double mu = v * s1;
-        set4(acc, v, 0.1 * mu + 0.25, 0.11 * mu + 0.25, 0.12 * mu + 0.25);
+        texture_set(acc, v, 0.1 * mu + 0.25, 0.11 * mu + 0.25, 0.12 * mu + 0.25);
         *weight = (1.0 - v) + v * w;
     } else {
         const double prev = *weight;
         acc->x = acc->x + v * amp * prev;
         *weight = 0.1 * w + texture_smooth((1.05 - v) * prev);
     }
-    if (colour_pass(fi)) {
+    if (texture_colour_pass(fi)) {
         const double h = *weight, q = rho * s1;
         acc->y = acc->y + 0.18 * q;
         acc->z = acc->z + (0.12 - 0.04 * h) * q;
@@ -105,7 +94,7 @@ int fpfibrousrock(fractalsinfos* fi, double x, double y, double, double w, doubl
 int fpMFdisplace3D(fractalsinfos* fi, double x, double y, double z, double w, double* weight, double amp,
                    short octave, vec4* acc) {
     if (octave < 0) {
-        set4(acc, 0.0, 0.0, 0.0, 0.0);
+        texture_set(acc, 0.0, 0.0, 0.0, 0.0);
         return 0;
     }
     double p, q, r;
@@ -130,7 +119,7 @@ int fpMFdisplace3D(fractalsinfos* fi, double x, double y, double z, double w, do
 int fp4greenmarble(fractalsinfos* fi, double x, double y, double z, double, double* weight, double amp, short octave,
                    vec4* acc) {
     if (octave < 0) {
-        set4(acc, 0.0, 0.2, 0.4, 0.3);
+        texture_set(acc, 0.0, 0.2, 0.4, 0.3);
         return 0;
     }
     const double n = 2.5 * fUnitPerlinNoise3D(fi->tables, x, y, z);
@@ -143,7 +132,7 @@ int fp4greenmarble(fractalsinfos* fi, double x, double y, double z, double, doub
     }
     const double g = r > 1.0 ? 1.0 : r * (2.0 - r);
     if (octave == 0) {
-        set4(acc, g, 0.2, 0.4, 0.3);
+        texture_set(acc, g, 0.2, 0.4, 0.3);
         *weight = g;
         return 0;
     }
@@ -152,7 +141,7 @@ int fp4greenmarble(fractalsinfos* fi, double x, double y, double z, double, doub
         acc->x = acc->x * g;
     else
         acc->x = acc->x + g * amp * prev;
-    if (colour_pass(fi)) {
+    if (texture_colour_pass(fi)) {
         const double q = n * prev;
         if (octave <= 5) {
             double l = (std::log(8.0 * g + 0.1) * -0.510179 + 0.6) * amp;
@@ -173,7 +162,7 @@ int fp4greenmarble(fractalsinfos* fi, double x, double y, double z, double, doub
 int fp4lunarrock(fractalsinfos* fi, double x, double y, double z, double w, double* weight, double amp, short octave,
                  vec4* acc) {
     if (octave < 0) {
-        set4(acc, 0.0, 0.5, 0.5, 0.5);
+        texture_set(acc, 0.0, 0.5, 0.5, 0.5);
         return 0;
     }
     const double n = fUnitPerlinNoise3D(fi->tables, x, y, z);
@@ -189,7 +178,7 @@ int fp4lunarrock(fractalsinfos* fi, double x, double y, double z, double w, doub
     }
     double sigma = texture_smooth(2.0 * v);
     if (octave == 0) {
-        set4(acc, 0.1 * v, 0.5, 0.5, 0.5);
+        texture_set(acc, 0.1 * v, 0.5, 0.5, 0.5);
         *weight = sigma;
         return 0;
     }
@@ -202,7 +191,7 @@ int fp4lunarrock(fractalsinfos* fi, double x, double y, double z, double w, doub
     acc->x = acc->x + prev * v * amp;
     const double s2 = sigma * (w / 2.0 + prev);
     *weight = s2 + (w / 4.0 + 0.2) * (prev - s2);
-    if (colour_pass(fi)) {
+    if (texture_colour_pass(fi)) {
         const double q = 0.4 * frandom2DUnit(fi->tables, 0.15 * x, 0.15 * y) + 0.4;
         double cr, cg, cb;
         if (q < 0.5) {
@@ -226,12 +215,12 @@ int fp4lunarrock(fractalsinfos* fi, double x, double y, double z, double w, doub
 
 int fp4silexrocks(fractalsinfos* fi, double x, double y, double z, double w, double* weight, double amp, short octave,
                   vec4* acc) {
-    if (octave <= 0) set4(acc, 0.5, 0.54, 0.58, 0.0);
+    if (octave <= 0) texture_set(acc, 0.5, 0.54, 0.58, 0.0);
     if (octave < 0) return 0;
     if (octave == 0) {
         const double n = 0.003125 * fPerlinNoise3D(fi->tables, x, y, z);
         const double mu = n / 8.0;
-        set4(acc, mu + 0.5, 0.8 * mu + 0.5, 0.5 * mu + 0.5, n);
+        texture_set(acc, mu + 0.5, 0.8 * mu + 0.5, 0.5 * mu + 0.5, n);
         *weight = n;
         return 0;
     }
@@ -239,7 +228,7 @@ int fp4silexrocks(fractalsinfos* fi, double x, double y, double z, double w, dou
     const double t = 0.003125 * fPerlinNoise3D(fi->tables, x, y, z) - 0.28 * w * octave;
     const double h = texture_soft_min(prev, t, 0.0125, 0.05);
     acc->w = acc->w + h * amp;
-    if (colour_pass(fi)) {
+    if (texture_colour_pass(fi)) {
         double q = fi->param1() * (0.38 - std::fabs(prev - t));
         if (octave <= 3) q = q - 0.17 * acc->w;
         if (q > 0.0) {
@@ -258,7 +247,7 @@ int fp4silexrocks(fractalsinfos* fi, double x, double y, double z, double w, dou
 
 int fp4granitrocks(fractalsinfos* fi, double x, double y, double z, double w, double* weight, double amp,
                    short octave, vec4* acc) {
-    if (octave <= 0) set4(acc, 0.5, 0.5, 0.5, 0.0);
+    if (octave <= 0) texture_set(acc, 0.5, 0.5, 0.5, 0.0);
     if (octave < 0) return 0;
     const double n = 0.003125 * fPerlinNoise3D(fi->tables, x, y, z);
     if (octave == 0) {
@@ -279,10 +268,10 @@ int fp4granitrocks(fractalsinfos* fi, double x, double y, double z, double w, do
         acc->w = yv;
         delta = h - old;
     }
-    if (colour_pass(fi)) {
+    if (texture_colour_pass(fi)) {
         if (octave <= 4 && delta < 0.0) {
             const double omega = std::min(-delta / (2.0 * amp), 1.0);
-            towards012(acc, colour_record(fi) + 3 * octave, omega);
+            texture_towards(acc, texture_colour_record(fi) + 3 * octave, omega);
         }
         if (octave >= 3) {
             const double q = fi->param1() * (0.28 - std::fabs(prev - p));
@@ -298,7 +287,7 @@ int fp4granitrocks(fractalsinfos* fi, double x, double y, double z, double w, do
 int fp4icecracks(fractalsinfos* fi, double x, double y, double, double w, double* weight, double amp, short octave,
                  vec4* acc) {
     if (octave < 0) {
-        set4(acc, 0.95, 1.0, 1.0, 0.4);
+        texture_set(acc, 0.95, 1.0, 1.0, 0.4);
         return 0;
     }
     const double s2 = fi->param2();
@@ -308,11 +297,11 @@ int fp4icecracks(fractalsinfos* fi, double x, double y, double, double w, double
         const double alpha = s2 * std::fabs(v);
         if (alpha < 0.0) {
             *weight = 0.0;
-            set4(acc, 0.0, 0.4, 0.4, 0.0);
+            texture_set(acc, 0.0, 0.4, 0.4, 0.0);
         } else {
             const double s = texture_smooth(alpha);
             *weight = 4.0 * s * (1.0 - s);
-            set4(acc, 0.8 * s, 0.9 * s + 0.4, s + 0.4, s);
+            texture_set(acc, 0.8 * s, 0.9 * s + 0.4, s + 0.4, s);
         }
         return v < 0.0 ? 1 : 0;
     }
@@ -326,7 +315,7 @@ int fp4icecracks(fractalsinfos* fi, double x, double y, double, double w, double
     const double phi = soft_one(w * prev) * e;
     *weight = 4.0 * phi * (1.0 - e);
     acc->w = octave <= 3 ? acc->w / 2.0 + phi * amp : acc->w + phi * amp;
-    if (colour_pass(fi)) {
+    if (texture_colour_pass(fi)) {
         acc->x = acc->x + (0.68 * phi - 0.035);
         acc->y = acc->y + (0.75 * phi - 0.03);
         acc->z = acc->z + (0.95 * phi - 0.02);
@@ -337,12 +326,12 @@ int fp4icecracks(fractalsinfos* fi, double x, double y, double, double w, double
 int fp4fracturedrocks(fractalsinfos* fi, double x, double y, double z, double w, double* weight, double amp,
                       short octave, vec4* acc) {
     if (octave < 0) {
-        set4(acc, 0.7, 0.6, 0.5, 0.25);
+        texture_set(acc, 0.7, 0.6, 0.5, 0.25);
         return 0;
     }
     const double c = fUnitPerlinCracks3D(fi->tables, x, y, z);
     const double u = 0.1 * texture_crack(std::fabs(10.0 * (c * fi->param1())));
-    const double* colours = colour_record(fi);
+    const double* colours = texture_colour_record(fi);
     if (octave == 0) {
         const double g = soft_one(u);
         *weight = u >= 1.0 ? 0.0 : 4.0 * g * (1.0 - g);
@@ -353,11 +342,11 @@ int fp4fracturedrocks(fractalsinfos* fi, double x, double y, double z, double w,
         const double phi = e * soft_one(w * *weight);
         *weight = 4.0 * phi * q;
         acc->w = octave <= 2 ? acc->w / 2.0 + phi * amp : acc->w + phi * amp;
-        if (colour_pass(fi)) {
+        if (texture_colour_pass(fi)) {
             if (octave <= 3) {
                 double rgb[3];
                 fcolorvectorgradient(colours, 5, e, &rgb[0], &rgb[1], &rgb[2]);
-                towards012(acc, rgb, phi);
+                texture_towards(acc, rgb, phi);
             } else {
                 const double d = 0.2 * phi - 0.04;
                 acc->x = acc->x + d;

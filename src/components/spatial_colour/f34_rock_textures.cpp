@@ -54,6 +54,23 @@ void level_rock(gfunc* node, short lane, FPProcV4 proc, Fourth fourth) {
     });
 }
 
+// The two palette textures (colours on the byte scale from c0, c1 of the
+// colour record, octaves capped at K): `turns` keeps the lane's rotation.
+void palette_texture(gfunc* node, short lane, FPProcV4 proc, double param, bool turns) {
+    TextureWork& w = texture_work(node);
+    const double limit = std::min(w.K, spatial_pixel_scale(node, lane) / 2.0);
+    fractalsinfos* fi = spatial_fractal(node, lane);
+    LaneSettingsGuard guard(*fi);
+    fi->colors = w.colours;
+    if (!turns) fi->rotsin = 0.0;
+    texture_spatial_loop(node, lane, [&](double x, double y, double z, double* o) {
+        vec4 a{0.0, 0.0, 0.0, 0.0};
+        MFPV4d_procptr(fi, proc, x, y, z, 0.0, param, w.F, limit, 0.5, &a);
+        texture_rgb(o, kF34ByteToColour, a.x, a.y, a.z);
+        o[3] = w.A * a.w;
+    });
+}
+
 }  // namespace
 
 void f34_zgrainrock(gfunc* node, short lane) {
@@ -78,20 +95,8 @@ void f34_zfiberrock_hook(gfunc* node, short message, double*, double*, double*) 
     w.F = node->params[2];
 }
 
-// " 3D Facet Rocks": colours on the byte scale, octaves capped at K = 4F.
-void f34_facetrocks(gfunc* node, short lane) {
-    TextureWork& w = texture_work(node);
-    const double p2 = node->params[1], limit = std::min(w.K, spatial_pixel_scale(node, lane) / 2.0);
-    fractalsinfos* fi = spatial_fractal(node, lane);
-    LaneSettingsGuard guard(*fi);
-    fi->colors = w.colours;
-    texture_spatial_loop(node, lane, [&](double x, double y, double z, double* o) {
-        vec4 a{0.0, 0.0, 0.0, 0.0};
-        MFPV4d_procptr(fi, fp4futur, x, y, z, 0.0, p2 / 2.0, w.F, limit, 0.5, &a);
-        texture_rgb(o, kF34ByteToColour, a.x, a.y, a.z);
-        o[3] = w.A * a.w;
-    });
-}
+// " 3D Facet Rocks": octaves capped at K = 4F.
+void f34_facetrocks(gfunc* node, short lane) { palette_texture(node, lane, fp4futur, node->params[1] / 2.0, true); }
 
 void f34_facetrocks_hook(gfunc* node, short message, double*, double*, double*) {
     TextureWork& w = texture_work(node);
@@ -104,20 +109,7 @@ void f34_facetrocks_hook(gfunc* node, short message, double*, double*, double*) 
 }
 
 // " 3D Random Rects": octaves unturned, capped at K = 8F.
-void f34_noiseG(gfunc* node, short lane) {
-    TextureWork& w = texture_work(node);
-    const double p2 = node->params[1], limit = std::min(w.K, spatial_pixel_scale(node, lane) / 2.0);
-    fractalsinfos* fi = spatial_fractal(node, lane);
-    LaneSettingsGuard guard(*fi);
-    fi->colors = w.colours;
-    fi->rotsin = 0.0;
-    texture_spatial_loop(node, lane, [&](double x, double y, double z, double* o) {
-        vec4 a{0.0, 0.0, 0.0, 0.0};
-        MFPV4d_procptr(fi, fpssharpminnoise, x, y, z, 0.0, p2, w.F, limit, 0.5, &a);
-        texture_rgb(o, kF34ByteToColour, a.x, a.y, a.z);
-        o[3] = w.A * a.w;
-    });
-}
+void f34_noiseG(gfunc* node, short lane) { palette_texture(node, lane, fpssharpminnoise, node->params[1], false); }
 
 void f34_noiseG_hook(gfunc* node, short message, double*, double*, double*) {
     TextureWork& w = texture_work(node);
