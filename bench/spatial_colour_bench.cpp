@@ -80,9 +80,8 @@ void keep(Fixture& f) {
 }
 
 // The node over the points, its four outputs copied out per block.
-void run_node(benchmark::State& state, short id, double p1, double p2, double p3) {
+void run_node(benchmark::State& state, gfunc* node) {
     Fixture& f = fixture();
-    auto node = node_of(kF34, id, p1, p2, p3);
     LaneSlot& slot = node->lanes[0];
     for (auto _ : state) {
         for (int r = 0; r < kRows; ++r)
@@ -90,11 +89,15 @@ void run_node(benchmark::State& state, short id, double p1, double p2, double p3
                 slot.inputs[0] = f.xs + b;
                 slot.inputs[1] = f.ys[r] + b;
                 slot.inputs[2] = f.zs[r] + b;
-                node->eval(node.get(), 0);
+                node->eval(node, 0);
                 for (int c = 0; c < 4; ++c) std::memcpy(f.out[c] + b, slot.outputs[c], sizeof slot.outputs[c]);
             }
         keep(f);
     }
+}
+void run_node(benchmark::State& state, short id, double p1, double p2, double p3) {
+    auto node = node_of(kF34, id, p1, p2, p3);
+    run_node(state, node.get());
 }
 
 // formula(x, y, z, o) over the same points.
@@ -458,20 +461,8 @@ std::unique_ptr<gfunc> grass_node() {
     return node;
 }
 void BM_GrassNode(benchmark::State& s) {
-    Fixture& f = fixture();
     auto node = grass_node();
-    LaneSlot& slot = node->lanes[0];
-    for (auto _ : s) {
-        for (int r = 0; r < kRows; ++r)
-            for (int b = 0; b < kRow; b += kBlock) {
-                slot.inputs[0] = f.xs + b;
-                slot.inputs[1] = f.ys[r] + b;
-                slot.inputs[2] = f.zs[r] + b;
-                node->eval(node.get(), 0);
-                for (int c = 0; c < 4; ++c) std::memcpy(f.out[c] + b, slot.outputs[c], sizeof slot.outputs[c]);
-            }
-        keep(f);
-    }
+    run_node(s, node.get());
 }
 void BM_GrassInline(benchmark::State& s) {
     auto node = grass_node();

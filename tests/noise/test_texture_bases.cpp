@@ -3,6 +3,7 @@
 // faults mended (points off the lattice).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -137,6 +138,61 @@ TEST(TextureBases, FirstOctavesWorkedFromTheirSteps) {
             fp4zMFnoise(&lane.fi, x, y, z, w, &weight, 1.0, 0, &a);
             EXPECT_DOUBLE_EQ(a.w, (0.7 + mu) / 4);
             EXPECT_DOUBLE_EQ(weight, texture_saturate(0.7 / 4 + mu));
+        }
+        {
+            double na, nb;
+            fPerlinNoise2DVector2D(t, x, y, &na, &nb, 2.0);
+            const double d = std::fabs(na - nb), v = texture_crack(d);
+            fpfibrousrock(&lane.fi, x, y, z, w, &weight, 1.0, 0, &a);
+            EXPECT_DOUBLE_EQ(a.x, v);
+            EXPECT_DOUBLE_EQ(weight, (1 - v) + v * w);
+        }
+        {
+            const double n = 2.5 * fUnitPerlinNoise3D(t, x, y, z);
+            double r = 1.02 * std::fabs(n) - 0.01;
+            if (r <= 0.01) r = (0.01 - r) / 0.04 < 0.5 ? r + 0.04 * ((0.01 - r) / 0.04) * ((0.01 - r) / 0.04) : 0;
+            const double g = r > 1 ? 1 : r * (2 - r);
+            fp4greenmarble(&lane.fi, x, y, z, w, &weight, 1.0, 0, &a);
+            EXPECT_DOUBLE_EQ(a.x, g);
+            EXPECT_EQ(a.y, 0.2);
+            EXPECT_DOUBLE_EQ(weight, g);
+        }
+        {
+            const double n = fUnitPerlinNoise3D(t, x, y, z);
+            fp4lunarrock(&lane.fi, x, y, z, w, &weight, 1.0, 0, &a);
+            EXPECT_DOUBLE_EQ(a.x, 0.1 * n);
+            EXPECT_EQ(a.y, 0.5);
+            EXPECT_DOUBLE_EQ(weight, texture_smooth(2 * n));
+        }
+        {
+            const double n = fPerlinNoise3D(t, x, y, z) * 0.0033333333333333335;
+            fp4MF3dnoise(&lane.fi, x, y, z, w, &weight, 1.0, 0, &a);
+            EXPECT_DOUBLE_EQ(a.x, n);
+            EXPECT_DOUBLE_EQ(weight, texture_saturate(n * w));
+            const double g = texture_saturate(16 * fUnitPerlinNoise3D(t, x, y, z));
+            fp4colorpatchwork(&lane.fi, x, y, z, w, &weight, 1.0, 0, &a);
+            EXPECT_EQ(a.x, 0.0);
+            EXPECT_DOUBLE_EQ(weight, g * (w + 0.5));
+        }
+        {
+            // Fractured rock: the gradient of the five colours at g, g the height.
+            const double c = fUnitPerlinCracks3D(t, x, y, z);
+            const double u = 0.1 * texture_crack(std::fabs(10.0 * (c * 0.7)));
+            const double g = u >= 1 ? 1 : (2 - u) * u;
+            EXPECT_EQ(fp4fracturedrocks(&lane.fi, x, y, z, w, &weight, 1.0, 0, &a), c < 0 ? 1 : 0);
+            EXPECT_DOUBLE_EQ(a.w, g);
+            const double p = 4 * g, k = std::min(std::floor(p), 3.0);
+            EXPECT_NEAR(a.x, lane.colours[3 * int(k)] + (p - k) * (lane.colours[3 * int(k) + 3] - lane.colours[3 * int(k)]), 1e-12);
+        }
+        {
+            // Multi bubbles: octave 0 is c0 with the bubble height ρ.
+            const double d = texture_soft_min(GetJitteredSMinDist3D(t, x, y, z, 0.33),
+                                              GetJitteredSMinDist3D(t, x + 777.5, y + 1111.5, z + 333.5, 0.33), 0.025, 0.1);
+            const double e = d - 0.75;
+            fp4fractBubbles(&lane.fi, x, y, z, w, &weight, 1.0, 0, &a);
+            EXPECT_EQ(a.x, lane.colours[0]);
+            EXPECT_DOUBLE_EQ(a.w, e > 0 ? 0.5625 : 0.5625 - e * e);
+            EXPECT_EQ(weight, 0.0);
         }
         {
             const double r = texture_soft_min(0.56 - std::fabs(fUnitPerlinNoise3D(t, x, y, z)), 0.56 - 0.00375,

@@ -10,6 +10,7 @@
 #include "components/expected_params.h"
 #include "components/family_tables.h"
 #include "components/spatial/spatial_fixture.h"
+#include "components/spatial_colour/f34_outputs.h"
 #include "components/spatial_colour/f34_texture_frame.h"
 #include "engine/core/handler_messages.h"
 #include "noise/accumulating_drivers.h"
@@ -22,15 +23,6 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-struct Out {
-    double o[4];
-};
-Out outputs(SpatialNode& n, double x, double y, double z, short lane = 0) {
-    n.at(x, y, z, 0, lane);
-    Out r;
-    for (int c = 0; c < 4; ++c) r.o[c] = n.node->lanes[lane].outputs[c][0];
-    return r;
-}
 
 struct ExpectedRow {
     short id;

@@ -9,6 +9,7 @@
 
 #include "components/expected_params.h"
 #include "components/spatial/spatial_fixture.h"
+#include "components/spatial_colour/f34_outputs.h"
 #include "components/spatial/spatial_math.h"
 #include "engine/core/handler_messages.h"
 #include "noise/lattice.h"
@@ -18,15 +19,6 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-struct Out {
-    double o[4];
-};
-Out outputs(SpatialNode& n, double x, double y, double z) {
-    n.at(x, y, z);
-    Out r;
-    for (int c = 0; c < 4; ++c) r.o[c] = n.node->lanes[0].outputs[c][0];
-    return r;
-}
 
 template <typename F>
 void over_points(F f) {
