@@ -15,6 +15,7 @@
 #include "engine/core/handler_messages.h"
 #include "noise/lattice.h"
 #include "noise/value_noise.h"
+#include "platform/numeric.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ void grass_sample(const GrassWork& W, int style, double p2, const KVtables* t, d
         const double g = 2.0 * kPi / N;
         const double ratio = X1 != 0.0 ? Y1 / X1 : Y1 > 0.0 ? INFINITY : Y1 < 0.0 ? -INFINITY : 0.0;
         const double phi = std::atan(ratio) + (X1 < 0.0 ? -kPi / 2.0 : kPi / 2.0);
-        int m = int(std::floor((phi + kPi) / g + 0.5));
+        int32_t m = sat_trunc_i32(std::floor((phi + kPi) / g + 0.5));
         if (m >= N || m < 0) m = 0;
         if (m != 0) {
             const double c = std::cos(m * g), s = std::sin(m * g);
