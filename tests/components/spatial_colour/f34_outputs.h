@@ -1,5 +1,5 @@
-// The four outputs of one f34 sample: the lane evaluated with every sample
-// at (x, y, z), its first sample read back.
+// The four outputs of one f34 sample: the node evaluated with every sample
+// of the block at (x, y, z), its first sample read back.
 #pragma once
 
 #include "components/spatial/spatial_fixture.h"
@@ -7,6 +7,7 @@
 struct Out {
     double o[4];
 };
+
 inline Out outputs(SpatialNode& n, double x, double y, double z, short lane = 0) {
     n.at(x, y, z, 0, lane);
     Out r;

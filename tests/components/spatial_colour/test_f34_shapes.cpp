@@ -9,14 +9,13 @@
 
 #include "components/family_tables.h"
 #include "components/spatial/spatial_fixture.h"
-#include "components/spatial_colour/f34_outputs.h"
+#include "f34_outputs.h"
 #include "components/spatial_colour/f34_components.h"
 #include "components/spatial_colour/spatial_colour_block.h"
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 
 bool is_stub(short id) { return (family_row(kF34Family, id).flags & kRowStubEval) != 0; }
 
