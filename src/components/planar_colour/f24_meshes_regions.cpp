@@ -39,6 +39,21 @@ inline void palette_colour(const KVtables* t, double pos, double scale, double* 
     for (int c = 0; c < 3; ++c) o[c] = rgb[c] * scale;
 }
 
+// The block loop of a mesh: cover(tables, X, Y, variance, gain, &pos)
+// gives the coverage at the point scaled by the frequency p3 and the
+// palette position of its shape's colour.
+template <typename Cover>
+void mesh_noise(gfunc* node, short lane, Cover&& cover) {
+    const MeshWork& w = *work_as<MeshWork>(node);
+    const double variance = node->params[1], f = node->params[2];
+    const KVtables* t = &planar_world(node)->tables;
+    rgba_loop(node, lane, [&](double x, double y, double* o) {
+        double pos;
+        o[3] = cover(t, f * x, f * y, variance, w.alphaGain, &pos);
+        palette_colour(t, pos, w.colourScale, o);
+    });
+}
+
 // A clear record with the scales, for the hooks to fill.
 RegionWork& fresh_region_work(gfunc* node, double colourScale, double alphaGain) {
     RegionWork& w = *work_as<RegionWork>(node);
@@ -80,13 +95,8 @@ void region_noise(gfunc* node, short lane, double offset, Drive&& drive) {
 
 // " Random Circles": the disc inscribed in each triangle.
 void f24_Randomcircles(gfunc* node, short lane) {
-    const MeshWork& w = *work_as<MeshWork>(node);
-    const double variance = node->params[1], f = node->params[2];
-    const KVtables* t = &planar_world(node)->tables;
-    rgba_loop(node, lane, [&](double x, double y, double* o) {
-        double pos;
-        o[3] = RandomCirclemesh(t, f * x, f * y, variance, w.alphaGain, &pos);
-        palette_colour(t, pos, w.colourScale, o);
+    mesh_noise(node, lane, [](const KVtables* t, double X, double Y, double variance, double gain, double* pos) {
+        return RandomCirclemesh(t, X, Y, variance, gain, pos);
     });
 }
 
@@ -98,13 +108,8 @@ void f24_Randomcircles_hook(gfunc* node, short message, double*, double*, double
 
 // " Triangle Random Mesh": each triangle shaded by the distance to its edges.
 void f24_Randomtriangles(gfunc* node, short lane) {
-    const MeshWork& w = *work_as<MeshWork>(node);
-    const double variance = node->params[1], f = node->params[2];
-    const KVtables* t = &planar_world(node)->tables;
-    rgba_loop(node, lane, [&](double x, double y, double* o) {
-        double pos;
-        o[3] = w.alphaGain * RandomTrimesh(t, f * x, f * y, variance, &pos);
-        palette_colour(t, pos, w.colourScale, o);
+    mesh_noise(node, lane, [](const KVtables* t, double X, double Y, double variance, double gain, double* pos) {
+        return gain * RandomTrimesh(t, X, Y, variance, pos);
     });
 }
 
