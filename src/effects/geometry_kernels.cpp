@@ -236,7 +236,7 @@ void feedback_row(const KernelState& state, const Sampler* const* s, float* out,
                 v = sp[c] + fb[c] * (1.0f - src.a);
             else
                 v = fb[c] + sp[c] * (1.0f - fb[3]);
-            out[c] = std::isfinite(v) ? v : 0.0f;
+            out[c] = unit(v);
         }
     }
 }
