@@ -7,6 +7,9 @@
 
 namespace {
 
+// Rows are read in chunks of this many pixels into a buffer on the stack.
+constexpr int64_t kChunk = 256;
+
 float4 straight(const float4& p) {
     if (!(p.a > 0.0f)) return {0, 0, 0, 0};
     const float k = 1.0f / p.a;
@@ -58,18 +61,32 @@ inline float compose_channel(int op, float f, float o, float fa, float oa) {
     }
 }
 
+template <int Op>
+void compose_run(const float* F, const float* O, float* out, int64_t n, float strength) {
+    for (int64_t i = 0; i < n; ++i, F += 4, O += 4, out += 4) {
+        const float fa = F[3], oa = O[3];
+        for (int c = 0; c < 4; ++c) out[c] = O[c] + strength * (compose_channel(Op, F[c], O[c], fa, oa) - O[c]);
+    }
+}
+
 void composer_row(const KernelState& state, const Sampler* const* s, float* out, int64_t x, int64_t y, int64_t n) {
     const auto& p = kernel_params<ComposerParams>(state);
-    for (int64_t i = 0; i < n; ++i, out += 4) {
-        const float4 F = s[0]->pixel(x + i, y), O = s[1]->pixel(x + i, y);
+    float F[4 * kChunk], O[4 * kChunk];
+    for (int64_t i = 0; i < n; i += kChunk, out += 4 * kChunk) {
+        const int64_t m = std::min(kChunk, n - i);
         if (p.op == kFilteredOnly) {
-            store4(out, F);
+            s[0]->read_row(x + i, y, m, out);
             continue;
         }
-        const float f[4] = {F.r, F.g, F.b, F.a}, o[4] = {O.r, O.g, O.b, O.a};
-        for (int c = 0; c < 4; ++c) {
-            const float C = compose_channel(p.op, f[c], o[c], F.a, O.a);
-            out[c] = o[c] + p.strength * (C - o[c]);
+        s[0]->read_row(x + i, y, m, F);
+        s[1]->read_row(x + i, y, m, O);
+        switch (p.op) {
+            case kReplace: compose_run<kReplace>(F, O, out, m, p.strength); break;
+            case kOver: compose_run<kOver>(F, O, out, m, p.strength); break;
+            case kAdd: compose_run<kAdd>(F, O, out, m, p.strength); break;
+            case kMultiply: compose_run<kMultiply>(F, O, out, m, p.strength); break;
+            case kAtop: compose_run<kAtop>(F, O, out, m, p.strength); break;
+            default: compose_run<kScreen>(F, O, out, m, p.strength); break;
         }
     }
 }
@@ -199,19 +216,24 @@ void gamma3_prepare(const KernelCall& call, KernelState* state) {
 
 void gamma3_row(const KernelState& state, const Sampler* const* s, float* out, int64_t x, int64_t y, int64_t n) {
     const auto& p = kernel_params<Gamma3Params>(state);
-    for (int64_t i = 0; i < n; ++i, out += 4) {
-        const float4 px = s[0]->pixel(x + i, y);
-        const float in[3] = {px.r, px.g, px.b};
-        const float inverseAlpha = px.a > 0.0f ? 1.0f / px.a : 0.0f;
-        for (int c = 0; c < 3; ++c) {
-            if (p.gamma[c] == 1.0f) {
-                out[c] = std::clamp(p.intensity * in[c], 0.0f, px.a);
-                if (!(out[c] >= 0.0f)) out[c] = 0.0f;
-            } else {
-                out[c] = unit(p.intensity * std::pow(in[c] * inverseAlpha, p.gamma[c])) * px.a;
+    float in[4 * kChunk];
+    for (int64_t i0 = 0; i0 < n; i0 += kChunk) {
+        const int64_t m = std::min(kChunk, n - i0);
+        s[0]->read_row(x + i0, y, m, in);
+        for (int64_t i = 0; i < m; ++i, out += 4) {
+            const float* px = in + 4 * i;
+            const float a = px[3];
+            const float inverseAlpha = a > 0.0f ? 1.0f / a : 0.0f;
+            for (int c = 0; c < 3; ++c) {
+                if (p.gamma[c] == 1.0f) {
+                    const float v = p.intensity * px[c];
+                    out[c] = v >= 0.0f ? (v < a ? v : a) : 0.0f;
+                } else {
+                    out[c] = unit(p.intensity * std::pow(px[c] * inverseAlpha, p.gamma[c])) * a;
+                }
             }
+            out[3] = a;
         }
-        out[3] = px.a;
     }
 }
 

@@ -10,36 +10,10 @@ namespace {
 // Pixel indices are kept far inside int64 so that sums of them never overflow.
 constexpr double kIndexLimit = 4.0e15;
 
-struct ByteLevels {
-    float v[256];
-    ByteLevels() {
-        for (int i = 0; i < 256; ++i) v[i] = float(i) / 255.0f;
-    }
-};
-const ByteLevels& levels() {
-    static const ByteLevels table;
-    return table;
-}
-
 std::atomic<int> gThreads{0};
 
 // Below this many pixels a node renders on the calling thread alone.
 constexpr int64_t kBandsFrom = 32768;
-
-float4 read_wrapped(const Sampler& s, int64_t ix, int64_t iy) {
-    const uint8_t* row = s.base8 + (s.bufferHeight - 1 - iy) * s.rowBytes8;
-    uint32_t w;
-    std::memcpy(&w, row + 4 * ix, 4);
-    const float* L = levels().v;
-    const float a = L[w >> 24];
-    float4 p{L[w >> 16 & 255u], L[w >> 8 & 255u], L[w & 255u], a};
-    if (s.straight8) {
-        p.r *= a;
-        p.g *= a;
-        p.b *= a;
-    }
-    return p;
-}
 
 float4 lerp4(const float4& p, const float4& q, float t) {
     return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
@@ -127,16 +101,7 @@ void render_rows_of(const EffectImage& img, const PixelRect& r, float* rows, int
                 s.rows = img.pixels.data();
                 s.rowFloats = 4 * s.pixels.w;
             }
-            for (int64_t j = 0; j < r.h; ++j) {
-                float* out = rows + j * rowFloats;
-                for (int64_t i = 0; i < r.w; ++i) {
-                    const float4 p = s.pixel(r.x + i, r.y + j);
-                    out[4 * i] = p.r;
-                    out[4 * i + 1] = p.g;
-                    out[4 * i + 2] = p.b;
-                    out[4 * i + 3] = p.a;
-                }
-            }
+            for (int64_t j = 0; j < r.h; ++j) s.read_row(r.x, r.y + j, r.w, rows + j * rowFloats);
             return;
         }
     }
@@ -206,15 +171,37 @@ bool EffectValue::operator==(const EffectValue& o) const {
     return true;
 }
 
-float4 Sampler::pixel(int64_t ix, int64_t iy) const {
-    if (!has(ix, iy)) {
-        if (log) log->outside.fetch_add(1, std::memory_order_relaxed);
-        return {0, 0, 0, 0};
+void Sampler::read_row(int64_t x, int64_t y, int64_t n, float* out) const {
+    // The supplied stretch [i0, i1) of the row; the rest is transparent.
+    int64_t i0 = n, i1 = n;
+    if (y >= pixels.y && y - pixels.y < pixels.h) {
+        i0 = std::clamp<int64_t>(pixels.x - x, 0, n);
+        i1 = std::clamp<int64_t>(pixels.x + pixels.w - x, i0, n);
     }
-    if (log) log->inside.fetch_add(1, std::memory_order_relaxed);
-    if (base8) return read_wrapped(*this, ix, iy);
-    const float* p = rows + (iy - pixels.y) * rowFloats + 4 * (ix - pixels.x);
-    return {p[0], p[1], p[2], p[3]};
+    std::fill(out, out + 4 * i0, 0.0f);
+    std::fill(out + 4 * i1, out + 4 * n, 0.0f);
+    if (log) {
+        log->outside.fetch_add(uint64_t(n - (i1 - i0)), std::memory_order_relaxed);
+        log->inside.fetch_add(uint64_t(i1 - i0), std::memory_order_relaxed);
+    }
+    if (i1 <= i0) return;
+    if (!base8) {
+        std::memcpy(out + 4 * i0, rows + (y - pixels.y) * rowFloats + 4 * (x + i0 - pixels.x),
+                    size_t(4 * (i1 - i0)) * sizeof(float));
+        return;
+    }
+    const uint8_t* row = base8 + (bufferHeight - 1 - y) * rowBytes8;
+    for (int64_t i = i0; i < i1; ++i) {
+        uint32_t w;
+        std::memcpy(&w, row + 4 * (x + i), 4);
+        const float a = kByteLevels[w >> 24];
+        const float k = straight8 ? a : 1.0f;
+        float* q = out + 4 * i;
+        q[0] = kByteLevels[w >> 16 & 255u] * k;
+        q[1] = kByteLevels[w >> 8 & 255u] * k;
+        q[2] = kByteLevels[w & 255u] * k;
+        q[3] = a;
+    }
 }
 
 float4 Sampler::bilinear(double x, double y) const {
@@ -225,7 +212,7 @@ float4 Sampler::bilinear_clamped(double x, double y) const {
     if (pixels.empty()) return {0, 0, 0, 0};
     const int64_t x0 = pixels.x, x1 = pixels.x + pixels.w - 1, y0 = pixels.y, y1 = pixels.y + pixels.h - 1;
     return bilinear_of(x, y, [this, x0, x1, y0, y1](int64_t i, int64_t j) {
-        return pixel(std::clamp(i, x0, x1), std::clamp(j, y0, y1));
+        return fetch(std::clamp(i, x0, x1), std::clamp(j, y0, y1));
     });
 }
 

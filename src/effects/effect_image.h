@@ -9,8 +9,10 @@
 // flipped once where it is wrapped and once where a result is drawn.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -70,6 +72,13 @@ struct EffectValue {
     bool operator==(const EffectValue& o) const;
 };
 
+// The float level of each 8-bit value, i / 255.
+inline constexpr std::array<float, 256> kByteLevels = [] {
+    std::array<float, 256> t{};
+    for (int i = 0; i < 256; ++i) t[size_t(i)] = float(i) / 255.0f;
+    return t;
+}();
+
 // What a kernel learns of the pixels one of its samplers supplies. Reads
 // outside the supplied pixels give (0, 0, 0, 0).
 struct SamplerReads {
@@ -94,7 +103,29 @@ struct Sampler {
     bool has(int64_t ix, int64_t iy) const {
         return ix >= pixels.x && iy >= pixels.y && ix - pixels.x < pixels.w && iy - pixels.y < pixels.h;
     }
-    float4 pixel(int64_t ix, int64_t iy) const;
+    float4 pixel(int64_t ix, int64_t iy) const {
+        if (!has(ix, iy)) {
+            if (log) log->outside.fetch_add(1, std::memory_order_relaxed);
+            return {0, 0, 0, 0};
+        }
+        return fetch(ix, iy);
+    }
+    // A pixel known to be supplied.
+    float4 fetch(int64_t ix, int64_t iy) const {
+        if (log) log->inside.fetch_add(1, std::memory_order_relaxed);
+        if (base8) {
+            uint32_t w;
+            std::memcpy(&w, base8 + (bufferHeight - 1 - iy) * rowBytes8 + 4 * ix, 4);
+            const float a = kByteLevels[w >> 24];
+            const float4 p{kByteLevels[w >> 16 & 255u], kByteLevels[w >> 8 & 255u], kByteLevels[w & 255u], a};
+            return straight8 ? float4{p.r * a, p.g * a, p.b * a, a} : p;
+        }
+        const float* q = rows + (iy - pixels.y) * rowFloats + 4 * (ix - pixels.x);
+        return {q[0], q[1], q[2], q[3]};
+    }
+    // Pixels (x, y) to (x + n − 1, y) as 4n floats: transparent where none
+    // is supplied.
+    void read_row(int64_t x, int64_t y, int64_t n, float* out) const;
     // Bilinear read at a plane point; neighbours outside the pixels read 0.
     float4 bilinear(double x, double y) const;
     // Bilinear read whose neighbours are kept inside the supplied pixels:

@@ -46,6 +46,13 @@ struct Ramp {
     double at(double x, double y) const;
 };
 
+// Five octaves of gradient noise, halving in amplitude and doubling in
+// frequency, normalised to −1..1; ridged sums 1 − 2·|n| instead.
+double effect_fractal(const KVtables* t, double x, double y, double z, bool ridged);
+// Four octaves of gradient noise, as absolute values (mapped to −1..1) or
+// signed, clamped to −1..1.
+double effect_turbulence(const KVtables* t, double x, double y, double z, bool absolute);
+
 // The noise tables of the generators and the turbulence: built once from a
 // fixed permutation, so every run draws the same patterns.
 const KVtables& effect_noise_tables();

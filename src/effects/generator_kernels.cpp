@@ -14,8 +14,11 @@ constexpr int kOctaves = 5;
 // Channel offsets in noise space, far enough apart to look unrelated.
 constexpr double kChannelShift[3] = {0.0, 37.17, 71.53};
 
-// Per-channel gamma on a level clamped to 0..1 (a NaN level is 0).
-inline float shaped(float level, float gamma) { return unit(std::pow(unit(level), gamma)); }
+// Per-channel gamma on a level clamped to 0..1 (a NaN level is 0); a
+// gamma of 1 takes no power.
+inline float shaped(float level, float gamma) {
+    return gamma == 1.0f ? unit(level) : unit(std::pow(unit(level), gamma));
+}
 
 struct ToneParams {
     float gamma[3];
@@ -84,7 +87,9 @@ void noise_row(const KernelState& state, const Sampler* const*, float* out, int6
 // below 0 (the catalogue's −0.5) sums ridges 1 − 2·|n| instead (sharp
 // crests), 0 and above (0.5) the plain noise. Level = 0.5 + 0.5·intensity·f
 // + bias; channels, balance and gamma as the noise; opaque.
-double fractal(const KVtables* t, double x, double y, double z, bool ridged) {
+}  // namespace
+
+double effect_fractal(const KVtables* t, double x, double y, double z, bool ridged) {
     double sum = 0.0, amp = 1.0, total = 0.0;
     for (int k = 0; k < kOctaves; ++k) {
         const double nval = fUnitPerlinNoise3D(t, x, y, z);
@@ -97,6 +102,8 @@ double fractal(const KVtables* t, double x, double y, double z, bool ridged) {
     }
     return sum / total;
 }
+
+namespace {
 
 struct FractParams {
     ToneParams tone;
@@ -124,7 +131,7 @@ void fract_row(const KernelState& state, const Sampler* const*, float* out, int6
                 own[c] = own[0];
                 continue;
             }
-            const double f = fractal(t, px + kChannelShift[c], py, p.tone.time, p.ridged);
+            const double f = effect_fractal(t, px + kChannelShift[c], py, p.tone.time, p.ridged);
             own[c] = 0.5f + 0.5f * p.tone.intensity * float(f) + p.tone.bias;
         }
         tone_out(p.tone, own[0], own, 1.0f, out);
@@ -167,8 +174,9 @@ void clouds_row(const KernelState& state, const Sampler* const*, float* out, int
                 own[c] = own[0];
                 continue;
             }
-            const double f = fractal(t, px + kChannelShift[c], py, p.tone.time, false);
-            own[c] = std::pow(unit(float(0.5 + 0.5 * f)), p.tone.bias);
+            const double f = effect_fractal(t, px + kChannelShift[c], py, p.tone.time, false);
+            const float cover = unit(float(0.5 + 0.5 * f));
+            own[c] = p.tone.bias == 1.0f ? cover : std::pow(cover, p.tone.bias);
         }
         tone_out(p.tone, own[0], own, 1.0f, out);
     }

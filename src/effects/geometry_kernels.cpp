@@ -65,7 +65,9 @@ void turbulences_prepare(const KernelCall& call, KernelState* state) {
     p->absolute = !(v[5].component(0) >= 0.5f);
 }
 
-double turbulence(const KVtables* t, double x, double y, double z, bool absolute) {
+}  // namespace
+
+double effect_turbulence(const KVtables* t, double x, double y, double z, bool absolute) {
     double sum = 0.0, amp = 1.0, total = 0.0;
     for (int k = 0; k < 4; ++k) {
         const double n = fUnitPerlinNoise3D(t, x, y, z);
@@ -80,6 +82,8 @@ double turbulence(const KVtables* t, double x, double y, double z, bool absolute
     return std::clamp(r, -1.0, 1.0);
 }
 
+namespace {
+
 void turbulences_row(const KernelState& state, const Sampler* const* s, float* out, int64_t x, int64_t y,
                      int64_t n) {
     const auto& p = kernel_params<TurbulenceParams>(state);
@@ -92,8 +96,8 @@ void turbulences_row(const KernelState& state, const Sampler* const* s, float* o
         double u = 0.0;
         if (p.reach > 0.0) {
             const double qx = px * p.inverseSize, qy = py * p.inverseSize;
-            u = turbulence(t, qx, qy, p.time, p.absolute);
-            const double v = turbulence(t, qx + 5.2, qy + 1.3, p.time, p.absolute);
+            u = effect_turbulence(t, qx, qy, p.time, p.absolute);
+            const double v = effect_turbulence(t, qx + 5.2, qy + 1.3, p.time, p.absolute);
             c = read_supplied(S, px + p.reach * u, py + p.reach * v);
         } else {
             c = S.has(x + i, y) ? S.pixel(x + i, y) : float4{0, 0, 0, 0};
@@ -104,7 +108,10 @@ void turbulences_row(const KernelState& state, const Sampler* const* s, float* o
         }
         const float inv = 1.0f / c.a, shift = p.bias * float(u);
         const float in[3] = {c.r * inv, c.g * inv, c.b * inv};
-        for (int k = 0; k < 3; ++k) out[k] = unit(std::pow(in[k], p.gamma[k]) + shift) * c.a;
+        for (int k = 0; k < 3; ++k) {
+            const float shaped = p.gamma[k] == 1.0f ? in[k] : std::pow(in[k], p.gamma[k]);
+            out[k] = unit(shaped + shift) * c.a;
+        }
         out[3] = c.a;
     }
 }
