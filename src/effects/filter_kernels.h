@@ -25,6 +25,9 @@ const P& kernel_params(const KernelState& s) {
 // A value read as a number: its first component, finite or the fallback.
 inline float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
+// A cell size: 0, below 0, NaN or infinite take the default 1.
+inline double cell_size_or_default(float v) { return v > 0.0f && std::isfinite(v) ? double(v) : 1.0; }
+
 inline void store4(float* out, const float4& p) {
     out[0] = p.r;
     out[1] = p.g;

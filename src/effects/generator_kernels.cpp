@@ -32,6 +32,19 @@ void tone_common(const EffectValue& gamma, float bias, float balance, ToneParams
     p->balance = unit(balance);
 }
 
+// The level of each channel, the level function taking the channel's shift
+// in noise space; with no colour balance the first serves all three.
+template <class Level>
+inline void channel_levels(const ToneParams& p, float* own, Level level) {
+    own[0] = level(kChannelShift[0]);
+    if (p.balance == 0.0f) {
+        own[1] = own[2] = own[0];
+        return;
+    }
+    own[1] = level(kChannelShift[1]);
+    own[2] = level(kChannelShift[2]);
+}
+
 // Writes an opaque-or-alpha pixel whose channel c is the grey level g mixed
 // towards its own level by the colour balance.
 inline void tone_out(const ToneParams& p, float grey, const float* own, float alpha, float* out) {
@@ -69,14 +82,9 @@ void noise_row(const KernelState& state, const Sampler* const*, float* out, int6
     for (int64_t i = 0; i < n; ++i, out += 4) {
         const double px = (double(x + i) + 0.5) / 64.0;
         float own[3];
-        for (int c = 0; c < 3; ++c) {
-            if (c > 0 && p.tone.balance == 0.0f) {
-                own[c] = own[0];
-                continue;
-            }
-            const double v = fUnitPerlinNoise3D(t, px + kChannelShift[c], py, p.tone.time);
-            own[c] = 0.5f * p.tone.intensity * float(v) + p.tone.bias;
-        }
+        channel_levels(p.tone, own, [&](double shift) {
+            return 0.5f * p.tone.intensity * float(fUnitPerlinNoise3D(t, px + shift, py, p.tone.time)) + p.tone.bias;
+        });
         tone_out(p.tone, own[0], own, p.alpha, out);
     }
 }
@@ -126,14 +134,10 @@ void fract_row(const KernelState& state, const Sampler* const*, float* out, int6
     for (int64_t i = 0; i < n; ++i, out += 4) {
         const double px = (double(x + i) + 0.5) / 128.0;
         float own[3];
-        for (int c = 0; c < 3; ++c) {
-            if (c > 0 && p.tone.balance == 0.0f) {
-                own[c] = own[0];
-                continue;
-            }
-            const double f = effect_fractal(t, px + kChannelShift[c], py, p.tone.time, p.ridged);
-            own[c] = 0.5f + 0.5f * p.tone.intensity * float(f) + p.tone.bias;
-        }
+        channel_levels(p.tone, own, [&](double shift) {
+            const double f = effect_fractal(t, px + shift, py, p.tone.time, p.ridged);
+            return 0.5f + 0.5f * p.tone.intensity * float(f) + p.tone.bias;
+        });
         tone_out(p.tone, own[0], own, 1.0f, out);
     }
 }
@@ -146,10 +150,6 @@ struct CloudParams {
     ToneParams tone;
     double cx, cy, inverseSize;
 };
-
-double cell_size_or_default(float v) {
-    return v > 0.0f && std::isfinite(v) ? double(v) : 1.0;
-}
 
 void clouds_prepare(const KernelCall& call, KernelState* state) {
     auto* p = kernel_params<CloudParams>(state);
@@ -169,15 +169,10 @@ void clouds_row(const KernelState& state, const Sampler* const*, float* out, int
     for (int64_t i = 0; i < n; ++i, out += 4) {
         const double px = (double(x + i) + 0.5 - p.cx) * p.inverseSize;
         float own[3];
-        for (int c = 0; c < 3; ++c) {
-            if (c > 0 && p.tone.balance == 0.0f) {
-                own[c] = own[0];
-                continue;
-            }
-            const double f = effect_fractal(t, px + kChannelShift[c], py, p.tone.time, false);
-            const float cover = unit(float(0.5 + 0.5 * f));
-            own[c] = p.tone.bias == 1.0f ? cover : std::pow(cover, p.tone.bias);
-        }
+        channel_levels(p.tone, own, [&](double shift) {
+            const float cover = unit(float(0.5 + 0.5 * effect_fractal(t, px + shift, py, p.tone.time, false)));
+            return p.tone.bias == 1.0f ? cover : std::pow(cover, p.tone.bias);
+        });
         tone_out(p.tone, own[0], own, 1.0f, out);
     }
 }

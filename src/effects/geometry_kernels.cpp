@@ -39,8 +39,8 @@ float4 read_split(const Sampler* const* s, const Halves& h, double x, double y) 
 
 // ---------------------------------------------------------------- turbulence
 // The displacement at a point is amount × (u, v), u and v two turbulences of
-// the point scaled by the cell size (16 × inputCSize pixels, its magnitude
-// floored at 1e−3) at depth time, each within −1..1: four octaves of
+// the point scaled by the cell size (16 × inputCSize pixels, at least 1e−3;
+// 0, below 0 or NaN take the default 1) at depth time, each within −1..1: four octaves of
 // gradient noise, as absolute values (mode below 0.5: the effects' −0.5) or
 // signed (mode 0.5 and above: the effects' 1.5). The amount is clamped to
 // ±4,096 as the region is; negative amounts do not displace. The colour read
@@ -56,7 +56,7 @@ struct TurbulenceParams {
 void turbulences_prepare(const KernelCall& call, KernelState* state) {
     auto* p = kernel_params<TurbulenceParams>(state);
     const EffectValue* v = call.values;  // csize, gamma, bias, amount, time, mode
-    const double size = 16.0 * std::max(1e-3, std::fabs(double(finite_or(v[0].component(0), 1.0f))));
+    const double size = 16.0 * std::max(1e-3, cell_size_or_default(v[0].component(0)));
     p->inverseSize = 1.0 / size;
     for (int c = 0; c < 3; ++c) p->gamma[c] = finite_or(v[1].component(c), 1.0f);
     p->bias = finite_or(v[2].component(0), 0.0f);
