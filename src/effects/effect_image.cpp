@@ -190,17 +190,30 @@ void Sampler::read_row(int64_t x, int64_t y, int64_t n, float* out) const {
                     size_t(4 * (i1 - i0)) * sizeof(float));
         return;
     }
+    // The levels divided here rather than looked up, so the loop vectorises;
+    // i / 255 is the table's value exactly.
     const uint8_t* row = base8 + (bufferHeight - 1 - y) * rowBytes8;
+    if (straight8) {
+        for (int64_t i = i0; i < i1; ++i) {
+            uint32_t w;
+            std::memcpy(&w, row + 4 * (x + i), 4);
+            const float a = float(w >> 24) / 255.0f;
+            float* q = out + 4 * i;
+            q[0] = float(w >> 16 & 255u) / 255.0f * a;
+            q[1] = float(w >> 8 & 255u) / 255.0f * a;
+            q[2] = float(w & 255u) / 255.0f * a;
+            q[3] = a;
+        }
+        return;
+    }
     for (int64_t i = i0; i < i1; ++i) {
         uint32_t w;
         std::memcpy(&w, row + 4 * (x + i), 4);
-        const float a = kByteLevels[w >> 24];
-        const float k = straight8 ? a : 1.0f;
         float* q = out + 4 * i;
-        q[0] = kByteLevels[w >> 16 & 255u] * k;
-        q[1] = kByteLevels[w >> 8 & 255u] * k;
-        q[2] = kByteLevels[w & 255u] * k;
-        q[3] = a;
+        q[0] = float(w >> 16 & 255u) / 255.0f;
+        q[1] = float(w >> 8 & 255u) / 255.0f;
+        q[2] = float(w & 255u) / 255.0f;
+        q[3] = float(w >> 24) / 255.0f;
     }
 }
 
