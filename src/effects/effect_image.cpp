@@ -34,6 +34,22 @@ float4 bilinear_of(double x, double y, Read read) {
 
 void render_rows_of(const EffectImage& img, const PixelRect& r, float* rows, int64_t rowFloats);
 
+// Points a sampler at the pixels a wrapped buffer or a pixel image holds.
+void point_at_own_pixels(const EffectImage& img, Sampler* s) {
+    if (img.kind == EffectImage::Kind::Wrapped8) {
+        s->base8 = img.base8;
+        s->rowBytes8 = img.rowBytes8;
+        s->bufferHeight = img.height;
+        s->straight8 = img.straight8;
+        return;
+    }
+    const PixelRect own = pixels_within(img.extent.rect, img.extent);
+    s->rows = img.pixels.data();
+    s->rowFloats = 4 * own.w;
+    s->rowsX = own.x;
+    s->rowsY = own.y;
+}
+
 void run_kernel(const EffectImage& img, const PixelRect& r, float* rows, int64_t rowFloats) {
     const EffectRect dest{double(r.x), double(r.y), double(r.w), double(r.h)};
     Sampler samplers[2];
@@ -48,16 +64,15 @@ void run_kernel(const EffectImage& img, const PixelRect& r, float* rows, int64_t
         s.pixels = pixels_within(s.region, input.extent);
         if (s.pixels.empty() || !render_size_allowed(s.pixels)) {
             s.pixels = {0, 0, 0, 0};  // nothing supplied: every read is transparent
-        } else if (input.kind == EffectImage::Kind::Wrapped8) {
-            s.base8 = input.base8;
-            s.rowBytes8 = input.rowBytes8;
-            s.bufferHeight = input.height;
-            s.straight8 = input.straight8;
+        } else if (input.kind != EffectImage::Kind::Kernel) {
+            point_at_own_pixels(input, &s);  // read in place, never copied
         } else {
             store[i].resize(size_t(4 * s.pixels.w * s.pixels.h));
             render_rows_of(input, s.pixels, store[i].data(), 4 * s.pixels.w);
             s.rows = store[i].data();
             s.rowFloats = 4 * s.pixels.w;
+            s.rowsX = s.pixels.x;
+            s.rowsY = s.pixels.y;
         }
         call.samplers[i] = &s;
     }
@@ -92,15 +107,7 @@ void render_rows_of(const EffectImage& img, const PixelRect& r, float* rows, int
         case EffectImage::Kind::Pixels: {
             Sampler s;
             s.pixels = pixels_within(img.extent.rect, img.extent);
-            if (img.kind == EffectImage::Kind::Wrapped8) {
-                s.base8 = img.base8;
-                s.rowBytes8 = img.rowBytes8;
-                s.bufferHeight = img.height;
-                s.straight8 = img.straight8;
-            } else {
-                s.rows = img.pixels.data();
-                s.rowFloats = 4 * s.pixels.w;
-            }
+            point_at_own_pixels(img, &s);
             for (int64_t j = 0; j < r.h; ++j) s.read_row(r.x, r.y + j, r.w, rows + j * rowFloats);
             return;
         }
@@ -186,7 +193,7 @@ void Sampler::read_row(int64_t x, int64_t y, int64_t n, float* out) const {
     }
     if (i1 <= i0) return;
     if (!base8) {
-        std::memcpy(out + 4 * i0, rows + (y - pixels.y) * rowFloats + 4 * (x + i0 - pixels.x),
+        std::memcpy(out + 4 * i0, rows + (y - rowsY) * rowFloats + 4 * (x + i0 - rowsX),
                     size_t(4 * (i1 - i0)) * sizeof(float));
         return;
     }

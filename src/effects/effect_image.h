@@ -90,10 +90,12 @@ struct Sampler {
     PixelRect pixels{0, 0, 0, 0};  // the pixels supplied: the region within the extent
     EffectRect region{0, 0, 0, 0};  // the region of interest the rule asked for
     EffectExtent extent = kWholePlane;  // the sampled image's extent
-    // Storage: float rows, bottom row first, or a wrapped 8-bit buffer read
-    // in place.
+    // Storage: float rows, bottom row first, starting at pixel (rowsX,
+    // rowsY) (an image's own pixels are read in place), or a wrapped 8-bit
+    // buffer read in place.
     const float* rows = nullptr;
     int64_t rowFloats = 0;
+    int64_t rowsX = 0, rowsY = 0;
     const uint8_t* base8 = nullptr;  // the buffer's top row
     int64_t rowBytes8 = 0;
     int64_t bufferHeight = 0;
@@ -120,7 +122,7 @@ struct Sampler {
             const float4 p{kByteLevels[w >> 16 & 255u], kByteLevels[w >> 8 & 255u], kByteLevels[w & 255u], a};
             return straight8 ? float4{p.r * a, p.g * a, p.b * a, a} : p;
         }
-        const float* q = rows + (iy - pixels.y) * rowFloats + 4 * (ix - pixels.x);
+        const float* q = rows + (iy - rowsY) * rowFloats + 4 * (ix - rowsX);
         return {q[0], q[1], q[2], q[3]};
     }
     // Pixels (x, y) to (x + n − 1, y) as 4n floats: transparent where none

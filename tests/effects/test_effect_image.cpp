@@ -104,6 +104,8 @@ TEST_F(EffectImageCore, ASamplerReadsTransparentOutsideItsPixelsAndBilinearlyIns
     s.pixels = {2, 3, 2, 1};
     s.rows = img->pixels.data();
     s.rowFloats = 8;
+    s.rowsX = 2;
+    s.rowsY = 3;
     SamplerReads log;
     s.log = &log;
     EXPECT_FLOAT_EQ(s.bilinear(3.0, 3.5).a, 0.5f);   // halfway between the two pixels
