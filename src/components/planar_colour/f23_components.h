@@ -31,6 +31,19 @@ int f23_gradient_index(double p3);
 // The slot m in 0..39 and blend fraction f of " Y indexed gradient" for g ≥ 0.
 void f23_y_index(double g, int* m, double* f);
 
+// Packed operators (f23_packed.cpp) and the Looper (f23_looper.cpp).
+void f23_packedlerp(gfunc* node, short lane);
+void f23_zcompare(gfunc* node, short lane);
+void f23_packedmul(gfunc* node, short lane);
+void f23_packedmul_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_packedadd(gfunc* node, short lane);
+void f23_packedmax(gfunc* node, short lane);
+void f23_packedmax_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_packedmin(gfunc* node, short lane);
+void f23_packedmin_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_iterator(gfunc* node, short lane);
+void f23_iterator_hook(gfunc* node, short message, double* a, double* b, double* c);
+
 // Colour picture inputs (colour_pictures.cpp).
 void f23_colorpict(gfunc* node, short lane);
 void f23_colorpict_hook(gfunc* node, short message, double* a, double* b, double* c);

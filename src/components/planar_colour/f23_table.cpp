@@ -12,7 +12,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// The iterator gives x, y and a uniform z (output kind 9).
 constexpr ComponentRow kRows[] = {
     {
         .id = 0, KV_EVAL(f23_colorpict),
@@ -50,8 +49,18 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Scale x ", 0, 2, 1}, {"Scale y ", 0, 2, 0}},
         .hook = f23_ColorKVgrad_hook,
     },
-    with_facts(KV_STUB(6, f23_packedlerp, f23_family_handler, " Packed RGB Crossfade"), kFactPackedInput),
-    KV_STUB(7, f23_zcompare, f23_family_handler, " Packed Depth sort "),
+    {
+        .id = 6, KV_EVAL(f23_packedlerp),
+        .handler = f23_family_handler, .name = " Packed RGB Crossfade",
+        .params = {{" Interpolate ", 0, 1, 0.5}},
+        .defaults = {.inputKind = 1},
+        .facts = kFactPackedInput,
+    },
+    // No parameters: only the name and message 6 are answered.
+    {
+        .id = 7, KV_EVAL(f23_zcompare),
+        .handler = f23_family_handler, .name = " Packed Depth sort ",
+    },
     KV_STUB(8, f23_fract, f23_family_handler, " RGB Random Fractal"),
     KV_STUB(9, f23_axono, f23_family_handler, " 3D Axonometric"),
     with_facts(KV_STUB(10, f23_zset, f23_family_handler, " 3D z set"), kFactKeyframeFree3),
@@ -59,8 +68,21 @@ constexpr ComponentRow kRows[] = {
     KV_STUB(12, f23_plane, f23_family_handler, " 3D plane "),
     KV_STUB(13, f23_tube, f23_family_handler, " 3D tube"),
     with_facts(KV_STUB(14, f23_cube, f23_family_handler, " 3D cube"), kFactKeyframeFree3),
-    with_facts(KV_STUB(15, f23_packedmul, f23_family_handler, " Packed RGB Multiply "), kFactPackedInput),
-    with_facts(KV_STUB(16, f23_packedadd, f23_family_handler, " Packed RGB Add"), kFactPackedInput),
+    {
+        .id = 15, KV_EVAL(f23_packedmul),
+        .handler = f23_family_handler, .name = " Packed RGB Multiply ",
+        .params = {{"A amount ", 0, 1, 1}, {"B offset ", 0, 1, 0}},
+        .defaults = {.inputKind = 1},
+        .hook = f23_packedmul_hook,
+        .facts = kFactPackedInput,
+    },
+    {
+        .id = 16, KV_EVAL(f23_packedadd),
+        .handler = f23_family_handler, .name = " Packed RGB Add",
+        .params = {{"Level in1 ", 0, 2, 1}, {"Level in2 ", 0, 2, 1}},
+        .defaults = {.inputKind = 1},
+        .facts = kFactPackedInput,
+    },
     KV_STUB(17, f23_room, f23_family_handler, " 3D room"),
     KV_STUB(18, f23_concentrichues, f23_family_handler, " RGB concentric hues "),
     KV_STUB(19, f23_linearhues, f23_family_handler, " RGB linear hues"),
@@ -98,7 +120,14 @@ constexpr ComponentRow kRows[] = {
         .hook = f23_colorpicttile_hook,
         .facts = kFactPictureInput,
     },
-    with_facts(KV_STUB(35, f23_packedmax, f23_family_handler, " Packed RGB Max"), kFactPackedInput),
+    {
+        .id = 35, KV_EVAL(f23_packedmax),
+        .handler = f23_family_handler, .name = " Packed RGB Max",
+        .params = {{"Level in1 ", 0, 2, 1}, {"Level in2 ", 0, 2, 1}, {"Feather % ", 0, 1, 0}},
+        .defaults = {.inputKind = 5},
+        .hook = f23_packedmax_hook,
+        .facts = kFactPackedInput,
+    },
     KV_STUB(36, f23_multiperlin, f23_family_handler, " RGB Multi Perlin random"),
     KV_STUB(37, f23_multifractal, f23_family_handler, " RGB MultiFractal"),
     KV_STUB(38, f23_lunarrock, f23_family_handler, " Lunar rocks"),
@@ -122,14 +151,28 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Input range ", 1, 64, 8}, {kOffsetString, -16, 16, 0}, {"Output range ", 1, 64, 8}},
         .hook = f23_BezierGradient_hook,
     },
-    with_facts(with_output_kind(KV_STUB(44, f23_iterator, f23_family_handler, " Looper"), 9), kFactLoopStarter | kFactMutationKeepsP1),
+    {
+        .id = 44, KV_EVAL(f23_iterator),
+        .handler = f23_family_handler, .name = " Looper",
+        .params = {{"Iterations ", 0, 128, 0, true}, {"Count Multiplier ", 0, 4, 1}},
+        .defaults = {.outputKind = 9},
+        .hook = f23_iterator_hook,
+        .facts = kFactLoopStarter | kFactMutationKeepsP1,
+    },
     {
         .id = 45, KV_EVAL(f23_ColorKVYgrad),
         .handler = f23_family_handler, .name = " Y indexed gradient",
         .params = {{kScaleString, 0, 2, 1}, {"Gradient index mod % ", 0, 1, 0}},
         .hook = f23_ColorKVYgrad_hook,
     },
-    with_facts(KV_STUB(46, f23_packedmin, f23_family_handler, " Packed RGB Min"), kFactPackedInput),
+    {
+        .id = 46, KV_EVAL(f23_packedmin),
+        .handler = f23_family_handler, .name = " Packed RGB Min",
+        .params = {{"Level in1 ", 0, 2, 1}, {"Level in2 ", 0, 2, 1}, {"Feather % ", 0, 1, 0}},
+        .defaults = {.inputKind = 5},
+        .hook = f23_packedmin_hook,
+        .facts = kFactPackedInput,
+    },
 };
 
 // The holder's name is empty; Iterations is a whole number 0..32.

@@ -118,6 +118,14 @@ const ExpectedRow kRows[] = {
     {kF23, 39, " Max to gradient", {{"Amplitude X ", 0, 2, 0, false}, {"Amplitude Y ", 0, 2, 0.5, false}}, 0, 0, false, 1, 14},
     {kF23, 28, " Color Pyramids", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 8, 1)}, 0, 0, false, 8, 14},
     {kF23, 127, "", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 32, 0, true}}, 0, 0, false, 8, 14},
+    // f23 packed operators and the Looper
+    {kF23, 6, " Packed RGB Crossfade", {{" Interpolate ", 0, 1, 0.5, false}}, 0, 0, false, 1, 14},
+    {kF23, 7, " Packed Depth sort ", {}, 0, 0, false, 8, 14},
+    {kF23, 15, " Packed RGB Multiply ", {{"A amount ", 0, 1, 1, false}, {"B offset ", 0, 1, 0, false}}, 0, 0, false, 1, 14},
+    {kF23, 16, " Packed RGB Add", {{"Level in1 ", 0, 2, 1, false}, {"Level in2 ", 0, 2, 1, false}}, 0, 0, false, 1, 14},
+    {kF23, 35, " Packed RGB Max", {{"Level in1 ", 0, 2, 1, false}, {"Level in2 ", 0, 2, 1, false}, {"Feather % ", 0, 1, 0, false}}, 0, 0, false, 5, 14},
+    {kF23, 46, " Packed RGB Min", {{"Level in1 ", 0, 2, 1, false}, {"Level in2 ", 0, 2, 1, false}, {"Feather % ", 0, 1, 0, false}}, 0, 0, false, 5, 14},
+    {kF23, 44, " Looper", {{"Iterations ", 0, 128, 0, true}, {"Count Multiplier ", 0, 4, 1, false}}, 0, 0, false, 8, 9},
     // f24 XYza space and the holder
     {kF24, 0, " XYza Tiles", {SCALE(0, 4, 1), FREQ(0, 16, 1), {"Scale Y ", 0, 2, 1, false}}, 0, 0, false, 8, 11},
     {kF24, 1, " XYza Facet Space ", {SCALE(0, 8, 2), PHASE(-32, 32, 0), FREQ(0, 16, 1)}, 0, 0, false, 8, 11},
