@@ -44,6 +44,28 @@ void f23_packedmin_hook(gfunc* node, short message, double* a, double* b, double
 void f23_iterator(gfunc* node, short lane);
 void f23_iterator_hook(gfunc* node, short message, double* a, double* b, double* c);
 
+// Projections (f23_projections.cpp).
+void f23_axono(gfunc* node, short lane);
+void f23_zset(gfunc* node, short lane);
+void f23_sphereproj(gfunc* node, short lane);
+void f23_plane(gfunc* node, short lane);
+void f23_plane_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_sphere(gfunc* node, short lane);
+void f23_sphere_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_ellipsoid(gfunc* node, short lane);
+void f23_tube(gfunc* node, short lane);
+void f23_cubeskew(gfunc* node, short lane);
+void f23_cube(gfunc* node, short lane);
+void f23_cube_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_room(gfunc* node, short lane);
+void f23_room_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_Pface(gfunc* node, short lane);
+void f23_Pface_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_Pcube(gfunc* node, short lane);
+void f23_Pcube_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_Proom(gfunc* node, short lane);
+void f23_Proom_hook(gfunc* node, short message, double* a, double* b, double* c);
+
 // Colour picture inputs (colour_pictures.cpp).
 void f23_colorpict(gfunc* node, short lane);
 void f23_colorpict_hook(gfunc* node, short message, double* a, double* b, double* c);
