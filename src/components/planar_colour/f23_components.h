@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/core/node.h"
+#include "noise/kv_tables.h"
+#include "platform/vec.h"
 
 // Plain colours, gradients, Color Pyramids and the holder (f23_colours.cpp).
 void f23_singleColor(gfunc* node, short lane);
@@ -65,6 +67,36 @@ void f23_Pcube(gfunc* node, short lane);
 void f23_Pcube_hook(gfunc* node, short message, double* a, double* b, double* c);
 void f23_Proom(gfunc* node, short lane);
 void f23_Proom_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Hue fields and " String noise" (f23_hues.cpp).
+void f23_concentrichues(gfunc* node, short lane);
+void f23_concentrichues_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_linearhues(gfunc* node, short lane);
+void f23_linearhues_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_radialhues(gfunc* node, short lane);
+void f23_radialhues_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_randomhues(gfunc* node, short lane);
+void f23_randomhues_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_strings(gfunc* node, short lane);
+void f23_strings_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Colour noises (f23_colour_noises.cpp).
+void f23_fract(gfunc* node, short lane);
+void f23_bubbles(gfunc* node, short lane);
+void f23_bubbles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_multiperlin(gfunc* node, short lane);
+void f23_multiperlin_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_multifractal(gfunc* node, short lane);
+void f23_multifractal_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_lunarrock(gfunc* node, short lane);
+void f23_lunarrock_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_slopegrass(gfunc* node, short lane);
+void f23_slopegrass_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f23_foliage(gfunc* node, short lane);
+void f23_foliage_hook(gfunc* node, short message, double* a, double* b, double* c);
+// The colour basis of " Lunar rocks" for the colour octave driver.
+void rgblunarrock(const KVtables* t, double x, double y, double fade, double param, double* weight, short octave,
+                  vec3* colour);
 
 // Colour picture inputs (colour_pictures.cpp).
 void f23_colorpict(gfunc* node, short lane);
