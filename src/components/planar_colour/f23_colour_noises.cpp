@@ -1,6 +1,8 @@
 // The f23 colour noises: random fractal colour, colour bubbles, multi-octave
 // Perlin and multifractal colour, lunar rocks, grass and foliage. They read
-// the lane's octave settings and pixel scale at every call.
+// the lane's octave settings and pixel scale at every call. An empty x or y
+// empties the sample (y is a lattice coordinate of every noise), but grass
+// and foliage test nothing: only a NaN or an infinity is empty there.
 #include <algorithm>
 #include <cmath>
 
@@ -40,7 +42,7 @@ void f23_fract(gfunc* node, short lane) {
     const double f = std::ldexp(1.0, m) * node->params[2] * 0.5;
     const double sat = node->params[0], phase = node->params[1];
     const KVtables* t = &planar_world(node)->tables;
-    planar_loop_n<3>(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
+    planar_loop_n<3>(node, lane, PlanarTest::kBoth, [&](double x, double y, double* o) {
         double u = x * f + phase, v = y * f;
         double a, b, c;
         frandom2DVector3D(t, u, v, &a, &b, &c, 0.00390625);
@@ -68,7 +70,7 @@ void f23_fract(gfunc* node, short lane) {
 void f23_bubbles(gfunc* node, short lane) {
     const double sat = node->params[0], shade = node->params[1], w = node->params[2] * 0.25;
     const KVtables* t = &planar_world(node)->tables;
-    planar_loop_n<3>(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
+    planar_loop_n<3>(node, lane, PlanarTest::kBoth, [&](double x, double y, double* o) {
         double d = 1.0;
         vec3 c{0.0, 0.0, 0.0};
         ColorBubble(t, x * w, y * w, &d, &c);
@@ -92,7 +94,7 @@ void f23_multiperlin(gfunc* node, short lane) {
     const NoiseWork w = noise_work(node);
     fractalsinfos* fi = lane_fractal(node, lane);
     const double limit = std::min(w.v[1], lane_pixel_scale(node, lane));
-    planar_loop_n<3>(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
+    planar_loop_n<3>(node, lane, PlanarTest::kBoth, [&](double x, double y, double* o) {
         double a, b, c;
         fractal3DVector_procptr(fi, fPerlinNoise3DVector3D, x, y, 0.0, w.v[2], limit, w.v[0], 0.0, 0.5, &a, &b, &c);
         o[0] = a + 4.0;
@@ -117,7 +119,7 @@ void f23_multifractal(gfunc* node, short lane) {
     const NoiseWork w = noise_work(node);
     fractalsinfos* fi = lane_fractal(node, lane);
     const double limit = lane_pixel_scale(node, lane), shift = node->params[1];
-    planar_loop_n<3>(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
+    planar_loop_n<3>(node, lane, PlanarTest::kBoth, [&](double x, double y, double* o) {
         vec3 v{0.0, 0.0, 0.0};
         Multifractal3DVector_procptr(fi, frandom3DVector3D, x, y, 0.0, w.v[2], limit, w.v[0], shift, 0.75, 0.75, w.v[1],
                                      &v);
@@ -179,7 +181,7 @@ void f23_lunarrock(gfunc* node, short lane) {
     const double limit = lane_pixel_scale(node, lane), shift = node->params[1];
     const double half = w.v[1] * 0.5, scale = w.v[0] * kColourUnit;
     const KVtables* t = &planar_world(node)->tables;
-    planar_loop_n<3>(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
+    planar_loop_n<3>(node, lane, PlanarTest::kBoth, [&](double x, double y, double* o) {
         const double n = fUnitPerlinNoise3D(t, 0.0, y * half, x * half);
         vec3 c{0.0, 0.0, 0.0};
         RGBMultifractal2Dparam_procptr(fi, rgblunarrock, x, y, shift, (n + 1.0) * 0.5, w.v[1], limit, 1.0, 0.5, &c);

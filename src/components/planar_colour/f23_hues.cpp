@@ -1,6 +1,8 @@
 // The f23 hue fields and " String noise": small colour tables built on
 // message 8 from a hue rotation and a saturation, read along rings, bands,
-// the angle about the origin, soft noise blends or noise lines.
+// the angle about the origin, soft noise blends or noise lines. An empty x
+// empties the sample; so does an empty y where y becomes a noise lattice
+// coordinate (soft random hues, string noise).
 #include <cmath>
 #include <cstdint>
 
@@ -152,7 +154,7 @@ void f23_randomhues(gfunc* node, short lane) {
     }
     const double k = node->params[2] / kPi;
     const KVtables* tables = &planar_world(node)->tables;
-    planar_loop_n<3>(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
+    planar_loop_n<3>(node, lane, PlanarTest::kBoth, [&](double x, double y, double* o) {
         const double u = x * k, s = y * k;
         const double n1 = fPerlinNoise2D(tables, u, s);
         const double u2 = u * 1.5 + 479.3, s2 = s * 1.5 + 367.5;
@@ -195,7 +197,7 @@ void f23_strings(gfunc* node, short lane) {
     }
     const double k = (3.0 - node->params[0]) * 0.015625, f = node->params[2];
     const KVtables* tables = &planar_world(node)->tables;
-    planar_loop_n<3>(node, lane, PlanarTest::kX, [&](double x, double y, double* o) {
+    planar_loop_n<3>(node, lane, PlanarTest::kBoth, [&](double x, double y, double* o) {
         const double u = x * f, v = y * f;
         double rgb[3];
         for (int i = 0; i < 4; ++i) {

@@ -221,6 +221,13 @@ TEST(F23Noises, EmptyRules) {
     }
 }
 
+// An empty y with a present x: empty where y becomes a noise lattice
+// coordinate, a value of the formula in the other fields.
+TEST(F23Noises, EmptyYEmptiesWhereItIsALatticeCoordinate) {
+    for (short id : {8, 21, 27, 29, 36, 37, 38}) EXPECT_EQ(ColourNode(id).at(0.5, E, 1), E) << id;
+    for (short id : {18, 19, 20}) EXPECT_LT(ColourNode(id).at(0.5, E, 1), E) << id;
+}
+
 // Frequency 0 gives finite colours in every noise and field.
 TEST(F23Noises, FrequencyZeroIsFinite) {
     for (short id : {8, 18, 19, 21, 27, 29, 36, 37, 38, 40, 41}) {
