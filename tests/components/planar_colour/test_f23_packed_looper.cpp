@@ -347,3 +347,28 @@ TEST(F23Looper, PreparedTreeRunsTheMemoryAfterEveryPass) {
         EXPECT_EQ(f->lanes[0].inputs[0], fInputs);
     }
 }
+
+// A Looper whose F is another Looper that holds it in its body: the inner
+// call finds the outer one running and applies nothing more, so the block
+// ends; the memory runs after every pass of both.
+TEST(F23Looper, ALooperIteratingItsOwnEnclosingLooperEnds) {
+    OneInputTree t;
+    gfunc* f = t.add(kF23, 2, 0);
+    f->eval = double_x;
+    gfunc* outer = t.add(kF23, 44, 1, f);
+    t.set(outer, 2, 1, -1);
+    gfunc* inner = t.add(kF23, 44, 2, outer);
+    t.set(inner, 1, 1, -1);
+    gfunc* memory = t.add(kF33, 30, 3, inner);
+    t.add(kF33, 0, 4, memory);
+    t.prepare();
+    memory->eval = record;
+    gF = f;
+    gLooper = inner;
+    gRecords.clear();
+    ASSERT_NE(inner->loopFlags & 2u, 0u);  // in the outer Looper's body
+    t.evaluate(0.25);
+    EXPECT_EQ(gRecords.size(), 3u * (2 + 1));
+    EXPECT_EQ(inner->lanes[0].outputs[0][0], std::ldexp(0.25, 3));
+    EXPECT_EQ(outer->lanes[0].inputs[0], f->lanes[0].outputs[0]);  // wired to F again
+}
