@@ -6,7 +6,10 @@
 #include "engine/core/family_shape.h"
 #include "components/planar_colour/f24_components.h"
 #include "components/spatial/f33_components.h"
+#include "components/shared/frequency_option.h"
 #include "components/spatial_colour/f34_components.h"
+#include "components/spatial_colour/f34_lights.h"
+#include "components/spatial_colour/f34_painters.h"
 #include "components/spatial_colour/f34_random_verticals.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
@@ -47,9 +50,24 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmountString, 0.0, 1.0, 0.5}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 8.0, 1.0}},
         .hook = f34_RndVLines_hook,
     },
-    KV_STUB(5, f34_OLinesMaze, f34_family_handler, " L Maze"),
-    KV_STUB(6, f34_litLedround, f34_family_handler, " z LED Array"),
-    KV_STUB(7, f34_mondrian, f34_family_handler, " Mondrian "),
+    {
+        .id = 5, KV_EVAL(f34_OLinesMaze),
+        .handler = f34_family_handler, .name = " L Maze",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 2.0}},
+        .hook = f34_OMaze_hook,
+    },
+    {
+        .id = 6, KV_EVAL(f34_litLedround),
+        .handler = f34_family_handler, .name = " z LED Array",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {"Style ", 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 4.0}},
+        .hook = f34_litLedround_hook,
+    },
+    {
+        .id = 7, KV_EVAL(f34_mondrian),
+        .handler = f34_family_handler, .name = " Mondrian ",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 4.0}},
+        .hook = f34_mondrian_hook,
+    },
     KV_STUB(8, f34_zmultifractal, f34_family_handler, " z Multifractal"),
     KV_STUB(9, f34_zgreenbushes, f34_family_handler, " z Green Bushes"),
     KV_STUB(10, f34_zfiberrock, f34_family_handler, " z Sulfur Fiberrock"),
@@ -94,16 +112,62 @@ constexpr ComponentRow kRows[] = {
         .hook = f34_packedacomp_hook,
         .facts = kFactPackedInput,
     },
-    KV_STUB(18, f34_OMaze, f34_family_handler, " O Maze"),
+    {
+        .id = 18, KV_EVAL(f34_OMaze),
+        .handler = f34_family_handler, .name = " O Maze",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 2.0}},
+        .hook = f34_OMaze_hook,
+    },
     KV_STUB(19, f34_multifractal, f34_family_handler, " 3D MultiFractal noise "),
-    KV_STUB(20, f34_paintstrokes, f34_family_handler, " z Paint strokes"),
-    KV_STUB(21, f34_litLedsquare, f34_family_handler, " z Square LEDs"),
-    KV_STUB(22, f34_citylights, f34_family_handler, " z matrix lights "),
-    KV_STUB(23, f34_linesNetwork, f34_family_handler, " z Line network"),
-    KV_STUB(24, f34_zdisktiles, f34_family_handler, " z Disk Tiles"),
-    KV_STUB(25, f34_zstrokes, f34_family_handler, " z Strokes"),
-    KV_STUB(26, f34_Cmaze, f34_family_handler, " R Maze"),
-    KV_STUB(27, f34_colordots, f34_family_handler, " 3D Color Dots "),
+    {
+        .id = 20, KV_EVAL(f34_paintstrokes),
+        .handler = f34_family_handler, .name = " z Paint strokes",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 2.0}},
+        .hook = f34_paintstrokes_hook,
+    },
+    {
+        .id = 21, KV_EVAL(f34_litLedsquare),
+        .handler = f34_family_handler, .name = " z Square LEDs",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 2.0}},
+        .hook = f34_litLedsquare_hook,
+    },
+    {
+        .id = 22, KV_EVAL(f34_citylights),
+        .handler = f34_family_handler, .name = " z matrix lights ",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 4.0}},
+        .hook = f34_citylights_hook,
+    },
+    {
+        .id = 23, KV_EVAL(f34_linesNetwork),
+        .handler = f34_family_handler, .name = " z Line network",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 8.0, 1.0}},
+        .hook = f34_linesNetwork_hook,
+    },
+    {
+        .id = 24, KV_EVAL(f34_zdisktiles),
+        .handler = f34_family_handler, .name = " z Disk Tiles",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.444}, {kFreqString, 0.0, 16.0, 2.0}},
+        .hook = f34_zdisktiles_hook,
+    },
+    {
+        .id = 25, KV_EVAL(f34_zstrokes),
+        .handler = f34_family_handler, .name = " z Strokes",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 2.0}},
+        .hook = f34_zstrokes_hook,
+    },
+    {
+        .id = 26, KV_EVAL(f34_Cmaze),
+        .handler = f34_family_handler, .name = " R Maze",
+        .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 2.0}},
+        .hook = f34_Cmaze_hook,
+    },
+    {
+        .id = 27, KV_EVAL(f34_colordots),
+        .handler = f34_family_handler, .name = " 3D Color Dots ",
+        .params = {{kAmpString, 0.0, 8.0, 2.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 2.0}},
+        .defaults = {.inputKind = 14},
+        .hook = f34_colordots_hook,
+    },
     KV_STUB(28, f34_zicecracks, f34_family_handler, " 3D ice cracks "),
     {
         .id = 29, KV_EVAL(f34_packedmuladd),
@@ -114,9 +178,21 @@ constexpr ComponentRow kRows[] = {
     },
     KV_STUB(30, f34_granitrocks, f34_family_handler, " 3D granit rocks"),
     KV_STUB(31, f34_noiseG, f34_family_handler, " 3D Random Rects"),
-    KV_STUB(32, f34_starfield, f34_family_handler, " 3D Color Star Field"),
+    {
+        .id = 32, KV_EVAL(f34_starfield),
+        .handler = f34_family_handler, .name = " 3D Color Star Field",
+        .params = {{kAmpString, 0.0, 4.0, 2.0}, {kPhaseString, -32.0, 32.0, 0.0}, {kFreqString, 0.0, 32.0, 2.0}},
+        .defaults = {.inputKind = 14},
+        .hook = f34_starfield_hook,
+    },
     KV_STUB(33, f34_lunarrock, f34_family_handler, " 3D Lunar rocks"),
-    KV_STUB(34, f34_voron3d, f34_family_handler, " 3D Cellular"),
+    {
+        .id = 34, KV_EVAL(f34_voron3d),
+        .handler = f34_family_handler, .name = " 3D Cellular",
+        .params = {{kAmpString, 0.0, 8.0, 2.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 2.0}},
+        .defaults = {.inputKind = 14},
+        .hook = f34_voron3d_hook,
+    },
     KV_STUB(35, f34_multibubbles, f34_family_handler, " 3D Multi Bubbles"),
     KV_STUB(36, f34_ridgedfractal, f34_family_handler, " 3D Ridged Fractal"),
     KV_STUB(37, f34_greenmarble, f34_family_handler, " 3D Green Marble"),
@@ -142,7 +218,13 @@ constexpr ComponentRow kRows[] = {
         .facts = kFactPackedInput,
     },
     KV_STUB(43, f34_Silexnoise, f34_family_handler, " 3D Fractal Silex noise"),
-    KV_STUB(44, f34_Technoid, f34_family_handler, " z R-patchwork"),
+    {
+        .id = 44, KV_EVAL(f34_Technoid),
+        .handler = f34_family_handler, .name = " z R-patchwork",
+        .params = {{kAmpString, 0.0, 1.0, 0.25}, {"Sharpness % ", 0.0, 1.0, 0.25}, {kFreqString, 0.0, 8.0, 1.0}},
+        .defaults = {.optionKind = kFrequencyModes},
+        .hook = f34_Technoid_hook,
+    },
     KV_STUB(45, f34_futurB, f34_family_handler, " 3D fractured rocks "),
     {
         .id = 46, KV_EVAL(f34_memPackzBlend),
