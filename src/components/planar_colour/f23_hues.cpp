@@ -61,6 +61,15 @@ void to_units(const double* rgb, double* o) {
     for (int c = 0; c < 3; ++c) o[c] = rgb[c] * kColourUnit;
 }
 
+// The table's first four colours as 0..255 doubles.
+void first_colours(const HueTable& h, double (&c)[4][3]) {
+    for (int i = 0; i < 4; ++i) {
+        c[i][0] = h.c[i].red;
+        c[i][1] = h.c[i].green;
+        c[i][2] = h.c[i].blue;
+    }
+}
+
 inline double smoothstep(double t) { return t * t * (3.0 - 2.0 * t); }
 
 }  // namespace
@@ -145,13 +154,8 @@ void f23_radialhues_hook(gfunc* node, short message, double*, double*, double*) 
 // " RGB soft random hues": C0 blended towards C1, C2 and C3 by three
 // octaves of gradient noise.
 void f23_randomhues(gfunc* node, short lane) {
-    const HueTable h = hue_table(node);
     double c[4][3];
-    for (int i = 0; i < 4; ++i) {
-        c[i][0] = h.c[i].red;
-        c[i][1] = h.c[i].green;
-        c[i][2] = h.c[i].blue;
-    }
+    first_colours(hue_table(node), c);
     const double k = node->params[2] / kPi;
     const KVtables* tables = &planar_world(node)->tables;
     planar_loop_n<3>(node, lane, PlanarTest::kBoth, [&](double x, double y, double* o) {
@@ -188,13 +192,8 @@ void f23_randomhues_hook(gfunc* node, short message, double*, double*, double*) 
 // " String noise": four noise lines, each laying its colour over the others
 // where the noise is near 0.
 void f23_strings(gfunc* node, short lane) {
-    const HueTable h = hue_table(node);
     double c[4][3];
-    for (int i = 0; i < 4; ++i) {
-        c[i][0] = h.c[i].red;
-        c[i][1] = h.c[i].green;
-        c[i][2] = h.c[i].blue;
-    }
+    first_colours(hue_table(node), c);
     const double k = (3.0 - node->params[0]) * 0.015625, f = node->params[2];
     const KVtables* tables = &planar_world(node)->tables;
     planar_loop_n<3>(node, lane, PlanarTest::kBoth, [&](double x, double y, double* o) {

@@ -110,6 +110,43 @@ inline bool slabs(const Ray& r, const V3 (&axes)[3], const double (&lo)[3], cons
     return true;
 }
 
+// The plane N·P = h ahead of the eye: its ray parameter; false when the
+// ray is parallel to it or meets it behind the eye.
+inline bool plane_hit(const Ray& r, const V3& n, double h, double* t) {
+    const double nd = dot(n, r.d);
+    if (nd == 0.0) return false;
+    *t = (h - dot(n, r.e)) / nd;
+    return *t > 0.0;
+}
+
+// The sphere or ellipsoid: ray parameter of the root chosen, from
+// c·D′ (c the eye's offset from the centre), L = |D′| and
+// k = 4·(|c|² − radius²); a discriminant of 0 or less misses.
+inline bool ball_hit(double cd, double L, double k, double* t) {
+    const double B = 2.0 * cd / L;
+    const double disc = B * B - k;
+    if (!(disc > 0.0)) return false;
+    const double s = std::sqrt(disc);
+    double root;
+    if (!pick_root(s - B, -B - s, &root)) return false;
+    *t = root / (2.0 * L);
+    return true;
+}
+
+// The world-coordinate shapes bounded by three slabs, the eye at depth
+// oz − back + lift.
+void slab_shape(gfunc* node, short lane, const V3 (&axes)[3], const double (&lo)[3], const double (&hi)[3],
+                double back, double lift) {
+    const View v = view_of(node);
+    projection_loop(node, lane, [&](double x, double y, double* o) {
+        const Ray r = v.ray(x, y, v.oz - back + lift);
+        double t;
+        if (!slabs(r, axes, lo, hi, &t)) return false;
+        v.hit(r, t, o);
+        return true;
+    });
+}
+
 // The face axes U, V, N of the parametric shapes from the two stored angles.
 struct Frame {
     V3 u, v, n;
@@ -170,10 +207,8 @@ void f23_plane(gfunc* node, short lane) {
     const View v = view_of(node);
     projection_loop(node, lane, [&](double x, double y, double* o) {
         const Ray r = v.ray(x, y, v.oz - 16.0);
-        const double nd = dot(n, r.d);
-        if (nd == 0.0) return false;
-        const double t = (h - dot(n, r.e)) / nd;
-        if (!(t > 0.0)) return false;
+        double t;
+        if (!plane_hit(r, n, h, &t)) return false;
         v.hit(r, t, o);
         return true;
     });
@@ -191,13 +226,9 @@ void f23_sphere(gfunc* node, short lane) {
     projection_loop(node, lane, [&](double x, double y, double* o) {
         const Ray r = v.ray(x, y, v.oz - 16.0);
         const double L = std::sqrt(r.d.x * r.d.x + r.d.y * r.d.y + kSixteenPiSquared);
-        const double B = 2.0 * dot(c, r.d) / L;
-        const double disc = B * B - w.k;
-        if (!(disc > 0.0)) return false;
-        const double s = std::sqrt(disc);
-        double root;
-        if (!pick_root(s - B, -B - s, &root)) return false;
-        v.hit(r, root / (2.0 * L), o);
+        double t;
+        if (!ball_hit(dot(c, r.d), L, w.k, &t)) return false;
+        v.hit(r, t, o);
         return true;
     });
 }
@@ -222,14 +253,9 @@ void f23_ellipsoid(gfunc* node, short lane) {
     projection_loop(node, lane, [&](double x, double y, double* o) {
         const Ray r = v.ray(x, y, v.oz - 16.0);
         const V3 d{r.d.x, r.d.y * skew, kFourPi};
-        const double L = std::sqrt(dot(d, d));
-        const double B = 2.0 * dot(e, d) / L;
-        const double disc = B * B - k;
-        if (!(disc > 0.0)) return false;
-        const double s = std::sqrt(disc);
-        double root;
-        if (!pick_root(s - B, -B - s, &root)) return false;
-        v.hit(r, root / (2.0 * L), o);
+        double t;
+        if (!ball_hit(dot(e, d), std::sqrt(dot(d, d)), k, &t)) return false;
+        v.hit(r, t, o);
         return true;
     });
 }
@@ -258,17 +284,10 @@ void f23_tube(gfunc* node, short lane) {
 
 // " 3D box": half sizes Size zx on x and z, Size y on y.
 void f23_cubeskew(gfunc* node, short lane) {
-    const double hy = node->params[0], hxz = node->params[1], dz = node->params[2];
-    const View v = view_of(node);
+    const double hy = node->params[0], hxz = node->params[1];
     const V3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     const double lo[3] = {-hxz, -hy, -hxz}, hi[3] = {hxz, hy, hxz};
-    projection_loop(node, lane, [&](double x, double y, double* o) {
-        const Ray r = v.ray(x, y, v.oz - 16.0 + dz);
-        double t;
-        if (!slabs(r, axes, lo, hi, &t)) return false;
-        v.hit(r, t, o);
-        return true;
-    });
+    slab_shape(node, lane, axes, lo, hi, 16.0, node->params[2]);
 }
 
 // " 3D cube": half size π on three axes turned by Angle xy and Angle zx.
@@ -276,15 +295,7 @@ void f23_cube(gfunc* node, short lane) {
     const Trig w = *work_as<Trig>(node);
     const V3 axes[3] = {{-w.s2 * w.s1, w.c1, w.c2 * w.s1}, {-w.s2 * w.c1, -w.s1, w.c2 * w.c1}, {w.c2, 0.0, w.s2}};
     const double lo[3] = {-kPi, -kPi, -kPi}, hi[3] = {kPi, kPi, kPi};
-    const double dz = node->params[2];
-    const View v = view_of(node);
-    projection_loop(node, lane, [&](double x, double y, double* o) {
-        const Ray r = v.ray(x, y, v.oz - 16.0 + dz);
-        double t;
-        if (!slabs(r, axes, lo, hi, &t)) return false;
-        v.hit(r, t, o);
-        return true;
-    });
+    slab_shape(node, lane, axes, lo, hi, 16.0, node->params[2]);
 }
 
 void f23_cube_hook(gfunc* node, short message, double*, double*, double*) {
@@ -297,15 +308,7 @@ void f23_room(gfunc* node, short lane) {
     const double H = node->params[2] + 2.0 * kPi;
     const V3 axes[3] = {{0, 1, 0}, {w.c1, 0, w.s1}, {-w.s1, 0, w.c1}};
     const double lo[3] = {-kPi, -H, -2.0 * H}, hi[3] = {H, H, 2.0 * H};
-    const double back = node->params[0];
-    const View v = view_of(node);
-    projection_loop(node, lane, [&](double x, double y, double* o) {
-        const Ray r = v.ray(x, y, v.oz - back);
-        double t;
-        if (!slabs(r, axes, lo, hi, &t)) return false;
-        v.hit(r, t, o);
-        return true;
-    });
+    slab_shape(node, lane, axes, lo, hi, node->params[0], 0.0);
 }
 
 void f23_room_hook(gfunc* node, short message, double*, double*, double*) {
@@ -320,10 +323,8 @@ void f23_Pface(gfunc* node, short lane) {
     const View v = view_of(node);
     projection_loop(node, lane, [&](double x, double y, double* o) {
         const Ray r = v.ray(x, y, v.oz - 16.0 + dz);
-        const double nd = dot(f.n, r.d);
-        if (nd == 0.0) return false;
-        const double t = -dot(f.n, r.e) / nd;
-        if (!(t > 0.0)) return false;
+        double t;
+        if (!plane_hit(r, f.n, 0.0, &t)) return false;
         const V3 p = r.at(t);
         o[0] = dot(f.u, p);
         o[1] = dot(f.v, p);

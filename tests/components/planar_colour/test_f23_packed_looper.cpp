@@ -146,6 +146,14 @@ void record(gfunc* n, short lane) {
                         gLooper->lanes[lane].outputs[2][0]});
 }
 
+// A prepared tree's memory made the recording node of F and the Looper.
+void start_recording(gfunc* memory, gfunc* F, gfunc* looper) {
+    memory->eval = record;
+    gF = F;
+    gLooper = looper;
+    gRecords.clear();
+}
+
 struct LooperRig {
     PlanarNode f{kF23, 2};
     PlanarNode l{kF23, 44};
@@ -333,10 +341,7 @@ TEST(F23Looper, PreparedTreeRunsTheMemoryAfterEveryPass) {
         }
         t.add(kF33, 0, 3, memory);
         t.prepare();
-        memory->eval = record;
-        gF = f;
-        gLooper = looper;
-        gRecords.clear();
+        start_recording(memory, f, looper);
         ASSERT_EQ(looper->loopFlags, 1u);
         ASSERT_NE(memory->loopFlags & 2u, 0u);
         double* fInputs = f->lanes[0].inputs[0];
@@ -362,10 +367,7 @@ TEST(F23Looper, ALooperIteratingItsOwnEnclosingLooperEnds) {
     gfunc* memory = t.add(kF33, 30, 3, inner);
     t.add(kF33, 0, 4, memory);
     t.prepare();
-    memory->eval = record;
-    gF = f;
-    gLooper = inner;
-    gRecords.clear();
+    start_recording(memory, f, inner);
     ASSERT_NE(inner->loopFlags & 2u, 0u);  // in the outer Looper's body
     t.evaluate(0.25);
     EXPECT_EQ(gRecords.size(), 3u * (2 + 1));
