@@ -47,7 +47,7 @@ uint8_t premultiplied(uint8_t c, uint8_t alpha) { return static_cast<uint8_t>(st
 
 }  // namespace
 
-normalcolor* Buildgradation_CMAP(normalcolor* out, const normalcolor* colours, short n, short m, bool premultiply) {
+normalcolor* Buildgradation_CMAP(normalcolor* out, const normalcolor* colours, short n, int m, bool premultiply) {
     if (m < 0 || n < 1) return out;
     // The single-precision accumulation is part of the result.
     const float step = m > 0 ? static_cast<float>(static_cast<double>(n - 1) / m) : 0.0f;

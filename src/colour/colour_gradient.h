@@ -99,4 +99,4 @@ void fcoloraverage(const cpalette* palette, double* rgb);
 // pixel of an interface gradient) and returns the position after the last.
 // The position steps in single precision. With premultiply, red, green and
 // blue are scaled by alpha. Nothing is written when m < 0 or n < 1.
-normalcolor* Buildgradation_CMAP(normalcolor* out, const normalcolor* colours, short n, short m, bool premultiply);
+normalcolor* Buildgradation_CMAP(normalcolor* out, const normalcolor* colours, short n, int m, bool premultiply);

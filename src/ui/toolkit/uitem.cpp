@@ -56,22 +56,6 @@ bool uitem::isopaque() {
 
 void uitem::Msg(char*, short, short, short) {}
 
-uitem_text::uitem_text(const e_uiallinfos& rec) : uitem(rec), textStyle(rec.textStyle) {}
-
-void uitem_text::SetTFontlook(signed char size, signed char font, signed char style) {
-    textStyle.size = size;
-    textStyle.family = static_cast<uint8_t>(font);
-    textStyle.faceEffect = static_cast<uint8_t>(style);
-}
-void uitem_text::SetTstyle(signed char style) { textStyle.faceEffect = static_cast<uint8_t>(style); }
-e_uitextinfos* uitem_text::GetTinf() { return &textStyle; }
-bool uitem_text::isopaque() { return info.frameStyle >= 7; }
-void uitem_text::Act(uiset* set, Point) {
-    set->typingLength = 0;
-    set->typingBuffer[0] = 0;
-    info.changed = 0;
-}
-
 uitem_textButton::uitem_textButton(const e_uiallinfos& rec) : uitem_text(rec), opcode(rec.command) {}
 void uitem_textButton::SetOpcode(int32_t command, char* commandData) {
     opcode = command;
@@ -80,8 +64,3 @@ void uitem_textButton::SetOpcode(int32_t command, char* commandData) {
 
 uitem_editText::uitem_editText(const e_uiallinfos& rec) : uitem_text(rec), textPointer(info.text) {}
 
-uitem_pictButton::uitem_pictButton(const e_uiallinfos& rec) : uitem(rec), opcode(rec.command) {}
-void uitem_pictButton::SetOpcode(int32_t command, char* commandData) {
-    opcode = command;
-    opcodeData = commandData;
-}

@@ -49,9 +49,17 @@ public:
     char* data = nullptr;
 };
 
+// Boxes: frame, colour fill, gradients, texture or picture (uitem_box.cpp).
 class uitem_Box : public uitem {
 public:
     using uitem::uitem;
+    void Killuitem() override;
+    void Draw(uiset* set) override;
+    void SetDefaults() override;
+    void SetResID(short resource) override;
+    bool isopaque() override;
+    // Display variants 10 and above draw the image this points to, owned elsewhere.
+    cairo_surface_t** imageReference = nullptr;
 };
 
 class uitem_text : public uitem {
@@ -62,6 +70,8 @@ public:
     e_uitextinfos* GetTinf() override;
     bool isopaque() override;
     void Act(uiset* set, Point p) override;
+    void Draw(uiset* set) override;
+    void SetDefaults() override;
     e_uitextinfos textStyle;
 };
 
@@ -69,6 +79,8 @@ public:
 class uitem_textButton : public uitem_text {
 public:
     explicit uitem_textButton(const e_uiallinfos& record);
+    // Drawn as a box (frame and face) until the class draws itself.
+    void Draw(uiset* set) override { uitem::Draw(set); }
     int32_t GetOpcode() override { return opcode; }
     void SetOpcode(int32_t command, char* commandData) override;
     int32_t opcode;
@@ -78,13 +90,21 @@ public:
 class uitem_editText : public uitem_text {
 public:
     explicit uitem_editText(const e_uiallinfos& record);
+    // Drawn as a box (frame and face) until the class draws itself.
+    void Draw(uiset* set) override { uitem::Draw(set); }
     // The string shown and edited: the item's own text until the owner binds one.
     unsigned char* textPointer;
 };
 
+// Buttons drawn from pictures (uitem_pict_button.cpp).
 class uitem_pictButton : public uitem {
 public:
     explicit uitem_pictButton(const e_uiallinfos& record);
+    void Draw(uiset* set) override;
+    void Act(uiset* set, Point p) override;
+    void PreHilite(uiset* set) override;
+    void SetDefaults() override;
+    bool isopaque() override;
     int32_t GetOpcode() override { return opcode; }
     void SetOpcode(int32_t command, char* commandData) override;
     int32_t opcode;
@@ -94,6 +114,8 @@ public:
 class uitem_number : public uitem_text {
 public:
     using uitem_text::uitem_text;
+    // Drawn as a box (frame and face) until the class draws itself.
+    void Draw(uiset* set) override { uitem::Draw(set); }
     void SetDataPointer(char* pointer) override { data = pointer; }
 };
 class uitem_scroller : public uitem_number {
@@ -124,6 +146,8 @@ public:
 class uitem_popmenu : public uitem_text {
 public:
     using uitem_text::uitem_text;
+    // Drawn as a box (frame and face) until the class draws itself.
+    void Draw(uiset* set) override { uitem::Draw(set); }
     void SetDataPointer(char* pointer) override { data = pointer; }
 };
 
