@@ -117,7 +117,10 @@ void uitem_Box::Draw(uiset* set) {
             const float amount = picture >= 0 ? float(picture % 32) / 31.0f : 0.0f;
             const normalcolor c = info.colour1;
             const float tint[4] = {c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, c.alpha / 255.0f};
+            Rect area = inner;
+            BeginClip(ctx, &area);
             ui_draw_texture_preset(ctx, short(preset), set->owner, tint, inner, amount, c);
+            EndClip(ctx);
             return;
         }
         default:
