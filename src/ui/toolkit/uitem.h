@@ -157,9 +157,15 @@ public:
     void SetDataPointer(char* pointer) override { data = pointer; }
 };
 
+// Items whose drawing, clicks and hover go to the owner's procedure
+// (uitem_custom.cpp).
 class uitem_custom : public uitem {
 public:
-    using uitem::uitem;
+    explicit uitem_custom(const e_uiallinfos& record);
+    void Draw(uiset* set) override;
+    void Act(uiset* set, Point p) override;
+    void Idle(uiset* set, Point p) override;
+    void SetDefaults() override;
     void SetDataPointer(char* pointer) override { data = pointer; }
 };
 
