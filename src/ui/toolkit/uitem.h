@@ -9,6 +9,7 @@
 #include "ui/toolkit/item_records.h"
 
 class uiset;
+class Edoc;
 
 // The procedure of custom items and of the number family:
 // (item, data, message, point); message −1 installed, 0 click, 1 draw, 10 hover.
@@ -169,7 +170,46 @@ public:
     void SetDataPointer(char* pointer) override { data = pointer; }
 };
 
+// The editor an editor item of display variant 4 and above hosts.
+class EditorDelegate {
+public:
+    virtual ~EditorDelegate() = default;
+    virtual void Refresh() = 0;
+    virtual void Act(Point p) = 0;
+    virtual int Key(signed char key) = 0;
+    virtual void Draw(const Rect* r) = 0;
+    virtual void Idle(Point p) = 0;
+};
+
+// The editor of an editor item of display variant 3 and below: a nested
+// container with its focus flag and procedures.
+struct EditorRecord {
+    uiset* nested = nullptr;
+    int16_t focus = 0;
+    void (*act)(EditorRecord* record, Point p) = nullptr;
+    int16_t (*key)(Edoc* owner, signed char key, EditorRecord* record) = nullptr;
+    void (*idle)(EditorRecord* record, Point p) = nullptr;
+};
+
+// Items that host an editor and hand it drawing, clicks, keys and hover
+// (uitem_xeditor.cpp).
 class uitem_xeditor : public uitem {
 public:
     using uitem::uitem;
+    void Draw(uiset* set) override;
+    void Act(uiset* set, Point p) override;
+    int Key(uiset* set, signed char key) override;
+    void Idle(uiset* set, Point p) override;
+    void PreHilite(uiset* set) override;
+    void SetDefaults() override;
+    void select(uiset* set) override;
+    void deselect(uiset* set) override;
+    // The form used is chosen by the display variant: the object from 4 on.
+    EditorDelegate* delegateObject = nullptr;
+    EditorRecord* delegateRecord = nullptr;
+
+private:
+    bool objectForm() const { return info.displayVariant >= 4; }
+    void redrawFrame(uiset* set);
+    void forwardIdle(Point p);
 };
