@@ -26,7 +26,9 @@ struct SoundWriter {
     AudioStreamDescription client{};
     std::string sideTemp;  // Sound Designer II keeps its resources in "._" beside the data
     bool failed = false;
+    bool floats = false;  // a float file: libsndfile stores 16-bit samples unscaled there
     std::vector<int16_t> block;
+    std::vector<float> floatBlock;
 };
 
 namespace {
@@ -179,6 +181,7 @@ SoundWriter* xCreateAccess_SoundFile(sdDocInfos* s, bool ask) {
     info.samplerate = int(s->rate);
     info.channels = int(w->client.channels);
     info.format = sf_major(s->file.type) | sf_sub(s->sampleSize);
+    w->floats = s->sampleSize == kSampleFloat;
     if (s->file.type == kSoundTypeSd2) {
         // libsndfile writes the resources of Sound Designer II by the file's
         // path, into "._" beside it.
@@ -211,7 +214,15 @@ bool xWriteAccess_16IT(SoundWriter* file, const int16_t* data, long frames, long
             const uint16_t u = uint16_t(data[2 * i + c]);
             file->block[size_t(i) * channels + c] = int16_t(swap ? uint16_t(u >> 8 | u << 8) : u);
         }
-    if (sf_writef_short(file->sf, file->block.data(), frames) != frames) {
+    sf_count_t written;
+    if (file->floats) {
+        file->floatBlock.resize(file->block.size());
+        for (size_t i = 0; i < file->block.size(); ++i) file->floatBlock[i] = float(file->block[i]) / 32768.0f;
+        written = sf_writef_float(file->sf, file->floatBlock.data(), frames);
+    } else {
+        written = sf_writef_short(file->sf, file->block.data(), frames);
+    }
+    if (written != frames) {
         file->failed = true;
         return false;
     }
