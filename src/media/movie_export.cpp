@@ -12,7 +12,11 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -39,7 +43,8 @@ struct MovieFile {
     AVCodecContext* venc = nullptr;
     AVStream* vst = nullptr;
     SwsContext* sws = nullptr;
-    AVFrame* vframe = nullptr;
+    AVFrame* vframes[2] = {};        // converted frames: one being encoded, one being filled
+    int slot = 0;
     AVPacket* packet = nullptr;
     AVStream* ast = nullptr;
     AVCodecContext* aenc = nullptr;  // AAC; PCM goes to the container as it is
@@ -53,8 +58,17 @@ struct MovieFile {
     long blockFrames = 0, blockUsed = 0;
     uint32_t nextStart = 0;
     bool soundEnded = false;
-    bool failed = false;
+    std::atomic<bool> failed{false};  // set by either side; error is written first
     int error = 0;
+    // The encoder runs on a thread of its own, so that a frame is encoded
+    // while the next one renders. The container is touched by one side at a
+    // time: the encoder while it is busy, the export (sound) while it is idle.
+    std::thread encoder;
+    std::mutex lock;
+    std::condition_variable changed;
+    AVFrame* pending = nullptr;
+    bool busy = false;
+    bool quit = false;
 };
 
 namespace {
@@ -104,8 +118,17 @@ bool ends_with_mp4(const std::string& name) {
 
 // Releases everything; the temporary file is removed unless it was committed.
 void close_movie(MovieFile* f) {
+    if (f->encoder.joinable()) {
+        {
+            std::lock_guard<std::mutex> hold(f->lock);
+            f->quit = true;
+        }
+        f->changed.notify_all();
+        f->encoder.join();
+    }
     sws_freeContext(f->sws);
-    av_frame_free(&f->vframe);
+    av_frame_free(&f->vframes[0]);
+    av_frame_free(&f->vframes[1]);
     av_frame_free(&f->aframe);
     av_packet_free(&f->packet);
     avcodec_free_context(&f->venc);
@@ -150,8 +173,9 @@ int open_video(MovieFile* f, const SessionOptions& o, int width, int height, int
     if (f->width < 1 || f->height < 1) return AVERROR(EINVAL);
     f->venc = avcodec_alloc_context3(codec);
     f->vst = avformat_new_stream(f->oc, nullptr);
-    f->vframe = av_frame_alloc();
-    if (!f->venc || !f->vst || !f->vframe) return AVERROR(ENOMEM);
+    f->vframes[0] = av_frame_alloc();
+    f->vframes[1] = av_frame_alloc();
+    if (!f->venc || !f->vst || !f->vframes[0] || !f->vframes[1]) return AVERROR(ENOMEM);
     AVCodecContext* c = f->venc;
     c->width = f->width;
     c->height = f->height;
@@ -165,6 +189,7 @@ int open_video(MovieFile* f, const SessionOptions& o, int width, int height, int
     if (o.codecType == kCodecH264 || !find_codec(o.codecType)) {
         c->keyint_min = o.keyInterval;
         av_opt_set(c->priv_data, "x264-params", "scenecut=0", 0);
+        av_opt_set(c->priv_data, "preset", kX264Preset, 0);
         av_opt_set_double(c->priv_data, "crf", quality_crf(o.spatialQuality), 0);
     } else if (o.codecType != kCodecPng) {
         c->flags |= AV_CODEC_FLAG_QSCALE;
@@ -184,10 +209,12 @@ int open_video(MovieFile* f, const SessionOptions& o, int width, int height, int
     r = avcodec_parameters_from_context(f->vst->codecpar, c);
     if (r < 0) return r;
     f->vst->time_base = c->time_base;
-    f->vframe->format = c->pix_fmt;
-    f->vframe->width = f->width;
-    f->vframe->height = f->height;
-    if ((r = av_frame_get_buffer(f->vframe, 0)) < 0) return r;
+    for (AVFrame* v : f->vframes) {
+        v->format = c->pix_fmt;
+        v->width = f->width;
+        v->height = f->height;
+        if ((r = av_frame_get_buffer(v, 0)) < 0) return r;
+    }
     f->sws = sws_getContext(f->width, f->height, AV_PIX_FMT_RGB32, f->width, f->height, c->pix_fmt,
                             SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     return f->sws ? 0 : AVERROR(ENOMEM);
@@ -317,18 +344,52 @@ int64_t sound_cap(const MovieRender* m, const MovieFile* f, int64_t frames) {
     return frames * 100 * f->rate / m->timescale;
 }
 
-void encode_frame(MovieRender* m, MovieFile* f, int32_t frame, bool* encoded) {
-    *encoded = false;
-    if (av_frame_make_writable(f->vframe) < 0) return;
+void encoder_loop(MovieFile* f, int64_t duration) {
+    std::unique_lock<std::mutex> hold(f->lock);
+    for (;;) {
+        f->changed.wait(hold, [f] { return f->pending || f->quit; });
+        if (!f->pending) return;
+        AVFrame* frame = f->pending;
+        f->pending = nullptr;
+        hold.unlock();
+        // An encoder that refuses a frame loses that frame; the movie goes on.
+        if (!f->failed && avcodec_send_frame(f->venc, frame) >= 0) {
+            ++f->videoFrames;
+            drain(f, f->venc, f->vst, duration);
+        }
+        hold.lock();
+        f->busy = false;
+        f->changed.notify_all();
+    }
+}
+
+// Waits until the encoder has finished the frame it was given.
+void wait_encoder(MovieFile* f) {
+    std::unique_lock<std::mutex> hold(f->lock);
+    f->changed.wait(hold, [f] { return !f->busy; });
+}
+
+// Converts the frame buffer into the free slot; null when it cannot.
+AVFrame* convert_frame(MovieRender* m, MovieFile* f, int32_t frame) {
+    AVFrame* v = f->vframes[f->slot];
+    if (av_frame_make_writable(v) < 0) return nullptr;
     const uint8_t* src[1] = {static_cast<const uint8_t*>(m->pixbuf.base)};
     const int stride[1] = {m->pixbuf.rowBytes};
-    sws_scale(f->sws, src, stride, 0, f->height, f->vframe->data, f->vframe->linesize);
-    f->vframe->pts = int64_t(frame) * m->frameduration;
-    // An encoder that refuses a frame loses that frame; the movie goes on.
-    if (avcodec_send_frame(f->venc, f->vframe) < 0) return;
-    *encoded = true;
-    ++f->videoFrames;
-    drain(f, f->venc, f->vst, m->frameduration);
+    sws_scale(f->sws, src, stride, 0, f->height, v->data, v->linesize);
+    v->pts = int64_t(frame) * m->frameduration;
+    f->slot ^= 1;
+    return v;
+}
+
+// Hands a converted frame to the encoder, which must be idle.
+void post_frame(MovieRender* m, MovieFile* f, AVFrame* v) {
+    if (!f->encoder.joinable()) f->encoder = std::thread(encoder_loop, f, int64_t(m->frameduration));
+    {
+        std::lock_guard<std::mutex> hold(f->lock);
+        f->pending = v;
+        f->busy = true;
+    }
+    f->changed.notify_all();
 }
 
 }  // namespace
@@ -526,13 +587,18 @@ int QZ_RenderMovie(MovieRender* m, const frefinfos* destination, short width, sh
         if (frameproc) frameproc(m, frame);
         // A render cut short by an abort left an incomplete picture: it is not added.
         if (gAppInfos.abortWord.load()) break;
-        bool encoded = false;
-        encode_frame(m, &file, frame, &encoded);
-        int answer = 0;
-        if (encoded) answer = QZ_Renderfeedback(m, frame);
+        AVFrame* converted = convert_frame(m, &file, frame);
+        wait_encoder(&file);
+        // The sound of the frames encoded so far goes in while the encoder is idle.
         if (withSound) sound_until(m, &file, sound_cap(m, &file, file.videoFrames), false);
+        int answer = 0;
+        if (converted && !file.failed) {
+            post_frame(m, &file, converted);
+            answer = QZ_Renderfeedback(m, frame);
+        }
         if (export_stopped(answer)) break;
     }
+    wait_encoder(&file);
     if (!file.failed) {
         avcodec_send_frame(file.venc, nullptr);
         drain(&file, file.venc, file.vst, m->frameduration);

@@ -46,6 +46,9 @@ public:
 };
 
 inline constexpr long kSoundBlock = 1024;  // stereo frames per sound block
+// libx264's speed: an export should cost little more than its render; the
+// quality setting (crf) keeps the picture.
+inline constexpr const char* kX264Preset = "veryfast";
 
 struct MovieRender {
     Edoc* doc = nullptr;

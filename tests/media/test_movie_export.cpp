@@ -7,6 +7,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/program_startup.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/world.h"
 #include "engine/evaluation/video_format.h"
 #include "export_fixtures.h"
 #include "media/codec_settings.h"
@@ -345,4 +349,39 @@ TEST(MovieExport, FailedWriteLeavesTheOldFile) {
     std::ifstream in(s.path("full.mov"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
     EXPECT_EQ(s.names(), std::vector<std::string>{"full.mov"});
+}
+
+TEST(MovieExport, FrameProcedureRendersTheWorldIntoTheMovie) {
+    Scratch s;
+    sfuncSystem* world = Korvane_StartUp(ProgramKind::kKorvane, 7778, nullptr);
+    ASSERT_NE(world, nullptr);
+    setFunc(&world->nodes[0], kF21, 12, 0);  // " Fractal noise"
+    world->structureChanged = 1;
+    Export e(kCodecPng, 25, 0, 2, 0, false);
+    e.settings.depth = 24;
+    e.m.world = world;
+    const frefinfos to = s.file("w.mov");
+    ASSERT_EQ(QZ_RenderMovie(&e.m, &to, 0, 0, render_movie_frame, 25), 0);
+    // The same frame rendered again into a buffer of the movie's size.
+    MovieRender again;
+    QZ_CreateMVR(&again, &e.format, nullptr, nullptr, nullptr);
+    again.world = world;
+    ASSERT_TRUE(export_begin(&again, 64, 48, 25));
+    render_movie_frame(&again, 1);
+    MovieInfosRecord in;
+    const FSRef ref{s.path("w.mov")};
+    ASSERT_EQ(QZ_installMovie(&in, &ref, nullptr, false, true), 0);
+    QZ_getMovieFrame(&in, 1, 0, nullptr);
+    int differing = 0, distinct = 0;
+    const auto* want = static_cast<const uint32_t*>(again.pixbuf.base);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t got = static_cast<const uint32_t*>(in.pix.base)[y * (in.pix.rowBytes / 4) + x];
+            differing += (got & 0xFFFFFF) != (want[y * 64 + x] & 0xFFFFFF);
+            distinct += want[y * 64 + x] != want[0];
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(distinct, 100);  // a noise, not a flat picture
+    QZ_releaseMovie(&in);
+    export_end(&again);
 }
