@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 300
 
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps build run layout-demo ui-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
+.PHONY: all deps build run layout-demo ui-demo shell-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
 
 all: build
 
@@ -34,6 +34,12 @@ layout-demo: build
 # and a curve strip to draw on.
 ui-demo: build
 	./build/tools/korvane-ui-demo tools/demo/demo.layout.txt resources
+
+# The application shell: menus, the three file dialogs and the recent-files
+# pop-up, printing each command it gets. `build/tools/korvane-shell-demo FILE`
+# meanwhile hands FILE to it.
+shell-demo: build
+	./build/tools/korvane-shell-demo
 
 # The tools, their resources and the file types under PREFIX (default ~/.local).
 install: build
