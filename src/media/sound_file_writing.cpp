@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "media/movie_export.h"
+#include "media/sound_file_dialogs.h"
 #include "media/sound_runtime.h"
 #include "platform/app_infos.h"
 #include "platform/atomic_save.h"
@@ -159,7 +160,7 @@ int AUfile_Put(sdDocInfos* s, bool ask) {
     if (!known_type(s->file.type)) s->file.type = kSoundTypeAiff;
     SetSoundEfileExtension(s, s->channels > 1 ? 2 : 0);
     if (!ask) return 1;
-    return xEFILE_PUT(&s->file, "Save Sound as...", s->file.type);
+    return sound_save_dialog(s);
 }
 
 SoundWriter* xCreateAccess_SoundFile(sdDocInfos* s, bool ask) {
