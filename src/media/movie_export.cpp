@@ -324,10 +324,8 @@ void sound_until(MovieRender* m, MovieFile* f, int64_t cap, bool progress) {
             }
             f->nextStart += uint32_t(kSoundBlock);
             if (progress) {
-                std::string text = "Rendering Audio " + std::to_string(f->nextStart);
                 unsigned char line[256];
-                line[0] = uint8_t(std::min<size_t>(text.size(), 255));
-                std::memcpy(line + 1, text.data(), line[0]);
+                pstring_from_c(line, ("Rendering Audio " + std::to_string(f->nextStart)).c_str());
                 if (m->feedback && m->feedback->show(nullptr, m->previewrect, line)) f->soundEnded = true;
                 if (gAppInfos.abortWord.load() || App_ProcessAborted(0)) f->soundEnded = true;
             }
@@ -493,8 +491,7 @@ int QZ_Renderfeedback(MovieRender* m, int32_t frame) {
     const std::string text = "Rendering Frame " + std::to_string(frame) + " of " +
                              std::to_string(m->format ? m->format->endFrame : 0);
     unsigned char line[256];
-    line[0] = uint8_t(std::min<size_t>(text.size(), 255));
-    std::memcpy(line + 1, text.data(), line[0]);
+    pstring_from_c(line, text.c_str());
     return m->feedback->show(&m->pixbuf, m->previewrect, line);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/error_report.h"
 #include "platform/file_dialog.h"
 #include "platform/file_names.h"
+#include "platform/pascal_string.h"
 #include "platform/string_list.h"
 
 struct SoundWriter {
@@ -351,10 +352,8 @@ int mix_sound_to_file(IBAUgraph* rt, const unsigned char* name, bool ask, Export
         n = OfflineAudioRender(rt, buffer.get(), kSoundBlockFrames, start, &client);
         int answer = 0;
         if (feedback) {
-            const std::string text = "Rendering Audio " + std::to_string(start);
             unsigned char line[256];
-            line[0] = uint8_t(std::min<size_t>(text.size(), 255));
-            std::memcpy(line + 1, text.data(), line[0]);
+            pstring_from_c(line, ("Rendering Audio " + std::to_string(start)).c_str());
             answer = feedback->show(nullptr, Rect{}, line);
         }
         // A cancelled sound file writes nothing.
