@@ -217,6 +217,11 @@ TEST(MovieExport, FirstFrameAndEmptyRange) {
         EXPECT_EQ(p.pts[0], 1000);
     }
     {
+        Export e(kCodecH264, 25, -5, 2, 0, false);  // a first frame below 0 starts at 0
+        ASSERT_EQ(e.run(s.file("neg.mov"), 25), 0);
+        EXPECT_EQ(probe(s.path("neg.mov")).pts, (std::vector<int64_t>{0, 100}));
+    }
+    {
         Export e(kCodecH264, 25, 5, 5, 1u << 20);
         ASSERT_EQ(e.run(s.file("none.mov"), 25), 0);
         EXPECT_EQ(gFramesRendered, 0);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -131,7 +132,8 @@ TEST(SoundFileWriting, PreviewText) {
 }
 
 TEST(SoundFileWriting, EachKindAndSizeReadsBack) {
-    struct Case { OSType type; int16_t size; int16_t channels; int format; };
+    struct Case { OSType type; int16_t size; int16_t channels; int format; double rate = 44100; };
+    gAppInfos.sampleRate = 44100;
     const Case cases[] = {
         {kSoundTypeAiff, 2, 2, SF_FORMAT_AIFF | SF_FORMAT_PCM_16}, {kSoundTypeAiff, 3, 2, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
         {kSoundTypeAiff, 4, 1, SF_FORMAT_AIFF | SF_FORMAT_PCM_32}, {kSoundTypeWave, 2, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
@@ -140,11 +142,14 @@ TEST(SoundFileWriting, EachKindAndSizeReadsBack) {
         {kSoundTypeSd2, 2, 2, SF_FORMAT_SD2 | SF_FORMAT_PCM_16},
         // Out of their kinds' sets: clamped as the dialog does.
         {kSoundTypeWave, 4, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24},  {kSoundTypeAiff, kSampleFloat, 3, SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+        {fourcc("zzzz"), 2, 2, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, NAN},  // unknown kind, unusable rate
+        {kSoundTypeCaf, 7, 2, SF_FORMAT_CAF | SF_FORMAT_PCM_32, -5},
     };
     Scratch s;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.format));
         sdDocInfos r = record(c.type, c.size, c.channels, "Song");
+        r.rate = c.rate;
         r.file.parent.path = s.dir.string();
         SoundWriter* w = xCreateAccess_SoundFile(&r, false);
         ASSERT_NE(w, nullptr) << KV_last_error();
