@@ -319,7 +319,7 @@ TEST(MovieExport, RefusedSettingsMakeNoFile) {
     struct Case { double fps; int width, height; OSType codec; };
     const Case cases[] = {
         {NAN, 64, 48, kCodecH264},       {0.004, 64, 48, kCodecH264}, {INFINITY, 64, 48, kCodecH264},
-        {25, 0, 48, kCodecH264},         {25, 64, -3, kCodecH264},
+        {25, 0, 48, kCodecH264},         {25, 64, -3, kCodecH264},     {25, 32767, 32767, kCodecH264},
         {25, 1, 48, kCodecH264},  // a 4:2:0 codec cannot make a picture one pixel wide
     };
     for (const Case& c : cases) {
