@@ -183,6 +183,9 @@ TEST(SoundFileWriting, EachKindAndSizeReadsBack) {
                 else EXPECT_EQ(got[size_t(i * ch + k)], want * 65536) << i;
             }
         }
+        // Sound Designer II keeps its resources in an AppleDouble file that moves with the data.
+        if (c.type == kSoundTypeSd2) EXPECT_EQ(s.names(), (std::vector<std::string>{"._Song.LR", "Song.LR"}));
+        else EXPECT_EQ(s.names().size(), 1u);
         for (const std::string& n : s.names()) std::filesystem::remove(s.dir / n);
     }
 }
