@@ -264,7 +264,7 @@ bool xCloseAccess_SoundFile(sdDocInfos* s, SoundWriter* file, bool keep) {
     if (!placed) return false;
     s->ref.path = path;
     if (s->loops.count > 0) {
-        if (s->file.type == kSoundTypeSd2) KV_report_error("Sound Designer II files are written without their loop.");
+        if (s->file.type == kSoundTypeSd2) KV_report_warning("Sound Designer II files are written without their loop.");
         else AUfile_SaveLoops(s);
     }
     return true;
