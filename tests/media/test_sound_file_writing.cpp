@@ -260,6 +260,16 @@ TEST(SoundFileWriting, LoopBecomesTwoCuePointsTheReaderFinds) {
         EXPECT_EQ(back.loops.start, 100);
         EXPECT_EQ(back.loops.end, 900);
     }
+    // Sound Designer II keeps no loop: the file is written with a warning.
+    KV_take_warnings();
+    sdDocInfos r = record(kSoundTypeSd2, 2, 2, "Loop");
+    r.file.parent.path = s.dir.string();
+    r.loops.count = 1;
+    r.loops.end = 10;
+    SoundWriter* w = xCreateAccess_SoundFile(&r, false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(xCloseAccess_SoundFile(&r, w));
+    EXPECT_EQ(KV_take_warnings().size(), 1u);
 }
 
 TEST(SoundFileWriting, WriteErrorRemovesTheFile) {
