@@ -390,3 +390,19 @@ TEST(MovieExport, FrameProcedureRendersTheWorldIntoTheMovie) {
     QZ_releaseMovie(&in);
     export_end(&again);
 }
+
+TEST(MovieExport, AFrameCutShortByAnAbortIsNotAdded) {
+    Scratch s;
+    Export e(kCodecPng, 25, 0, 10, 1u << 20);
+    // The render of frame 3 stops half way, as Escape stops it.
+    MovieFrameProc cut = [](MovieRender* m, int32_t frame) {
+        flat_frame(m, frame);
+        if (frame == 3) gAppInfos.abortWord.store(1);
+    };
+    const frefinfos to = s.file("cut.mov");
+    ASSERT_EQ(QZ_RenderMovie(&e.m, &to, 0, 0, cut, 25), 0);
+    gAppInfos.abortWord.store(0);
+    const Probe p = probe(s.path("cut.mov"));
+    EXPECT_EQ(p.pts, (std::vector<int64_t>{0, 100, 200}));
+    EXPECT_EQ(p.audioSamples, 3 * 1764);
+}
