@@ -601,7 +601,11 @@ int QZ_RenderMovie(MovieRender* m, const frefinfos* destination, short width, sh
         drain(&file, file.venc, file.vst, m->frameduration);
     }
     if (withSound) {
+        // The sound of a stopped movie is still rendered up to its end: only
+        // a new abort stops it.
+        const int stopped = gAppInfos.abortWord.exchange(0);
         sound_until(m, &file, sound_cap(m, &file, file.videoFrames), true);
+        if (stopped) gAppInfos.abortWord.store(stopped);
         if (file.aenc && !file.failed) send_aac(&file, true);
         if (m->soundruntime) m->soundruntime->offline_endRender();
     }
