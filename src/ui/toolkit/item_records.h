@@ -91,4 +91,7 @@ struct uiWorkColor {
     normalcolor bar;  // set by the items that draw rails and bars
 };
 
+// An empty or upside-down rectangle: items draw nothing into it.
+inline bool empty_rect(Rect r) { return r.bottom <= r.top || r.right <= r.left; }
+
 inline bool is_field_kind(uint8_t kind) { return kind == kItemEditText || kind == kItemNumber; }

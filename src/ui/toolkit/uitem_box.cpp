@@ -14,8 +14,6 @@
 
 namespace {
 
-bool empty_rect(Rect r) { return r.bottom <= r.top || r.right <= r.left; }
-
 // The widest strip the gradient painter takes at once (an image surface's
 // side); wider boxes are painted strip by strip from the one map.
 constexpr int kGradientStrip = 8192;

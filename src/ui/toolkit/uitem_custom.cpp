@@ -39,8 +39,7 @@ void uitem_custom::Draw(uiset* set) {
     cairo_t* ctx = set->context();
     if (!ctx) return;
     const uint8_t v = info.displayVariant;
-    if ((v == 1 || v == 3) && info.frameStyle <= 6 && set->drawMode == 1 && info.rect.bottom > info.rect.top &&
-        info.rect.right > info.rect.left) {
+    if ((v == 1 || v == 3) && info.frameStyle <= 6 && set->drawMode == 1 && !empty_rect(info.rect)) {
         cairo_save(ctx);
         cairo_set_antialias(ctx, CAIRO_ANTIALIAS_NONE);
         fill_rect(ctx, info.rect, info.colour1);

@@ -12,7 +12,6 @@
 
 namespace {
 
-bool empty_rect(Rect r) { return r.bottom <= r.top || r.right <= r.left; }
 bool inside(Point p, Rect r) { return r.top <= p.v && p.v < r.bottom && r.left <= p.h && p.h < r.right; }
 
 // The picture shown while highlighted: the next one away from zero. Past

@@ -14,8 +14,6 @@
 
 namespace {
 
-bool empty_rect(Rect r) { return r.bottom <= r.top || r.right <= r.left; }
-
 // The shared text buffer drawn in the item's font, the colour at full opacity.
 void draw_shared_text(cairo_t* ctx, const e_uitextinfos* style, Rect r, normalcolor colour) {
     fontspec spec;

@@ -22,7 +22,7 @@ void uitem_xeditor::Draw(uiset* set) {
     cairo_t* ctx = set->context();
     if (!ctx) return;
     const int look = info.displayVariant % 4;
-    if ((look == 1 || look == 3) && info.rect.bottom > info.rect.top && info.rect.right > info.rect.left)
+    if ((look == 1 || look == 3) && !empty_rect(info.rect))
         fill_rect(ctx, info.rect, info.colour1);
     if (objectForm() && delegateObject) {
         delegateObject->Draw(&set->redrawRect);
