@@ -117,8 +117,9 @@ namespace {
     // Below 2^52 the column converts exactly and first + k is the same whole
     // number in doubles, so the conversion is done once and the loop vectorises.
     if (first > -(int64_t(1) << 52) && first < (int64_t(1) << 52)) {
+        static constexpr double kIndex[kBlock] = {0, 1, 2, 3, 4, 5, 6, 7};
         const double base = double(first);
-        for (int k = 0; k < kBlock; ++k) X[k] = x0 + (base + double(k)) * step;
+        for (int k = 0; k < kBlock; ++k) X[k] = x0 + (base + kIndex[k]) * step;
     } else {
         for (int k = 0; k < kBlock; ++k) X[k] = x0 + double(first + k) * step;
     }
