@@ -30,7 +30,8 @@ layout-demo: build
 	./build/tools/korvane-layout draw build/demo.layout -o build/layout-demo.png
 
 # The window classes on screen: the demo layout in a document window with
-# its status line, a frame dialog, a dialog of Dialogs.ui, a temporary window.
+# its status line, a frame dialog, a dialog of Dialogs.ui, a temporary window
+# and a curve strip to draw on.
 ui-demo: build
 	./build/tools/korvane-ui-demo tools/demo/demo.layout.txt resources
 

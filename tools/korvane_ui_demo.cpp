@@ -2,10 +2,14 @@
 // demo layout with its status line; clicking the "Button" item opens a frame
 // dialog (OK and Cancel below the items), the "Field" item the dialog of
 // "Dialogs.ui" with its icon buttons, the "Picture" item a temporary window
-// for a second. Closing the window ends the demo.
+// for a second. Below the items, a curve strip of 24 values: dragging draws
+// them under the mouse (Shift moves one sample), the pointer over it is the
+// vertical-drag cursor, and each drag prints the values as a "curve" line.
+// Closing the window ends the demo.
 //   korvane-ui-demo LAYOUT_SOURCE RESOURCES_FOLDER
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +21,11 @@
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
 #include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/curve_drawing.h"
+#include "ui/toolkit/cursors.h"
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/icon_button.h"
+#include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/temp_window.h"
 #include "ui/toolkit/twindow.h"
 
@@ -27,7 +34,17 @@ namespace {
 constexpr short kDemoLayout = 128;
 constexpr short kButtonItem = 2, kFieldItem = 3, kPictureItem = 4;
 
-const unsigned char kStatus[] = "\x1D" "Click Button, Field or Picture";
+const unsigned char kStatus[] = "\x1E" "Click Button, Field or Picture";
+
+// The curve strip under the layout's items.
+constexpr Rect kStrip{300, 10, 390, 410};
+constexpr short kStripValues = 24;
+constexpr short kVerticalDragCursor = 133;
+constexpr normalcolor kStripCurve{255, 250, 220, 40}, kStripBackground{255, 30, 40, 50};
+
+bool in_strip(Point p) {
+    return p.h >= kStrip.left && p.h < kStrip.right && p.v >= kStrip.top && p.v < kStrip.bottom;
+}
 
 struct FrameDialog : IBbasedlog {
     FrameDialog() : IBbasedlog(kDemoLayout, 4, 1, 0) {}
@@ -73,15 +90,28 @@ void show_temp_window() {
 }
 
 struct DemoWindow : TWindow {
-    DemoWindow() : TWindow(6, 0, Rect{60, 60, 390, 480}, kDemoLayout, false) {}
+    double curve[kStripValues];
+    DemoWindow() : TWindow(6, 0, Rect{60, 60, 480, 480}, kDemoLayout, false) {
+        for (int k = 0; k < kStripValues; ++k) curve[k] = 0.5 + 0.3 * std::sin(k * 0.5);
+    }
     void Draw() override {
         TWindow::Draw();
         if (!ctx || !items) return;
         items->Draw(&portBounds);
+        dvector_normdrawEdit(this, curve, kStripValues, kStrip, kStripCurve, kStripBackground, nullptr);
         TextDisplay(kStatus, normalcolor{255, 40, 40, 60}, normalcolor{255, 240, 240, 240});
     }
+    void Idle(Point where) override { DChangeCursor(in_strip(where) ? kVerticalDragCursor : 0); }
     long Act(Point where) override {
         openContext();
+        if (in_strip(where)) {
+            dvector_normdrawEdit(this, curve, kStripValues, kStrip, kStripCurve, kStripBackground, &where);
+            std::printf("curve");
+            for (double v : curve) std::printf(" %.17g", v);
+            std::printf("\n");
+            std::fflush(stdout);
+            return 0;
+        }
         const short n = items ? items->Act(where) : -1;
         if (n == kButtonItem) run_frame_dialog();
         if (n == kFieldItem) run_nib_dialog();
@@ -120,6 +150,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::copy_file(std::filesystem::path(argv[2]) / "Dialogs.ui", folder / "Dialogs.ui", ec);
     gAppInfos.resourcesFolder = FSRef{folder.string()};
+    load_interface_pictures(FSRef{argv[2]});  // the icons of the shipped sheets
 
     auto window = std::make_unique<DemoWindow>();
     if (!window->host) return 1;

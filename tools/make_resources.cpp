@@ -1,6 +1,7 @@
 // Makes the data files the program ships that are pictures or binary
-// records: the default palette library "Palettes" and the default picture
-// "DefaultPicture.png". Run once after changing them:
+// records: the default palette library "Palettes", the default picture
+// "DefaultPicture.png" and the first picture sheet "rlist000.png" with the
+// OK and Cancel icons of dialog frames. Run once after changing them:
 //     build/tools/korvane_make_resources resources
 #include <cairo.h>
 
@@ -88,6 +89,60 @@ bool write_default_picture(const std::string& folder) {
     return ok;
 }
 
+// Icon k of the first sheet (8 × 8 cells of 32 × 32 pixels): a rounded
+// button face, lighter when up, darker when pressed, with a mark drawn by
+// `mark` in the cell's coordinates.
+template <class Mark>
+void draw_icon(cairo_t* cr, int k, double red, double green, double blue, bool pressed, Mark mark) {
+    cairo_save(cr);
+    cairo_translate(cr, (k % 8) * 32, (k / 8) * 32);
+    const double f = pressed ? 0.6 : 1.0;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 8, 8, 6, M_PI, 1.5 * M_PI);
+    cairo_arc(cr, 24, 8, 6, 1.5 * M_PI, 2 * M_PI);
+    cairo_arc(cr, 24, 24, 6, 0, 0.5 * M_PI);
+    cairo_arc(cr, 8, 24, 6, 0.5 * M_PI, M_PI);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, red * f, green * f, blue * f);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    mark(cr);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// The first picture sheet: OK up and pressed (icons 4, 5), Cancel up and
+// pressed (6, 7); the other cells are empty.
+bool write_first_sheet(const std::string& folder) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 256, 256);
+    cairo_t* cr = cairo_create(s);
+    auto check = [](cairo_t* c) {
+        cairo_move_to(c, 10, 16);
+        cairo_line_to(c, 14, 21);
+        cairo_line_to(c, 22, 11);
+    };
+    auto cross = [](cairo_t* c) {
+        cairo_move_to(c, 11, 11);
+        cairo_line_to(c, 21, 21);
+        cairo_move_to(c, 21, 11);
+        cairo_line_to(c, 11, 21);
+    };
+    draw_icon(cr, 4, 0.25, 0.60, 0.30, false, check);
+    draw_icon(cr, 5, 0.25, 0.60, 0.30, true, check);
+    draw_icon(cr, 6, 0.70, 0.25, 0.22, false, cross);
+    draw_icon(cr, 7, 0.70, 0.25, 0.22, true, cross);
+    cairo_destroy(cr);
+    const std::string path = folder + "/rlist000.png";
+    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,7 +151,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    if (!write_palettes(folder) || !write_default_picture(folder)) {
+    if (!write_palettes(folder) || !write_default_picture(folder) || !write_first_sheet(folder)) {
         std::fprintf(stderr, "korvane_make_resources: could not write into %s\n", folder.c_str());
         return 1;
     }

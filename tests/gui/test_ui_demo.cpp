@@ -1,13 +1,23 @@
 // The demo program as a user sees it: its window appears with the layout and
 // the status line, a click on "Button" opens the frame dialog, a click on its
-// OK picture closes it.
+// OK picture closes it; a drag across the curve strip changes the values the
+// demo prints, and the strip on screen is those values drawn.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <signal.h>
+#include <sys/select.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cmath>
+
+#include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "colour/cairo_probe.h"
+#include "ui/toolkit/curve_drawing.h"
 #include "xtest_input.h"
 
 namespace {
@@ -28,8 +38,8 @@ TEST(UiDemo, TheFrameDialogOpensAndClosesOnOk) {
     constexpr uint32_t kBackground = 0xC8C8C8;
     EXPECT_TRUE(wait_for_pixel(65, 65, kBackground, true));
     settle(300);
-    EXPECT_EQ(screen_pixel(60 + 2, 60 + 329), 0x28283Cu);
-    EXPECT_EQ(screen_pixel(60 + 1, 60 + 329), kBackground);
+    EXPECT_EQ(screen_pixel(60 + 2, 60 + 419), 0x28283Cu);
+    EXPECT_EQ(screen_pixel(60 + 1, 60 + 419), kBackground);
     // "Button" at (278..402, 10..54): the dialog, 420 × 340, opens centred.
     const uint32_t before = screen_pixel(755, 375);
     xtest_click(60 + 340, 60 + 32);
@@ -54,4 +64,90 @@ TEST(UiDemo, WithoutADisplayItSaysSoAndExitsWithOne) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(std::string(err).find("X display"), std::string::npos) << err;
     g_free(err);
+}
+
+namespace {
+
+// The demo's strip: 24 values in (300, 10, 390, 410) of the window at (60, 60).
+constexpr int kWindowX = 60, kWindowY = 60;
+constexpr Rect kStrip{300, 10, 390, 410};
+constexpr normalcolor kCurve{255, 250, 220, 40}, kBackground{255, 30, 40, 50};
+const double kDx = (400 - 3) / 23.0;
+
+int screen_x_of(int sample) { return kWindowX + kStrip.left + int(std::lround(1.5 + sample * kDx)); }
+
+// Reads the demo's output until a "curve" line arrives; its 24 values.
+std::vector<double> read_curve(int fd, int milliseconds = 8000) {
+    std::string text;
+    pump_until([&] {
+        char buffer[4096];
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(fd, &set);
+        timeval none{0, 0};
+        if (select(fd + 1, &set, nullptr, nullptr, &none) > 0) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n > 0) text.append(buffer, size_t(n));
+        }
+        return text.find('\n', text.find("curve")) != std::string::npos && text.find("curve") != std::string::npos;
+    }, milliseconds);
+    std::istringstream in(text.substr(std::min(text.find("curve"), text.size())));
+    std::string word;
+    in >> word;
+    std::vector<double> values;
+    double v;
+    for (int k = 0; k < 24 && in >> v; ++k) values.push_back(v);
+    return values;
+}
+
+}  // namespace
+
+TEST(UiDemo, ADragAcrossTheCurveStripDrawsTheValuesItSets) {
+    const char* argv[] = {KORVANE_UI_DEMO_BINARY, KORVANE_SOURCE_DIR "/tools/demo/demo.layout.txt",
+                          KORVANE_SOURCE_DIR "/resources", nullptr};
+    GPid pid = 0;
+    int out = -1;
+    ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                         nullptr, &pid, nullptr, &out, nullptr, nullptr));
+    const int top = kWindowY + kStrip.top;
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(kWindowX + kStrip.left + 1, top + 1) == 0x1E2832u; }, 8000));
+    settle(300);
+    // From sample 2 to sample 9, one movement, at 3/4 of the strip's height.
+    xtest_move(screen_x_of(2), top + 40);
+    settle(100);
+    xtest_button(1, true);
+    settle(150);
+    xtest_move(screen_x_of(9), top + 22);
+    settle(150);
+    xtest_button(1, false);
+    const std::vector<double> values = read_curve(out);
+    ASSERT_EQ(values.size(), 24u);
+    const double scale = 90 / 1.055;
+    EXPECT_DOUBLE_EQ(values[9], (90 - 22) / scale - 0.015);
+    for (int t = 1; t < 7; ++t) EXPECT_NEAR(values[size_t(2 + t)], values[2] + (values[9] - values[2]) * t / 7, 1e-12);
+    // The strip on screen is those values drawn.
+    settle(200);
+    CairoProbe expected(420, 420, 0xFF000000u);
+    ContextOwner owner(expected.cr);
+    std::vector<double> drawn = values;
+    dvector_normdrawEdit(&owner, drawn.data(), 24, kStrip, kCurve, kBackground, nullptr);
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), kWindowX + kStrip.left, top,
+                                                 kStrip.right - kStrip.left, kStrip.bottom - kStrip.top);
+    ASSERT_NE(shot, nullptr);
+    int differing = 0;
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* px = gdk_pixbuf_get_pixels(shot);
+    for (int y = 0; y < kStrip.bottom - kStrip.top; ++y)
+        for (int x = 0; x < kStrip.right - kStrip.left; ++x) {
+            const guchar* p = px + y * stride + x * channels;
+            const uint32_t screen = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            if (screen != (expected.at(kStrip.left + x, kStrip.top + y) & 0xFFFFFFu)) ++differing;
+        }
+    g_object_unref(shot);
+    EXPECT_EQ(differing, 0);
+    close(out);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    g_spawn_close_pid(pid);
 }

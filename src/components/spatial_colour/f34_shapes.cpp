@@ -259,37 +259,16 @@ int f2dregionZPolyB(const uint32_t* perm, double u, double v, double w, int32_t 
     return 1;
 }
 
-namespace {
-
-// The nearer of the cell's two edges in one axis: the doubled cell index
-// (odd) and the local coordinate −1..1 about it.
-inline void nearest_edge(int32_t cell, double f, int32_t* doubled, double* local) {
-    const bool low = f <= 0.5;
-    *doubled = int32_t(2u * (uint32_t(cell) + (low ? 0u : 1u)) + 1u);
-    *local = low ? 2.0 * f : 2.0 * f - 2.0;
-}
-
-}  // namespace
-
 void f34_PolyB(gfunc* node, short lane) {
     if (f34_skip_empty_block(node, lane)) return;
     const PolyBWork& w = *work_as<PolyBWork>(node);
     const uint32_t* perm = component_world(node)->tables.perm;
     f34_loop(node, lane, kEmpty4, [&](int, double x, double y, double z, double* o) {
-        const double X = x * w.f, Y = y * w.f;
         const double lift = std::clamp(z / 2.0 - 1.0, -1.0, 0.5);
-        const int32_t ix = lattice_floor(X), iy = lattice_floor(Y);
-        const double fx = X - ix, fy = Y - iy;
-        const int32_t ex = int32_t(2u * uint32_t(ix)), ey = int32_t(2u * uint32_t(iy));
-        int32_t cx, cy;
-        double ux, uy;
-        nearest_edge(ix, fx, &cx, &ux);
-        nearest_edge(iy, fy, &cy, &uy);
         PolyAccumulator acc;
-        f2dregionZPolyB(perm, 2.0 * fx - 1.0, 2.0 * fy - 1.0, lift, ex, ey, acc);
-        f2dregionZPolyB(perm, ux, 2.0 * fy - 1.0, lift, cx, ey, acc);
-        f2dregionZPolyB(perm, ux, uy, lift, cx, cy, acc);
-        f2dregionZPolyB(perm, 2.0 * fx - 1.0, uy, lift, ex, cy, acc);
+        four_lattice_overlap(x * w.f, y * w.f, [&](double u, double v, int32_t i, int32_t j) {
+            f2dregionZPolyB(perm, u, v, lift, i, j, acc);
+        });
         const vec3 grey{128.0, 128.0, 128.0};
         const vec3 c = acc.colour < 0 ? vec3{0.0, 0.0, 0.0} : acc.colour == 3 ? grey : w.colours[acc.colour];
         o[0] = c.x * w.q;

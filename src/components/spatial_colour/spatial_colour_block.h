@@ -14,6 +14,7 @@
 #include "components/spatial/spatial_block.h"
 #include "engine/core/node.h"
 #include "engine/core/world.h"
+#include "noise/lattice.h"
 
 // Byte scale 0..255 to the colour unit 0..8.
 inline constexpr double kF34ByteToColour = 0.03137254901960784;
@@ -81,20 +82,57 @@ inline void f34_loop(gfunc* node, short lane, const double (&empty)[4], F&& f) {
 
 // The colour of input 3 for a shape: once per block from the first sample
 // when input 3 is computed once for the block (packing flag 0), else per
-// sample. Looks the loop up at z/16 and scales it by f.
+// sample. Looks the loop up at z·scale (z/16 unless told) and, for a
+// shape, scales it by f.
 struct ShapeColour {
     const ColourLoop& loop;
     bool once;
+    double scale;
     bool have = false;
     double rgb[3] = {0.0, 0.0, 0.0};
 
-    ShapeColour(gfunc* node, const ColourLoop& l) : loop(l), once(packing_flag(node, 2) == kInputUniform) {}
+    ShapeColour(gfunc* node, const ColourLoop& l, double zScale = 1.0 / 16.0)
+        : loop(l), once(packing_flag(node, 2) == kInputUniform), scale(zScale) {}
 
-    void at(double z, double f, double* o) {
+    // The loop's colour for z, on the byte scale.
+    const double* colour_at(double z) {
         if (!once || !have) {
-            colour_loop_at(loop, z / 16.0, rgb);
+            colour_loop_at(loop, z * scale, rgb);
             have = true;
         }
+        return rgb;
+    }
+
+    void at(double z, double f, double* o) {
+        colour_at(z);
         for (int c = 0; c < 3; ++c) o[c] = f * rgb[c];
     }
 };
+
+// The four-lattice overlap of the random polygons and the LEDs: squares on
+// the cells of (X, Y), on the nearer vertical cell edge, the nearer corner
+// and the nearer horizontal edge. region(u, v, i, j) is called once per
+// lattice in that order with the local point (−1..1) and the lattice
+// indices: twice the cell index, plus 1 on the shifted lattices. Cell
+// arithmetic wraps in 32 bits.
+template <typename Region>
+inline void four_lattice_overlap(double X, double Y, Region&& region) {
+    const int32_t ix = lattice_floor(X), iy = lattice_floor(Y);
+    const double fx = X - ix, fy = Y - iy;
+    // The nearer of the cell's two edges in one axis: its doubled index
+    // (odd) and the local coordinate about it.
+    const auto edge = [](int32_t cell, double f, int32_t* doubled, double* local) {
+        const bool low = f <= 0.5;
+        *doubled = int32_t(2u * (uint32_t(cell) + (low ? 0u : 1u)) + 1u);
+        *local = low ? 2.0 * f : 2.0 * f - 2.0;
+    };
+    const int32_t ex = int32_t(2u * uint32_t(ix)), ey = int32_t(2u * uint32_t(iy));
+    int32_t cx, cy;
+    double ux, uy;
+    edge(ix, fx, &cx, &ux);
+    edge(iy, fy, &cy, &uy);
+    region(2.0 * fx - 1.0, 2.0 * fy - 1.0, ex, ey);
+    region(ux, 2.0 * fy - 1.0, cx, ey);
+    region(ux, uy, cx, cy);
+    region(2.0 * fx - 1.0, uy, ex, cy);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/app_infos.h"
+#include "ui/gtk/gtk_screens.h"
 #include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/program_messages.h"
 
@@ -173,10 +174,7 @@ void ui_gtk_install_messages(GtkApplication* app) {
     }
     g_signal_connect(app, "open", G_CALLBACK(on_open), nullptr);
     SetProgramLauncher(&gBusLauncher);
-    gScreenDepthHook = [] {
-        GdkScreen* screen = gdk_screen_get_default();
-        return screen ? gdk_visual_get_depth(gdk_screen_get_system_visual(screen)) : 24;
-    };
+    gScreenDepthHook = gtk_screen_visual_depth;
 }
 
 int SendAppOpcode(const void* data, long size, OSType signature) {

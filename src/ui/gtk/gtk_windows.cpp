@@ -8,8 +8,11 @@
 #include <string>
 
 #include "platform/app_infos.h"
+#include "ui/gtk/gtk_cursors.h"
 #include "ui/gtk/gtk_keys.h"
+#include "ui/gtk/gtk_screens.h"
 #include "ui/gtk/thview_widget.h"
+#include "ui/toolkit/current_port.h"
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/edoc.h"
 #include "ui/toolkit/text_drawing.h"
@@ -124,6 +127,11 @@ public:
         g.min_height = h;
         gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &g, GDK_HINT_MIN_SIZE);
     }
+    void setContentColour(normalcolor c) override {
+        contentColour_[0] = c.red / 255.0, contentColour_[1] = c.green / 255.0, contentColour_[2] = c.blue / 255.0;
+        hasContentColour_ = true;
+        if (canvas_) gtk_widget_queue_draw(canvas_);
+    }
     void runModal() override {
         if (!window_ || destroyed_ || quitPending_) {
             quitPending_ = false;
@@ -187,6 +195,8 @@ private:
     double lastClickX_ = -1e9, lastClickY_ = -1e9;
     int clickCount_ = 0;
     double wheel_[2] = {0, 0};
+    double contentColour_[3] = {0, 0, 0};
+    bool hasContentColour_ = false;
 
     int32_t dispatch(WindowEvent& e) { return owner_->HandleEvent(e); }
     static Point point(double x, double y) {
@@ -198,6 +208,10 @@ private:
         WindowEvent e;
         e.kind = WindowEventKind::DrawContent;
         self->dispatch(e);
+        if (self->hasContentColour_) {
+            cairo_set_source_rgb(cr, self->contentColour_[0], self->contentColour_[1], self->contentColour_[2]);
+            cairo_paint(cr);
+        }
         if (self->owner_->port) {
             cairo_surface_flush(self->owner_->port);
             cairo_set_source_surface(cr, self->owner_->port, 0, 0);
@@ -221,6 +235,7 @@ private:
         ++self->pointerEvents_;
         note_pointer(1, ev->x_root, ev->y_root);
         if (gPointer.waiting) return TRUE;  // a pop-up waits for this press
+        SetPort(self->owner_);  // the clicked window's drags follow its pointer
         WindowEvent e;
         e.kind = WindowEventKind::Click;
         e.where = self->pointer_;
@@ -383,40 +398,6 @@ std::unique_ptr<WindowHost> make_nib_host(Edoc* owner, const char* name, int16_t
     return host;
 }
 
-GdkMonitor* main_monitor() {
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display) return nullptr;
-    GdkMonitor* m = gdk_display_get_primary_monitor(display);
-    return m ? m : gdk_display_get_monitor(display, 0);
-}
-
-Rect rect_of(const GdkRectangle& g) {
-    return Rect{int16_t(g.y), int16_t(g.x), int16_t(std::min(32767, g.y + g.height)),
-                int16_t(std::min(32767, g.x + g.width))};
-}
-
-bool main_display(Rect* r) {
-    GdkMonitor* m = main_monitor();
-    if (!m) return false;
-    GdkRectangle whole, work;
-    gdk_monitor_get_geometry(m, &whole);
-    gdk_monitor_get_workarea(m, &work);
-    *r = rect_of(whole);
-    r->top = int16_t(std::max(whole.y, work.y));  // the "menu bar" is the work area's top
-    return true;
-}
-
-bool display_at(Point p, Rect* r) {
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display) return false;
-    GdkMonitor* m = gdk_display_get_monitor_at_point(display, p.h, p.v);
-    if (!m || m == main_monitor()) return main_display(r);
-    GdkRectangle g;
-    gdk_monitor_get_geometry(m, &g);
-    *r = rect_of(g);
-    return true;
-}
-
 void run_at_idle(void (*task)()) {
     g_idle_add(
         [](gpointer t) -> gboolean {
@@ -434,8 +415,8 @@ void ui_gtk_install() {
     gWindowHostFactory = make_host;
     gNibWindowFactory = make_nib_host;
     THView_Register();  // before the first window of "Dialogs.ui" is made
-    gMainDisplayHook = main_display;
-    gDisplayAtHook = display_at;
+    ui_gtk_install_screens();
+    ui_gtk_install_cursors();
     gIdleHook = run_at_idle;
     gRightToLeftHook = right_to_left;
 }

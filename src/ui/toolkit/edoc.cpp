@@ -8,30 +8,7 @@
 #include "platform/app_infos.h"
 
 WindowHostFactory gWindowHostFactory = nullptr;
-bool (*gMainDisplayHook)(Rect* display) = nullptr;
 void (*gIdleHook)(void (*task)()) = nullptr;
-
-bool (*gDisplayAtHook)(Point global, Rect* display) = nullptr;
-
-Rect FWhichDevice(Point global) {
-    Rect r;
-    if (gDisplayAtHook && gDisplayAtHook(global, &r)) return r;
-    return MainDisplayRect();
-}
-
-Rect MainDisplayRect() {
-    Rect r{0, 0, 1080, 1920};
-    if (gMainDisplayHook && gMainDisplayHook(&r)) return r;
-    return Rect{0, 0, 1080, 1920};
-}
-
-void FitRectInDevice(Rect* r) {
-    const Rect d = MainDisplayRect();
-    const int w = std::max(0, r->right - r->left), h = std::max(0, r->bottom - r->top);
-    int left = std::clamp<int>(r->left, d.left, std::max<int>(d.left, d.right - w));
-    int top = std::clamp<int>(r->top, d.top, std::max<int>(d.top, d.bottom - h));
-    *r = Rect{int16_t(top), int16_t(left), int16_t(std::min(32767, top + h)), int16_t(std::min(32767, left + w))};
-}
 
 namespace {
 int16_t window_command(Edoc* doc, int32_t command, char* data) {
@@ -96,6 +73,10 @@ void Edoc::paintContent(normalcolor c) {
     cairo_set_source_rgb(ctx, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
     cairo_paint(ctx);
     cairo_restore(ctx);
+}
+
+void SetEditorContentColor(Edoc* window, normalcolor colour) {
+    if (window && window->host) window->host->setContentColour(normalcolor{255, colour.red, colour.green, colour.blue});
 }
 
 void set_modifier_flags(uint32_t modifiers) {

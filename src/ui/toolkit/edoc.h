@@ -98,6 +98,10 @@ public:
 // from an event's modifier bits.
 void set_modifier_flags(uint32_t modifiers);
 
+// The colour the window shows where nothing was drawn (its red, green and
+// blue; alpha is not used).
+void SetEditorContentColor(Edoc* window, normalcolor colour);
+
 // The font index drawstring selects for a style: family · 4 + face, mod 32.
 int drawstring_font_index(const e_uitextinfos* style);
 

@@ -21,20 +21,6 @@ THViewLook THView_look(int32_t command, int highlight) {
     }
 }
 
-cairo_surface_t* EDraw_MemPictItem(cairo_t* ctx, Rect r, short picture, const uiPictStyle* style, short placement,
-                                   cairo_surface_t* cache) {
-    cairo_surface_t* image = cache ? cache : QZ_LoadUIImage(picture);
-    if (!image || !ctx) return image;
-    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
-    float x = r.left, y = r.top;
-    if (placement == 1) {
-        x += float((r.right - r.left - w) / 2);
-        y += float((r.bottom - r.top - h) / 2);
-    }
-    QZdraw_image(ctx, image, x, y, style);
-    return image;
-}
-
 void THView::Draw(cairo_t* ctx, Rect r, int highlight) {
     if (!hasPicture) return;  // a view without a picture number shows nothing
     const THViewLook look = THView_look(command, highlight);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "ui/toolkit/dialog_frame.h"
+#include "ui/toolkit/interface_pictures.h"  // EDraw_MemPictItem
 
 struct THView {
     void* view = nullptr;                // the platform view this record belongs to
@@ -35,12 +36,6 @@ struct THViewLook {
     bool cached;
 };
 THViewLook THView_look(int32_t command, int highlight);
-
-// Draws the interface picture into r (placement 1 centred, else at the
-// top-left corner) through the cache: a null cache is filled from the file
-// and handed back; nothing is drawn when the file is missing.
-cairo_surface_t* EDraw_MemPictItem(cairo_t* ctx, Rect r, short picture, const uiPictStyle* style, short placement,
-                                   cairo_surface_t* cache);
 
 // The event procedure of nib dialogs: Enter (3) and the command 'ok  ' end
 // with answer 1, Escape and 'not!' with 0; Command and Option flags follow

@@ -7,6 +7,7 @@
 
 #include "colour/picture_files.h"
 #include "platform/message_boxes.h"
+#include "ui/toolkit/screen_devices.h"
 
 int (*gScreenDepthHook)() = nullptr;
 
@@ -52,7 +53,7 @@ int init_EUILIB(AppCommandProc proc, OSType signature, const uint8_t uiColour[4]
     gAppInfos.highlightTexture = highlight;
     if (uiColour) std::memcpy(gAppInfos.uiColour, uiColour, sizeof gAppInfos.uiColour);
     load_interface_pictures(gAppInfos.resourcesFolder);
-    if (gScreenDepthHook && gScreenDepthHook() < kLeastScreenDepth) {
+    if (GETMAINDEVICEDEPTH() < kLeastScreenDepth) {
         do_AlertUser_dlog(kAlertLayout, kMessageScreenTooShallow, nullptr);
         release_sheets();
         return kStartCannotShow;

@@ -13,7 +13,8 @@ class Edoc;
 
 class ItemOwner {
 public:
-    virtual ~ItemOwner() = default;
+    // An owner going away stops being the current port (current_port.h).
+    virtual ~ItemOwner();
     // The drawing context, y-down in window pixels; null while there is none.
     virtual cairo_t* context() = 0;
     // Marks the rectangle for redraw at the next update.

@@ -32,6 +32,10 @@ std::vector<DrawingHelperCall>& drawing_helper_calls() {
     return calls;
 }
 
+void record_drawing_helper(const char* helper, Rect r, int v0, int v1, int v2) {
+    record(helper, r, 1.0, {}, {}, v0, v1, v2);
+}
+
 void record_drawing_helpers(bool on) {
     gRecording = on;
     drawing_helper_calls().clear();
@@ -158,10 +162,6 @@ void DrawTinyThumb(cairo_t* ctx, short x, short y, short variant) {
     cairo_line_to(ctx, x + 1, top + 1.5);
     cairo_stroke(ctx);
     cairo_restore(ctx);
-}
-
-void EDraw_PictItem(ItemOwner*, Rect r, short picture, uiPictStyle* style, short placement) {
-    record("EDraw_PictItem", r, 1.0, {}, {}, picture, placement, style ? style->state : 0);
 }
 
 void ui_draw_texture_preset(cairo_t* ctx, short preset, ItemOwner*, const float*, Rect rect, float amount,

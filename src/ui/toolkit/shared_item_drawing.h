@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/toolkit/item_owner.h"
+#include "ui/toolkit/interface_pictures.h"  // EDraw_PictItem
 #include "ui/toolkit/item_records.h"
 
 // One-pixel edges: left and top in topLeft, right (at x = right) and bottom
@@ -39,8 +40,6 @@ void EDrawText(cairo_t* ctx, const unsigned char* text, Rect* r, e_uitextinfos* 
 void PAINTGRADLINE(cairo_t* ctx, short x0, short x1, short y, short height, short count, const normalcolor* colours);
 // The small thumb of a value rail at (x, y).
 void DrawTinyThumb(cairo_t* ctx, short x, short y, short variant);
-// An interface picture: above 0 the picture file "rim" + number, else an icon.
-void EDraw_PictItem(ItemOwner* owner, Rect r, short picture, uiPictStyle* style, short placement);
 // A textured background, preset 0..3, tinted, over rect; until the image
 // effects provide the presets, the tint colour fills it.
 void ui_draw_texture_preset(cairo_t* ctx, short preset, ItemOwner* owner, const float tint[4], Rect rect,
@@ -59,3 +58,5 @@ struct DrawingHelperCall {
 void record_drawing_helpers(bool on);
 // The calls recorded since recording was last turned on.
 std::vector<DrawingHelperCall>& drawing_helper_calls();
+// Records a helper's call and its numbers while recording is on.
+void record_drawing_helper(const char* helper, Rect r, int v0 = 0, int v1 = 0, int v2 = 0);

@@ -6,18 +6,9 @@
 #include "colour/palette.h"
 #include "platform/app_infos.h"
 
-cairo_surface_t* QZ_LoadUIImage(short picture) {
-    const std::string path = gAppInfos.resourcesFolder.path + "/rim" + std::to_string(picture) + ".png";
-    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(image);
-        return nullptr;
-    }
-    return image;
-}
-
 IBPopUpdlog::IBPopUpdlog(short windowClass, normalcolor colour) {
     if (!createWindow(WindowSpec{windowClass, 0, Rect{50, 50, 150, 150}})) return;
+    SetEditorContentColor(this, colour);
     paintContent(colour);
     closeContext();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/toolkit/edoc.h"
+#include "ui/toolkit/interface_pictures.h"  // QZ_LoadUIImage
 
 class IBPopUpdlog : public Edoc {
 public:
@@ -27,6 +28,3 @@ public:
 // the placement: 2 the main display below its top, 3 and 1 centred with r's
 // size, a picture sized to it and centred, others at r. r becomes the port.
 IBPopUpdlog* OpenTempWindow(short windowClass, Rect* r, short placement, short picture);
-
-// The interface picture "rim" + number from the resources (a PNG), or null.
-cairo_surface_t* QZ_LoadUIImage(short picture);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/toolkit/item_records.h"
+#include "ui/toolkit/screen_devices.h"  // MainDisplayRect, FWhichDevice, FitRectInDevice
 
 class Edoc;
 
@@ -67,6 +68,8 @@ public:
     virtual bool isFront() const = 0;
     virtual void takeFocus() = 0;
     virtual void setMinimumSize(short width, short height) = 0;
+    // The opaque colour shown wherever the port leaves the content uncovered.
+    virtual void setContentColour(normalcolor colour) { (void)colour; }
     // Runs the window's modal loop until quitModal; other windows take no input meanwhile.
     virtual void runModal() {}
     virtual void quitModal() {}
@@ -103,6 +106,7 @@ public:
     bool isFront() const override { return front; }
     void takeFocus() override { front = true; }
     void setMinimumSize(short w, short h) override { minWidth = w, minHeight = h; }
+    void setContentColour(normalcolor c) override { contentColour = c, hasContentColour = true; }
     void runModal() override { ++modalRuns; }
     void quitModal() override { ++modalQuits; }
     // The scripted mouse of tracked clicks: each entry a position while the button is down.
@@ -118,18 +122,9 @@ public:
 
     short left = 0, top = 0, width = 0, height = 0, minWidth = 0, minHeight = 0;
     bool shown = false, front = false;
+    normalcolor contentColour = {};
+    bool hasContentColour = false;
 
 private:
     WindowSpec spec_;
 };
-
-// The main display in screen coordinates, its top the work area's top (below
-// any menu bar or panel). Set by the interface library; 1920 × 1080 without it.
-extern bool (*gMainDisplayHook)(Rect* display);
-Rect MainDisplayRect();
-// The display holding the point (the main display unless the interface library says otherwise).
-extern bool (*gDisplayAtHook)(Point global, Rect* display);
-Rect FWhichDevice(Point global);
-// Moves the rectangle inside the main display; a rectangle larger than the
-// display keeps its size and goes to the display's top-left corner.
-void FitRectInDevice(Rect* r);

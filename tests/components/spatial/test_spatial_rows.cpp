@@ -262,6 +262,23 @@ const ExpectedRow kF34Rows[] = {
     {48, " Packed Alpha Min", {}, 10, 16, 0, 0, false, 0, 0},
     {52, " 3D Looper", {{"Iterations ", 0, 128, 0, true}, P("Count Multiplier ", 0, 4, 1)}, 14, 16, 0, 0, false, 0, 0},
     {127, " Compiled tree", {P("Blend ", 0, 1, 1), {"Recursion ", 0, 32, 0, true}}, 10, 16, 0, 0, false, 0, 0},
+    // LEDs, lights, mazes and the star field; " Mondrian " is the family default
+    {21, " z Square LEDs", {AMP(0, 2, 1), CYCLE, FREQ(0, 16, 2)}, 10, 16, 0, 0, false, 0, 0},
+    {6, " z LED Array", {AMP(0, 2, 1), P("Style ", 0, 1, 0.5), FREQ(0, 16, 4)}, 10, 16, 0, 0, false, 0, 0},
+    {22, " z matrix lights ", {AMP(0, 2, 1), CYCLE, FREQ(0, 16, 4)}, 10, 16, 0, 0, false, 0, 0},
+    {44, " z R-patchwork", {AMP(0, 1, 0.25), P("Sharpness % ", 0, 1, 0.25), FREQ(0, 8, 1)}, 10, 16, 2, 0, false, 0, 0},
+    {24, " z Disk Tiles", {AMP(0, 2, 1), P("Color Cycle ", 0, 1, 0.444), FREQ(0, 16, 2)}, 10, 16, 0, 0, false, 0, 0},
+    {7, " Mondrian ", {AMP(0, 2, 1), CYCLE, FREQ(0, 16, 4)}, 10, 16, 0, 0, false, 0, 0},
+    {18, " O Maze", {AMP(0, 2, 1), CYCLE, FREQ(0, 16, 2)}, 10, 16, 0, 0, false, 0, 0},
+    {5, " L Maze", {AMP(0, 2, 1), CYCLE, FREQ(0, 16, 2)}, 10, 16, 0, 0, false, 0, 0},
+    {26, " R Maze", {AMP(0, 2, 1), CYCLE, FREQ(0, 16, 2)}, 10, 16, 0, 0, false, 0, 0},
+    {32, " 3D Color Star Field", {AMP(0, 4, 2), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 14, 16, 0, 0, false, 0, 0},
+    {27, " 3D Color Dots ", {AMP(0, 8, 2), CYCLE, FREQ(0, 16, 2)}, 14, 16, 0, 0, false, 0, 0},
+    // Cellular colour and stroke painters
+    {34, " 3D Cellular", {AMP(0, 8, 2), CYCLE, FREQ(0, 16, 2)}, 14, 16, 0, 0, false, 0, 0},
+    {25, " z Strokes", {AMP(0, 2, 1), CYCLE, FREQ(0, 16, 2)}, 10, 16, 0, 0, false, 0, 0},
+    {23, " z Line network", {AMP(0, 2, 1), CYCLE, FREQ(0, 8, 1)}, 10, 16, 0, 0, false, 0, 0},
+    {20, " z Paint strokes", {AMP(0, 2, 1), CYCLE, FREQ(0, 16, 2)}, 10, 16, 0, 0, false, 0, 0},
 };
 #undef CYCLE
 

@@ -9,22 +9,13 @@
 
 #include "components/family_tables.h"
 #include "components/spatial/spatial_fixture.h"
+#include "f34_outputs.h"
 #include "components/spatial_colour/f34_components.h"
 #include "components/spatial_colour/spatial_colour_block.h"
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-struct Out {
-    double o[4];
-};
-Out outputs(SpatialNode& n, double x, double y, double z, short lane = 0) {
-    n.at(x, y, z, 0, lane);
-    Out r;
-    for (int c = 0; c < 4; ++c) r.o[c] = n.node->lanes[lane].outputs[c][0];
-    return r;
-}
 
 bool is_stub(short id) { return (family_row(kF34Family, id).flags & kRowStubEval) != 0; }
 

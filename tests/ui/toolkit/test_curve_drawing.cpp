@@ -1,12 +1,14 @@
 // Curves of values drawn over a base line: thinning, fill, crosses and the
-// fill colour left behind.
+// fill colour left behind; the curve editor driven by a scripted mouse.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "colour/cairo_probe.h"
+#include "platform/app_infos.h"
 #include "ui/toolkit/curve_drawing.h"
+#include "ui/toolkit/toolkit_fixture.h"
 
 namespace {
 constexpr uint32_t kWhitePixel = 0xFFFFFFFFu, kBlackPixel = 0xFF000000u;
@@ -60,4 +62,116 @@ TEST(CurveDrawing, FillUnderThePathCrossesAndRestoredFill) {
         EXPECT_FLOAT_EQ(float(r), kRestore[0]);
         EXPECT_FLOAT_EQ(float(b), kRestore[2]);
     }
+}
+
+namespace {
+
+// The editor's geometry for 24 values in (0, 0, 106, 234): points from 1.5,
+// 231 / 23 pixels apart, 106 / 1.055 pixels a unit.
+constexpr Rect kStrip{0, 0, 106, 234};
+constexpr normalcolor kCurve{255, 250, 220, 40}, kBackground{255, 30, 40, 50};
+const double kDx = 231.0 / 23, kScale = 106 / 1.055;
+int16_t h_of(int sample) { return int16_t(std::lround(1.5 + sample * kDx)); }
+double value_of(int v) { return std::clamp((106 - v) / kScale - 0.015, 0.0, 1.0); }
+
+std::vector<double> ramp() {
+    std::vector<double> v(24);
+    for (size_t k = 0; k < v.size(); ++k) v[k] = 0.04 * double(k);
+    return v;
+}
+
+// The values drawn without editing, as a picture.
+bool same_picture(FakeOwner& edited, std::vector<double> values) {
+    FakeOwner drawn(240, 110);
+    dvector_normdrawEdit(&drawn, values.data(), short(values.size()), kStrip, kCurve, kBackground, nullptr);
+    for (int y = 0; y < 110; ++y)
+        for (int x = 0; x < 240; ++x)
+            if (edited.probe.at(x, y) != drawn.probe.at(x, y)) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(CurveEditor, DrawingOnlyFillsTheBackgroundAndEditsNothing) {
+    FakeOwner owner(240, 110);
+    owner.drag = {Point{10, 50}};
+    std::vector<double> values = ramp();
+    EXPECT_EQ(dvector_normdrawEdit(&owner, values.data(), 24, kStrip, kCurve, kBackground, nullptr), 0);
+    EXPECT_EQ(values, ramp());
+    EXPECT_EQ(owner.drag.size(), 1u);
+    EXPECT_EQ(rgb_at(owner.probe, 200, 2), 0x1E2832u);  // above the curve: the background
+    EXPECT_EQ(rgb_at(owner.probe, 236, 50), 0u);        // outside r: untouched
+}
+
+TEST(CurveEditor, DragsDrawSamplesAndFillTheSkippedOnesOnTheLine) {
+    const struct {
+        const char* what;
+        bool shift;
+        Point click;
+        std::vector<Point> drag;
+        short answer;
+        std::vector<std::pair<int, double>> set;  // samples and their new values; the rest keep theirs
+        int lineFrom = -1, lineTo = -1;           // samples between these two lie on the line between them
+    } rows[] = {
+        {"one move from 2 to 9", false, Point{80, h_of(2)}, {Point{24, h_of(9)}}, 9, {{9, value_of(24)}}, 2, 9},
+        {"below and above the strip: 0 and 1", false, Point{50, h_of(0)}, {Point{300, h_of(0)}, Point{-40, h_of(1)}}, 1,
+         {{0, 0.0}, {1, 1.0}}},
+        {"past the right end: the last sample", false, Point{50, 230}, {Point{30, 400}}, 23, {{23, value_of(30)}}},
+        {"Shift: only the clicked sample, vertically", true, Point{50, h_of(5)},
+         {Point{30, h_of(12)}, Point{30, h_of(20)}, Point{60, h_of(1)}}, 5, {{5, value_of(60)}}},
+        {"a click without movement", false, Point{50, h_of(7)}, {}, 7, {}},
+    };
+    for (const auto& r : rows) {
+        FakeOwner owner(240, 110);
+        owner.drag = r.drag;
+        gAppInfos.shiftKey = r.shift ? 1 : 0;
+        std::vector<double> values = ramp();
+        Point click = r.click;
+        EXPECT_EQ(dvector_normdrawEdit(&owner, values.data(), 24, kStrip, kCurve, kBackground, &click), r.answer) << r.what;
+        std::vector<double> want = ramp();
+        for (const auto& [k, v] : r.set) want[size_t(k)] = v;
+        const int span = r.lineTo - r.lineFrom;
+        for (int t = 1; t < span; ++t) {
+            const double a = want[size_t(r.lineFrom)], b = want[size_t(r.lineTo)];
+            want[size_t(r.lineFrom + t)] = a + (b - a) * t / span;
+        }
+        for (size_t k = 0; k < want.size(); ++k) EXPECT_DOUBLE_EQ(values[k], want[k]) << r.what << " sample " << k;
+        EXPECT_TRUE(same_picture(owner, values)) << r.what;
+    }
+    gAppInfos.shiftKey = 0;
+}
+
+TEST(CurveEditor, ABackwardDragRefillsBetweenItsEndsAndNanCountsAsZero) {
+    FakeOwner owner(240, 110);
+    std::vector<double> values = ramp();
+    values[12] = std::nan("");
+    owner.drag = {Point{20, h_of(4)}};
+    Point click{20, h_of(12)};
+    EXPECT_EQ(dvector_normdrawEdit(&owner, values.data(), 24, kStrip, kCurve, kBackground, &click), 4);
+    EXPECT_TRUE(std::isnan(values[12]));  // the clicked sample was not edited
+    const double end = value_of(20);
+    for (int t = 1; t < 8; ++t) EXPECT_DOUBLE_EQ(values[size_t(4 + t)], end + (0.0 - end) * t / 8) << t;
+}
+
+TEST(CurveEditor, StripsTooSmallOrTooFewValuesShowTheBackgroundOnly) {
+    const struct {
+        short count;
+        Rect r;
+    } rows[] = {{1, kStrip}, {0, kStrip}, {-3, kStrip}, {24, Rect{0, 0, 106, 3}}, {24, Rect{50, 0, 50, 234}},
+                {24, Rect{60, 0, 40, 234}}};
+    for (const auto& r : rows) {
+        FakeOwner owner(240, 110);
+        owner.drag = {Point{30, 30}};
+        std::vector<double> values = ramp();
+        Point click{10, 10};
+        EXPECT_EQ(dvector_normdrawEdit(&owner, values.data(), r.count, r.r, kCurve, kBackground, &click), 0);
+        EXPECT_EQ(values, ramp());
+        EXPECT_EQ(owner.drag.size(), 1u);
+        const bool area = r.r.right > r.r.left && r.r.bottom > r.r.top;
+        EXPECT_EQ(rgb_at(owner.probe, r.r.left + 1, r.r.top + 1), area ? 0x1E2832u : 0u) << r.count;
+    }
+    FakeOwner owner(240, 110);
+    Point click{10, 10};
+    EXPECT_EQ(dvector_normdrawEdit(&owner, nullptr, 24, kStrip, kCurve, kBackground, &click), 0);
+    EXPECT_EQ(dvector_normdrawEdit(nullptr, nullptr, 24, kStrip, kCurve, kBackground, &click), 0);
 }

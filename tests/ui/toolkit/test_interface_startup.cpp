@@ -48,7 +48,9 @@ TEST(InterfaceStartup, AnswersWhetherFilesAreComingAndRefusesShallowScreens) {
         }
         EXPECT_EQ(gAppInfos.uiColour[1], 10);
         EXPECT_EQ(gAppInfos.signature, fourcc("Reru"));
-        for (auto* sheet : gAppInfos.pictureSheets) EXPECT_EQ(sheet, nullptr);  // none shipped yet
+        // Only the first sheet ships; a refused start releases it.
+        for (int k = 0; k < kPictureSheets; ++k)
+            EXPECT_EQ(gAppInfos.pictureSheets[k] != nullptr, k == 0 && r.want != kStartCannotShow) << k;
         Kill_EUILIB();
     }
 }

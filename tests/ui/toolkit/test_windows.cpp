@@ -132,10 +132,11 @@ TEST_F(WindowFixture, AnUnreadableLayoutBeepsTwiceAndLeavesNoItems) {
 }
 
 TEST_F(WindowFixture, BoundsOffTheScreenAreMovedInside) {
+    // At least 12 pixels below the screen's top, inside its left and right edges.
     struct Row {
         Rect asked;
         short left, top;
-    } rows[] = {{Rect{-50, 1800, 150, 2100}, 1620, 0}, {Rect{1000, -20, 1200, 280}, 0, 880}, {Rect{10, 10, 210, 310}, 10, 10}};
+    } rows[] = {{Rect{-50, 1800, 150, 2100}, 1620, 12}, {Rect{1000, -20, 1200, 280}, 0, 880}, {Rect{10, 10, 210, 310}, 10, 12}};
     for (const Row& r : rows) {
         TWindow w(6, 0, r.asked, 0, false);
         EXPECT_EQ(w.windowLeft, r.left);
@@ -302,7 +303,7 @@ TEST_F(WindowFixture, CentringAndPlacingKeepTheWindowOnTheDisplay) {
     EXPECT_EQ(host->left, 760);
     w.ShowCenterOffsetDialog(1800, -40);
     EXPECT_EQ(w.windowLeft, 1520);
-    EXPECT_EQ(w.windowTop, 0);
+    EXPECT_EQ(w.windowTop, 12);
     EXPECT_TRUE(host->shown);
 }
 

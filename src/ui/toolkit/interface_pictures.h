@@ -1,0 +1,41 @@
+// Interface pictures: a number above 0 names the picture file "rim" + number
+// in the resources; 0 or less names icon −number of the 16 picture sheets
+// (sheet k / 64, at most 15; cell k mod 64, 8 × 8 cells of 32 × 32 pixels).
+// Placement modes: 0 at the rectangle's top-left corner, clipped to it; 1
+// the same, moved right (down) by half the slack when the horizontal
+// (vertical) slack is above 2; 2 scaled to fill the rectangle; 3 at the
+// corner, not clipped (the cached-picture helper takes 3 as 0). Empty or
+// inverted rectangles, missing or undecodable pictures and sheets too small
+// for their cell draw nothing.
+#pragma once
+
+#include <cairo.h>
+
+#include "ui/toolkit/item_owner.h"
+#include "ui/toolkit/item_records.h"
+
+// The picture file "rim" + number from the resources (any of the picture
+// endings), or null; the caller releases it.
+cairo_surface_t* QZ_LoadUIImage(short picture);
+
+// The icon's cell of its sheet, width × height pixels from its top-left
+// corner (each at most 32), as an image of its own; null when the sheet is
+// missing or does not hold the whole cut.
+cairo_surface_t* sheet_icon(short picture, int width, int height);
+
+// Draws an interface picture in the owner's context with the style (null:
+// as it is) and the placement mode; an icon into a rectangle smaller than 32
+// pixels shows its top-left part.
+void EDraw_PictItem(ItemOwner* owner, Rect r, short picture, uiPictStyle* style, short placement);
+
+// Draws the cached picture, or "rim" + number loaded when there is none,
+// and returns what was drawn (null when nothing could be loaded); the caller
+// keeps and releases it.
+cairo_surface_t* EDraw_MemPictItem(cairo_t* ctx, Rect r, short picture, const uiPictStyle* style, short placement,
+                                   cairo_surface_t* cache);
+
+// "rim" + number at its natural size, its top-left corner at the point.
+void Draw_UICGPict(cairo_t* ctx, const Point* where, short picture);
+
+// "rim" + number scaled into r, in the current port (current_port.h).
+void DrawUIPict(Rect r, short picture);
