@@ -245,10 +245,19 @@ void KVcolor_evaluate_filled(smalltree* tree, short lane, uint32_t* pixels) {
     color_evaluate_filled(tree, lane, pixels);
 }
 
+namespace {
+// One block from its coordinates: the calls the render's row loops make.
+template <typename Out, void (*Filled)(smalltree*, short, Out*)>
+[[gnu::always_inline]] inline void evaluate_at(smalltree* tree, short lane, double x0, double step, int64_t first,
+                                               double y, Out* out) {
+    set_block_coordinates(world_of(tree), lane, x0, step, first, y);
+    Filled(tree, lane, out);
+}
+}  // namespace
+
 void KVcolor_evaluate_at(smalltree* tree, short lane, double x0, double step, int64_t first, double y,
                          uint32_t* pixels) {
-    set_block_coordinates(world_of(tree), lane, x0, step, first, y);
-    color_evaluate_filled(tree, lane, pixels);
+    evaluate_at<uint32_t, color_evaluate_filled>(tree, lane, x0, step, first, y, pixels);
 }
 
 void KVcolor_evaluate(smalltree* tree, short lane, double x, double dx, double y, uint32_t* pixels) {
@@ -281,8 +290,7 @@ void KVheightmap_evaluate_filled(smalltree* tree, short lane, uint16_t* heights)
 
 void KVheightmap_evaluate_at(smalltree* tree, short lane, double x0, double step, int64_t first, double y,
                              uint16_t* heights) {
-    set_block_coordinates(world_of(tree), lane, x0, step, first, y);
-    heightmap_evaluate_filled(tree, lane, heights);
+    evaluate_at<uint16_t, heightmap_evaluate_filled>(tree, lane, x0, step, first, y, heights);
 }
 
 void KVheightmap_evaluate(smalltree* tree, short lane, double x, double dx, double y, uint16_t* heights) {
