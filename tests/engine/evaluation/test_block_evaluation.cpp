@@ -73,6 +73,8 @@ double gSamples[kBlock];
 void eval_samples(gfunc* n, short lane) {
     for (auto& out : n->lanes[lane].outputs) std::copy_n(gSamples, kBlock, out);
 }
+// Colours nothing: the samples may hold a NaN, which no pixel conversion takes.
+void paint_nothing(gfunc*, short, sfuncSystem*, uint32_t* pixels) { std::fill_n(pixels, kBlock, 0u); }
 }  // namespace
 
 // The colour master's repair looks at the whole block at once: an empty
@@ -80,6 +82,7 @@ void eval_samples(gfunc* n, short lane) {
 // not NaN, not the double below 800000) take the background.
 TEST(BlockEvaluation, OutputRowRepairFindsAnEmptySampleInEveryPlace) {
     Shaders shaders;
+    gColourShaders.directRGB = paint_nothing;
     const double kNaN = std::nan("");
     const double below = std::nextafter(kEmptyThreshold, 0.0);
     const double background = 255 * kByteToColour;
