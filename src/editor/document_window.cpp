@@ -122,7 +122,7 @@ int IB_MainDoc::RenderView() {
     if (!viewPix.base || !gKorvaneWorld) return kRenderRefused;
     renderjob jobs[kRenderJobs] = {};
     const Rect destination{0, 0, int16_t(viewPix.height), int16_t(viewPix.width)};
-    SetUpRender(gKorvaneWorld, jobs, nullptr, &destination, nullptr);
+    SetUpRender(gKorvaneWorld, jobs, nullptr, &destination, renderAbortCheck);
     jobs[0].picture = &viewPix;
     findRenderMetrics(jobs, 1);
     gAppInfos.abortWord.store(0);

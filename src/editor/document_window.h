@@ -61,6 +61,8 @@ public:
     int16_t askedTop = 0, askedLeft = 0;
     int16_t placeShiftV = 0, placeShiftH = 0;
     bool placeKnown = false;
+    // Asked by the view's renders whether to stop (Escape, tests).
+    AbortCheckProc renderAbortCheck = nullptr;
 
     void Draw() override;
     void ResizeUI(Rect r) override;
