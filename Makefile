@@ -41,7 +41,8 @@ ui-demo: build
 shell-demo: build
 	./build/tools/korvane-shell-demo
 
-# The tools, their resources and the file types under PREFIX (default ~/.local).
+# The editor, the tools, their resources, the file types, the desktop entry
+# and the icon under PREFIX (default ~/.local).
 install: build
 	bash scripts/install.sh "$(PREFIX)" build
 
