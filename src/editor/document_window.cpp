@@ -179,6 +179,23 @@ bool IB_MainDoc::SaveDocument(bool askForFile) {
     return true;
 }
 
+bool IB_MainDoc::OpenDocument(const frefinfos& document) {
+    if (!gKorvaneWorld) return false;
+    const FSRef where{frefinfos_path(&document)};
+    if (arb_READ(gKorvaneWorld, &where, 1, 1, nullptr) != 1) {
+        SysBeep(1);
+        return false;
+    }
+    file = document;
+    file.type = kDocumentType;
+    file.state = kDocSaved;
+    App_setupfrefinfos(app_recent_menu(), &file);
+    SetTitleFromFile();
+    needsRender = 1;
+    invalidate(portBounds);
+    return true;
+}
+
 void IB_MainDoc::NewDocument() {
     if (!gKorvaneWorld) return;
     gKorvaneWorld->anim.keyCount = 0;
@@ -212,6 +229,14 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     }
     if (command == cmd(" new")) {
         if (CheckSave() == 0) NewDocument();
+        return 0;
+    }
+    if (command == cmd("ofsr")) {
+        if (!busy && data && CheckSave() == 0) OpenDocument(*reinterpret_cast<const frefinfos*>(data));
+        return 0;
+    }
+    if (command >= kRecentFileCommand && command < kRecentFileCommand + kRecentFiles) {
+        App_Openfrefinfos(int16_t(command - kRecentFileCommand), app_recent_menu());
         return 0;
     }
     if (command == cmd("save")) {

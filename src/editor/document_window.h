@@ -83,6 +83,9 @@ public:
     int32_t CheckSave();
     // Saves to the document's file when it has one, else asks for one; true when written.
     bool SaveDocument(bool askForFile);
+    // Reads the document file into the world: true when read; the window
+    // then names it and the recent files list it.
+    bool OpenDocument(const frefinfos& document);
     // Replaces the document by a fresh untitled one.
     void NewDocument();
     // Ends the window: the preferences keep its rectangle; deleted at idle.

@@ -204,6 +204,27 @@ TEST_F(DocumentWindow, SaveOnClosingWritesTheFileThenCloses) {
     Edoc_RunDeferredDeletes();
 }
 
+TEST_F(DocumentWindow, AFileHandedToTheWindowOpensAndNamesIt) {
+    IB_MainDoc d(6, 31, gPrefs.mainWindow, 0, false);
+    HFS_2_PSTRING("a.korv", d.file.name);
+    d.file.parent = FSRef{folder.path().string()};
+    d.file.state = kDocSavedChanged;
+    ASSERT_TRUE(d.SaveDocument(false));
+    EXPECT_EQ(d.file.state, kDocSaved);
+    frefinfos a = d.file;
+    d.NewDocument();
+    d.file.state = kDocNew;
+    d.needsRender = 0;
+    EXPECT_EQ(IB_MainDoc_Command(&d, c("ofsr"), reinterpret_cast<char*>(&a)), 0);
+    EXPECT_EQ(title(d), "a.korv");
+    EXPECT_EQ(d.file.state, kDocSaved);
+    EXPECT_EQ(d.needsRender, 1);
+    frefinfos missing = a;
+    HFS_2_PSTRING("missing.korv", missing.name);
+    IB_MainDoc_Command(&d, c("ofsr"), reinterpret_cast<char*>(&missing));
+    EXPECT_EQ(title(d), "a.korv");  // nothing read, nothing changed
+}
+
 TEST_F(DocumentWindow, ClosingKeepsTheWindowRectangleInThePreferences) {
     auto* d = new IB_MainDoc(6, 31, Rect{100, 200, 800, 1600}, 0, false);
     d->resizePort(1400, 700);

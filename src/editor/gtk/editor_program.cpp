@@ -9,6 +9,7 @@
 #include "editor/editor_commands.h"
 #include "editor/editor_menus.h"
 #include "editor/editor_prefs.h"
+#include "editor/gtk/editor_keys.h"
 #include "editor/gtk/save_question.h"
 #include "editor/gtk/splash_window.h"
 #include "engine/core/program_startup.h"
@@ -61,6 +62,7 @@ void started(int opening) {
     gLastWindowClosed = ui_gtk_quit_program;
     gShowSplash = show_splash_window;
     gSaveQuestion = ask_save_question;
+    install_editor_keys(ui_gtk_program());
     if (!opening) show_splash_window(kSplashSeconds);
     DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
 }
