@@ -148,6 +148,24 @@ bool write_preferences(const std::string& path, const EditorPrefs& p) {
     return false;
 }
 
+std::vector<std::string> preset_favourite_folders(const std::string& dataFolder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> found;
+    std::error_code ec;
+    auto keep = [&](const fs::path& p) {
+        if (!fs::is_directory(p, ec)) return false;
+        found.push_back(p.string());
+        return true;
+    };
+    const fs::path data(dataFolder);
+    keep(data / "Korvane Presets");
+    keep(data / "Structures Presets");
+    if (keep(data / "Korvane Sorvel"))
+        for (const char* sub : {"Skies Textures", "Solid Textures", "Terrains", "Combination filters"})
+            keep(data / "Korvane Sorvel" / sub);
+    return found;
+}
+
 PrefsFile load_preferences(const std::string& path, EditorPrefs* p) {
     *p = default_prefs();
     const PrefsFile read = read_preferences(path, p);

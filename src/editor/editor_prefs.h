@@ -64,5 +64,11 @@ PrefsFile read_preferences(const std::string& path, EditorPrefs* p);
 // as a whole; a failed write keeps the old file and says why on stderr.
 bool write_preferences(const std::string& path, const EditorPrefs& p);
 
+// The preset folders the file dialogs offer, in order, those that exist:
+// "Korvane Presets", "Structures Presets", "Korvane Sorvel" and, when that
+// exists, its "Skies Textures", "Solid Textures", "Terrains" and
+// "Combination filters", all in the data folder given.
+std::vector<std::string> preset_favourite_folders(const std::string& dataFolder);
+
 // InitPreferencesnGlobals' part on the record: defaults, the file, settling.
 PrefsFile load_preferences(const std::string& path, EditorPrefs* p);

@@ -178,4 +178,19 @@ TEST_F(PrefsFileTest, AFailedWriteIsReportedAndChangesNothing) {
     EXPECT_EQ(folder.read("config"), std::vector<uint8_t>{7});
 }
 
+TEST(PresetFavourites, TheFoldersThatExistInOrder) {
+    TempFolder data;
+    EXPECT_TRUE(preset_favourite_folders(data.path().string()).empty());
+    for (const char* f : {"Structures Presets", "Korvane Sorvel/Terrains", "Korvane Sorvel/Skies Textures"})
+        std::filesystem::create_directories(data.path() / f);
+    data.write("Korvane Presets", {1});  // a file, not a folder
+    const std::string d = data.path().string();
+    EXPECT_EQ(preset_favourite_folders(d),
+              (std::vector<std::string>{d + "/Structures Presets", d + "/Korvane Sorvel", d + "/Korvane Sorvel/Skies Textures",
+                                        d + "/Korvane Sorvel/Terrains"}));
+    std::filesystem::create_directories(data.path() / "Terrains");  // only inside Korvane Sorvel
+    std::filesystem::rename(data.path() / "Korvane Sorvel", data.path() / "Other");
+    EXPECT_EQ(preset_favourite_folders(d), std::vector<std::string>{d + "/Structures Presets"});
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/core/program_startup.h"
 #include "media/movie_input.h"
 #include "platform/app_infos.h"
+#include "platform/file_dialog.h"
 #include "platform/four_char_code.h"
 #include "ui/gtk/gtk_program_start.h"
 #include "ui/toolkit/cursors.h"
@@ -53,6 +54,9 @@ void started(int opening) {
     gAppInfos.recentMenu = kRecentMenu;
     load_preferences(prefs_path(), &gPrefs);
     gMenu.RebuildMenu(kRecentMenu);
+    gFavouriteFolders.clear();
+    for (const std::string& folder : preset_favourite_folders(app_user_folder(UserFolder::kData).path))
+        gFavouriteFolders.push_back(FSRef{folder});
     const int seed = int(ticks() % kSeedModulus);
     gPrefs.seed = int16_t(seed);
     Korvane_StartUp(ProgramKind::kKorvane, seed, nullptr);
