@@ -39,6 +39,8 @@ struct ExpectedRow {
 #define CONTRAST(hi) {"Contrast ", 0, hi, 1, false}
 #define TILING {"Tiling ", 0, 1, 1, false}
 #define BLUR {"Blur ", 0, 1, 0.5, false}
+#define RADIUS(lo, hi, d) {"Radius ", lo, hi, d, false}
+#define ROTATION(d) {"Rotation ", -kPi, kPi, d, false}
 
 const ExpectedRow kRows[] = {
     // f21 arithmetic and the holder
@@ -139,6 +141,22 @@ const ExpectedRow kRows[] = {
     {kF24, 18, " Color Hexagonal Tiles ", {CYCLE(0.5), PHASE(-1, 1, 0), FREQ(0, 4, 1)}, 0, 0, false, 8, 16},
     {kF24, 8, " Light LED Array", {AMP(0, 2, 1), {"Style ", 0, 1, 0, false}, FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
     {kF24, 52, " Time R-patchwork", {AMP(0, 1, 0.25), {"Sharpness % ", 0, 1, 0.25, false}, FREQ(0, 8, 1)}, 0, 0, false, 8, 16},
+    // f24 shapes and lines
+    {kF24, 21, " Color Polygon N ", {{"Sides ", 2, 22, 5, false}, RADIUS(0, 16, 2), CYCLE(0.5)}, 0, 0, false, 8, 16},
+    {kF24, 22, " Color Circle ", {AMP(-8, 8, 4), RADIUS(0, 24, 2), CYCLE(0.5)}, 0, 0, false, 8, 16},
+    {kF24, 23, " Color Line ", {ROTATION(kPi / 2), {"Size ", 0, 32, 1, false}, CYCLE(0.5)}, 0, 0, false, 8, 16},
+    {kF24, 24, " Color Neon Line ", {ROTATION(kPi / 2), {"Size ", 0, 32, 1, false}, CYCLE(0.5)}, 0, 0, false, 8, 16},
+    {kF24, 28, " Interlaced Grid ", {ROTATION(0), CYCLE(0.5), FREQ(0, 16, 1)}, 0, 0, false, 8, 16},
+    {kF24, 43, " RGBa half plane ", {ROTATION(0), {"Offset ", -16, 16, 0, false}, CYCLE(0.5)}, 0, 0, false, 8, 16},
+    {kF24, 49, " Random Polygons A", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
+    {kF24, 50, " Random Polygons B", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
+    {kF24, 51, " Gaussian Dot ", {AMP(0, 8, 2), RADIUS(0, 24, 4), CYCLE(0.5)}, 0, 0, false, 8, 16},
+    // f24 random meshes and region noises
+    {kF24, 19, " Random Circles", {AMP(0, 4, 1), {"Color variance ", 0, 1, 0.5, false}, FREQ(0, 8, 1)}, 0, 0, false, 8, 16},
+    {kF24, 20, " Triangle Random Mesh", {AMP(0, 4, 1), {"Color variance ", 0, 1, 0.5, false}, FREQ(0, 16, 1)}, 0, 0, false, 8, 16},
+    {kF24, 36, " Random sticks ", {{"Orientation ", 0, 1, 1, false}, {"Color Style ", 0, 1, 0.5, false}, FREQ(0, 16, 1)}, 0, 0, false, 8, 16},
+    {kF24, 37, " Color Stars", {AMP(0, 2, 1), {"Color variation % ", 0, 1, 0.5, false}, FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
+    {kF24, 38, " Slanted disk noise ", {AMP(0, 1, 1), {"Disk orientation ", 0, 1, 0.5, false}, FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
     // f24 fractal and rock noises
 #define ROUGH(d) {"Roughness ", 0, 1, d, false}
 #define AMOUNT(d) {"Amount ", 0, 1, d, false}
