@@ -6,7 +6,10 @@
 #include <gtk/gtk.h>
 #include <gdk/gdkx.h>
 
+#include <sys/wait.h>
+
 #include <string>
+#include <vector>
 
 #include "xtest_input.h"
 
@@ -73,4 +76,23 @@ inline bool activate_action(const char* id, const char* action, GVariant* parame
     if (answer) g_variant_unref(answer);
     g_object_unref(bus);
     return answer != nullptr;
+}
+
+// Starts the program with the arguments; its process id.
+inline GPid start_program(const char* binary, const std::vector<std::string>& args) {
+    std::vector<const char*> argv{binary};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    GPid pid = 0;
+    g_spawn_async(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                  &pid, nullptr);
+    return pid;
+}
+
+// Waits up to ten seconds for the program to end; its exit status, −1 when it did not exit.
+inline int wait_program_exit(GPid pid) {
+    int status = -1;
+    pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
+    g_spawn_close_pid(pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

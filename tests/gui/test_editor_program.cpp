@@ -37,21 +37,8 @@ struct EditorProgram : ::testing::Test {
             pump_until([] { return !program_running(kId); }, 5000);
         }
     }
-    static GPid start(const std::vector<std::string>& args) {
-        std::vector<const char*> argv{KORVANE_EDITOR_BINARY};
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        argv.push_back(nullptr);
-        GPid pid = 0;
-        g_spawn_async(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                      &pid, nullptr);
-        return pid;
-    }
-    static int wait_exit(GPid pid) {
-        int status = -1;
-        pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
-        g_spawn_close_pid(pid);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    static GPid start(const std::vector<std::string>& args) { return start_program(KORVANE_EDITOR_BINARY, args); }
+    static int wait_exit(GPid pid) { return wait_program_exit(pid); }
     std::vector<uint8_t> prefs() const {
         std::ifstream in(config + "/korvane/Korvane.prefs", std::ios::binary);
         return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
