@@ -815,8 +815,14 @@ bool pair_may_overflow(short type, short id, double x, double y) {
 enum class NonFiniteRule { kEither, kBoth, kXOnly, kOwnInput, kPassingEmptyX, kNever, kStated };
 // The f24 packed operators pass a present input; Compose never empties.
 constexpr short kF24PassingOperators[] = {14, 15, 16, 44, 45, 55, 60};
+// The f23 packed operators too: Crossfade, Multiply and Add pass it, Depth
+// sort keeps the least present value, Max and Min weigh an empty side as 0.
+constexpr short kF23PassingOperators[] = {6, 7, 15, 16, 35, 46};
 NonFiniteRule non_finite_rule(short type, short id) {
     if (type == kF21 && id == 17) return NonFiniteRule::kBoth;
+    if (type == kF23 && std::find(std::begin(kF23PassingOperators), std::end(kF23PassingOperators), id) !=
+                            std::end(kF23PassingOperators))
+        return NonFiniteRule::kBoth;
     if (type == kF24 && std::find(std::begin(kF24PassingOperators), std::end(kF24PassingOperators), id) !=
                             std::end(kF24PassingOperators))
         return NonFiniteRule::kBoth;
