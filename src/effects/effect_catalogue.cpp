@@ -40,8 +40,12 @@ struct Chain {
         if (!out) failed = true;
         return out;
     }
-    EffectImageRef F(const char* name, std::initializer_list<KV> kvs) { return run(s.platform(name), true, kvs); }
-    EffectImageRef K(KeptSlot slot, std::initializer_list<KV> kvs) { return run(s.kept(slot), true, kvs); }
+    EffectImageRef F(const char* name, std::initializer_list<KV> kvs) {
+        return failed ? nullptr : run(s.platform(name), true, kvs);
+    }
+    EffectImageRef K(KeptSlot slot, std::initializer_list<KV> kvs) {
+        return failed ? nullptr : run(s.kept(slot), true, kvs);
+    }
     // Compositing of the last output over the effect's input.
     EffectImageRef C(V transfert, bool premulZero = false) {
         if (failed) return nullptr;
