@@ -44,12 +44,15 @@ private:
             first = true;
         }
         bool first;
+        bool noInput = false;  // a step on nothing yields nothing
         void set(const char* key, const EffectValue& v) override {
+            if (std::string(key) == "inputImage" && v.is_null()) noInput = true;
             r->log += (first ? "" : " ") + std::string(key) + "=" + r->text(v);
             first = false;
         }
         EffectImageRef output() override {
             r->log += "}";
+            if (noInput) return nullptr;
             auto img = std::make_shared<EffectImage>();
             img->kind = EffectImage::Kind::Pixels;
             img->extent = {{0, 0, 1, 1}, false};
