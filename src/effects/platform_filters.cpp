@@ -404,14 +404,43 @@ EffectExtent grown(const EffectExtent& e, double m) {
     return {{e.rect.x - m, e.rect.y - m, e.rect.w + 2 * m, e.rect.h + 2 * m}, false};
 }
 
-EffectImageRef build_gauss(const PlatformFilter& f) {
-    const EffectImageRef in = f.image("inputImage");
+EffectImageRef gauss_node(const EffectImageRef& in, float sigma) {
     if (!in) return nullptr;
-    const float sigma = f.number("inputRadius");
     const EffectValue s = EffectValue::number(sigma);
     auto img = node(nullptr, {in}, {s}, grown(in->extent, double(gaussian_blur_reach(sigma))), gauss_roi, s);
     if (img) std::const_pointer_cast<EffectImage>(img)->region = gauss_region;
     return img;
+}
+
+EffectImageRef build_gauss(const PlatformFilter& f) { return gauss_node(f.image("inputImage"), f.number("inputRadius")); }
+
+// CIHeightFieldFromMask: the mask m is the input's premultiplied red,
+// clamped to 0..1; it is blurred by a Gaussian of deviation radius / 3, and
+// the height h = 2·blur − 1, clamped to 0..1, rises smoothly from 0 at the
+// mask's edge to 1 well inside it. The result is opaque grey (h, h, h, 1)
+// over the input's extent.
+void mask_row(const KernelState&, const Sampler* const* in, float* out, int64_t x, int64_t y, int64_t n) {
+    in[0]->read_row(x, y, n, out);
+    for (int64_t i = 0; i < n; ++i) {
+        const float m = unit(out[4 * i]);
+        store4(out + 4 * i, {m, m, m, m});
+    }
+}
+const FilterKernel kMask{"CIHeightFieldFromMask mask", no_prepare, mask_row};
+void height_row(const KernelState&, const Sampler* const* in, float* out, int64_t x, int64_t y, int64_t n) {
+    in[0]->read_row(x, y, n, out);
+    for (int64_t i = 0; i < n; ++i) {
+        const float h = unit(2.0f * out[4 * i] - 1.0f);
+        store4(out + 4 * i, {h, h, h, 1});
+    }
+}
+const FilterKernel kHeight{"CIHeightFieldFromMask", no_prepare, height_row};
+
+EffectImageRef build_height(const PlatformFilter& f) {
+    const EffectImageRef in = f.image("inputImage");
+    if (!in) return nullptr;
+    const EffectImageRef blurred = gauss_node(node(&kMask, {in}, {}, in->extent), f.number("inputRadius") / 3.0f);
+    return blurred ? node(&kHeight, {blurred}, {}, in->extent) : nullptr;
 }
 
 template <const FilterKernel* K, int Values>
@@ -497,7 +526,7 @@ const PlatformFilterRow kRows[] = {
     {"CIBoxBlur", {{"inputRadius", num(10), range(1, 4096)}}, 1, nullptr},
     {"CIGammaAdjust", {{"inputPower", num(1), range(0, 4096)}}, 1, build_colour<&kGamma, 1>},
     {"CICrystallize", {{"inputRadius", num(20), range(1, 4096)}, {"inputCenter", kCentre, kAny}}, 2, nullptr},
-    {"CIHeightFieldFromMask", {{"inputRadius", num(10), kRadius}}, 1, nullptr},
+    {"CIHeightFieldFromMask", {{"inputRadius", num(10), kRadius}}, 1, build_height},
     {"CILineScreen",
      {{"inputCenter", kCentre, kAny}, {"inputAngle", num(0), kAny}, {"inputWidth", num(6), range(1, 4096)},
       {"inputSharpness", num(0.7f), range(0, 1)}},
