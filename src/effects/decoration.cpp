@@ -167,25 +167,26 @@ TexturePlan texture_preset_plan(int32_t preset, const float* tint, EffectRectF r
     const float t1 = tint ? tint[0] : 0.5f, t2 = tint ? tint[1] : 0.5f, t3 = tint ? tint[2] : 0.5f;
     const float a = amount;
     const float pi = float(kPi);
+    // Each row: P0 and P4 as k·a + c, the gammas as g − m·tint, and P5.
+    auto noise = [&](float k0, float c0, float g, float m, float k4, float c4, float p5) {
+        p.Pg[0] = k0 * a + c0;
+        p.Pg[1] = g - m * t1;
+        p.Pg[2] = g - m * t2;
+        p.Pg[3] = g - m * t3;
+        p.Pg[4] = k4 * a + c4;
+        p.Pg[5] = p5;
+    };
+    // The motion blur's amount and angle, after the noise or inside it.
+    const float blur = -0.13f * a + 0.33f, angle = 2 * pi * a - pi;
     if (preset == 2) {
-        p.Pg[0] = 0.3f * a + 0.2f;
-        p.Pg[1] = 3 - 2 * t1;
-        p.Pg[2] = 3 - 2 * t2;
-        p.Pg[3] = 3 - 2 * t3;
-        p.Pg[4] = 0.25f * a;
-        p.Pg[5] = 0.08f;
+        noise(0.3f, 0.2f, 3, 2, 0.25f, 0, 0.08f);
         p.Pg[8] = 0.15f;
         p.Pg[9] = 0;
     } else if (preset == 3) {
-        p.Pg[0] = 0.1f * a + 0.3f;
-        p.Pg[1] = 2 - t1;
-        p.Pg[2] = 2 - t2;
-        p.Pg[3] = 2 - t3;
-        p.Pg[4] = 0.15f * a;
-        p.Pg[5] = 0.01f;
+        noise(0.1f, 0.3f, 2, 1, 0.15f, 0, 0.01f);
         p.effect1 = 2;
-        p.E1[0] = -0.13f * a + 0.33f;
-        p.E1[1] = 2 * pi * a - pi;
+        p.E1[0] = blur;
+        p.E1[1] = angle;
         p.effect2 = 48;
         p.hasE1 = p.hasE2 = p.useReference = true;
         // The gradient atop the noise, over the reference rectangle.
@@ -193,24 +194,14 @@ TexturePlan texture_preset_plan(int32_t preset, const float* tint, EffectRectF r
                                 0.02f,   0.01f,                     0.16f, 0.5f, 0, 0};
         std::copy(list, list + 16, p.E2);
     } else if (preset == 1) {
-        p.Pg[0] = 0.1875f * a + 0.0625f;
-        p.Pg[1] = 5 - 4 * t1;
-        p.Pg[2] = 5 - 4 * t2;
-        p.Pg[3] = 5 - 4 * t3;
-        p.Pg[4] = 0.0625f * a + 0.0625f;
-        p.Pg[5] = 0.18f * a + 0.15f;
+        noise(0.1875f, 0.0625f, 5, 4, 0.0625f, 0.0625f, 0.18f * a + 0.15f);
         p.effect1 = 1;
         p.E1[0] = 0.1f;
         p.hasE1 = true;
     } else {
-        p.Pg[0] = 0.1f * a + 0.3f;
-        p.Pg[1] = 2 - t1;
-        p.Pg[2] = 2 - t2;
-        p.Pg[3] = 2 - t3;
-        p.Pg[4] = 0.15f * a;
-        p.Pg[5] = 0.01f;
-        p.Pg[8] = -0.13f * a + 0.33f;
-        p.Pg[9] = 2 * pi * a - pi;
+        noise(0.1f, 0.3f, 2, 1, 0.15f, 0, 0.01f);
+        p.Pg[8] = blur;
+        p.Pg[9] = angle;
     }
     return p;
 }

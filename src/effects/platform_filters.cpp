@@ -380,19 +380,22 @@ const FilterKernel kRadial{"CIRadialGradient", radial_prepare, radial_row};
 // the blur's reach.
 void gauss_region(const EffectImage& img, const Sampler& in, const PixelRect& r, float* rows, int64_t rowFloats) {
     const double sigma = img.values[0].component(0);
-    const int64_t m = gaussian_blur_reach(sigma);
-    const PixelRect g{r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m};
-    std::vector<float> plane;
-    if (render_size_allowed(g)) {
-        plane.resize(size_t(4 * g.w * g.h));
-        for (int64_t j = 0; j < g.h; ++j) in.read_row(g.x, g.y + j, g.w, plane.data() + 4 * j * g.w);
-    }
-    if (plane.empty() || !gaussian_blur_rgba(plane.data(), g.w, g.h, sigma)) {
-        for (int64_t j = 0; j < r.h; ++j) std::fill(rows + j * rowFloats, rows + j * rowFloats + 4 * r.w, 0.0f);
-        return;
-    }
+    for (int64_t j = 0; j < r.h; ++j) std::fill(rows + j * rowFloats, rows + j * rowFloats + 4 * r.w, 0.0f);
+    if (in.pixels.empty()) return;
+    // Everything outside the supplied pixels is transparent, so the plane
+    // need only span them and the destination: the lines' own zero margins
+    // stand for the rest, whatever the deviation.
+    const PixelRect& s = in.pixels;
+    const int64_t x0 = std::min(r.x, s.x), y0 = std::min(r.y, s.y);
+    const int64_t x1 = std::max(r.x + r.w, s.x + s.w), y1 = std::max(r.y + r.h, s.y + s.h);
+    const PixelRect g{x0, y0, x1 - x0, y1 - y0};
+    if (!render_size_allowed(g)) return;
+    std::vector<float> plane(size_t(4 * g.w * g.h));
+    for (int64_t j = 0; j < g.h; ++j) in.read_row(g.x, g.y + j, g.w, plane.data() + 4 * j * g.w);
+    if (!gaussian_blur_rgba(plane.data(), g.w, g.h, sigma)) return;
     for (int64_t j = 0; j < r.h; ++j)
-        std::memcpy(rows + j * rowFloats, plane.data() + 4 * ((j + m) * g.w + m), size_t(4 * r.w) * sizeof(float));
+        std::memcpy(rows + j * rowFloats, plane.data() + 4 * ((r.y - g.y + j) * g.w + (r.x - g.x)),
+                    size_t(4 * r.w) * sizeof(float));
 }
 EffectRect gauss_roi(int, const EffectRect& d, const EffectValue& info) {
     const double m = double(gaussian_blur_reach(info.component(0)));

@@ -144,17 +144,11 @@ TEST(CompositeThemes, WithoutTheFirstListTheSecondIsNotRead) {
     EXPECT_NE(rec.log.find("CIExposureAdjust"), std::string::npos);
 }
 
-class Decoration : public EffectTest {
+class Decoration : public KeptInstancesTest {
 protected:
-    void SetUp() override {
-        EffectTest::SetUp();
-        forget_effects_startup();
-        CIEffect_PreloadFiltersFrom("/nonexistent-folder");
-    }
     void TearDown() override {
-        forget_effects_startup();
         gQZ.effectScale = 1.0;
-        EffectTest::TearDown();
+        KeptInstancesTest::TearDown();
     }
 };
 

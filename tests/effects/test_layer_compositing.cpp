@@ -171,18 +171,7 @@ TEST(LayerCompositing, WithoutSourceReliefsAndEffectsYieldNothingButGeneratorsDo
     EXPECT_TRUE(filter_transfert_image_with(rec, gen, nullptr, {0, 0, 10, 10}, {0, 0, 0, 0}, 0));
 }
 
-class LayerTargets : public EffectTest {
-protected:
-    void SetUp() override {
-        EffectTest::SetUp();
-        forget_effects_startup();
-        CIEffect_PreloadFiltersFrom("/nonexistent-folder");
-    }
-    void TearDown() override {
-        forget_effects_startup();
-        EffectTest::TearDown();
-    }
-};
+using LayerTargets = KeptInstancesTest;
 
 TEST_F(LayerTargets, ReliefThirteenShadesWithTheFirstMapOrWithNone) {
     StepRecorder rec;

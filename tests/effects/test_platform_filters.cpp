@@ -193,20 +193,9 @@ TEST(PlatformFilters, GeneratorsFillTheirColours) {
     EXPECT_FLOAT_EQ(flat.at(1, 1)[3], 0.5f);
 }
 
-class CatalogueLive : public EffectTest {
-protected:
-    void SetUp() override {
-        EffectTest::SetUp();
-        forget_effects_startup();
-    }
-    void TearDown() override {
-        forget_effects_startup();
-        EffectTest::TearDown();
-    }
-};
+using CatalogueLive = KeptInstancesTest;
 
 TEST_F(CatalogueLive, KeptInstancesKeepWhatNoStepNames) {
-    CIEffect_PreloadFiltersFrom("/nonexistent-folder");
     ASSERT_TRUE(ZRCI_Composeinstance);
     const EffectImageRef in = flat_picture({0, 0, 4, 4}, {0.5f, 0.5f, 0.5f, 1});
     float P[17] = {1, 0.5f};
@@ -227,7 +216,8 @@ TEST_F(CatalogueLive, FilterBufferLeavesTheBufferForEffectsThatYieldNothing) {
         for (int c = 0; c < W; ++c) buf[size_t(r) * rowBytes + 4 * c + 3] = 0xFF;  // opaque
     const std::vector<uint8_t> kept = buf;
     const float P[17] = {0.5f, 0.5f, 0.5f, 0.5f};
-    // No instances: effect 9 yields nothing; nor do the unnumbered ones.
+    // Without its instance effect 9 yields nothing; nor do the unnumbered ones.
+    ZRCI_Gamma3instance.reset();
     for (uint16_t e : {0, 9, 12, 53, 400}) {
         EXPECT_EQ(CIEffect_FilterBuffer(buf.data(), rowBytes, buf.data(), rowBytes, W, H, e, P), 0) << e;
         EXPECT_EQ(buf, kept) << e;
@@ -247,7 +237,6 @@ TEST_F(CatalogueLive, FilterBufferLeavesTheBufferForEffectsThatYieldNothing) {
 }
 
 TEST_F(CatalogueLive, BadParametersDrawNoNaN) {
-    CIEffect_PreloadFiltersFrom("/nonexistent-folder");
     const EffectImageRef in = flat_picture({0, 0, 6, 5}, {0.25f, 0.5f, 0.5f, 1});
     const EffectRectF R{0, 0, 6, 5};
     for (float bad : {NAN, INFINITY, -INFINITY, 1e30f}) {
