@@ -280,6 +280,111 @@ void atop_row(const KernelState&, const Sampler* const* in, float* out, int64_t 
 }
 const FilterKernel kAtop{"CISourceAtopCompositing", no_prepare, atop_row};
 
+// CIBloom: the input plus intensity × its Gaussian blur of deviation radius
+// (premultiplied channels alike), each channel at most 1 and colour at most
+// alpha.
+struct BloomP {
+    float k;
+};
+void bloom_prepare(const KernelCall& c, KernelState* s) { kernel_params<BloomP>(s)->k = val(c, 0); }
+void bloom_row(const KernelState& s, const Sampler* const* in, float* out, int64_t x, int64_t y, int64_t n) {
+    const float k = kernel_params<BloomP>(s).k;
+    for (int64_t i = 0; i < n; ++i) {
+        const float4 p = in[0]->pixel(x + i, y), b = in[1]->pixel(x + i, y);
+        const float a = unit(p.a + k * b.a);
+        store4(out + 4 * i, {std::min(unit(p.r + k * b.r), a), std::min(unit(p.g + k * b.g), a),
+                             std::min(unit(p.b + k * b.b), a), a});
+    }
+}
+const FilterKernel kBloom{"CIBloom", bloom_prepare, bloom_row};
+
+// CIMotionBlur: 2m + 1 bilinear samples spaced evenly across ±radius along
+// the angle (radians from the x axis), centred on the pixel, weighted by a
+// Gaussian of deviation radius / 3 and normalised; m = ⌈radius⌉, at most 32,
+// so the cost is bounded whatever the radius. A radius below 0.5 leaves the
+// pixel as it is.
+struct MotionP {
+    int m;
+    double stepX, stepY;
+    float weights[33];
+};
+void motion_prepare(const KernelCall& c, KernelState* s) {
+    auto* p = kernel_params<MotionP>(s);
+    const double r = std::clamp(double(val(c, 0)), 0.0, 4096.0), angle = val(c, 1);
+    p->m = r < 0.5 ? 0 : int(std::min(32.0, std::ceil(r)));
+    const double step = p->m ? r / p->m : 0.0;
+    p->stepX = std::cos(angle) * step;
+    p->stepY = std::sin(angle) * step;
+    double total = 0;
+    for (int k = 0; k <= p->m; ++k) {
+        const double d = k * step;
+        const double w = r > 0 ? std::exp(-4.5 * d * d / (r * r)) : 1.0;
+        p->weights[k] = float(w);
+        total += k ? 2 * w : w;
+    }
+    for (int k = 0; k <= p->m; ++k) p->weights[k] = float(p->weights[k] / total);
+}
+void motion_row(const KernelState& s, const Sampler* const* in, float* out, int64_t x, int64_t y, int64_t n) {
+    const MotionP& p = kernel_params<MotionP>(s);
+    const double cy = double(y) + 0.5;
+    for (int64_t i = 0; i < n; ++i) {
+        const double cx = double(x + i) + 0.5;
+        float4 acc{0, 0, 0, 0};
+        for (int k = -p.m; k <= p.m; ++k) {
+            const float4 q = in[0]->bilinear(cx + k * p.stepX, cy + k * p.stepY);
+            const float w = p.weights[k < 0 ? -k : k];
+            acc = {acc.r + w * q.r, acc.g + w * q.g, acc.b + w * q.b, acc.a + w * q.a};
+        }
+        store4(out + 4 * i, acc);
+    }
+}
+const FilterKernel kMotion{"CIMotionBlur", motion_prepare, motion_row};
+EffectRect roi_grown_by_value(int, const EffectRect& d, const EffectValue& info) {
+    const double m = std::clamp(double(info.component(0)), 0.0, 4096.0) + 2.0;
+    return {d.x - m, d.y - m, d.w + 2 * m, d.h + 2 * m};
+}
+
+// CIShadedMaterial: the input is a height field (its mean premultiplied
+// channel); the normal from its central differences, scaled by the scale,
+// picks the shading picture's point at (0.5 + 0.5·nx, 0.5 + 0.5·ny) of its
+// extent (bilinear, kept inside it); the result keeps the input's alpha.
+struct ShadeP {
+    float scale;
+    double x, y, w, h;
+};
+void shade_prepare(const KernelCall& c, KernelState* s) {
+    auto* p = kernel_params<ShadeP>(s);
+    p->scale = val(c, 0);
+    const EffectExtent& e = c.samplers[1]->extent;
+    p->x = e.rect.x;
+    p->y = e.rect.y;
+    p->w = e.rect.w;
+    p->h = e.rect.h;
+}
+void shade_row(const KernelState& s, const Sampler* const* in, float* out, int64_t x, int64_t y, int64_t n) {
+    const ShadeP& p = kernel_params<ShadeP>(s);
+    auto height = [&](int64_t i, int64_t j) {
+        const float4 q = in[0]->pixel(i, j);
+        return (q.r + q.g + q.b) * (1.0f / 3.0f);
+    };
+    for (int64_t i = 0; i < n; ++i) {
+        const int64_t ix = x + i;
+        const float gx = 0.5f * p.scale * (height(ix + 1, y) - height(ix - 1, y));
+        const float gy = 0.5f * p.scale * (height(ix, y + 1) - height(ix, y - 1));
+        const float len = std::sqrt(gx * gx + gy * gy + 1.0f);
+        const float nx = finite_or(-gx / len, 0.0f), ny = finite_or(-gy / len, 0.0f);
+        const float4 c = in[1]->bilinear_clamped(p.x + (0.5 + 0.5 * nx) * p.w, p.y + (0.5 + 0.5 * ny) * p.h);
+        const float a = unit(in[0]->pixel(ix, y).a);
+        const float4 st = straight(c);
+        store4(out + 4 * i, {unit(st.r) * a, unit(st.g) * a, unit(st.b) * a, a});
+    }
+}
+const FilterKernel kShade{"CIShadedMaterial", shade_prepare, shade_row};
+EffectRect shade_roi(int index, const EffectRect& d, const EffectValue& info) {
+    if (index == 1) return info.image ? info.image->extent.rect : EffectRect{0, 0, 0, 0};
+    return {d.x - 1, d.y - 1, d.w + 2, d.h + 2};
+}
+
 // Generators: a colour per pixel centre, colours premultiplied after being
 // clamped to 0..1.
 float4 colour_of(const KernelCall& c, int i) {
@@ -497,6 +602,31 @@ EffectImageRef build_tile(const PlatformFilter& f) {
     return node(&kTile, {in}, {f.value("inputTransform")}, kWholePlane, whole_input, EffectValue::of(in));
 }
 
+EffectImageRef build_bloom(const PlatformFilter& f) {
+    const EffectImageRef in = f.image("inputImage");
+    if (!in) return nullptr;
+    const float radius = f.number("inputRadius");
+    const EffectImageRef blurred = gauss_node(in, radius);
+    if (!blurred) return nullptr;
+    return node(&kBloom, {in, blurred}, {EffectValue::number(f.number("inputIntensity"))}, blurred->extent);
+}
+
+EffectImageRef build_motion(const PlatformFilter& f) {
+    const EffectImageRef in = f.image("inputImage");
+    if (!in) return nullptr;
+    const float r = f.number("inputRadius");
+    const EffectValue rv = EffectValue::number(r);
+    return node(&kMotion, {in}, {rv, EffectValue::number(f.number("inputAngle"))}, grown(in->extent, double(r) + 1),
+                roi_grown_by_value, rv);
+}
+
+EffectImageRef build_shade(const PlatformFilter& f) {
+    const EffectImageRef in = f.image("inputImage"), map = f.image("inputShadingImage");
+    if (!in || !map || map->extent.wholePlane) return nullptr;
+    return node(&kShade, {in, map}, {EffectValue::number(f.number("inputScale"))}, in->extent, shade_roi,
+                EffectValue::of(map));
+}
+
 EffectImageRef build_atop(const PlatformFilter& f) {
     const EffectImageRef s = f.image("inputImage"), b = f.image("inputBackgroundImage");
     if (!s || !b) return nullptr;
@@ -521,9 +651,9 @@ constexpr FloatRange kAny = kNoRange;
 
 const PlatformFilterRow kRows[] = {
     {"CIGaussianBlur", {{"inputRadius", num(10), range(0, 4096)}}, 1, build_gauss},
-    {"CIMotionBlur", {{"inputRadius", num(20), kRadius}, {"inputAngle", num(0), kAny}}, 2, nullptr},
+    {"CIMotionBlur", {{"inputRadius", num(20), kRadius}, {"inputAngle", num(0), range(-4096, 4096)}}, 2, build_motion},
     {"CIZoomBlur", {{"inputCenter", kCentre, kAny}, {"inputAmount", num(20), range(-4096, 4096)}}, 2, nullptr},
-    {"CIBloom", {{"inputRadius", num(10), kRadius}, {"inputIntensity", num(0.5f), range(0, 4096)}}, 2, nullptr},
+    {"CIBloom", {{"inputRadius", num(10), kRadius}, {"inputIntensity", num(0.5f), range(0, 4096)}}, 2, build_bloom},
     {"CIEdges", {{"inputIntensity", num(1), range(0, 4096)}}, 1, nullptr},
     {"CISharpenLuminance", {{"inputSharpness", num(0.4f), range(0, 4096)}}, 1, nullptr},
     {"CIBoxBlur", {{"inputRadius", num(10), range(1, 4096)}}, 1, nullptr},
@@ -539,7 +669,7 @@ const PlatformFilterRow kRows[] = {
      {{"inputCenter", kCentre, kAny}, {"inputWidth", num(6), range(1, 4096)}, {"inputSharpness", num(0.7f), range(0, 1)}},
      3,
      nullptr},
-    {"CIShadedMaterial", {{"inputShadingImage", kImage, kAny}, {"inputScale", num(10), range(-4096, 4096)}}, 2, nullptr},
+    {"CIShadedMaterial", {{"inputShadingImage", kImage, kAny}, {"inputScale", num(10), range(-4096, 4096)}}, 2, build_shade},
     {"CIMedianFilter", {}, 0, build_median},
     {"CIDiscBlur", {{"inputRadius", num(8), kRadius}}, 1, nullptr},
     {"CIColorMatrix",

@@ -251,3 +251,43 @@ TEST_F(CatalogueLive, BadParametersDrawNoNaN) {
         }
     }
 }
+
+TEST(PlatformFilters, BloomOfNoIntensityIsTheInput) {
+    const EffectImageRef in = speck(5, 5, 2, 2, {0.5f, 0.25f, 0, 0.5f});
+    const EffectPixels src = render(in, {0, 0, 5, 5});
+    const EffectPixels none =
+        render(apply("CIBloom", in, {{"inputRadius", EffectValue::number(2)}, {"inputIntensity", EffectValue::number(0)}}),
+               {0, 0, 5, 5});
+    EXPECT_EQ(none.rgba, src.rgba);
+    const EffectPixels glow =
+        render(apply("CIBloom", in, {{"inputRadius", EffectValue::number(2)}, {"inputIntensity", EffectValue::number(1)}}),
+               {0, 0, 5, 5});
+    EXPECT_GT(glow.at(1, 2)[3], 0.0f) << "the glow spreads";
+    EXPECT_LE(glow.at(2, 2)[0], glow.at(2, 2)[3]);
+}
+
+TEST(PlatformFilters, MotionBlurSpreadsAlongItsAngleOnly) {
+    const EffectImageRef in = speck(21, 21, 10, 10);
+    const EffectImageRef out =
+        apply("CIMotionBlur", in, {{"inputRadius", EffectValue::number(6)}, {"inputAngle", EffectValue::number(0)}});
+    const EffectPixels px = render(out, {0, 0, 21, 21});
+    double row = 0;
+    for (int64_t i = 0; i < 21; ++i) row += px.at(i, 10)[3];
+    EXPECT_NEAR(row, 1.0, 1e-4) << "the speck's coverage is kept along the line";
+    EXPECT_GT(px.at(14, 10)[3], 0.0f);
+    EXPECT_EQ(px.at(10, 12)[3], 0.0f) << "nothing across the angle";
+}
+
+TEST(PlatformFilters, ShadedMaterialOfAFlatFieldTakesTheMapsCentre) {
+    const EffectImageRef height = flat_picture({0, 0, 6, 6}, {0.5f, 0.5f, 0.5f, 1});
+    const EffectImageRef map = picture({0, 0, 4, 4}, [](int64_t i, int64_t j) {
+        return float4{float(i) / 3.0f, float(j) / 3.0f, 0, 1};
+    });
+    const EffectPixels px = render(
+        apply("CIShadedMaterial", height, {{"inputShadingImage", EffectValue::of(map)}, {"inputScale", EffectValue::number(10)}}),
+        {2, 2, 2, 2});
+    EXPECT_NEAR(px.at(2, 2)[0], 0.5f, 1e-5);
+    EXPECT_NEAR(px.at(2, 2)[1], 0.5f, 1e-5);
+    EXPECT_EQ(px.at(2, 2)[3], 1.0f);
+    EXPECT_FALSE(apply("CIShadedMaterial", height, {})) << "no shading picture";
+}
