@@ -6,6 +6,7 @@
 #include "colour/quartz_record.h"
 #include "effects/effects_startup.h"
 #include "effects/platform_filters.h"
+#include "platform/string_list.h"
 
 namespace {
 
@@ -526,4 +527,14 @@ EffectImageRef CIFilterImage(uint16_t effect, const EffectImageRef& input, const
 
 EffectImageRef CIGenerateImage(uint16_t generator, const float* P, EffectRectF r, double t) {
     return generate_image_with(live_effect_steps(), generator, P, r, t);
+}
+
+unsigned char* CIFilter_GetFilterEffectName(uint16_t list, int16_t index, unsigned char text[256]) {
+    if (!text || uint16_t(list - 178) <= 4) return text;
+    if (index < 0) {
+        text[0] = 0;
+        return text;
+    }
+    GetIndString(text, short(list), short(index + 2));
+    return text;
 }

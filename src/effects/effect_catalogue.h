@@ -56,3 +56,9 @@ EffectImageRef CIGenerateImage(uint16_t generator, const float* P, EffectRectF r
 EffectImageRef generate_image_with(EffectSteps& steps, uint16_t generator, const float* P, EffectRectF r, double t);
 
 inline constexpr uint16_t kEffectCount = 53;  // effects are numbered below this
+
+// The display text of entry index + 2 of string list `list` into text (a
+// length-prefixed buffer of 256 bytes), for the pop-up menus; lists 178 to
+// 182 leave the text as it is, and an index below 0 gives the empty text.
+// Returns text.
+unsigned char* CIFilter_GetFilterEffectName(uint16_t list, int16_t index, unsigned char text[256]);

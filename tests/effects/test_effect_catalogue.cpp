@@ -6,6 +6,7 @@
 
 #include "effects/effect_catalogue.h"
 #include "effects/step_recorder.h"
+#include "platform/string_list.h"
 
 namespace {
 
@@ -406,3 +407,31 @@ TEST(Generators, GradientsWithoutTheirInstanceYieldNothingAtOnce) {
 }
 
 }  // namespace
+
+TEST(EffectNames, ListsAndIndexes) {
+    unsigned char text[256];
+    unsigned char expected[256];
+    // Lists 178 to 182 leave the text.
+    for (uint16_t list : {178, 180, 182}) {
+        text[0] = 3;
+        text[1] = 'a';
+        text[2] = 'b';
+        text[3] = 'c';
+        EXPECT_EQ(CIFilter_GetFilterEffectName(list, 0, text), text);
+        EXPECT_EQ(text[0], 3);
+        EXPECT_EQ(text[1], 'a');
+    }
+    // Another list: index 0 names its second entry.
+    for (uint16_t list : {183, 177, 128}) {
+        text[0] = 0;
+        CIFilter_GetFilterEffectName(list, 0, text);
+        GetIndString(expected, short(list), 2);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]),
+                  std::string(reinterpret_cast<char*>(expected + 1), expected[0]))
+            << list;
+    }
+    // A negative index: the empty text.
+    text[0] = 2;
+    CIFilter_GetFilterEffectName(183, -1, text);
+    EXPECT_EQ(text[0], 0);
+}
