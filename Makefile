@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 300
 
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps build run layout-demo ui-demo shell-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
+.PHONY: all deps build run render layout-demo ui-demo shell-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
 
 all: build
 
@@ -18,7 +18,7 @@ build: deps
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
-# Until the editor window exists this renders the default world with the
+XX
 # development renderer into build/korvane.png.
 run: build
 	./build/tools/korvane-render -o build/korvane.png
@@ -41,7 +41,8 @@ ui-demo: build
 shell-demo: build
 	./build/tools/korvane-shell-demo
 
-# The tools, their resources and the file types under PREFIX (default ~/.local).
+# The editor, the tools, their resources, the file types, the desktop entry
+# and the icon under PREFIX (default ~/.local).
 install: build
 	bash scripts/install.sh "$(PREFIX)" build
 

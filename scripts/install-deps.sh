@@ -9,6 +9,8 @@ packages=(
   cmake ninja-build g++ make pkg-config ccache libgtest-dev libbenchmark-dev
   # user interface and drawing
   libgtk-3-dev libcairo2-dev libpango1.0-dev
+  # the editor in the desktop's menus and as the opener of its documents
+  desktop-file-utils
   # interface fonts (the font table's fontconfig column)
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   # picture files

@@ -187,7 +187,10 @@ void SetUpNavUserDatas(OSType type) {
     gIOdata.preview = nullptr;
     gIOdata.previewData = 0;
     gIOdata.favourites = {gAppInfos.applicationFolder};
+    gIOdata.favourites.insert(gIOdata.favourites.end(), gFavouriteFolders.begin(), gFavouriteFolders.end());
 }
+
+std::vector<FSRef> gFavouriteFolders;
 
 void SetGraphicTypeList() {
     gFileSearch.wantedTypes = {fourcc("TIFF"), fourcc("PNGf"), fourcc("PDF "), fourcc("PICT"), fourcc("JPEG"),

@@ -88,6 +88,8 @@ struct NavUserData {
     _cairo* previewContext = nullptr;
 };
 extern NavUserData gIOdata;
+// Folders every dialog offers after the application's (a program's presets).
+extern std::vector<FSRef> gFavouriteFolders;
 
 // Prepares the record: wanted types {type}, no selection, no prompt, flags
 // cleared, no preview; the application's folder the one favourite.

@@ -25,6 +25,7 @@
 #include "ui/gtk/gtk_program_messages.h"
 #include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/program_messages.h"
+#include "running_programs.h"
 #include "xtest_input.h"
 
 namespace {
@@ -60,38 +61,6 @@ void control_key(KeySym key) {
     xtest_key(key);
     XTestFakeKeyEvent(d, control, False, 0);
     XFlush(d);
-}
-
-// Asks about each viewable top-level window until `found` answers true;
-// true when one did. Windows may go between the listing and the questions
-// about them: their errors are ignored.
-template <class Found>
-bool any_toplevel(Found found) {
-    Display* d = xtest_display();
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    bool any = false;
-    gdk_x11_display_error_trap_push(gdk_display_get_default());
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) count = 0;
-    for (unsigned k = 0; k < count && !any; ++k) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(d, children[k], &a) && a.map_state == IsViewable) any = found(children[k], a);
-    }
-    if (children) XFree(children);
-    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
-    return any;
-}
-
-// A toplevel window of that title is on the screen; its centre in *x, *y.
-bool window_titled(const char* title, int* x = nullptr, int* y = nullptr) {
-    return any_toplevel([&](Window w, const XWindowAttributes& a) {
-        char* name = nullptr;
-        const bool same = XFetchName(xtest_display(), w, &name) && name && std::string(name) == title;
-        if (name) XFree(name);
-        if (same && x) *x = a.x + a.width / 2;
-        if (same && y) *y = a.y + a.height / 2;
-        return same;
-    });
 }
 
 // A pop-up menu on the screen (an override-redirect window of ours).
@@ -133,33 +102,9 @@ struct ShellDemo : ::testing::Test {
     bool wait_for(const std::string& text, int milliseconds = 10000) const {
         return pump_until([&] { return lines().find(text) != std::string::npos; }, milliseconds);
     }
-    static bool running() {
-        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                       "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", kId),
-                                                       G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
-        gboolean owned = FALSE;
-        if (answer) {
-            g_variant_get(answer, "(b)", &owned);
-            g_variant_unref(answer);
-        }
-        g_object_unref(bus);
-        return owned;
-    }
+    static bool running() { return program_running(kId); }
     // Activates an action of the running demo; false when the call failed.
-    static bool activate(const char* action, GVariant* parameter) {
-        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        GVariantBuilder args;
-        g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
-        if (parameter) g_variant_builder_add(&args, "v", parameter);
-        GVariant* answer =
-            g_dbus_connection_call_sync(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "ActivateAction",
-                                        g_variant_new("(sava{sv})", action, &args, nullptr), nullptr,
-                                        G_DBUS_CALL_FLAGS_NO_AUTO_START, 3000, nullptr, nullptr);
-        if (answer) g_variant_unref(answer);
-        g_object_unref(bus);
-        return answer != nullptr;
-    }
+    static bool activate(const char* action, GVariant* parameter) { return activate_action(kId, action, parameter); }
     // The same without waiting: the action may run a modal dialog.
     static void activate_later(const char* action) {
         GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
@@ -174,21 +119,8 @@ struct ShellDemo : ::testing::Test {
         activate("quit", nullptr);
         pump_until([] { return !running(); }, 5000);
     }
-    static GPid start(const std::vector<std::string>& args) {
-        std::vector<const char*> argv{KORVANE_SHELL_DEMO_BINARY};
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        argv.push_back(nullptr);
-        GPid pid = 0;
-        g_spawn_async(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                      &pid, nullptr);
-        return pid;
-    }
-    static int wait_exit(GPid pid) {
-        int status = -1;
-        pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
-        g_spawn_close_pid(pid);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    static GPid start(const std::vector<std::string>& args) { return start_program(KORVANE_SHELL_DEMO_BINARY, args); }
+    static int wait_exit(GPid pid) { return wait_program_exit(pid); }
     frefinfos record(const std::string& name) const {
         frefinfos f{};
         HFS_2_PSTRING(name, f.name);

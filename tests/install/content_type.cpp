@@ -1,13 +1,21 @@
 // Prints the content type GLib guesses for a file from its name and its
-// whole content (the install test runs it with the installed types).
+// whole content (the install test runs it with the installed types); with
+// --default-app TYPE, the id of the application that opens that type.
 #include <gio/gio.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--default-app") {
+        GAppInfo* app = g_app_info_get_default_for_type(argv[2], FALSE);
+        std::printf("%s\n", app ? g_app_info_get_id(app) : "");
+        if (app) g_object_unref(app);
+        return 0;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: korvane_content_type FILE\n");
         return 2;

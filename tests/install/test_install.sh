@@ -41,8 +41,21 @@ done
 [ -f "$prefix/share/korvane/resources/DefaultPicture.png" ] || fail "resources not installed"
 [ ! -e "$prefix/share/korvane/resources/linux" ] || fail "desktop files among the resources"
 
+# The editor is in the application menu and opens our documents.
+desktop="$prefix/share/applications/org.korvane.Korvane.desktop"
+[ -f "$desktop" ] || fail "no desktop file"
+[ -x "$prefix/bin/korvane" ] || fail "the editor is not installed"
+[ -f "$prefix/share/icons/hicolor/scalable/apps/org.korvane.Korvane.svg" ] || fail "no icon"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$desktop" || fail "the desktop file does not validate"
+fi
+# The desktop offers only programs it finds on the PATH.
+opener=$(PATH="$prefix/bin:$PATH" "$guess" --default-app application/x-korvane-document)
+[ "$opener" = org.korvane.Korvane.desktop ] || fail "documents open in '$opener', not the editor"
+
 bash "$src/scripts/install.sh" "$prefix" "$build" uninstall >/dev/null 2>&1
-for gone in bin/korvane-render bin/korvane-edit share/korvane share/mime/packages/korvane.xml; do
+for gone in bin/korvane bin/korvane-render bin/korvane-edit share/korvane share/mime/packages/korvane.xml \
+            share/applications/org.korvane.Korvane.desktop share/icons/hicolor/scalable/apps/org.korvane.Korvane.svg; do
   [ ! -e "$prefix/$gone" ] || fail "$gone left after uninstall"
 done
 echo "install test passed"

@@ -1,0 +1,257 @@
+#include "editor/document_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "colour/pixel_buffer.h"
+#include "editor/editor_prefs.h"
+#include "engine/core/world.h"
+#include "engine/editing/tree_lifecycle.h"
+#include "engine/evaluation/render_settings.h"
+#include "platform/app_infos.h"
+#include "platform/file_dialog.h"
+#include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
+#include "platform/message_boxes.h"
+#include "platform/recent_files.h"
+#include "platform/sys_beep.h"
+#include "treefiles/document_file.h"
+#include "ui/toolkit/app_menus.h"
+
+SaveQuestionProc gSaveQuestion = nullptr;
+void (*gLastWindowClosed)() = nullptr;
+
+namespace {
+
+constexpr int kLargestMovieSide = 16000;
+// Room the panels below the render view need (strip, transport, help line).
+constexpr int16_t kBelowView = 120;
+constexpr normalcolor kContentColour = {255, 48, 48, 48};
+
+constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
+
+}  // namespace
+
+MainViewSize main_view_size(int movieWidth, int movieHeight) {
+    if (movieWidth <= 0 || movieHeight <= 0 || movieWidth > kLargestMovieSide || movieHeight > kLargestMovieSide) {
+        movieWidth = 1280;
+        movieHeight = 720;
+    }
+    const double a = double(movieWidth) / double(movieHeight);
+    int w = std::clamp(int(512.0 * a), 384, 1024);
+    w = (w + 16) & ~31;
+    const int h = std::min(int(double(w) / a), 720);
+    return MainViewSize{int16_t(w), int16_t(h), movieWidth == movieHeight};
+}
+
+int16_t tree_view_height(int levels) { return int16_t(levels <= 9 ? 400 : 35 * levels + 60); }
+
+IB_MainDoc::IB_MainDoc(uint32_t windowClass, uint32_t attributes, Rect bounds, short layout, bool fullScreen)
+    : TWindow(windowClass, attributes, bounds, layout, fullScreen) {
+    if (!host) return;
+    askedTop = windowTop;
+    askedLeft = windowLeft;
+    callback = IB_MainDoc_Command;
+    if (items) items->SetCallBackCmdptr(IB_MainDoc_Command, reinterpret_cast<char*>(this));
+    if (gKorvaneWorld) gKorvaneWorld->soundMode = 0;
+    UIGrow();
+    closeContext();
+    CreateAccess();
+    invalidate(portBounds);
+    openContext();
+    SetTitleFromFile();
+    DoDocCommand(cmd(" new"), nullptr);
+}
+
+IB_MainDoc::~IB_MainDoc() {
+    QZ_DisposeAccessPix(&viewPix);
+    QZ_DisposeAccessPix(&previewPix);
+}
+
+void IB_MainDoc::resizeMainView() {
+    const VideoFormatRecord video = render_settings_video_format(gPrefs.renderSettings);
+    const MainViewSize v = main_view_size(video.width, video.height);
+    viewRect = Rect{0, 0, v.height, v.width};
+    const int16_t wantWidth = main_view_min_width(v);
+    minWidth = items && v.square ? items->contentWidth : wantWidth;
+    minHeight = std::max<int16_t>(items ? items->contentHeight : 0, int16_t(v.height + kBelowView));
+    if (host) host->setMinimumSize(minWidth, minHeight);
+    // Only the width is forced: the window system keeps the height at the minimum.
+    if (portWidth() < minWidth) resizePort(minWidth, portHeight());
+}
+
+void IB_MainDoc::UIGrow() {
+    resizeMainView();
+    // The view, as the one item placed so far, is centred in the port.
+    const int16_t w = int16_t(viewRect.right - viewRect.left), h = int16_t(viewRect.bottom - viewRect.top);
+    const int16_t left = int16_t((portWidth() - w) / 2);
+    const int16_t top = int16_t(std::max(0, (portHeight() - kBelowView - h) / 2));
+    viewRect = Rect{top, left, int16_t(top + h), int16_t(left + w)};
+}
+
+int32_t IB_MainDoc::HandleEvent(WindowEvent& e) {
+    const int32_t result = TWindow::HandleEvent(e);
+    if (e.kind == WindowEventKind::BoundsChanged && !placeKnown) {
+        placeKnown = true;
+        placeShiftV = int16_t(windowTop - askedTop);
+        placeShiftH = int16_t(windowLeft - askedLeft);
+    }
+    return result;
+}
+
+void IB_MainDoc::CreateAccess() {
+    const int w = viewRect.right - viewRect.left, h = viewRect.bottom - viewRect.top;
+    QZ_DisposeAccessPix(&previewPix);
+    if (viewPix.base && viewPix.width == w && viewPix.height == h) return;
+    QZ_DisposeAccessPix(&viewPix);
+    viewPix = AccessPix{};
+    if (w > 0 && h > 0) QZ_AllocateRenderBuffer(&viewPix, unsigned(w), unsigned(h), 32);
+    needsRender = 1;
+}
+
+void IB_MainDoc::ResizeUI(Rect r) {
+    UIGrow();
+    closeContext();
+    CreateAccess();
+    invalidate(r);
+}
+
+int IB_MainDoc::RenderView() {
+    if (!needsRender) return kRenderFinished;
+    if (!viewPix.base || !gKorvaneWorld) return kRenderRefused;
+    renderjob jobs[kRenderJobs] = {};
+    const Rect destination{0, 0, int16_t(viewPix.height), int16_t(viewPix.width)};
+    SetUpRender(gKorvaneWorld, jobs, nullptr, &destination, renderAbortCheck);
+    jobs[0].picture = &viewPix;
+    findRenderMetrics(jobs, 1);
+    gAppInfos.abortWord.store(0);
+    const int result = KV_MultiProcRender(jobs, 0);
+    if (result == kRenderFinished) {
+        needsRender = 0;
+        previewShown = 0;
+    }
+    return result;
+}
+
+void IB_MainDoc::Draw() {
+    TWindow::Draw();
+    openContext();
+    if (!ctx) return;
+    paintContent(kContentColour);
+    if (!viewPix.base) return;  // no view buffer: nothing is shown, nothing rendered
+    RenderView();
+    QZ_DrawAccessPix(&viewPix, ctx,
+                     FloatRect{float(viewRect.left), float(viewRect.top), float(viewPix.width), float(viewPix.height)});
+}
+
+void IB_MainDoc::MarkModified() { file.state = state_after_change(file.state); }
+
+void IB_MainDoc::SetTitleFromFile() {
+    std::string name;
+    PSTRING_2_HFS(file.name, &name);
+    if (host) host->setTitle(name.c_str());
+}
+
+int32_t IB_MainDoc::CheckSave() {
+    if (!document_modified(file.state)) return 0;
+    std::string name;
+    PSTRING_2_HFS(file.name, &name);
+    const SaveAnswer answer = gSaveQuestion ? gSaveQuestion(name) : SaveAnswer::kDontSave;
+    if (answer == SaveAnswer::kCancel) return 2;
+    if (answer == SaveAnswer::kSave && !SaveDocument(false)) return 2;
+    return 0;
+}
+
+bool IB_MainDoc::SaveDocument(bool askForFile) {
+    if (!gKorvaneWorld) return false;
+    frefinfos target = file;
+    const bool hasFile = file.state == kDocSaved || file.state >= kDocSavedChanged;
+    if (askForFile || !hasFile) {
+        if (!xEFILE_PUT(&target, "Save the document", kDocumentType)) return false;
+    }
+    target.type = kDocumentType;
+    if (!arb_WRITE(gKorvaneWorld, &target, nullptr)) return false;
+    file = target;
+    file.state = kDocSaved;
+    App_setupfrefinfos(app_recent_menu(), &file);
+    SetTitleFromFile();
+    return true;
+}
+
+bool IB_MainDoc::OpenDocument(const frefinfos& document) {
+    if (!gKorvaneWorld) return false;
+    const FSRef where{frefinfos_path(&document)};
+    if (arb_READ(gKorvaneWorld, &where, 1, 1, nullptr) != 1) {
+        SysBeep(1);
+        return false;
+    }
+    file = document;
+    file.type = kDocumentType;
+    file.state = kDocSaved;
+    App_setupfrefinfos(app_recent_menu(), &file);
+    SetTitleFromFile();
+    needsRender = 1;
+    invalidate(portBounds);
+    return true;
+}
+
+void IB_MainDoc::NewDocument() {
+    if (!gKorvaneWorld) return;
+    gKorvaneWorld->anim.keyCount = 0;
+    arb_presetinit(gKorvaneWorld, 2, 0);
+    file.state = kDocNew;
+    needsRender = 1;
+    invalidate(viewRect);
+}
+
+void IB_MainDoc::CloseWindow() {
+    QZ_DisposeAccessPix(&viewPix);
+    const int16_t top = int16_t(windowTop - placeShiftV), left = int16_t(windowLeft - placeShiftH);
+    gPrefs.mainWindow = Rect{top, left, int16_t(top + portHeight()), int16_t(left + portWidth())};
+    if (gCurDoc == this) gCurDoc = nullptr;
+    App_UnRegisterDoc(this);
+    callback = nullptr;
+    Edoc_DeleteLater(this);
+    bool anyLeft = false;
+    for (Edoc* d : gAppInfos.documents) anyLeft = anyLeft || (d && d != this);
+    if (!anyLeft && gLastWindowClosed) gLastWindowClosed();
+}
+
+long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
+    (void)data;
+    if (command == 0 || command == cmd("zoom")) return kEventNotHandled;
+    if (command == cmd("aAct") || command == cmd("redo") || command == cmd("swin")) return 0;
+    if (command == cmd("clos")) {
+        if (CheckSave() != 0) return 2;
+        CloseWindow();
+        return 0;
+    }
+    if (command == cmd(" new")) {
+        if (CheckSave() == 0) NewDocument();
+        return 0;
+    }
+    if (command == cmd("ofsr")) {
+        if (!busy && data && CheckSave() == 0) OpenDocument(*reinterpret_cast<const frefinfos*>(data));
+        return 0;
+    }
+    if (command >= kRecentFileCommand && command < kRecentFileCommand + kRecentFiles) {
+        App_Openfrefinfos(int16_t(command - kRecentFileCommand), app_recent_menu());
+        return 0;
+    }
+    if (command == cmd("save")) {
+        SaveDocument(false);
+        return 0;
+    }
+    if (command == cmd("sava")) {
+        SaveDocument(true);
+        return 0;
+    }
+    return kEventNotHandled;
+}
+
+int16_t IB_MainDoc_Command(Edoc* window, int32_t command, char* data) {
+    auto* doc = dynamic_cast<IB_MainDoc*>(window);
+    if (!doc) return int16_t(kEventNotHandled);
+    return int16_t(doc->DoDocCommand(command, data));
+}

@@ -1,0 +1,100 @@
+// The editor's document window: the render view of the world, the
+// document's state word and file, and the command procedure through which
+// every document command goes. At most one exists at a time in practice.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "colour/access_pix.h"
+#include "engine/evaluation/render_job.h"
+#include "ui/toolkit/twindow.h"
+
+struct sfuncSystem;
+
+// The render view's size for a movie size: width from 512 × aspect within
+// 384..1024 rounded to 32, height from the width, at most 720. A movie size
+// that is not usable (a side ≤ 0 or above 16,000) counts as 1280 × 720.
+struct MainViewSize {
+    int16_t width;
+    int16_t height;
+    bool square;  // the aspect is exactly 1: the window keeps its own minimum
+};
+MainViewSize main_view_size(int movieWidth, int movieHeight);
+// The narrowest window that shows the view and the panels beside it.
+inline int16_t main_view_min_width(const MainViewSize& v) { return int16_t(v.width + 386); }
+// The tree view's height for a tree of that many levels.
+int16_t tree_view_height(int levels);
+
+// The states of the document's file reference.
+inline constexpr int16_t kDocNew = 1, kDocNewChanged = 2, kDocSaved = 3, kDocSavedChanged = 4, kDocUnreadable = -1;
+// 2 and 4 or above have changes that a save would keep.
+inline bool document_modified(int16_t state) { return state == kDocNewChanged || state >= kDocSavedChanged; }
+// The state after a change: 2 below a save, else 4.
+inline int16_t state_after_change(int16_t state) { return state < kDocSaved ? kDocNewChanged : kDocSavedChanged; }
+
+// The answer to "save the changes?": Escape and the close box answer Cancel.
+enum class SaveAnswer : uint8_t { kSave, kDontSave, kCancel };
+using SaveQuestionProc = SaveAnswer (*)(const std::string& documentName);
+// Installed by the program (a message box); null answers Don't Save.
+extern SaveQuestionProc gSaveQuestion;
+// Called once the last document window has closed (the program ends).
+extern void (*gLastWindowClosed)();
+
+class IB_MainDoc : public TWindow {
+public:
+    IB_MainDoc(uint32_t windowClass, uint32_t attributes, Rect bounds, short layout, bool fullScreen);
+    ~IB_MainDoc() override;
+
+    AccessPix viewPix = {};
+    AccessPix previewPix = {};
+    Rect viewRect = {};
+    int32_t needsRender = 0;
+    int32_t busy = 0;
+    int32_t previewShown = 0;
+    int32_t treeTouched = 0;
+    int16_t editOption = 0;
+    double animPosition = 0.0;
+    // How far the window system put the content from where it was asked to
+    // (decorations, the menu bar): taken off again when the rectangle is
+    // kept, so that the window reopens where it was.
+    int16_t askedTop = 0, askedLeft = 0;
+    int16_t placeShiftV = 0, placeShiftH = 0;
+    bool placeKnown = false;
+    // Asked by the view's renders whether to stop (Escape, tests).
+    AbortCheckProc renderAbortCheck = nullptr;
+
+    void Draw() override;
+    void ResizeUI(Rect r) override;
+    int32_t HandleEvent(WindowEvent& e) override;
+
+    // Places the render view for the preferences' movie size and centres it.
+    void UIGrow();
+    void resizeMainView();
+    // The view buffer follows the view's size; the preview is dropped.
+    void CreateAccess();
+    // Renders the world into the view buffer when it must be; the render's
+    // result (kRenderFinished when nothing was due). An aborted render
+    // leaves needsRender set.
+    int RenderView();
+
+    void MarkModified();
+    // Asks whether to save a modified document: 0 go on, 2 stop.
+    int32_t CheckSave();
+    // Saves to the document's file when it has one, else asks for one; true when written.
+    bool SaveDocument(bool askForFile);
+    // Reads the document file into the world: true when read; the window
+    // then names it and the recent files list it.
+    bool OpenDocument(const frefinfos& document);
+    // Replaces the document by a fresh untitled one.
+    void NewDocument();
+    // Ends the window: the preferences keep its rectangle; deleted at idle.
+    void CloseWindow();
+    void SetTitleFromFile();
+
+    // The window's command procedure.
+    long DoDocCommand(int32_t command, char* data);
+};
+
+// The window's command procedure (its Edoc callback).
+int16_t IB_MainDoc_Command(Edoc* window, int32_t command, char* data);

@@ -1,0 +1,15 @@
+// The editor's menus as data: File, Edit, Animation and Recent (menus 2 to
+// 5), answered item by item to the menu builder. Texts are Mac Roman.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/toolkit/app_menus.h"
+
+inline constexpr int16_t kEditorMenuCount = 5;
+inline constexpr int16_t kFileMenu = 2, kEditMenu = 3, kAnimationMenu = 4, kRecentMenu = 5;
+
+// Fills the item buffer with the item's command (item 0: the item count)
+// and text; always 1. Menus other than 2..5 answer an empty text and
+// command 0; an item past the end of menus 2..4 leaves the buffer alone.
+int16_t editor_menu_table(AppMenus* menus, int16_t menu, int16_t item);

@@ -1,0 +1,93 @@
+#include "editor/gtk/editor_program.h"
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "editor/document_window.h"
+#include "editor/editor_commands.h"
+#include "editor/editor_menus.h"
+#include "editor/editor_prefs.h"
+#include "editor/gtk/editor_keys.h"
+#include "editor/gtk/save_question.h"
+#include "editor/gtk/splash_window.h"
+#include "engine/core/program_startup.h"
+#include "media/movie_input.h"
+#include "platform/app_infos.h"
+#include "platform/file_dialog.h"
+#include "platform/four_char_code.h"
+#include "ui/gtk/gtk_program_start.h"
+#include "ui/toolkit/cursors.h"
+#include "ui/toolkit/twindow.h"
+
+namespace {
+
+constexpr int kSplashSeconds = 4;
+constexpr int kSeedModulus = 7777;
+// The document window: class 6 (document), attributes 31 (close box, zoom
+// boxes, collapse box, resizable).
+constexpr uint32_t kDocumentClass = 6, kDocumentAttributes = 31;
+
+bool gStarted = false;
+
+// Ticks of 1/60 second since an arbitrary start.
+int64_t ticks() {
+    using Tick = std::chrono::duration<int64_t, std::ratio<1, 60>>;
+    return std::chrono::duration_cast<Tick>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Edoc* make_document_window(bool show) {
+    auto* w = new IB_MainDoc(kDocumentClass, kDocumentAttributes, gPrefs.mainWindow, 0, false);
+    if (!w->host) {
+        delete w;
+        return nullptr;
+    }
+    if (show) w->Show();
+    return w;
+}
+
+void started(int opening) {
+    gStarted = true;
+    DChangeCursor(0);
+    InitMovieToolbox();
+    gAppInfos.recentMenu = kRecentMenu;
+    load_preferences(prefs_path(), &gPrefs);
+    gMenu.RebuildMenu(kRecentMenu);
+    gFavouriteFolders.clear();
+    for (const std::string& folder : preset_favourite_folders(app_user_folder(UserFolder::kData).path))
+        gFavouriteFolders.push_back(FSRef{folder});
+    const int seed = int(ticks() % kSeedModulus);
+    gPrefs.seed = int16_t(seed);
+    Korvane_StartUp(ProgramKind::kKorvane, seed, nullptr);
+    DChangeCursor(0);
+    gMakeDocumentWindow = make_document_window;
+    gEndEventLoop = ui_gtk_quit_program;
+    gLastWindowClosed = ui_gtk_quit_program;
+    gShowSplash = show_splash_window;
+    gSaveQuestion = ask_save_question;
+    install_editor_keys(ui_gtk_program());
+    if (!opening) show_splash_window(kSplashSeconds);
+    DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
+}
+
+}  // namespace
+
+int editor_main(int argc, char** argv) {
+    ProgramStart program;
+    program.signature = fourcc("Reru");
+    program.command = DoGeneralCommand;
+    program.uiColour[0] = 255;
+    program.uiColour[1] = 0;
+    program.uiColour[2] = 255;
+    program.uiColour[3] = 120;
+    program.singleDocument = 1;
+    program.menuTable = editor_menu_table;
+    program.menuCount = kEditorMenuCount;
+    program.started = started;
+    const int status = ui_gtk_run_program(program, argc, argv);
+    // Only the running instance keeps preferences; one that handed its
+    // files over never started.
+    if (gStarted) write_preferences(prefs_path(), gPrefs);
+    return status;
+}

@@ -1,0 +1,254 @@
+// The document window without a display: the render view's size and place,
+// its buffer and renders, the document's state word, the save question on
+// closing and the window's command procedure.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "colour/pixel_buffer.h"
+#include "editor/document_window.h"
+#include "editor/editor_prefs.h"
+#include "engine/core/program_startup.h"
+#include "engine/core/world.h"
+#include "engine/evaluation/render_job.h"
+#include "platform/app_infos.h"
+#include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
+#include "platform/temp_folder.h"
+#include "engine/evaluation/video_format.h"
+#include "ui/toolkit/window_host.h"
+
+namespace {
+
+constexpr int32_t c(const char (&code)[5]) { return int32_t(fourcc(code)); }
+
+TEST(MainViewPlacement, ViewSizeFromTheMovieSize) {
+    struct Row {
+        int w, h;
+        int16_t viewW, viewH;
+        bool square;
+    };
+    const Row rows[] = {
+        {1280, 720, 896, 504, false}, {720, 480, 768, 512, false}, {500, 500, 512, 512, true},
+        {600, 800, 384, 512, false},  {300, 600, 384, 720, false}, {4000, 100, 1024, 25, false},
+        {0, 720, 896, 504, false},    {-5, -5, 896, 504, false},   {16001, 9000, 896, 504, false},
+    };
+    for (const Row& r : rows) {
+        const MainViewSize v = main_view_size(r.w, r.h);
+        EXPECT_EQ(v.width, r.viewW) << r.w << "x" << r.h;
+        EXPECT_EQ(v.height, r.viewH) << r.w << "x" << r.h;
+        EXPECT_EQ(v.square, r.square) << r.w << "x" << r.h;
+    }
+    EXPECT_EQ(main_view_min_width(main_view_size(1280, 720)), 1282);
+}
+
+TEST(MainViewPlacement, TreeViewHeightFromTheLevels) {
+    EXPECT_EQ(tree_view_height(1), 400);
+    EXPECT_EQ(tree_view_height(9), 400);
+    EXPECT_EQ(tree_view_height(10), 410);
+    EXPECT_EQ(tree_view_height(12), 480);
+}
+
+TEST(DocumentState, ChangesAndWhatCountsAsModified) {
+    EXPECT_EQ(state_after_change(kDocNew), kDocNewChanged);
+    EXPECT_EQ(state_after_change(kDocNewChanged), kDocNewChanged);
+    EXPECT_EQ(state_after_change(kDocSaved), kDocSavedChanged);
+    EXPECT_EQ(state_after_change(kDocSavedChanged), kDocSavedChanged);
+    for (int16_t s : {kDocNew, kDocSaved, kDocUnreadable}) EXPECT_FALSE(document_modified(s)) << s;
+    for (int16_t s : {kDocNewChanged, kDocSavedChanged, int16_t(5)}) EXPECT_TRUE(document_modified(s)) << s;
+}
+
+std::vector<std::string> gQuestions;
+SaveAnswer gAnswer = SaveAnswer::kCancel;
+int gLastClosed = 0;
+
+struct DocumentWindow : ::testing::Test {
+    TempFolder folder;
+    void SetUp() override {
+        Korvane_StartUp(ProgramKind::kKorvane, 7778, nullptr);
+        gPrefs = default_prefs();
+        settle_prefs(&gPrefs);
+        gAppInfos.singleDocument = 1;
+        gdocIndex = 0;
+        gCurDoc = nullptr;
+        std::fill(std::begin(gAppInfos.documents), std::end(gAppInfos.documents), nullptr);
+        gQuestions.clear();
+        gLastClosed = 0;
+        gSaveQuestion = [](const std::string& name) {
+            gQuestions.push_back(name);
+            return gAnswer;
+        };
+        gLastWindowClosed = [] { ++gLastClosed; };
+    }
+    void TearDown() override {
+        Edoc_RunDeferredDeletes();
+        gSaveQuestion = nullptr;
+        gLastWindowClosed = nullptr;
+        gCurDoc = nullptr;
+    }
+    static std::string title(const IB_MainDoc& d) {
+        std::string name;
+        PSTRING_2_HFS(d.file.name, &name);
+        return name;
+    }
+};
+
+TEST_F(DocumentWindow, UntitledWithAViewOfTheMovieSize) {
+    auto* a = new IB_MainDoc(6, 31, gPrefs.mainWindow, 0, false);
+    EXPECT_EQ(title(*a), "Untitled 0");
+    EXPECT_EQ(a->file.state, kDocNew);
+    EXPECT_EQ(a->viewRect.right - a->viewRect.left, 896);
+    EXPECT_EQ(a->viewRect.bottom - a->viewRect.top, 504);
+    EXPECT_EQ(a->minWidth, 1282);
+    EXPECT_GE(a->portWidth(), 1282);
+    // Centred within a pixel.
+    EXPECT_LE(std::abs((a->viewRect.left + a->viewRect.right) - a->portWidth()), 1);
+    auto* b = new IB_MainDoc(6, 31, gPrefs.mainWindow, 0, false);
+    EXPECT_EQ(title(*b), "Untitled 1");
+    delete a;
+    delete b;
+}
+
+TEST_F(DocumentWindow, TheViewRendersOnceAndMatchesARenderSetUpAlike) {
+    IB_MainDoc d(6, 31, gPrefs.mainWindow, 0, false);
+    ASSERT_TRUE(d.viewPix.base);
+    ASSERT_EQ(d.needsRender, 1);
+    EXPECT_EQ(d.RenderView(), kRenderFinished);
+    EXPECT_EQ(d.needsRender, 0);
+
+    AccessPix alike{};
+    ASSERT_TRUE(QZ_AllocateRenderBuffer(&alike, d.viewPix.width, d.viewPix.height, 32));
+    renderjob jobs[kRenderJobs] = {};
+    const Rect destination{0, 0, int16_t(alike.height), int16_t(alike.width)};
+    SetUpRender(gKorvaneWorld, jobs, nullptr, &destination, nullptr);
+    jobs[0].picture = &alike;
+    findRenderMetrics(jobs, 1);
+    ASSERT_EQ(KV_MultiProcRender(jobs, 0), kRenderFinished);
+    for (int y = 0; y < alike.height; ++y)
+        ASSERT_EQ(0, std::memcmp(static_cast<uint8_t*>(d.viewPix.base) + size_t(y) * d.viewPix.rowBytes,
+                                 static_cast<uint8_t*>(alike.base) + size_t(y) * alike.rowBytes, size_t(alike.width) * 4))
+            << "row " << y;
+    QZ_DisposeAccessPix(&alike);
+
+    // Nothing is due: a second drawing renders nothing.
+    std::memset(d.viewPix.base, 0x5A, 4);
+    d.Draw();
+    EXPECT_EQ(static_cast<uint8_t*>(d.viewPix.base)[0], 0x5A);
+}
+
+TEST_F(DocumentWindow, AnAbortedRenderKeepsItDue) {
+    IB_MainDoc d(6, 31, gPrefs.mainWindow, 0, false);
+    d.renderAbortCheck = [](renderjob*, int) {
+        gAppInfos.abortWord.store(1);  // as Escape does
+        return 1;
+    };
+    EXPECT_NE(d.RenderView(), kRenderFinished);
+    EXPECT_EQ(d.needsRender, 1);
+    d.renderAbortCheck = nullptr;
+    EXPECT_EQ(d.RenderView(), kRenderFinished);
+    EXPECT_EQ(d.needsRender, 0);
+}
+
+TEST_F(DocumentWindow, ASameSizeResizeKeepsTheViewBufferAndDropsThePreview) {
+    IB_MainDoc d(6, 31, gPrefs.mainWindow, 0, false);
+    void* pixels = d.viewPix.base;
+    QZ_AllocateRenderBuffer(&d.previewPix, 64, 64, 32);
+    d.needsRender = 0;
+    d.ResizeUI(d.portBounds);
+    EXPECT_EQ(d.viewPix.base, pixels);
+    EXPECT_EQ(d.previewPix.base, nullptr);
+    EXPECT_EQ(d.needsRender, 0);
+}
+
+TEST_F(DocumentWindow, CloseAsksAtStatesTwoAndFourUpAndCancelKeepsTheWindow) {
+    struct Row {
+        int16_t state;
+        SaveAnswer answer;
+        bool asked, closes;
+    };
+    const Row rows[] = {
+        {kDocNew, SaveAnswer::kCancel, false, true},          {kDocSaved, SaveAnswer::kCancel, false, true},
+        {kDocNewChanged, SaveAnswer::kCancel, true, false},   {kDocSavedChanged, SaveAnswer::kCancel, true, false},
+        {kDocSavedChanged, SaveAnswer::kDontSave, true, true}, {kDocNewChanged, SaveAnswer::kSave, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.state);
+        gQuestions.clear();
+        gAnswer = r.answer;
+        auto* d = new IB_MainDoc(6, 31, gPrefs.mainWindow, 0, false);
+        d->file.state = r.state;
+        // Save with no file asks for one; no file dialog here: nothing saved, nothing closed.
+        const int16_t result = IB_MainDoc_Command(d, c("clos"), nullptr);
+        EXPECT_EQ(gQuestions.size(), r.asked ? 1u : 0u);
+        EXPECT_EQ(result == 0, r.closes);
+        if (r.closes) {
+            EXPECT_EQ(gCurDoc, nullptr);
+            Edoc_RunDeferredDeletes();
+        } else {
+            delete d;
+        }
+    }
+}
+
+TEST_F(DocumentWindow, SaveOnClosingWritesTheFileThenCloses) {
+    auto* d = new IB_MainDoc(6, 31, gPrefs.mainWindow, 0, false);
+    HFS_2_PSTRING("kept.korv", d->file.name);
+    d->file.parent = FSRef{folder.path().string()};
+    d->file.state = kDocSavedChanged;
+    gAnswer = SaveAnswer::kSave;
+    EXPECT_EQ(IB_MainDoc_Command(d, c("clos"), nullptr), 0);
+    EXPECT_FALSE(folder.read("kept.korv").empty());
+    EXPECT_EQ(gLastClosed, 1);
+    Edoc_RunDeferredDeletes();
+}
+
+TEST_F(DocumentWindow, AFileHandedToTheWindowOpensAndNamesIt) {
+    IB_MainDoc d(6, 31, gPrefs.mainWindow, 0, false);
+    HFS_2_PSTRING("a.korv", d.file.name);
+    d.file.parent = FSRef{folder.path().string()};
+    d.file.state = kDocSavedChanged;
+    ASSERT_TRUE(d.SaveDocument(false));
+    EXPECT_EQ(d.file.state, kDocSaved);
+    frefinfos a = d.file;
+    d.NewDocument();
+    d.file.state = kDocNew;
+    d.needsRender = 0;
+    EXPECT_EQ(IB_MainDoc_Command(&d, c("ofsr"), reinterpret_cast<char*>(&a)), 0);
+    EXPECT_EQ(title(d), "a.korv");
+    EXPECT_EQ(d.file.state, kDocSaved);
+    EXPECT_EQ(d.needsRender, 1);
+    frefinfos missing = a;
+    HFS_2_PSTRING("missing.korv", missing.name);
+    IB_MainDoc_Command(&d, c("ofsr"), reinterpret_cast<char*>(&missing));
+    EXPECT_EQ(title(d), "a.korv");  // nothing read, nothing changed
+}
+
+TEST_F(DocumentWindow, ClosingKeepsTheWindowRectangleInThePreferences) {
+    auto* d = new IB_MainDoc(6, 31, Rect{100, 200, 800, 1600}, 0, false);
+    d->resizePort(1400, 700);
+    EXPECT_EQ(IB_MainDoc_Command(d, c("clos"), nullptr), 0);
+    EXPECT_EQ(gPrefs.mainWindow.left, 200);
+    EXPECT_EQ(gPrefs.mainWindow.right - gPrefs.mainWindow.left, 1400);
+    EXPECT_EQ(gPrefs.mainWindow.bottom - gPrefs.mainWindow.top, 700);
+    Edoc_RunDeferredDeletes();
+}
+
+TEST_F(DocumentWindow, NewDocumentAsksFirstAndUnknownCommandsAreUnhandled) {
+    IB_MainDoc d(6, 31, gPrefs.mainWindow, 0, false);
+    d.MarkModified();
+    EXPECT_EQ(d.file.state, kDocNewChanged);
+    gAnswer = SaveAnswer::kCancel;
+    IB_MainDoc_Command(&d, c(" new"), nullptr);
+    EXPECT_EQ(d.file.state, kDocNewChanged);
+    gAnswer = SaveAnswer::kDontSave;
+    IB_MainDoc_Command(&d, c(" new"), nullptr);
+    EXPECT_EQ(d.file.state, kDocNew);
+    EXPECT_EQ(d.needsRender, 1);
+    EXPECT_EQ(IB_MainDoc_Command(&d, c("zoom"), nullptr), kEventNotHandled);
+    EXPECT_EQ(IB_MainDoc_Command(&d, 0, nullptr), kEventNotHandled);
+    EXPECT_EQ(IB_MainDoc_Command(&d, c("aAct"), nullptr), 0);
+}
+
+}  // namespace

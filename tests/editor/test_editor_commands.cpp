@@ -1,0 +1,195 @@
+// The editor's command procedure and the menu enabling rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "editor/editor_commands.h"
+#include "editor/editor_menus.h"
+#include "platform/app_infos.h"
+#include "platform/four_char_code.h"
+#include "ui/toolkit/twindow.h"
+
+namespace {
+
+constexpr int32_t c(const char (&code)[5]) { return int32_t(fourcc(code)); }
+
+// A document window that logs its commands and may refuse to close.
+struct LoggingDoc : Edoc {
+    std::vector<int32_t> log;
+    int16_t closeAnswer = 0;
+    static int16_t command(Edoc* w, int32_t cmd, char*) {
+        auto* d = static_cast<LoggingDoc*>(w);
+        d->log.push_back(cmd);
+        return cmd == int32_t(fourcc("clos")) ? d->closeAnswer : 0;
+    }
+    LoggingDoc() { callback = command; }
+};
+
+std::vector<std::unique_ptr<LoggingDoc>> gMade;
+std::vector<bool> gShown;
+int gLoopEnds = 0;
+
+Edoc* make_window(bool show) {
+    gMade.push_back(std::make_unique<LoggingDoc>());
+    gShown.push_back(show);
+    return gMade.back().get();
+}
+
+struct GeneralCommands : ::testing::Test {
+    void SetUp() override {
+        gMade.clear();
+        gShown.clear();
+        gLoopEnds = 0;
+        gCurDoc = nullptr;
+        gAppInfos.singleDocument = 0;
+        gMakeDocumentWindow = make_window;
+        gEndEventLoop = [] { ++gLoopEnds; };
+        std::fill(std::begin(gAppInfos.documents), std::end(gAppInfos.documents), nullptr);
+        gAppShellHooks.windowCommand = [](Edoc* d, int32_t cmd, char* data) { return d->callback(d, cmd, data); };
+    }
+    void TearDown() override {
+        gCurDoc = nullptr;
+        gMakeDocumentWindow = nullptr;
+        gEndEventLoop = nullptr;
+        std::fill(std::begin(gAppInfos.documents), std::end(gAppInfos.documents), nullptr);
+        gMade.clear();
+    }
+};
+
+TEST_F(GeneralCommands, NewMakesAWindowEvenWhenOneExists) {
+    EXPECT_EQ(DoGeneralCommand(c("new "), nullptr), 0);
+    ASSERT_EQ(gMade.size(), 1u);
+    EXPECT_TRUE(gShown[0]);
+    int marker = 0;
+    EXPECT_EQ(DoGeneralCommand(c("new "), &marker), 0);  // data: made but not shown
+    ASSERT_EQ(gMade.size(), 2u);
+    EXPECT_FALSE(gShown[1]);
+    EXPECT_EQ(gCurDoc, gMade[1].get());
+}
+
+TEST_F(GeneralCommands, NewDocumentGoesToTheWindowThereIs) {
+    EXPECT_EQ(DoGeneralCommand(c(" new"), nullptr), 0);
+    ASSERT_EQ(gMade.size(), 1u);
+    EXPECT_EQ(DoGeneralCommand(c(" new"), nullptr), 0);
+    EXPECT_EQ(gMade.size(), 1u);
+    EXPECT_EQ(gMade[0]->log, std::vector<int32_t>{c(" new")});
+}
+
+TEST_F(GeneralCommands, OpenDocumentMessageMakesAWindowOnlyWhenNoneIs) {
+    DoGeneralCommand(501, nullptr);
+    DoGeneralCommand(501, nullptr);
+    EXPECT_EQ(gMade.size(), 1u);
+    EXPECT_TRUE(gMade[0]->log.empty());
+}
+
+TEST_F(GeneralCommands, OtherCommandsGoToTheWindowAndComeBackUnhandledWithout) {
+    EXPECT_EQ(DoGeneralCommand(c("rndr"), nullptr), 0);  // no window: nothing, 0
+    DoGeneralCommand(c("new "), nullptr);
+    DoGeneralCommand(c("rndr"), nullptr);
+    DoGeneralCommand(c("StoP"), nullptr);
+    DoGeneralCommand(c("XPdr"), nullptr);
+    EXPECT_EQ(gMade[0]->log, (std::vector<int32_t>{c("rndr"), c("rd44")}));
+}
+
+TEST_F(GeneralCommands, QuitStopsAtTheWindowThatRefuses) {
+    for (int k = 0; k < 3; ++k) {
+        DoGeneralCommand(c("new "), nullptr);
+        App_RegisterDoc(gMade.back().get());
+    }
+    gMade[1]->closeAnswer = 2;
+    DoGeneralCommand(c("quit"), nullptr);
+    EXPECT_EQ(gLoopEnds, 0);
+    EXPECT_EQ(gMade[0]->log, std::vector<int32_t>{c("clos")});
+    EXPECT_EQ(gMade[1]->log, std::vector<int32_t>{c("clos")});
+    EXPECT_TRUE(gMade[2]->log.empty());
+    gMade[1]->closeAnswer = 0;
+    DoGeneralCommand(c("quit"), nullptr);
+    EXPECT_EQ(gLoopEnds, 1);
+}
+
+std::map<int32_t, bool> flags(int16_t menu, const MenuFacts& f) {
+    std::map<int32_t, bool> m;
+    for (const MenuFlag& x : menu_flags(menu, f)) m[x.command] = x.enabled;
+    return m;
+}
+
+TEST(AdjustMenuRows, FileMenuFollowsTheDocumentAndTheCompiledTrees) {
+    MenuFacts none;
+    auto f = flags(kFileMenu, none);
+    EXPECT_TRUE(f[c(" new")]);
+    for (int32_t cmd : {c("open"), c("save"), c("sava"), 1191, c("rndr"), c("rndM"), c("svtr"), c("svqu"), c("svCT")})
+        EXPECT_FALSE(f[cmd]) << cmd;
+    MenuFacts doc;
+    doc.document = true;
+    doc.embeddedCompiledTrees = 2;
+    f = flags(kFileMenu, doc);
+    EXPECT_TRUE(f[c("svqu")]);
+    EXPECT_FALSE(f[c("svCT")]);
+    doc.compiledTreeInEdit = true;
+    EXPECT_TRUE(flags(kFileMenu, doc)[c("svCT")]);
+    doc.compiledTreeInEdit = false;
+    doc.embeddedCompiledTrees = 0;
+    EXPECT_TRUE(flags(kFileMenu, doc)[c("svCT")]);
+}
+
+TEST(AdjustMenuRows, EditMenuAndTheKeyframeItems) {
+    struct Row {
+        const char* what;
+        MenuFacts facts;
+        std::map<int32_t, bool> want;
+    };
+    MenuFacts doc;
+    doc.document = true;
+    MenuFacts scrap = doc;
+    scrap.scrapFilled = true;
+    MenuFacts editNoDoc;
+    editNoDoc.compiledTreeInEdit = true;
+    MenuFacts undo;
+    undo.undoKind = 7;
+    MenuFacts oneKey = doc;
+    oneKey.keyCount = 1;
+    MenuFacts twoKeysFirst = doc;
+    twoKeysFirst.keyCount = 2;
+    MenuFacts twoKeysLast = twoKeysFirst;
+    twoKeysLast.currentKey = 1;
+    MenuFacts camera;
+    camera.cameraEntries = 3;
+    const Row rows[] = {
+        {"no document", {}, {{c("undo"), false}, {c("cut "), false}, {c("past"), false}, {c("clea"), false}, {1169, false}}},
+        {"document", doc, {{c("cut "), true}, {c("copy"), true}, {c("past"), false}, {c("clea"), false}, {1169, true}}},
+        {"filled clipboard", scrap, {{c("past"), true}}},
+        {"compiled tree in edit", editNoDoc, {{c("past"), true}}},
+        {"undo stored", undo, {{c("undo"), true}}},
+        {"0 keys", doc, {{1165, false}, {1167, false}, {1168, false}}},
+        {"1 key, the last", oneKey, {{1165, true}, {1167, false}, {1168, true}}},
+        {"2 keys, first", twoKeysFirst, {{1167, true}, {1168, false}}},
+        {"2 keys, last", twoKeysLast, {{1167, true}, {1168, true}}},
+        {"camera path copied", camera, {{1166, true}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto got = flags(kEditMenu, r.facts);
+        for (const auto& [cmd, on] : r.want) EXPECT_EQ(got.at(cmd), on) << cmd;
+    }
+    EXPECT_TRUE(flags(kAnimationMenu, doc)[c("an63")]);
+    EXPECT_TRUE(menu_flags(kRecentMenu, doc).empty());
+}
+
+TEST(AdjustMenuRows, ADisabledItemIsDisabledInTheBar) {
+    AppMenus& m = gMenu;
+    m.Reset();
+    m.tableProc = editor_menu_table;
+    m.InstallMenus(kEditorMenuCount);
+    gCurDoc = nullptr;
+    int16_t menu = kFileMenu;
+    DoGeneralCommand(c("madj"), &menu);
+    bool openEnabled = true;
+    for (const MenuItemModel& it : m.menu(kFileMenu).items)
+        if (it.command == c("open")) openEnabled = it.enabled;
+    EXPECT_FALSE(openEnabled);
+    m.Reset();
+}
+
+}  // namespace

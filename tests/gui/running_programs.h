@@ -1,0 +1,98 @@
+// Helpers of the GUI tests that run our programs: the windows on the
+// screen, whether a program owns its name on the session bus, and its
+// actions called over the bus.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <gdk/gdkx.h>
+
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "xtest_input.h"
+
+// Asks about each viewable top-level window until `found` answers true;
+// true when one did. Windows may go between the listing and the questions
+// about them: their errors are ignored.
+template <class Found>
+bool any_toplevel(Found found) {
+    Display* d = xtest_display();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool any = false;
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) count = 0;
+    for (unsigned k = 0; k < count && !any; ++k) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, children[k], &a) && a.map_state == IsViewable) any = found(children[k], a);
+    }
+    if (children) XFree(children);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return any;
+}
+
+// A toplevel window of that title is on the screen; its centre in *x, *y.
+inline bool window_titled(const char* title, int* x = nullptr, int* y = nullptr) {
+    return any_toplevel([&](Window w, const XWindowAttributes& a) {
+        char* name = nullptr;
+        const bool same = XFetchName(xtest_display(), w, &name) && name && std::string(name) == title;
+        if (name) XFree(name);
+        if (same && x) *x = a.x + a.width / 2;
+        if (same && y) *y = a.y + a.height / 2;
+        return same;
+    });
+}
+
+// True while a program owns its application id on the session bus.
+inline bool program_running(const char* id) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                   "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", id),
+                                                   G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    gboolean owned = FALSE;
+    if (answer) {
+        g_variant_get(answer, "(b)", &owned);
+        g_variant_unref(answer);
+    }
+    g_object_unref(bus);
+    return owned;
+}
+
+// Activates an action of the running program; false when the call failed.
+inline bool activate_action(const char* id, const char* action, GVariant* parameter) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GVariantBuilder args;
+    g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
+    if (parameter) g_variant_builder_add(&args, "v", parameter);
+    std::string path = "/" + std::string(id);
+    for (char& c : path)
+        if (c == '.') c = '/';
+    GVariant* answer =
+        g_dbus_connection_call_sync(bus, id, path.c_str(), "org.freedesktop.Application", "ActivateAction",
+                                    g_variant_new("(sava{sv})", action, &args, nullptr), nullptr,
+                                    G_DBUS_CALL_FLAGS_NO_AUTO_START, 3000, nullptr, nullptr);
+    if (answer) g_variant_unref(answer);
+    g_object_unref(bus);
+    return answer != nullptr;
+}
+
+// Starts the program with the arguments; its process id.
+inline GPid start_program(const char* binary, const std::vector<std::string>& args) {
+    std::vector<const char*> argv{binary};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    GPid pid = 0;
+    g_spawn_async(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                  &pid, nullptr);
+    return pid;
+}
+
+// Waits up to ten seconds for the program to end; its exit status, −1 when it did not exit.
+inline int wait_program_exit(GPid pid) {
+    int status = -1;
+    pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
+    g_spawn_close_pid(pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

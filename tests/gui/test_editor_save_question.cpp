@@ -1,0 +1,89 @@
+// The save question: its buttons give their answers; Escape and the close
+// box give Cancel, never "Don't Save".
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "editor/gtk/save_question.h"
+#include "xtest_input.h"
+
+namespace {
+
+enum class Act { kEscape, kCloseBox, kSaveButton, kDontSaveButton, kCancelButton };
+
+GtkDialog* shown_question() {
+    GList* windows = gtk_window_list_toplevels();
+    GtkDialog* found = nullptr;
+    for (GList* w = windows; w && !found; w = w->next)
+        if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) found = GTK_DIALOG(w->data);
+    g_list_free(windows);
+    return found;
+}
+
+// The button of that label anywhere inside the widget.
+GtkWidget* button_labelled(GtkWidget* w, const char* label) {
+    if (GTK_IS_BUTTON(w) && g_strcmp0(gtk_button_get_label(GTK_BUTTON(w)), label) == 0) return w;
+    if (!GTK_IS_CONTAINER(w)) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+    for (GList* c = children; c && !found; c = c->next) found = button_labelled(GTK_WIDGET(c->data), label);
+    g_list_free(children);
+    return found;
+}
+
+// An Escape key press delivered to the window as the display would.
+void press_escape(GtkWidget* w) {
+    GdkEvent* e = gdk_event_new(GDK_KEY_PRESS);
+    e->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(w)));
+    e->key.send_event = TRUE;
+    e->key.time = GDK_CURRENT_TIME;
+    e->key.keyval = GDK_KEY_Escape;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_Escape, &keys,
+                                          &count) &&
+        count > 0)
+        e->key.hardware_keycode = guint16(keys[0].keycode);
+    g_free(keys);
+    gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(e);
+    gdk_event_free(e);
+}
+
+gboolean act_on_question(gpointer what) {
+    GtkDialog* d = shown_question();
+    if (!d || !gtk_widget_get_mapped(GTK_WIDGET(d))) return G_SOURCE_CONTINUE;
+    switch (static_cast<Act>(GPOINTER_TO_INT(what))) {
+    case Act::kEscape:
+        press_escape(GTK_WIDGET(d));
+        break;
+    case Act::kCloseBox:
+        gtk_window_close(GTK_WINDOW(d));
+        break;
+    case Act::kSaveButton:
+        gtk_button_clicked(GTK_BUTTON(button_labelled(GTK_WIDGET(d), "_Save")));
+        break;
+    case Act::kDontSaveButton:
+        gtk_button_clicked(GTK_BUTTON(button_labelled(GTK_WIDGET(d), "Do_n\u2019t Save")));
+        break;
+    case Act::kCancelButton:
+        gtk_button_clicked(GTK_BUTTON(button_labelled(GTK_WIDGET(d), "_Cancel")));
+        break;
+    }
+    return G_SOURCE_REMOVE;
+}
+
+TEST(EditorSaveQuestion, ButtonsAnswerAndEscapeOrTheCloseBoxCancel) {
+    struct Row {
+        Act act;
+        SaveAnswer answer;
+    };
+    for (const Row r : {Row{Act::kSaveButton, SaveAnswer::kSave}, Row{Act::kDontSaveButton, SaveAnswer::kDontSave},
+                        Row{Act::kCancelButton, SaveAnswer::kCancel}, Row{Act::kEscape, SaveAnswer::kCancel},
+                        Row{Act::kCloseBox, SaveAnswer::kCancel}}) {
+        g_timeout_add(20, act_on_question, GINT_TO_POINTER(int(r.act)));
+        EXPECT_EQ(ask_save_question("Untitled 0"), r.answer) << int(r.act);
+        settle(50);
+    }
+}
+
+}  // namespace
