@@ -1,0 +1,33 @@
+#include "components/spatial_colour/lattice/kernel_tables.h"
+
+#include <iterator>
+
+#include "components/spatial_colour/lattice/wall_kernels.h"
+
+namespace {
+
+#define KERNEL(fn, reads) {#fn, fn, reads}
+
+constexpr Kernel3DEntry k3D[] = {
+    KERNEL(LABTXT3D_StonesA, false),        KERNEL(LABTXT3D_StonesB, false),
+    KERNEL(LABTXT3D_StonesC, false),        KERNEL(LABTXT3D_StonesD, false),
+    KERNEL(LABTXT3D_bricksA, false),        KERNEL(LABTXT3D_bricksB, false),
+    KERNEL(LABWALL_ConcreteA, false),       KERNEL(LABWALL_ConcreteLines, false),
+    KERNEL(LABWALL_ConcreteB, false),       KERNEL(LABWALL_ConcreteMix, false),
+    KERNEL(LABTXT3D_PlatesNWindow, false),  KERNEL(LABTXT3D_discreetplates, false),
+    KERNEL(LABTXT3D_StonesNWindow, true),   KERNEL(LABTXT3D_WhiteNWindow, true),
+    KERNEL(LABTXT3D_CeramicsA, false),      KERNEL(LABTXT3D_MotifB, false),
+    KERNEL(LABTXT3D_MotifC, false),
+};
+
+constexpr Kernel2DEntry k2D[] = {
+    KERNEL(LABTXT2D_paves, false),
+};
+
+#undef KERNEL
+
+}  // namespace
+
+std::span<const Kernel3DEntry> lattice_kernels_3d() { return k3D; }
+std::span<const Kernel2DEntry> lattice_kernels_2d() { return k2D; }
+std::span<const KernelAREntry> lattice_kernels_ar() { return {}; }
