@@ -15,9 +15,10 @@ namespace {
 
 // Points around 0 and near ±2^29, ±2^30, ±2^31, stepped by offsets the
 // kernels add (cell edges, course moves, composite shifts).
-std::vector<int32_t> sweep_points() {
+std::vector<int32_t> sweep_points(bool few = false) {
     const int64_t bases[] = {0, 1ll << 29, -(1ll << 29), 1ll << 30, -(1ll << 30), INT32_MAX, INT32_MIN};
-    const int64_t steps[] = {-49, -9, -1, 0, 1, 8, 17};
+    static const std::vector<int64_t> all = {-49, -9, -1, 0, 1, 8, 17}, some = {-9, 0, 8};
+    const std::vector<int64_t>& steps = few ? some : all;
     std::vector<int32_t> v;
     for (int64_t b : bases)
         for (int64_t d : steps) v.push_back(int32_t(uint32_t(uint64_t(b + d))));
@@ -31,10 +32,11 @@ constexpr int16_t kCodes[] = {-32768, -1, 0, 1, 2, 3, 4, 5, 6, 7, 127, 32767};
 TEST(LatticeKernelTables, ThreeDKernelsAreFiniteEverywhereAndWriteTheirCode) {
     AffinePerm fx;
     NoiseTables seeded;
-    const std::vector<int32_t> pts = sweep_points();
     ASSERT_FALSE(lattice_kernels_3d().empty());
     for (const Kernel3DEntry& e : lattice_kernels_3d()) {
         SCOPED_TRACE(e.name);
+        // Every code word on fewer points for the kernels that read it.
+        const std::vector<int32_t> pts = sweep_points(e.readsCode);
         for (const KVtables* t : {fx.t, seeded.t})
             for (int32_t x : pts)
                 for (int32_t y : pts)

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "components/spatial_colour/lattice/building_generators.h"
 #include "components/spatial_colour/lattice/wall_kernels.h"
 
 namespace {
@@ -18,6 +19,14 @@ constexpr Kernel3DEntry k3D[] = {
     KERNEL(LABTXT3D_StonesNWindow, true),   KERNEL(LABTXT3D_WhiteNWindow, true),
     KERNEL(LABTXT3D_CeramicsA, false),      KERNEL(LABTXT3D_MotifB, false),
     KERNEL(LABTXT3D_MotifC, false),
+    // The building generators read the plot code.
+    KERNEL(LABTXT3D_BuildA, true),          KERNEL(LABTXT3D_BuildA4, true),
+    KERNEL(LABTXT3D_BuildAalt, true),       KERNEL(LABTXT3D_BuildB, true),
+    KERNEL(LABTXT3D_BuildD, true),          KERNEL(LABTXT3D_BuildE, true),
+    KERNEL(LABTXT3D_BuildF, true),          KERNEL(LABTXT3D_BuildI, true),
+    KERNEL(LABTXT3D_BuildV1, true),         KERNEL(LABTXT3D_BuildWA, true),
+    KERNEL(LABTXT3D_BuildOthers, true),     KERNEL(LABTXT3D_BuildBGen, true),
+    KERNEL(LABTXT3D_ClassicGen, true),      KERNEL(LABTXT3D_BuildComposites, true),
 };
 
 constexpr Kernel2DEntry k2D[] = {

@@ -6,12 +6,6 @@ using namespace lattice;
 
 namespace {
 
-// Returns r after writing c: the kernels' "return r with code c".
-inline double put(int16_t* code, int32_t c, double r) {
-    *code = int16_t(c);
-    return r;
-}
-
 // The course shift of the stone bonds: a hash of the course row.
 inline int32_t course_shift(const KVtables* t, int32_t row, int32_t y) { return P(t, wadd(P(t, row), y >> 12)); }
 
