@@ -1,17 +1,10 @@
 #include "components/spatial_colour/lattice/building_generators.h"
 
-#include "components/spatial_colour/lattice/lattice_arith.h"
+#include "components/spatial_colour/lattice/building_parts.h"
 
-using namespace lattice;
+using namespace building;
 
 namespace {
-
-// The 8-unit window grid: a frame line where any position is 0.
-inline bool on_grid(int32_t x, int32_t y, int32_t z) { return (x & 7) == 0 || (y & 7) == 0 || (z & 7) == 0; }
-// The window hash of the 8-unit cell, first index vertical.
-inline int32_t window_hash(const KVtables* t, int32_t x, int32_t y, int32_t z) { return H3(t, y >> 3, x >> 3, z >> 3); }
-// The pier band: x16 or z16 outside 2..14.
-inline bool pier_band(int32_t x, int32_t z) { return !in(x & 15, 2, 14) || !in(z & 15, 2, 14); }
 
 // Calls a generator with a plot code of the caller's own.
 inline double with_code(LatticeProc3D g, const KVtables* t, int32_t x, int32_t y, int32_t z, int16_t* code,
@@ -20,8 +13,7 @@ inline double with_code(LatticeProc3D g, const KVtables* t, int32_t x, int32_t y
     return g(t, x, y, z, code);
 }
 
-// The parts of the classic generators and their densities.
-enum Part { kBody, kPier, kFrame, kGlass };
+// The classic colours of body, pier and frame per scheme, and the part densities.
 constexpr double kPartDensity[4] = {1.0, 0.85, 0.25, 0.75};
 constexpr int16_t kPartCodes[8][3] = {
     {-160, 107, -128}, {58, -108, 56}, {6, 5, 4},       {-162, 13, -130},
@@ -31,7 +23,7 @@ constexpr int16_t kPartCodes[8][3] = {
 // The classic colour of a part in scheme s; the glass codes read the
 // generator's own coordinates.
 double classic_part(const KVtables* t, int32_t s, Part part, int32_t x, int32_t y, int32_t z, int16_t* code) {
-    if (part != kGlass) return put(code, kPartCodes[s][part], kPartDensity[part]);
+    if (part != Part::kGlass) return put(code, kPartCodes[s][int(part)], kPartDensity[int(part)]);
     const int32_t g = H3(t, y, x, z);
     int32_t c;
     switch (s) {
@@ -44,17 +36,7 @@ double classic_part(const KVtables* t, int32_t s, Part part, int32_t x, int32_t 
         case 6: c = -70 - (P(t, wadd((x ^ z) >> 1, y >> 5)) & 31); break;
         default: c = 64 + (g & 7); break;
     }
-    return put(code, c, kPartDensity[kGlass]);
-}
-
-// The window kind K(h, a, b, c) of the bay walls.
-inline int32_t window_kind(int32_t h, int32_t a, int32_t b, int32_t c) {
-    switch (h & 3) {
-        case 2: return (a & 7) < 4 ? 2 : 3;
-        case 1: return (b & 7) >= 4 ? 1 : 0;
-        case 0: return 6;
-        default: return (c & 7) < 4 ? 4 : 5;
-    }
+    return put(code, c, kPartDensity[int(Part::kGlass)]);
 }
 
 }  // namespace
@@ -124,24 +106,8 @@ double LABTXT3D_BuildA4(const KVtables* t, int32_t x, int32_t y, int32_t z, int1
 
 double LABTXT3D_BuildAalt(const KVtables* t, int32_t x, int32_t y, int32_t z, int16_t* code) {
     const int32_t v = *code, w = v & 3;
-    const int32_t q = wadd(x, 1), r = wadd(z, 1);
     if (w != 2 && !in(y & 31, 2, 30)) return put(code, 7, 0.5);
-    bool edge;
-    switch (v) {
-        case 3:
-            if ((q & 31) < 3) return put(code, 6, 0.45);
-            edge = (r & 31) < 3;
-            break;
-        case 4:
-        case 7: edge = (q & 31) < 3; break;
-        case 5: edge = (q & 15) < 3; break;
-        case 6: edge = (r & 31) < 3; break;
-        default:
-            if ((q & 15) < 3) return put(code, 6, 0.45);
-            edge = (r & 15) < 3;
-            break;
-    }
-    if (edge) return put(code, 6, 0.45);
+    if (pier_lines(v, x, z)) return put(code, 6, 0.45);
     bool frame;
     switch (v) {
         case 4: frame = (x & 15) == 0 || (z & 15) == 0; break;
@@ -168,30 +134,10 @@ double LABTXT3D_BuildAalt(const KVtables* t, int32_t x, int32_t y, int32_t z, in
 double LABTXT3D_BuildB(const KVtables* t, int32_t x, int32_t y, int32_t z, int16_t* code) {
     const int32_t v = *code & 7;
     const int32_t y32 = y & 31;
-    const int32_t q = wadd(x, 1), r = wadd(z, 1);
     if (v == 0 && !in(y32, 2, 30)) return put(code, 7, 1.0);
-    const bool bandRows = y32 < 8 || y32 > 24;
-    const bool B = v == 0 ? bandRows : y > 31 && bandRows;
-    bool pier;
-    switch (v) {
-        case 3: pier = (q & 31) < 3 || (r & 31) < 3; break;
-        case 4:
-        case 7: pier = (q & 31) < 3; break;
-        case 5: pier = (q & 15) < 3; break;
-        case 6: pier = (r & 31) < 3; break;
-        default: pier = (q & 15) < 3 || (r & 15) < 3; break;
-    }
-    if (pier) return put(code, 6, 0.85);
-    bool frame;
-    switch (v) {
-        case 4: frame = !B && ((x & 15) == 0 || (z & 15) == 0); break;
-        case 1: frame = y > 32 && on_grid(x, y, z); break;
-        case 5: frame = (y & 7) == 0; break;
-        case 6: frame = (x & 15) == 0 || (y & 7) == 0; break;
-        case 7: frame = (z & 7) == 0 || (x & 7) == 0; break;
-        default: frame = on_grid(x, y, z); break;
-    }
-    if (frame) return put(code, 5, 0.5);
+    const bool B = b_band(v, y);
+    if (pier_lines(v, x, z)) return put(code, 6, 0.85);
+    if (b_frame(v, B, x, y, z)) return put(code, 5, 0.5);
     if (!B) {
         switch (v) {
             case 0: {
@@ -314,8 +260,7 @@ double LABTXT3D_BuildF(const KVtables* t, int32_t x, int32_t y, int32_t z, int16
     const int32_t w = *code & 3;
     const int32_t Y = wadd(y, 6);
     const bool R = pier_band(x, z);
-    const bool S = Y <= 30 ? R : (Y & 15) < 8;
-    if (S) {
+    if (f_slab(x, Y, z)) {
         const bool edge = (Y & 15) == 0;
         switch (w) {
             case 1:
@@ -520,105 +465,9 @@ double LABTXT3D_BuildOthers(const KVtables* t, int32_t x, int32_t y, int32_t z, 
 
 double LABTXT3D_ClassicGen(const KVtables* t, int32_t x, int32_t y, int32_t z, int16_t* code) {
     const int32_t s = uint16_t(*code) & 7;
-    const int32_t sigma = wadd(x >> 10, s) & 7;
-    const bool above = y >= 32;
-    const auto a = [](int32_t u) { return in(u & 31, 1, 15); };
-    int32_t X = x, Y = y, Z = z;
-    enum Kind { kIsBody, kIsPier, kFramed, kOpen } kind;
-    bool glass = false;
-    switch (sigma) {
-        case 0:
-            Y = wsub(y, 8);
-            kind = (above && (Y & 31) > 16) || a(X) == a(Z) ? kIsBody : kFramed;
-            break;
-        case 1:
-            Y = wsub(y, 8);
-            if ((!above || in(Y & 31, 1, 15)) && a(X) != a(Z)) {
-                kind = kFramed;
-            } else {
-                glass = above && in(wadd(Y, 16) & 31, 4, 12);
-                if (!in(wadd(X, 8) & 31, 2, 30) || !in(wadd(Z, 8) & 31, 2, 30)) kind = kIsPier;
-                else kind = glass ? kOpen : kIsBody;
-            }
-            break;
-        case 2:
-            Y = wsub(y, 8);
-            if ((!above || (Y & 31) <= 16) && a(X) != a(Z)) {
-                kind = kFramed;
-            } else if (in(wadd(X, 16) & 31, 4, 12) && in(wadd(Z, 16) & 31, 4, 12)) {
-                kind = kOpen;
-                glass = true;
-            } else {
-                kind = kIsBody;
-            }
-            break;
-        case 3:
-            Y = wsub(y, 8);
-            glass = !((!above || in(Y & 31, 1, 15)) && (in(X & 31, 1, 15) || in(Z & 31, 1, 15)));
-            if (glass && Y > 48 && (wadd(Y, 8) & 32) && in(wadd(Y, 16) & 31, 4, 12)) kind = kIsBody;
-            else if ((wadd(X, 44) & 63) < 8 || (wadd(Z, 44) & 63) < 8) kind = kIsBody;
-            else kind = kFramed;
-            break;
-        case 4:
-            X = wadd(x, 4);
-            Y = wadd(y, 6);
-            Z = wadd(z, 4);
-            if ((!above || (Y & 31) >= 8) && !((X & 31) < 16 && (Z & 31) < 16) && (X & 63) > 15) {
-                glass = false;
-            } else if (!in(Y & 31, 2, 5) && ((in(X & 31, 3, 13) && in(Z & 31, 3, 13)) || in(X & 63, 3, 13))) {
-                return classic_part(t, s, kBody, X, Y, Z, code);
-            } else {
-                glass = true;
-            }
-            kind = (Y & 63) == 3 || (Y & 63) == 4 ? kIsPier : kFramed;
-            break;
-        case 5:
-            X = wadd(x, 4);
-            Y = wadd(y, 6);
-            Z = wadd(z, 4);
-            if ((!above || (Y & 31) >= 8) && a(X) == a(Z)) {
-                kind = kFramed;
-            } else if (in(Y & 31, 2, 6)) {
-                kind = kIsBody;
-            } else {
-                kind = kOpen;
-                glass = true;
-            }
-            break;
-        case 6:
-            X = wadd(x, 40);
-            Z = wadd(z, 40);
-            if ((X & 63) <= 15 || (Z & 63) < 16) {
-                kind = kIsBody;
-                break;
-            }
-            glass = (wadd(y, 2) & 31) < 4;
-            if (!glass && ((wadd(X, 1) & 15) < 3 || (wadd(Z, 1) & 15) < 3 || (above && (wadd(y, 1) & 15) < 3)))
-                kind = kIsPier;
-            else
-                kind = kOpen;
-            break;
-        default:
-            X = wadd(x, 40);
-            Z = wadd(z, 40);
-            if ((y & 63) == 2) kind = kIsPier;
-            else if ((X & 63) <= 23 || (Z & 63) < 24) kind = kIsBody;
-            else {
-                kind = kFramed;
-                glass = (y & 31) < 4;
-            }
-            break;
-    }
-    switch (kind) {
-        case kIsBody: return classic_part(t, s, kBody, X, Y, Z, code);
-        case kIsPier: return classic_part(t, s, kPier, X, Y, Z, code);
-        case kFramed:
-            if (on_grid(X, Y, Z)) return classic_part(t, s, kFrame, X, Y, Z, code);
-            break;
-        case kOpen: break;
-    }
-    if (glass) return classic_part(t, s, kGlass, X, Y, Z, code);
-    const int32_t k = y < 32 ? 0 : H3(t, Y >> 3, X >> 3, Z >> 3);
+    const ClassicPoint p = classic_shape(s, x, y, z, false);
+    if (p.part != Part::kInterior) return classic_part(t, s, p.part, p.X, p.Y, p.Z, code);
+    const int32_t k = y < 32 ? 0 : H3(t, p.Y >> 3, p.X >> 3, p.Z >> 3);
     switch (s) {
         case 0:
         case 3: return put(code, 80 + (k & 7), 0.0);
@@ -628,7 +477,7 @@ double LABTXT3D_ClassicGen(const KVtables* t, int32_t x, int32_t y, int32_t z, i
         case 5: return put(code, 8 + (k & 3), 0.0);
         case 6: return put(code, 40 + (k & 7), 0.0);
         default: {
-            const bool same = y < 32 ? bit(X, 1) == bit(Z, 1) : bit(X, 4) == bit(Z, 4);
+            const bool same = y < 32 ? bit(p.X, 1) == bit(p.Z, 1) : bit(p.X, 4) == bit(p.Z, 4);
             return put(code, same ? -150 : 80 + (k & 7), 0.0);
         }
     }
@@ -636,55 +485,9 @@ double LABTXT3D_ClassicGen(const KVtables* t, int32_t x, int32_t y, int32_t z, i
 
 double LABTXT3D_BuildBGen(const KVtables* t, int32_t x, int32_t y, int32_t z, int16_t* code) {
     const int32_t s = uint16_t(*code) & 7;
-    const int32_t sigma = wadd(s, wsub(x, 16) >> 10) & 7;
-    const int32_t y32 = y & 31;
+    const Part part = bgen_shape(s, x, y, z);
+    if (part != Part::kInterior) return classic_part(t, s, part, x, y, z, code);
     const bool above = y >= 32;
-    const bool slab = !in(y32, 2, 30);
-    bool pier = pier_band(x, z);
-    bool frames = above;
-    bool body = slab;
-    bool glass = false;
-    const bool xz4 = bit(x ^ z, 4);
-    switch (sigma) {
-        case 0: glass = above && !in(y32, 8, 24); break;
-        case 1:
-            if (above && y32 >= 25) {
-                glass = true;
-                pier = false;
-            }
-            break;
-        case 2:
-            glass = above && !in(y32, 8, 24);
-            frames = frames && !glass;
-            body = false;
-            break;
-        case 3:
-            body = above && !in(y32, 16, 24);
-            glass = slab;
-            break;
-        case 4:
-            glass = y < 32 ? pier : !in(y32, 8, 24);
-            frames = !glass;
-            break;
-        case 5:
-            glass = (above && (y & 64) && y32 >= 25) || bit(x, 4) != bit(z, 4);
-            frames = frames && !glass;
-            body = false;
-            break;
-        case 6:
-            glass = above && y32 >= 25;
-            body = bit(x ^ z, 3);
-            break;
-        default:
-            frames = xz4;
-            glass = above ? !in(y32, 8, 24) : !xz4;
-            body = above && !glass && slab;
-            break;
-    }
-    if (body) return classic_part(t, s, kBody, x, y, z, code);
-    if (pier) return classic_part(t, s, kPier, x, y, z, code);
-    if (frames && on_grid(x, y, z)) return classic_part(t, s, kFrame, x, y, z, code);
-    if (glass) return classic_part(t, s, kGlass, x, y, z, code);
     const int32_t k = above ? H3(t, y >> 3, x >> 3, z >> 3) : 0;
     const double d = above ? k / 8192.0 : 0.0;
     switch (s) {
