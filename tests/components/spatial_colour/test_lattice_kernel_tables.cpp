@@ -76,3 +76,34 @@ TEST(LatticeKernelTables, TwoDKernelsAreFiniteEverywhereAndWriteTheirCode) {
                 }
     }
 }
+
+// The light-and-reflection kernels: finite light and reflection for every
+// plot code and detail flag; code[1] and out[2] never written, code[0]
+// written only by the kernels that say so.
+TEST(LatticeKernelTables, LightKernelsAreFiniteAndLeaveWhatIsNotTheirs) {
+    AffinePerm fx;
+    NoiseTables seeded;
+    const std::vector<int32_t> pts = sweep_points(true);
+    ASSERT_FALSE(lattice_kernels_ar().empty());
+    for (const KernelAREntry& e : lattice_kernels_ar()) {
+        SCOPED_TRACE(e.name);
+        for (const KVtables* t : {fx.t, seeded.t})
+            for (int32_t x : pts)
+                for (int32_t y : pts)
+                    for (int32_t z : pts)
+                        for (int16_t plot : kCodes)
+                            for (int16_t detail : {int16_t(0), int16_t(1)}) {
+                                int16_t code[2] = {plot, detail};
+                                vec3 out{-7.0, -7.0, -123.5};
+                                ASSERT_EQ(e.kernel(t, x, y, z, &out, code), t);
+                                ASSERT_TRUE(std::isfinite(out.x) && std::isfinite(out.y)) << x << "," << y << "," << z;
+                                ASSERT_NE(out.x, -7.0);
+                                ASSERT_NE(out.y, -7.0);
+                                ASSERT_EQ(out.z, -123.5);
+                                ASSERT_EQ(code[1], detail);
+                                if (!e.writesPlotCode) {
+                                    ASSERT_EQ(code[0], plot);
+                                }
+                            }
+    }
+}

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/spatial_colour/lattice/building_generators.h"
+#include "components/spatial_colour/lattice/building_lights.h"
 #include "components/spatial_colour/lattice/wall_kernels.h"
 
 namespace {
@@ -33,10 +34,22 @@ constexpr Kernel2DEntry k2D[] = {
     KERNEL(LABTXT2D_paves, false),
 };
 
+// Only the composite writes the plot code (of the twin it hands on to).
+constexpr KernelAREntry kAR[] = {
+    KERNEL(LABTXT3D_AR_BuildA, false),      KERNEL(LABTXT3D_AR_BuildA4, false),
+    KERNEL(LABTXT3D_AR_BuildAalt, false),   KERNEL(LABTXT3D_AR_BuildB, false),
+    KERNEL(LABTXT3D_AR_BuildD, false),      KERNEL(LABTXT3D_AR_BuildE, false),
+    KERNEL(LABTXT3D_AR_BuildF, false),      KERNEL(LABTXT3D_AR_BuildI, false),
+    KERNEL(LABTXT3D_AR_BuildV1, false),     KERNEL(LABTXT3D_AR_BuildWA, false),
+    KERNEL(LABTXT3D_AR_BuildBGen, false),   KERNEL(LABTXT3D_AR_ClassicGen, false),
+    KERNEL(LABTXT3D_AR_Composites, true),   KERNEL(LABTXT3D_AR_BuildVlines, false),
+    KERNEL(LABTXT3D_AR_BuildBW, false),
+};
+
 #undef KERNEL
 
 }  // namespace
 
 std::span<const Kernel3DEntry> lattice_kernels_3d() { return k3D; }
 std::span<const Kernel2DEntry> lattice_kernels_2d() { return k2D; }
-std::span<const KernelAREntry> lattice_kernels_ar() { return {}; }
+std::span<const KernelAREntry> lattice_kernels_ar() { return kAR; }
