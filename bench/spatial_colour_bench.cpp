@@ -4,8 +4,11 @@
 // pointer swaps made inline.
 //
 // Targets: ratio ≥ 0.75 for " Color Circle", " z Random Polygons" and
-// " Packed Max" (little work per sample), ≥ 0.9 for the looper, ≥ 0.85 for
-// " z Square LEDs", " 3D Cellular" and " z Strokes". The lattice sampler
+// " Packed Max" (little work per sample), ≥ 0.9 for the looper and the
+// octave textures (fractured rocks, green marble, multi bubbles, green
+// bushes, at a pixel-size limit that lets 16 octaves run), ≥ 0.85 for the
+// leaves and the grass against their sample formulas called directly and
+// for " z Square LEDs", " 3D Cellular" and " z Strokes". The lattice sampler
 // over a cheap kernel and a 16-colour table against the same eight kernel
 // calls, conversions and blends inline: ≥ 0.85 through the kernel pointer,
 // ≥ 0.95 for the template instantiated on the kernel.
@@ -18,6 +21,8 @@
 #include "bench_world.h"
 #include "colour/colour_tables.h"
 #include "components/spatial_colour/f34_components.h"
+#include "components/spatial_colour/f34_texture_frame.h"
+#include "components/spatial_colour/f34_vegetation.h"
 #include "components/spatial_colour/f34_lights.h"
 #include "components/spatial_colour/f34_painters.h"
 #include "components/spatial_colour/lattice/lattice_kernel.h"
@@ -29,7 +34,13 @@
 #include "noise/cell_procedures.h"
 #include "noise/cellular3d.h"
 #include "noise/kv_tables.h"
+#include "noise/accumulating_drivers.h"
+#include "noise/bubble_textures.h"
+#include "noise/bush_textures.h"
 #include "noise/lattice.h"
+#include "noise/octave_drivers.h"
+#include "noise/rock_textures.h"
+#include "noise/texture_shapes.h"
 #include "noise/noise_cell.h"
 
 namespace {
@@ -79,9 +90,8 @@ void keep(Fixture& f) {
 }
 
 // The node over the points, its four outputs copied out per block.
-void run_node(benchmark::State& state, short id, double p1, double p2, double p3) {
+void run_node(benchmark::State& state, gfunc* node) {
     Fixture& f = fixture();
-    auto node = node_of(kF34, id, p1, p2, p3);
     LaneSlot& slot = node->lanes[0];
     for (auto _ : state) {
         for (int r = 0; r < kRows; ++r)
@@ -89,11 +99,15 @@ void run_node(benchmark::State& state, short id, double p1, double p2, double p3
                 slot.inputs[0] = f.xs + b;
                 slot.inputs[1] = f.ys[r] + b;
                 slot.inputs[2] = f.zs[r] + b;
-                node->eval(node.get(), 0);
+                node->eval(node, 0);
                 for (int c = 0; c < 4; ++c) std::memcpy(f.out[c] + b, slot.outputs[c], sizeof slot.outputs[c]);
             }
         keep(f);
     }
+}
+void run_node(benchmark::State& state, short id, double p1, double p2, double p3) {
+    auto node = node_of(kF34, id, p1, p2, p3);
+    run_node(state, node.get());
 }
 
 // formula(x, y, z, o) over the same points.
@@ -497,6 +511,149 @@ void BM_LooperInline(benchmark::State& s) {
     }
 }
 
+
+// The octave textures run where 16 octaves fit under the pixel-size limit.
+constexpr double kDeepScale = 1e7;
+struct DeepView {
+    DeepView() { set(kDeepScale); }
+    ~DeepView() {
+        set(256.0);
+        Korvane_DefaultFractGlobals(&fixture().world->lanes[0].fractal);
+    }
+    static void set(double v) {
+        for (LaneRecord& lane : fixture().world->lanes) lane.pixelScale = v;
+    }
+};
+
+// " 3D fractured rocks " at amplitude 2, roughness 0.5, frequency 1.
+void BM_FuturBNode(benchmark::State& s) {
+    DeepView deep;
+    run_node(s, 45, 2, 0.5, 1);
+}
+void BM_FuturBInline(benchmark::State& s) {
+    DeepView deep;
+    auto node = node_of(kF34, 45, 2, 0.5, 1);
+    TextureWork& w = texture_work(node.get());
+    fractalsinfos* fi = &fixture().world->lanes[0].fractal;
+    fi->rotsin = 0.965925826289;
+    fi->rotcos = 0.258819045103;
+    fi->param1() = w.K;
+    fi->colors = w.colours;
+    const double limit = 0.333 * kDeepScale;
+    run_inline(s, [&](double x, double y, double z, double* o) {
+        vec4 a{0.0, 0.0, 0.0, 0.0};
+        MFPsw_procptr(fi, fp4fracturedrocks, x, y, z, 2, w.W, w.F, limit, 0.5, &a);
+        o[0] = 8.0 * a.x;
+        o[1] = 8.0 * a.y;
+        o[2] = 8.0 * a.z;
+        o[3] = w.A * a.w;
+    });
+}
+
+// " 3D Green Marble" at amplitude 1, roughness 0.5, frequency 2.
+void BM_GreenMarbleNode(benchmark::State& s) {
+    DeepView deep;
+    run_node(s, 37, 1, 0.5, 2);
+}
+void BM_GreenMarbleInline(benchmark::State& s) {
+    DeepView deep;
+    auto node = node_of(kF34, 37, 1, 0.5, 2);
+    const TextureWork& w = texture_work(node.get());
+    fractalsinfos* fi = &fixture().world->lanes[0].fractal;
+    fi->param1() = w.K;
+    const double limit = kDeepScale / 2.0, k = 0.75 * 0.5 + 0.5;
+    run_inline(s, [&](double x, double y, double z, double* o) {
+        vec4 d{0.0, 0.0, 0.0, 0.0};
+        MFPV4d_procptr(fi, fpMFdisplace3D, x, y, z, 0.0, 0.5, w.F, limit, 0.5, &d);
+        vec4 a{0.0, 0.0, 0.0, 0.0};
+        MFPV4d_procptr(fi, fp4greenmarble, x + k * d.x, y + k * d.y, z + k * d.z, 0.0, 0.5, w.F / 4.0, limit, 0.5, &a);
+        o[0] = 8.0 * a.y;
+        o[1] = 8.0 * a.z;
+        o[2] = 8.0 * a.w;
+        o[3] = w.A * a.x;
+    });
+}
+
+// " 3D Multi Bubbles" at amplitude 4, colour cycle 0.5, frequency 2.
+void BM_MultiBubblesNode(benchmark::State& s) {
+    DeepView deep;
+    run_node(s, 35, 4, 0.5, 2);
+}
+void BM_MultiBubblesInline(benchmark::State& s) {
+    DeepView deep;
+    auto node = node_of(kF34, 35, 4, 0.5, 2);
+    TextureWork& w = texture_work(node.get());
+    fractalsinfos* fi = &fixture().world->lanes[0].fractal;
+    fi->colors = w.colours;
+    fi->param1() = w.K;
+    const double limit = std::min(w.C, kDeepScale / 4.0);
+    const double* c3 = w.colours + 9;
+    run_inline(s, [&](double x, double y, double z, double* o) {
+        vec4 a{0.0, 0.0, 0.0, 0.0};
+        MFPV4d_procptr(fi, fp4fractBubbles, x, y, z, 0.0, 0.95, w.F, limit, 0.65, &a);
+        const double h = 1.85 * a.w + 0.25, q = std::min(h * h, 1.0);
+        o[0] = a.x + q * (c3[0] - a.x);
+        o[1] = a.y + q * (c3[1] - a.y);
+        o[2] = a.z + q * (c3[2] - a.z);
+        o[3] = w.A * a.w;
+    });
+}
+
+// " z Green Bushes" at amplitude 1, amount 0.5, frequency 2.
+void BM_BushesNode(benchmark::State& s) {
+    DeepView deep;
+    run_node(s, 9, 1, 0.5, 2);
+}
+void BM_BushesInline(benchmark::State& s) {
+    DeepView deep;
+    auto node = node_of(kF34, 9, 1, 0.5, 2);
+    const TextureWork& w = texture_work(node.get());
+    fractalsinfos* fi = &fixture().world->lanes[0].fractal;
+    const double limit = kDeepScale / 2.0;
+    run_inline(s, [&](double x, double y, double z, double* o) {
+        vec4 a{0.0, 0.0, 0.0, 0.0};
+        if (!(z > 0.0)) {
+            const double t = z / 4.0, f = t < 0.5 ? t * t : t - 0.25;
+            a = vec4{-1.0 - f, 1.0, 1.0, 0.75};
+        } else {
+            const double sv = texture_smooth(z / 4.0);
+            fi->param1() = sv;
+            MFPV4d_procptr(fi, fp4zBushes, x, y, 0.0, 0.0, 0.5, w.F, limit, 0.5, &a);
+            if (sv < 1.0) a.x = sv * (a.x + 1.0) - 1.0;
+        }
+        o[0] = 8.0 * a.y;
+        o[1] = 8.0 * a.z;
+        o[2] = 8.0 * a.w;
+        o[3] = w.A * (a.x + 0.5);
+    });
+}
+
+// " 3D leaves #", shape 0 in arrangement 0, at the defaults.
+void BM_LeavesNode(benchmark::State& s) { run_node(s, 53, 0.5, 1, 0); }
+void BM_LeavesInline(benchmark::State& s) {
+    auto node = node_of(kF34, 53, 0.5, 1, 0);
+    const LeavesWork& w = *work_as<LeavesWork>(node.get());
+    run_inline(s, [&](double x, double y, double z, double* o) { leaves_sample(w, 0, 0, x, y, z, o); });
+}
+
+// " Color Grass field #" in style 9 at the defaults.
+std::unique_ptr<gfunc> grass_node() {
+    auto node = node_of(kF34, 54, 0.5, 0.5, 0.25);
+    node->optionMode = 9;
+    SendHandlerMessage(node.get(), kMsgPrepare);
+    return node;
+}
+void BM_GrassNode(benchmark::State& s) {
+    auto node = grass_node();
+    run_node(s, node.get());
+}
+void BM_GrassInline(benchmark::State& s) {
+    auto node = grass_node();
+    const GrassWork& w = *work_as<GrassWork>(node.get());
+    const KVtables* t = &fixture().world->tables;
+    run_inline(s, [&](double x, double y, double z, double* o) { grass_sample(w, 9, 0.5, t, x, y, z, o); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_CircleNode);
@@ -507,6 +664,18 @@ BENCHMARK(BM_PackedMaxNode);
 BENCHMARK(BM_PackedMaxInline);
 BENCHMARK(BM_LooperNode);
 BENCHMARK(BM_LooperInline);
+BENCHMARK(BM_FuturBNode);
+BENCHMARK(BM_FuturBInline);
+BENCHMARK(BM_GreenMarbleNode);
+BENCHMARK(BM_GreenMarbleInline);
+BENCHMARK(BM_MultiBubblesNode);
+BENCHMARK(BM_MultiBubblesInline);
+BENCHMARK(BM_BushesNode);
+BENCHMARK(BM_BushesInline);
+BENCHMARK(BM_LeavesNode);
+BENCHMARK(BM_LeavesInline);
+BENCHMARK(BM_GrassNode);
+BENCHMARK(BM_GrassInline);
 BENCHMARK(BM_SquareLedsNode);
 BENCHMARK(BM_SquareLedsInline);
 BENCHMARK(BM_CellularNode);
@@ -523,6 +692,12 @@ int main(int argc, char** argv) {
                                   {"f34_random_polygons_node_vs_inline", "BM_PolyBNode", "BM_PolyBInline"},
                                   {"f34_packed_max_node_vs_inline", "BM_PackedMaxNode", "BM_PackedMaxInline"},
                                   {"f34_looper_vs_inline", "BM_LooperNode", "BM_LooperInline"},
+                                  {"f34_futurB_node_vs_inline", "BM_FuturBNode", "BM_FuturBInline"},
+                                  {"f34_greenmarble_node_vs_inline", "BM_GreenMarbleNode", "BM_GreenMarbleInline"},
+                                  {"f34_multibubbles_node_vs_inline", "BM_MultiBubblesNode", "BM_MultiBubblesInline"},
+                                  {"f34_zgreenbushes_node_vs_inline", "BM_BushesNode", "BM_BushesInline"},
+                                  {"f34_leaves_node_vs_inline", "BM_LeavesNode", "BM_LeavesInline"},
+                                  {"f34_grass_node_vs_inline", "BM_GrassNode", "BM_GrassInline"},
                                   {"f34_square_leds_node_vs_inline", "BM_SquareLedsNode", "BM_SquareLedsInline"},
                                   {"f34_cellular_node_vs_inline", "BM_CellularNode", "BM_CellularInline"},
                                   {"f34_strokes_node_vs_inline", "BM_StrokesNode", "BM_StrokesInline"},

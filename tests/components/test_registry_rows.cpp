@@ -150,8 +150,10 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
                 if (!belowRange) {
                     EXPECT_GE(s[k], 0.0) << "p" << k + 1;
                 }
-                // Color spots' Chroma 4 lies above its plain 0..1 slider.
-                const bool aboveRange = f->shape->type == kF33 && row->id == 20 && k == 0;
+                // Color spots' Chroma 4 lies above its plain 0..1 slider, the leaves'
+                // Bending amount 45 above its 0..1 (message 8 lowers it to 1).
+                const bool aboveRange =
+                    (f->shape->type == kF33 && row->id == 20 && k == 0) || (f->shape->type == kF34 && row->id == 53 && k == 1);
                 if (!aboveRange) {
                     EXPECT_LE(s[k], 1.0) << "p" << k + 1;
                 }
@@ -465,7 +467,16 @@ constexpr double kComposeEmpty[4] = {std::numeric_limits<double>::quiet_NaN(),
 // pass their inputs with output 4 at 0.
 constexpr double kF34BlackOutside[4] = {0.0, 0.0, 0.0, -2.0};
 constexpr double kF34PassedEmpty[4] = {gINFINITY, gINFINITY, gINFINITY, 0.0};
+// The level textures give their empty level for an empty sample: the rocks
+// (2, 2, 2, 0), the multifractal (4, 4, 4, 0), the bushes (8, 8, 6) with a
+// height that follows their amplitude.
+constexpr double kF34RockLevelEmpty[4] = {2.0, 2.0, 2.0, 0.0};
+constexpr double kF34MultifractalLevelEmpty[4] = {4.0, 4.0, 4.0, 0.0};
+constexpr double kF34BushLevelEmpty[4] = {8.0, 8.0, 6.0, std::numeric_limits<double>::quiet_NaN()};
 const double* f34_stated(short id) {
+    if (id == 10 || id == 11) return kF34RockLevelEmpty;
+    if (id == 8) return kF34MultifractalLevelEmpty;
+    if (id == 9) return kF34BushLevelEmpty;
     if (id == 0 || id == 1 || id == 2) return kF34BlackOutside;
     if (id == 3 || id == 39 || id == 23) return kZeroEmpty;
     if (id == 17) return kComposeEmpty;

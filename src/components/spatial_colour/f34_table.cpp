@@ -11,6 +11,7 @@
 #include "components/spatial_colour/f34_lights.h"
 #include "components/spatial_colour/f34_painters.h"
 #include "components/spatial_colour/f34_random_verticals.h"
+#include "components/spatial_colour/f34_textures.h"
 #include "components/spatial_colour/f34_walls.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
@@ -69,11 +70,41 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 4.0}},
         .hook = f34_mondrian_hook,
     },
-    KV_STUB(8, f34_zmultifractal, f34_family_handler, " z Multifractal"),
-    KV_STUB(9, f34_zgreenbushes, f34_family_handler, " z Green Bushes"),
-    KV_STUB(10, f34_zfiberrock, f34_family_handler, " z Sulfur Fiberrock"),
-    KV_STUB(11, f34_zgrainrock, f34_family_handler, " z Granular rock"),
-    KV_STUB(12, f34_colorpatches, f34_family_handler, " 3D Color Patchwork"),
+    {
+        .id = 8, KV_EVAL(f34_zmultifractal),
+        .handler = f34_family_handler, .name = " z Multifractal",
+        .params = {{kAmpString, 0, 8, 4}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 1}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_zmultifractal_hook,
+    },
+    {
+        .id = 9, KV_EVAL(f34_zgreenbushes),
+        .handler = f34_family_handler, .name = " z Green Bushes",
+        .params = {{kAmpString, 0, 8, 1}, {kAmountString, 0, 1, 0.5}, {kFreqString, 0, 8, 2}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_zgreenbushes_hook,
+    },
+    {
+        .id = 10, KV_EVAL(f34_zfiberrock),
+        .handler = f34_family_handler, .name = " z Sulfur Fiberrock",
+        .params = {{kAmpString, 0, 4, 1}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 2}},
+        .defaults = {.rareMutation = true},
+        .hook = f34_zfiberrock_hook,
+    },
+    {
+        .id = 11, KV_EVAL(f34_zgrainrock),
+        .handler = f34_family_handler, .name = " z Granular rock",
+        .params = {{kAmpString, 0, 4, 1}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 2}},
+        .defaults = {.rareMutation = true},
+        .hook = f34_zgrainrock_hook,
+    },
+    {
+        .id = 12, KV_EVAL(f34_colorpatches),
+        .handler = f34_family_handler, .name = " 3D Color Patchwork",
+        .params = {{kAmpString, 0, 8, 2}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 2}},
+        .defaults = {.rareMutation = true},
+        .hook = f34_colorpatches_hook,
+    },
     {
         .id = 13, KV_EVAL(f34_packedzBlend),
         .handler = f34_family_handler, .name = " Packed z Blend ",
@@ -119,7 +150,13 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmpString, 0.0, 2.0, 1.0}, {kColorCycle, 0.0, 1.0, 0.5}, {kFreqString, 0.0, 16.0, 2.0}},
         .hook = f34_OMaze_hook,
     },
-    KV_STUB(19, f34_multifractal, f34_family_handler, " 3D MultiFractal noise "),
+    {
+        .id = 19, KV_EVAL(f34_multifractal),
+        .handler = f34_family_handler, .name = " 3D MultiFractal noise ",
+        .params = {{kAmpString, 0, 16, 4}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 1}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_multifractal_hook,
+    },
     {
         .id = 20, KV_EVAL(f34_paintstrokes),
         .handler = f34_family_handler, .name = " z Paint strokes",
@@ -169,7 +206,13 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 14},
         .hook = f34_colordots_hook,
     },
-    KV_STUB(28, f34_zicecracks, f34_family_handler, " 3D ice cracks "),
+    {
+        .id = 28, KV_EVAL(f34_zicecracks),
+        .handler = f34_family_handler, .name = " 3D ice cracks ",
+        .params = {{kAmpString, 0, 8, 2}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 1}},
+        .defaults = {.inputKind = 14, .rareMutation = true},
+        .hook = f34_zicecracks_hook,
+    },
     {
         .id = 29, KV_EVAL(f34_packedmuladd),
         .handler = f34_family_handler, .name = " Packed mul & add",
@@ -177,8 +220,20 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 1},
         .facts = kFactPackedInput,
     },
-    KV_STUB(30, f34_granitrocks, f34_family_handler, " 3D granit rocks"),
-    KV_STUB(31, f34_noiseG, f34_family_handler, " 3D Random Rects"),
+    {
+        .id = 30, KV_EVAL(f34_granitrocks),
+        .handler = f34_family_handler, .name = " 3D granit rocks",
+        .params = {{kAmpString, 0, 8, 3}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 2}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_granitrocks_hook,
+    },
+    {
+        .id = 31, KV_EVAL(f34_noiseG),
+        .handler = f34_family_handler, .name = " 3D Random Rects",
+        .params = {{kAmpString, 0, 8, 2}, {kRoughness, 0, 1, 0.25}, {kFreqString, 0, 8, 1}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_noiseG_hook,
+    },
     {
         .id = 32, KV_EVAL(f34_starfield),
         .handler = f34_family_handler, .name = " 3D Color Star Field",
@@ -186,7 +241,13 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 14},
         .hook = f34_starfield_hook,
     },
-    KV_STUB(33, f34_lunarrock, f34_family_handler, " 3D Lunar rocks"),
+    {
+        .id = 33, KV_EVAL(f34_lunarrock),
+        .handler = f34_family_handler, .name = " 3D Lunar rocks",
+        .params = {{kAmpString, -16, 16, 2}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 2}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_lunarrock_hook,
+    },
     {
         .id = 34, KV_EVAL(f34_voron3d),
         .handler = f34_family_handler, .name = " 3D Cellular",
@@ -194,9 +255,27 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 14},
         .hook = f34_voron3d_hook,
     },
-    KV_STUB(35, f34_multibubbles, f34_family_handler, " 3D Multi Bubbles"),
-    KV_STUB(36, f34_ridgedfractal, f34_family_handler, " 3D Ridged Fractal"),
-    KV_STUB(37, f34_greenmarble, f34_family_handler, " 3D Green Marble"),
+    {
+        .id = 35, KV_EVAL(f34_multibubbles),
+        .handler = f34_family_handler, .name = " 3D Multi Bubbles",
+        .params = {{kAmpString, -8, 8, 4}, {kColorCycle, 0, 1, 0.5}, {kFreqString, 0, 16, 2}},
+        .defaults = {.inputKind = 14},
+        .hook = f34_multibubbles_hook,
+    },
+    {
+        .id = 36, KV_EVAL(f34_ridgedfractal),
+        .handler = f34_family_handler, .name = " 3D Ridged Fractal",
+        .params = {{kAmpString, -16, 16, 1}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 2}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_ridgedfractal_hook,
+    },
+    {
+        .id = 37, KV_EVAL(f34_greenmarble),
+        .handler = f34_family_handler, .name = " 3D Green Marble",
+        .params = {{kAmpString, -16, 16, 1}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 2}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_greenmarble_hook,
+    },
     {
         .id = 38, KV_EVAL(f34_PolyB),
         .handler = f34_family_handler, .name = " z Random Polygons",
@@ -209,8 +288,20 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmpString, 0.0, 8.0, 2.0}, {kRadiusString, 0.0, 24.0, 4.0}, {kColorCycle, 0.0, 1.0, 0.5}},
         .hook = f34_gaussian_hook,
     },
-    KV_STUB(40, f34_fractalbubbles, f34_family_handler, " 3D Lava Bubbles"),
-    KV_STUB(41, f34_facetrocks, f34_family_handler, " 3D Facet Rocks"),
+    {
+        .id = 40, KV_EVAL(f34_fractalbubbles),
+        .handler = f34_family_handler, .name = " 3D Lava Bubbles",
+        .params = {{kAmpString, 0, 8, 4}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 2}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_fractalbubbles_hook,
+    },
+    {
+        .id = 41, KV_EVAL(f34_facetrocks),
+        .handler = f34_family_handler, .name = " 3D Facet Rocks",
+        .params = {{kAmpString, 0, 8, 1}, {kRoughness, 0, 1, 0.25}, {kFreqString, 0, 8, 1}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_facetrocks_hook,
+    },
     {
         .id = 42, KV_EVAL(f34_packedaddmul),
         .handler = f34_family_handler, .name = " Packed add & mul",
@@ -218,7 +309,13 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 1},
         .facts = kFactPackedInput,
     },
-    KV_STUB(43, f34_Silexnoise, f34_family_handler, " 3D Fractal Silex noise"),
+    {
+        .id = 43, KV_EVAL(f34_Silexnoise),
+        .handler = f34_family_handler, .name = " 3D Fractal Silex noise",
+        .params = {{kAmpString, -16, 16, 4}, {kRoughness, 0, 1, 0.25}, {kFreqString, 0, 8, 1}},
+        .defaults = {.inputKind = 14, .optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f34_Silexnoise_hook,
+    },
     {
         .id = 44, KV_EVAL(f34_Technoid),
         .handler = f34_family_handler, .name = " z R-patchwork",
@@ -226,7 +323,13 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.optionKind = kFrequencyModes},
         .hook = f34_Technoid_hook,
     },
-    KV_STUB(45, f34_futurB, f34_family_handler, " 3D fractured rocks "),
+    {
+        .id = 45, KV_EVAL(f34_futurB),
+        .handler = f34_family_handler, .name = " 3D fractured rocks ",
+        .params = {{kAmpString, 0, 8, 2}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 8, 1}},
+        .defaults = {.inputKind = 14, .rareMutation = true},
+        .hook = f34_futurB_hook,
+    },
     {
         .id = 46, KV_EVAL(f34_memPackzBlend),
         .handler = f34_family_handler, .name = " Memory Packed z Blend ",
@@ -254,7 +357,13 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 14, .outputKind = 16, .modeListKind = 1, .rangeClass = {4, 0, 0}},
         .hook = f34_procWalls_hook,
     },
-    KV_STUB(51, f34_Jitter, f34_family_handler, " Jitter Tile xz #"),
+    {
+        .id = 51, KV_EVAL(f34_Jitter),
+        .handler = f34_family_handler, .name = " Jitter Tile xz #",
+        .params = {{"Scale ", 1, 1024, 2 * kPi}, {"Jitter % ", 0, 1, 0.5}, {"Clip radius % ", 0, 1, 0}},
+        .defaults = {.inputKind = 14, .optionKind = 1},
+        .hook = f34_Jitter_hook,
+    },
     {
         .id = 52, KV_EVAL(f34_iterator),
         .handler = f34_family_handler, .name = " 3D Looper",
@@ -263,8 +372,20 @@ constexpr ComponentRow kRows[] = {
         .hook = f34_iterator_hook,
         .facts = kFactLoopStarter | kFactMutationKeepsP1,
     },
-    KV_STUB(53, f34_leaves, f34_family_handler, " 3D leaves #"),
-    KV_STUB(54, f34_JitterGrass, f34_family_handler, " Color Grass field #"),
+    {
+        .id = 53, KV_EVAL(f34_leaves),
+        .handler = f34_family_handler, .name = " 3D leaves #",
+        .params = {{" Period / scale ", 0, 1, 0.5}, {" Bending amount ", 0, 1, 45}, {" Shape ", 0, 1, 0}},
+        .defaults = {.inputKind = 14, .optionKind = 1, .modeListKind = 2, .componentFlag = 0},
+        .hook = f34_leaves_hook,
+    },
+    {
+        .id = 54, KV_EVAL(f34_JitterGrass),
+        .handler = f34_family_handler, .name = " Color Grass field #",
+        .params = {{"Modulation scale % ", 0, 1, 0.5}, {"Modulation amount % ", 0, 1, 0.5}, {"Contrast % ", 0, 1, 0.25}},
+        .defaults = {.inputKind = 14, .optionKind = 1},
+        .hook = f34_JitterGrass_hook,
+    },
 };
 
 // The holder: Recursion is a whole number 0..32 (trunc(32b)).
