@@ -6,6 +6,13 @@ using namespace lattice;
 
 namespace {
 
+// Rows and courses that move x and z along: by k when `moved`.
+inline void move_xz(bool moved, int32_t k, int32_t& x, int32_t& z) {
+    if (!moved) return;
+    x = wadd(x, k);
+    z = wadd(z, k);
+}
+
 // The course shift of the stone bonds: a hash of the course row.
 inline int32_t course_shift(const KVtables* t, int32_t row, int32_t y) { return P(t, wadd(P(t, row), y >> 12)); }
 
@@ -77,10 +84,7 @@ struct WindowCell {
 WindowCell window_cell(const KVtables* t, int32_t x, int32_t y, int32_t z) {
     WindowCell c;
     c.C = y >> 5;
-    if (c.C & 1) {
-        x = wadd(x, 12);
-        z = wadd(z, 12);
-    }
+    move_xz(c.C & 1, 12, x, z);
     c.x = x;
     c.y = y;
     c.z = z;
@@ -111,13 +115,9 @@ double LABTXT3D_StonesA(const KVtables* t, int32_t x, int32_t y, int32_t z, int1
     const int32_t b = y & 15;
     if (b == 0) return 0.0;
     const int32_t row = y >> 4;
-    if (row & 1) {
-        x = wadd(x, 8);
-        z = wadd(z, 8);
-    }
+    move_xz(row & 1, 8, x, z);
     const int32_t shift = course_shift(t, row, y) % 6;
-    x = wadd(x, shift);
-    z = wadd(z, shift);
+    move_xz(true, shift, x, z);
     const int32_t a = x & 15, w = z & 15;
     if (a == 0 || w == 0) return 0.0;
     const int32_t h = H3(t, row, x >> 4, z >> 4);
@@ -135,10 +135,7 @@ double LABTXT3D_StonesB(const KVtables* t, int32_t x, int32_t y, int32_t z, int1
     const int32_t b = y & 15;
     if (b == 0) return 0.0;
     const int32_t row = y >> 4;
-    if (row & 1) {
-        x = wadd(x, 8);
-        z = wadd(z, 8);
-    }
+    move_xz(row & 1, 8, x, z);
     const int32_t u = course_shift(t, row, y) & 3;
     const int32_t x9 = wadd(x, 9);
     const int32_t v = P(t, wadd(P(t, x9 >> 4), x9 >> 12)) % 5;
@@ -190,13 +187,9 @@ double LABTXT3D_StonesC(const KVtables* t, int32_t x, int32_t y, int32_t z, int1
     const int32_t b = y & 15;
     if (b == 0) return 0.0;
     const int32_t row = y >> 4;
-    if (row & 1) {
-        x = wadd(x, 6);
-        z = wadd(z, 6);
-    }
+    move_xz(row & 1, 6, x, z);
     const int32_t u = course_shift(t, row, y) & 3;
-    x = wadd(x, u);
-    z = wadd(z, u);
+    move_xz(true, u, x, z);
     const int32_t a = x & 15, w = z & 15;
     if (a == 0 || w == 0) return 0.0;
     const int32_t h = H3(t, row, x >> 4, z >> 4);
@@ -216,10 +209,7 @@ double LABTXT3D_StonesD(const KVtables* t, int32_t x, int32_t y, int32_t z, int1
     *code = -100;
     const int32_t b = y & 31;
     if (b == 0) return 0.0;
-    if ((y >> 5) & 1) {
-        x = wadd(x, 12);
-        z = wadd(z, 12);
-    }
+    move_xz((y >> 5) & 1, 12, x, z);
     const int32_t a = x & 31, w = z & 31;
     if (a == 0 || w == 0) return 0.0;
     const int32_t h = H3(t, x >> 5, y >> 5, z >> 5);
@@ -243,10 +233,7 @@ double LABTXT3D_bricksA(const KVtables* t, int32_t x, int32_t y, int32_t z, int1
     if (y <= 0) return LABWALL_ConcreteA(t, x, y, z, code);
     *code = -50;
     if ((y & 3) == 0) return 0.0;
-    if (y & 4) {
-        x = wadd(x, 4);
-        z = wadd(z, 4);
-    }
+    move_xz(y & 4, 4, x, z);
     if ((x & 7) == 0 || (z & 7) == 0) return 0.0;
     const int32_t h = H3(t, y >> 3, x >> 3, z >> 3);
     return put(code, (h >> 3) & 15, (h & 3) == 1 ? 0.9 : (h & 3) == 2 ? 0.8 : 1.0);
@@ -257,13 +244,9 @@ double LABTXT3D_bricksB(const KVtables* t, int32_t x, int32_t y, int32_t z, int1
     *code = -160;
     if (!in(y & 15, 2, 14)) return 0.0;
     const int32_t row = y >> 4;
-    if (row & 1) {
-        x = wadd(x, 16);
-        z = wadd(z, 16);
-    }
+    move_xz(row & 1, 16, x, z);
     const int32_t u = course_shift(t, row, y) & 3;
-    x = wadd(x, u);
-    z = wadd(z, u);
+    move_xz(true, u, x, z);
     if (!in(x & 31, 2, 30) || !in(z & 31, 2, 30)) return 0.0;
     const int32_t h = H3(t, row, x >> 5, z >> 5);
     return put(code, (h >> 3) & 15, (h & 3) == 1 ? 0.9 : (h & 3) == 2 ? 0.8 : 1.0);
@@ -315,10 +298,7 @@ double LABTXT3D_PlatesNWindow(const KVtables* t, int32_t x, int32_t y, int32_t z
     const int32_t b = y & 31;
     if (b == 0) return 0.0;
     const int32_t C = y >> 5;
-    if (C & 1) {
-        x = wadd(x, 12);
-        z = wadd(z, 12);
-    }
+    move_xz(C & 1, 12, x, z);
     const int32_t a = x & 31, w = z & 31;
     if (a == 0 || w == 0) return 0.0;
     const int32_t h = H3(t, x >> 5, C, z >> 5);
@@ -350,10 +330,7 @@ double LABTXT3D_PlatesNWindow(const KVtables* t, int32_t x, int32_t y, int32_t z
 
 double LABTXT3D_discreetplates(const KVtables* t, int32_t x, int32_t y, int32_t z, int16_t* code) {
     *code = -100;
-    if (y & 32) {
-        x = wadd(x, 12);
-        z = wadd(z, 12);
-    }
+    move_xz(y & 32, 12, x, z);
     const int32_t a = x & 31, b = y & 31, w = z & 31;
     const int32_t h = H3(t, x >> 5, y >> 5, z >> 5);
     const int32_t m = (h >> 3) & 7, m3 = ((h >> 3) + 3) & 7;
@@ -435,10 +412,7 @@ double LABTXT3D_CeramicsA(const KVtables* t, int32_t x, int32_t y, int32_t z, in
         const int32_t tile = H2(t, x >> 4, z >> 4);
         return put(code, -90 - ((tile >> 3) % 12) - int32_t(3 * g / 1024.0), ((tile >> 3) & 7) / 40.0 + 0.4);
     }
-    if ((y >> 4) & 1) {
-        x = wadd(x, 16);
-        z = wadd(z, 16);
-    }
+    move_xz((y >> 4) & 1, 16, x, z);
     const int32_t g = H3(t, x, y, z);
     const int32_t tile = H3(t, y >> 4, x >> 5, z >> 5);
     int32_t k = tile >> 3;
