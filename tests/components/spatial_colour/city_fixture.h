@@ -30,6 +30,8 @@ struct CityFixture {
 inline int32_t fixP(int64_t n) { return fixPerm(n); }
 inline int32_t fixH2(int32_t i, int32_t j) { return fixP(int64_t(fixP(i)) + (i >> 9) + j); }
 
+inline int32_t fixH3(int32_t i, int32_t j, int32_t k) { return fixP(int64_t(fixH2(i, j)) + (j >> 9) + k); }
+
 // The first (bi, bj) in 0..range − 1 for which pred(bi, bj) holds, with bi
 // and bj of the given parities (−1: any).
 template <typename Pred>
@@ -49,3 +51,20 @@ bool find_cell(Pred pred, int32_t* bi, int32_t* bj, int parityI = -1, int parity
 
 // The lattice coordinate whose half-resolution plan coordinate is X.
 inline int32_t full_of_half(int32_t X) { return 2 * X - 1; }
+
+// The first cell (i, j, k) in 0..15 each whose hash fixH3(order of the
+// kernel) satisfies pred; hash takes the cell's three indices in the order
+// the kernel hashes them.
+template <typename Hash, typename Pred>
+bool find_cell3(Hash hash, Pred pred, int32_t* i, int32_t* j, int32_t* k) {
+    for (int32_t c = 0; c < 16; ++c)
+        for (int32_t b = 0; b < 16; ++b)
+            for (int32_t a = 0; a < 16; ++a)
+                if (pred(hash(a, b, c))) {
+                    *i = a;
+                    *j = b;
+                    *k = c;
+                    return true;
+                }
+    return false;
+}
