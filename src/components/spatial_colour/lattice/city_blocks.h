@@ -43,6 +43,34 @@ inline CrossStreet cross_street(int32_t k, int32_t bx, int32_t by) {
     }
 }
 
+// Where a plan point lies in its block.
+struct PlanBlock {
+    int32_t bx, by;  // position in the block
+    int32_t kind;
+    CrossStreet street;
+};
+
+// The opening every plan shares: the rim, then the block kind written as
+// the code, then the centre lines of the kind's cross streets. True when
+// the point is on the rim (code −1 or −2) or a centre line (code −2): the
+// plan returns its street value.
+inline bool plan_street(const KVtables* t, int32_t X, int32_t Y, int16_t* code, PlanBlock* b) {
+    b->bx = X & 31;
+    b->by = Y & 31;
+    if (on_rim(b->bx, b->by)) {
+        *code = rim_code(b->bx, b->by);
+        return true;
+    }
+    b->kind = block_kind(t, X, Y);
+    *code = int16_t(b->kind);
+    b->street = cross_street(b->kind, b->bx, b->by);
+    if (b->street.onCentre) {
+        *code = kStreetCentre;
+        return true;
+    }
+    return false;
+}
+
 // The four-quadrant level tables of parks and roof caps, by a hash
 // remainder 0..11 and the quadrant (left, lower) of the point.
 inline double park_level(int32_t q, bool left, bool lower) {

@@ -238,18 +238,10 @@ bool random_edge(const KVtables* t, int32_t x, int32_t y) {
 double LABTXT_CityA(const KVtables* t, int32_t x, int32_t y, int16_t* code) {
     constexpr double kStreet = -0.25;
     const int32_t X = city::half_res(x), Y = city::half_res(y);
-    const int32_t bx = X & 31, by = Y & 31;
-    if (city::on_rim(bx, by)) {
-        *code = city::rim_code(bx, by);
-        return kStreet;
-    }
-    const int32_t K = city::block_kind(t, X, Y);
-    *code = int16_t(K);
-    const CrossStreet street = cross_street(K, bx, by);
-    if (street.onCentre) {
-        *code = city::kStreetCentre;
-        return kStreet;
-    }
+    city::PlanBlock block;
+    if (city::plan_street(t, X, Y, code, &block)) return kStreet;
+    const int32_t K = block.kind, bx = block.bx, by = block.by;
+    const CrossStreet street = block.street;
     const int32_t LH = H2(t, X >> 4, Y >> 4);
     *code = int16_t(K + ((LH & 31) << 3));
     if (city::on_kerb(bx, by) || street.inStreet) return kStreet;
@@ -259,18 +251,10 @@ double LABTXT_CityA(const KVtables* t, int32_t x, int32_t y, int16_t* code) {
 double LABTXT_CityB(const KVtables* t, int32_t x, int32_t y, int16_t* code) {
     constexpr double kStreet = -0.0125;
     const int32_t X = city::half_res(x), Y = city::half_res(y);
-    const int32_t bx = X & 31, by = Y & 31;
-    if (city::on_rim(bx, by)) {
-        *code = city::rim_code(bx, by);
-        return kStreet;
-    }
-    const int32_t K = city::block_kind(t, X, Y);
-    *code = int16_t(K);
-    const CrossStreet street = cross_street(K, bx, by);
-    if (street.onCentre) {
-        *code = city::kStreetCentre;
-        return kStreet;
-    }
+    city::PlanBlock block;
+    if (city::plan_street(t, X, Y, code, &block)) return kStreet;
+    const int32_t K = block.kind, bx = block.bx, by = block.by;
+    const CrossStreet street = block.street;
     const int32_t LH = H2(t, Y >> 4, X >> 4);
     if (city::on_kerb(bx, by) || street.inStreet) {
         *code = int16_t((K & 7) + 8 * LH);
@@ -351,19 +335,10 @@ double LABTXT_CityB(const KVtables* t, int32_t x, int32_t y, int16_t* code) {
 }
 
 double LABTXT_InsectCity(const KVtables* t, int32_t x, int32_t y, int16_t* code) {
-    const int32_t bx = x & 31, by = y & 31;
-    if (city::on_rim(bx, by)) {
-        const int16_t c = city::rim_code(bx, by);
-        *code = c;
-        return c == city::kStreetCentre ? -1.0 : -0.25;
-    }
-    const int32_t K = city::block_kind(t, x, y);
-    *code = int16_t(K);
-    const CrossStreet street = cross_street(K, bx, by);
-    if (street.onCentre) {
-        *code = city::kStreetCentre;
-        return -1.0;
-    }
+    city::PlanBlock block;
+    if (city::plan_street(t, x, y, code, &block)) return *code == city::kStreetCentre ? -1.0 : -0.25;
+    const int32_t K = block.kind, bx = block.bx, by = block.by;
+    const CrossStreet street = block.street;
     const int32_t L = K + H2(t, y >> 4, x >> 4);
     *code = int16_t(K + ((L & 31) << 3));
     if (city::on_kerb(bx, by) || street.inStreet) return 0.0;
@@ -384,21 +359,10 @@ double LABTXT_InsectCity(const KVtables* t, int32_t x, int32_t y, int16_t* code)
 }
 
 double LABTXT_StreetsMask(const KVtables* t, int32_t x, int32_t y, int16_t* code) {
-    const int32_t bx = x & 31, by = y & 31;
-    if (city::on_rim(bx, by)) {
-        *code = city::rim_code(bx, by);
-        return 2.0;
-    }
-    const double kerb = city::on_kerb(bx, by) ? 1.0 : 0.0;
-    const int32_t K = city::block_kind(t, x, y);
-    *code = int16_t(K);
-    const CrossStreet street = cross_street(K, bx, by);
-    if (!street.inStreet) return kerb;
-    if (street.onCentre) {
-        *code = city::kStreetCentre;
-        return 2.0;
-    }
-    return 1.0;
+    city::PlanBlock block;
+    if (city::plan_street(t, x, y, code, &block)) return 2.0;
+    if (block.street.inStreet) return 1.0;
+    return city::on_kerb(block.bx, block.by) ? 1.0 : 0.0;
 }
 
 int32_t LABTXT_StreetsFlags(const KVtables* t, int32_t x, int32_t y) {

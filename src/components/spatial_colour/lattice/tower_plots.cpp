@@ -267,17 +267,9 @@ double LABTXT_subcityA(const KVtables* t, int32_t x, int32_t y, int16_t* code) {
 double LABTXT_HighRiseCity(const KVtables* t, int32_t x, int32_t y, int16_t* code) {
     constexpr double kStreet = -0.0625;
     const int32_t X = city::half_res(x), Y = city::half_res(y);
-    const int32_t bx = X & 31, by = Y & 31;
-    if (city::on_rim(bx, by)) {
-        *code = city::rim_code(bx, by);
-        return kStreet;
-    }
-    const int32_t K = city::block_kind(t, X, Y);
-    *code = int16_t(K);
-    if (city::cross_street(K, bx, by).onCentre) {
-        *code = city::kStreetCentre;
-        return kStreet;
-    }
+    city::PlanBlock block;
+    if (city::plan_street(t, X, Y, code, &block)) return kStreet;
+    const int32_t K = block.kind;
     switch (K) {
         case 1: case 3: {
             const double h = LABTXT_TEK_randomsymbuild(t, X, K == 1 ? Y : wsub(Y, 640), code);
@@ -289,24 +281,16 @@ double LABTXT_HighRiseCity(const KVtables* t, int32_t x, int32_t y, int16_t* cod
         default: break;
     }
     *code = int16_t((((K & 7) << 3) + 7) & ((Y >> 4) + 3));
-    if (city::on_kerb(bx, by)) return -0.03125;
+    if (city::on_kerb(block.bx, block.by)) return -0.03125;
     return small_buildings(t, x, y);
 }
 
 double LABTXT_SparceCity(const KVtables* t, int32_t x, int32_t y, int16_t* code) {
     constexpr double kStreet = -0.03125;
     const int32_t X = city::half_res(x), Y = city::half_res(y);
-    const int32_t bx = X & 31, by = Y & 31;
-    if (city::on_rim(bx, by)) {
-        *code = city::rim_code(bx, by);
-        return kStreet;
-    }
-    const int32_t K = city::block_kind(t, X, Y);
-    *code = int16_t(K);
-    if (city::cross_street(K, bx, by).onCentre) {
-        *code = city::kStreetCentre;
-        return kStreet;
-    }
+    city::PlanBlock block;
+    if (city::plan_street(t, X, Y, code, &block)) return kStreet;
+    const int32_t K = block.kind;
     const int32_t L = K + H2(t, X >> 4, Y >> 4);
     *code = int16_t(K + ((L & 31) << 3));
     const int32_t u = X & 15, w = Y & 15;
