@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 300
 
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps build run layout-demo ui-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
+.PHONY: all deps build run layout-demo ui-demo shell-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
 
 all: build
 
@@ -35,6 +35,12 @@ layout-demo: build
 ui-demo: build
 	./build/tools/korvane-ui-demo tools/demo/demo.layout.txt resources
 
+# The application shell: menus, the three file dialogs and the recent-files
+# pop-up, printing each command it gets. `build/tools/korvane-shell-demo FILE`
+# meanwhile hands FILE to it.
+shell-demo: build
+	./build/tools/korvane-shell-demo
+
 # The tools, their resources and the file types under PREFIX (default ~/.local).
 install: build
 	bash scripts/install.sh "$(PREFIX)" build
@@ -61,7 +67,7 @@ test-sanitize: deps
 # The evaluation and render tests again under ThreadSanitizer: the bands
 # share the tree and the picture, so any data race fails the run. The
 # whole-registry lane tests check every component that lands.
-TSAN_TESTS = ^((RenderTest|SoundRuntime|TreeSound|SoundAnalysis|BlockEvaluation|Preparation|CompiledTrees|CompiledTreeHolders|NodeServices|ShaderRender|RegionLanes|F22Render|F22ComplexRender|F22Holder|OneInputRender|F1nRender|FourInputRender|RgbaRender|F25Render|F32Render|F31Render|F33Render|F21Render|PictureRender|F34Render)\.|WholeRegistry\.(EveryRowEvaluatesItsOwnLaneOnly|EightLanesOnEightThreadsMatchTheSerialResults)$$)
+TSAN_TESTS = ^((RenderTest|SoundRuntime|TreeSound|SoundAnalysis|BlockEvaluation|Preparation|CompiledTrees|CompiledTreeHolders|NodeServices|ShaderRender|RegionLanes|F22Render|F22ComplexRender|F22Holder|OneInputRender|F1nRender|FourInputRender|RgbaRender|F25Render|F32Render|F31Render|F33Render|F21Render|PictureRender|F34Render|EffectImageCore)\.|WholeRegistry\.(EveryRowEvaluatesItsOwnLaneOnly|EightLanesOnEightThreadsMatchTheSerialResults)$$)
 test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON
 	cmake --build build-tsan -j $(JOBS)

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_refs.h"
+#include "platform/geometry.h"
+
+struct _cairo;  // cairo_t, without making the engine include cairo
+
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
@@ -43,8 +48,6 @@ int xMASTER_FILE_PUT(const std::string& prompt, const std::string& extension, co
 // cancelled, with *path emptied (a cancel never leaves an older answer).
 int NChooseFolder(const std::string& prompt, std::string* path);
 
-struct frefinfos;
-
 // The save dialog for a file record: the record's name is the default, the
 // type's ending is the extension. On OK the chosen folder and name (as
 // Mac Roman) are stored in the record with the type and 1 is returned; 0
@@ -52,3 +55,80 @@ struct frefinfos;
 // lacks (reported through KV_report_error: the file would be saved under
 // another name).
 int xEFILE_PUT(frefinfos* file, const std::string& prompt, uint32_t type);
+
+// A preview procedure of the dialogs' custom area: mode 0 draws the item
+// (type 0 and no item: nothing chosen) into the area, mode 1 is a click in
+// it. While it runs gIOdata.previewContext is the area's drawing context.
+using PreviewProc = int32_t (*)(OSType type, const FSRef* item, Rect area, int16_t mode);
+
+inline constexpr int16_t kCustomAreaWidth = 256;
+inline constexpr int16_t kCustomAreaHeight = 64;
+
+// The record every file dialog shares (the wanted types, the result and its
+// name are the searches' record, gFileSearch). Results stay until the next
+// dialog.
+struct NavUserData {
+    int16_t selectionCount = 0;
+    // For the default location: 1 opens the dialog at the item's folder when
+    // the item is a file. After an open dialog: 1 when a chosen folder stood
+    // for the first wanted file inside it.
+    bool parentFlag = false;
+    bool saveFlag = false;      // a save dialog is shown
+    bool packagesFlag = false;  // folders are chosen as they are
+    bool hasDefaultLocation = false;
+    FSRef defaultLocation;  // where the next dialog opens, when set
+    int16_t customRight = 0, customBottom = 0;  // the last negotiated edges of the custom area
+    PreviewProc preview = nullptr;  // its presence gives the dialogs their custom area
+    int32_t previewData = 0;
+    std::string prompt;  // the window title; empty for none
+    // The favourite folders; the first is the application's folder.
+    std::vector<FSRef> favourites;
+    FSRef selection;  // the selected item, for the preview procedure
+    _cairo* previewContext = nullptr;
+};
+extern NavUserData gIOdata;
+
+// Prepares the record: wanted types {type}, no selection, no prompt, flags
+// cleared, no preview; the application's folder the one favourite.
+void SetUpNavUserDatas(OSType type);
+// The wanted types of the picture and movie inputs.
+void SetGraphicTypeList();
+
+// The open dialog of the record: the wanted types' endings filter it (no
+// filter with a signature and no wanted type). 1 with the chosen item in
+// gFileSearch.result (and out), 0 when cancelled. A folder chosen while the
+// packages flag is clear stands for the first file of the first wanted type
+// directly inside it: that file becomes the result and the packages and
+// parent flags are set. Nothing is renamed. The first wanted type then
+// becomes the type of what was chosen ('fold' for a folder).
+int xMASTER_FILE_GET(FSRef* out, OSType signature);
+
+// The save dialog for a picture, movie, height map, document or picture
+// list: the record's name gets the type's ending and the prompt is the
+// type's. 'list' makes (or reuses) the folder NAME# in the chosen folder and
+// leaves the record named NAME in it. 1 with the record updated, 0 when
+// cancelled or the list folder cannot be had (the record unchanged).
+int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook);
+
+// Where the next dialog opens: the item of that name in the folder (name
+// given, parentFlag clear and the item there), else the folder.
+void xSetDefaultLoc(const FSRef* folder, const unsigned char* name, bool parentFlag);
+// The item itself, or its folder with parentFlag; an item with an empty
+// name or that does not exist leaves no default location.
+void xSetDefaultLocfSS(const FSRef* item, bool parentFlag);
+
+// The custom area's size negotiation: the edges the dialog offers in, the
+// edges to ask for out. The first time 256 × 64; later an offered edge
+// that changed and falls short is asked for again, a larger one kept.
+void NavCustomizeArea(int16_t* right, int16_t* bottom);
+
+// The custom area's two buttons, in the area's coordinates.
+Rect favourite_button_rect(Rect area);
+Rect recent_button_rect(Rect area);
+// The favourite folders' pop-up: the chosen entry (1 the application's
+// folder, n favourite n − 1) or 0.
+int16_t PopUpFavoriteDir();
+// Where the dialog goes for a chosen favourite-pop-up entry and for a
+// chosen recent-files entry (1 based); false for none.
+bool favourite_location(int16_t chosen, FSRef* folder);
+bool recent_entry_location(int16_t chosen, FSRef* folder);

@@ -175,6 +175,7 @@ int xFolder_SearchByName(const FSRef* folder, FSRef* out, const std::string* nam
 
 int xFile_Locate(FSRef* ref, const FSRef* folder, short mode, short ask) {
     if (!ref) return 0;
+    gIOdata.hasDefaultLocation = false;
     constexpr int kDepths[] = {0, 1, 2, 3, 7};
     if (mode >= 1 && mode <= 4 && folder) {
         if (locate_in(*folder, kDepths[mode], ref)) return 1;
@@ -195,6 +196,7 @@ int xFile_Locate(FSRef* ref, const FSRef* folder, short mode, short ask) {
 }
 
 int xFile_ask(FSRef* out) {
+    gIOdata.hasDefaultLocation = false;
     std::string prompt = "Where is " + gFileSearch.searchedName + "?";
     if (utf8_character_count(prompt) > kLongestPrompt) prompt = leading_characters(prompt, kLongestPrompt);
     std::string chosen;

@@ -180,6 +180,10 @@ int App_Getfrefinfos_Name(int16_t index, unsigned char* buffer) {
     return 1;
 }
 
+int16_t recent_popup_choose(const std::vector<std::string>& texts) {
+    return gRecentPopUp ? gRecentPopUp->choose(texts) : 0;
+}
+
 int16_t App_frefinfosPopUp() {
     if (!gRecentPopUp) return 0;
     std::vector<std::string> names;

@@ -45,6 +45,9 @@ public:
     virtual int16_t choose(const std::vector<std::string>& names) = 0;
 };
 RecentPopUp* SetRecentPopUp(RecentPopUp* popUp);
+// Runs the installed pop-up on any texts (the file dialogs' favourites):
+// the chosen item (1 based), 0 for none or with no pop-up installed.
+int16_t recent_popup_choose(const std::vector<std::string>& texts);
 
 // The MIME type of a file type: our documents, compiled trees and palettes.
 std::string mime_type_of_file_type(OSType type);

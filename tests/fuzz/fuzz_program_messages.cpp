@@ -1,10 +1,13 @@
 // Fuzzes the blocks other programs send: any bytes either reach the command
 // procedure as a command with a full data buffer, or an open-file command
-// whose record names one file in an absolute folder, or are refused.
+// whose record names one file in an absolute folder, or are refused. The
+// same bytes as the resource naming the outside programs give a bus name
+// of dotted plain characters, or none.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 
 #include "platform/app_infos.h"
 #include "ui/toolkit/program_messages.h"
@@ -41,5 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HandleOpcodeBlock(block);
     gAppInfos.commandProc = check;
     HandleOpcodeFileBlock(block);
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    for (const OSType code : {fourcc("ZrAd"), fourcc("lmVx"), fourcc("VudI")}) {
+        const std::string name = outside_program_bus_name(text, code);
+        if (name.empty()) continue;
+        if (name.size() > 255 || name.find('.') == std::string::npos || name.front() == '.' || name.back() == '.')
+            std::abort();
+        for (char c : name)
+            if (!(c == '.' || c == '_' || c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                  (c >= 'A' && c <= 'Z')))
+                std::abort();
+    }
     return 0;
 }

@@ -9,6 +9,10 @@
 
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
+#include "platform/mac_roman.h"
+#include "platform/recent_files.h"
+#include "platform/temp_folder.h"
+#include "platform/file_search.h"
 #include "ui/gtk/gtk_file_dialogs.h"
 
 namespace {
@@ -83,6 +87,103 @@ TEST(GtkFileDialogs, DialogsAreConfiguredAndAnswerTheChosenPath) {
 
     gAppInfos.applicationFolder = folderBefore;
     SetFileDialogs(before);
+}
+
+std::string current_folder(GtkFileChooser* chooser) {
+    char* f = gtk_file_chooser_get_current_folder(chooser);
+    std::string out = f ? f : "";
+    g_free(f);
+    return out;
+}
+
+// What the custom area did: its presence and size, and the folders the
+// chooser went to after a click on each button.
+struct AreaSeen {
+    bool present = false;
+    int width = 0, height = 0;
+    std::string opened, afterFavourite, afterRecent;
+    int previewCalls = 0;
+};
+AreaSeen gArea;
+
+int32_t count_preview(OSType, const FSRef*, Rect, int16_t) {
+    ++gArea.previewCalls;
+    return 0;
+}
+
+struct ScriptedPopUp : RecentPopUp {
+    int16_t answer = 1;
+    int16_t choose(const std::vector<std::string>&) override { return answer; }
+};
+
+// The chooser changes folder in the main loop.
+std::string folder_after_events(GtkFileChooser* chooser) {
+    const gint64 end = g_get_monotonic_time() + 300000;
+    while (g_get_monotonic_time() < end) {
+        while (gtk_events_pending()) gtk_main_iteration();
+        g_usleep(5000);
+    }
+    return current_folder(chooser);
+}
+
+std::optional<std::string> click_buttons(GtkFileChooser* chooser) {
+    gArea = {};
+    GtkWidget* area = file_dialog_custom_area(chooser);
+    gArea.present = area != nullptr;
+    if (!area) return std::nullopt;
+    gtk_widget_get_size_request(area, &gArea.width, &gArea.height);
+    gtk_widget_show_all(GTK_WIDGET(chooser));
+    gArea.opened = folder_after_events(chooser);
+    const Rect r{0, 0, int16_t(gtk_widget_get_allocated_height(area)), int16_t(gtk_widget_get_allocated_width(area))};
+    const Rect fav = favourite_button_rect(r), rec = recent_button_rect(r);
+    file_dialog_custom_click(chooser, fav.left + 2, fav.top + 2);
+    gArea.afterFavourite = folder_after_events(chooser);
+    file_dialog_custom_click(chooser, rec.left + 2, rec.top + 2);
+    gArea.afterRecent = folder_after_events(chooser);
+    file_dialog_custom_click(chooser, 2, 2);  // elsewhere: the preview's
+    return std::nullopt;
+}
+
+TEST(GtkFileDialogs, CustomAreaComesWithAPreviewAndItsButtonsMoveTheDialog) {
+    TempFolder app, recent, start;
+    const FSRef folderBefore = gAppInfos.applicationFolder;
+    gAppInfos.applicationFolder = FSRef{app.path().string()};
+    SetUpNavUserDatas(fourcc("TEXT"));
+    GtkFileDialogs dialogs(click_buttons);
+    FileDialogs* before = SetFileDialogs(&dialogs);
+    ScriptedPopUp popUp;
+    RecentPopUp* popUpBefore = SetRecentPopUp(&popUp);
+    gAppInfos.recentCount = 1;
+    gAppInfos.recent[0] = frefinfos{};
+    HFS_2_PSTRING("a.png", gAppInfos.recent[0].name);
+    gAppInfos.recent[0].parent = FSRef{recent.path().string()};
+
+    frefinfos f{};
+    HFS_2_PSTRING("sketch", f.name);
+    f.parent = FSRef{start.path().string()};
+    EXPECT_EQ(xGRAPHIC_FILE_PUT(&f, fourcc("PNGf"), nullptr), 0);
+    EXPECT_FALSE(gArea.present);  // no preview procedure, no custom area
+
+    const FSRef startRef{start.path().string()};
+    xSetDefaultLocfSS(&startRef, false);
+    gFileSearch.wantedTypes = {fourcc("PNGf")};
+    gIOdata.preview = count_preview;
+    FSRef out;
+    EXPECT_EQ(xMASTER_FILE_GET(&out, 0), 0);
+    ASSERT_TRUE(gArea.present);
+    EXPECT_EQ(gArea.width, 256);
+    EXPECT_EQ(gArea.height, 64);
+    EXPECT_EQ(gArea.opened, start.path().string());  // the default location
+    EXPECT_EQ(gArea.afterFavourite, app.path().string());  // entry 1: the application's folder
+    EXPECT_EQ(gArea.afterRecent, recent.path().string());  // the entry's folder
+    EXPECT_GE(gArea.previewCalls, 1);
+
+    gIOdata.preview = nullptr;
+    gIOdata.hasDefaultLocation = false;
+    gAppInfos.recentCount = 0;
+    SetRecentPopUp(popUpBefore);
+    SetFileDialogs(before);
+    gAppInfos.applicationFolder = folderBefore;
 }
 
 }  // namespace

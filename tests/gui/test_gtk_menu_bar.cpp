@@ -5,12 +5,15 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/app_infos.h"
 #include "ui/gtk/gtk_menu_bar.h"
+#include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/app_menus.h"
+#include "ui/toolkit/twindow.h"
 
 namespace {
 
@@ -40,15 +43,21 @@ std::string attribute(GMenuModel* model, int index, const char* name) {
     return out;
 }
 
-TEST(GtkAppMenuBar, ModelBecomesMenusAndActions) {
-    GtkApplication* app = gtk_application_new("org.korvane.MenuBarTest", G_APPLICATION_NON_UNIQUE);
-    ASSERT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr));
+// A registered application whose bar shows gMenu built from the table.
+GtkApplication* application_with_bar(const char* id) {
+    GtkApplication* app = gtk_application_new(id, G_APPLICATION_NON_UNIQUE);
+    EXPECT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr));
     initAppGlobals(record, 0, fourcc("Reru"));
     gCommands.clear();
     gMenu.Reset();
     gMenu.tableProc = table;
     ui_gtk_attach_menu_bar(app);
     gMenu.InstallMenus(2);
+    return app;
+}
+
+TEST(GtkAppMenuBar, ModelBecomesMenusAndActions) {
+    GtkApplication* app = application_with_bar("org.korvane.MenuBarTest");
 
     GMenuModel* bar = gtk_application_get_menubar(app);
     ASSERT_NE(bar, nullptr);
@@ -91,6 +100,64 @@ TEST(GtkAppMenuBar, ModelBecomesMenusAndActions) {
     gMenu.UpdateMenuFlag(int32_t(fourcc("new ")), true);
     EXPECT_TRUE(g_action_group_get_action_enabled(G_ACTION_GROUP(app), newAction.c_str()));
 
+    gMenu.listener = nullptr;
+    g_object_unref(app);
+    gMenu.Reset();
+    gMenu.tableProc = nullptr;
+}
+
+void pump() {
+    for (int k = 0; k < 5; ++k)
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+}
+
+TEST(GtkAppMenuBar, MarksAreActionStatesAndTheWindowMenuListsTheDocuments) {
+    GtkApplication* app = application_with_bar("org.korvane.MenuBarMarks");
+    g_application_set_default(G_APPLICATION(app));  // windows join it
+    ui_gtk_install();
+
+    const std::string closeAction = command_action_name(int32_t(fourcc("clos")));
+    EXPECT_EQ(g_action_group_get_action_state_type(G_ACTION_GROUP(app), closeAction.c_str()), nullptr);
+    gMenu.UpdateMenuFlag(int32_t(fourcc("clos")), false);
+    gMenu.SetItemMark(int32_t(fourcc("clos")), true);
+    GVariant* state = g_action_group_get_action_state(G_ACTION_GROUP(app), closeAction.c_str());
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(g_variant_get_boolean(state));
+    g_variant_unref(state);
+    // The marked action keeps its enabling.
+    EXPECT_FALSE(g_action_group_get_action_enabled(G_ACTION_GROUP(app), closeAction.c_str()));
+    gMenu.UpdateMenuFlag(int32_t(fourcc("clos")), true);
+    g_action_group_activate_action(G_ACTION_GROUP(app), closeAction.c_str(), nullptr);
+    EXPECT_EQ(gCommands, (std::vector<int32_t>{int32_t(fourcc("clos"))}));
+    state = g_action_group_get_action_state(G_ACTION_GROUP(app), closeAction.c_str());
+    EXPECT_TRUE(g_variant_get_boolean(state));  // choosing leaves the mark to the program
+    g_variant_unref(state);
+    gMenu.SetItemMark(int32_t(fourcc("clos")), false);
+    state = g_action_group_get_action_state(G_ACTION_GROUP(app), closeAction.c_str());
+    EXPECT_FALSE(g_variant_get_boolean(state));
+    g_variant_unref(state);
+
+    GMenuModel* bar = gtk_application_get_menubar(app);
+    GMenuModel* windowMenu = g_menu_model_get_item_link(bar, g_menu_model_get_n_items(bar) - 1, "submenu");
+    ASSERT_NE(windowMenu, nullptr);
+    EXPECT_EQ(g_menu_model_get_n_items(windowMenu), 0);
+    auto doc = std::make_unique<TWindow>(6, 0, Rect{40, 40, 200, 300}, 0, false);
+    ASSERT_EQ(doc->documentFlag, 1);  // a document window registers itself
+    doc->host->setTitle("Alpha");
+    pump();
+    ASSERT_EQ(g_menu_model_get_n_items(windowMenu), 1);
+    EXPECT_EQ(attribute(windowMenu, 0, "label"), "Alpha");
+    EXPECT_EQ(attribute(windowMenu, 0, "action"), "app.present-window");
+    doc->host->setTitle("Beta");
+    pump();
+    EXPECT_EQ(attribute(windowMenu, 0, "label"), "Beta");
+    doc.reset();
+    pump();
+    EXPECT_EQ(g_menu_model_get_n_items(windowMenu), 0);
+    g_object_unref(windowMenu);
+
+    g_application_set_default(nullptr);
     gMenu.listener = nullptr;
     g_object_unref(app);
     gMenu.Reset();

@@ -1,8 +1,16 @@
 #include "ui/gtk/gtk_file_dialogs.h"
 
+#include <cairo.h>
+
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "platform/app_infos.h"
+#include "platform/file_access.h"
+#include "platform/file_search.h"
+#include "platform/mac_roman.h"
+#include "platform/recent_files.h"
 
 namespace {
 
@@ -15,13 +23,135 @@ GtkWindow* front_window() {
     return front;
 }
 
+bool is_folder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+Rect area_rect(GtkWidget* area) {
+    return Rect{0, 0, int16_t(std::min(gtk_widget_get_allocated_height(area), 32767)),
+                int16_t(std::min(gtk_widget_get_allocated_width(area), 32767))};
+}
+
+bool inside(Rect r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+// Moves the chooser to a location: the item's folder when parent is set and
+// the item is a file, else the item (a folder is browsed, a file selected).
+void set_location(GtkFileChooser* chooser, const std::string& item, bool parent) {
+    if (item.empty()) return;
+    if (is_folder(item)) gtk_file_chooser_set_current_folder(chooser, item.c_str());
+    else if (parent) gtk_file_chooser_set_current_folder(chooser, std::filesystem::path(item).parent_path().c_str());
+    else gtk_file_chooser_set_filename(chooser, item.c_str());
+}
+
+// A button of the custom area: a raised box, or a sunken one while pressed,
+// with a folder (favourites) or a list (recent files) sign.
+void draw_button(cairo_t* cr, Rect r, bool pressed, bool recent) {
+    const double x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
+    cairo_set_source_rgb(cr, pressed ? 0.62 : 0.86, pressed ? 0.62 : 0.86, pressed ? 0.66 : 0.88);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 1);
+    cairo_set_source_rgb(cr, 0.35, 0.35, 0.4);
+    cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
+    cairo_stroke(cr);
+    if (recent) {
+        for (int k = 0; k < 3; ++k) {
+            cairo_move_to(cr, x + 8, y + 7.5 + 4 * k);
+            cairo_line_to(cr, x + w - 8, y + 7.5 + 4 * k);
+        }
+        cairo_stroke(cr);
+    } else {
+        cairo_rectangle(cr, x + 8.5, y + 8.5, w - 17, h - 15);
+        cairo_move_to(cr, x + 8.5, y + 8.5);
+        cairo_line_to(cr, x + 12.5, y + 5.5);
+        cairo_line_to(cr, x + 16.5, y + 8.5);
+        cairo_stroke(cr);
+    }
+}
+
+struct AreaState {
+    GtkFileChooser* chooser = nullptr;
+    int pressed = 0;  // 1 favourites, 2 recent files
+};
+
+AreaState* state_of(GtkWidget* area) { return static_cast<AreaState*>(g_object_get_data(G_OBJECT(area), "korvane-area")); }
+
+// The preview procedure with the dialog's current item: in an open dialog
+// the selection when there is one, in a save dialog nothing.
+void call_preview(cairo_t* cr, Rect area, int16_t mode) {
+    if (!gIOdata.preview) return;
+    gIOdata.previewContext = reinterpret_cast<_cairo*>(cr);
+    if (!gIOdata.saveFlag && gIOdata.selectionCount > 0)
+        gIOdata.preview(xFile_getType(&gIOdata.selection), &gIOdata.selection, area, mode);
+    else if (mode == 0 || gIOdata.saveFlag)
+        gIOdata.preview(0, nullptr, area, mode);
+    gIOdata.previewContext = nullptr;
+}
+
+gboolean on_area_draw(GtkWidget* area, cairo_t* cr, gpointer) {
+    const Rect r = area_rect(area);
+    AreaState* s = state_of(area);
+    draw_button(cr, favourite_button_rect(r), s && s->pressed == 1, false);
+    draw_button(cr, recent_button_rect(r), s && s->pressed == 2, true);
+    call_preview(cr, r, 0);
+    return TRUE;
+}
+
+gboolean on_area_press(GtkWidget* area, GdkEventButton* ev, gpointer) {
+    if (ev->type != GDK_BUTTON_PRESS || ev->button != 1) return TRUE;
+    if (AreaState* s = state_of(area)) file_dialog_custom_click(s->chooser, int(ev->x), int(ev->y));
+    return TRUE;
+}
+
+// The dialog offers the area its allocation; an edge that falls short is
+// asked for again.
+void on_area_allocate(GtkWidget* area, GdkRectangle* a, gpointer) {
+    int16_t right = int16_t(std::clamp(a->width, 0, 32767)), bottom = int16_t(std::clamp(a->height, 0, 32767));
+    NavCustomizeArea(&right, &bottom);
+    if (right > a->width || bottom > a->height) gtk_widget_set_size_request(area, right, bottom);
+}
+
+// The selection follows the chooser, for the preview.
+void on_update_preview(GtkFileChooser* chooser, GtkWidget* area) {
+    char* path = gtk_file_chooser_get_preview_filename(chooser);
+    gIOdata.selectionCount = path ? 1 : 0;
+    if (path) {
+        gIOdata.selection = FSRef{path};
+        g_free(path);
+    }
+    gtk_widget_queue_draw(area);
+}
+
+void add_custom_area(GtkWidget* dialog) {
+    GtkWidget* area = gtk_drawing_area_new();
+    auto* s = new AreaState;
+    s->chooser = GTK_FILE_CHOOSER(dialog);
+    g_object_set_data_full(G_OBJECT(area), "korvane-area", s, [](gpointer p) { delete static_cast<AreaState*>(p); });
+    int16_t right = 0, bottom = 0;
+    gIOdata.customRight = gIOdata.customBottom = 0;  // each dialog negotiates anew
+    NavCustomizeArea(&right, &bottom);
+    gtk_widget_set_size_request(area, right, bottom);
+    gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(area, "draw", G_CALLBACK(on_area_draw), nullptr);
+    g_signal_connect(area, "button-press-event", G_CALLBACK(on_area_press), nullptr);
+    g_signal_connect(area, "size-allocate", G_CALLBACK(on_area_allocate), nullptr);
+    g_signal_connect(dialog, "update-preview", G_CALLBACK(on_update_preview), area);
+    gtk_file_chooser_set_extra_widget(GTK_FILE_CHOOSER(dialog), area);
+}
+
 GtkWidget* new_chooser(const std::string& prompt, GtkFileChooserAction action, const char* accept) {
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(prompt.c_str(), front_window(), action, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(prompt.empty() ? nullptr : prompt.c_str(), front_window(), action,
+                                                    "_Cancel", GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-    gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
-    if (!gAppInfos.applicationFolder.path.empty())
-        gtk_file_chooser_add_shortcut_folder(GTK_FILE_CHOOSER(dialog), gAppInfos.applicationFolder.path.c_str(), nullptr);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    std::vector<FSRef> favourites = gIOdata.favourites;
+    if (favourites.empty()) favourites.push_back(gAppInfos.applicationFolder);
+    for (const FSRef& f : favourites)
+        if (!f.path.empty()) gtk_file_chooser_add_shortcut_folder(chooser, f.path.c_str(), nullptr);
+    if (gIOdata.hasDefaultLocation) set_location(chooser, gIOdata.defaultLocation.path, gIOdata.parentFlag);
+    if (gIOdata.preview) add_custom_area(dialog);
     return dialog;
 }
 
@@ -71,6 +201,46 @@ std::optional<std::string> run_dialog(GtkFileChooser* chooser) {
 
 }  // namespace
 
+GtkWidget* file_dialog_custom_area(GtkFileChooser* chooser) {
+    GtkWidget* extra = gtk_file_chooser_get_extra_widget(chooser);
+    return extra && state_of(extra) ? extra : nullptr;
+}
+
+void file_dialog_custom_click(GtkFileChooser* chooser, int x, int y) {
+    GtkWidget* area = file_dialog_custom_area(chooser);
+    if (!area) return;
+    AreaState* s = state_of(area);
+    const Rect r = area_rect(area);
+    auto press = [&](int which) {
+        s->pressed = which;
+        gtk_widget_queue_draw(area);
+    };
+    FSRef folder;
+    if (inside(recent_button_rect(r), x, y)) {
+        press(2);
+        const int16_t chosen = App_frefinfosPopUp();
+        if (recent_entry_location(chosen, &folder))
+            set_location(chooser, folder.path, gAppInfos.recent[chosen - 1].folderFlag != 0);
+        press(0);
+    } else if (inside(favourite_button_rect(r), x, y)) {
+        press(1);
+        if (favourite_location(PopUpFavoriteDir(), &folder)) set_location(chooser, folder.path, false);
+        press(0);
+    } else if (gIOdata.preview) {
+        // The preview procedure may change the save dialog's name.
+        if (gIOdata.saveFlag) {
+            char* name = gtk_file_chooser_get_current_name(chooser);
+            gIOdata.selection = FSRef{name ? name : ""};
+            g_free(name);
+            gIOdata.preview(0, &gIOdata.selection, r, 1);
+            gtk_file_chooser_set_current_name(chooser, gIOdata.selection.path.c_str());
+        } else if (gIOdata.selectionCount > 0) {
+            gIOdata.preview(xFile_getType(&gIOdata.selection), &gIOdata.selection, r, 1);
+        }
+        gtk_widget_queue_draw(area);
+    }
+}
+
 std::optional<std::string> GtkFileDialogs::run(GtkWidget* dialog) {
     std::optional<std::string> out = (runner_ ? runner_ : run_dialog)(GTK_FILE_CHOOSER(dialog));
     gtk_widget_destroy(dialog);
@@ -88,6 +258,7 @@ std::optional<std::string> GtkFileDialogs::askSave(const std::string& prompt, co
                                                    const std::string& defaultName) {
     GtkWidget* dialog = new_chooser(prompt, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save");
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
+    // A default file (not its folder) selects it; the name proposed wins.
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), defaultName.c_str());
     if (!extension.empty()) add_filter(dialog, {extension});
     return run(dialog);

@@ -1,8 +1,11 @@
 // The file dialogs of the programs: GtkFileChooserDialog, modal and
 // transient for the front window (the native chooser cannot hold the extra
 // widgets a preview needs). Filters are the name patterns of the wanted
-// endings; the application's folder is a favourite; saving confirms before
-// a file is replaced.
+// endings; the favourite folders (the application's first) are shortcut
+// folders; a default location of the dialogs' record is where the dialog
+// opens; saving confirms before a file is replaced. With a preview
+// procedure in the record the dialog gets the custom area: 256 × 64 pixels
+// with the favourite-folder and recent-files buttons and the preview.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -28,3 +31,10 @@ private:
     std::optional<std::string> run(GtkWidget* dialog);
     ChooserRunner runner_;
 };
+
+// The custom area of a chooser (its extra widget), or null without one.
+GtkWidget* file_dialog_custom_area(GtkFileChooser* chooser);
+// A click at a point of the custom area (its coordinates), as the user
+// gives it: the favourite and recent buttons move the chooser to a folder,
+// elsewhere the preview procedure gets the click.
+void file_dialog_custom_click(GtkFileChooser* chooser, int x, int y);

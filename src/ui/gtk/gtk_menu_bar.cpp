@@ -3,8 +3,11 @@
 #include <string>
 
 #include "platform/app_infos.h"
+#include "ui/gtk/gtk_windows.h"
 
 namespace {
+
+constexpr const char* kPresentWindowAction = "present-window";
 
 guint gAdjustSource = 0;
 
@@ -13,6 +16,13 @@ void on_activate(GSimpleAction* action, GVariant*, gpointer) {
     if (!command_of_action_name(g_action_get_name(G_ACTION(action)), &command)) return;
     if (gAppInfos.commandProc) gAppInfos.commandProc(command, nullptr);
     ui_gtk_schedule_menu_adjust();
+}
+
+// Brings the window of a registry slot to the front.
+void on_present_window(GSimpleAction*, GVariant* parameter, gpointer) {
+    const int32_t slot = g_variant_get_int32(parameter);
+    if (slot < 0 || slot >= kDocumentSlots) return;
+    if (GtkWindow* w = edoc_gtk_window(gAppInfos.documents[slot])) gtk_window_present(w);
 }
 
 GMenu* build_menu(const MenuModel& model) {
@@ -41,15 +51,54 @@ GMenu* build_menu(const MenuModel& model) {
     return menu;
 }
 
+gboolean refresh_later(gpointer binding) {
+    static_cast<AppMenuBarBinding*>(binding)->refresh_window_menu();
+    return G_SOURCE_REMOVE;
+}
+
+void on_title(GObject*, GParamSpec*, gpointer binding) { g_idle_add(refresh_later, binding); }
+
+void on_window_added(GtkApplication*, GtkWindow* window, gpointer binding) {
+    g_signal_connect(window, "notify::title", G_CALLBACK(on_title), binding);
+    // Windows join the registry after their GTK window is made: list them
+    // once the event that made them is over.
+    g_idle_add(refresh_later, binding);
+}
+
+void on_window_removed(GtkApplication*, GtkWindow* window, gpointer binding) {
+    g_signal_handlers_disconnect_by_data(window, binding);
+    g_idle_add(refresh_later, binding);
+}
+
 }  // namespace
 
-GSimpleAction* AppMenuBarBinding::action_for(int32_t command) {
-    const std::string name = command_action_name(command);
+AppMenuBarBinding::AppMenuBarBinding(GtkApplication* app) : app_(app), windowMenu_(g_menu_new()) {
+    GSimpleAction* present = g_simple_action_new(kPresentWindowAction, G_VARIANT_TYPE_INT32);
+    g_signal_connect(present, "activate", G_CALLBACK(on_present_window), nullptr);
+    g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(present));
+    g_object_unref(present);
+    g_signal_connect(app_, "window-added", G_CALLBACK(on_window_added), this);
+    g_signal_connect(app_, "window-removed", G_CALLBACK(on_window_removed), this);
+}
+
+AppMenuBarBinding::~AppMenuBarBinding() {
+    for (GList* w = gtk_application_get_windows(app_); w; w = w->next) g_signal_handlers_disconnect_by_data(w->data, this);
+    g_signal_handlers_disconnect_by_data(app_, this);
+    while (g_idle_remove_by_data(this)) {
+    }
+    g_object_unref(windowMenu_);
+}
+
+GSimpleAction* AppMenuBarBinding::action_for(const MenuItemModel& item) {
+    const std::string name = command_action_name(item.command);
     GAction* found = g_action_map_lookup_action(G_ACTION_MAP(app_), name.c_str());
-    if (found) return G_SIMPLE_ACTION(found);
-    GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
+    // A marked item needs an action with a state: the stateless one goes.
+    if (found && (g_action_get_state_type(found) != nullptr) == item.markable) return G_SIMPLE_ACTION(found);
+    GSimpleAction* action = item.markable
+                                ? g_simple_action_new_stateful(name.c_str(), nullptr, g_variant_new_boolean(item.marked))
+                                : g_simple_action_new(name.c_str(), nullptr);
     g_signal_connect(action, "activate", G_CALLBACK(on_activate), nullptr);
-    g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(action));
+    g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(action));  // replaces one of the same name
     g_object_unref(action);
     return action;
 }
@@ -58,16 +107,15 @@ void AppMenuBarBinding::bar_changed(const AppMenus& menus) {
     GMenu* bar = g_menu_new();
     for (int16_t number : menus.barOrder()) {
         if (number == kWindowMenuId) {
-            GMenu* window = g_menu_new();
-            g_menu_append_submenu(bar, "Window", G_MENU_MODEL(window));
-            g_object_unref(window);
+            g_menu_append_submenu(bar, "Window", G_MENU_MODEL(windowMenu_));
             continue;
         }
         const MenuModel& model = menus.menu(number);
         if (!model.present) continue;
         for (const MenuItemModel& it : model.items) {
             if (it.command == 0 || it.separator) continue;
-            GSimpleAction* action = action_for(it.command);
+            GSimpleAction* action = action_for(it);
+            if (it.markable) g_simple_action_set_state(action, g_variant_new_boolean(it.marked));
             const std::string detailed = "app." + command_action_name(it.command);
             const char* accels[] = {it.accelerator.empty() ? nullptr : it.accelerator.c_str(), nullptr};
             gtk_application_set_accels_for_action(app_, detailed.c_str(), accels);
@@ -79,11 +127,37 @@ void AppMenuBarBinding::bar_changed(const AppMenus& menus) {
     }
     gtk_application_set_menubar(app_, G_MENU_MODEL(bar));
     g_object_unref(bar);
+    refresh_window_menu();
 }
 
 void AppMenuBarBinding::command_enabled(int32_t command, bool enable) {
     GAction* found = g_action_map_lookup_action(G_ACTION_MAP(app_), command_action_name(command).c_str());
     if (found) g_simple_action_set_enabled(G_SIMPLE_ACTION(found), enable);
+}
+
+void AppMenuBarBinding::command_marked(int32_t command, bool on) {
+    MenuItemModel item;
+    item.command = command;
+    item.markable = true;
+    item.marked = on;
+    GAction* before = g_action_map_lookup_action(G_ACTION_MAP(app_), command_action_name(command).c_str());
+    const bool enabled = before ? g_action_get_enabled(before) : true;
+    GSimpleAction* action = action_for(item);
+    g_simple_action_set_enabled(action, enabled);
+    g_simple_action_set_state(action, g_variant_new_boolean(on));
+}
+
+void AppMenuBarBinding::refresh_window_menu() {
+    g_menu_remove_all(windowMenu_);
+    for (int slot = 0; slot < kDocumentSlots; ++slot) {
+        GtkWindow* w = edoc_gtk_window(gAppInfos.documents[slot]);
+        if (!w) continue;
+        const char* title = gtk_window_get_title(w);
+        GMenuItem* item = g_menu_item_new(title && *title ? title : "Untitled", nullptr);
+        g_menu_item_set_action_and_target_value(item, "app.present-window", g_variant_new_int32(slot));
+        g_menu_append_item(windowMenu_, item);
+        g_object_unref(item);
+    }
 }
 
 void ui_gtk_schedule_menu_adjust() {

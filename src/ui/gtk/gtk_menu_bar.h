@@ -2,7 +2,9 @@
 // GMenu submenu per menu of the bar (sections split at separators), one
 // GSimpleAction per command in the application's action group, and the
 // command keys as the actions' accelerators. Choosing an item or pressing
-// its keys calls the program's command procedure with the command.
+// its keys calls the program's command procedure with the command. A
+// marked item's action holds a boolean state, so the item shows a check
+// mark. The Window menu lists the registered document windows.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -11,13 +13,18 @@
 
 class AppMenuBarBinding final : public MenuBarListener {
 public:
-    explicit AppMenuBarBinding(GtkApplication* app) : app_(app) {}
+    explicit AppMenuBarBinding(GtkApplication* app);
+    ~AppMenuBarBinding() override;
     void bar_changed(const AppMenus& menus) override;
     void command_enabled(int32_t command, bool enable) override;
+    void command_marked(int32_t command, bool on) override;
+    // Lists the registered windows anew in the Window menu.
+    void refresh_window_menu();
 
 private:
-    GSimpleAction* action_for(int32_t command);
+    GSimpleAction* action_for(const MenuItemModel& item);
     GtkApplication* app_;
+    GMenu* windowMenu_;
 };
 
 // Makes the bar of gMenu follow this application (the listener lives as

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/app_infos.h"
+#include "platform/string_list.h"
 #include "ui/gtk/gtk_screens.h"
 #include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/program_messages.h"
@@ -30,7 +31,22 @@ const ProgramId* find_program(OSType signature) {
     return nullptr;
 }
 
-std::string object_path(const char* id) {
+// The bus name of a program: ours from the table, the outside ones from the
+// resource that names them (empty: not installed).
+std::string bus_name(OSType signature) {
+    if (const ProgramId* p = find_program(signature)) return p->applicationId;
+    const std::string folder =
+        gAppInfos.resourcesFolder.path.empty() ? std::string(resources_folder()) : gAppInfos.resourcesFolder.path;
+    gchar* text = nullptr;
+    gsize length = 0;
+    const std::string path = folder + "/" + kOutsideProgramsResource;
+    if (!g_file_get_contents(path.c_str(), &text, &length, nullptr)) return {};
+    std::string name = outside_program_bus_name(std::string(text, length), signature);
+    g_free(text);
+    return name;
+}
+
+std::string object_path(const std::string& id) {
     std::string path = "/" + std::string(id);
     for (char& c : path) {
         if (c == '.') c = '/';
@@ -82,17 +98,16 @@ void call_application(GDBusConnection* bus, const char* id, const char* method, 
 }
 
 int send_block(OSType signature, const char* action, const std::vector<uint8_t>& block) {
-    const ProgramId* program = find_program(signature);
-    GDBusConnection* bus = program ? session_bus() : nullptr;
+    const std::string id = bus_name(signature);
+    GDBusConnection* bus = id.empty() ? nullptr : session_bus();
     if (!bus) return kErrNoProgram;
     int result = kErrNoProgram;
-    if (name_has_owner(bus, program->applicationId)) {
+    if (name_has_owner(bus, id.c_str())) {
         GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, block.data(), block.size(), 1);
         GVariantBuilder args;
         g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
         g_variant_builder_add(&args, "v", bytes);
-        call_application(bus, program->applicationId, "ActivateAction",
-                         g_variant_new("(sava{sv})", action, &args, nullptr));
+        call_application(bus, id.c_str(), "ActivateAction", g_variant_new("(sava{sv})", action, &args, nullptr));
         result = 0;
     }
     g_object_unref(bus);
@@ -102,11 +117,11 @@ int send_block(OSType signature, const char* action, const std::vector<uint8_t>&
 class BusLauncher final : public ProgramLauncher {
 public:
     bool present(OSType signature) override {
-        const ProgramId* program = find_program(signature);
-        GDBusConnection* bus = program ? session_bus() : nullptr;
+        const std::string id = bus_name(signature);
+        GDBusConnection* bus = id.empty() ? nullptr : session_bus();
         if (!bus) return false;
-        const bool running = name_has_owner(bus, program->applicationId);
-        if (running) call_application(bus, program->applicationId, "Activate", g_variant_new("(a{sv})", nullptr));
+        const bool running = name_has_owner(bus, id.c_str());
+        if (running) call_application(bus, id.c_str(), "Activate", g_variant_new("(a{sv})", nullptr));
         g_object_unref(bus);
         return running;
     }
@@ -122,7 +137,7 @@ public:
             return g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
                                  nullptr, nullptr)
                        ? 0
-                       : kErrNoProgram;
+                       : kErrLaunchFailed;
         }
         const std::string desktop = std::string(program->applicationId) + ".desktop";
         GDesktopAppInfo* info = g_desktop_app_info_new(desktop.c_str());
@@ -133,7 +148,7 @@ public:
         g_list_free(files);
         g_object_unref(file);
         g_object_unref(info);
-        return ok ? 0 : kErrNoProgram;
+        return ok ? 0 : kErrLaunchFailed;
     }
     int open_default(const std::string& path) override {
         gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);

@@ -46,8 +46,16 @@ void note_pointer(int kind, double xRoot, double yRoot) {
 class GtkWindowHost : public WindowHost {
 public:
     GtkWindowHost(Edoc* owner, const WindowSpec& spec) : owner_(owner) {
-        window_ = gtk_window_new(spec.windowClass == kHelpClass ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+        // In a running GtkApplication every window belongs to it (the
+        // program lives while one is open), and document windows carry the
+        // menu bar.
+        GApplication* app = g_application_get_default();
+        GtkApplication* gtkApp = app && GTK_IS_APPLICATION(app) ? GTK_APPLICATION(app) : nullptr;
+        window_ = gtkApp && spec.windowClass == kDocumentClass
+                      ? gtk_application_window_new(gtkApp)
+                      : gtk_window_new(spec.windowClass == kHelpClass ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
         g_object_ref_sink(window_);
+        if (gtkApp && spec.windowClass != kHelpClass) gtk_window_set_application(GTK_WINDOW(window_), gtkApp);
         if (spec.windowClass == kFloatingClass) gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_UTILITY);
         // Only a resizable frame may change size by the user; the port follows.
         gtk_window_set_resizable(GTK_WINDOW(window_), spec.windowClass == kDocumentClass || (spec.attributes & kResizableAttribute));
@@ -71,6 +79,7 @@ public:
         const int h = std::max(1, spec.bounds.bottom - spec.bounds.top);
         gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
         gtk_window_move(GTK_WINDOW(window_), spec.bounds.left, spec.bounds.top);
+        size_ = {w, h};
     }
 
     // A window made elsewhere (the "Dialogs" interface file): its own widgets draw it.
@@ -95,8 +104,9 @@ public:
     }
     void sizeTo(short w, short h) override {
         if (!window_) return;
-        gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
-        gtk_window_resize(GTK_WINDOW(window_), w, h);
+        size_ = {w, h};
+        gtk_window_set_default_size(GTK_WINDOW(window_), w, h + barHeight_);
+        gtk_window_resize(GTK_WINDOW(window_), w, h + barHeight_);
     }
     void show() override {
         if (window_) gtk_widget_show_all(window_);
@@ -122,9 +132,10 @@ public:
     }
     void setMinimumSize(short w, short h) override {
         if (!window_) return;
+        minimum_ = {w, h};
         GdkGeometry g{};
         g.min_width = w;
-        g.min_height = h;
+        g.min_height = h + barHeight_;
         gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &g, GDK_HINT_MIN_SIZE);
     }
     void setContentColour(normalcolor c) override {
@@ -194,6 +205,12 @@ private:
     guint32 lastClickTime_ = 0;
     double lastClickX_ = -1e9, lastClickY_ = -1e9;
     int clickCount_ = 0;
+    // The content size asked for, its minimum, and the height of the menu
+    // bar a document window of the application shows above its content.
+    struct Size {
+        int w = 0, h = 0;
+    } size_, minimum_;
+    int barHeight_ = 0;
     double wheel_[2] = {0, 0};
     double contentColour_[3] = {0, 0, 0};
     bool hasContentColour_ = false;
@@ -302,6 +319,8 @@ private:
         const bool press = ev->type == GDK_KEY_PRESS;
         const bool repeat = press && code >= 0 && gAppInfos.keys[code];
         if (code >= 0) gAppInfos.keys[code] = press ? 1 : 0;
+        // A menu command's keys go to the menu bar first, as its items do.
+        if (press && !ev->is_modifier && gtk_window_activate_key(GTK_WINDOW(self->window_), ev)) return TRUE;
         WindowEvent e;
         e.kind = !press ? WindowEventKind::KeyUp : repeat ? WindowEventKind::KeyRepeat : WindowEventKind::KeyDown;
         e.keyCode = code;
@@ -331,7 +350,19 @@ private:
         self->boundsChanged();
         return FALSE;
     }
-    static void on_allocate(GtkWidget*, GdkRectangle*, GtkWindowHost* self) { self->boundsChanged(); }
+    static void on_allocate(GtkWidget*, GdkRectangle* a, GtkWindowHost* self) {
+        // The bar takes its height from the window: the window grows by it
+        // so that the content keeps the size asked for.
+        if (self->window_ && GTK_IS_APPLICATION_WINDOW(self->window_)) {
+            const int bar = std::max(0, gtk_widget_get_allocated_height(self->window_) - a->height);
+            if (bar != self->barHeight_) {
+                self->barHeight_ = bar;
+                if (self->minimum_.w || self->minimum_.h) self->setMinimumSize(short(self->minimum_.w), short(self->minimum_.h));
+                self->sizeTo(short(self->size_.w), short(self->size_.h));
+            }
+        }
+        self->boundsChanged();
+    }
     static void on_unmap(GtkWidget*, GtkWindowHost* self) {
         self->buttonDown_ = false;
         ++self->pointerEvents_;

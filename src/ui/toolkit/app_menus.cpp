@@ -82,8 +82,23 @@ std::string menu_accelerator(char key, int16_t modifiers) {
     std::string out;
     if (mask & 1) out += "<Shift>";
     if (mask & 2) out += "<Alt>";
+    if (mask & 4) out += "<Super>";
     if (!(mask & 8)) out += "<Primary>";
     return out + name;
+}
+
+std::string menu_glyph_accelerator(int glyph) {
+    static const struct {
+        int glyph;
+        const char* key;
+    } kGlyphs[] = {{0x02, "Tab"},    {0x04, "KP_Enter"}, {0x09, "space"},  {0x0A, "Delete"},    {0x0B, "Return"},
+                   {0x17, "BackSpace"}, {0x1B, "Escape"}, {0x1C, "Clear"}, {0x62, "Page_Up"},  {0x64, "Left"},
+                   {0x65, "Right"},  {0x66, "Home"},     {0x67, "Help"},   {0x68, "Up"},        {0x69, "End"},
+                   {0x6A, "Down"},   {0x6B, "Page_Down"}, {0x87, "F13"},   {0x88, "F14"},       {0x89, "F15"}};
+    if (glyph >= 0x6F && glyph <= 0x7A) return "<Primary>F" + std::to_string(glyph - 0x6F + 1);
+    for (const auto& g : kGlyphs)
+        if (g.glyph == glyph) return std::string("<Primary>") + g.key;
+    return {};
 }
 
 std::string command_action_name(int32_t command) {
@@ -206,7 +221,13 @@ void AppMenus::append_item(int16_t menu, int16_t item, bool literal) {
     it.item = item;
     it.separator = parts.separator;
     it.label = parts.label;
-    if (parts.key) it.accelerator = menu_accelerator(parts.key, itemModifiers);
+    if (parts.key) {
+        // A glyph replaces the key the item shows and answers to; a glyph
+        // that names no key leaves the item's own key, unmodified.
+        const std::string glyph = itemModifiers < 0 ? menu_glyph_accelerator(-itemModifiers) : std::string();
+        it.accelerator = itemModifiers < 0 ? (glyph.empty() ? menu_accelerator(parts.key, 0) : glyph)
+                                           : menu_accelerator(parts.key, itemModifiers);
+    }
     m->items.push_back(it);
 }
 
@@ -224,9 +245,6 @@ void AppMenus::InstallMenuItems(int16_t menu, int16_t count) {
         AddToCmdTable(command, item, menu, itemText);
         MenuItemModel* it = find_item(menu, item);
         if (it && command == 0) it->enabled = false;
-        // A key glyph (negative modifiers) names keys GTK spells its own
-        // way; the item keeps its command key only when it has one.
-        if (it && itemModifiers < 0) it->accelerator.clear();
         itemModifiers = 0;
     }
     if (MenuItemModel* pref = find_item(kApplicationMenu, 2)) pref->enabled = true;
@@ -271,6 +289,37 @@ void AppMenus::UpdateMenuFlag(int32_t command, bool enable) {
         if (listener) listener->command_enabled(command, enable);
         return;
     }
+}
+
+void AppMenus::SetItemMark(int32_t command, bool on) {
+    if (tableCount_ == 0) return;
+    for (int k = 0; k <= tableCount_; ++k) {
+        if (table_[k].command != command) continue;
+        MenuItemModel* it = find_item(table_[k].menu, table_[k].item);
+        if (!it || it->command != command) return;  // the entry outlived its item
+        it->markable = true;
+        it->marked = on;
+        if (listener) listener->command_marked(command, on);
+        return;
+    }
+}
+
+namespace {
+
+class AppRecentMenu final : public RecentMenu {
+public:
+    void rebuild() override {
+        if (gAppInfos.recentMenu > 0) gMenu.RebuildMenu(gAppInfos.recentMenu);
+    }
+    void setMark(int32_t command, bool on) override { gMenu.SetItemMark(command, on); }
+    void redrawMenuBar() override {}  // the bar follows the model already
+};
+
+}  // namespace
+
+RecentMenu* app_recent_menu() {
+    static AppRecentMenu menu;
+    return &menu;
 }
 
 void AppMenus::AdjustMenus() {

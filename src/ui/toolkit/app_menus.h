@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/four_char_code.h"
+#include "platform/recent_files.h"
 
 class AppMenus;
 
@@ -35,6 +36,10 @@ struct MenuItemModel {
     bool enabled = true;
     std::string label;        // UTF-8, "_" doubled so it shows as written
     std::string accelerator;  // GTK accelerator ("<Primary>n"), empty for none
+    // A mark was put on or taken off the item since it was built: it shows
+    // as a check item, ticked while `marked`.
+    bool markable = false;
+    bool marked = false;
 };
 
 struct MenuModel {
@@ -51,6 +56,8 @@ public:
     virtual void bar_changed(const AppMenus& menus) = 0;
     // A command's items and accelerator became (in)sensitive.
     virtual void command_enabled(int32_t command, bool enable) = 0;
+    // A command's item got or lost its check mark.
+    virtual void command_marked(int32_t /*command*/, bool /*on*/) {}
 };
 
 struct CommandEntry {
@@ -79,6 +86,9 @@ public:
     void RebuildMenu(int16_t menu);
     void AddToCmdTable(int32_t command, int16_t item, int16_t menu, const unsigned char* text);
     void UpdateMenuFlag(int32_t command, bool enable);
+    // Puts or clears the check mark of a command's item; a command that is
+    // not in the table is skipped.
+    void SetItemMark(int32_t command, bool on);
     // Asks the program to bring the items up to date: 'madj' to the command
     // procedure for each numbered menu of the bar, with the address of the
     // menu's number as data. Runs after each handled user event, since
@@ -125,9 +135,17 @@ struct ItemTextParts {
 ItemTextParts split_item_text(const unsigned char* text, bool literal);
 
 // The GTK accelerator of a command key with a modifier mask: Primary, with
-// 1 adding Shift, 2 Alt, and 8 dropping Primary. Empty when the key has no
-// keyboard name.
+// 1 adding Shift, 2 Alt, 4 Super (the Control key of the menus) and 8
+// dropping Primary. Empty when the key has no keyboard name.
 std::string menu_accelerator(char key, int16_t modifiers);
+// The accelerator of an item whose modifiers field is minus a key glyph:
+// the key the glyph draws (arrows, function keys, Delete, Escape ...) with
+// Primary; empty for a glyph that names no key.
+std::string menu_glyph_accelerator(int glyph);
+
+// The Recent menu of the application record's list, on gMenu: rebuilt as
+// menu gAppInfos.recentMenu, marks through SetItemMark.
+RecentMenu* app_recent_menu();
 
 // The action of a command: "quit" and "preferences" for 'quit' and 'pref',
 // else "cmd-" and the command's eight hex digits. Commands live in the

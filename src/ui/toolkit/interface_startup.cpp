@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "colour/picture_files.h"
+#include "platform/file_dialog.h"
 #include "platform/message_boxes.h"
 #include "ui/toolkit/screen_devices.h"
 
@@ -52,6 +53,7 @@ int init_EUILIB(AppCommandProc proc, OSType signature, const uint8_t uiColour[4]
     initAppGlobals(proc, singleDocument, signature);
     gAppInfos.highlightTexture = highlight;
     if (uiColour) std::memcpy(gAppInfos.uiColour, uiColour, sizeof gAppInfos.uiColour);
+    SetUpNavUserDatas(fourcc("TEXT"));
     load_interface_pictures(gAppInfos.resourcesFolder);
     if (GETMAINDEVICEDEPTH() < kLeastScreenDepth) {
         do_AlertUser_dlog(kAlertLayout, kMessageScreenTooShallow, nullptr);

@@ -1,6 +1,7 @@
 #include "ui/toolkit/program_messages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -104,6 +105,34 @@ int OpenDocumentPaths(const std::vector<std::string>& paths) {
     return 0;
 }
 
+std::string outside_program_bus_name(const std::string& text, OSType signature) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        if (line.size() < 6 || line[4] != ' ') continue;
+        const OSType code = (OSType(uint8_t(line[0])) << 24) | (OSType(uint8_t(line[1])) << 16) |
+                            (OSType(uint8_t(line[2])) << 8) | OSType(uint8_t(line[3]));
+        if (code != signature) continue;
+        std::string name = line.substr(5);
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+        while (!name.empty() && blank(name.front())) name.erase(name.begin());
+        while (!name.empty() && blank(name.back())) name.pop_back();
+        // A bus name: dotted elements of letters, digits, '_' and '-'.
+        const bool valid = !name.empty() && name.size() <= 255 && name.find('.') != std::string::npos &&
+                           name.front() != '.' && name.back() != '.' && name.find("..") == std::string::npos &&
+                           std::all_of(name.begin(), name.end(), [](char c) {
+                               return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+                           });
+        if (valid) return name;
+    }
+    return {};
+}
+
 int HandleQuitMessage(bool hasParameter) {
     if (!hasParameter) command(int32_t(fourcc("quit")), nullptr);
     return 0;
@@ -128,5 +157,9 @@ int OpenEfileSelection(const frefinfos* file, OSType signature) {
     if (!MakeFileFSRef(&file->parent, name, &found)) return kErrNoProgram;
     const int launched = gLauncher->launch(signature, found.path);
     if (launched == 0 || launched == kErrLaunchMemory) return 0;
+    if (launched != kErrNoProgram) {
+        const unsigned char none[1] = {0};
+        reportText(none, launched);  // ="N"
+    }
     return gLauncher->open_default(found.path);
 }

@@ -29,6 +29,8 @@ inline constexpr size_t kOpcodeFileBytes = 4 + kFileRecordBytes;  // 348
 inline constexpr int kErrEventNotHandled = -1708;
 inline constexpr int kErrNoProgram = -1;
 inline constexpr int kErrLaunchMemory = -108;
+// The program is there but could not be started.
+inline constexpr int kErrLaunchFailed = -10;
 
 // A received 'opcd' block: the command (big-endian, first 4 bytes) reaches
 // the command procedure with the next bytes, at most 320, in a zeroed
@@ -62,6 +64,14 @@ int OpenDocumentPaths(const std::vector<std::string>& paths);
 int HandleQuitMessage(bool hasParameter);
 int HandlePreferencesMessage(bool hasParameter);
 
+// The bus name of an outside program ('ZrAd', 'lmVx', 'VudI' ...) from the
+// text of the resource that names them: lines "CODE bus.name", the code its
+// four characters, '#' starting a comment. Empty when the code is not listed
+// (the program counts as not installed).
+std::string outside_program_bus_name(const std::string& text, OSType signature);
+// The resource's path under a resources folder.
+inline constexpr const char* kOutsideProgramsResource = "programs.txt";
+
 // The launcher behind OpenApplication and OpenEfileSelection: whether a
 // program runs, how to start it with a file, and the desktop's opener.
 class ProgramLauncher {
@@ -69,7 +79,8 @@ public:
     virtual ~ProgramLauncher() = default;
     // 1 when a program with the signature runs (and now is presented).
     virtual bool present(OSType signature) = 0;
-    // Starts the program with the file; 0 or an error code.
+    // Starts the program with the file: 0, kErrNoProgram when it is not
+    // installed, or another error code when it could not be started.
     virtual int launch(OSType signature, const std::string& path) = 0;
     // Hands the file to the desktop's default opener; 0 or an error code.
     virtual int open_default(const std::string& path) = 0;
@@ -83,6 +94,8 @@ ProgramLauncher* SetProgramLauncher(ProgramLauncher* launcher);
 int OpenApplication(OSType signature);
 
 // Hands a file to a program: to the running program as 'opcf'; else starts
-// it with the file; else the desktop's opener gets it. kErrNoProgram when the
-// file cannot be found (or no launcher is installed).
+// it with the file; else the desktop's opener gets it. A program that is
+// installed but fails to start is reported in the alert with its error
+// number before the desktop's opener is tried. kErrNoProgram when the file
+// cannot be found (or no launcher is installed).
 int OpenEfileSelection(const frefinfos* file, OSType signature);

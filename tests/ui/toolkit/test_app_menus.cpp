@@ -50,8 +50,10 @@ int16_t table_proc(AppMenus* m, int16_t menu, int16_t item) {
 struct Listener : MenuBarListener {
     int bars = 0;
     std::vector<std::pair<int32_t, bool>> enabled;
+    std::vector<std::pair<int32_t, bool>> marked;
     void bar_changed(const AppMenus&) override { ++bars; }
     void command_enabled(int32_t command, bool enable) override { enabled.push_back({command, enable}); }
+    void command_marked(int32_t command, bool on) override { marked.push_back({command, on}); }
 };
 
 constexpr int32_t K(const char (&s)[5]) { return int32_t(fourcc(s)); }
@@ -222,6 +224,64 @@ TEST_F(AppMenusTest, AdjustingAsksForEachNumberedMenu) {
     menus_.AdjustMenus();
     EXPECT_EQ(gAdjusted, (std::vector<int16_t>{1, 2, 3}));
     gAppInfos.commandProc = nullptr;
+}
+
+TEST_F(AppMenusTest, MarksFollowTheTable) {
+    menus_.InstallMenus(3);
+    menus_.SetItemMark(K("copy"), true);
+    const MenuItemModel& copy = menus_.menu(3).items[1];
+    EXPECT_TRUE(copy.markable);
+    EXPECT_TRUE(copy.marked);
+    menus_.SetItemMark(K("copy"), false);
+    EXPECT_FALSE(copy.marked);
+    menus_.SetItemMark(K("zzzz"), true);  // not in the table: skipped
+    EXPECT_EQ(listener_.marked, (std::vector<std::pair<int32_t, bool>>{{K("copy"), true}, {K("copy"), false}}));
+    EXPECT_FALSE(menus_.menu(3).items[0].markable);
+    menus_.RebuildMenu(3);  // a rebuilt menu starts without marks
+    EXPECT_FALSE(menus_.menu(3).items[1].markable);
+}
+
+TEST_F(AppMenusTest, TheRecentListRebuildsAndMarksItsMenu) {
+    gTable = {{"Recent", {}}};
+    gMenu.Reset();
+    gMenu.tableProc = table_proc;
+    gMenu.listener = &listener_;
+    gMenu.InstallMenus(2);
+    gAppInfos.recentMenu = 2;
+    gTable[0].items = {{"a.korv", kRecentCommandBase, 0}};
+    frefinfos f{};
+    f.name[0] = 6;
+    std::memcpy(f.name + 1, "a.korv", 6);
+    f.parent = FSRef{"/tmp"};
+    App_setupfrefinfos(app_recent_menu(), &f);
+    ASSERT_EQ(gMenu.menu(2).items.size(), 1u);
+    EXPECT_TRUE(gMenu.menu(2).items[0].marked);
+    EXPECT_EQ(listener_.marked.back(), std::make_pair(kRecentCommandBase, true));
+    gMenu.listener = nullptr;
+    gMenu.tableProc = nullptr;
+    gMenu.Reset();
+    App_Initfrefinfos();
+    gAppInfos.recentMenu = 0;
+}
+
+TEST_F(AppMenusTest, KeyGlyphsAndModifierMasks) {
+    gTable = {{"Keys",
+               {{"Left/L", K("left"), -0x64},
+                {"F5/5", K("fif5"), -0x73},
+                {"Odd/O", K("oddg"), -0x13},  // a glyph naming no key: the item's own key
+                {"Super/S", K("supr"), 4},
+                {"All/A", K("alls"), 1 | 2 | 4}}}};
+    menus_.InstallMenus(2);
+    const auto& items = menus_.menu(2).items;
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].accelerator, "<Primary>Left");
+    EXPECT_EQ(items[1].accelerator, "<Primary>F5");
+    EXPECT_EQ(items[2].accelerator, "<Primary>o");
+    EXPECT_EQ(items[3].accelerator, "<Super><Primary>s");
+    EXPECT_EQ(items[4].accelerator, "<Shift><Alt><Super><Primary>a");
+    // A rebuild applies neither modifiers nor glyphs.
+    menus_.RebuildMenu(2);
+    EXPECT_EQ(menus_.menu(2).items[0].accelerator, "<Primary>l");
 }
 
 TEST(MenuNames, AcceleratorsAndActions) {

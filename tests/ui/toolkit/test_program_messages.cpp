@@ -10,6 +10,7 @@
 #include "platform/app_infos.h"
 #include "platform/file_search.h"
 #include "platform/mac_roman.h"
+#include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
 #include "ui/toolkit/program_messages.h"
 
@@ -185,13 +186,16 @@ TEST_F(ProgramMessages, HandingAFileToAnotherProgram) {
         const frefinfos* file;
         int want;
         std::vector<std::string> calls;
+        std::string alert;  // the launch failure shown, empty for none
     } rows[] = {
-        {true, 0, 0, &f, 0, {"present", "send"}},
-        {false, 0, 0, &f, 0, {"present", "launch " + path}},
-        {false, -108, 0, &f, 0, {"present", "launch " + path}},
-        {false, -600, 0, &f, 0, {"present", "launch " + path, "open " + path}},
-        {false, -600, -43, &f, -43, {"present", "launch " + path, "open " + path}},
-        {false, 0, 0, &missing, kErrNoProgram, {"present"}},
+        {true, 0, 0, &f, 0, {"present", "send"}, ""},
+        {false, 0, 0, &f, 0, {"present", "launch " + path}, ""},
+        {false, -108, 0, &f, 0, {"present", "launch " + path}, ""},
+        {false, -600, 0, &f, 0, {"present", "launch " + path, "open " + path}, "=\"-600\""},
+        {false, -600, -43, &f, -43, {"present", "launch " + path, "open " + path}, "=\"-600\""},
+        // Not installed: nothing to report, the desktop's opener tries.
+        {false, kErrNoProgram, 0, &f, 0, {"present", "launch " + path, "open " + path}, ""},
+        {false, 0, 0, &missing, kErrNoProgram, {"present"}, ""},
     };
     for (const auto& r : rows) {
         FakeLauncher launcher;
@@ -199,9 +203,16 @@ TEST_F(ProgramMessages, HandingAFileToAnotherProgram) {
         launcher.launchResult = r.launchResult;
         launcher.openResult = r.openResult;
         ProgramLauncher* before = SetProgramLauncher(&launcher);
+        RecordingMessageBoxes boxes;
         gSeen.clear();
         EXPECT_EQ(OpenEfileSelection(r.file, fourcc("Reru")), r.want);
         EXPECT_EQ(launcher.calls, r.calls);
+        if (r.alert.empty()) {
+            EXPECT_TRUE(boxes.shown.empty());
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].text, r.alert);
+        }
         if (r.running) {
             ASSERT_EQ(gSeen.size(), 1u);
             EXPECT_EQ(gSeen[0].name, "s.korv");
@@ -210,6 +221,23 @@ TEST_F(ProgramMessages, HandingAFileToAnotherProgram) {
         SetProgramLauncher(before);
     }
     EXPECT_EQ(OpenApplication(fourcc("Reru")), kErrNoProgram);  // no launcher
+}
+
+TEST(OutsidePrograms, BusNamesComeFromTheResourceText) {
+    const std::string text =
+        "# comment\n"
+        "ZrAd org.example.Sorvel  \r\n"
+        "lmVx org..bad\n"
+        "lmVx  org.example.Sequelo # second line wins over the bad one\n"
+        "VudI notdotted\n"
+        "Xy org.too.short\n";
+    const struct {
+        OSType code;
+        const char* want;
+    } rows[] = {{fourcc("ZrAd"), "org.example.Sorvel"}, {fourcc("lmVx"), "org.example.Sequelo"},
+                {fourcc("VudI"), ""}, {fourcc("Reru"), ""}};
+    for (const auto& r : rows) EXPECT_EQ(outside_program_bus_name(text, r.code), r.want);
+    EXPECT_EQ(outside_program_bus_name("", fourcc("ZrAd")), "");
 }
 
 }  // namespace

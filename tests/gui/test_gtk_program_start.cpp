@@ -1,0 +1,131 @@
+// The shell's hold on the X server: the active flag follows the focus
+// between our windows and another client's, Escape held stops a long task
+// and drops the keys typed meanwhile, and the recent-files pop-up opens at
+// the pointer and answers the item chosen there.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "platform/app_infos.h"
+#include "ui/gtk/gtk_popup_menu.h"
+#include "ui/gtk/gtk_program_start.h"
+#include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/twindow.h"
+#include "xtest_input.h"
+
+namespace {
+
+int gKeys = 0;
+int16_t count_keys(Edoc*, int32_t command, char*) {
+    if (command > 0 && command < 128) ++gKeys;
+    return 0;
+}
+
+struct ProgramStart : ::testing::Test {
+    void SetUp() override {
+        ui_gtk_install();
+        ui_gtk_follow_focus();
+        ui_gtk_install_shell_hooks();
+        initAppGlobals(nullptr, 0, fourcc("Reru"));
+        window = std::make_unique<TWindow>(6, 0, Rect{100, 100, 260, 400}, 0, false);
+        window->callback = count_keys;
+        window->Show();
+        ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(edoc_gtk_window(window.get()))); }));
+        settle();
+    }
+    void TearDown() override {
+        window.reset();
+        settle(20);
+        gdk_event_handler_set([](GdkEvent* e, gpointer) { gtk_main_do_event(e); }, nullptr, nullptr);
+        gAppShellHooks.flushKeyDowns = nullptr;
+        gAppShellHooks.pointerPosition = nullptr;
+        gWindowHostFactory = nullptr;
+    }
+    void focus_ours() {
+        XSetInputFocus(xtest_display(), GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(edoc_gtk_window(window.get())))),
+                       RevertToParent, CurrentTime);
+        XFlush(xtest_display());
+    }
+    std::unique_ptr<TWindow> window;
+};
+
+TEST_F(ProgramStart, ActiveFlagFollowsTheFocus) {
+    gAppInfos.appActive = 0;
+    focus_ours();
+    EXPECT_TRUE(pump_until([] { return gAppInfos.appActive == 1; }));
+    // Another client's window takes the focus.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 600, 100, 100, 100, 0, 0, 0);
+    XSelectInput(other, w, StructureNotifyMask);
+    XMapWindow(other, w);
+    for (XEvent e; XWindowEvent(other, w, StructureNotifyMask, &e), e.type != MapNotify;) {
+    }
+    XSetInputFocus(other, w, RevertToParent, CurrentTime);
+    XFlush(other);
+    EXPECT_TRUE(pump_until([] { return gAppInfos.appActive == 0; }));
+    focus_ours();
+    EXPECT_TRUE(pump_until([] { return gAppInfos.appActive == 1; }));
+    XDestroyWindow(other, w);
+    XCloseDisplay(other);
+}
+
+TEST_F(ProgramStart, EscapeHeldAbortsAndDropsTheKeysTypedMeanwhile) {
+    gAppInfos.appActive = 0;
+    focus_ours();
+    ASSERT_TRUE(pump_until([] { return gAppInfos.appActive == 1; }));
+    Display* d = xtest_display();
+    const KeyCode escape = XKeysymToKeycode(d, XK_Escape);
+    XTestFakeKeyEvent(d, escape, True, 0);
+    XFlush(d);
+    ASSERT_TRUE(pump_until([] { return gAppInfos.keys[kKeyEscape] == 1; }));
+    gKeys = 0;
+    xtest_key(XK_b);  // typed while the task runs
+    XSync(d, False);
+    gAppInfos.abortWord = 0;
+    EXPECT_EQ(App_ProcessAborted(0), 1);
+    EXPECT_EQ(gAppInfos.abortWord.load(), 1);
+    settle(100);
+    EXPECT_EQ(gKeys, 0);
+    XTestFakeKeyEvent(d, escape, False, 0);
+    XFlush(d);
+    settle(50);
+    gAppInfos.abortWord = 0;
+}
+
+TEST_F(ProgramStart, RecentPopUpOpensAtThePointerAndAnswersTheItem) {
+    xtest_move(500, 500);
+    settle(50);
+    // Once the menu shows, the second item is clicked where it stands.
+    g_timeout_add(50, [](gpointer) -> gboolean {
+        GtkWidget* grab = gtk_grab_get_current();
+        if (!grab || !GTK_IS_MENU(grab)) return G_SOURCE_CONTINUE;
+        GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
+        GtkWidget* second = GTK_WIDGET(g_list_nth_data(items, 1));
+        g_list_free(items);
+        GtkAllocation a;
+        gtk_widget_get_allocation(second, &a);
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(second), &x, &y);
+        // The menu's top-left corner stands 4 right of and 2 above the pointer.
+        int menuX = 0, menuY = 0;
+        gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(grab)), &menuX, &menuY);
+        EXPECT_EQ(menuX, 504);
+        EXPECT_EQ(menuY, 498);
+        xtest_click(x + a.x + a.width / 2, y + a.y + a.height / 2);
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    EXPECT_EQ(ui_gtk_popup_menu_at_pointer({"-", "b_c.korv", "c"}), 2);
+    // Dismissed with Escape: no choice.
+    g_timeout_add(50, [](gpointer) -> gboolean {
+        GtkWidget* grab = gtk_grab_get_current();
+        if (!grab || !GTK_IS_MENU(grab)) return G_SOURCE_CONTINUE;
+        xtest_key(XK_Escape);
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    EXPECT_EQ(ui_gtk_popup_menu_at_pointer({"a", "b"}), 0);
+    EXPECT_EQ(ui_gtk_popup_menu_at_pointer({}), 0);
+}
+
+}  // namespace

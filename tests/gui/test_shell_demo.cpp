@@ -1,0 +1,365 @@
+// Two instances of the shell demo on one session bus (these tests run under
+// dbus-run-session): a second start hands its files to the first and exits
+// 0; blocks and files sent over the bus reach the first's command
+// procedure; a file handed to a program that is not running starts it with
+// the file; command keys reach the command procedure, a disabled command's
+// do not.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/app_infos.h"
+#include "platform/geometry.h"
+#include "platform/mac_roman.h"
+#include "platform/temp_folder.h"
+#include "ui/toolkit/app_menus.h"
+#include "ui/gtk/gtk_program_messages.h"
+#include "ui/toolkit/interface_startup.h"
+#include "ui/toolkit/program_messages.h"
+#include "xtest_input.h"
+
+namespace {
+
+constexpr const char* kId = "org.korvane.Korvane";
+
+// Types the text as keys (letters, digits and the characters of paths).
+void xtest_type(const std::string& text) {
+    Display* d = xtest_display();
+    const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+    for (char c : text) {
+        KeySym sym = XK_space;
+        bool shifted = false;
+        if (c >= 'a' && c <= 'z') sym = XK_a + (c - 'a');
+        else if (c >= 'A' && c <= 'Z') sym = XK_a + (c - 'A'), shifted = true;
+        else if (c >= '0' && c <= '9') sym = XK_0 + (c - '0');
+        else if (c == '/') sym = XK_slash;
+        else if (c == '.') sym = XK_period;
+        else if (c == '-') sym = XK_minus;
+        else if (c == '_') sym = XK_minus, shifted = true;
+        if (shifted) XTestFakeKeyEvent(d, shift, True, 0);
+        xtest_key(sym);
+        if (shifted) XTestFakeKeyEvent(d, shift, False, 0);
+        XFlush(d);
+        g_usleep(15000);  // the entry completes as it is typed: a key at a time
+    }
+}
+
+void control_key(KeySym key) {
+    Display* d = xtest_display();
+    const KeyCode control = XKeysymToKeycode(d, XK_Control_L);
+    XTestFakeKeyEvent(d, control, True, 0);
+    xtest_key(key);
+    XTestFakeKeyEvent(d, control, False, 0);
+    XFlush(d);
+}
+
+// Asks about each viewable top-level window until `found` answers true;
+// true when one did. Windows may go between the listing and the questions
+// about them: their errors are ignored.
+template <class Found>
+bool any_toplevel(Found found) {
+    Display* d = xtest_display();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool any = false;
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) count = 0;
+    for (unsigned k = 0; k < count && !any; ++k) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, children[k], &a) && a.map_state == IsViewable) any = found(children[k], a);
+    }
+    if (children) XFree(children);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return any;
+}
+
+// A toplevel window of that title is on the screen; its centre in *x, *y.
+bool window_titled(const char* title, int* x = nullptr, int* y = nullptr) {
+    return any_toplevel([&](Window w, const XWindowAttributes& a) {
+        char* name = nullptr;
+        const bool same = XFetchName(xtest_display(), w, &name) && name && std::string(name) == title;
+        if (name) XFree(name);
+        if (same && x) *x = a.x + a.width / 2;
+        if (same && y) *y = a.y + a.height / 2;
+        return same;
+    });
+}
+
+// A pop-up menu on the screen (an override-redirect window of ours).
+bool popup_menu(Rect* where) {
+    return any_toplevel([&](Window, const XWindowAttributes& a) {
+        if (!a.override_redirect || a.width <= 40 || a.height <= 40) return false;
+        *where = Rect{int16_t(a.y), int16_t(a.x), int16_t(a.y + a.height), int16_t(a.x + a.width)};
+        return true;
+    });
+}
+
+struct ShellDemo : ::testing::Test {
+    TempFolder dir;
+    std::string log;
+    GtkApplication* sender = nullptr;
+
+    void SetUp() override {
+        log = dir.file("commands.log");
+        g_setenv("KORVANE_SHELL_DEMO_LOG", log.c_str(), TRUE);
+        // The sending side: this process, with the bus launcher.
+        sender = gtk_application_new("org.korvane.ShellDemoSender", G_APPLICATION_NON_UNIQUE);
+        initAppGlobals(nullptr, 0, fourcc("Zrpr"));
+        ui_gtk_install_messages(sender);
+    }
+    void TearDown() override {
+        quit_running();
+        SetProgramLauncher(nullptr);
+        gScreenDepthHook = nullptr;
+        g_object_unref(sender);
+        g_unsetenv("KORVANE_SHELL_DEMO_LOG");
+    }
+
+    std::string lines() const {
+        std::ifstream in(log);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool wait_for(const std::string& text, int milliseconds = 10000) const {
+        return pump_until([&] { return lines().find(text) != std::string::npos; }, milliseconds);
+    }
+    static bool running() {
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                       "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", kId),
+                                                       G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+        gboolean owned = FALSE;
+        if (answer) {
+            g_variant_get(answer, "(b)", &owned);
+            g_variant_unref(answer);
+        }
+        g_object_unref(bus);
+        return owned;
+    }
+    // Activates an action of the running demo; false when the call failed.
+    static bool activate(const char* action, GVariant* parameter) {
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        GVariantBuilder args;
+        g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
+        if (parameter) g_variant_builder_add(&args, "v", parameter);
+        GVariant* answer =
+            g_dbus_connection_call_sync(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "ActivateAction",
+                                        g_variant_new("(sava{sv})", action, &args, nullptr), nullptr,
+                                        G_DBUS_CALL_FLAGS_NO_AUTO_START, 3000, nullptr, nullptr);
+        if (answer) g_variant_unref(answer);
+        g_object_unref(bus);
+        return answer != nullptr;
+    }
+    // The same without waiting: the action may run a modal dialog.
+    static void activate_later(const char* action) {
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        g_dbus_connection_call(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "ActivateAction",
+                               g_variant_new("(sava{sv})", action, nullptr, nullptr), nullptr,
+                               G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+        g_object_unref(bus);
+    }
+    static void quit_running() {
+        if (!running()) return;
+        activate("quit", nullptr);
+        pump_until([] { return !running(); }, 5000);
+    }
+    static GPid start(const std::vector<std::string>& args) {
+        std::vector<const char*> argv{KORVANE_SHELL_DEMO_BINARY};
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        GPid pid = 0;
+        g_spawn_async(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                      &pid, nullptr);
+        return pid;
+    }
+    static int wait_exit(GPid pid) {
+        int status = -1;
+        pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
+        g_spawn_close_pid(pid);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    frefinfos record(const std::string& name) const {
+        frefinfos f{};
+        HFS_2_PSTRING(name, f.name);
+        f.parent = FSRef{dir.path().string()};
+        f.type = fourcc("zrKv");
+        return f;
+    }
+};
+
+TEST_F(ShellDemo, ASecondStartHandsItsFilesToTheFirstAndMessagesArrive) {
+    const std::string a = dir.file("a.korv"), b = dir.file("b.korv");
+    std::ofstream(a) << "x";
+    std::ofstream(b) << "x";
+    const GPid first = start({});
+    ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
+    ASSERT_TRUE(running());
+
+    // Three files, one missing, single-document mode: 501 before each.
+    const GPid second = start({a, dir.file("gone.korv"), b});
+    EXPECT_EQ(wait_exit(second), 0);
+    ASSERT_TRUE(wait_for("ofsr " + b));
+    EXPECT_NE(lines().find("command 501\nofsr " + a + " type zrKv\ncommand 501\ncommand 501\nofsr " + b),
+              std::string::npos)
+        << lines();
+
+    // An 'opcd' block of 500 bytes: the command and the first 320 data bytes.
+    std::vector<uint8_t> block(500, 0);
+    block[0] = 't', block[1] = 'd', block[2] = 'a', block[3] = 't';
+    block[4] = 7, block[4 + 319] = 9, block[4 + 320] = 11;
+    EXPECT_EQ(SendAppOpcode(block.data(), long(block.size()), fourcc("Reru")), 0);
+    EXPECT_TRUE(wait_for("tdat 7 9\n"));
+
+    // A file handed to the running program arrives as 'ofsr'.
+    const std::string c = dir.file("c.korv");
+    std::ofstream(c) << "x";
+    const frefinfos fc = record("c.korv");
+    EXPECT_EQ(OpenEfileSelection(&fc, fourcc("Reru")), 0);
+    EXPECT_TRUE(wait_for("ofsr " + c + " type zrKv\n"));
+
+    // Quit with a parameter nobody asked for does not quit.
+    EXPECT_FALSE(activate("quit", g_variant_new_int32(1)));
+    settle(200);
+    EXPECT_TRUE(running());
+    EXPECT_TRUE(activate("quit", nullptr));
+    EXPECT_EQ(wait_exit(first), 0);
+}
+
+TEST_F(ShellDemo, AFileForAProgramNotRunningStartsItWithTheFile) {
+    // The program beside ours is the demo.
+    TempFolder beside;
+    std::filesystem::create_symlink(KORVANE_SHELL_DEMO_BINARY, beside.file("korvane"));
+    gAppInfos.applicationFolder = FSRef{beside.path().string()};
+    const std::string a = dir.file("a.korv");
+    std::ofstream(a) << "x";
+    const frefinfos fa = record("a.korv");
+    ASSERT_FALSE(running());
+    EXPECT_EQ(OpenEfileSelection(&fa, fourcc("Reru")), 0);
+    // Started to open a file: init answers 1 and no window is made first.
+    EXPECT_TRUE(wait_for("ready 1\ncommand 501\nofsr " + a));
+    EXPECT_TRUE(pump_until([] { return running(); }));
+}
+
+// The rows of text in a screen rectangle, top to bottom: for each, the
+// darkest grey level of its pixels.
+std::vector<int> text_band_darkness(Rect r) {
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), r.left, r.top, r.right - r.left,
+                                                 r.bottom - r.top);
+    std::vector<int> bands;
+    if (!shot) return bands;
+    const int w = gdk_pixbuf_get_width(shot), h = gdk_pixbuf_get_height(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* p = gdk_pixbuf_get_pixels(shot);
+    bool inBand = false;
+    for (int y = 4; y < h - 4; ++y) {
+        int darkest = 255;
+        for (int x = 4; x < w - 4; ++x) {
+            const guchar* px = p + y * stride + x * channels;
+            darkest = std::min(darkest, (px[0] + px[1] + px[2]) / 3);
+        }
+        const bool text = darkest < 0xC0;
+        if (text && !inBand) bands.push_back(darkest);
+        if (text && inBand) bands.back() = std::min(bands.back(), darkest);
+        inBand = text;
+    }
+    g_object_unref(shot);
+    return bands;
+}
+
+TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
+    const GPid first = start({});
+    ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
+    // No window manager: the keyboard follows the pointer into the window.
+    xtest_move(200, 250);
+    settle(300);
+    for (KeySym key : {XK_d, XK_n}) control_key(key);
+    EXPECT_TRUE(wait_for("command new \ncommand new \n"));
+    EXPECT_EQ(lines().find("command lock"), std::string::npos) << lines();
+
+    // The bar is on screen above the content: "File" opens its menu, whose
+    // last item, the disabled one, is drawn fainter than the first.
+    xtest_click(168, 92);
+    Rect menu{};
+    ASSERT_TRUE(pump_until([&] { return popup_menu(&menu); }));
+    settle(300);
+    std::vector<int> bands = text_band_darkness(menu);
+    // Seven items (the separator draws no text), the last one disabled.
+    ASSERT_EQ(bands.size(), 7u);
+    EXPECT_GT(bands.back(), bands.front() + 0x30);
+    xtest_key(XK_Escape);
+    EXPECT_TRUE(activate("quit", nullptr));
+    EXPECT_EQ(wait_exit(first), 0);
+}
+
+
+// Waits for the dialog of that title, with the pointer over it (the
+// keyboard follows the pointer), and lets it settle.
+bool dialog_ready(const char* title) {
+    int x = 0, y = 0;
+    if (!pump_until([&] { return window_titled(title, &x, &y); }, 10000)) return false;
+    xtest_move(x, y);
+    settle(500);
+    return true;
+}
+
+TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
+    const std::string a = dir.file("a.korv");
+    std::ofstream(a) << "x";
+    const GPid first = start({});
+    ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
+    xtest_move(200, 250);
+    settle(300);
+    // Open: the location field takes the path.
+    control_key(XK_o);
+    ASSERT_TRUE(dialog_ready("Open a document"));
+    control_key(XK_l);
+    settle(500);
+    xtest_type(a);
+    settle(500);
+    xtest_key(XK_Return);
+    EXPECT_TRUE(wait_for("opened " + a + "\n")) << lines();
+    // Save: the name field takes a whole path; the ending is added.
+    activate_later(command_action_name(int32_t(fourcc("sava"))).c_str());
+    ASSERT_TRUE(dialog_ready("Save PNG Picture as..."));
+    control_key(XK_a);
+    xtest_type(dir.file("shot"));
+    settle(500);
+    xtest_key(XK_Return);
+    EXPECT_TRUE(wait_for("save " + dir.file("shot.png") + "\n")) << lines();
+    // Choose folder: Escape cancels.
+    activate_later(command_action_name(int32_t(fourcc("fold"))).c_str());
+    ASSERT_TRUE(dialog_ready("Choose a folder"));
+    xtest_key(XK_Escape);
+    EXPECT_TRUE(wait_for("command fold\ncancelled\n")) << lines();
+    EXPECT_TRUE(activate("quit", nullptr));
+    EXPECT_EQ(wait_exit(first), 0);
+}
+
+
+// Run on a 16-bit screen: the program says it cannot show its interface,
+// and ends with status 1 once the alert is dismissed.
+TEST_F(ShellDemo, ShallowScreenShowsTheAlertAndExitsWithOne) {
+    if (gdk_visual_get_depth(gdk_screen_get_system_visual(gdk_screen_get_default())) >= 24) GTEST_SKIP();
+    const GPid first = start({});
+    int x = 0, y = 0;
+    ASSERT_TRUE(pump_until([&] { return window_titled("Korvane", &x, &y); }, 10000));
+    // No window manager: the keyboard follows the pointer.
+    xtest_move(x, y);
+    settle(300);
+    xtest_key(XK_Return);
+    EXPECT_EQ(wait_exit(first), 1);
+    EXPECT_EQ(lines().find("ready"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The typed entry points of the file dialogs over the shared record, with a
+// scripted dialog: what each asks (prompt, proposed name, ending), what a
+// chosen path becomes in the caller's record, and where the next dialog opens.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <string>
+
+#include "platform/app_infos.h"
+#include "platform/fake_file_dialogs.h"
+#include "platform/file_dialog.h"
+#include "platform/file_search.h"
+#include "platform/mac_roman.h"
+#include "platform/temp_folder.h"
+
+namespace {
+
+frefinfos record_named(const std::string& name, const std::string& folder, int16_t state = 0) {
+    frefinfos f{};
+    HFS_2_PSTRING(name, f.name);
+    f.parent = FSRef{folder};
+    f.state = state;
+    return f;
+}
+
+std::string name_of(const frefinfos& f) {
+    std::string s;
+    PSTRING_2_HFS(f.name, &s);
+    return s;
+}
+
+class FileDialogRecord : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gAppInfos.applicationFolder = FSRef{dir.path().string()};
+        SetUpNavUserDatas(fourcc("TEXT"));
+        gIOdata.hasDefaultLocation = false;
+    }
+    TempFolder dir;
+    FakeFileDialogs dialogs;
+};
+
+TEST_F(FileDialogRecord, GraphicSaveProposesTheTypesNameAndPrompt) {
+    const struct {
+        OSType type;
+        const char* name;
+        const char* proposed;
+        const char* prompt;
+        bool packages;
+    } rows[] = {
+        {fourcc("PNGf"), "sketch", "sketch.png", "Save PNG Picture as...", false},
+        {fourcc("PNGf"), "sketch.png", "sketch.png", "Save PNG Picture as...", false},
+        {fourcc("TIFF"), "sketch", "sketch.tif", "Save Tiff Picture as...", false},
+        {fourcc("RAW "), "relief", "relief.raw", "Save HeightMap as...", false},
+        {fourcc("MooV"), "movie", "movie.mov", "Save Movie as...", false},
+        {fourcc("zrKv"), "world", "world.korv", "Save Korvane system as...", true},
+        {fourcc("abcd"), "other", "other", "Kept prompt", false},  // the prompt stays as it was
+    };
+    for (const auto& r : rows) {
+        gIOdata.prompt = "Kept prompt";
+        frefinfos f = record_named(r.name, dir.path().string());
+        dialogs.answer(dir.file(r.proposed));
+        ASSERT_EQ(xGRAPHIC_FILE_PUT(&f, r.type, nullptr), 1) << r.name;
+        const auto& q = dialogs.asked.back();
+        EXPECT_EQ(q.defaultName, r.proposed) << r.name;
+        EXPECT_EQ(q.prompt, r.prompt) << r.name;
+        EXPECT_EQ(gIOdata.packagesFlag, r.packages) << r.name;
+        EXPECT_EQ(name_of(f), r.proposed);
+        EXPECT_EQ(f.parent.path, dir.path().string());
+        EXPECT_EQ(f.type, r.type);
+    }
+}
+
+TEST_F(FileDialogRecord, CancelLeavesTheRecordAsItWas) {
+    frefinfos f = record_named("sketch", "/somewhere", 3);
+    f.folderFlag = 1;
+    const frefinfos before = f;
+    dialogs.answer(std::nullopt);
+    EXPECT_EQ(xGRAPHIC_FILE_PUT(&f, fourcc("PNGf"), nullptr), 0);
+    EXPECT_EQ(std::memcmp(f.name, before.name, sizeof f.name), 0);
+    EXPECT_EQ(f.parent.path, before.parent.path);
+    EXPECT_EQ(f.type, before.type);
+    EXPECT_EQ(f.folderFlag, 1);
+}
+
+TEST_F(FileDialogRecord, GraphicSaveOpensAtTheRecordsFileOrFolder) {
+    std::ofstream(dir.file("old.png")) << "x";
+    frefinfos found = record_named("old.png", dir.path().string(), 3);
+    dialogs.answer(std::nullopt);
+    xGRAPHIC_FILE_PUT(&found, fourcc("PNGf"), nullptr);
+    EXPECT_TRUE(gIOdata.hasDefaultLocation);
+    EXPECT_EQ(gIOdata.defaultLocation.path, dir.file("old.png"));
+
+    frefinfos gone = record_named("gone.png", dir.path().string(), 3);
+    dialogs.answer(std::nullopt);
+    xGRAPHIC_FILE_PUT(&gone, fourcc("PNGf"), nullptr);
+    EXPECT_EQ(gIOdata.defaultLocation.path, dir.path().string());
+
+    frefinfos fresh = record_named("new", dir.path().string(), 1);
+    dialogs.answer(std::nullopt);
+    xGRAPHIC_FILE_PUT(&fresh, fourcc("PNGf"), nullptr);
+    EXPECT_FALSE(gIOdata.hasDefaultLocation);
+}
+
+TEST_F(FileDialogRecord, PictureListGoesIntoItsNumberedFolder) {
+    // Made the first time, reused the second; the record keeps the plain name.
+    for (int pass = 0; pass < 2; ++pass) {
+        frefinfos f = record_named("frames", "/elsewhere");
+        dialogs.answer(dir.file("frames"));
+        ASSERT_EQ(xGRAPHIC_FILE_PUT(&f, fourcc("list"), nullptr), 1);
+        EXPECT_EQ(dialogs.asked.back().prompt, "Save list into...");
+        EXPECT_EQ(name_of(f), "frames");
+        EXPECT_EQ(f.parent.path, dir.file("frames#"));
+        EXPECT_TRUE(std::filesystem::is_directory(dir.file("frames#")));
+    }
+    // A plain file where the folder would go: no list, the record unchanged.
+    std::ofstream(dir.file("clips#")) << "x";
+    frefinfos f = record_named("clips", "/elsewhere");
+    dialogs.answer(dir.file("clips"));
+    EXPECT_EQ(xGRAPHIC_FILE_PUT(&f, fourcc("list"), nullptr), 0);
+    EXPECT_EQ(f.parent.path, "/elsewhere");
+    // A name that fills 255 characters is cut so that "#" fits.
+    frefinfos longName = record_named("x", "/elsewhere");
+    dialogs.answer(dir.file(std::string(255, 'n')));
+    ASSERT_EQ(xGRAPHIC_FILE_PUT(&longName, fourcc("list"), nullptr), 1);
+    EXPECT_EQ(longName.name[0], 254);
+    EXPECT_EQ(longName.parent.path, dir.file(std::string(254, 'n') + "#"));
+}
+
+TEST_F(FileDialogRecord, AChosenFolderStandsForItsFirstWantedFile) {
+    std::filesystem::create_directory(dir.file("shots"));
+    std::ofstream(dir.file("shots/b.tif")) << "x";
+    std::ofstream(dir.file("shots/a.tif")) << "x";
+    std::ofstream(dir.file("shots/0.png")) << "x";
+    gFileSearch.wantedTypes = {fourcc("TIFF")};
+    dialogs.answer(dir.file("shots"));
+    FSRef out;
+    ASSERT_EQ(xMASTER_FILE_GET(&out, 0), 1);
+    EXPECT_EQ(out.path, dir.file("shots/a.tif"));
+    EXPECT_EQ(gFileSearch.wantedTypes[0], fourcc("fold"));
+    EXPECT_TRUE(gIOdata.parentFlag);
+    EXPECT_TRUE(gIOdata.packagesFlag);
+    EXPECT_EQ(gFileSearch.resultName, "a.tif");
+    // Nothing is renamed on opening.
+    EXPECT_TRUE(std::filesystem::exists(dir.file("shots/a.tif")));
+    EXPECT_EQ(dialogs.asked.back().extensions, (std::vector<std::string>{"tif"}));
+
+    // A folder without one is the result itself; a plain file too.
+    std::filesystem::create_directory(dir.file("empty"));
+    SetUpNavUserDatas(fourcc("TIFF"));
+    dialogs.answer(dir.file("empty"));
+    ASSERT_EQ(xMASTER_FILE_GET(&out, 0), 1);
+    EXPECT_EQ(out.path, dir.file("empty"));
+    EXPECT_FALSE(gIOdata.parentFlag);
+    dialogs.answer(dir.file("shots/b.tif"));
+    ASSERT_EQ(xMASTER_FILE_GET(&out, 0), 1);
+    EXPECT_EQ(out.path, dir.file("shots/b.tif"));
+    EXPECT_EQ(gFileSearch.wantedTypes[0], fourcc("TIFF"));
+    dialogs.answer(std::nullopt);
+    EXPECT_EQ(xMASTER_FILE_GET(&out, 0), 0);
+}
+
+TEST_F(FileDialogRecord, DefaultLocations) {
+    std::ofstream(dir.file("a.korv")) << "x";
+    const FSRef folder{dir.path().string()};
+    const FSRef file{dir.file("a.korv")};
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        bool has;
+        std::string where;
+    } rows[] = {
+        {"item", [&] { xSetDefaultLocfSS(&file, false); }, true, file.path},
+        {"its folder", [&] { xSetDefaultLocfSS(&file, true); }, true, folder.path},
+        {"empty name", [&] { FSRef none{""}; xSetDefaultLocfSS(&none, false); }, false, ""},
+        {"missing", [&] { FSRef gone{dir.file("gone")}; xSetDefaultLocfSS(&gone, false); }, false, ""},
+        {"named item", [&] { xSetDefaultLoc(&folder, reinterpret_cast<const unsigned char*>("\x06" "a.korv"), false); }, true, file.path},
+        {"name, parent", [&] { xSetDefaultLoc(&folder, reinterpret_cast<const unsigned char*>("\x06" "a.korv"), true); }, true, folder.path},
+        {"no such item", [&] { xSetDefaultLoc(&folder, reinterpret_cast<const unsigned char*>("\x01" "b"), false); }, true, folder.path},
+    };
+    for (const auto& r : rows) {
+        gIOdata.hasDefaultLocation = true;
+        gIOdata.defaultLocation = FSRef{"/stale"};
+        r.set();
+        EXPECT_EQ(gIOdata.hasDefaultLocation, r.has) << r.what;
+        if (r.has) {
+            EXPECT_EQ(gIOdata.defaultLocation.path, r.where) << r.what;
+        }
+    }
+}
+
+TEST(FileDialogCustomArea, NegotiationAsksFor256By64) {
+    gIOdata.customRight = gIOdata.customBottom = 0;
+    const struct {
+        int16_t offerRight, offerBottom, right, bottom;
+    } rows[] = {
+        {0, 0, 256, 64},      // first: the wanted size
+        {200, 64, 256, 64},   // narrower: asked again
+        {300, 64, 300, 64},   // wider: kept
+        {300, 40, 300, 64},   // lower: asked again
+        {300, 64, 300, 64},   // unchanged
+    };
+    for (const auto& r : rows) {
+        int16_t right = r.offerRight, bottom = r.offerBottom;
+        NavCustomizeArea(&right, &bottom);
+        EXPECT_EQ(right, r.right) << r.offerRight << "x" << r.offerBottom;
+        EXPECT_EQ(bottom, r.bottom) << r.offerRight << "x" << r.offerBottom;
+    }
+    const Rect area{0, 0, 64, 256};
+    const Rect fav = favourite_button_rect(area), rec = recent_button_rect(area);
+    EXPECT_EQ((std::vector<int>{fav.top, fav.left, fav.bottom, fav.right}), (std::vector<int>{12, 184, 36, 216}));
+    EXPECT_EQ((std::vector<int>{rec.top, rec.left, rec.bottom, rec.right}), (std::vector<int>{12, 220, 36, 252}));
+}
+
+TEST(FileDialogCustomArea, FavouriteAndRecentEntriesNameFolders) {
+    gAppInfos.applicationFolder = FSRef{"/opt/korvane"};
+    SetUpNavUserDatas(fourcc("TEXT"));
+    gIOdata.favourites.push_back(FSRef{"/data/Presets"});
+    FSRef folder;
+    ASSERT_TRUE(favourite_location(1, &folder));
+    EXPECT_EQ(folder.path, "/opt/korvane");
+    ASSERT_TRUE(favourite_location(2, &folder));
+    EXPECT_EQ(folder.path, "/data/Presets");
+    EXPECT_FALSE(favourite_location(0, &folder));
+    EXPECT_FALSE(favourite_location(3, &folder));
+
+    gAppInfos.recentCount = 2;
+    gAppInfos.recent[1] = frefinfos{};
+    gAppInfos.recent[1].parent = FSRef{"/work/pictures"};
+    ASSERT_TRUE(recent_entry_location(2, &folder));
+    EXPECT_EQ(folder.path, "/work/pictures");
+    EXPECT_FALSE(recent_entry_location(3, &folder));
+    EXPECT_FALSE(recent_entry_location(0, &folder));
+    gAppInfos.recentCount = 0;
+}
+
+}  // namespace
