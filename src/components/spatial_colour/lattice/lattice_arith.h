@@ -29,4 +29,13 @@ inline int32_t imin(int32_t a, int32_t b) { return a < b ? a : b; }
 // inside 16 bits.
 inline int16_t code_of(double v) { return int16_t(int32_t(v)); }
 
+// Returns r after writing c: a kernel's "return r with code c".
+inline double put(int16_t* code, int32_t c, double r) {
+    *code = int16_t(c);
+    return r;
+}
+
+// Bit n of v, 0 or 1.
+inline int32_t bit(int32_t v, int n) { return (v >> n) & 1; }
+
 }  // namespace lattice
