@@ -6,7 +6,10 @@
 
 #include "city_fixture.h"
 #include "components/spatial_colour/lattice/city_districts.h"
+#include "components/spatial_colour/lattice/building_generators.h"
 #include "components/spatial_colour/lattice/city_plans.h"
+#include "components/spatial_colour/lattice/street_marks.h"
+#include "components/spatial_colour/lattice/tech_kernels.h"
 
 namespace {
 
@@ -66,6 +69,117 @@ TEST(CityDistricts, GroundCLitStripAndMarkedReflection) {
         }
     EXPECT_GT(lit, 0);
     EXPECT_GT(marked, 0);
+}
+
+
+// Each density district above ground is the generator its selector names,
+// at the point moved by 11 (BuildE at half resolution where so marked),
+// with the variant L & 7 (City1's BuildOthers: L >> 3) in the code word.
+struct Pick {
+    LatticeProc3D generator;
+    bool half = false;
+};
+struct District {
+    const char* name;
+    LatticeProc3D kernel;
+    int32_t (*selector)(int32_t L);
+    Pick picks[16];
+    int count;
+};
+
+int32_t sel15(int32_t L) { return (L >> 3) & 15; }
+int32_t sel15plus4(int32_t L) { return ((L >> 3) + 4) & 15; }
+int32_t sel7(int32_t L) { return (L >> 3) & 7; }
+
+const District kDistricts[] = {
+    {"City1", LABTexture_City1, sel15,
+     {{LABTXT3D_BuildA}, {LABTXT3D_BuildA4}, {LABTXT3D_BuildB}, {LABTXT3D_BuildE}, {LABTXT3D_TB}, {LABTXT3D_BuildB},
+      {LABTXT3D_BuildV1}, {LABTXT3D_BSigns}, {LABTXT3D_BuildF}, {LABTXT3D_BuildA}},
+     10},
+    {"City2", LABTexture_City2, sel15,
+     {{LABTXT3D_BuildComposites}, {LABTXT3D_BuildA}, {LABTXT3D_BuildBGen}, {LABTXT3D_BuildB}, {LABTXT3D_BuildD},
+      {LABTXT3D_BuildD}, {LABTXT3D_ClassicGen}, {LABTXT3D_BuildE}, {LABTXT3D_BuildComposites}, {LABTXT3D_BuildF},
+      {LABTXT3D_BuildI}, {LABTXT3D_BuildI}, {LABTXT3D_BuildV1}, {LABTXT3D_BuildV1}, {LABTXT3D_BuildAalt},
+      {LABTXT3D_BuildAalt}},
+     16},
+    {"City3", LABTexture_City3, sel15plus4,
+     {{LABTXT3D_BuildA}, {LABTXT3D_BuildA4}, {LABTXT3D_BuildB}, {LABTXT3D_BuildB}, {LABTXT3D_BuildD},
+      {LABTXT3D_BuildD}, {LABTXT3D_BuildBGen}, {LABTXT3D_BuildE, true}, {LABTXT3D_BuildF}, {LABTXT3D_BuildF},
+      {LABTXT3D_BuildI}, {LABTXT3D_BuildI}, {LABTXT3D_BuildV1}, {LABTXT3D_BuildV1}, {LABTXT3D_BuildAalt},
+      {LABTXT3D_BuildAalt}},
+     16},
+    {"CityClassic", LABTexture_CityClassic, sel7,
+     {{LABTXT3D_BuildComposites}, {LABTXT3D_BuildBGen}, {LABTXT3D_BuildBGen}, {LABTXT3D_ClassicGen},
+      {LABTXT3D_ClassicGen}, {LABTXT3D_ClassicGen}, {LABTXT3D_BuildV1}, {LABTXT3D_BuildE, true}},
+     8},
+};
+
+const int32_t kPoints[][3] = {{5, 10, 5}, {37, 3, -21}, {-100, 50, 77}, {1000, 17, -3000}, {-1, 1, -1}};
+
+TEST(CityDistricts, DensityDistrictsAboveGroundAreTheirGenerators) {
+    CityFixture f;
+    for (const District& d : kDistricts) {
+        for (int32_t L = 0; L < 256; L += 3) {
+            const int32_t s = d.selector(L);
+            SCOPED_TRACE(testing::Message() << d.name << " L " << L << " s " << s);
+            for (const auto& p : kPoints) {
+                int16_t got = int16_t(L), want;
+                const double v = d.kernel(f.t, p[0], p[1], p[2], &got);
+                double w;
+                if (s >= d.count) {  // City1's BuildOthers with code L >> 3
+                    want = int16_t(L >> 3);
+                    w = LABTXT3D_BuildOthers(f.t, p[0] + 11, p[1], p[2] + 11, &want);
+                } else if (d.picks[s].half) {
+                    want = int16_t(L & 7);
+                    w = d.picks[s].generator(f.t, (p[0] + 11) >> 1, p[1] >> 1, (p[2] + 11) >> 1, &want);
+                } else {
+                    want = int16_t(L & 7);
+                    w = d.picks[s].generator(f.t, p[0] + 11, p[1], p[2] + 11, &want);
+                }
+                EXPECT_EQ(v, w);
+                EXPECT_EQ(got, want);
+            }
+        }
+    }
+}
+
+TEST(CityDistricts, DensityGroundsAndStreets) {
+    CityFixture f;
+    for (const auto& p : kPoints) {
+        const int32_t x = p[0], z = p[2];
+        for (int32_t L : {-1, -2, -17, 0, 9, 200}) {
+            for (int32_t y : {-1, 0}) {
+                SCOPED_TRACE(testing::Message() << "L " << L << " y " << y << " at " << x << ", " << z);
+                int16_t got = int16_t(L), want = int16_t(L);
+                // City3: the ground of groundC3 at the moved point, code word as given.
+                EXPECT_EQ(LABTexture_City3(f.t, x, y, z, &got), LABTXT3D_groundC3(f.t, x + 11, y, z + 11, &want));
+                EXPECT_EQ(got, want);
+                // City1: below ground on a street, −80; else groundC2.
+                got = want = int16_t(L);
+                const double c1 = LABTexture_City1(f.t, x, y, z, &got);
+                if (L < 0 && y < 0) {
+                    EXPECT_EQ(c1, 0.0);
+                    EXPECT_EQ(got, -80);
+                } else {
+                    EXPECT_EQ(c1, LABTXT3D_groundC2(f.t, x + 11, y, z + 11, &want));
+                    EXPECT_EQ(got, want);
+                }
+                // City2 and CityClassic: street marks at the unmoved point, greys as −80.
+                for (LatticeProc3D k : {LABTexture_City2, LABTexture_CityClassic}) {
+                    got = want = int16_t(L);
+                    const double v = k(f.t, x, y, z, &got);
+                    if (L < 0 && y < 0) {
+                        LABTXT_StreetsMarks(f.t, x >> 1, z >> 1, &want);
+                        if (want < 0) want = -80;
+                        EXPECT_EQ(v, 0.0);
+                    } else {
+                        EXPECT_EQ(v, LABTXT3D_groundC2(f.t, x + 11, y, z + 11, &want));
+                    }
+                    EXPECT_EQ(got, want);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "city_fixture.h"
+#include "components/spatial_colour/lattice/building_generators.h"
+#include "components/spatial_colour/lattice/city_plans.h"
+#include "components/spatial_colour/lattice/street_marks.h"
 #include "components/spatial_colour/lattice/tech_kernels.h"
 
 namespace {
@@ -172,6 +175,128 @@ TEST(TechKernels, SignsRowsAndPixels) {
                     EXPECT_EQ(c, (z & 16) ? s & 3 : s % 3 + 5);
                 }
             }
+}
+
+
+// The patchwork cities as relations: per point, the street or ground kernel
+// or the generator the Part names, at the named point and code.
+TEST(TechKernels, PatchworkCity3PicksPerPlot) {
+    CityFixture f;
+    const LatticeProc3D plots[8] = {LABTXT3D_BuildA, LABTXT3D_BuildB, LABTXT3D_BuildD, LABTXT3D_BuildE,
+                                    LABTXT3D_BuildF, LABTXT3D_BuildI, LABTXT3D_BuildV1, LABTXT3D_BuildAalt};
+    int built = 0, ground = 0;
+    for (int32_t z = -600; z < 600; z += 37)
+        for (int32_t x = -600; x < 600; x += 29)
+            for (int32_t y : {-3, 0, 1, 9, 40}) {
+                const int32_t f3 = LABTXT_StreetsFlags(f.t, (x + 12) >> 4, (z + 12) >> 4);
+                int16_t got = 555, want;
+                const double v = LABTXT3D_Patchwork_City3(f.t, x, y, z, &got);
+                double w;
+                if (f3 < 0 || y <= 0) {
+                    want = int16_t(f3);
+                    w = LABTXT3D_groundC3(f.t, x + 11, y, z + 11, &want);
+                    ++ground;
+                } else {
+                    const int32_t K = fixH2((x + 12) >> 8, (z + 12) >> 8) + 4 + f3;
+                    want = int16_t(f3 + 1 + ((K >> 5) & 7));
+                    w = plots[(K & 15) >> 1](f.t, x + 11, y, z + 11, &want);
+                    ++built;
+                }
+                ASSERT_EQ(v, w) << x << ", " << y << ", " << z;
+                ASSERT_EQ(got, want) << x << ", " << y << ", " << z;
+            }
+    EXPECT_GT(built, 0);
+    EXPECT_GT(ground, 0);
+}
+
+TEST(TechKernels, PatchworkCity2PicksPerPlot) {
+    CityFixture f;
+    const LatticeProc3D plots[16] = {
+        LABTXT3D_BuildA,  LABTXT3D_BuildA4, LABTXT3D_ClassicGen, LABTXT3D_BuildD, LABTXT3D_BuildComposites,
+        LABTXT3D_BuildB,  LABTXT3D_BuildWA, LABTXT3D_BuildV1,    LABTXT3D_BuildBGen, LABTXT3D_BuildF,
+        LABTXT3D_BuildComposites, LABTXT3D_BuildI, LABTXT3D_BuildE, LABTXT3D_BuildV1, LABTXT3D_BuildAalt,
+        LABTXT3D_BuildAalt,
+    };
+    int marks = 0, built = 0;
+    for (int32_t z = -900; z < 900; z += 41)
+        for (int32_t x = -900; x < 900; x += 31)
+            for (int32_t y : {-5, 0, 7, 8, 30}) {
+                int16_t plot = 0;
+                StreetsNetworkMask(f.t, (x + 15) >> 4, (z + 15) >> 4, 0, nullptr, &plot);
+                int16_t got = 555, want = plot;
+                const double v = LABTXT3D_Patchwork_City2(f.t, x, y, z, &got);
+                double w;
+                if (plot < 0 || y <= 7) {
+                    if (y >= 0 || plot >= 0) {
+                        w = LABTXT3D_groundC2(f.t, x + 11, y, z + 11, &want);
+                    } else {
+                        LABTXT_StreetsMarks(f.t, (x + 7) >> 1, (z + 7) >> 1, &want);
+                        w = 0.0;
+                        ++marks;
+                    }
+                } else {
+                    const int32_t X = x + 11, Z = z + 11;
+                    w = plots[(fixH2(Z >> 9, X >> 9) + plot) & 15](f.t, X, y, Z, &want);
+                    ++built;
+                }
+                ASSERT_EQ(v, w) << x << ", " << y << ", " << z;
+                ASSERT_EQ(got, want) << x << ", " << y << ", " << z;
+            }
+    EXPECT_GT(marks, 0);
+    EXPECT_GT(built, 0);
+}
+
+TEST(TechKernels, PatchworkCity1PicksPerPlot) {
+    CityFixture f;
+    int streets = 0, built = 0;
+    for (int32_t z = -900; z < 900; z += 41)
+        for (int32_t x = -2500; x < 2500; x += 97)
+            for (int32_t y : {-5, 3, 9, 30}) {
+                int16_t plot = 0;
+                StreetsNetworkMask(f.t, (x + 15) >> 4, (z + 15) >> 4, 0, nullptr, &plot);
+                int16_t got = 555, want = plot;
+                const double v = LABTXT3D_Patchwork_City1(f.t, x, y, z, &got);
+                double w;
+                const int32_t X = x + 11, Z = z + 11;
+                const int32_t K = fixH2(X >> 11, Z >> 9) + plot;
+                const bool evenK4 = ((K >> 4) & 1) == 0;
+                if (plot < 0) {
+                    w = 0.0;
+                    want = -90;
+                    ++streets;
+                } else {
+                    ++built;
+                    switch (K & 15) {
+                        case 0: w = (evenK4 ? LABTXT3D_A : LABTXT3D_BuildV1)(f.t, X, y, Z, &want); break;
+                        case 1: w = LABTXT3D_BuildA4(f.t, X, y, Z, &want); break;
+                        case 2: w = 1.0 - LABTXT3D_BuildB(f.t, X, y, Z, &want); break;
+                        case 3:
+                            if (((y >> 1) & 7) <= 3) {
+                                w = 0.0;
+                                want = -120;
+                            } else {
+                                w = LABTXT3D_City(f.t, X, y, Z, &want);
+                            }
+                            break;
+                        case 4: w = LABTXT3D_TB(f.t, X, y, Z, &want); break;
+                        case 5:
+                            want = int16_t(want & 3);
+                            w = LABTXT3D_BuildB(f.t, X, y, Z, &want);
+                            break;
+                        case 6: w = (evenK4 ? LABTXT3D_BuildV1 : LABTXT3D_TC)(f.t, X, y, Z, &want); break;
+                        case 7: w = LABTXT3D_BSigns(f.t, X, y, Z, &want); break;
+                        case 8: case 9: w = LABTXT3D_BuildA(f.t, X, y, Z, &want); break;
+                        default:
+                            want = int16_t(K);
+                            w = LABTXT3D_BuildOthers(f.t, X, y, Z, &want);
+                            break;
+                    }
+                }
+                ASSERT_EQ(v, w) << x << ", " << y << ", " << z;
+                ASSERT_EQ(got, want) << x << ", " << y << ", " << z;
+            }
+    EXPECT_GT(streets, 0);
+    EXPECT_GT(built, 0);
 }
 
 }  // namespace
