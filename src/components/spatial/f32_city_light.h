@@ -12,4 +12,8 @@ struct CityLightWork {
     double f;
 };
 
+inline constexpr int kCityLightKernels = 12;
+inline constexpr short kCityLightNames = 3201;
+
 void f32_CityNoises(gfunc* node, short lane);
+void f32_CityNoises_hook(gfunc* node, short message, double* a, double* b, double* c);

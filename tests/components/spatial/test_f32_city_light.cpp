@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "components/shared/work_values.h"
+#include "components/render_fixture.h"
 #include "components/spatial/f32_city_light.h"
+#include "components/spatial_colour/lattice/building_lights.h"
+#include "components/spatial_colour/lattice/city_lights.h"
+#include "engine/core/handler_messages.h"
 #include "components/spatial_colour/lattice/lattice_kernel.h"
 #include "spatial_fixture.h"
 
@@ -126,6 +130,117 @@ TEST(F32CityLight, EmptyKernelSlotGivesZero) {
     n.node->eval(n.node.get(), 0);
     EXPECT_EQ(n.out(0)[0], 0.0);
     EXPECT_EQ(n.out(1)[0], 0.0);
+}
+
+struct CityLight : SpatialNode {
+    CityLight() : SpatialNode(kF32, 42) {}
+    const CityLightWork& work() { return *work_as<CityLightWork>(node.get()); }
+    LatticeProcAR kernel() { return reinterpret_cast<LatticeProcAR>(node->procSlot); }
+};
+
+TEST(F32CityLight, DefaultsAndKinds) {
+    CityLight n;
+    EXPECT_EQ(n.label(kMsgName), " City Light and Reflection #");
+    EXPECT_EQ(n.node->params[0], 12.0);
+    EXPECT_EQ(n.node->params[1], 1.0);
+    EXPECT_EQ(n.node->params[2], 2.0);
+    EXPECT_EQ(n.node->inputKind, 14);
+    EXPECT_EQ(n.node->outputKind, 5);
+    EXPECT_EQ(n.node->modeListKind, 1);
+    EXPECT_EQ(n.node->rangeClass[0], 4);
+    EXPECT_EQ(n.label(kMsgParam1), "Striped Facades Sharp #");
+    EXPECT_EQ(n.label(kMsgParam2), "Amount ");
+    EXPECT_EQ(n.label(kMsgParam3), "Frequency ");
+    EXPECT_EQ(n.kernel(), LABTXT3D_AR_BuildVlines);
+    EXPECT_EQ(n.work().s, 6.0);
+    EXPECT_EQ(n.work().f, 16.0);
+    double a = 1, b = 0.5, c = 0.5;
+    SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &a, &b, &c);
+    EXPECT_EQ(n.node->params[0], 23.0);
+    EXPECT_EQ(n.node->params[1], 1.0);
+    EXPECT_EQ(n.node->params[2], 32.0);
+}
+
+TEST(F32CityLight, MessageEightFollowsTheModeTable) {
+    CityLight n;
+    const LatticeProcAR kernels[12] = {
+        LABTXT3D_AR_BuildA, LABTXT3D_AR_BuildB, LABTXT3D_AR_BuildV1,     LABTXT3D_AR_BuildD,
+        LABTXT3D_AR_BuildE, LABTXT3D_AR_BuildF, LABTXT3D_AR_BuildVlines, LABTXT3D_AR_BuildBW,
+        LABTXT3D_AR_BuildI, LABTXT3D_AR_cityA,  LABTXT3D_AR_cityB,       LABTXT3D_AR_cityC,
+    };
+    for (int m = 0; m < 24; ++m) {
+        n.set(m, 1.0, 1.5);
+        EXPECT_EQ(n.kernel(), kernels[m / 2]) << m;
+        EXPECT_EQ(n.work().s, m % 2 ? 1.5 : 6.0) << m;
+        EXPECT_EQ(n.work().f, (m >= 18 ? 64.0 : 8.0) * 1.5) << m;
+    }
+    // Outside the table: the kernel stays, the plain scale and sharpness apply.
+    n.set(21, 1.0, 1.5);
+    n.set(24, 1.0, 1.5);
+    EXPECT_EQ(n.kernel(), LABTXT3D_AR_cityB);
+    EXPECT_EQ(n.work().f, 12.0);
+    EXPECT_EQ(n.work().s, 6.0);
+    // A node that never had a valid mode gets mode 0's kernel.
+    for (double p1 : {-1.0, 24.0, std::nan(""), 1e300}) {
+        n.node->procSlot = nullptr;
+        n.set(p1, 1.0, 1.5);
+        EXPECT_EQ(n.kernel(), LABTXT3D_AR_BuildA) << p1;
+    }
+    n.set(3, 1.0, std::nan(""));
+    EXPECT_EQ(n.work().f, 16.0);
+}
+
+TEST(F32CityLight, LabelsOfAnyModeValue) {
+    CityLight n;
+    const struct {
+        double p1;
+        const char* label;
+    } cases[] = {{0, "Towers Sharp #"}, {21, "Plaza City Smooth #"}, {23.7, "District City Smooth #"},
+                 {24, "Mode "},         {-1, "Mode "},               {-2, "Mode "},
+                 {std::nan(""), "Mode "}};
+    for (const auto& c : cases) {
+        n.node->params[0] = c.p1;
+        EXPECT_EQ(n.label(kMsgParam1), c.label) << c.p1;
+    }
+}
+
+// The program flag and the detail flag: without a mask array every kernel
+// sees detail 0, and the default mode then lights nothing, in both programs.
+TEST(F32CityLight, DefaultModeWithoutMaskIsDark) {
+    CityLight n;
+    for (uint8_t flag : {uint8_t(0), uint8_t(1)}) {
+        n.world->programFlag = flag;
+        n.world->lanes[0].fractal.extra = nullptr;
+        for (double x = -1.0; x < 1.0; x += 0.173)
+            for (double y : {-0.3, 0.2, 0.9}) {
+                n.at(x, y, 0.37 * x);
+                EXPECT_EQ(n.node->lanes[0].outputs[0][0], 0.0) << x << ", " << y;
+                EXPECT_EQ(n.node->lanes[0].outputs[1][0], 0.0) << x << ", " << y;
+            }
+    }
+}
+
+// Trees in modes 0, 12, 20 and 23 render the same picture at one and eight
+// bands, every lane with a mask lighting every sample.
+TEST(F32Render, CityLightGivesOnePictureAtOneAndEightBands) {
+    const int bands = KV_RenderBands();
+    static const std::vector<double> lit(kBlock, 1.0);
+    for (int mode : {0, 12, 20, 23}) {
+        SCOPED_TRACE(mode);
+        TestWorld w;
+        evalfix::init_world(w.get());
+        KV_srandom(4713);
+        arb_init_Tables(w.get());
+        prepare_octave_lanes(w.get(), 64);
+        w->programFlag = 0;
+        for (LaneRecord& lane : w->lanes) lane.fractal.extra = const_cast<double*>(lit.data());
+        gfunc* light = bound_component(w.get(), kF32, 42, 0, {}, {6, 7, 6});
+        light->params[0] = mode;
+        light->params[2] = mode >= 18 ? 0.5 : 0.7;
+        SendHandlerMessage(light, kMsgPrepare);
+        expect_one_picture_at_one_and_eight_bands(w.get());
+    }
+    KV_SetRenderBands(bands);
 }
 
 }  // namespace
