@@ -50,51 +50,6 @@ void keep(Fixture& f) {
     benchmark::ClobberMemory();
 }
 
-void BM_WallsNode(benchmark::State& state) {
-    Fixture& f = fixture();
-    std::unique_ptr<gfunc> nodes[std::size(kModes)];
-    for (size_t m = 0; m < std::size(kModes); ++m)
-        nodes[m] = bench_spatial_node(f.world.get(), kF34, 50, kModes[m], 0.3, 1.5);
-    for (auto _ : state) {
-        for (auto& node : nodes) {
-            LaneSlot& slot = node->lanes[0];
-            for (int r = 0; r < kRows; ++r)
-                for (int b = 0; b < kRow; b += kBlock) {
-                    slot.inputs[0] = f.xs + b;
-                    slot.inputs[1] = f.ys[r] + b;
-                    slot.inputs[2] = f.zs[r] + b;
-                    node->eval(node.get(), 0);
-                    for (int c = 0; c < 4; ++c) std::memcpy(f.out[c] + b, slot.outputs[c], sizeof slot.outputs[c]);
-                }
-        }
-        keep(f);
-    }
-}
-
-void BM_WallsInline(benchmark::State& state) {
-    Fixture& f = fixture();
-    std::unique_ptr<gfunc> nodes[std::size(kModes)];
-    for (size_t m = 0; m < std::size(kModes); ++m)
-        nodes[m] = bench_spatial_node(f.world.get(), kF34, 50, kModes[m], 0.3, 1.5);
-    const KVtables* t = &f.world->tables;
-    for (auto _ : state) {
-        for (auto& node : nodes) {
-            const WallsWork& w = *work_as<WallsWork>(node.get());
-            const auto kernel = reinterpret_cast<LatticeProc3D>(node->procSlot);
-            for (int r = 0; r < kRows; ++r)
-                for (int i = 0; i < kRow; ++i) {
-                    LatticeSample rec{1, 0, w.s, 0.0, 0.0, w.colourValue};
-                    fmazeCityTexture(t, f.xs[i] * w.f, f.ys[r][i] * w.f, f.zs[r][i] * w.f, kernel, w.table, &rec);
-                    f.out[0][i] = rec.red * kF34ByteToColour;
-                    f.out[1][i] = rec.green * kF34ByteToColour;
-                    f.out[2][i] = rec.blue * kF34ByteToColour;
-                    f.out[3][i] = rec.value * 4.0;
-                }
-        }
-        keep(f);
-    }
-}
-
 // Evaluates each node over every row, block by block, keeping its outputs.
 template <size_t N>
 void run_nodes(Fixture& f, std::unique_ptr<gfunc> (&nodes)[N], int outputs) {
@@ -108,6 +63,49 @@ void run_nodes(Fixture& f, std::unique_ptr<gfunc> (&nodes)[N], int outputs) {
                 node->eval(node.get(), 0);
                 for (int c = 0; c < outputs; ++c) std::memcpy(f.out[c] + b, slot.outputs[c], sizeof slot.outputs[c]);
             }
+    }
+}
+
+// The walls' and the tech noise's sampling written inline: the point
+// scaled and shifted, the sampler with the seed, outputs as the nodes give.
+template <size_t N>
+void lattice_inline(Fixture& f, std::unique_ptr<gfunc> (&nodes)[N], int16_t seed, double shift) {
+    const KVtables* t = &f.world->tables;
+    for (auto& node : nodes) {
+        const WallsWork& w = *work_as<WallsWork>(node.get());
+        const auto kernel = reinterpret_cast<LatticeProc3D>(node->procSlot);
+        for (int r = 0; r < kRows; ++r)
+            for (int i = 0; i < kRow; ++i) {
+                LatticeSample rec{seed, 0, w.s, 0.0, 0.0, w.colourValue};
+                fmazeCityTexture(t, f.xs[i] * w.f - shift, f.ys[r][i] * w.f - shift, f.zs[r][i] * w.f - shift, kernel,
+                                 w.table, &rec);
+                f.out[0][i] = rec.red * kF34ByteToColour;
+                f.out[1][i] = rec.green * kF34ByteToColour;
+                f.out[2][i] = rec.blue * kF34ByteToColour;
+                f.out[3][i] = rec.value * 4.0;
+            }
+    }
+}
+
+void BM_WallsNode(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::unique_ptr<gfunc> nodes[std::size(kModes)];
+    for (size_t m = 0; m < std::size(kModes); ++m)
+        nodes[m] = bench_spatial_node(f.world.get(), kF34, 50, kModes[m], 0.3, 1.5);
+    for (auto _ : state) {
+        run_nodes(f, nodes, 4);
+        keep(f);
+    }
+}
+
+void BM_WallsInline(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::unique_ptr<gfunc> nodes[std::size(kModes)];
+    for (size_t m = 0; m < std::size(kModes); ++m)
+        nodes[m] = bench_spatial_node(f.world.get(), kF34, 50, kModes[m], 0.3, 1.5);
+    for (auto _ : state) {
+        lattice_inline(f, nodes, 1, 0.0);
+        keep(f);
     }
 }
 
@@ -131,22 +129,8 @@ void BM_TechNoiseInline(benchmark::State& state) {
     std::unique_ptr<gfunc> nodes[std::size(kTechModes)];
     for (size_t m = 0; m < std::size(kTechModes); ++m)
         nodes[m] = bench_spatial_node(f.world.get(), kF34, 49, kTechModes[m], 0.3, 1.5);
-    const KVtables* t = &f.world->tables;
     for (auto _ : state) {
-        for (auto& node : nodes) {
-            const WallsWork& w = *work_as<WallsWork>(node.get());
-            const auto kernel = reinterpret_cast<LatticeProc3D>(node->procSlot);
-            for (int r = 0; r < kRows; ++r)
-                for (int i = 0; i < kRow; ++i) {
-                    LatticeSample rec{0, 0, w.s, 0.0, 0.0, w.colourValue};
-                    fmazeCityTexture(t, f.xs[i] * w.f - kShift, f.ys[r][i] * w.f - kShift, f.zs[r][i] * w.f - kShift,
-                                     kernel, w.table, &rec);
-                    f.out[0][i] = rec.red * kF34ByteToColour;
-                    f.out[1][i] = rec.green * kF34ByteToColour;
-                    f.out[2][i] = rec.blue * kF34ByteToColour;
-                    f.out[3][i] = rec.value * 4.0;
-                }
-        }
+        lattice_inline(f, nodes, 0, kShift);
         keep(f);
     }
 }

@@ -138,12 +138,6 @@ double LABTexture_CityClassic(const KVtables* t, int32_t x, int32_t y, int32_t z
 
 namespace {
 
-const KVtables* no_light(const KVtables* t, vec3* out) {
-    out->x = 0.0;
-    out->y = 0.0;
-    return t;
-}
-
 // Above ground the twins hand a local code pair (variant L & 7, the
 // caller's detail flag) to the generator, with the point moved 11 units.
 const KVtables* light_plot(const KVtables* t, LatticeProcAR generator, int32_t x, int32_t y, int32_t z, vec3* out,

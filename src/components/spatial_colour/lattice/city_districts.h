@@ -8,6 +8,13 @@
 
 #include "components/spatial_colour/lattice/lattice_kernel.h"
 
+// Neither light nor reflection: empty plots and streets.
+inline const KVtables* no_light(const KVtables* t, vec3* out) {
+    out->x = 0.0;
+    out->y = 0.0;
+    return t;
+}
+
 const KVtables* LABTXT3D_AR_ground(const KVtables* t, int32_t x, int32_t y, int32_t z, vec3* out, int16_t code[2]);
 const KVtables* LABTXT3D_AR_groundC(const KVtables* t, int32_t x, int32_t y, int32_t z, vec3* out, int16_t code[2]);
 

@@ -7,19 +7,9 @@
 
 using namespace lattice;
 
-namespace {
-
-const KVtables* dark(const KVtables* t, vec3* out) {
-    out->x = 0.0;
-    out->y = 0.0;
-    return t;
-}
-
-}  // namespace
-
 const KVtables* LABTXT3D_AR_cityA(const KVtables* t, int32_t x, int32_t y, int32_t z, vec3* out, int16_t code[2]) {
     StreetsNetworkMask(t, wadd(x, 15) >> 4, wadd(z, 15) >> 4, 0, nullptr, &code[0]);
-    if (code[0] < 0) return dark(t, out);
+    if (code[0] < 0) return no_light(t, out);
     const int32_t X = wadd(x, 11), Z = wadd(z, 11);
     const int32_t d = code[0] + H2(t, X >> 11, Z >> 9);
     switch (d & 15) {
@@ -34,15 +24,15 @@ const KVtables* LABTXT3D_AR_cityA(const KVtables* t, int32_t x, int32_t y, int32
         case 11: return LABTXT3D_AR_BuildI(t, X, y, Z, out, code);
         case 12: return LABTXT3D_AR_BuildD(t, X, y, Z, out, code);
         case 15: return LABTXT3D_AR_BuildF(t, X, y, Z, out, code);
-        default: return dark(t, out);  // 3, 4, 7, 8, 14: empty plots
+        default: return no_light(t, out);  // 3, 4, 7, 8, 14: empty plots
     }
 }
 
 const KVtables* LABTXT3D_AR_cityB(const KVtables* t, int32_t x, int32_t y, int32_t z, vec3* out, int16_t code[2]) {
     StreetsNetworkMask(t, wadd(x, 15) >> 4, wadd(z, 15) >> 4, 0, nullptr, &code[0]);
-    if (code[0] < 0) return dark(t, out);
+    if (code[0] < 0) return no_light(t, out);
     const int32_t X = wadd(x, 11), Z = wadd(z, 11);
-    if (y <= 7) return code[1] != 0 ? dark(t, out) : LABTXT3D_AR_ground(t, X, y, Z, out, code);
+    if (y <= 7) return code[1] != 0 ? no_light(t, out) : LABTXT3D_AR_ground(t, X, y, Z, out, code);
     static constexpr LatticeProcAR kPlots[16] = {
         LABTXT3D_AR_BuildA,      LABTXT3D_AR_BuildA4, LABTXT3D_AR_ClassicGen, LABTXT3D_AR_BuildD,
         LABTXT3D_AR_Composites,  LABTXT3D_AR_BuildB,  LABTXT3D_AR_BuildWA,    LABTXT3D_AR_BuildV1,
