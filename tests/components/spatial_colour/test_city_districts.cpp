@@ -119,7 +119,7 @@ const int32_t kPoints[][3] = {{5, 10, 5}, {37, 3, -21}, {-100, 50, 77}, {1000, 1
 TEST(CityDistricts, DensityDistrictsAboveGroundAreTheirGenerators) {
     CityFixture f;
     for (const District& d : kDistricts) {
-        for (int32_t L = 0; L < 256; L += 3) {
+        for (int32_t L = 0; L < 256; ++L) {
             const int32_t s = d.selector(L);
             SCOPED_TRACE(testing::Message() << d.name << " L " << L << " s " << s);
             for (const auto& p : kPoints) {
