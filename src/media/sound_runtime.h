@@ -15,6 +15,7 @@
 #include "media/sound_files.h"
 
 class Edoc;
+class ExportFeedback;
 struct sfuncSystem;
 class IBAUgraph;
 using KVSoundruntime = IBAUgraph;
@@ -65,6 +66,12 @@ public:
     void StartPlay(double fromms, double toms = 0);
     void StopPlay();
     void MixToMemory(double fromms, double toms);
+    // Writes the sound from sample 0 (fromms has no lasting effect) to a new
+    // file of the output record: AIFF 16-bit stereo at the application's rate
+    // in the application's folder under `name` (when given) unless the save
+    // dialog (ask) chooses otherwise. The feedback shows "Rendering Audio n";
+    // its answer or an abort cancels the file. 1 when the file is in place.
+    int MixToFile(double fromms, const unsigned char* name, bool ask, ExportFeedback* feedback = nullptr);
     void clearbuffers();
     // Modal preview of a sound file: returns when it ends or on a click.
     void PlayFile(sdDocInfos* s);

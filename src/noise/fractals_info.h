@@ -33,7 +33,7 @@ struct fractalsinfos {
     double lacunarity;   // frequency ratio between octaves
     double bandlimit;    // divisor of the last-octave fade
     void* colors;        // colour record of the colour basis procedures
-    void* extra;         // further pointer read by a few components (null: their own data)
+    const double* extra; // the host array: one double per sample that a few components read under program flag 0 (null: none)
     KVtables* tables;    // the world's tables
 
     // The octave count a loop runs to: the lane's, at most kMaxOctaves.

@@ -84,6 +84,7 @@ struct NavUserData {
     // The favourite folders; the first is the application's folder.
     std::vector<FSRef> favourites;
     FSRef selection;  // the selected item, for the preview procedure
+    int16_t clickX = 0, clickY = 0;  // the last click in the custom area, in its coordinates
     _cairo* previewContext = nullptr;
 };
 extern NavUserData gIOdata;

@@ -484,9 +484,18 @@ const double* f34_stated(short id) {
     return nullptr;
 }
 
+// The f24 shapes' stated empty samples: transparent black (polygon,
+// circle, line, half plane), zeros (neon line, gaussian dot).
+const double* f24_stated(short id) {
+    if (id == 21 || id == 22 || id == 23 || id == 43) return kF34BlackOutside;
+    if (id == 24 || id == 51) return kZeroEmpty;
+    return nullptr;
+}
+
 // What an empty sample gives on output o.
 double stated_empty(short type, short id, int o) {
     if (type == kF24 && id == 35) return kComposeEmpty[o];
+    if (type == kF24 && f24_stated(id)) return f24_stated(id)[o];
     if (type == kF34 && f34_stated(id)) return f34_stated(id)[o];
     const FourInputRule* r = four_input_rule(type, id);
     return r && r->stated ? r->stated[o] : gINFINITY;
@@ -801,15 +810,24 @@ bool pair_may_overflow(short type, short id, double x, double y) {
 // for the f22 mirrors that pass an empty x through (1e300 stays 1e300),
 // either input output 1 under a present x, and y alone output 2; either,
 // elsewhere.
-enum class NonFiniteRule { kEither, kBoth, kXOnly, kOwnInput, kPassingEmptyX, kNever };
+// The f24 shapes with a stated empty value give it wherever either input is
+// NaN or infinite (kStated).
+enum class NonFiniteRule { kEither, kBoth, kXOnly, kOwnInput, kPassingEmptyX, kNever, kStated };
 // The f24 packed operators pass a present input; Compose never empties.
 constexpr short kF24PassingOperators[] = {14, 15, 16, 44, 45, 55, 60};
+// The f23 packed operators too: Crossfade, Multiply and Add pass it, Depth
+// sort keeps the least present value, Max and Min weigh an empty side as 0.
+constexpr short kF23PassingOperators[] = {6, 7, 15, 16, 35, 46};
 NonFiniteRule non_finite_rule(short type, short id) {
     if (type == kF21 && id == 17) return NonFiniteRule::kBoth;
+    if (type == kF23 && std::find(std::begin(kF23PassingOperators), std::end(kF23PassingOperators), id) !=
+                            std::end(kF23PassingOperators))
+        return NonFiniteRule::kBoth;
     if (type == kF24 && std::find(std::begin(kF24PassingOperators), std::end(kF24PassingOperators), id) !=
                             std::end(kF24PassingOperators))
         return NonFiniteRule::kBoth;
     if (type == kF24 && id == 35) return NonFiniteRule::kNever;
+    if (type == kF24 && f24_stated(id)) return NonFiniteRule::kStated;
     if (type == kF21 && id == kHolderId) return NonFiniteRule::kXOnly;
     if (type == kF22 && (id == 37 || id == kHolderId)) return NonFiniteRule::kOwnInput;
     if (type == kF22 && (id == 22 || id == 30 || id == 32 || id == 34)) return NonFiniteRule::kPassingEmptyX;
@@ -823,7 +841,8 @@ bool must_empty(NonFiniteRule rule, int o, double x, bool xBad, bool yBad) {
         case NonFiniteRule::kXOnly: return xBad;
         case NonFiniteRule::kOwnInput: return o == 0 ? xBad : yBad;
         case NonFiniteRule::kPassingEmptyX: return o == 0 ? xBad || (yBad && x < gINFINITY) : yBad;
-        case NonFiniteRule::kNever: return false;
+        case NonFiniteRule::kNever:
+        case NonFiniteRule::kStated: return false;
         case NonFiniteRule::kEither: break;
     }
     return xBad || yBad;
@@ -885,7 +904,10 @@ TEST(WholeRegistry, PlanarSweepPairsXAndYUnderTinyAndHugePixelScales) {
                                                 continue;
                                             }
                                             ASSERT_FALSE(std::isnan(v)) << "at " << x << ", " << y << " output " << o + 1;
-                                            if (must_empty(rule, o, x, xBad, yBad)) {
+                                            if (rule == NonFiniteRule::kStated && (xBad || yBad)) {
+                                                ASSERT_EQ(v, stated_empty(f->shape->type, row->id, o))
+                                                    << "at " << x << ", " << y << " output " << o + 1;
+                                            } else if (must_empty(rule, o, x, xBad, yBad)) {
                                                 ASSERT_EQ(v, gINFINITY) << "at " << x << ", " << y << " output " << o + 1;
                                             } else if (!std::isfinite(v)) {
                                                 ASSERT_TRUE(pair_may_overflow(f->shape->type, row->id, x, y))

@@ -50,32 +50,6 @@ void holder_eval(gfunc* n, short lane) {
     for (int k = 0; k < kBlock; ++k) n->lanes[lane].outputs[0][k] = n->innerTree->channels[lane][0][k];
 }
 
-// A looper: runs its body three times with its inputs redirected to its own outputs.
-struct LooperWork {
-    sfuncEvalList list;
-};
-void looper_handler(gfunc* n, short msg, double*, double*, double*) {
-    if (msg != kMsgCompile) return;
-    sfuncEvalList& list = work_as<LooperWork>(n)->list;
-    list.count = 0;
-    for (int i = 0; i < n->tree->count; ++i)
-        if (n->tree->nodes[i].loopFlags > 1) list.index[list.count++] = int16_t(i);
-}
-void looper_eval(gfunc* n, short lane) {
-    eval_pattern(n, lane);
-    const sfuncEvalList& list = work_as<LooperWork>(n)->list;
-    for (int i = 0; i < list.count; ++i) {
-        gfunc* body = &n->tree->nodes[list.index[i]];
-        double* saved[2] = {};
-        Set2inNewInputsTo(lane, body, n->lanes[lane].outputs[0], n->lanes[lane].outputs[1], saved);
-        for (int it = 0; it < 3; ++it) {
-            n->tree->loopCounters[lane] = int16_t(it + 1);
-            body->eval(body, lane);
-        }
-        Restore2inInputs(lane, body, saved);
-    }
-}
-
 // A picture input read through its descriptor.
 void picture_handler(gfunc* n, short msg, double*, double*, double*) {
     if (msg == kMsgPrepare) prepare_pictmovie_input(n, work_as<pictinfos>(n));
@@ -126,8 +100,11 @@ TEST(HotPath, RowWorkersNeitherAllocateNorLock) {
     gfunc* pict = add(w.get(), kF21, 30, 0, picture_eval);
     pict->handler = picture_handler;
     pict->slot = 2;
-    gfunc* looper = add(w.get(), kF23, 44, 0, looper_eval, 14);
-    looper->handler = looper_handler;
+    // The f23 Looper, iterating F three times on its own outputs, its body
+    // (the two nodes down to the memory) after every pass.
+    gfunc* F = add(w.get(), kF21, 1, 0, eval_pattern);
+    gfunc* looper = bound(w.get(), kF23, 44, 0, F, F);
+    looper->params[0] = 3;
     gfunc* body = add(w.get(), kF21, 1, 1, eval_pattern, 1, looper, arm);
     gfunc* memory = add(w.get(), kF33, 30, 2, eval_pattern, 14, body, pict);
     gfunc* holder = add(w.get(), kF21, kHolderId, 3, holder_eval, 1, memory, arm);
@@ -164,7 +141,7 @@ TEST(HotPath, RowWorkersNeitherAllocateNorLock) {
     EXPECT_FALSE(tArmed);  // the caller's last piece ended
     EXPECT_EQ(gAllocations.load(), 0);
     EXPECT_EQ(gLocks.load(), 0);
-    EXPECT_EQ(work_as<LooperWork>(looper)->list.count, 2);
+    EXPECT_EQ(work_as<sfuncEvalList>(looper)->count, 2);  // the Looper's body
     EXPECT_EQ(work_as<sfuncEvalList>(holder24)->count, 2);  // the f24 holder ran its inner tree
     EXPECT_NE(static_cast<uint32_t*>(out.base)[kWidth * kHeight - 1], 0u);
 

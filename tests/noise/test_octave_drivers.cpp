@@ -70,7 +70,8 @@ struct Lane {
 
 TEST(OctaveDrivers, DefaultsLeaveTheLaneOwnedFieldsAlone) {
     fractalsinfos fi{};
-    int colours = 0, extra = 0;
+    int colours = 0;
+    const double extra = 0.0;
     KVtables tables{};
     fi.flag = 1;
     fi.octaves = 7;

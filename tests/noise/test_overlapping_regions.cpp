@@ -21,8 +21,11 @@ struct Call {
     double size;  // double 12 of the record, when there is one
 };
 
-int32_t recording_proc(fractalsinfos* fi, double u, double v, double param, int32_t hash, vec3* colours, vec4* out) {
-    static_cast<std::vector<Call>*>(fi->extra)->push_back(
+// The calls of the regions being recorded.
+std::vector<Call>* gCalls = nullptr;
+
+int32_t recording_proc(fractalsinfos*, double u, double v, double param, int32_t hash, vec3* colours, vec4* out) {
+    gCalls->push_back(
         {u, v, param, hash, colours, colours ? region_size_slot(colours) : NAN});
     out->w += 1.0;
     return 1;
@@ -34,7 +37,7 @@ struct Regions {
     explicit Regions(KVtables* t) {
         Korvane_DefaultFractGlobals(&fi);
         fi.tables = t;
-        fi.extra = &calls;
+        gCalls = &calls;
     }
 };
 

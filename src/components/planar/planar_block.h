@@ -65,11 +65,12 @@ inline void planar_loop_of8(gfunc* node, short lane, F&& block) {
 
 // M outputs, the empty test on the inputs selected (x, y, both or none):
 // f(x, y, o) fills o[0..M−1]; an empty sample gives `gINFINITY` on all M
-// outputs. An input not tested goes into the formula as it is (1e250
-// included), save a NaN or an infinity, which empties the sample too.
+// outputs, or stated[0..M−1] for a component that states what it gives.
+// An input not tested goes into the formula as it is (1e250 included),
+// save a NaN or an infinity, which empties the sample too.
 enum class PlanarTest { kX, kY, kBoth, kNone };
 template <int M, typename F>
-inline void planar_loop_n(gfunc* node, short lane, PlanarTest test, F&& f) {
+inline void planar_loop_n(gfunc* node, short lane, PlanarTest test, const double* stated, F&& f) {
     LaneSlot& slot = node->lanes[lane];
     const double* xs = slot.inputs[0];
     const double* ys = slot.inputs[1];
@@ -82,10 +83,14 @@ inline void planar_loop_n(gfunc* node, short lane, PlanarTest test, F&& f) {
                            (testY ? is_empty_sample(y) : is_non_finite_sample(y));
         double o[M];
         if (empty) {
-            for (double& v : o) v = gINFINITY;
+            for (int c = 0; c < M; ++c) o[c] = stated ? stated[c] : gINFINITY;
         } else {
             f(x, y, o);
         }
         for (int c = 0; c < M; ++c) slot.outputs[c][k] = o[c];
     }
+}
+template <int M, typename F>
+inline void planar_loop_n(gfunc* node, short lane, PlanarTest test, F&& f) {
+    planar_loop_n<M>(node, lane, test, nullptr, static_cast<F&&>(f));
 }

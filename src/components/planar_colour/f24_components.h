@@ -98,6 +98,47 @@ void f24_litLedround_hook(gfunc* node, short message, double* a, double* b, doub
 void f24_Technoid(gfunc* node, short lane);
 void f24_Technoid_hook(gfunc* node, short message, double* a, double* b, double* c);
 
+// Shapes and lines (f24_shapes.cpp).
+void f24_PolyN(gfunc* node, short lane);
+void f24_PolyN_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_Circle(gfunc* node, short lane);
+void f24_Circle_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_Line(gfunc* node, short lane);
+void f24_Line_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_NeonLine(gfunc* node, short lane);
+void f24_NeonLine_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_gaussian(gfunc* node, short lane);
+void f24_gaussian_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_halfplane(gfunc* node, short lane);
+void f24_halfplane_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_EGLine(gfunc* node, short lane);
+void f24_EGLine_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_PolyA(gfunc* node, short lane);
+void f24_PolyA_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_PolyB(gfunc* node, short lane);
+void f24_PolyB_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// The linear maps of " Color Line " for the segment from (x1, y1) to
+// (x2, y2): u = A·x + B·y + C is 1 at the first end and −1 at the second,
+// v = A·y − B·x + D is 0 on the line through both, and W = 8/|(A, B)|. A
+// segment along an axis takes the simpler form of its axis.
+struct F24LineMaps {
+    double A, B, C, D, W;
+};
+F24LineMaps f24_line_maps(double x1, double y1, double x2, double y2);
+
+// Random meshes and region noises (f24_meshes_regions.cpp).
+void f24_Randomcircles(gfunc* node, short lane);
+void f24_Randomcircles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_Randomtriangles(gfunc* node, short lane);
+void f24_Randomtriangles_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_RegionA(gfunc* node, short lane);
+void f24_RegionA_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_starfield(gfunc* node, short lane);
+void f24_starfield_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_RegionB(gfunc* node, short lane);
+void f24_RegionB_hook(gfunc* node, short message, double* a, double* b, double* c);
+
 // Colour picture inputs (colour_pictures.cpp).
 void f24_colorpict(gfunc* node, short lane);
 void f24_colorpict_hook(gfunc* node, short message, double* a, double* b, double* c);

@@ -35,7 +35,7 @@ private:
     fractalsinfos& lane_;
     double shiftmul_, rotsin_, rotcos_, lacunarity_, bandlimit_;
     void* colors_;
-    void* extra_;
+    const double* extra_;
 };
 
 // The same for a component that also runs a driver with an octave count of

@@ -64,3 +64,6 @@ inline void packed_colour_loop(gfunc* node, short lane, F&& f) {
 // to a depth below `gINFINITY`. Otherwise the least of the plain inputs
 // (those after the second only when connected) as (m, m, p1 + m).
 void packed_depth_sort(gfunc* node, short lane, int inputs);
+// The same with the depth offset given instead of p1 (0 for a sort that
+// has no parameter: the plain case is then (m, m, m)).
+void packed_depth_sort(gfunc* node, short lane, int inputs, double depthOffset);

@@ -2,8 +2,10 @@
 
 #include "components/shared/packed_colour.h"
 
-void packed_depth_sort(gfunc* node, short lane, int inputs) {
-    const double p1 = node->params[0];
+void packed_depth_sort(gfunc* node, short lane, int inputs) { packed_depth_sort(node, lane, inputs, node->params[0]); }
+
+void packed_depth_sort(gfunc* node, short lane, int inputs, double depthOffset) {
+    const double p1 = depthOffset;
     const bool packed = packing_flag(node, 0) >= 2 && packing_flag(node, 1) >= 2;
     bool further[kMaxInputs] = {};
     for (int i = 2; i < inputs && i < kMaxInputs; ++i) further[i] = node->fathers[i] != nullptr;

@@ -211,6 +211,8 @@ void file_dialog_custom_click(GtkFileChooser* chooser, int x, int y) {
     if (!area) return;
     AreaState* s = state_of(area);
     const Rect r = area_rect(area);
+    gIOdata.clickX = int16_t(x);
+    gIOdata.clickY = int16_t(y);
     auto press = [&](int which) {
         s->pressed = which;
         gtk_widget_queue_draw(area);

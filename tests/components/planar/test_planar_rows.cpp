@@ -39,6 +39,8 @@ struct ExpectedRow {
 #define CONTRAST(hi) {"Contrast ", 0, hi, 1, false}
 #define TILING {"Tiling ", 0, 1, 1, false}
 #define BLUR {"Blur ", 0, 1, 0.5, false}
+#define RADIUS(lo, hi, d) {"Radius ", lo, hi, d, false}
+#define ROTATION(d) {"Rotation ", -kPi, kPi, d, false}
 
 const ExpectedRow kRows[] = {
     // f21 arithmetic and the holder
@@ -118,6 +120,41 @@ const ExpectedRow kRows[] = {
     {kF23, 39, " Max to gradient", {{"Amplitude X ", 0, 2, 0, false}, {"Amplitude Y ", 0, 2, 0.5, false}}, 0, 0, false, 1, 14},
     {kF23, 28, " Color Pyramids", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 8, 1)}, 0, 0, false, 8, 14},
     {kF23, 127, "", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 32, 0, true}}, 0, 0, false, 8, 14},
+    // f23 packed operators and the Looper
+    {kF23, 6, " Packed RGB Crossfade", {{" Interpolate ", 0, 1, 0.5, false}}, 0, 0, false, 1, 14},
+    {kF23, 7, " Packed Depth sort ", {}, 0, 0, false, 8, 14},
+    {kF23, 15, " Packed RGB Multiply ", {{"A amount ", 0, 1, 1, false}, {"B offset ", 0, 1, 0, false}}, 0, 0, false, 1, 14},
+    {kF23, 16, " Packed RGB Add", {{"Level in1 ", 0, 2, 1, false}, {"Level in2 ", 0, 2, 1, false}}, 0, 0, false, 1, 14},
+    {kF23, 35, " Packed RGB Max", {{"Level in1 ", 0, 2, 1, false}, {"Level in2 ", 0, 2, 1, false}, {"Feather % ", 0, 1, 0, false}}, 0, 0, false, 5, 14},
+    {kF23, 46, " Packed RGB Min", {{"Level in1 ", 0, 2, 1, false}, {"Level in2 ", 0, 2, 1, false}, {"Feather % ", 0, 1, 0, false}}, 0, 0, false, 5, 14},
+    {kF23, 44, " Looper", {{"Iterations ", 0, 128, 0, true}, {"Count Multiplier ", 0, 4, 1, false}}, 0, 0, false, 8, 9},
+    // f23 hue fields and colour noises
+    {kF23, 8, " RGB Random Fractal", {AMP(0, 2, 1), PHASE(-16, 16, 0), FREQ(0, 2, 0.5)}, 0, 0, false, 8, 14},
+    {kF23, 18, " RGB concentric hues ", {{"Hue Rotation ", -1, 1, 0, false}, {"Saturation ", 0, 1, 1, false}, FREQ(0, 2, 1)}, 0, 0, false, 8, 14},
+    {kF23, 19, " RGB linear hues", {{"Hue Rotation ", -1, 1, 0, false}, {"Saturation ", 0, 1, 1, false}, FREQ(0, 4, 1)}, 0, 0, false, 8, 14},
+    {kF23, 20, " RGB radial hues", {{"Hue Rotation ", -1, 1, 0, false}, {"Saturation ", 0, 1, 1, false}}, 0, 0, false, 8, 14},
+    {kF23, 21, " RGB soft random hues", {{"Hue Rotation ", -1, 1, 0, false}, {"Saturation ", 0, 1, 1, false}, FREQ(0, 8, 1)}, 0, 0, false, 8, 14},
+    {kF23, 27, " Color Bubbles", {{"Saturation ", 0, 1, 0.5, false}, {"Shade ", 0, 1, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8, 14},
+    {kF23, 29, " String noise", {{"Thickness ", 0, 2, 1, false}, {"Hues ", 0, 1, 0.5, false}, FREQ(0.0625, 8, 2)}, 0, 0, false, 8, 14},
+    {kF23, 36, " RGB Multi Perlin random", {AMP(-8, 8, 4), {"Octaves ", 1, 32, 4, false}, FREQ(0, 16, 2)}, 0, 0, false, 8, 14},
+    {kF23, 37, " RGB MultiFractal", {AMP(0, 2, 1), PHASE(-16, 16, 0), FREQ(0, 16, 2)}, 0, 0, false, 8, 14},
+    {kF23, 38, " Lunar rocks", {AMP(0, 2, 1), PHASE(-32, 32, 0), FREQ(0, 16, 2)}, 0, 0, false, 8, 14},
+    {kF23, 40, " RGB grass", {AMP(0, 1, 1), {"Skew angle ", -kPi, kPi, 0, false}, FREQ(1, 32, 16)}, 0, 0, false, 8, 14},
+    {kF23, 41, " RGB foliage", {{"Contrast ", 0, 4, 1, false}, {"Hues Offset ", 0, 1, 0, false}, FREQ(0, 32, 2)}, 0, 0, false, 8, 14},
+    // f23 projections
+    {kF23, 9, " 3D Axonometric", {{"Scale X ", 0, 2, 1, false}, {"Scale Y ", 0, 2, 1, false}}, 0, 0, false, 8, 14},
+    {kF23, 10, " 3D z set", {{"Z value ", -16, 16, 1, false}}, 0, 0, false, 8, 9},
+    {kF23, 22, " Spherical", {{"Radius ", 0, 100.53096491487338, kPi, false}, OFFX(-kPi, kPi), OFFY(-kPi, kPi)}, 0, 0, false, 8, 14},
+    {kF23, 12, " 3D plane ", {{"Banking X ", -kPi / 2, kPi / 2, 0, false}, {"Plane Offset ", -16, 16, -2, false}, {"Z slope ", -kPi, kPi, 0, false}}, 0, 0, false, 8, 14},
+    {kF23, 11, " 3D sphere", {OFFX(-16, 16), OFFY(-16, 16), {"Offset z ", -32, 32, 0, false}}, 0, 0, false, 8, 14},
+    {kF23, 32, " 3D ellipsoid", {{"Radius ", 0.125, 24, kPi, false}, {"Vertical skew ", 0, 8, 1, false}, {"Offset z ", -32, 32, 0, false}}, 0, 0, false, 8, 14},
+    {kF23, 13, " 3D tube", {OFFX(-16, 16), OFFY(-16, 16), {"Radius ", 0.125, 24, 2 * kPi, false}}, 0, 0, false, 8, 14},
+    {kF23, 33, " 3D box", {{"Size y ", 0.25, 4 * kPi, kPi, false}, {"Size zx ", 0.25, 4 * kPi, kPi, false}, {"Offset z ", -32, 32, 0, false}}, 0, 0, false, 8, 14},
+    {kF23, 14, " 3D cube", {{"Angle xy ", -2 * kPi, 2 * kPi, 0, false}, {"Angle zx ", -2 * kPi, 2 * kPi, 0, false}, {"Offset z ", -32, 32, 0, false}}, 0, 0, false, 8, 14},
+    {kF23, 17, " 3D room", {{"Offset z ", -16, 16, 4, false}, {"Angle zx ", -2 * kPi, 2 * kPi, 0, false}, {"Room size ", 0, 16, 4, false}}, 0, 0, false, 8, 14},
+    {kF23, 25, " 3D parametric face", {{"Angle xy ", -2 * kPi, 2 * kPi, 0, false}, {"Angle zx ", -2 * kPi, 2 * kPi, 0, false}, {"Offset z ", -32, 32, 0, false}}, 0, 0, false, 8, 14},
+    {kF23, 23, " 3D parametric cube", {{"Angle xy ", -2 * kPi, 2 * kPi, 0, false}, {"Angle zx ", -2 * kPi, 2 * kPi, 0, false}, {"Offset z ", -32, 32, 0, false}}, 0, 0, false, 8, 14},
+    {kF23, 24, " 3D parametric room", {{"Angle zy ", -2 * kPi, 2 * kPi, 0, false}, {"Angle zx ", -2 * kPi, 2 * kPi, 0, false}, {"Room size ", 0, 16, 4, false}}, 0, 0, false, 8, 14},
     // f24 XYza space and the holder
     {kF24, 0, " XYza Tiles", {SCALE(0, 4, 1), FREQ(0, 16, 1), {"Scale Y ", 0, 2, 1, false}}, 0, 0, false, 8, 11},
     {kF24, 1, " XYza Facet Space ", {SCALE(0, 8, 2), PHASE(-32, 32, 0), FREQ(0, 16, 1)}, 0, 0, false, 8, 11},
@@ -139,6 +176,22 @@ const ExpectedRow kRows[] = {
     {kF24, 18, " Color Hexagonal Tiles ", {CYCLE(0.5), PHASE(-1, 1, 0), FREQ(0, 4, 1)}, 0, 0, false, 8, 16},
     {kF24, 8, " Light LED Array", {AMP(0, 2, 1), {"Style ", 0, 1, 0, false}, FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
     {kF24, 52, " Time R-patchwork", {AMP(0, 1, 0.25), {"Sharpness % ", 0, 1, 0.25, false}, FREQ(0, 8, 1)}, 0, 0, false, 8, 16},
+    // f24 shapes and lines
+    {kF24, 21, " Color Polygon N ", {{"Sides ", 2, 22, 5, false}, RADIUS(0, 16, 2), CYCLE(0.5)}, 0, 0, false, 8, 16},
+    {kF24, 22, " Color Circle ", {AMP(-8, 8, 4), RADIUS(0, 24, 2), CYCLE(0.5)}, 0, 0, false, 8, 16},
+    {kF24, 23, " Color Line ", {ROTATION(kPi / 2), {"Size ", 0, 32, 1, false}, CYCLE(0.5)}, 0, 0, false, 8, 16},
+    {kF24, 24, " Color Neon Line ", {ROTATION(kPi / 2), {"Size ", 0, 32, 1, false}, CYCLE(0.5)}, 0, 0, false, 8, 16},
+    {kF24, 28, " Interlaced Grid ", {ROTATION(0), CYCLE(0.5), FREQ(0, 16, 1)}, 0, 0, false, 8, 16},
+    {kF24, 43, " RGBa half plane ", {ROTATION(0), {"Offset ", -16, 16, 0, false}, CYCLE(0.5)}, 0, 0, false, 8, 16},
+    {kF24, 49, " Random Polygons A", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
+    {kF24, 50, " Random Polygons B", {AMP(0, 2, 1), CYCLE(0.5), FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
+    {kF24, 51, " Gaussian Dot ", {AMP(0, 8, 2), RADIUS(0, 24, 4), CYCLE(0.5)}, 0, 0, false, 8, 16},
+    // f24 random meshes and region noises
+    {kF24, 19, " Random Circles", {AMP(0, 4, 1), {"Color variance ", 0, 1, 0.5, false}, FREQ(0, 8, 1)}, 0, 0, false, 8, 16},
+    {kF24, 20, " Triangle Random Mesh", {AMP(0, 4, 1), {"Color variance ", 0, 1, 0.5, false}, FREQ(0, 16, 1)}, 0, 0, false, 8, 16},
+    {kF24, 36, " Random sticks ", {{"Orientation ", 0, 1, 1, false}, {"Color Style ", 0, 1, 0.5, false}, FREQ(0, 16, 1)}, 0, 0, false, 8, 16},
+    {kF24, 37, " Color Stars", {AMP(0, 2, 1), {"Color variation % ", 0, 1, 0.5, false}, FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
+    {kF24, 38, " Slanted disk noise ", {AMP(0, 1, 1), {"Disk orientation ", 0, 1, 0.5, false}, FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
     // f24 fractal and rock noises
 #define ROUGH(d) {"Roughness ", 0, 1, d, false}
 #define AMOUNT(d) {"Amount ", 0, 1, d, false}

@@ -2,6 +2,8 @@
 // rendered at one band and at eight: the pictures agree bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "colour_render.h"
@@ -12,6 +14,17 @@
 using colourrender::expect_same_at_one_and_eight_bands;
 using colourrender::prepare_world;
 
+// Rows whose defaults draw too little of the small picture to tell a fault:
+// their parameters for the check.
+struct FillingParams {
+    short id;
+    double p[3];
+};
+constexpr FillingParams kFilling[] = {
+    {23, {0.3, 3.0, 0.5}},  // Color Line: a longer bar, turned
+    {43, {0.7, 0.0, 0.5}},  // RGBa half plane: an edge across both axes
+};
+
 TEST(RgbaRender, EveryComponentIsTheSameAtOneAndEightBands) {
     for (int r = 0; r < kF24Family.rowCount; ++r) {
         const ComponentRow& row = kF24Family.rows[r];
@@ -19,7 +32,9 @@ TEST(RgbaRender, EveryComponentIsTheSameAtOneAndEightBands) {
         TestWorld w;
         prepare_world(w.get());
         SlotPictures pictures(w.get(), 64, 48);  // what the picture inputs show
-        lifefix::bind(w.get(), kF24, row.id, 0);
+        gfunc* node = lifefix::bind(w.get(), kF24, row.id, 0);
+        for (const FillingParams& f : kFilling)
+            if (f.id == row.id) std::copy(std::begin(f.p), std::end(f.p), node->params);
         expect_same_at_one_and_eight_bands(w.get(), row.name);
     }
 }

@@ -105,7 +105,7 @@ double change_settings(fractalsinfos& lane, bool early) {
     lane.lacunarity = 3;
     lane.bandlimit = 0.9;
     lane.colors = &lane;
-    lane.extra = &lane;
+    lane.extra = &lane.shiftmul;
     if (early) return 1.0;
     lane.octaves = 5;  // the octave count is the lane's own: not put back
     return 2.0;

@@ -1,0 +1,85 @@
+#include "media/picture_sequences.h"
+
+#include <cairo.h>
+
+#include <cstring>
+#include <string>
+
+#include "colour/colour_word.h"
+#include "colour/picture_files.h"
+#include "colour/pixel_buffer.h"
+#include "engine/evaluation/video_format.h"
+#include "platform/app_infos.h"
+#include "platform/error_report.h"
+#include "platform/file_names.h"
+#include "platform/number_text.h"
+
+namespace {
+
+// The frame as an image for the picture writers: RGB sharing the pixels, or
+// with straight alpha made premultiplied as cairo keeps it (the writers
+// store it straight again).
+cairo_surface_t* frame_image(const AccessPix* p, bool alpha) {
+    if (!alpha) return QZ_createImagefromBits(p->base, p->rowBytes, p->width, p->height, kAlphaNone);
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p->width, p->height);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return nullptr;
+    }
+    cairo_surface_flush(image);
+    uint8_t* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < p->height; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p->base) + ptrdiff_t(y) * p->rowBytes);
+        auto* out = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+        for (int x = 0; x < p->width; ++x) out[x] = premultiplied_pixel(in[x]);
+    }
+    cairo_surface_mark_dirty(image);
+    return image;
+}
+
+}  // namespace
+
+void picture_sequence_name(const frefinfos* base, int32_t frame, int16_t outputKind, frefinfos* out) {
+    *out = *base;
+    RemoveExtension(out->name, -1);
+    if (out->name[0] > 59) out->name[0] = 59;
+    ConcatNumber1000(out->name, frame);
+    const bool png = outputKind == 1;
+    out->type = png ? kTypePNG : kTypeTIFF;
+    ConcatExtension(out->name, png ? fourcc("png ") : fourcc("tif "), 3);
+    out->state = 0;
+}
+
+int QZ_RenderMovieImages(MovieRender* m, const frefinfos* base, short width, short height, MovieFrameProc frameproc,
+                         double fps) {
+    if (!m || !base || !m->format) return -1;
+    if (width <= 0 || height <= 0) {
+        width = m->format->width;
+        height = m->format->height;
+    }
+    m->frameproc = frameproc;
+    if (!export_begin(m, width, height, fps)) return -1;
+    const bool alpha = (m->kind & 0xFF) != 0;
+    int result = 0;
+    // The counter is the whole 32-bit frame number: a 16-bit one wrapped above 32,767.
+    for (int64_t frame = export_first_frame(m->format); frame < m->format->endFrame; ++frame) {
+        if (frameproc) frameproc(m, int32_t(frame));
+        if (gAppInfos.abortWord.load() || App_ProcessAborted(0)) break;
+        const int answer = QZ_Renderfeedback(m, int32_t(frame));
+        frefinfos file;
+        picture_sequence_name(base, int32_t(frame), m->format->outputKind, &file);
+        cairo_surface_t* image = frame_image(&m->pixbuf, alpha);
+        const int saved = image ? Save_CGImage(&file, image, gAppInfos.signature) : 0;
+        if (image) cairo_surface_destroy(image);
+        if (!saved) {
+            // Save_CGImage reported why; the sequence stops rather than leave a gap.
+            KV_report_error("The picture sequence stopped at frame " + std::to_string(frame) + ".");
+            result = -1;
+            break;
+        }
+        if (answer) break;
+    }
+    export_end(m);
+    return result;
+}

@@ -1,0 +1,21 @@
+// Writing an animation as a numbered sequence of pictures: the base name
+// without its ending, cut to 59 characters, the frame number in four digits
+// and .png or .tif, in the destination's folder.
+#pragma once
+
+#include <cstdint>
+
+#include "media/movie_export.h"
+
+// Builds the name of frame `frame` from base's name into out (type, name and
+// folder): PNG when the output kind is 1, else TIFF.
+void picture_sequence_name(const frefinfos* base, int32_t frame, int16_t outputKind, frefinfos* out);
+
+// Renders frames first .. end − 1 of the format and saves each as a picture:
+// straight alpha when the low byte of m->kind is non-zero, else opaque.
+// width × height pixels (0 or less: the format's). Returns 0 when done or
+// stopped (an abort keeps the pictures saved before it; the frame rendered
+// last is not saved), −1 when nothing could be started or a picture could
+// not be saved (the sequence stops there; the reason is reported).
+int QZ_RenderMovieImages(MovieRender* m, const frefinfos* base, short width, short height, MovieFrameProc frameproc,
+                         double fps);

@@ -1,0 +1,170 @@
+#include "media/sound_file_dialogs.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "media/sound_file_writing.h"
+#include "media/sound_runtime.h"
+#include "platform/file_access.h"
+#include "platform/file_dialog.h"
+#include "platform/file_search.h"
+#include "platform/mac_roman.h"
+#include "platform/recent_files.h"
+#include "platform/string_list.h"
+
+namespace {
+
+// The record the save dialog's area works on while the dialog runs.
+sdDocInfos* gSoundPutRecord = nullptr;
+
+bool inside(Rect r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+void grey_box(cairo_t* cr, Rect r) {
+    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_fill(cr);
+}
+
+void text_at(cairo_t* cr, double x, double y, const std::string& text) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 11);
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, text.c_str());
+}
+
+// The small pop-up arrow at the right end of a box.
+void down_arrow(cairo_t* cr, Rect r) {
+    const double cx = r.right - 9, cy = (r.top + r.bottom) / 2.0;
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    cairo_move_to(cr, cx - 4, cy - 2);
+    cairo_line_to(cr, cx + 4, cy - 2);
+    cairo_line_to(cr, cx, cy + 3);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+// Items first .. first + count − 1 of a string list (item 1 names the list).
+std::vector<std::string> menu_items(short list, short count) {
+    std::vector<std::string> out;
+    for (short k = 2; k < count + 2; ++k) {
+        unsigned char text[256];
+        GetIndString(text, list, k);
+        std::string item;
+        PSTRING_2_HFS(text, &item);
+        out.push_back(item);
+    }
+    return out;
+}
+
+}  // namespace
+
+int MASTER_SOUNDFILE_GET(FSRef* out) {
+    SetUpNavUserDatas(kSoundTypeAiff);
+    GetSupportedCoreAudioTypes();
+    gIOdata.preview = mySoundDrawPreviewHookProc;
+    gIOdata.prompt = "Open Sound file...";
+    if (out) xSetDefaultLocfSS(out, true);
+    FSRef chosen;
+    const int answered = xMASTER_FILE_GET(&chosen, 0);
+    gIOdata.preview = nullptr;
+    if (!answered) return 0;
+    if (out) *out = chosen;
+    return 1;
+}
+
+int32_t mySoundDrawPreviewHookProc(OSType, const FSRef* item, Rect area, int16_t mode) {
+    auto* cr = reinterpret_cast<cairo_t*>(gIOdata.previewContext);
+    if (!item || item->path.empty()) return 0;
+    sdDocInfos s{};
+    s.ref = *item;
+    const bool described = AUfile_GetInfos(&s, false) == 0;
+    if (mode == 1) {
+        // A click plays the file until its end or the next click.
+        if (described && gIBAUgraphPeek) gIBAUgraphPeek->PlayFile(&s);
+        return 0;
+    }
+    if (!cr) return 0;
+    grey_box(cr, area);
+    if (!described) return 0;
+    s.file.type = xFile_getType(item);
+    const SoundPreviewText t = sound_preview_text(&s);
+    text_at(cr, area.left + 6, area.top + 14, t.format);
+    text_at(cr, area.left + 6, area.top + 30, t.rate);
+    text_at(cr, area.left + 6, area.top + 46, t.bits);
+    return 0;
+}
+
+Rect sound_put_format_box(Rect area) {
+    return Rect{int16_t(area.top + 6), int16_t(area.left + 4), int16_t(area.top + 26), int16_t(area.right - 4)};
+}
+
+Rect sound_put_size_box(Rect area) {
+    return Rect{int16_t(area.top + 32), int16_t(area.left + 4), int16_t(area.top + 52), int16_t(area.right - 4)};
+}
+
+void sound_put_draw(cairo_t* cr, Rect area, const sdDocInfos* s) {
+    for (Rect box : {sound_put_format_box(area), sound_put_size_box(area)}) {
+        grey_box(cr, box);
+        down_arrow(cr, box);
+    }
+    text_at(cr, area.left + 10, area.top + 20, sound_put_format_text(s));
+    text_at(cr, area.left + 10, area.top + 46, sound_bits_text(s));
+}
+
+void sound_put_click(sdDocInfos* s, Rect area, int x, int y) {
+    if (inside(sound_put_format_box(area), x, y)) {
+        const int16_t item = recent_popup_choose(menu_items(1137, 4));
+        if (item > 0) sound_put_format_item(s, item);
+    } else if (inside(sound_put_size_box(area), x, y)) {
+        short list = 0, count = 0;
+        sound_put_size_menu(s, &list, &count);
+        const int16_t item = recent_popup_choose(menu_items(list, count));
+        if (item > 0) sound_put_size_item(s, item);
+    }
+}
+
+int32_t mySoundPutHookProc(OSType, const FSRef* item, Rect area, int16_t mode) {
+    sdDocInfos* s = gSoundPutRecord;
+    if (!s) return 0;
+    if (mode == 0) {
+        if (auto* cr = reinterpret_cast<cairo_t*>(gIOdata.previewContext)) sound_put_draw(cr, area, s);
+        return 0;
+    }
+    // The dialog's name, as the user may have typed it, gets the new ending.
+    if (item && !item->path.empty()) HFS_2_PSTRING(item->path, s->file.name);
+    sound_put_click(s, area, gIOdata.clickX, gIOdata.clickY);
+    if (item) {
+        std::string name;
+        PSTRING_2_HFS(s->file.name, &name);
+        gIOdata.selection = FSRef{name};
+    }
+    return 0;
+}
+
+int sound_save_dialog(sdDocInfos* s) {
+    SetUpNavUserDatas(s->file.type);
+    GetSupportedCoreAudioTypes();
+    if (!s->file.parent.path.empty()) xSetDefaultLoc(&s->file.parent, s->file.name, false);
+    gIOdata.prompt = "Save Sound as...";
+    gIOdata.preview = mySoundPutHookProc;
+    gIOdata.saveFlag = true;
+    gIOdata.selectionCount = 0;
+    gSoundPutRecord = s;
+    std::string name, chosen;
+    PSTRING_2_HFS(s->file.name, &name);
+    // No ending is forced: the area chooses the kind and its ending.
+    const int answered = xMASTER_FILE_PUT(gIOdata.prompt, "", name, &chosen);
+    gIOdata.saveFlag = false;
+    gIOdata.preview = nullptr;
+    gSoundPutRecord = nullptr;
+    if (!answered) return 0;
+    const std::filesystem::path path(chosen);
+    unsigned char pname[256];
+    if (!HFS_2_PSTRING(path.filename().string(), pname)) return 0;
+    std::memcpy(s->file.name, pname, sizeof pname);
+    s->file.parent.path = path.parent_path().string();
+    return 1;
+}
