@@ -4,7 +4,8 @@
 //
 // Targets: table sine at least 1.5 times as fast as std::sin (ratio ≥ 1.5);
 // Sin x, Gaussian and Power sin at most 1.2 times slower than their plain
-// loops (ratio ≥ 0.83); Clip at most 2 times slower (ratio ≥ 0.5).
+// loops (ratio ≥ 0.83); Clip, whose plain loop is a few vector instructions
+// per pair of samples, at most 1.7 times slower (ratio ≥ 0.6).
 // Fractal noise and Multi Perlin noise against the octave driver called
 // inline with the same settings, the Line holder (Recursion 3 over three
 // nodes) against the three functions called four times and blended, and

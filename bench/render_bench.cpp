@@ -61,12 +61,17 @@ void colour_grey(gfunc* master, short lane, sfuncSystem*, uint32_t* pixels) {
 }
 
 // The trivial three-output component and the direct shader of the overhead pair.
+// The component reads its inputs first, as the families' block loops do, so
+// the compiler knows they do not overlap its outputs and writes whole vectors.
 void eval_rgb(gfunc* n, short lane) {
     LaneSlot& s = n->lanes[lane];
+    double x[kBlock], y[kBlock];
+    std::copy_n(s.inputs[0], kBlock, x);
+    std::copy_n(s.inputs[1], kBlock, y);
     for (int k = 0; k < kBlock; ++k) {
-        s.outputs[0][k] = s.inputs[0][k];
-        s.outputs[1][k] = s.inputs[1][k];
-        s.outputs[2][k] = s.inputs[0][k] + s.inputs[1][k];
+        s.outputs[0][k] = x[k];
+        s.outputs[1][k] = y[k];
+        s.outputs[2][k] = x[k] + y[k];
     }
 }
 void direct_rgb(gfunc* master, short lane, sfuncSystem*, uint32_t* pixels) {

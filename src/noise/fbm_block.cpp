@@ -156,6 +156,15 @@ Multifractal2DUnbalBlockProc multifractal2D_unbal_block_for(NoiseProc2D basis) {
 }
 Noise2DBlockProc noise2D_block_for(NoiseProc2D basis) { return noise2D_block_for_isa(chosen_isa(), basis); }
 
+void fractal2D_eight(fractalsinfos* fi, NoiseProc2D basis, const double* x, const double* y, double f, double limit,
+                     double amp, double shift, double gain, double* out) {
+    if (const Fractal2DBlockProc block = fractal2D_block_for(basis)) {
+        block(fi, x, y, f, limit, amp, shift, gain, out);
+        return;
+    }
+    for (int k = 0; k < kBlockSamples; ++k) out[k] = fractal2D_procptr(fi, basis, x[k], y[k], f, limit, amp, shift, gain);
+}
+
 bool block_isa_available(BlockIsa isa) {
     switch (isa) {
         case BlockIsa::kBaseline:

@@ -180,6 +180,11 @@ Multifractal2DBlockProc multifractal2D_block_for_isa(BlockIsa isa, NoiseProc2D b
 Multifractal2DUnbalBlockProc multifractal2D_unbal_block_for_isa(BlockIsa isa, NoiseProc2D basis);
 Noise2DBlockProc noise2D_block_for_isa(BlockIsa isa, NoiseProc2D basis);
 
+// fractal2D_procptr at eight points (x[k], y[k]): one call of the basis's
+// eight-sample form where it has one, eight calls of the driver otherwise.
+void fractal2D_eight(fractalsinfos* fi, NoiseProc2D basis, const double* x, const double* y, double f, double limit,
+                     double amp, double shift, double gain, double* out);
+
 // fractal3D_block with fPerlinNoise3D, on the widest instruction set this
 // machine offers (chosen once at run time; every choice gives the same bits).
 void fractal3D_block_perlin(fractalsinfos* fi, const double* x, const double* y, const double* z, double f,

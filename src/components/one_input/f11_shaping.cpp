@@ -99,7 +99,9 @@ void f11_clip(gfunc* node, short lane) {
     const double contrast = node->params[0], offset = node->params[1], cutoff = node->params[2];
     block_loop(node, lane, [=](double x) {
         const double v = (x + offset) * contrast;
-        return v > cutoff ? cutoff : (v < 0.0 ? 0.0 : v);
+        // Two plain selects rather than nested ones, so the block's loop vectorises.
+        const double low = v < 0.0 ? 0.0 : v;
+        return v > cutoff ? cutoff : low;
     });
 }
 

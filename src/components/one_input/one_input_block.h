@@ -39,46 +39,40 @@ template <int M, typename F>
 inline void block_loop_n(gfunc* node, short lane, F&& f) {
     LaneSlot& slot = node->lanes[lane];
     const double* in = slot.inputs[0];
-    double x[kBlock], given[kBlock];
-    bool anyEmpty = false;
-    for (int k = 0; k < kBlock; ++k) x[k] = in[k];
-    for (int k = 0; k < kBlock; ++k) {
-        const bool empty = is_empty_sample(x[k]);
-        anyEmpty |= empty;
-        given[k] = empty ? 0.0 : x[k];
-    }
+    alignas(16) double given[kBlock];
+    const unsigned empty = given_block(in, given);
 #pragma GCC unroll 4
     for (int k = 0; k < kBlock; ++k) {
         double y[M];
         f(given[k], y);
         for (int o = 0; o < M; ++o) slot.outputs[o][k] = y[o];
     }
-    if (!anyEmpty) return;
+    if (!empty) return;
     for (int k = 0; k < kBlock; ++k)
-        if (is_empty_sample(x[k]))
+        if (empty >> k & 1u)
             for (int o = 0; o < M; ++o) slot.outputs[o][k] = gINFINITY;
 }
 
 // Per-sample loop with the empty test, one output. f(x) gives the value.
-// One straight pass instead of a branch per sample: the block is copied (so
-// the compiler knows input and output do not overlap), empty samples are
-// given to the formula as 0 (harmless for any formula) and get `gINFINITY`
-// in place of its value.
+// Straight passes instead of a branch per sample: the block is copied (so
+// the compiler knows input and output do not overlap), the empty test runs
+// over the eight samples at once and gives empty samples to the formula as
+// 0 (harmless for any formula), the formula's loop holds the formula alone,
+// and only a block with an empty sample gets `gINFINITY` put back.
 template <typename F>
 inline void block_loop(gfunc* node, short lane, F&& f) {
     LaneSlot& slot = node->lanes[lane];
     const double* in = slot.inputs[0];
     double* out = slot.outputs[0];
-    double x[kBlock];
-    for (int k = 0; k < kBlock; ++k) x[k] = in[k];
+    alignas(16) double given[kBlock];
+    const unsigned empty = given_block(in, given);
     // Unrolled by 4, not 8: a loop of library calls runs with fewer
     // branches, and a simple formula still vectorises before the unrolling.
 #pragma GCC unroll 4
-    for (int k = 0; k < kBlock; ++k) {
-        const bool empty = is_empty_sample(x[k]);
-        const double y = f(empty ? 0.0 : x[k]);
-        out[k] = empty ? gINFINITY : y;
-    }
+    for (int k = 0; k < kBlock; ++k) out[k] = f(given[k]);
+    if (!empty) return;
+    for (int k = 0; k < kBlock; ++k)
+        if (empty >> k & 1u) out[k] = gINFINITY;
 }
 
 // The uniform path, M outputs: a uniform input (mode 0) is computed once

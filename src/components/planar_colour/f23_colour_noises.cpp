@@ -11,6 +11,7 @@
 #include "components/shared/pixel_scale.h"
 #include "engine/core/handler_messages.h"
 #include "noise/bubbles_spots_patterns.h"
+#include "noise/fbm_block.h"
 #include "noise/gradient_noise.h"
 #include "noise/octave_drivers.h"
 #include "noise/value_noise.h"
@@ -211,6 +212,10 @@ void f23_slopegrass(gfunc* node, short lane) {
     const KVtables* t = &world->tables;
     LaneSlot& slot = node->lanes[lane];
     const int n = planar_block_length(node);
+    // The noisy green of the whole block in one call of the eight-sample
+    // form; dirt and empty samples leave theirs unused.
+    alignas(64) double green[kBlock];
+    fractal2D_eight(fi, fPerlinNoise2D, slot.inputs[0], slot.inputs[1], p3 * 0.01, p3 * 0.03, 0.18, 0.0, 0.5, green);
     for (int k = 0; k < n; ++k) {
         const double x = slot.inputs[0][k], y = slot.inputs[1][k];
         double* o[3] = {&slot.outputs[0][k], &slot.outputs[1][k], &slot.outputs[2][k]};
@@ -223,7 +228,7 @@ void f23_slopegrass(gfunc* node, short lane) {
         if (sigma >= 1.0) {
             for (int c = 0; c < 3; ++c) rgb[c] = kDirt[c];
         } else {
-            const double m = fractal2D_procptr(fi, fPerlinNoise2D, x, y, p3 * 0.01, p3 * 0.03, 0.18, 0.0, 0.5);
+            const double m = green[k];
             const double base[3] = {80.0 - 1.5 * m, 170.0 - 0.7 * m, 10.0 - m};
             if (!(sigma > 0.0)) sigma = 0.0;  // a NaN slope too
             if (q >= 1.0) {

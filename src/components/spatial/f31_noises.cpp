@@ -184,9 +184,12 @@ void f31_stratanoise(gfunc* node, short lane) {
     const NoiseWork3 w = noise_work3(node);
     const double L = spatial_pixel_scale(node, lane), D = w.v[0];
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
-        const double d = fractal2D_procptr(fi, fPerlinNoise2D, x, z, w.F, L, D, 77.0, 0.5);
-        return fractal1D_procptr(fi, frandom1D_linear, y + d, 2.0 * w.F, L / 4.0, w.A, 35.0, 0.5);
+    // The planar fractal of the eight (x, z) at once; an empty sample's value goes unused.
+    const LaneSlot& slot = node->lanes[lane];
+    alignas(64) double bend[kBlock];
+    fractal2D_eight(fi, fPerlinNoise2D, slot.inputs[0], slot.inputs[2], w.F, L, D, 77.0, 0.5, bend);
+    spatial_loop_finite_at(node, lane, [&](int k, double, double y, double) {
+        return fractal1D_procptr(fi, frandom1D_linear, y + bend[k], 2.0 * w.F, L / 4.0, w.A, 35.0, 0.5);
     });
 }
 
@@ -291,9 +294,12 @@ void f31_fractalLines(gfunc* node, short lane) {
     const double P = w.v[0], G = w.v[1], limit = spatial_pixel_scale(node, lane) / 2.0;
     const KVtables* t = spatial_tables(node);
     fractalsinfos* fi = spatial_fractal(node, lane);
-    spatial_loop_finite(node, lane, [=](double x, double y, double z) {
+    const LaneSlot& slot = node->lanes[lane];
+    alignas(64) double crest[kBlock];
+    fractal2D_eight(fi, frandom2D, slot.inputs[0], slot.inputs[1], 4.0 * w.F, limit, 0.4, -P, 0.5, crest);
+    spatial_loop_finite_at(node, lane, [&](int k, double x, double y, double z) {
         const double Xf = x * w.F, Yf = y * w.F;
-        const double r = fractal2D_procptr(fi, frandom2D, x, y, 4.0 * w.F, limit, 0.4, -P, 0.5);
+        const double r = crest[k];
         const double s = 0.6 * frandom2D(t, 2.0 * Xf - G, 2.0 * Yf) + fPerlinNoise2D(t, Xf - 2.0 * G, Yf) +
                          2.0 * frandom2D(t, 0.5 * (Xf - P) + 0.33, 0.501 * Yf + 0.73) +
                          4.0 * fPerlinNoise2D(t, 0.252 * Xf + 0.15, 0.247 * (Yf + G) - 0.25) - 1335.0;

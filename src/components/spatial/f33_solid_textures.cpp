@@ -11,6 +11,7 @@
 #include "components/spatial/f33_block.h"
 #include "components/spatial/f33_components.h"
 #include "noise/bubbles_spots_patterns.h"
+#include "noise/fbm_block.h"
 #include "noise/gradient_noise.h"
 #include "noise/techno_cells.h"
 #include "noise/value_noise.h"
@@ -121,8 +122,11 @@ void f33_solidcolor4(gfunc* node, short lane) {
     const double s = spatial_pixel_scale(node, lane);
     fractalsinfos* fi = spatial_fractal(node, lane);
     const KVtables* t = spatial_tables(node);
-    f33_loop(node, lane, [&](double x, double y, double z, double* o) {
-        const double h = y + fractal2D_procptr(fi, fPerlinNoise2D, x, z, w.w2, s, w.w1, 77.0, 0.5);
+    const LaneSlot& slot = node->lanes[lane];
+    alignas(64) double bend[kBlock];
+    fractal2D_eight(fi, fPerlinNoise2D, slot.inputs[0], slot.inputs[2], w.w2, s, w.w1, 77.0, 0.5, bend);
+    f33_loop_at(node, lane, [&](int k, double, double y, double, double* o) {
+        const double h = y + bend[k];
         const double v = fractal1D_procptr(fi, frandom1D, h, 2.0 * w.w2, s / 4.0, w.w3, 35.0, 0.5);
         const double q1 = frandom1D(t, 2.0 * h + 77.15);
         const double q2 = frandom1D(t, 2.0 * h * 0.87 + 977.6);

@@ -77,6 +77,14 @@ inline void spatial_loop_finite(gfunc* node, short lane, F&& f) {
     spatial_loop(node, lane, [&](double x, double y, double z) { return finite_or_empty(f(x, y, z)); });
 }
 
+// spatial_loop_finite with the sample index: f(k, x, y, z) returns the
+// value, for formulas that take part of their work for the whole block first.
+template <typename F>
+inline void spatial_loop_finite_at(gfunc* node, short lane, F&& f) {
+    spatial_loop_n_at<1>(node, lane,
+                         [&](int k, double x, double y, double z, double* o) { o[0] = finite_or_empty(f(k, x, y, z)); });
+}
+
 // Copies that test nothing: input i into output i for i < M, 1e250 kept,
 // a NaN or an infinity turned into `gINFINITY`.
 template <int M>

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/shading/colour_functions.h"
 #include "engine/core/family_groups.h"
 #include "engine/core/family_shape.h"
@@ -25,14 +29,24 @@ inline void run(gfunc* node, short lane) {
 inline bool empty(double v) { return v >= kEmptyThreshold; }
 
 // Whether any sample of the block is empty: one straight pass, so the usual
-// block without empty samples costs no branch per sample.
-bool any_empty(const double* v) {
+// block without empty samples costs no branch per sample. The compiler keeps
+// the plain loop's compares one at a time; the vector compare gives the same
+// answer (NaN is not empty either way) in four instructions.
+[[gnu::always_inline]] inline bool any_empty(const double* v) {
+#if defined(__SSE2__)
+    static_assert(kBlock == 8);
+    const __m128d t = _mm_set1_pd(kEmptyThreshold);
+    auto pair = [&](int k) { return _mm_cmpge_pd(_mm_loadu_pd(v + k), t); };
+    const __m128d a = _mm_or_pd(pair(0), pair(2)), b = _mm_or_pd(pair(4), pair(6));
+    return _mm_movemask_pd(_mm_or_pd(a, b)) != 0;
+#else
     bool any = false;
     for (int k = 0; k < kBlock; ++k) any |= empty(v[k]);
     return any;
+#endif
 }
 
-void repair(gfunc* node, short lane) {
+[[gnu::always_inline]] inline void repair(gfunc* node, short lane) {
     LaneSlot& s = node->lanes[lane];
     switch (node->outputKind) {
         case 16:
@@ -59,7 +73,7 @@ void repair(gfunc* node, short lane) {
 }
 
 // Evaluates and repairs the output-row nodes from index `from` on.
-void output_row(smalltree* tree, short lane, int from) {
+[[gnu::always_inline]] inline void output_row(smalltree* tree, short lane, int from) {
     const int n = node_count(tree);
     for (int i = from; i < n; ++i) {
         gfunc* node = &tree->nodes[i];
@@ -69,12 +83,12 @@ void output_row(smalltree* tree, short lane, int from) {
     }
 }
 
-void run_master(smalltree* tree, short lane) {
+[[gnu::always_inline]] inline void run_master(smalltree* tree, short lane) {
     gfunc* master = &tree->nodes[tree->masterIndex];
     if (master->loopFlags <= 1) run(master, lane);
 }
 
-void colour(gfunc* master, short lane, sfuncSystem* world, uint32_t* pixels) {
+[[gnu::always_inline]] inline void colour(gfunc* master, short lane, sfuncSystem* world, uint32_t* pixels) {
     if (uses_direct_rgb(master) && gColourShaders.directRGB) gColourShaders.directRGB(master, lane, world, pixels);
     else if (world->colorFunc) world->colorFunc(master, lane, world, pixels);
 }
@@ -91,21 +105,28 @@ uint32_t scale_channel(uint32_t px, int shift, double f) {
 
 }  // namespace
 
-void KV_set_block_coordinates(sfuncSystem* world, short lane, double x0, double step, int64_t first, double y) {
+namespace {
+
+// The bodies of the exported calls below, forced inline so that a block
+// costs one call from the render's row loop and then only the nodes' own
+// indirect calls.
+[[gnu::always_inline]] inline void set_block_coordinates(sfuncSystem* world, short lane, double x0, double step,
+                                                         int64_t first, double y) {
     double* X = world->lanes[lane].masterInputs[0];
     double* Y = world->lanes[lane].masterInputs[1];
     // Below 2^52 the column converts exactly and first + k is the same whole
     // number in doubles, so the conversion is done once and the loop vectorises.
     if (first > -(int64_t(1) << 52) && first < (int64_t(1) << 52)) {
+        static constexpr double kIndex[kBlock] = {0, 1, 2, 3, 4, 5, 6, 7};
         const double base = double(first);
-        for (int k = 0; k < kBlock; ++k) X[k] = x0 + (base + double(k)) * step;
+        for (int k = 0; k < kBlock; ++k) X[k] = x0 + (base + kIndex[k]) * step;
     } else {
         for (int k = 0; k < kBlock; ++k) X[k] = x0 + double(first + k) * step;
     }
     for (int k = 0; k < kBlock; ++k) Y[k] = y;
 }
 
-void KV_node_pass(smalltree* tree, short lane) {
+[[gnu::always_inline]] inline void node_pass(smalltree* tree, short lane) {
     sfuncSystem* world = world_of(tree);
     // Written only when set: the counters of all lanes share a cache line.
     if (tree->loopCounters[lane]) tree->loopCounters[lane] = 0;
@@ -129,18 +150,9 @@ void KV_node_pass(smalltree* tree, short lane) {
     for (int j = 0; j < count; ++j) run(&tree->nodes[deferred[j]], lane);
 }
 
-void KV_tree_pass(smalltree* tree, short lane) {
-    KV_node_pass(tree, lane);
-    const int n = node_count(tree);
-    for (int i = std::max<int>(tree->masterIndex, 0); i < n; ++i) {
-        gfunc* node = &tree->nodes[i];
-        if (node->loopFlags <= 1) run(node, lane);
-    }
-}
-
-void KVshader_evaluate(smalltree* tree, short lane, uint32_t* pixels) {
+[[gnu::always_inline]] inline void shader_evaluate(smalltree* tree, short lane, uint32_t* pixels) {
     sfuncSystem* world = world_of(tree);
-    KV_node_pass(tree, lane);
+    node_pass(tree, lane);
     output_row(tree, lane, tree->masterIndex);
     gfunc* master = &tree->nodes[tree->masterIndex];
     colour(master, lane, world, pixels);
@@ -149,18 +161,15 @@ void KVshader_evaluate(smalltree* tree, short lane, uint32_t* pixels) {
         gColourShaders.depthCue(world, lane, pixels, world->depthCueMode * 0.5);
 }
 
-void KVcolor_evaluate_filled(smalltree* tree, short lane, uint32_t* pixels) {
+// The relief variant of the colour functions 14 and 15: the block again a
+// little off its place, heights only, the difference shading the pixels.
+[[gnu::noinline]] void relief_evaluate(smalltree* tree, short lane, uint32_t* pixels) {
     sfuncSystem* world = world_of(tree);
     int16_t& heightOnly = world->lanes[lane].fractal.flag;
     const int index = world->colorFuncIndex;
-    if (world->samplesPerCall <= 1 || (index != 14 && index != 15)) {
-        heightOnly = 0;
-        KVshader_evaluate(tree, lane, pixels);
-        return;
-    }
     gfunc* master = &tree->nodes[tree->masterIndex];
     heightOnly = index == 14 ? 1 : 0;
-    KV_node_pass(tree, lane);
+    node_pass(tree, lane);
     run_master(tree, lane);
     // The first-pass heights stay here: a five-output master would overwrite
     // its own output 5 in the second pass.
@@ -180,7 +189,7 @@ void KVcolor_evaluate_filled(smalltree* tree, short lane, uint32_t* pixels) {
         Y[k] += 5e-7;
     }
     heightOnly = 1;
-    KV_node_pass(tree, lane);
+    node_pass(tree, lane);
     run_master(tree, lane);
     heightOnly = 0;
     const double* H = height_array(master, lane);
@@ -202,9 +211,57 @@ void KVcolor_evaluate_filled(smalltree* tree, short lane, uint32_t* pixels) {
     }
 }
 
+[[gnu::always_inline]] inline void color_evaluate_filled(smalltree* tree, short lane, uint32_t* pixels) {
+    sfuncSystem* world = world_of(tree);
+    const int index = world->colorFuncIndex;
+    if (world->samplesPerCall <= 1 || (index != 14 && index != 15)) {
+        world->lanes[lane].fractal.flag = 0;
+        shader_evaluate(tree, lane, pixels);
+        return;
+    }
+    relief_evaluate(tree, lane, pixels);
+}
+
+}  // namespace
+
+void KV_set_block_coordinates(sfuncSystem* world, short lane, double x0, double step, int64_t first, double y) {
+    set_block_coordinates(world, lane, x0, step, first, y);
+}
+
+void KV_node_pass(smalltree* tree, short lane) { node_pass(tree, lane); }
+
+void KV_tree_pass(smalltree* tree, short lane) {
+    node_pass(tree, lane);
+    const int n = node_count(tree);
+    for (int i = std::max<int>(tree->masterIndex, 0); i < n; ++i) {
+        gfunc* node = &tree->nodes[i];
+        if (node->loopFlags <= 1) run(node, lane);
+    }
+}
+
+void KVshader_evaluate(smalltree* tree, short lane, uint32_t* pixels) { shader_evaluate(tree, lane, pixels); }
+
+void KVcolor_evaluate_filled(smalltree* tree, short lane, uint32_t* pixels) {
+    color_evaluate_filled(tree, lane, pixels);
+}
+
+namespace {
+// One block from its coordinates: the calls the render's row loops make.
+template <typename Out, void (*Filled)(smalltree*, short, Out*)>
+[[gnu::always_inline]] inline void evaluate_at(smalltree* tree, short lane, double x0, double step, int64_t first,
+                                               double y, Out* out) {
+    set_block_coordinates(world_of(tree), lane, x0, step, first, y);
+    Filled(tree, lane, out);
+}
+}  // namespace
+
+void KVcolor_evaluate_at(smalltree* tree, short lane, double x0, double step, int64_t first, double y,
+                         uint32_t* pixels) {
+    evaluate_at<uint32_t, color_evaluate_filled>(tree, lane, x0, step, first, y, pixels);
+}
+
 void KVcolor_evaluate(smalltree* tree, short lane, double x, double dx, double y, uint32_t* pixels) {
-    KV_set_block_coordinates(world_of(tree), lane, x, dx, 0, y);
-    KVcolor_evaluate_filled(tree, lane, pixels);
+    KVcolor_evaluate_at(tree, lane, x, dx, 0, y, pixels);
 }
 
 uint16_t height_of_value(double value) {
@@ -214,18 +271,28 @@ uint16_t height_of_value(double value) {
     return static_cast<uint16_t>(sat_trunc_i32(v));
 }
 
-void KVheightmap_evaluate_filled(smalltree* tree, short lane, uint16_t* heights) {
+namespace {
+[[gnu::always_inline]] inline void heightmap_evaluate_filled(smalltree* tree, short lane, uint16_t* heights) {
     sfuncSystem* world = world_of(tree);
     world->lanes[lane].fractal.flag = 1;
-    KV_node_pass(tree, lane);
+    node_pass(tree, lane);
     run_master(tree, lane);
     gfunc* master = &tree->nodes[tree->masterIndex];
     const LaneSlot& s = master->lanes[lane];
     const double* v = (master->outputKind == 16 || family_output_count(master->type) == 4) ? s.outputs[3] : s.outputs[0];
     for (int k = 0; k < kBlock; ++k) heights[k] = height_of_value(v[k]);
 }
+}  // namespace
+
+void KVheightmap_evaluate_filled(smalltree* tree, short lane, uint16_t* heights) {
+    heightmap_evaluate_filled(tree, lane, heights);
+}
+
+void KVheightmap_evaluate_at(smalltree* tree, short lane, double x0, double step, int64_t first, double y,
+                             uint16_t* heights) {
+    evaluate_at<uint16_t, heightmap_evaluate_filled>(tree, lane, x0, step, first, y, heights);
+}
 
 void KVheightmap_evaluate(smalltree* tree, short lane, double x, double dx, double y, uint16_t* heights) {
-    KV_set_block_coordinates(world_of(tree), lane, x, dx, 0, y);
-    KVheightmap_evaluate_filled(tree, lane, heights);
+    KVheightmap_evaluate_at(tree, lane, x, dx, 0, y, heights);
 }

@@ -40,9 +40,17 @@ void KVcolor_evaluate(smalltree* tree, short lane, double x, double dx, double y
 // The same for coordinates already in the lane's master arrays.
 void KVcolor_evaluate_filled(smalltree* tree, short lane, uint32_t* pixels);
 
+// KV_set_block_coordinates and then KVcolor_evaluate_filled in one call:
+// the render's row loops take a block this way.
+void KVcolor_evaluate_at(smalltree* tree, short lane, double x0, double step, int64_t first, double y,
+                         uint32_t* pixels);
+
 // Evaluates a block at x, x + dx, … on row y and writes 8 heights.
 void KVheightmap_evaluate(smalltree* tree, short lane, double x, double dx, double y, uint16_t* heights);
 void KVheightmap_evaluate_filled(smalltree* tree, short lane, uint16_t* heights);
+// KV_set_block_coordinates and then KVheightmap_evaluate_filled in one call.
+void KVheightmap_evaluate_at(smalltree* tree, short lane, double x0, double step, int64_t first, double y,
+                             uint16_t* heights);
 
 // A height-map value as a 16-bit height: value × 4095.875, clamped, NaN 0.
 uint16_t height_of_value(double value);

@@ -164,13 +164,12 @@ void plain_row(const renderjob* band, short lane, int r) {
     uint32_t block[kBlock];
     for (int c = band->columnStart; c < band->columnEnd; c += kBlock) {
         if (deadline_passed(band)) break;
-        KV_set_block_coordinates(world, lane, band->xOrigin, band->xStep, c, y);
         if (c + kBlock <= band->columnEnd) {
-            KVcolor_evaluate_filled(world, lane, row + c);
+            KVcolor_evaluate_at(world, lane, band->xOrigin, band->xStep, c, y, row + c);
             continue;
         }
         // The last block of a band that is not a multiple of 8 wide.
-        KVcolor_evaluate_filled(world, lane, block);
+        KVcolor_evaluate_at(world, lane, band->xOrigin, band->xStep, c, y, block);
         std::copy_n(block, band->columnEnd - c, row + c);
     }
 }
@@ -178,7 +177,7 @@ void plain_row(const renderjob* band, short lane, int r) {
 // One row of a band's columns supersampled: each pixel is the average of a
 // 2×2 block of sub-samples. Sub-sample k of pixel column c lies at
 // sub-column 2c + k.
-template <typename Pixel, void (*Evaluate)(smalltree*, short, Pixel*)>
+template <typename Pixel, void (*Evaluate)(smalltree*, short, double, double, int64_t, double, Pixel*)>
 void supersampled_row(const renderjob* band, short lane, int r) {
     sfuncSystem* world = band->world;
     const double half = band->xStep / 2;
@@ -187,10 +186,8 @@ void supersampled_row(const renderjob* band, short lane, int r) {
     Pixel a[kBlock], b[kBlock];
     for (int c = band->columnStart; c < band->columnEnd; c += kBlock / 2) {
         if (deadline_passed(band)) break;
-        KV_set_block_coordinates(world, lane, band->xOrigin, half, 2 * int64_t(c), y);
-        Evaluate(world, lane, a);
-        KV_set_block_coordinates(world, lane, band->xOrigin, half, 2 * int64_t(c), y - half);
-        Evaluate(world, lane, b);
+        Evaluate(world, lane, band->xOrigin, half, 2 * int64_t(c), y, a);
+        Evaluate(world, lane, band->xOrigin, half, 2 * int64_t(c), y - half, b);
         for (int j = 0; j < kBlock / 2 && c + j < band->columnEnd; ++j)
             row[c + j] = average4(a[2 * j], a[2 * j + 1], b[2 * j], b[2 * j + 1]);
     }
@@ -200,8 +197,8 @@ using RowProc = void (*)(const renderjob* band, short lane, int r);
 
 // The row worker a job takes: heights always supersampled, colour as asked.
 RowProc row_proc_of(const renderjob* job) {
-    if (job->picture->depth == 16) return supersampled_row<uint16_t, KVheightmap_evaluate_filled>;
-    if (job->antialias) return supersampled_row<uint32_t, KVcolor_evaluate_filled>;
+    if (job->picture->depth == 16) return supersampled_row<uint16_t, KVheightmap_evaluate_at>;
+    if (job->antialias) return supersampled_row<uint32_t, KVcolor_evaluate_at>;
     return plain_row;
 }
 

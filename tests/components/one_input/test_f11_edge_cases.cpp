@@ -2,6 +2,7 @@
 // components, with the faults mended (each named where it is tested).
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -150,6 +151,28 @@ TEST(OneInputConventions, AnEmptySampleEmptiesOnlyItself) {
                 EXPECT_EQ(out[k], alone[k]) << k;
         }
     }
+}
+
+// The block form of the empty test agrees with the sample test at its
+// edges, for each value in each place of the block.
+TEST(OneInputConventions, TheBlockEmptyTestAgreesWithTheSampleTest) {
+    const double values[] = {gINFINITY, std::nextafter(gINFINITY, 0.0), -DBL_MAX, std::nextafter(-DBL_MAX, -kInf),
+                             kInf,      -kInf,                         kNaN,     -kNaN,
+                             -0.0,      DBL_MAX,                       1e300,    -1e300};
+    for (double v : values)
+        for (int place = 0; place < kBlock; ++place) {
+            alignas(16) double in[kBlock], given[kBlock];
+            for (int k = 0; k < kBlock; ++k) in[k] = 1.5 * k - 3.0;
+            in[place] = v;
+            const unsigned empty = given_block(in, given);
+            for (int k = 0; k < kBlock; ++k) {
+                const bool e = is_empty_sample(in[k]);
+                EXPECT_EQ(bool(empty >> k & 1u), e) << v << " at " << place;
+                const double expected = e ? 0.0 : in[k];
+                EXPECT_EQ(std::memcmp(&given[k], &expected, sizeof expected), 0) << v << " at " << place;
+            }
+            EXPECT_EQ(empty >> kBlock, 0u);
+        }
 }
 
 TEST(OneInputConventions, AnEmptyUniformInputEmptiesTheBlock) {

@@ -190,6 +190,37 @@ TEST(F23Noises, GrassSlopeSource) {
     expect_rgb(n.bytes(0.5, 0.5), dirt);
 }
 
+// Grass takes its noisy green for the whole block at once: a block of eight
+// different points equals the points one by one, with dirt and an empty
+// sample among them leaving the others alone.
+TEST(F23Noises, GrassGivesEachSampleOfABlockItsOwnPoint) {
+    ColourNode n(40);
+    auto slopes = [&](double v) {
+        for (LaneRecord& lane : n.world->lanes)
+            for (double& s : lane.masterInputs[0]) s = v;
+    };
+    slopes(0.3);
+    const RGB dirt = n.units(0.5, 0.5);
+    slopes(0.1);
+    auto x = [](int k) { return 0.37 * k - 1.4; };
+    auto y = [](int k) { return 0.8 - 0.21 * k; };
+    RGB alone[kBlock];
+    for (int k = 0; k < kBlock; ++k) alone[k] = n.units(x(k), y(k));
+    for (int k = 0; k < kBlock; ++k) {
+        n.xs[0][k] = k == 2 ? HUGE_VAL : x(k);
+        n.ys[0][k] = y(k);
+    }
+    n.world->lanes[0].masterInputs[0][6] = 0.3;
+    n.node->eval(n.node.get(), 0);
+    const LaneSlot& s = n.node->lanes[0];
+    for (int k = 0; k < kBlock; ++k) {
+        const RGB want = k == 2 ? RGB{gINFINITY, gINFINITY, gINFINITY} : k == 6 ? dirt : alone[k];
+        EXPECT_EQ(s.outputs[0][k], want.r) << k;
+        EXPECT_EQ(s.outputs[1][k], want.g) << k;
+        EXPECT_EQ(s.outputs[2][k], want.b) << k;
+    }
+}
+
 // Behind a planar scale (id 2 of any family) grass and foliage see the
 // pixel scale divided by its p1.
 TEST(F23Noises, GrassAndFoliageUseTheCorrectedPixelScale) {

@@ -459,3 +459,28 @@ TEST(F31Noises, HostileParametersGiveNoNaN) {
         }
     }
 }
+
+// The components that take their planar fractal for the whole block at once
+// give each sample its own value: a block of eight different points equals
+// the points one by one, and an empty sample leaves the others alone.
+TEST(SpatialBlockFractals, EachSampleOfABlockIsItsOwnPoint) {
+    struct Row { short type, id; };
+    for (const Row r : {Row{kF31, 29}, Row{kF31, 19}, Row{kF33, 21}}) {
+        SCOPED_TRACE(r.id);
+        SpatialNode n(r.type, r.id, 300.0);
+        const int outputs = r.type == kF33 ? 3 : 1;
+        double alone[3][kBlock];
+        auto point = [](int k, int i) { return i == 0 ? 0.37 * k - 1.4 : i == 1 ? 0.8 - 0.21 * k : 0.13 * k + 0.5; };
+        for (int k = 0; k < kBlock; ++k) {
+            n.at(point(k, 0), point(k, 1), point(k, 2));
+            for (int o = 0; o < outputs; ++o) alone[o][k] = n.node->lanes[0].outputs[o][0];
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < kBlock; ++k) n.in[i][0][k] = point(k, i);
+        n.in[0][0][5] = gINFINITY;
+        n.node->eval(n.node.get(), 0);
+        for (int o = 0; o < outputs; ++o)
+            for (int k = 0; k < kBlock; ++k)
+                EXPECT_EQ(n.node->lanes[0].outputs[o][k], k == 5 ? gINFINITY : alone[o][k]) << o << " " << k;
+    }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <vector>
 
 #include "engine/eval_fixture.h"
@@ -64,6 +66,46 @@ TEST(BlockEvaluation, OutputRowRepairByKind) {
             EXPECT_EQ(px[0], 0xFF005AFFu);  // empty colours as 0
         }
     }
+}
+
+namespace {
+double gSamples[kBlock];
+void eval_samples(gfunc* n, short lane) {
+    for (auto& out : n->lanes[lane].outputs) std::copy_n(gSamples, kBlock, out);
+}
+// Colours nothing: the samples may hold a NaN, which no pixel conversion takes.
+void paint_nothing(gfunc*, short, sfuncSystem*, uint32_t* pixels) { std::fill_n(pixels, kBlock, 0u); }
+}  // namespace
+
+// The colour master's repair looks at the whole block at once: an empty
+// sample in any place is found, and only empty samples (800000 and up, +∞;
+// not NaN, not the double below 800000) take the background.
+TEST(BlockEvaluation, OutputRowRepairFindsAnEmptySampleInEveryPlace) {
+    Shaders shaders;
+    gColourShaders.directRGB = paint_nothing;
+    const double kNaN = std::nan("");
+    const double below = std::nextafter(kEmptyThreshold, 0.0);
+    const double background = 255 * kByteToColour;
+    struct Case { double value; bool empty; };
+    const Case cases[] = {{kEmptyThreshold, true}, {HUGE_VAL, true}, {gINFINITY, true},
+                          {below, false},          {kNaN, false},    {-HUGE_VAL, false}};
+    for (const Case& c : cases)
+        for (int place = 0; place < kBlock; ++place) {
+            TestWorld w;
+            init_world(w.get());
+            add(w.get(), kF23, 1, 0, eval_samples, 14);
+            KV_prepare_evaluation(w.get(), 1);
+            for (int k = 0; k < kBlock; ++k) gSamples[k] = 0.5 + k;
+            gSamples[place] = c.value;
+            uint32_t px[kBlock];
+            KVcolor_evaluate(w.get(), 0, 0.0, 0.1, 0.0, px);
+            const double* out = w->nodes[0].lanes[0].outputs[0];
+            for (int k = 0; k < kBlock; ++k) {
+                const double expected = k != place ? 0.5 + k : c.empty ? background : c.value;
+                if (std::isnan(expected)) EXPECT_TRUE(std::isnan(out[k])) << k;
+                else EXPECT_EQ(out[k], expected) << c.value << " at " << place << ", sample " << k;
+            }
+        }
 }
 
 TEST(BlockEvaluation, ReliefOnAFlatTreeScalesBy078) {

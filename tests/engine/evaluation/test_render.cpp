@@ -367,10 +367,31 @@ namespace {
 std::vector<int> gCheckedRows;
 int gAbortAtCall = -1;
 // Records the progress rows it is called with; sets the abort word on call gAbortAtCall.
+std::atomic<bool> gCallerChecked{false};
 int recording_check(renderjob*, int row) {
     gCheckedRows.push_back(row);
     if (int(gCheckedRows.size()) - 1 == gAbortAtCall) gAppInfos.abortWord.store(1);
+    gCallerChecked.store(true);
     return 0;
+}
+
+// The other workers hold their first pieces (at most 10 s) until the caller's
+// worker has made its first check, so on a loaded machine they cannot finish
+// the whole picture before the abort it sets is seen.
+std::thread::id gCallerThread;
+void eval_after_first_check(gfunc* n, short lane) {
+    if (std::this_thread::get_id() != gCallerThread) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!gCallerChecked.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    }
+    eval_pattern(n, lane);
+}
+
+void build_gated_tree(sfuncSystem* w) {
+    init_world(w);
+    gfunc* a = add(w, kF11, 1, 0, eval_sum);
+    gfunc* b = add(w, kF21, 1, 0, eval_after_first_check);
+    add(w, kF21, 2, 1, eval_pattern, 1, a, b);
 }
 }  // namespace
 
@@ -403,10 +424,14 @@ TEST_F(RenderTest, EveryWorkerReportsProgressAndStops) {
             }
 
             // The check's abort word stops every worker within a row.
+            TestWorld gated;
+            build_gated_tree(gated.get());
             Picture stopped(40, 2000, m.depth);
             gCheckedRows.clear();
             gAbortAtCall = 0;
-            EXPECT_EQ(render(w.get(), &stopped.p, m.antialias, {}, recording_check), 1) << m.name << " " << bands;
+            gCallerChecked.store(false);
+            gCallerThread = std::this_thread::get_id();
+            EXPECT_EQ(render(gated.get(), &stopped.p, m.antialias, {}, recording_check), 1) << m.name << " " << bands;
             EXPECT_EQ(gCheckedRows.size(), 1u);
             if (m.depth == 32) {
                 EXPECT_EQ(stopped.at(39, 1999), kSentinel) << m.name << " " << bands;
