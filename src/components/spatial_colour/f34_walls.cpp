@@ -93,7 +93,7 @@ void f34_procWalls_hook(gfunc* node, short message, double*, double*, double*) {
     }
 }
 
-void f34_procWalls(gfunc* node, short lane) {
+void lattice_texture_block(gfunc* node, short lane, double shift, LatticeSeed seedRule) {
     if (f34_skip_empty_block(node, lane)) return;
     const WallsWork& w = *work_as<WallsWork>(node);
     const sfuncSystem* world = component_world(node);
@@ -103,15 +103,21 @@ void f34_procWalls(gfunc* node, short lane) {
     const fvector3d* table = f34_height_only(node, lane) ? nullptr : w.table;
     // The window seed: 1, unless the program runs with flag 0 and the host
     // hands a value per sample (windows where it is 0.1 or more).
-    const auto* host = world->programFlag == 0 ? static_cast<const double*>(world->lanes[lane].fractal.extra) : nullptr;
+    const bool hostSeed = seedRule == LatticeSeed::Host;
+    const auto* host = hostSeed && world->programFlag == 0
+                           ? static_cast<const double*>(world->lanes[lane].fractal.extra)
+                           : nullptr;
+    const int16_t plainSeed = hostSeed ? 1 : 0;
     const double f = w.f;
     spatial_loop_n_at<4>(node, lane, [&](int k, double x, double y, double z, double* o) {
-        const int16_t seed = host ? int16_t(host[k] >= 0.1 ? 1 : 0) : int16_t(1);
+        const int16_t seed = host ? int16_t(host[k] >= 0.1 ? 1 : 0) : plainSeed;
         LatticeSample rec{seed, 0, w.s, 0.0, 0.0, w.colourValue};
-        fmazeCityTexture(t, x * f, y * f, z * f, kernel, table, &rec);
+        fmazeCityTexture(t, x * f - shift, y * f - shift, z * f - shift, kernel, table, &rec);
         o[0] = finite_or_empty(rec.red * kF34ByteToColour);
         o[1] = finite_or_empty(rec.green * kF34ByteToColour);
         o[2] = finite_or_empty(rec.blue * kF34ByteToColour);
         o[3] = finite_or_empty(rec.value * 4.0);
     });
 }
+
+void f34_procWalls(gfunc* node, short lane) { lattice_texture_block(node, lane, 0.0, LatticeSeed::Host); }
