@@ -76,6 +76,10 @@ void run_kernel(const EffectImage& img, const PixelRect& r, float* rows, int64_t
         }
         call.samplers[i] = &s;
     }
+    if (img.region) {
+        img.region(img, samplers[0], r, rows, rowFloats);
+        return;
+    }
     call.samplerCount = img.samplerCount;
     for (int i = 0; i < img.valueCount; ++i) call.values[i] = img.values[i];
     call.valueCount = img.valueCount;
@@ -160,6 +164,15 @@ EffectValue EffectValue::colour(float r, float g, float b, float a) {
     e.v[1] = g;
     e.v[2] = b;
     e.v[3] = a;
+    return e;
+}
+
+EffectValue EffectValue::transform(float m11, float m12, float m21, float m22, float tX, float tY) {
+    EffectValue e;
+    e.kind = Kind::Transform;
+    e.count = 6;
+    const float m[6] = {m11, m12, m21, m22, tX, tY};
+    for (int i = 0; i < 6; ++i) e.v[i] = m[i];
     return e;
 }
 

@@ -53,18 +53,21 @@ struct EffectImage;
 using EffectImageRef = std::shared_ptr<const EffectImage>;
 
 // A value held by a filter input: nothing, an image, a number, a vector of
-// two to four floats or a colour (red, green, blue, alpha).
+// two to four floats, a colour (red, green, blue, alpha) or an affine
+// transform (m11, m12, m21, m22, tX, tY: a point (x, y) goes to
+// (m11·x + m21·y + tX, m12·x + m22·y + tY)).
 struct EffectValue {
-    enum class Kind : uint8_t { Null, Image, Number, Vector, Colour };
+    enum class Kind : uint8_t { Null, Image, Number, Vector, Colour, Transform };
     Kind kind = Kind::Null;
-    int count = 0;  // components: 1 for a number, 2–4 for a vector, 4 for a colour
-    float v[4] = {0, 0, 0, 0};
+    int count = 0;  // components: 1 for a number, 2–4 for a vector, 4 for a colour, 6 for a transform
+    float v[6] = {0, 0, 0, 0, 0, 0};
     EffectImageRef image;
 
     static EffectValue number(float x);
     static EffectValue vector(std::initializer_list<float> c);  // 2 to 4 components
     static EffectValue colour(float r, float g, float b, float a);
     static EffectValue of(EffectImageRef img);
+    static EffectValue transform(float m11, float m12, float m21, float m22, float tX, float tY);
     bool is_null() const { return kind == Kind::Null; }
     // Component i as a kernel reads it: a number is its first component, a
     // vector or colour its components; anything missing reads 0.
@@ -186,6 +189,11 @@ struct EffectImage {
     EffectValue values[kMaxKernelValues];
     int valueCount = 0;
     RoiRule roi = nullptr;  // null: the destination rectangle
+    // A node that needs its whole region at once (a separable blur) renders
+    // through this instead of its kernel's rows; its first sampler supplies
+    // the region of interest.
+    void (*region)(const EffectImage& img, const Sampler& input, const PixelRect& r, float* rows,
+                   int64_t rowFloats) = nullptr;
     EffectValue userInfo;
     SamplerReads* samplerLogs[2] = {nullptr, nullptr};  // tests only
 };

@@ -1,8 +1,8 @@
 #include <cmath>
-#include <cstring>
 
 #include "colour/quartz_record.h"
-#include "effects/gaussian_blur.h"
+#include "effects/effect_catalogue.h"
+#include "effects/effect_image.h"
 #include "effects/image_effects.h"
 
 namespace {
@@ -17,16 +17,14 @@ int CIEffect_FilterBuffer(void* dst, int32_t dstRowBytes, const void* src, int32
                           float height, uint16_t effect, const float* P) {
     if (!dst || !src || !P || !whole_side(width) || !whole_side(height)) return 0;
     const int64_t w = static_cast<int64_t>(width), h = static_cast<int64_t>(height);
+    // Rows are read rowBytes apart: the buffers hold rowBytes × height bytes.
     if (dstRowBytes < 4 * w || srcRowBytes < 4 * w) return 0;
-    if (effect != kEffectGaussianBlur) return 0;
-    const double sigma = gaussian_blur_sigma(P[0]);
-    if (src != dst) {
-        // The effect then works on dst alone; dst is only written once the
-        // effect is known and the sizes are sound.
-        for (int64_t y = 0; y < h; ++y)
-            std::memmove(static_cast<uint8_t*>(dst) + y * dstRowBytes, static_cast<const uint8_t*>(src) + y * srcRowBytes,
-                         static_cast<size_t>(4 * w));
-    }
-    if (!gaussian_blur_argb(static_cast<uint32_t*>(dst), dstRowBytes, w, h, sigma)) return 0;
+    const EffectImageRef picture = wrap_argb8(src, srcRowBytes, w, h, false);
+    const EffectRectF R{0, 0, width, height};
+    const EffectImageRef result = CIFilterImage(effect, picture, P, &R, 0.0);
+    if (!result) return 0;
+    EffectPixels px;
+    if (!render_effect_image(result, {0, 0, w, h}, &px)) return 0;
+    draw_to_argb8(px, dst, dstRowBytes, false);
     return 1;
 }

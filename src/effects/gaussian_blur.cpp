@@ -168,7 +168,44 @@ bool blur_with(const Filter& filter, uint32_t* first, int64_t rowBytes, int64_t 
     return true;
 }
 
+template <typename Filter>
+bool blur_plane_with(const Filter& filter, float* plane, int64_t width, int64_t height) {
+    const int64_t m = filter.margin;
+    const size_t lineDoubles = static_cast<size_t>(4 * (std::max(width, height) + 2 * m));
+    std::unique_ptr<double[]> line(new (std::nothrow) double[lineDoubles]);
+    std::unique_ptr<double[]> out(new (std::nothrow) double[lineDoubles]);
+    if (!line || !out) return false;
+    auto run = [&](int64_t length, int64_t stride, float* first) {
+        std::fill(line.get(), line.get() + lineDoubles, 0.0);
+        double* v = line.get() + 4 * m;
+        for (int64_t i = 0; i < length; ++i)
+            for (int c = 0; c < 4; ++c) v[4 * i + c] = first[4 * i * stride + c];
+        filter.run(line.get(), out.get(), length);
+        const double* r = out.get() + 4 * m;
+        for (int64_t i = 0; i < length; ++i)
+            for (int c = 0; c < 4; ++c) first[4 * i * stride + c] = static_cast<float>(r[4 * i + c]);
+    };
+    for (int64_t y = 0; y < height; ++y) run(width, 1, plane + 4 * y * width);
+    for (int64_t x = 0; x < width; ++x) run(height, width, plane + 4 * x);
+    return true;
+}
+
 }  // namespace
+
+int64_t gaussian_blur_reach(double sigma) {
+    if (!(sigma > 0.0)) return 0;
+    sigma = std::min(sigma, kMaxBlurSigma);
+    if (sigma < kBoxesFrom) return Sampled(sigma).margin;
+    return Boxes(sigma).margin;
+}
+
+bool gaussian_blur_rgba(float* plane, int64_t width, int64_t height, double sigma) {
+    if (!plane || width < 1 || height < 1) return false;
+    if (!(sigma > 0.0)) return true;
+    sigma = std::min(sigma, kMaxBlurSigma);
+    if (sigma < kBoxesFrom) return blur_plane_with(Sampled(sigma), plane, width, height);
+    return blur_plane_with(Boxes(sigma), plane, width, height);
+}
 
 bool gaussian_blur_argb(uint32_t* first, int64_t rowBytes, int64_t width, int64_t height, double sigma) {
     if (!first || width < 1 || height < 1 || width > 65535 || height > 65535 || rowBytes < 4 * width) return false;

@@ -15,3 +15,12 @@ inline constexpr double kMaxBlurSigma = 4096.0;
 // Returns false, with the pixels unchanged, when the sizes are invalid or
 // the working memory cannot be had.
 bool gaussian_blur_argb(uint32_t* first, int64_t rowBytes, int64_t width, int64_t height, double sigma);
+
+// How far the blur of sigma spreads a pixel, in pixels: beyond it the
+// result owes nothing to the pixel.
+int64_t gaussian_blur_reach(double sigma);
+
+// The same blur over a plane of width × height premultiplied float RGBA
+// pixels (rows 4 × width floats apart), in place; outside counts as
+// transparent.
+bool gaussian_blur_rgba(float* plane, int64_t width, int64_t height, double sigma);

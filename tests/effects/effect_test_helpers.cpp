@@ -1,5 +1,7 @@
 #include "effect_test_helpers.h"
 
+#include "effects/effects_startup.h"
+
 KernelRecord& kernel_record() {
     static KernelRecord r;
     return r;
@@ -36,3 +38,14 @@ void record_row(const KernelState&, const Sampler* const* s, float* out, int64_t
 }  // namespace
 
 const FilterKernel kRecordingKernel{"recording", record_prepare, record_row};
+
+void KeptInstancesTest::SetUp() {
+    EffectTest::SetUp();
+    forget_effects_startup();
+    CIEffect_PreloadFiltersFrom("/nonexistent-folder");
+}
+
+void KeptInstancesTest::TearDown() {
+    forget_effects_startup();
+    EffectTest::TearDown();
+}

@@ -36,6 +36,14 @@ protected:
     }
 };
 
+// Tests on the kept instances: a fresh start-up (no environment maps) for
+// each test, forgotten afterwards.
+class KeptInstancesTest : public EffectTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // A w × h picture over (x, y) whose pixel (i, j) (plane indices) is f(i, j),
 // premultiplied.
 inline EffectImageRef picture(PixelRect r, const std::function<float4(int64_t, int64_t)>& f) {

@@ -4,6 +4,7 @@
 
 #include "components/family_tables.h"
 #include "components/shared/frequency_option.h"
+#include "components/spatial/f32_city_light.h"
 #include "components/spatial/f32_components.h"
 #include "engine/core/family_shape.h"
 #include "engine/core/shared_labels.h"
@@ -271,7 +272,14 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 14, .rareMutation = true},
         .hook = f32_zmultiperlin_hook,
     },
-    KV_STUB(42, f32_CityNoises, f32_family_handler, " City Light and Reflection #"),
+    {
+        .id = 42, KV_EVAL(f32_CityNoises),
+        .handler = f32_family_handler, .name = " City Light and Reflection #",
+        // p1 = trunc(23a), a whole mode named by the hook from its string list.
+        .params = {{"", 0.0, 23.0, 12.0, true}, {kAmountString, 0.0, 2.0, 1.0}, {kFreqString, 0.0, 64.0, 2.0}},
+        .defaults = {.inputKind = 14, .outputKind = 5, .optionKind = 5, .modeListKind = 1, .rangeClass = {4, 0, 0}},
+        .hook = f32_CityNoises_hook,
+    },
     {
         .id = 43, KV_EVAL(f32_RevolutionSpace),
         .handler = f32_family_handler, .name = " Revolution Space xz ",

@@ -12,6 +12,8 @@
 #include "components/spatial_colour/f34_painters.h"
 #include "components/spatial_colour/f34_random_verticals.h"
 #include "components/spatial_colour/f34_textures.h"
+#include "components/spatial_colour/f34_tech_noise.h"
+#include "components/spatial_colour/f34_walls.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
 
@@ -347,8 +349,22 @@ constexpr ComponentRow kRows[] = {
         .id = 48, KV_EVAL_HANDLER(f34_packedMIN, f24_packedMIN_handler), .name = " Packed Alpha Min",
         .facts = kFactPackedInput,
     },
-    KV_STUB(49, f34_procTechNoises, f34_family_handler, " 3D Tech Noise #"),
-    KV_STUB(50, f34_procWalls, f34_family_handler, " 3D Walls & Concrete #"),
+    {
+        .id = 49, KV_EVAL(f34_procTechNoises),
+        .handler = f34_family_handler, .name = " 3D Tech Noise #",
+        // p1 = trunc(29a), a whole mode named by the hook from its string list.
+        .params = {{"", 0.0, 29.0, 4.0, true}, {kColorCycle, 0.0, 1.0, 0.25}, {kFreqString, 0.0, 64.0, 2.0}},
+        .defaults = {.inputKind = 14, .outputKind = 16, .optionKind = 5, .modeListKind = 1, .rangeClass = {4, 0, 0}},
+        .hook = f34_procTechNoises_hook,
+    },
+    {
+        .id = 50, KV_EVAL(f34_procWalls),
+        .handler = f34_family_handler, .name = " 3D Walls & Concrete #",
+        // p1 = trunc(15a), a whole mode named by the hook from its string list.
+        .params = {{"", 0.0, 15.0, 4.0, true}, {kColorCycle, 0.0, 1.0, 0.045}, {kFreqString, 0.0, 32.0, 2.0}},
+        .defaults = {.inputKind = 14, .outputKind = 16, .modeListKind = 1, .rangeClass = {4, 0, 0}},
+        .hook = f34_procWalls_hook,
+    },
     {
         .id = 51, KV_EVAL(f34_Jitter),
         .handler = f34_family_handler, .name = " Jitter Tile xz #",

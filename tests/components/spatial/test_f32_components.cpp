@@ -39,8 +39,11 @@ TEST(F32Family, UnknownIdsBindScaleAndOffsetAndKeepTheirId) {
     EXPECT_EQ(holder.node->lockMask, 2);
     EXPECT_TRUE(has_holder_mark(holder.node.get()));
     EXPECT_EQ(holder.node->eval, f32_recurtree);
-    // The city component waits for its own kernels.
-    EXPECT_NE(family_row(kF32Family, 42).flags & kRowStubEval, 0);
+    // The city component has its own kernels and names.
+    const ComponentRow& city = family_row(kF32Family, 42);
+    EXPECT_EQ(city.flags & kRowStubEval, 0);
+    EXPECT_STREQ(city.evalName, "f32_CityNoises");
+    EXPECT_STREQ(city.handlerName, "f32_CityNoises_handler");
 }
 
 // One row per (component, parameters, point): the formulas, their guarded
