@@ -18,9 +18,12 @@ build: deps
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
-XX
-# development renderer into build/korvane.png.
+# The editor: the splash, then an untitled document on the default world.
 run: build
+	./build/tools/korvane
+
+# The default world through the development renderer into build/korvane.png.
+render: build
 	./build/tools/korvane-render -o build/korvane.png
 
 # The demo window layout (every item kind, frame style and colour scheme)
