@@ -291,3 +291,22 @@ TEST(PlatformFilters, ShadedMaterialOfAFlatFieldTakesTheMapsCentre) {
     EXPECT_EQ(px.at(2, 2)[3], 1.0f);
     EXPECT_FALSE(apply("CIShadedMaterial", height, {})) << "no shading picture";
 }
+
+TEST_F(CatalogueLive, EveryPlatformRuleDraws) {
+    const EffectImageRef in = picture({0, 0, 24, 16}, [](int64_t i, int64_t j) {
+        return float4{float(i) / 24, float(j) / 16, 0.5f, 1};
+    });
+    const EffectRectF R{0, 0, 24, 16};
+    // Moderate parameters: each effect draws something over the picture
+    // (the wrap's and the hole's circles small enough to leave some).
+    for (uint16_t e : {3, 5, 6, 7, 21, 23, 24, 29, 30, 31, 32, 34, 35, 45, 47}) {
+        const float p0 = e == 29 || e == 31 ? 0.02f : 0.3f;
+        const float P[17] = {p0, 0.5f, 0.5f, 0.5f, 0.6f, 0.5f, 0.5f, 0.5f, 0.5f};
+        const EffectImageRef out = CIFilterImage(e, in, P, &R, 0);
+        ASSERT_TRUE(out) << "effect " << e;
+        const EffectPixels px = render(out, {0, 0, 24, 16});
+        double alpha = 0;
+        for (size_t i = 3; i < px.rgba.size(); i += 4) alpha += px.rgba[i];
+        EXPECT_GT(alpha, 0.0) << "effect " << e;
+    }
+}
