@@ -7,30 +7,13 @@
 
 namespace {
 
-// Pixel indices are kept far inside int64 so that sums of them never overflow.
-constexpr double kIndexLimit = 4.0e15;
+using effect_detail::bilinear_of;
+using effect_detail::kIndexLimit;
 
 std::atomic<int> gThreads{0};
 
 // Below this many pixels a node renders on the calling thread alone.
 constexpr int64_t kBandsFrom = 32768;
-
-float4 lerp4(const float4& p, const float4& q, float t) {
-    return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
-}
-
-template <class Read>
-float4 bilinear_of(double x, double y, Read read) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return {0, 0, 0, 0};
-    const double u = std::clamp(x - 0.5, -kIndexLimit, kIndexLimit);
-    const double v = std::clamp(y - 0.5, -kIndexLimit, kIndexLimit);
-    const double fu = std::floor(u), fv = std::floor(v);
-    const int64_t i = int64_t(fu), j = int64_t(fv);
-    const float tu = float(u - fu), tv = float(v - fv);
-    const float4 bottom = lerp4(read(i, j), read(i + 1, j), tu);
-    const float4 top = lerp4(read(i, j + 1), read(i + 1, j + 1), tu);
-    return lerp4(bottom, top, tv);
-}
 
 void render_rows_of(const EffectImage& img, const PixelRect& r, float* rows, int64_t rowFloats);
 

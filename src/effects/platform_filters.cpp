@@ -300,14 +300,27 @@ void motion_prepare(const KernelCall& c, KernelState* s) {
 }
 void motion_row(const KernelState& s, const Sampler* const* in, float* out, int64_t x, int64_t y, int64_t n) {
     const MotionP& p = kernel_params<MotionP>(s);
+    const Sampler& S = *in[0];
     const double cy = double(y) + 0.5;
+    const bool plain = S.plain_rows();
     for (int64_t i = 0; i < n; ++i) {
         const double cx = double(x + i) + 0.5;
         float4 acc{0, 0, 0, 0};
-        for (int k = -p.m; k <= p.m; ++k) {
-            const float4 q = in[0]->bilinear(cx + k * p.stepX, cy + k * p.stepY);
-            const float w = p.weights[k < 0 ? -k : k];
-            acc = {acc.r + w * q.r, acc.g + w * q.g, acc.b + w * q.b, acc.a + w * q.a};
+        // A line wholly on the supplied pixels reads them without checks:
+        // the same bits.
+        if (plain && S.bilinear_within(cx - p.m * p.stepX, cy - p.m * p.stepY) &&
+            S.bilinear_within(cx + p.m * p.stepX, cy + p.m * p.stepY)) {
+            for (int k = -p.m; k <= p.m; ++k) {
+                const float4 q = S.bilinear_plain(cx + k * p.stepX, cy + k * p.stepY);
+                const float w = p.weights[k < 0 ? -k : k];
+                acc = {acc.r + w * q.r, acc.g + w * q.g, acc.b + w * q.b, acc.a + w * q.a};
+            }
+        } else {
+            for (int k = -p.m; k <= p.m; ++k) {
+                const float4 q = S.bilinear(cx + k * p.stepX, cy + k * p.stepY);
+                const float w = p.weights[k < 0 ? -k : k];
+                acc = {acc.r + w * q.r, acc.g + w * q.g, acc.b + w * q.b, acc.a + w * q.a};
+            }
         }
         store4(out + 4 * i, acc);
     }

@@ -276,6 +276,12 @@ TEST(PlatformFilters, MotionBlurSpreadsAlongItsAngleOnly) {
     EXPECT_NEAR(row, 1.0, 1e-4) << "the speck's coverage is kept along the line";
     EXPECT_GT(px.at(14, 10)[3], 0.0f);
     EXPECT_EQ(px.at(10, 12)[3], 0.0f) << "nothing across the angle";
+    // Counted reads take the checked path; lines wholly on the picture
+    // skip the checks: the same bits either way.
+    SamplerReads reads;
+    std::const_pointer_cast<EffectImage>(out)->samplerLogs[0] = &reads;
+    EXPECT_EQ(render(out, {0, 0, 21, 21}).rgba, px.rgba);
+    EXPECT_GT(reads.inside.load(), 0u);
 }
 
 TEST(PlatformFilters, ShadedMaterialOfAFlatFieldTakesTheMapsCentre) {
