@@ -35,9 +35,12 @@ void zoom_row(const KernelState& s, const Sampler* const* in, float* out, int64_
         const double len = std::sqrt(dx * dx + dy * dy);
         const int m = std::isfinite(len) ? int(std::min(double(kZoomSamples), std::ceil(len))) : 0;
         float4 acc{0, 0, 0, 0};
+        // A segment wholly on the supplied pixels is read without checks.
+        const Sampler& S = *in[0];
+        const bool plain = S.plain_rows() && S.bilinear_within(px, py) && S.bilinear_within(px + dx, py + dy);
         for (int k = 0; k <= m; ++k) {
             const double t = m ? double(k) / m : 0.0;
-            const float4 q = in[0]->bilinear(px + t * dx, py + t * dy);
+            const float4 q = plain ? S.bilinear_plain(px + t * dx, py + t * dy) : S.bilinear(px + t * dx, py + t * dy);
             acc = {acc.r + q.r, acc.g + q.g, acc.b + q.b, acc.a + q.a};
         }
         const float k = 1.0f / float(m + 1);

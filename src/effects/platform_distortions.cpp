@@ -22,9 +22,13 @@ struct WarpP {
 template <bool (*Source)(const WarpP&, double&, double&)>
 void warp_row(const KernelState& s, const Sampler* const* in, float* out, int64_t x, int64_t y, int64_t n) {
     const WarpP& p = kernel_params<WarpP>(s);
+    const Sampler& S = *in[0];
+    const bool plain = S.plain_rows();
     for (int64_t i = 0; i < n; ++i) {
         double u = double(x + i) + 0.5, v = double(y) + 0.5;
-        store4(out + 4 * i, Source(p, u, v) ? in[0]->bilinear(u, v) : float4{0, 0, 0, 0});
+        float4 q{0, 0, 0, 0};
+        if (Source(p, u, v)) q = plain && S.bilinear_within(u, v) ? S.bilinear_plain(u, v) : S.bilinear(u, v);
+        store4(out + 4 * i, q);
     }
 }
 

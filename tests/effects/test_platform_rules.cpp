@@ -253,3 +253,20 @@ TEST(PlatformRules, ExtentsOfTheDistortions) {
     EXPECT_NEAR(wrap->extent.rect.w, 22, 1e-9);
     EXPECT_EQ(render(wrap, {0, 100, 30, 30}).rgba, std::vector<float>(4 * 30 * 30, 0.0f));
 }
+
+TEST(PlatformRules, CheckedAndUncheckedReadsGiveTheSameBits) {
+    // Reads with counts always take the checked path; without, reads wholly
+    // on the picture skip the checks.
+    const EffectImageRef in = ramp();
+    const KVs twirl = {{"inputCenter", V2(30.2f, 33.7f)}, {"inputRadius", N(25)}, {"inputAngle", N(2)}};
+    const KVs zoom = {{"inputCenter", V2(20.3f, 41.9f)}, {"inputAmount", N(40)}};
+    for (const auto& [name, kv] : std::vector<std::pair<const char*, KVs>>{{"CITwirlDistortion", twirl}, {"CIZoomBlur", zoom}}) {
+        SCOPED_TRACE(name);
+        const EffectImageRef out = apply(name, in, kv);
+        const EffectPixels plain = render(out, {-2, -2, 68, 68});
+        SamplerReads reads;
+        std::const_pointer_cast<EffectImage>(out)->samplerLogs[0] = &reads;
+        EXPECT_EQ(render(out, {-2, -2, 68, 68}).rgba, plain.rgba);
+        EXPECT_GT(reads.outside.load(), 0u) << "the border was read with checks";
+    }
+}
