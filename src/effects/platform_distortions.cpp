@@ -49,6 +49,7 @@ double fold_angle(double a, double wedge) {
 // (cx − radius·a, cy + ρ − radius) with a = φ − angle − π/2 brought into
 // [−π, π): the row through the centre is wrapped round the circle, read
 // left to right clockwise from its top, and the rows above it lie outside.
+// Values: centre, radius, angle (the hole has none: 0).
 void centre_prepare(const KernelCall& c, KernelState* s) {
     auto* p = kernel_params<WarpP>(s);
     p->cx = val(c, 0, 0);
@@ -119,13 +120,7 @@ bool hole_source(const WarpP& p, double& x, double& y) {
     y = p.cy + dy * k;
     return true;
 }
-void hole_prepare(const KernelCall& c, KernelState* s) {
-    auto* p = kernel_params<WarpP>(s);
-    p->cx = val(c, 0, 0);
-    p->cy = val(c, 0, 1);
-    p->radius = std::clamp(double(val(c, 1)), 0.0, 4096.0);
-}
-const FilterKernel kHole{"CIHoleDistortion", hole_prepare, warp_row<hole_source>};
+const FilterKernel kHole{"CIHoleDistortion", centre_prepare, warp_row<hole_source>};
 EffectRect hole_roi(int, const EffectRect& d, const EffectValue& info) {
     return grown_by_one(bounds(d, {info.component(0), info.component(1), 0, 0}));
 }

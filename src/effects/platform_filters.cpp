@@ -72,22 +72,18 @@ float4 hue_map(const HueP& p, const float4& c) {
 const FilterKernel kHueAdjust{"CIHueAdjust", hue_prepare, map_row<HueP, hue_map>};
 
 // CIExposureAdjust: colour × 2^EV, alpha kept.
-struct ScaleP {
-    float k;
-};
 void exposure_prepare(const KernelCall& c, KernelState* s) {
-    kernel_params<ScaleP>(s)->k = float(std::exp2(std::clamp(double(val(c, 0)), -64.0, 64.0)));
+    kernel_params<NumberP>(s)->k = float(std::exp2(std::clamp(double(val(c, 0)), -64.0, 64.0)));
 }
-float4 exposure_map(const ScaleP& p, const float4& c) { return {c.r * p.k, c.g * p.k, c.b * p.k, c.a}; }
-const FilterKernel kExposure{"CIExposureAdjust", exposure_prepare, map_row<ScaleP, exposure_map>};
+float4 exposure_map(const NumberP& p, const float4& c) { return {c.r * p.k, c.g * p.k, c.b * p.k, c.a}; }
+const FilterKernel kExposure{"CIExposureAdjust", exposure_prepare, map_row<NumberP, exposure_map>};
 
 // CIGammaAdjust: each straight channel c becomes sign(c)·|c|^power.
-void gamma_prepare(const KernelCall& c, KernelState* s) { kernel_params<ScaleP>(s)->k = val(c, 0); }
-float4 gamma_map(const ScaleP& p, const float4& c) {
+float4 gamma_map(const NumberP& p, const float4& c) {
     auto g = [&](float v) { return std::copysign(std::pow(std::fabs(v), p.k), v); };
     return {g(c.r), g(c.g), g(c.b), c.a};
 }
-const FilterKernel kGamma{"CIGammaAdjust", gamma_prepare, map_row<ScaleP, gamma_map>};
+const FilterKernel kGamma{"CIGammaAdjust", number_prepare, map_row<NumberP, gamma_map>};
 
 // CIColorControls: straight colour mixed with its luma (0.2125, 0.7154,
 // 0.0721) by the saturation, the brightness added, then spread about 0.5 by
@@ -257,12 +253,8 @@ const FilterKernel kAtop{"CISourceAtopCompositing", no_prepare, atop_row};
 // CIBloom: the input plus intensity × its Gaussian blur of deviation radius
 // (premultiplied channels alike), each channel at most 1 and colour at most
 // alpha.
-struct BloomP {
-    float k;
-};
-void bloom_prepare(const KernelCall& c, KernelState* s) { kernel_params<BloomP>(s)->k = val(c, 0); }
 void bloom_row(const KernelState& s, const Sampler* const* in, float* out, int64_t x, int64_t y, int64_t n) {
-    const float k = kernel_params<BloomP>(s).k;
+    const float k = kernel_params<NumberP>(s).k;
     for (int64_t i = 0; i < n; ++i) {
         const float4 p = in[0]->pixel(x + i, y), b = in[1]->pixel(x + i, y);
         const float a = unit(p.a + k * b.a);
@@ -270,7 +262,7 @@ void bloom_row(const KernelState& s, const Sampler* const* in, float* out, int64
                              std::min(unit(p.b + k * b.b), a), a});
     }
 }
-const FilterKernel kBloom{"CIBloom", bloom_prepare, bloom_row};
+const FilterKernel kBloom{"CIBloom", number_prepare, bloom_row};
 
 // CIMotionBlur: 2m + 1 bilinear samples spaced evenly across ±radius along
 // the angle (radians from the x axis), centred on the pixel, weighted by a

@@ -54,6 +54,12 @@ inline EffectImageRef node_with_inputs(const PlatformFilter& f, const FilterKern
 // Component k of value i, finite or 0.
 inline float val(const KernelCall& c, int i, int k = 0) { return finite_or(c.values[i].component(k), 0.0f); }
 
+// A kernel whose one parameter is its first value.
+struct NumberP {
+    float k;
+};
+inline void number_prepare(const KernelCall& c, KernelState* s) { kernel_params<NumberP>(s)->k = val(c, 0); }
+
 // The straight colour of a premultiplied pixel (transparent: colour 0).
 inline float4 straight(const float4& p) {
     const float k = p.a > 0.0f ? 1.0f / p.a : 0.0f;

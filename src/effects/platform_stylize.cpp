@@ -18,10 +18,6 @@ float luma(const float4& p) { return 0.2125f * p.r + 0.7154f * p.g + 0.0721f * p
 // gradient over the 3 × 3 pixels around, divided by 8 (a unit step gives
 // 0.5), times the intensity and clamped to 0..1, then kept at most the
 // pixel's alpha, which the result keeps: edges in colour on black.
-struct NumberP {
-    float k;
-};
-void number_prepare(const KernelCall& c, KernelState* s) { kernel_params<NumberP>(s)->k = val(c, 0); }
 void edges_row(const KernelState& s, const Sampler* const* in, float* out, int64_t x, int64_t y, int64_t n) {
     const float k = kernel_params<NumberP>(s).k;
     for (int64_t i = 0; i < n; ++i) {
