@@ -115,8 +115,10 @@ PixelRect pixels_within(const EffectRect& rect, const EffectExtent& extent) {
         x1 = std::min(x1, extent.rect.x + extent.rect.w);
         y1 = std::min(y1, extent.rect.y + extent.rect.h);
     }
-    // NaN fails every comparison here, so a rectangle with one is empty.
+    // NaN fails every comparison here, so a rectangle with one is empty; so
+    // is one cut to nothing, whose far side may lie beyond the index range.
     if (!(x0 >= -kIndexLimit && y0 >= -kIndexLimit && x1 <= kIndexLimit && y1 <= kIndexLimit)) return {0, 0, 0, 0};
+    if (!(x0 < x1 && y0 < y1)) return {0, 0, 0, 0};
     const int64_t i0 = int64_t(std::ceil(x0 - 0.5)), i1 = int64_t(std::ceil(x1 - 0.5));
     const int64_t j0 = int64_t(std::ceil(y0 - 0.5)), j1 = int64_t(std::ceil(y1 - 0.5));
     if (i1 <= i0 || j1 <= j0) return {0, 0, 0, 0};
