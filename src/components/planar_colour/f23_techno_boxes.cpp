@@ -3,7 +3,8 @@
 // 3 × 3 neighbourhood of lattice points smoothly; the fine scale's cover
 // goes to red, the coarse scale's boxes to blue, a ridge measure of both to
 // green. Nothing is prepared: the pattern depends on the parameters and the
-// permutation table only.
+// permutation table only. A sample in the same cells as the sample before
+// it in the block reuses that sample's masks.
 #include <cmath>
 
 #include "components/planar/planar_block.h"
@@ -47,14 +48,25 @@ inline Neighbourhood neighbourhood(int32_t i, int32_t j, double s) {
     return n;
 }
 
-// The nine masks blended row by row (Y0, Y1, Y2), X0 to X2 within a row.
-template <typename Mask>
-inline double blended_masks(const Neighbourhood& n, TechnoCell cx, TechnoCell cy, Mask mask) {
-    short m[3][3];
-    for (int l = 0; l < 3; ++l)
-        for (int k = 0; k < 3; ++k) m[l][k] = short(mask(n.X[k], n.Y[l]));
-    return fPerlinLerp(cx.f, cy.f, m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]);
-}
+// The nine masks of one cell, row by row (Y0, Y1, Y2), X0 to X2 within a
+// row, kept while the samples of a block stay in that cell.
+struct CellMasks {
+    int32_t i = 0, j = 0;
+    bool held = false;
+    short m[9];
+
+    template <typename Mask>
+    void fetch(int32_t ci, int32_t cj, double s, Mask mask) {
+        if (held && ci == i && cj == j) return;
+        i = ci, j = cj, held = true;
+        const Neighbourhood n = neighbourhood(ci, cj, s);
+        for (int l = 0; l < 3; ++l)
+            for (int k = 0; k < 3; ++k) m[3 * l + k] = short(mask(n.X[k], n.Y[l]));
+    }
+    double blend(TechnoCell cx, TechnoCell cy) const {
+        return fPerlinLerp(cx.f, cy.f, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
+    }
+};
 
 inline double tent(double n) { return 1.0 - 2.0 * std::fabs(n - 0.5); }
 inline double ramp(double n) {
@@ -69,14 +81,15 @@ void f23_techno(gfunc* node, short lane) {
     const double amplitude = node->params[0];
     const double s = half_or_floor(node->params[1]), c = half_or_floor(node->params[2]);
     const KVtables* t = &planar_world(node)->tables;
+    CellMasks fine, coarse;
     planar_loop_n<3>(node, lane, PlanarTest::kBoth, [&](double x, double y, double* o) {
         const double u = x / c, v = y / c;
         const TechnoCell fi = techno_cell(u), fj = techno_cell(v);
-        const double n1 = blended_masks(neighbourhood(fi.i, fj.i, s), fi, fj,
-                                        [t](int32_t X, int32_t Y) { return Techpattern_Cover(t, X, Y); });
+        fine.fetch(fi.i, fj.i, s, [t](int32_t X, int32_t Y) { return Techpattern_Cover(t, X, Y); });
+        const double n1 = fine.blend(fi, fj);
         const TechnoCell ci = techno_cell(u * 0.5 + 4.0 * c), cj = techno_cell(v * 0.5 + 4.0 * c);
-        const double n2 = blended_masks(neighbourhood(ci.i, cj.i, s), ci, cj,
-                                        [t](int32_t X, int32_t Y) { return Techpattern_Box(t, X, Y, 1); });
+        coarse.fetch(ci.i, cj.i, s, [t](int32_t X, int32_t Y) { return Techpattern_Box(t, X, Y, 1); });
+        const double n2 = coarse.blend(ci, cj);
         const double t1 = tent(n1), t2 = tent(n2), r2 = ramp(n2);
         o[0] = ramp(n1) * amplitude;
         o[1] = 8.0 * std::fmax(t2 * t2, (1.0 - r2) * t1 * t1);

@@ -320,3 +320,33 @@ TEST(F23Render, TechnoBoxesTechNoiseAndCityMapsAreTheSameAtOneAndEightBands) {
     boxes->params[2] = 0.25;
     colourrender::expect_same_at_one_and_eight_bands(w.get(), "techno tree");
 }
+
+namespace {
+
+// A block whose samples share cells, leave them and come back (empty ones
+// between): every sample as it is alone.
+TEST(TechnoComponents, SamplesThatShareACellInABlockMatchTheSampleAlone) {
+    struct Node {
+        short type, id;
+        double p1, p2, p3;
+        int outputs;
+    };
+    const Node nodes[] = {{kF23, 30, 4, 1, 2, 3}, {kF24, kTechNoise, 2, 0.3, 2, 4}, {kF24, kTechNoise, 25, 0.3, 1, 4},
+                          {kF24, kCityMaps, 4, 1, 2, 4}};
+    const double xs[kBlock] = {0.101, 0.102, 0.9, 0.103, gINFINITY, 0.104, -0.7, 0.105};
+    const double ys[kBlock] = {0.3, 0.3001, 0.3, 0.3002, 0.3, gINFINITY, 0.3, 0.3003};
+    for (const Node& d : nodes) {
+        PlanarNode n(d.type, d.id);
+        n.set(d.p1, d.p2, d.p3);
+        for (int k = 0; k < kBlock; ++k) n.xs[0][k] = xs[k], n.ys[0][k] = ys[k];
+        n.node->eval(n.node.get(), 0);
+        double block[4][kBlock];
+        for (int c = 0; c < d.outputs; ++c)
+            for (int k = 0; k < kBlock; ++k) block[c][k] = n.node->lanes[0].outputs[c][k];
+        for (int k = 0; k < kBlock; ++k)
+            for (int c = 0; c < d.outputs; ++c)
+                EXPECT_EQ(block[c][k], n.at(xs[k], ys[k], c)) << d.type << "/" << d.id << " sample " << k;
+    }
+}
+
+}  // namespace
