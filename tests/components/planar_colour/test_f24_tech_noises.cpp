@@ -350,3 +350,24 @@ TEST(TechnoComponents, SamplesThatShareACellInABlockMatchTheSampleAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lattice points beyond the 32-bit range saturate their cells, whose
+// neighbours wrap (UBSan watches): every mode stays finite there.
+TEST(TechNoiseAndCityMaps, FarPointsStayFiniteInEveryMode) {
+    const double far[] = {3e9, -3e9, 1e200, -1e200, 2147483647.5 / 64};
+    for (short id : {kTechNoise, kCityMaps})
+        for (int mode = 0; mode < (id == kTechNoise ? 28 : 10); ++mode) {
+            RgbaNode n(id);
+            n.set(mode, 0.5, 64);
+            for (double x : far)
+                for (double y : far) {
+                    const RgbaNode::Out o = n.at4(x, y);
+                    for (int c = 0; c < 4; ++c)
+                        ASSERT_TRUE(std::isfinite(o[c])) << id << " mode " << mode << " at " << x << ", " << y;
+                }
+        }
+}
+
+}  // namespace
