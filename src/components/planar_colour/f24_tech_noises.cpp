@@ -86,6 +86,12 @@ int32_t mode_of(double p1) { return std::isnan(p1) ? -1 : sat_trunc_i32(p1); }
 void set_texture(gfunc* node, LatticeProc2D texture) { node->procSlot = reinterpret_cast<AnyProc>(texture); }
 LatticeProc2D texture_of(const gfunc* node) { return reinterpret_cast<LatticeProc2D>(node->procSlot); }
 
+bool is_tech_texture(LatticeProc2D p) {
+    for (const TechMode& m : kTechModes)
+        if (m.texture == p) return true;
+    return false;
+}
+
 // The table of a mode: four colours of the cycle of p2, four greys; the
 // entries the colour codes may name past them stay black.
 void fill_table(TechNoiseWork& w, const TechMode& mode, double p2) {
@@ -133,9 +139,10 @@ void f24_procTechNoises_hook(gfunc* node, short message, double*, double*, doubl
                 w.sharpness = mode.sharpness;
                 w.frequency = mode.unitsPerP3 * p3;
                 fill_table(w, mode, node->params[1]);
-            } else if (!texture_of(node)) {
+            } else if (!is_tech_texture(texture_of(node))) {
                 // A mode outside the list keeps the texture and table before
-                // it; where there is none yet, mode 2's.
+                // it; where there is none yet (or the slot holds what another
+                // component left there), mode 2's.
                 set_texture(node, kTechModes[kTechFallbackMode].texture);
                 fill_table(w, kTechModes[kTechFallbackMode], node->params[1]);
             }

@@ -104,6 +104,10 @@ TEST(TechNoise2D, FirstModeOutsideTheTableDrawsModeTwo) {
         n.node->procSlot = nullptr;  // as bound, before any message 8
         n.set(out, 0.4, 2);
         EXPECT_EQ(texture_of(n), LABTXT2D_CubeGrid);
+        // A slot that another component filled (the node rebound in place).
+        n.node->procSlot = reinterpret_cast<AnyProc>(LABTXT_CityA);
+        n.set(out, 0.4, 2);
+        EXPECT_EQ(texture_of(n), LABTXT2D_CubeGrid);
         EXPECT_EQ(tech_work(n).sharpness, 5.0);
         EXPECT_EQ(tech_work(n).frequency, 4.0);
         expect_table(tech_work(n), 0.4, kTechRows[2], "first");
@@ -238,9 +242,11 @@ TEST(TechNoiseAndCityMaps, EmptyInputsEmptyEveryOutput) {
         EXPECT_TRUE(n.empty_at(0.2, gINFINITY)) << id;
         EXPECT_TRUE(n.empty_at(NAN, 0.2)) << id;
         EXPECT_TRUE(n.empty_at(0.2, -INFINITY)) << id;
-        n.set(n.node->params[0], NAN, NAN);
-        const RgbaNode::Out o = n.at4(0.3, 0.3);
-        for (int c = 0; c < 4; ++c) EXPECT_FALSE(std::isnan(o[c])) << id;
+        for (double p3 : {double(NAN), 2.0}) {
+            n.set(n.node->params[0], NAN, p3);
+            const RgbaNode::Out o = n.at4(0.3, 0.3);
+            for (int c = 0; c < 4; ++c) EXPECT_FALSE(std::isnan(o[c])) << id;
+        }
     }
 }
 
