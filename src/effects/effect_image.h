@@ -92,17 +92,21 @@ inline constexpr double kIndexLimit = 4.0e15;  // far inside int64, so index sum
 inline float4 lerp4(const float4& p, const float4& q, float t) {
     return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
 }
+// At (u, v) = the point less half a pixel, both within the index range.
 template <class Read>
-float4 bilinear_of(double x, double y, Read read) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return {0, 0, 0, 0};
-    const double u = std::clamp(x - 0.5, -kIndexLimit, kIndexLimit);
-    const double v = std::clamp(y - 0.5, -kIndexLimit, kIndexLimit);
+[[gnu::always_inline]] inline float4 bilinear_at(double u, double v, Read read) {
     const double fu = std::floor(u), fv = std::floor(v);
     const int64_t i = int64_t(fu), j = int64_t(fv);
     const float tu = float(u - fu), tv = float(v - fv);
     const float4 bottom = lerp4(read(i, j), read(i + 1, j), tu);
     const float4 top = lerp4(read(i, j + 1), read(i + 1, j + 1), tu);
     return lerp4(bottom, top, tv);
+}
+template <class Read>
+float4 bilinear_of(double x, double y, Read read) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return {0, 0, 0, 0};
+    return bilinear_at(std::clamp(x - 0.5, -kIndexLimit, kIndexLimit), std::clamp(y - 0.5, -kIndexLimit, kIndexLimit),
+                       read);
 }
 }  // namespace effect_detail
 
@@ -169,9 +173,9 @@ struct Sampler {
                v < double(pixels.y + pixels.h - 1);
     }
     // bilinear() without its checks, for a point bilinear_within() accepts
-    // on plain rows: the same bits, faster.
+    // on plain rows (where the checks change nothing): the same bits, faster.
     float4 bilinear_plain(double x, double y) const {
-        return effect_detail::bilinear_of(x, y, [this](int64_t i, int64_t j) {
+        return effect_detail::bilinear_at(x - 0.5, y - 0.5, [this](int64_t i, int64_t j) {
             const float* q = rows + (j - rowsY) * rowFloats + 4 * (i - rowsX);
             return float4{q[0], q[1], q[2], q[3]};
         });
