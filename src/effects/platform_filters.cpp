@@ -728,6 +728,13 @@ void platform_rules::plane_region(const EffectImage& img, const Sampler& in, con
     const int64_t x1 = std::max(r.x + r.w, s.x + s.w), y1 = std::max(r.y + r.h, s.y + s.h);
     const PixelRect g{x0, y0, x1 - x0, y1 - y0};
     if (!render_size_allowed(g)) return;
+    // When the plane is the destination and its rows lie end to end, the
+    // filter works in the destination itself: no plane, no copy.
+    if (g.x == r.x && g.y == r.y && g.w == r.w && g.h == r.h && rowFloats == 4 * r.w) {
+        for (int64_t j = 0; j < g.h; ++j) in.read_row(g.x, g.y + j, g.w, rows + 4 * j * g.w);
+        if (!filter(rows, g.w, g.h, value)) std::fill(rows, rows + 4 * g.w * g.h, 0.0f);
+        return;
+    }
     std::vector<float> plane(size_t(4 * g.w * g.h));
     for (int64_t j = 0; j < g.h; ++j) in.read_row(g.x, g.y + j, g.w, plane.data() + 4 * j * g.w);
     if (!filter(plane.data(), g.w, g.h, value)) return;
