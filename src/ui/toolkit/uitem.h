@@ -144,17 +144,53 @@ public:
     using uitem_number::uitem_number;
 };
 
+// The procedure of a custom-list pop-up: (pop-up window, item, rectangle,
+// index, message, data); installed with SetCustomProc through
+// popup_list_proc_as_item_proc.
+using PopUpListProc = void (*)(Edoc* window, uitem* item, Rect* r, short index, short message, void* data);
+// Through the generic function pointer type: each procedure is called only
+// through its own type.
+inline ItemProc popup_list_proc_as_item_proc(PopUpListProc proc) {
+    return reinterpret_cast<ItemProc>(reinterpret_cast<void (*)()>(proc));
+}
+
+// Pop-up menus bound to a 16-bit variable: string-list menus, picture grids
+// and custom lists (uitem_popmenu.cpp).
 class uitem_popmenu : public uitem_text {
 public:
-    using uitem_text::uitem_text;
-    // Drawn as a box (frame and face) until the class draws itself.
-    void Draw(uiset* set) override { uitem::Draw(set); }
+    explicit uitem_popmenu(const e_uiallinfos& record);
+    void Draw(uiset* set) override;
+    void Act(uiset* set, Point p) override;
+    void SetDefaults() override;
+    void SetEntries(short count) override { entries = count; }
     void SetDataPointer(char* pointer) override { data = pointer; }
+    void* GetNinf() override { return &data; }
+
+    void Draw_textpopItem(uiset* set, Rect* inner, short value);
+    short PopUpDlog(uiset* set, Rect* item, Point where, short resource, short current, short variant, short notify);
+    short UserPopUpDlog(uiset* set, Rect* item, Point where, short resource, short current, short variant,
+                        short notify);
+    void ActDirect(uiset* set, Point where, short* value);
+
+    int16_t entries;
+    uint8_t kindByte1;
+    uint8_t kindByte2;
+    uint32_t kindWord1;
+    uint32_t disableMask;  // bit i − 1 greys entry i of a string-list menu
+
+private:
+    int16_t value() const;
+    PopUpListProc listProc() const { return reinterpret_cast<PopUpListProc>(reinterpret_cast<void (*)()>(procedure)); }
 };
 
+// A swatch bound to one colour, with an opacity strip from display variant
+// 1 on (uitem_colorpop.cpp).
 class uitem_colorpop : public uitem {
 public:
     using uitem::uitem;
+    void Draw(uiset* set) override;
+    void Act(uiset* set, Point p) override;
+    void SetDefaults() override;
     void SetDataPointer(char* pointer) override { data = pointer; }
 };
 
