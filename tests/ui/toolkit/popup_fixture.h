@@ -19,7 +19,16 @@ inline std::vector<PopMenuRecord> gMenusShown;
 inline int32_t gMenuAnswer = 0;
 // The pointer of the next pop-up window: positions while the button is down.
 inline std::vector<Point> gPopUpScript;
-inline std::vector<OffscreenHost*> gPopUpHosts;
+// Where each pop-up window stood and its size, recorded as it closes.
+struct PopUpShown {
+    short left, top, width, height;
+};
+inline std::vector<PopUpShown> gPopUpHosts;
+
+struct RecordingHost : OffscreenHost {
+    using OffscreenHost::OffscreenHost;
+    ~RecordingHost() override { gPopUpHosts.push_back({left, top, width, height}); }
+};
 
 inline int32_t scripted_menu(const PopMenuRecord& menu) {
     PopMenuRecord copy;
@@ -34,12 +43,10 @@ inline int32_t scripted_menu(const PopMenuRecord& menu) {
 }
 
 inline std::unique_ptr<WindowHost> scripted_host(Edoc*, const WindowSpec& spec) {
-    auto host = std::make_unique<OffscreenHost>(spec);
-    if (spec.windowClass == 10) {
-        host->drag = gPopUpScript;
-        gPopUpScript.clear();
-        gPopUpHosts.push_back(host.get());
-    }
+    if (spec.windowClass != 10) return std::make_unique<OffscreenHost>(spec);
+    auto host = std::make_unique<RecordingHost>(spec);
+    host->drag = gPopUpScript;
+    gPopUpScript.clear();
     return host;
 }
 

@@ -118,8 +118,8 @@ TEST(PopMenuItem, GridPopUpReleaseRules) {
         EXPECT_EQ(gVariable, c.expected) << c.script.back().v << "," << c.script.back().h;
         ASSERT_FALSE(gPopUpHosts.empty());
         // The pop-up stands below the item's top, right of the click.
-        EXPECT_EQ(gPopUpHosts.back()->left, 200 + 28);
-        EXPECT_EQ(gPopUpHosts.back()->width, size.h + 3);
+        EXPECT_EQ(gPopUpHosts.back().left, 200 + 28);
+        EXPECT_EQ(gPopUpHosts.back().width, size.h + 3);
     }
 }
 
