@@ -17,3 +17,13 @@ bool ui_gtk_pointer_position(int* x, int* y);
 
 // Makes App_frefinfosPopUp show its pop-up through ui_gtk_popup_menu_at_pointer.
 void ui_gtk_install_recent_popup();
+
+struct PopMenuRecord;
+// Shows a string-list menu record (texts Mac Roman, shown literally; check
+// items, greyed entries, sub-menus) with its top-left corner 4 pixels right
+// of and 12 below the pointer, and waits: the chosen entry's code, 0 for none.
+int32_t ui_gtk_popup_record_at_pointer(const PopMenuRecord& menu);
+
+// Installs the string-list menus and the screen colour reader of the colour
+// pop-up (one pixel of the root window).
+void ui_gtk_install_popups();

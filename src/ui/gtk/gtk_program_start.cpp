@@ -63,6 +63,7 @@ void on_startup(GApplication* app, gpointer) {
     static GtkRecentSink sink;
     SetRecentSink(&sink);
     ui_gtk_install_recent_popup();
+    ui_gtk_install_popups();
     ui_gtk_install_shell_hooks();
     ui_gtk_follow_focus();
     ui_gtk_attach_menu_bar(GTK_APPLICATION(app));
