@@ -49,6 +49,9 @@ struct BarShape {
 BarShape bar_shape(Rect area, int value, int i, int n);
 // The guide lines of a colour scheme: none up to 2, quarters to 6, eighths above.
 int bar_guide_divisions(int scheme);
+// A bar-colour procedure: fills red, green, blue, alpha for element index
+// whose value (0..1) value points to.
+using BarColourProc = void (*)(Edoc* owner, float* rgba, short index, double* value);
 // The bar colour of element i of colour bars: red, green, blue in turn.
 void RGBArrayColorProc(Edoc* owner, float* rgba, short index, double* value);
 
