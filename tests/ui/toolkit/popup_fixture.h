@@ -88,4 +88,13 @@ struct OneItemWindow {
     uiset set;
 };
 
+// Red, green, blue of a window's port at (x, y).
+inline uint32_t rgb_at_port(Edoc& w, int x, int y) {
+    cairo_surface_flush(w.port);
+    const unsigned char* row = cairo_image_surface_get_data(w.port) + y * cairo_image_surface_get_stride(w.port);
+    uint32_t px;
+    std::memcpy(&px, row + x * 4, 4);
+    return px & 0xFFFFFFu;
+}
+
 }  // namespace popup_fixture

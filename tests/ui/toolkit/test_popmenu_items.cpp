@@ -8,6 +8,7 @@
 #include "platform/app_infos.h"
 #include "popup_fixture.h"
 #include "ui/toolkit/cell_grid.h"
+#include "ui/toolkit/item_frames.h"
 #include "ui/toolkit/popup_window_rules.h"
 
 using namespace popup_fixture;
@@ -222,4 +223,43 @@ TEST(PopMenuItem, DirectPopUp) {
         EXPECT_EQ(variable, c.after);
     }
     gAppInfos.optionKey = 0;
+}
+
+TEST(PopMenuItem, CommandOptionPutsTheGridAtTheClick) {
+    Scripted scripted;
+    struct Case { int32_t command, option; short top; };
+    // The window stands at (100, 200); pop-ups stand 2 below their point.
+    const Case cases[] = {{0, 0, 100 + 10 + 2}, {1, 0, 100 + 10 + 2}, {1, 1, 100 + 15 + 8 + 2}};
+    for (const Case& c : cases) {
+        e_uiallinfos rec = popup_record(2, 500, 6);
+        rec.info.rect = Rect{10, 10, 30, 30};
+        OneItemWindow w(rec);
+        gVariable = 0;
+        w.item()->SetDataPointer(reinterpret_cast<char*>(&gVariable));
+        gAppInfos.commandKey = c.command;
+        gAppInfos.optionKey = c.option;
+        w.item()->Act(&w.set, Point{15, 20});
+        ASSERT_FALSE(gPopUpHosts.empty());
+        EXPECT_EQ(gPopUpHosts.back().top, c.top) << c.command << c.option;
+    }
+    gAppInfos.commandKey = 0;
+    gAppInfos.optionKey = 0;
+}
+
+TEST(PopMenuItem, InactiveTextLookIsVeiledUnlessSchemeSix) {
+    Scripted scripted;
+    gLists[3] = {"3", "one", "two", "three"};
+    struct Case { int8_t scheme; bool veiled; };
+    const Case cases[] = {{3, true}, {6, false}};
+    for (const Case& c : cases) {
+        e_uiallinfos rec = popup_record(0, 3);
+        rec.info.state = 0;
+        rec.info.frameStyle = 0;
+        rec.info.colourScheme = c.scheme;
+        OneItemWindow w(rec);
+        fill_rect(w.window.ctx, Rect{0, 0, 100, 200}, normalcolor{255, 0, 0, 0});
+        w.item()->Draw(&w.set);
+        const uint32_t px = rgb_at_port(w.window, 50, 20);
+        EXPECT_EQ(px != 0, c.veiled) << int(c.scheme);
+    }
 }
