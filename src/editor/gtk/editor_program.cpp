@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "editor/document_items.h"
 #include "editor/document_window.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_menus.h"
@@ -38,7 +39,7 @@ int64_t ticks() {
 }
 
 Edoc* make_document_window(bool show) {
-    auto* w = new IB_MainDoc(kDocumentClass, kDocumentAttributes, gPrefs.mainWindow, 0, false);
+    auto* w = new IB_MainDoc(kDocumentClass, kDocumentAttributes, gPrefs.mainWindow, kDocumentLayout, false);
     if (!w->host) {
         delete w;
         return nullptr;
