@@ -57,9 +57,14 @@ struct EditorProgram : ::testing::Test {
 
 TEST_F(EditorProgram, APlainStartShowsTheSplashThenUntitledAndQuitKeepsThePreferences) {
     const GPid pid = start({});
+    ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }, 10000));
+    const gint64 shown = g_get_monotonic_time();
+    EXPECT_FALSE(window_titled("Untitled 0"));  // the window comes after the splash
     ASSERT_TRUE(pump_until([] { return window_titled("Untitled 0"); }, 10000));
-    EXPECT_TRUE(window_titled("Korvane"));  // the splash, for its four seconds
-    EXPECT_TRUE(pump_until([] { return !window_titled("Korvane"); }, 8000));
+    const double seconds = double(g_get_monotonic_time() - shown) / 1e6;
+    EXPECT_GT(seconds, 3.0);
+    EXPECT_LT(seconds, 6.0);
+    EXPECT_FALSE(window_titled("Korvane"));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
     const std::vector<uint8_t> p = prefs();
@@ -67,6 +72,24 @@ TEST_F(EditorProgram, APlainStartShowsTheSplashThenUntitledAndQuitKeepsThePrefer
     EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.begin() + 8), (std::vector<uint8_t>{0, 0, 0, 1, 0, 0, 2, 0x5C}));
     const int seed = p[470] << 8 | p[471];
     EXPECT_LT(seed, 7777);
+}
+
+TEST_F(EditorProgram, EscapeOrAClickOnThePictureClosesTheSplashAtOnce) {
+    for (bool click : {false, true}) {
+        SCOPED_TRACE(click ? "click" : "Escape");
+        const GPid pid = start({});
+        int x = 0, y = 0;
+        ASSERT_TRUE(pump_until([&] { return window_titled("Korvane", &x, &y); }, 10000));
+        settle(300);
+        const gint64 asked = g_get_monotonic_time();
+        if (click) xtest_click(x, y);
+        else xtest_key(XK_Escape);
+        ASSERT_TRUE(pump_until([] { return window_titled("Untitled 0"); }, 10000));
+        EXPECT_LT(double(g_get_monotonic_time() - asked) / 1e6, 2.5);
+        EXPECT_FALSE(window_titled("Korvane"));
+        EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+        EXPECT_EQ(wait_exit(pid), 0);
+    }
 }
 
 TEST_F(EditorProgram, StartedWithADocumentItOpensItAndASecondStartHandsItsOneOver) {

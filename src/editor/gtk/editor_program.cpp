@@ -12,7 +12,6 @@
 #include "editor/editor_prefs.h"
 #include "editor/gtk/editor_keys.h"
 #include "editor/gtk/save_question.h"
-#include "editor/gtk/splash_window.h"
 #include "engine/core/program_startup.h"
 #include "media/movie_input.h"
 #include "platform/app_infos.h"
@@ -20,6 +19,7 @@
 #include "platform/four_char_code.h"
 #include "ui/gtk/gtk_program_start.h"
 #include "ui/toolkit/cursors.h"
+#include "ui/toolkit/splash_dialog.h"
 #include "ui/toolkit/twindow.h"
 
 namespace {
@@ -31,6 +31,9 @@ constexpr int kSeedModulus = 7777;
 constexpr uint32_t kDocumentClass = 6, kDocumentAttributes = 31;
 
 bool gStarted = false;
+
+// The splash on its layout with no text, until the seconds are up.
+void show_splash(int seconds) { do_SplatchScreen_dlog(kSplashLayout, nullptr, seconds); }
 
 // Ticks of 1/60 second since an arbitrary start.
 int64_t ticks() {
@@ -65,10 +68,10 @@ void started(int opening) {
     gMakeDocumentWindow = make_document_window;
     gEndEventLoop = ui_gtk_quit_program;
     gLastWindowClosed = ui_gtk_quit_program;
-    gShowSplash = show_splash_window;
+    gShowSplash = show_splash;
     gSaveQuestion = ask_save_question;
     install_editor_keys(ui_gtk_program());
-    if (!opening) show_splash_window(kSplashSeconds);
+    if (!opening) show_splash(kSplashSeconds);
     DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
 }
 

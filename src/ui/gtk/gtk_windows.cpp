@@ -9,6 +9,7 @@
 
 #include "platform/app_infos.h"
 #include "ui/gtk/gtk_cursors.h"
+#include "ui/gtk/gtk_timers.h"
 #include "ui/gtk/gtk_keys.h"
 #include "ui/gtk/gtk_screens.h"
 #include "ui/gtk/thview_widget.h"
@@ -448,6 +449,7 @@ void ui_gtk_install() {
     THView_Register();  // before the first window of "Dialogs.ui" is made
     ui_gtk_install_screens();
     ui_gtk_install_cursors();
+    ui_gtk_install_timers();
     gIdleHook = run_at_idle;
     gRightToLeftHook = right_to_left;
 }
