@@ -127,6 +127,10 @@ public:
     // The window's command procedure.
     long DoDocCommand(int32_t command, char* data);
 
+    // Appends a keyframe of the current view, palette and parameters and
+    // shows the animation at its end; a beep when all are in use.
+    void AddKeyframe();
+
 private:
     void MarkNeedsRender();
     void Remix();

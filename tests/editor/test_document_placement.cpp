@@ -11,6 +11,7 @@
 #include "engine/core/tree.h"
 #include "engine/evaluation/render_settings.h"
 #include "engine/evaluation/video_format.h"
+#include "platform/four_char_code.h"
 
 namespace {
 
@@ -227,6 +228,38 @@ TEST_F(LaidOutWindow, RefreshOfTheColoursAndThePalette) {
     doc->Refresh();
     EXPECT_EQ(gAppInfos.commandKey, 0);
     EXPECT_EQ(gHookCalls.contentScroller, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LaidOutWindow, AddKeyframeAppendsOneAndMarksTheDocumentUntilAllAreInUse) {
+    AnimationRecord& a = gKorvaneWorld->anim;
+    a.keyCount = 0;
+    doc->file.state = kDocSaved;
+    gHookCalls = {};
+    EXPECT_EQ(IB_MainDoc_Command(doc, int32_t(fourcc("kf40")), nullptr), 0);
+    EXPECT_EQ(a.keyCount, 1);
+    EXPECT_EQ(a.currentKey, 0);
+    EXPECT_EQ(a.time, 0.0);
+    EXPECT_EQ(doc->file.state, kDocSavedChanged);
+    EXPECT_EQ(gHookCalls.remix, 1);
+    EXPECT_EQ(gHookCalls.buildKeyIcons, 1);
+    IB_MainDoc_Command(doc, int32_t(fourcc("kf40")), nullptr);
+    EXPECT_EQ(a.keyCount, 2);
+    EXPECT_EQ(a.currentKey, 1);
+    EXPECT_EQ(a.time, 1.0);
+    EXPECT_EQ(doc->animPosition, 1.0);
+    while (a.keyCount < kMaxKeys) IB_MainDoc_Command(doc, int32_t(fourcc("kf40")), nullptr);
+    EXPECT_EQ(a.currentKey, kMaxKeys - 1);
+    EXPECT_EQ(a.firstVisibleKey, 7);
+    IB_MainDoc_Command(doc, int32_t(fourcc("kf40")), nullptr);
+    EXPECT_EQ(a.keyCount, kMaxKeys);
+    a.keyCount = 0;
+    a.currentKey = 0;
+    a.firstVisibleKey = 0;
+    gKorvaneWorld->keyCount = 0;
 }
 
 }  // namespace

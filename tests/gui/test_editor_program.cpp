@@ -1,11 +1,16 @@
 // Korvane itself on a virtual display and a session bus of its own: a plain
 // start shows the splash and then "Untitled 0"; quitting writes the
 // preferences; a start with a document opens it without a splash, and a
-// second start hands its document to the running one.
+// second start hands its document to the running one. Its keys reach their
+// commands, the menus follow the document, quitting a changed document asks
+// first, and the window reopens where it was left. The program writes every
+// command it gets, with the state word and key count after it, to the file
+// named by KORVANE_COMMAND_LOG.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,10 +18,12 @@
 #include <vector>
 
 #include "engine/core/program_startup.h"
+#include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
 #include "treefiles/document_file.h"
+#include "ui/toolkit/app_menus.h"
 #include "xtest_input.h"
 
 namespace {
@@ -27,9 +34,12 @@ struct EditorProgram : ::testing::Test {
     TempFolder dir;
     std::string config = dir.file("config");
 
+    std::string log = dir.file("commands.log");
+
     void SetUp() override {
         g_setenv("XDG_CONFIG_HOME", config.c_str(), TRUE);
         g_setenv("XDG_DATA_HOME", dir.file("data").c_str(), TRUE);
+        g_setenv("KORVANE_COMMAND_LOG", log.c_str(), TRUE);
     }
     void TearDown() override {
         if (program_running(kId)) {
@@ -39,9 +49,21 @@ struct EditorProgram : ::testing::Test {
     }
     static GPid start(const std::vector<std::string>& args) { return start_program(KORVANE_EDITOR_BINARY, args); }
     static int wait_exit(GPid pid) { return wait_program_exit(pid); }
-    std::vector<uint8_t> prefs() const {
-        std::ifstream in(config + "/korvane/Korvane.prefs", std::ios::binary);
+    static std::vector<uint8_t> bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
         return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+    }
+    std::vector<uint8_t> prefs() const { return bytes(config + "/korvane/Korvane.prefs"); }
+    // The command log's lines: "'code' state keys" or "number state keys".
+    std::vector<std::string> commands() const {
+        std::ifstream in(log);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    bool logged(const std::string& line) const {
+        const std::vector<std::string> all = commands();
+        return std::find(all.begin(), all.end(), line) != all.end();
     }
     // A document of the default world.
     std::string document(const std::string& name) const {
@@ -102,6 +124,170 @@ TEST_F(EditorProgram, StartedWithADocumentItOpensItAndASecondStartHandsItsOneOve
     EXPECT_TRUE(pump_until([] { return window_titled("b.korv"); }, 10000));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(first), 0);
+}
+
+// Holds the modifier while the key is pressed and released.
+void chord(KeySym modifier, KeySym key) {
+    Display* d = xtest_display();
+    const KeyCode m = XKeysymToKeycode(d, modifier), k = XKeysymToKeycode(d, key);
+    XTestFakeKeyEvent(d, m, True, 0);
+    XTestFakeKeyEvent(d, k, True, 0);
+    XTestFakeKeyEvent(d, k, False, 0);
+    XTestFakeKeyEvent(d, m, False, 0);
+    XFlush(d);
+    settle(100);
+}
+
+// Whether the menu item of the command is sensitive, as the running
+// program exports it: 1, 0, or −1 when it has no such item.
+int command_enabled(int32_t command) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    const std::string name = command_action_name(command);
+    GVariant* answer = g_dbus_connection_call_sync(bus, kId, "/org/korvane/Korvane", "org.gtk.Actions", "Describe",
+                                                   g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("((bgav))"),
+                                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, 3000, nullptr, nullptr);
+    g_object_unref(bus);
+    if (!answer) return -1;
+    gboolean enabled = FALSE;
+    g_variant_get(answer, "((bg@av))", &enabled, nullptr, nullptr);
+    g_variant_unref(answer);
+    return enabled ? 1 : 0;
+}
+
+// The viewable top-level windows on the screen.
+int toplevel_count() {
+    int n = 0;
+    any_toplevel([&](Window, const XWindowAttributes&) {
+        ++n;
+        return false;
+    });
+    return n;
+}
+
+// The top-level window of that title and its place and size on the screen.
+bool window_geometry(const char* title, XWindowAttributes* out) {
+    return any_toplevel([&](Window w, const XWindowAttributes& a) {
+        char* name = nullptr;
+        const bool same = XFetchName(xtest_display(), w, &name) && name && std::string(name) == title;
+        if (name) XFree(name);
+        if (same) *out = a;
+        return same;
+    });
+}
+
+Window window_id(const char* title) {
+    Window found = 0;
+    any_toplevel([&](Window w, const XWindowAttributes&) {
+        char* name = nullptr;
+        const bool same = XFetchName(xtest_display(), w, &name) && name && std::string(name) == title;
+        if (name) XFree(name);
+        if (same) found = w;
+        return same;
+    });
+    return found;
+}
+
+constexpr int32_t code(const char (&c)[5]) { return int32_t(fourcc(c)); }
+
+TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
+    const std::string a = document("a.korv");
+    const std::vector<uint8_t> saved = bytes(a);
+    const GPid pid = start({a});
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    settle(300);
+    const size_t opened = commands().size();  // 501 and 'ofsr' of the start
+    chord(XK_Control_L, XK_j);
+    chord(XK_Control_L, XK_l);
+    chord(XK_Control_L, XK_e);
+    ASSERT_TRUE(pump_until([&] { return commands().size() >= opened + 3; }, 5000));
+    const std::vector<std::string> all = commands();
+    const std::vector<std::string> keyed(all.begin() + long(opened), all.end());
+    EXPECT_EQ(keyed, (std::vector<std::string>{"'rndr' 3 0", "'svqu' 3 0", "1169 3 0"}));
+    // No keyframes: the items that need them are insensitive, and so are their keys.
+    EXPECT_TRUE(pump_until([] { return command_enabled(1165) == 0 && command_enabled(1167) == 0; }, 5000));
+    EXPECT_EQ(command_enabled(code("kf40")), 1);
+    chord(XK_Control_L, XK_i);
+    settle(300);
+    EXPECT_FALSE(logged("1167 3 0"));
+    chord(XK_Control_L, XK_b);
+    chord(XK_Control_L, XK_b);
+    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 2"); }, 5000));
+    EXPECT_TRUE(logged("'kf40' 4 1"));
+    EXPECT_TRUE(pump_until([] { return command_enabled(1165) == 1 && command_enabled(1167) == 1; }, 5000));
+
+    // Changed since its last save: quitting asks. Cancel keeps it open.
+    const int before = toplevel_count();
+    chord(XK_Control_L, XK_q);
+    ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }, 5000));
+    settle(300);
+    xtest_key(XK_Escape);
+    ASSERT_TRUE(pump_until([&] { return logged("'quit' 4 2"); }, 5000));
+    EXPECT_TRUE(window_titled("a.korv"));
+    EXPECT_TRUE(program_running(kId));
+    // "Don't Save" quits and leaves the file as it was.
+    chord(XK_Control_L, XK_q);
+    ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }, 5000));
+    settle(300);
+    chord(XK_Alt_L, XK_n);
+    EXPECT_EQ(wait_exit(pid), 0);
+    EXPECT_EQ(bytes(a), saved);
+}
+
+TEST_F(EditorProgram, SaveOnQuittingAChangedDocumentWritesItThenQuits) {
+    const std::string a = document("a.korv");
+    const std::vector<uint8_t> saved = bytes(a);
+    const GPid pid = start({a});
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    settle(300);
+    chord(XK_Control_L, XK_b);
+    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }, 5000));
+    const int before = toplevel_count();
+    chord(XK_Control_L, XK_q);
+    ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }, 5000));
+    settle(300);
+    xtest_key(XK_Return);
+    EXPECT_EQ(wait_exit(pid), 0);
+    EXPECT_NE(bytes(a), saved);  // now with its keyframe
+}
+
+TEST_F(EditorProgram, EachOpenedDocumentIsARecentItem) {
+    const std::string a = document("a.korv"), b = document("b.korv"), c = document("c.korv");
+    const GPid pid = start({a});
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    for (const std::string& next : {b, c}) EXPECT_EQ(wait_exit(start({next})), 0);
+    ASSERT_TRUE(pump_until([] { return window_titled("c.korv"); }, 10000));
+    for (int32_t n = 0; n < 3; ++n) EXPECT_TRUE(pump_until([&] { return command_enabled(888000 + n) == 1; }, 5000)) << n;
+    EXPECT_EQ(command_enabled(888003), -1);
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
+}
+
+TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
+    const std::string a = document("a.korv");
+    GPid pid = start({a});
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    const Window w = window_id("a.korv");
+    ASSERT_NE(w, 0u);
+    XMoveResizeWindow(xtest_display(), w, 150, 120, 1400, 800);
+    XSync(xtest_display(), False);
+    XWindowAttributes moved{};
+    ASSERT_TRUE(pump_until([&] {
+        return window_geometry("a.korv", &moved) && moved.x == 150 && moved.y == 120 && moved.width == 1400 &&
+               moved.height == 800;
+    }, 5000));
+    settle(300);
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
+
+    pid = start({a});
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    XWindowAttributes again{};
+    EXPECT_TRUE(pump_until([&] {
+        return window_geometry("a.korv", &again) && again.x == moved.x && again.y == moved.y &&
+               again.width == moved.width && again.height == moved.height;
+    }, 5000)) << again.x << "," << again.y << " " << again.width << "x" << again.height;
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "editor/document_items.h"
 #include "editor/document_window.h"
@@ -13,6 +14,7 @@
 #include "editor/gtk/editor_keys.h"
 #include "editor/gtk/save_question.h"
 #include "engine/core/program_startup.h"
+#include "engine/core/world.h"
 #include "media/movie_input.h"
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
@@ -31,6 +33,30 @@ constexpr int kSeedModulus = 7777;
 constexpr uint32_t kDocumentClass = 6, kDocumentAttributes = 31;
 
 bool gStarted = false;
+
+// Tests name a file in KORVANE_COMMAND_LOG: every command that reaches the
+// program is written there, one a line, with the document's state word and
+// the world's key count after it.
+FILE* gCommandLog = nullptr;
+
+void write_command(int32_t command) {
+    const uint32_t c = uint32_t(command);
+    char code[5] = {char(c >> 24), char(c >> 16), char(c >> 8), char(c), 0};
+    bool text = true;
+    for (int k = 0; k < 4; ++k) text = text && code[k] >= 32 && code[k] < 127;
+    const auto* doc = dynamic_cast<const TWindow*>(gCurDoc);
+    const int state = doc ? doc->file.state : 0;
+    const int keys = gKorvaneWorld ? gKorvaneWorld->anim.keyCount : 0;
+    if (text) std::fprintf(gCommandLog, "'%s' %d %d\n", code, state, keys);
+    else std::fprintf(gCommandLog, "%d %d %d\n", int(command), state, keys);
+    std::fflush(gCommandLog);
+}
+
+int32_t logged_command(int32_t command, void* data) {
+    const int32_t result = DoGeneralCommand(command, data);
+    if (command != int32_t(fourcc("madj"))) write_command(command);
+    return result;
+}
 
 // The splash on its layout with no text, until the seconds are up.
 void show_splash(int seconds) { do_SplatchScreen_dlog(kSplashLayout, nullptr, seconds); }
@@ -81,6 +107,8 @@ int editor_main(int argc, char** argv) {
     ProgramStart program;
     program.signature = fourcc("Reru");
     program.command = DoGeneralCommand;
+    const char* log = std::getenv("KORVANE_COMMAND_LOG");
+    if (log && *log && (gCommandLog = std::fopen(log, "a"))) program.command = logged_command;
     program.uiColour[0] = 255;
     program.uiColour[1] = 0;
     program.uiColour[2] = 255;
@@ -93,5 +121,6 @@ int editor_main(int argc, char** argv) {
     // Only the running instance keeps preferences; one that handed its
     // files over never started.
     if (gStarted) write_preferences(prefs_path(), gPrefs);
+    if (gCommandLog) std::fclose(gCommandLog);
     return status;
 }
