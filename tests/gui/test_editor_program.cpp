@@ -187,6 +187,20 @@ Window window_id(const char* title) {
     return found;
 }
 
+// Waits until the window's place and size stay the same for half a second.
+bool settled(const char* title) {
+    XWindowAttributes last{};
+    int same = 0;
+    return pump_until([&] {
+        XWindowAttributes now{};
+        if (!window_geometry(title, &now)) return false;
+        same = now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height ? same + 1 : 0;
+        last = now;
+        settle(100);
+        return same >= 5;
+    }, 10000);
+}
+
 constexpr int32_t code(const char (&c)[5]) { return int32_t(fourcc(c)); }
 
 TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
@@ -268,6 +282,8 @@ TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
     const Window w = window_id("a.korv");
     ASSERT_NE(w, 0u);
+    // Once the window has made room for its menu bar.
+    ASSERT_TRUE(settled("a.korv"));
     XMoveResizeWindow(xtest_display(), w, 150, 120, 1400, 800);
     XSync(xtest_display(), False);
     XWindowAttributes moved{};
@@ -281,11 +297,13 @@ TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
 
     pid = start({a});
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    ASSERT_TRUE(settled("a.korv"));
     XWindowAttributes again{};
-    EXPECT_TRUE(pump_until([&] {
-        return window_geometry("a.korv", &again) && again.x == moved.x && again.y == moved.y &&
-               again.width == moved.width && again.height == moved.height;
-    }, 5000)) << again.x << "," << again.y << " " << again.width << "x" << again.height;
+    ASSERT_TRUE(window_geometry("a.korv", &again));
+    EXPECT_EQ(again.x, moved.x);
+    EXPECT_EQ(again.y, moved.y);
+    EXPECT_EQ(again.width, moved.width);
+    EXPECT_EQ(again.height, moved.height);
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 }
