@@ -164,27 +164,13 @@ int toplevel_count() {
     return n;
 }
 
-// The top-level window of that title and its place and size on the screen.
-bool window_geometry(const char* title, XWindowAttributes* out) {
-    return any_toplevel([&](Window w, const XWindowAttributes& a) {
-        char* name = nullptr;
-        const bool same = XFetchName(xtest_display(), w, &name) && name && std::string(name) == title;
-        if (name) XFree(name);
-        if (same) *out = a;
-        return same;
-    });
-}
-
-Window window_id(const char* title) {
-    Window found = 0;
-    any_toplevel([&](Window w, const XWindowAttributes&) {
-        char* name = nullptr;
-        const bool same = XFetchName(xtest_display(), w, &name) && name && std::string(name) == title;
-        if (name) XFree(name);
-        if (same) found = w;
-        return same;
-    });
-    return found;
+// Ctrl+Q, and the save question comes up.
+bool quit_asks() {
+    const int before = toplevel_count();
+    chord(XK_Control_L, XK_q);
+    if (!pump_until([&] { return toplevel_count() > before; }, 5000)) return false;
+    settle(300);
+    return true;
 }
 
 // Waits until the window's place and size stay the same for half a second.
@@ -193,7 +179,7 @@ bool settled(const char* title) {
     int same = 0;
     return pump_until([&] {
         XWindowAttributes now{};
-        if (!window_geometry(title, &now)) return false;
+        if (!find_window_titled(title, nullptr, &now)) return false;
         same = now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height ? same + 1 : 0;
         last = now;
         settle(100);
@@ -230,18 +216,13 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     EXPECT_TRUE(pump_until([] { return command_enabled(1165) == 1 && command_enabled(1167) == 1; }, 5000));
 
     // Changed since its last save: quitting asks. Cancel keeps it open.
-    const int before = toplevel_count();
-    chord(XK_Control_L, XK_q);
-    ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }, 5000));
-    settle(300);
+    ASSERT_TRUE(quit_asks());
     xtest_key(XK_Escape);
     ASSERT_TRUE(pump_until([&] { return logged("'quit' 4 2"); }, 5000));
     EXPECT_TRUE(window_titled("a.korv"));
     EXPECT_TRUE(program_running(kId));
     // "Don't Save" quits and leaves the file as it was.
-    chord(XK_Control_L, XK_q);
-    ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }, 5000));
-    settle(300);
+    ASSERT_TRUE(quit_asks());
     chord(XK_Alt_L, XK_n);
     EXPECT_EQ(wait_exit(pid), 0);
     EXPECT_EQ(bytes(a), saved);
@@ -255,10 +236,7 @@ TEST_F(EditorProgram, SaveOnQuittingAChangedDocumentWritesItThenQuits) {
     settle(300);
     chord(XK_Control_L, XK_b);
     ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }, 5000));
-    const int before = toplevel_count();
-    chord(XK_Control_L, XK_q);
-    ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }, 5000));
-    settle(300);
+    ASSERT_TRUE(quit_asks());
     xtest_key(XK_Return);
     EXPECT_EQ(wait_exit(pid), 0);
     EXPECT_NE(bytes(a), saved);  // now with its keyframe
@@ -280,15 +258,15 @@ TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
     const std::string a = document("a.korv");
     GPid pid = start({a});
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
-    const Window w = window_id("a.korv");
-    ASSERT_NE(w, 0u);
+    Window w = 0;
+    ASSERT_TRUE(find_window_titled("a.korv", &w));
     // Once the window has made room for its menu bar.
     ASSERT_TRUE(settled("a.korv"));
     XMoveResizeWindow(xtest_display(), w, 150, 120, 1400, 800);
     XSync(xtest_display(), False);
     XWindowAttributes moved{};
     ASSERT_TRUE(pump_until([&] {
-        return window_geometry("a.korv", &moved) && moved.x == 150 && moved.y == 120 && moved.width == 1400 &&
+        return find_window_titled("a.korv", nullptr, &moved) && moved.x == 150 && moved.y == 120 && moved.width == 1400 &&
                moved.height == 800;
     }, 5000));
     settle(300);
@@ -299,7 +277,7 @@ TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
     ASSERT_TRUE(settled("a.korv"));
     XWindowAttributes again{};
-    ASSERT_TRUE(window_geometry("a.korv", &again));
+    ASSERT_TRUE(find_window_titled("a.korv", nullptr, &again));
     EXPECT_EQ(again.x, moved.x);
     EXPECT_EQ(again.y, moved.y);
     EXPECT_EQ(again.width, moved.width);
