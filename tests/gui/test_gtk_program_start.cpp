@@ -11,6 +11,8 @@
 #include "ui/gtk/gtk_popup_menu.h"
 #include "ui/gtk/gtk_program_start.h"
 #include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/colour_popup.h"
+#include "ui/toolkit/popup_menu_model.h"
 #include "ui/toolkit/twindow.h"
 #include "xtest_input.h"
 
@@ -126,6 +128,91 @@ TEST_F(ProgramStart, RecentPopUpOpensAtThePointerAndAnswersTheItem) {
     }, nullptr);
     EXPECT_EQ(ui_gtk_popup_menu_at_pointer({"a", "b"}), 0);
     EXPECT_EQ(ui_gtk_popup_menu_at_pointer({}), 0);
+}
+
+// Clicks the menu item `index` of the menu that holds the grab once it shows
+// (a sub-menu: the item of the deepest menu shown).
+struct MenuClick {
+    int index;
+    bool escape;
+};
+MenuClick gMenuClick;
+int gMenuX = 0, gMenuY = 0;
+
+gboolean click_menu_item(gpointer) {
+    GtkWidget* grab = gtk_grab_get_current();
+    if (!grab || !GTK_IS_MENU(grab) || !gtk_widget_get_mapped(grab)) return G_SOURCE_CONTINUE;
+    gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(grab)), &gMenuX, &gMenuY);
+    if (gMenuClick.escape) {
+        xtest_key(XK_Escape);
+        return G_SOURCE_REMOVE;
+    }
+    GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
+    GtkWidget* item = GTK_WIDGET(g_list_nth_data(items, guint(gMenuClick.index)));
+    g_list_free(items);
+    GtkAllocation a;
+    gtk_widget_get_allocation(item, &a);
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(item), &x, &y);
+    xtest_click(x + a.x + a.width / 2, y + a.y + a.height / 2);
+    return G_SOURCE_REMOVE;
+}
+
+PopMenuRecord three_items(uint32_t greyMask) {
+    PopMenuRecord m;
+    const char* texts[] = {"one", "two", "th\x8Ere"};  // Mac Roman é
+    for (int i = 0; i < 3; ++i) {
+        PopMenuEntry e;
+        e.text = texts[i];
+        e.code = i + 1;
+        e.checked = i == 1;
+        e.greyed = (greyMask >> i) & 1;
+        m.entries.push_back(std::move(e));
+    }
+    return m;
+}
+
+TEST_F(ProgramStart, StringListMenusOpenBelowThePointerAndAnswerTheCode) {
+    xtest_move(500, 500);
+    settle(50);
+    gMenuClick = {2, false};
+    g_timeout_add(50, click_menu_item, nullptr);
+    EXPECT_EQ(ui_gtk_popup_record_at_pointer(three_items(0)), 3);
+    EXPECT_EQ(gMenuX, 504);  // the corner 4 right of and 12 below the pointer
+    EXPECT_EQ(gMenuY, 512);
+    // A greyed item takes no click; Escape then closes the menu with no choice.
+    gMenuClick = {0, false};
+    g_timeout_add(50, click_menu_item, nullptr);
+    g_timeout_add(400, [](gpointer) -> gboolean {
+        xtest_key(XK_Escape);
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    EXPECT_EQ(ui_gtk_popup_record_at_pointer(three_items(1)), 0);
+    gMenuClick = {0, true};
+    g_timeout_add(50, click_menu_item, nullptr);
+    EXPECT_EQ(ui_gtk_popup_record_at_pointer(three_items(0)), 0);
+}
+
+TEST_F(ProgramStart, TheScreenReaderReadsAPlainXWindow) {
+    ui_gtk_install_popups();
+    Display* d = xtest_display();
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 700, 300, 40, 40, 0, 0, 0x3C78B4);
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(d, w, CWOverrideRedirect, &attributes);
+    XMapRaised(d, w);
+    XSync(d, False);
+    settle(50);
+    normalcolor c{77, 0, 0, 0};
+    EXPECT_TRUE(pump_until([&] {
+        read_screen_colour(Point{320, 720}, &c, nullptr, 0);
+        return c.red == 0x3C;
+    }));
+    EXPECT_EQ(c.green, 0x78);
+    EXPECT_EQ(c.blue, 0xB4);
+    EXPECT_EQ(c.alpha, 77);  // alpha kept
+    XDestroyWindow(d, w);
+    XSync(d, False);
 }
 
 }  // namespace
