@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/app_infos.h"
+#include "ui/toolkit/item_container.h"
 #include "ui/toolkit/item_owner.h"
 #include "ui/toolkit/number_values.h"
 
@@ -31,3 +32,11 @@ void track_slider(ItemOwner* owner, Point click, int32_t p0, int32_t k0, int32_t
 }
 
 inline bool point_in(Point p, Rect r) { return r.top <= p.v && p.v < r.bottom && r.left <= p.h && p.h < r.right; }
+
+// Waits for the mouse's next movement away from `from` or its release (an
+// event at the same place is no movement).
+inline void wait_next_event(uiset* set, Point from) {
+    Point p = from;
+    while (set->owner && set->owner->ButtonTrue(&p) && p.v == from.v && p.h == from.h) {
+    }
+}

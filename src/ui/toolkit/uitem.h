@@ -163,6 +163,7 @@ public:
     int16_t valueType;
     int16_t spare = 0;
     Point mouse = {};  // the click being handled, where the slider looks start
+    int8_t pressedArrow = 0;  // while an arrow is held: 1 the left, 2 the right
 };
 
 // The field of a number item: frame, text and integer arrows.

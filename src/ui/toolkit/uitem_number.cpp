@@ -25,11 +25,6 @@ normalcolor average(normalcolor a, normalcolor b) {
     return {255, uint8_t((a.red + b.red) / 2), uint8_t((a.green + b.green) / 2), uint8_t((a.blue + b.blue) / 2)};
 }
 
-// Waits for the owner's next pointer event.
-void wait_next_event(uiset* set) {
-    Point p{};
-    if (set->owner) set->owner->ButtonTrue(&p);
-}
 
 // Vertical drags in a real field: the coarse step left of the middle, the
 // fine one right of it; moving up increases.
@@ -65,16 +60,20 @@ void act_int_field(uiset* set, uitem_number* item, Rect inner, Point click) {
         const short which = click.h < inner.left + zone ? 1 : click.h >= inner.right - zone ? 2 : 0;
         if (which) {
             const int32_t v = limit_integer(double(start) + (which == 1 ? -1 : 1), item->minimum, item->maximum, ref.type);
+            // Kept while held, so that a redraw of the window shows it too.
+            item->pressedArrow = int8_t(which);
             Draw_intItemArrows(set, inner, which);
             if (set->owner && set->context()) set->owner->flush();
             if (v != start) {
                 ref.set(v);
                 item->info.changed = 1;
-                wait_next_event(set);
+                wait_next_event(set, click);
+                item->pressedArrow = 0;
                 set->invalidate(inner);
                 item->info.redrawPending = 1;
                 return;
             }
+            item->pressedArrow = 0;
         }
     }
     DChangeCursor(kVerticalDragCursor);
@@ -301,7 +300,10 @@ void drawvarpointervalue(uiset* set, uitem_number* item, char* data) {
     if (!ref.bound()) return;
     if (ref.integer()) {
         Draw_intItem(set, item, &inner, sat_trunc_i32(ref.get()));
-        if (item->integerArrows()) Draw_intItemArrows(set, inner, 0);
+        if (item->integerArrows()) {
+            Draw_intItemArrows(set, inner, 0);
+            if (item->pressedArrow) Draw_intItemArrows(set, inner, item->pressedArrow);
+        }
     } else {
         Draw_FloatItem(set, item, &inner, ref.get());
     }

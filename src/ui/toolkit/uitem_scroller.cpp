@@ -83,8 +83,9 @@ int32_t uitem_scroller::Do_ScrollItem(uiset* set, Rect r, int32_t pos, short mod
     if (mode == 1) {
         if (!ctx) return pos;
         const normalcolor arrows = average(set->workColours.face, normalcolor{255, 255, 255, 255});
-        DrawArrow(ctx, parts.leftBox, arrows, 1);
-        DrawArrow(ctx, parts.rightBox, arrows, 2);
+        const normalcolor pressed = application_colour();
+        DrawArrow(ctx, parts.leftBox, pressedArrow == 1 ? pressed : arrows, 1);
+        DrawArrow(ctx, parts.rightBox, pressedArrow == 2 ? pressed : arrows, 2);
         DrawHRailBox(ctx, parts.rail.track, &set->workColours, short(knob_x(parts.rail, pos)), info.frameStyle);
         return pos;
     }
@@ -93,6 +94,7 @@ int32_t uitem_scroller::Do_ScrollItem(uiset* set, Rect r, int32_t pos, short mod
     }
     const bool left = point_in(mouse, parts.leftBox);
     if (!left && !point_in(mouse, parts.rightBox)) return pos;
+    pressedArrow = left ? 1 : 2;
     DrawArrow(ctx, left ? parts.leftBox : parts.rightBox, application_colour(), left ? 1 : 2);
     if (ctx && set->owner) set->owner->flush();
     *result = left ? 1 : 2;
@@ -109,8 +111,8 @@ int32_t uitem_scroller::Do_pictScrollItem(uiset* set, Rect r, int32_t pos, short
     if (mode == 1) {
         if (!set->context()) return pos;
         const int knob = knob_x(parts.rail, pos);
-        EDraw_PictItem(owner, parts.leftBox, kLeftArrowPicture, &style, 0);
-        EDraw_PictItem(owner, parts.rightBox, kRightArrowPicture, &style, 0);
+        EDraw_PictItem(owner, parts.leftBox, pressedArrow == 1 ? kLeftPressedPicture : kLeftArrowPicture, &style, 0);
+        EDraw_PictItem(owner, parts.rightBox, pressedArrow == 2 ? kRightPressedPicture : kRightArrowPicture, &style, 0);
         EDraw_PictItem(owner, Rect{r.top, parts.leftBox.right, r.bottom, int16_t(knob)}, kRailBeforePicture, &style, 2);
         EDraw_PictItem(owner, Rect{r.top, int16_t(knob), r.bottom, parts.rightBox.left}, kRailAfterPicture, &style, 2);
         EDraw_PictItem(owner, Rect{r.top, int16_t(knob - 3), r.bottom, int16_t(knob + 3)}, kKnobPicture, &style, 0);
@@ -121,6 +123,7 @@ int32_t uitem_scroller::Do_pictScrollItem(uiset* set, Rect r, int32_t pos, short
     }
     const bool left = point_in(mouse, parts.leftBox);
     if (!left && !point_in(mouse, parts.rightBox)) return pos;
+    pressedArrow = left ? 1 : 2;
     EDraw_PictItem(owner, left ? parts.leftBox : parts.rightBox, left ? kLeftPressedPicture : kRightPressedPicture,
                    &style, 0);
     if (set->context() && owner) owner->flush();
@@ -184,8 +187,8 @@ void uitem_scroller::Act(uiset* set, Point p) {
         ref.set(v);
     }
     if (ref.get() != before) info.changed = 1;
-    Point next{};
-    if (set->owner) set->owner->ButtonTrue(&next);
+    wait_next_event(set, p);
+    pressedArrow = 0;
     set->invalidate(info.rect);
     info.redrawPending = 1;
 }
