@@ -297,6 +297,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvane-ui-demo: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
+    // The button that opens the controls window joins the demo's items.
+    LayoutSourceItem controlsButton;
+    controlsButton.kind = 2;
+    controlsButton.frame = 11;
+    controlsButton.scheme = 2;
+    const uint8_t buttonFace[4] = {255, 70, 110, 170}, buttonText[4] = {255, 255, 255, 255};
+    std::copy(buttonFace, buttonFace + 4, controlsButton.colour1);
+    std::copy(buttonText, buttonText + 4, controlsButton.colour2);
+    const int buttonRect[4] = {276, 10, 296, 134}, buttonStyle[4] = {12, 1, 0, 1};
+    std::copy(buttonRect, buttonRect + 4, controlsButton.rect);
+    std::copy(buttonStyle, buttonStyle + 4, controlsButton.style);
+    controlsButton.command = int32_t(fourcc("ctrl"));
+    controlsButton.text = "Controls";
+    source.items.push_back(controlsButton);
     // The demo's resources: the layout as layout 128 beside the dialog file.
     std::string pattern = (std::filesystem::temp_directory_path() / "korvane-ui-demo-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return 1;
