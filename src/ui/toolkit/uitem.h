@@ -81,6 +81,11 @@ public:
     void Draw(uiset* set) override;
     void SetDefaults() override;
     e_uitextinfos textStyle;
+
+protected:
+    // Draws the frame: the inner rectangle and the text's colour (the UI
+    // colour while hovered); false when there is nothing to draw into.
+    bool drawFrame(uiset* set, Rect* inner, normalcolor* colour);
 };
 
 // Push buttons with a text: the command goes to the owner on the press
@@ -174,6 +179,12 @@ void Draw_intItem(uiset* set, uitem_number* item, Rect* inner, int32_t value);
 // Integer arrows: 0 both in their colour, 1 the left one pressed, 2 the right one.
 void Draw_intItemArrows(uiset* set, Rect inner, short which);
 
+// The arrow boxes and the rail of a scroller look.
+struct ScrollerParts {
+    Rect leftBox, rightBox;
+    RailGeometry rail;
+};
+
 // Stand-alone sliders in three looks (uitem_scroller.cpp).
 class uitem_scroller : public uitem_number {
 public:
@@ -189,6 +200,9 @@ public:
 
 private:
     int32_t run(uiset* set, short mode, short* result);
+    // A click on the rail follows the mouse; one in an arrow box presses it
+    // and answers it in result.
+    int32_t trackLook(uiset* set, const ScrollerParts& parts, int32_t pos, int optionShift, short* result);
 };
 // The rail of the scroll-bar look with its knob at x.
 void DrawHRailBox(cairo_t* ctx, Rect r, const uiWorkColor* colours, short knob, short style);

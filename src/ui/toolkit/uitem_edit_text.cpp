@@ -38,24 +38,19 @@ void uitem_editText::SetDefaults() {
 }
 
 void uitem_editText::Draw(uiset* set) {
-    cairo_t* ctx = set->context();
-    if (!ctx || empty_rect(info.rect)) return;
-    Rect inner = set->drauibounds(&info, info.rect, info.frameStyle);
-    if (empty_rect(inner)) return;
+    Rect inner;
     normalcolor colour;
-    if (info.highlight == 2) colour = application_colour();
-    else GetTextColor(&colour, set, &info);
+    if (!drawFrame(set, &inner, &colour)) return;
     // A bound string longer than an item's text shows its first 63 characters.
     unsigned char shown[kItemTextMax + 1] = {};
     if (textPointer) copy_clipped(shown, textPointer, kItemTextMax);
     normalcolor background = set->workColours.face;
     const bool plain = info.frameStyle > 5 || info.colourScheme == 6;
-    EDrawText(ctx, shown, &inner, &textStyle, plain ? nullptr : &background, colour);
+    EDrawText(set->context(), shown, &inner, &textStyle, plain ? nullptr : &background, colour);
 }
 
-void uitem_editText::Act(uiset* set, Point) {
-    set->emptyTypingBuffer();
-    info.changed = 0;
+void uitem_editText::Act(uiset* set, Point p) {
+    uitem_text::Act(set, p);
     if (!gAppInfos.controlKey || !gStringDialogHook || !textPointer) return;
     unsigned char copy[256];
     std::memcpy(copy, textPointer, size_t(textPointer[0]) + 1);

@@ -24,17 +24,11 @@ normalcolor average(normalcolor a, normalcolor b) {
     return {255, uint8_t((a.red + b.red) / 2), uint8_t((a.green + b.green) / 2), uint8_t((a.blue + b.blue) / 2)};
 }
 
-// The scroll-bar look's parts over r.
-struct ScrollBarParts {
-    Rect leftBox, rightBox;
-    RailGeometry rail;
-};
-
-ScrollBarParts scroll_bar_parts(Rect r) {
+ScrollerParts scroll_bar_parts(Rect r) {
     const int s = std::clamp(r.bottom - r.top, 8, 24);
     const int mid = (r.top + r.bottom) / 2;
     const int16_t top = int16_t(mid - s / 2), bottom = int16_t(mid - s / 2 + s);
-    ScrollBarParts parts;
+    ScrollerParts parts;
     parts.leftBox = {top, r.left, bottom, int16_t(r.left + s)};
     parts.rightBox = {top, int16_t(r.right - s), bottom, r.right};
     const Rect rail = {int16_t(r.top + 3), int16_t(r.left + s), int16_t(r.bottom - 3), int16_t(r.right - s)};
@@ -43,13 +37,8 @@ ScrollBarParts scroll_bar_parts(Rect r) {
 }
 
 // The picture look's parts over r: arrows 22 pixels wide at both ends.
-struct PictureParts {
-    Rect leftBox, rightBox;
-    RailGeometry rail;
-};
-
-PictureParts picture_parts(Rect r) {
-    PictureParts parts;
+ScrollerParts picture_parts(Rect r) {
+    ScrollerParts parts;
     parts.leftBox = {r.top, r.left, r.bottom, int16_t(r.left + kPictureArrowWidth)};
     parts.rightBox = {r.top, int16_t(r.right - kPictureArrowWidth), r.bottom, r.right};
     const Rect track = {r.top, int16_t(r.left + kPictureArrowWidth), r.bottom, int16_t(r.right - kPictureArrowWidth)};
@@ -75,11 +64,24 @@ void uitem_scroller::SetDefaults() {
     info.rect.right = int16_t(info.rect.left + 128);
 }
 
+int32_t uitem_scroller::trackLook(uiset* set, const ScrollerParts& parts, int32_t pos, int optionShift,
+                                  short* result) {
+    if (point_in(mouse, parts.rail.track)) return followRail(set, parts.rail, pos, optionShift);
+    const short arrow = point_in(mouse, parts.leftBox) ? 1 : point_in(mouse, parts.rightBox) ? 2 : 0;
+    if (!arrow) return pos;
+    // Drawn pressed at once and kept so while held.
+    pressedArrow = int8_t(arrow);
+    set->Drawuitemptr(this);
+    if (set->context() && set->owner) set->owner->flush();
+    *result = arrow;
+    return pos;
+}
+
 int32_t uitem_scroller::Do_ScrollItem(uiset* set, Rect r, int32_t pos, short mode, short* result) {
     *result = 0;
     cairo_t* ctx = set->context();
     set->workColours.bar = info.colour2;
-    const ScrollBarParts parts = scroll_bar_parts(r);
+    const ScrollerParts parts = scroll_bar_parts(r);
     if (mode == 1) {
         if (!ctx) return pos;
         const normalcolor arrows = average(set->workColours.face, normalcolor{255, 255, 255, 255});
@@ -89,21 +91,12 @@ int32_t uitem_scroller::Do_ScrollItem(uiset* set, Rect r, int32_t pos, short mod
         DrawHRailBox(ctx, parts.rail.track, &set->workColours, short(knob_x(parts.rail, pos)), info.frameStyle);
         return pos;
     }
-    if (point_in(mouse, parts.rail.track)) {
-        return followRail(set, parts.rail, pos, 9);
-    }
-    const bool left = point_in(mouse, parts.leftBox);
-    if (!left && !point_in(mouse, parts.rightBox)) return pos;
-    pressedArrow = left ? 1 : 2;
-    DrawArrow(ctx, left ? parts.leftBox : parts.rightBox, application_colour(), left ? 1 : 2);
-    if (ctx && set->owner) set->owner->flush();
-    *result = left ? 1 : 2;
-    return pos;
+    return trackLook(set, parts, pos, 9, result);
 }
 
 int32_t uitem_scroller::Do_pictScrollItem(uiset* set, Rect r, int32_t pos, short mode, short* result) {
     *result = 0;
-    const PictureParts parts = picture_parts(r);
+    const ScrollerParts parts = picture_parts(r);
     uiPictStyle& style = set->pictStyle;
     style.shadowFlag = 0;
     style.state = info.state == 0 ? 1 : 0;
@@ -118,17 +111,7 @@ int32_t uitem_scroller::Do_pictScrollItem(uiset* set, Rect r, int32_t pos, short
         EDraw_PictItem(owner, Rect{r.top, int16_t(knob - 3), r.bottom, int16_t(knob + 3)}, kKnobPicture, &style, 0);
         return pos;
     }
-    if (point_in(mouse, parts.rail.track)) {
-        return followRail(set, parts.rail, pos, 10);
-    }
-    const bool left = point_in(mouse, parts.leftBox);
-    if (!left && !point_in(mouse, parts.rightBox)) return pos;
-    pressedArrow = left ? 1 : 2;
-    EDraw_PictItem(owner, left ? parts.leftBox : parts.rightBox, left ? kLeftPressedPicture : kRightPressedPicture,
-                   &style, 0);
-    if (set->context() && owner) owner->flush();
-    *result = left ? 1 : 2;
-    return pos;
+    return trackLook(set, parts, pos, 10, result);
 }
 
 int32_t uitem_scroller::Do_RedScrollItem(uiset* set, int32_t pos, short mode, short* result) {
