@@ -8,6 +8,7 @@
 
 #include "platform/app_infos.h"
 #include "platform/string_list.h"
+#include "item_pictures_fixture.h"
 #include "toolkit_fixture.h"
 #include "ui/toolkit/shared_item_drawing.h"
 
@@ -318,4 +319,50 @@ TEST(EditText, ControlClickEditsACopyInTheStringDialog) {
         EXPECT_EQ(f.item()->info.changed, answer == 1 ? 1 : 0);
     }
     gStringDialogHook = saved;
+}
+
+TEST(Checkbox, PicturesByVariantAndValue) {
+    ItemPictures pictures;
+    for (int n : {600, 601, 602, 604, 606}) pictures.picture(n);
+    struct Row {
+        const char* what;
+        uint8_t variant;
+        int16_t resource;
+        int16_t value;
+        uint32_t colour;  // at (30, 30); 0 nothing drawn
+    } rows[] = {
+        {"variant 1: resource + value", 1, 600, 2, rim_colour(602)},
+        {"variant 1: an icon counts down", 1, -3, 2, icon_colour(5)},
+        {"variant 2: the picture while set", 2, 604, 1, rim_colour(604)},
+        {"variant 2: nothing while clear", 2, 604, 0, 0},
+        {"variant 3: icon 1 when set", 3, 0, 1, icon_colour(1)},
+        {"variant 4: value + resource", 4, 600, 1, rim_colour(601)},
+        {"a negative variant as variant 4", 255, 600, 6, rim_colour(606)},
+    };
+    for (const Row& row : rows) {
+        e_uiallinfos rec = record(kItemCheckbox, Rect{20, 20, 50, 50}, row.variant);
+        rec.info.frameStyle = 0;
+        rec.info.colourScheme = 6;
+        rec.info.resourceNumber = row.resource;
+        ControlFixture f(rec);
+        int16_t v = row.value;
+        f.set.SetuitemDataPointer(0, reinterpret_cast<char*>(&v));
+        f.item()->Draw(&f.set);
+        EXPECT_EQ(rgb_at(f.owner.probe, row.variant == 3 ? 22 : 30, 30), row.colour) << row.what;
+    }
+}
+
+TEST(EditText, ABoundStringOverSixtyThreeShowsItsFirstSixtyThree) {
+    ControlFixture f(record(kItemEditText, Rect{10, 10, 30, 290}, 0));
+    unsigned char bound[256] = {};
+    set_text(bound, std::string(200, 'w'));
+    f.set.SetuitemDataPointer(0, reinterpret_cast<char*>(bound));
+    record_drawing_helpers(true);
+    f.item()->Draw(&f.set);
+    int shown = -1;
+    for (const DrawingHelperCall& call : drawing_helper_calls())
+        if (call.helper == "EDrawText") shown = call.values[0];
+    record_drawing_helpers(false);
+    EXPECT_EQ(shown, 63);
+    EXPECT_EQ(bound[0], 200);
 }

@@ -244,6 +244,12 @@ TEST(NumberItems, BuiltInSliderFollowsTheMouse) {
         EXPECT_EQ(f.item()->info.changed, 1) << row.what;
         EXPECT_FALSE(f.owner.invalidated.empty()) << row.what;
     }
+    // A slider too narrow for a rail moves nothing (field 60, slider 7 pixels wide).
+    NumberFixture narrow(kItemNumber, Rect{10, 20, 30, 89}, kValueDouble, 0, 1, 0, 0);
+    double n = 0.5;
+    narrow.bind(&n);
+    narrow.click({20, 85}, {{20, 88}});
+    EXPECT_EQ(n, 0.5);
     // A logarithmic slider without a usable maximum writes nothing.
     NumberFixture f(kItemNumber, item, kValueDouble, 0, 1, 6, 0);
     double v = 0.3;
