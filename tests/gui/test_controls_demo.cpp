@@ -243,4 +243,11 @@ TEST_F(ControlsDemo, ChoicesTextAndButtons) {
     settle(200);
     drain();
     EXPECT_EQ(lines("command helo").size(), 1u);
+    // "Close" closes its own window from its command: the click ends against
+    // a live button, the window goes, the demo runs on.
+    click(695, 261);
+    EXPECT_TRUE(pump_until([] { return screen_pixel(kX + 5, kY + 100) != 0xD6D6D6u; }, 4000));
+    settle(200);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid_, &status, WNOHANG), 0);
 }
