@@ -2,9 +2,9 @@
 // records: the default palette library "Palettes", the default picture
 // "DefaultPicture.png", the first picture sheet "rlist000.png" with the
 // check-box and radio icons and the OK and Cancel icons of dialog frames,
-// and the pictures of the picture slider (rim753 to rim759). Given a second
-// folder, it also writes the pictures of the ui-demo's controls window
-// there. Run once after changing them:
+// the splash picture "rim1056.png" and the pictures of the picture slider
+// (rim753 to rim759). Given a second folder, it also writes the pictures of
+// the ui-demo's controls window there. Run once after changing them:
 //     build/tools/korvane_make_resources resources tools/demo
 #include <cairo.h>
 
@@ -187,6 +187,36 @@ bool write_first_sheet(const std::string& folder) {
     return ok;
 }
 
+// The splash picture: the program's name over a sweep of its own colours.
+bool write_splash_picture(const std::string& folder) {
+    constexpr int kWidth = 460, kHeight = 250;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_t* cr = cairo_create(s);
+    cairo_pattern_t* sweep = cairo_pattern_create_linear(0, 0, kWidth, kHeight);
+    cairo_pattern_add_color_stop_rgb(sweep, 0.0, 0.10, 0.05, 0.25);
+    cairo_pattern_add_color_stop_rgb(sweep, 0.5, 0.55, 0.10, 0.45);
+    cairo_pattern_add_color_stop_rgb(sweep, 1.0, 0.95, 0.55, 0.20);
+    cairo_set_source(cr, sweep);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sweep);
+    cairo_set_line_width(cr, 5);
+    for (int k = 1; k <= 6; ++k) {
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.05 * k);
+        cairo_arc(cr, kWidth * 0.78, kHeight * 0.3, k * 24.0, 0, 2 * M_PI);
+        cairo_stroke(cr);
+    }
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 64);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, 28, kHeight - 40);
+    cairo_show_text(cr, "Korvane");
+    cairo_destroy(cr);
+    const std::string path = folder + "/rim1056.png";
+    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
 // Writes "rim" + number, w × h, drawn by `paint` in its own coordinates.
 template <class Paint>
 bool write_rim(const std::string& folder, int number, int w, int h, Paint paint) {
@@ -316,7 +346,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     if (!write_palettes(folder) || !write_default_picture(folder) || !write_first_sheet(folder) ||
-        !write_slider_pictures(folder)) {
+        !write_splash_picture(folder) || !write_slider_pictures(folder)) {
         std::fprintf(stderr, "korvane_make_resources: could not write into %s\n", folder.c_str());
         return 1;
     }
