@@ -9,6 +9,7 @@
 #include "ui/toolkit/cell_grid.h"
 #include "ui/toolkit/item_records.h"
 #include "ui/toolkit/number_values.h"
+#include "ui/toolkit/vector_pads.h"
 
 class uiset;
 class Edoc;
@@ -253,19 +254,36 @@ void Draw_RadioItem(uiset* set, e_uiteminfos* item, e_uitextinfos* style, Rect* 
                     bool chosen);
 
 // Drawn as boxes (frame and face) until their classes draw themselves.
+// Vectors edited as bars, curves, colour bars, a disk pad or lit spheres
+// (uitem_multivector.cpp). The spare word is the busy flag of a drag.
 class uitem_multivector : public uitem_number {
 public:
     using uitem_number::uitem_number;
-    void Draw(uiset* set) override { uitem::Draw(set); }
-    void Act(uiset*, Point) override {}
+    void Draw(uiset* set) override;
+    void Act(uiset* set, Point p) override;
     int Key(uiset*, signed char) override { return 0; }
+    void SetDefaults() override;
+    // Draws (drawFlag 1) or follows the mouse from the click (0).
+    void Common(uiset* set, Rect inner, short drawFlag, Point* click);
+    // 16-bit bars: drawn when click is null, else tracked.
+    void do_intvec(uiset* set, Rect area, BarColourProc proc, Point* click);
+
+private:
+    void setFourthColour(uiset* set);
+    BarColourProc barProc() const { return reinterpret_cast<BarColourProc>(reinterpret_cast<void (*)()>(procedure)); }
 };
+// An array of colours as a gradient edited colour by colour, or a grid of
+// cells to choose from (uitem_cgradation.cpp). The class word is the cell chosen.
 class uitem_cgradation : public uitem_number {
 public:
     using uitem_number::uitem_number;
-    void Draw(uiset* set) override { uitem::Draw(set); }
-    void Act(uiset*, Point) override {}
+    void Draw(uiset* set) override;
+    void Act(uiset* set, Point p) override;
+    void PreHilite(uiset* set) override;
     int Key(uiset*, signed char) override { return 0; }
+
+private:
+    void paintCell(uiset* set, const BoxArray& grid, short i, bool selected);
 };
 
 // The procedure of a custom-list pop-up: (pop-up window, item, rectangle,
