@@ -2,9 +2,10 @@
 // records: the default palette library "Palettes", the default picture
 // "DefaultPicture.png", the first picture sheet "rlist000.png" with the
 // check-box and radio icons and the OK and Cancel icons of dialog frames,
-// the splash picture "rim1056.png" and the pictures of the picture slider
-// (rim753 to rim759). Given a second folder, it also writes the pictures of
-// the ui-demo's controls window there. Run once after changing them:
+// the splash picture "rim1056.png", the pictures of the picture slider
+// (rim753 to rim759) and the colour pop-up's palettes (rim1100 to rim1109).
+// Given a second folder, it also writes the pictures of the ui-demo's
+// controls window there. Run once after changing them:
 //     build/tools/korvane_make_resources resources tools/demo
 #include <cairo.h>
 
@@ -339,6 +340,39 @@ bool write_demo_pictures(const std::string& folder) {
 
 }  // namespace
 
+// The palette pictures of the colour pop-up, rim1100 + colour scheme
+// (schemes 0 to 9): hues across, light to dark down, with a grey column at
+// the right; each scheme a little less saturated. Colours are read from the
+// screen, so any picture serves; these give a wide choice.
+bool write_colour_palettes(const std::string& folder) {
+    bool ok = true;
+    for (int scheme = 0; scheme < 10 && ok; ++scheme) {
+        const double saturation = 1.0 - 0.08 * scheme;
+        ok = write_rim(folder, 1100 + scheme, 176, 96, [saturation](cairo_t* cr, int w, int h) {
+            const int hues = w - 16;
+            for (int x = 0; x < w; ++x) {
+                for (int y = 0; y < h; ++y) {
+                    const double light = 1.0 - double(y) / (h - 1);
+                    double r = light, g = light, b = light;
+                    if (x < hues) {
+                        const double hue = 6.0 * x / hues;
+                        const double c = saturation * (1.0 - std::fabs(2.0 * light - 1.0));
+                        const double m = light - c / 2;
+                        const double k = c * (1.0 - std::fabs(std::fmod(hue, 2.0) - 1.0));
+                        const int sextant = int(hue) % 6;
+                        const double rgb[6][3] = {{c, k, 0}, {k, c, 0}, {0, c, k}, {0, k, c}, {k, 0, c}, {c, 0, k}};
+                        r = rgb[sextant][0] + m, g = rgb[sextant][1] + m, b = rgb[sextant][2] + m;
+                    }
+                    cairo_set_source_rgb(cr, r, g, b);
+                    cairo_rectangle(cr, x, y, 1, 1);
+                    cairo_fill(cr);
+                }
+            }
+        });
+    }
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: korvane_make_resources RESOURCES_FOLDER [DEMO_FOLDER]\n");
@@ -346,7 +380,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     if (!write_palettes(folder) || !write_default_picture(folder) || !write_first_sheet(folder) ||
-        !write_splash_picture(folder) || !write_slider_pictures(folder)) {
+        !write_splash_picture(folder) || !write_slider_pictures(folder) || !write_colour_palettes(folder)) {
         std::fprintf(stderr, "korvane_make_resources: could not write into %s\n", folder.c_str());
         return 1;
     }

@@ -10,6 +10,7 @@
 
 #include "toolkit_fixture.h"
 #include "ui/toolkit/edoc.h"
+#include "ui/toolkit/interface_pictures.h"
 #include "ui/toolkit/popup_menus.h"
 
 namespace popup_fixture {
@@ -87,6 +88,15 @@ struct OneItemWindow {
     Edoc window;
     uiset set;
 };
+
+// Where the colour pop-up of palette picture 1100 has the top of its red
+// column (full red): 33 left of its right edge, one below its top.
+inline Point red_column_top() {
+    cairo_surface_t* palette = QZ_LoadUIImage(1100);
+    const int w = palette ? cairo_image_surface_get_width(palette) : 0;
+    if (palette) cairo_surface_destroy(palette);
+    return {1, int16_t(w + 34 - 33 + 4)};
+}
 
 // Red, green, blue of a window's port at (x, y).
 inline uint32_t rgb_at_port(Edoc& w, int x, int y) {

@@ -73,19 +73,15 @@ TEST(ColourItems, PickingKeepsAlphaAndNeedsARead) {
     set_screen_colour_reader(nullptr);
 }
 
-TEST(ColourItems, ThePopUpsOwnColumnsArePickedWithoutAPicture) {
+TEST(ColourItems, ThePopUpsOwnColumnsArePicked) {
     Scripted scripted;
     OneItemWindow w(swatch_record(0));
     normalcolor colour{200, 0, 0, 0};
     w.item()->SetDataPointer(reinterpret_cast<char*>(&colour));
-    // No palette picture here: the margins alone, the bands cut to nothing,
-    // the columns still there. The red column's top row is full red.
-    gPopUpScript = {Point{1, 5}};
+    // The red column's top row is full red, whatever the palette picture.
+    gPopUpScript = {red_column_top()};
     w.item()->Act(&w.set, Point{20, 20});
     EXPECT_TRUE(same(colour, normalcolor{200, 255, 0, 0}));
-    ASSERT_FALSE(gPopUpHosts.empty());
-    EXPECT_EQ(gPopUpHosts.back().width, 34);  // the margins alone
-    EXPECT_EQ(gPopUpHosts.back().height, 34);
 }
 
 TEST(ColourItems, OpacityStripDrags) {

@@ -87,7 +87,7 @@ TEST(VectorPadDrawing, LitSpherePadParts) {
     EXPECT_FLOAT_EQ(colour[3], 0);
     // The colour mark (right, above): the pop-up's red column picked, specular kept.
     colour[3] = 0.5f;
-    gPopUpScript = {Point{1, 5}};
+    gPopUpScript = {red_column_top()};
     uActLitSphereColor(&set, area, light, colour, 50, Point{2, 98});
     EXPECT_FLOAT_EQ(colour[0], 1.0f);
     EXPECT_FLOAT_EQ(colour[3], 0.5f);
