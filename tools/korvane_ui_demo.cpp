@@ -9,7 +9,11 @@
 // button's command printed as a "command" line. Below the items, a curve
 // strip of 24 values: dragging draws them under the mouse (Shift moves one
 // sample), the pointer over it is the vertical-drag cursor, and each drag
-// prints the values as a "curve" line. Closing the window ends the demo.
+// prints the values as a "curve" line. The "Pop-ups and colours" button
+// opens the window of popups.layout.txt: every pop-up, swatch, gradation and
+// vector pad bound to a variable of its own, the values in its status line
+// and printed as a "popups" line after each change. Closing the demo window
+// ends the demo.
 //   korvane-ui-demo LAYOUT_SOURCE RESOURCES_FOLDER
 #include <gtk/gtk.h>
 
@@ -27,7 +31,9 @@
 #include "layout_tool.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
+#include "ui/gtk/gtk_popup_menu.h"
 #include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/popup_menus.h"
 #include "ui/toolkit/curve_drawing.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/dialog_frame.h"
@@ -40,6 +46,7 @@ namespace {
 
 constexpr short kDemoLayout = 128;
 constexpr short kControlsLayout = 129;
+constexpr short kPopUpsLayout = 130;
 constexpr short kButtonItem = 2, kFieldItem = 3, kPictureItem = 4;
 
 const unsigned char kStatus[] = "\x1E" "Click Button, Field or Picture";
@@ -270,12 +277,171 @@ void open_controls() {
     gControls->reportChange();
 }
 
+// The pop-ups window's variables, one per item.
+struct PopUpValues {
+    int16_t shape = 1, tile = 0, listed = 3;
+    normalcolor swatch{255, 200, 60, 40}, opacity{128, 40, 120, 220};
+    float floats[4] = {0.2f, 0.8f, 0.4f, 1.0f};
+    normalcolor gradient[5] = {{255, 0, 0, 0}, {255, 120, 20, 90}, {255, 240, 80, 20}, {255, 250, 220, 60}, {255, 255, 255, 255}};
+    normalcolor cells[5] = {{255, 200, 40, 40}, {255, 40, 200, 40}, {255, 40, 40, 200}, {255, 200, 200, 40}, {255, 40, 200, 200}};
+    int16_t bars[8] = {10, 30, 50, 70, 90, 70, 50, 30}, bars2[8] = {5, 15, 25, 35, 45, 55, 65, 75};
+    double reals[6] = {0.1, 0.3, 0.5, 0.7, 0.9, 0.6};
+    int16_t curve[12] = {10, 30, 50, 70, 90, 110, 120, 100, 80, 60, 40, 20};
+    normalcolor rgb{255, 250, 128, 30};
+    float disk[2] = {1.0f, 0.5f}, light[3] = {0.3f, 0.4f, 0.86f};
+    float litSphere[8] = {0.3f, 0.4f, 0.86f, 10.0f, 0.9f, 0.6f, 0.2f, 0.5f};
+};
+
+enum PopUpItem : short {
+    kShape = 1, kShapeAlone, kTile, kListed, kSwatch = 6, kOpacity, kFloats, kGradient, kCells,
+    kBars = 12, kBarsLine, kReals, kCurve, kRgb, kDisk, kLight, kLitSphere,
+};
+
+// The demo's string lists: a menu with a sub-menu.
+bool demo_lists(short list, short index, std::string* out) {
+    static const std::vector<std::string> top{"4", "Circle", "Square", "Blur091_", "Star"};
+    static const std::vector<std::string> sub{"3", "Soft", "Medium", "Hard"};
+    const std::vector<std::string>* l = list == 90 ? &top : list == 91 ? &sub : nullptr;
+    if (!l || index < 1 || index > short(l->size())) return false;
+    *out = (*l)[size_t(index - 1)];
+    return true;
+}
+
+// The custom list: 40 entries shown 10 at a time, the entry under the mouse
+// in the information area below.
+void demo_list_proc(Edoc* window, uitem*, Rect* r, short index, short message, void* data) {
+    if (message == 14) *static_cast<int32_t*>(data) = 40;
+    if (message == 17) static_cast<Point*>(data)->v = int16_t(static_cast<Point*>(data)->v + 22);
+    if (!r || !window || !window->ctx) return;
+    char text[32];
+    const normalcolor colour = message == 6 ? normalcolor{255, 255, 230, 120} : normalcolor{255, 230, 230, 230};
+    switch (message) {
+        case 1: case 6: case 8: std::snprintf(text, sizeof text, "Entry %d", int(index)); break;
+        case 18: case 19: std::snprintf(text, sizeof text, index >= 0 ? "Over entry %d" : "Release here: 4095", int(index)); break;
+        case 13: {
+            cairo_t* c = window->ctx;
+            cairo_set_source_rgb(c, 0.3, 0.3, 0.35);
+            cairo_rectangle(c, r->left, r->top, r->right - r->left, 12);
+            cairo_rectangle(c, r->left, r->bottom, r->right - r->left, 12);
+            cairo_fill(c);
+            return;
+        }
+        default: return;
+    }
+    unsigned char p[32];
+    p[0] = uint8_t(std::strlen(text));
+    std::memcpy(p + 1, text, p[0]);
+    Rect box = *r;
+    box.left = int16_t(box.left + 4);
+    window->DrawText(p, &box, &window->textStyle, nullptr, colour);
+}
+
+int16_t popups_command(Edoc* window, int32_t command, char*);
+
+struct PopUpsWindow : TWindow {
+    PopUpValues v;
+    std::string lastReport;
+    PopUpsWindow() : TWindow(6, 0, Rect{420, 560, 780, 1320}, kPopUpsLayout, false) {
+        callback = popups_command;
+        if (!items) return;
+        const std::pair<short, void*> bound[] = {
+            {kShape, &v.shape}, {kShapeAlone, &v.shape}, {kTile, &v.tile}, {kListed, &v.listed},
+            {kSwatch, &v.swatch}, {kOpacity, &v.opacity}, {kFloats, v.floats}, {kGradient, v.gradient},
+            {kCells, v.cells}, {kBars, v.bars}, {kBarsLine, v.bars2}, {kReals, v.reals}, {kCurve, v.curve},
+            {kRgb, &v.rgb}, {kDisk, v.disk}, {kLight, v.light}, {kLitSphere, v.litSphere},
+        };
+        for (const auto& [item, variable] : bound) items->SetuitemDataPointer(item, static_cast<char*>(variable));
+        items->SetCustomProc(kListed, popup_list_proc_as_item_proc(demo_list_proc));
+        items->SetCallBackCmdptr(popups_command, nullptr);
+    }
+    std::string report() const {
+        char line[768];
+        const uitem* cells = items ? items->Getuitem(kCells) : nullptr;
+        std::snprintf(line, sizeof line,
+                      "popups shape=%d tile=%d list=%d swatch=%d,%d,%d,%d opacity=%d,%d,%d,%d floats=%.3g,%.3g,%.3g,%.3g "
+                      "gradient1=%d,%d,%d cell=%d bars=%d,%d,%d,%d,%d,%d,%d,%d reals=%.3g,%.3g rgb=%d,%d,%d "
+                      "disk=%.3g,%.3g light=%.3g,%.3g,%.3g lit=%.3g,%.3g,%.3g,%.3g,%.3g,%.3g,%.3g,%.3g",
+                      int(v.shape), int(v.tile), int(v.listed), v.swatch.alpha, v.swatch.red, v.swatch.green,
+                      v.swatch.blue, v.opacity.alpha, v.opacity.red, v.opacity.green, v.opacity.blue,
+                      double(v.floats[0]), double(v.floats[1]), double(v.floats[2]), double(v.floats[3]),
+                      v.gradient[1].red, v.gradient[1].green, v.gradient[1].blue, cells ? int(cells->info.classWord) : -1,
+                      int(v.bars[0]), int(v.bars[1]), int(v.bars[2]), int(v.bars[3]), int(v.bars[4]), int(v.bars[5]),
+                      int(v.bars[6]), int(v.bars[7]), v.reals[0], v.reals[1], v.rgb.red, v.rgb.green, v.rgb.blue,
+                      double(v.disk[0]), double(v.disk[1]), double(v.light[0]), double(v.light[1]), double(v.light[2]),
+                      double(v.litSphere[0]), double(v.litSphere[1]), double(v.litSphere[2]), double(v.litSphere[3]),
+                      double(v.litSphere[4]), double(v.litSphere[5]), double(v.litSphere[6]), double(v.litSphere[7]));
+        return line;
+    }
+    void showStatus() {
+        const std::string line = report().substr(7, 255);
+        unsigned char status[256];
+        status[0] = static_cast<unsigned char>(line.size());
+        std::memcpy(status + 1, line.data(), line.size());
+        TextDisplay(status, normalcolor{255, 40, 40, 60}, normalcolor{255, 240, 240, 240});
+    }
+    void reportChange() {
+        const std::string now = report();
+        if (now == lastReport) return;
+        lastReport = now;
+        std::printf("%s\n", now.c_str());
+        std::fflush(stdout);
+        if (ctx) showStatus();
+    }
+    void Draw() override {
+        TWindow::Draw();
+        if (!ctx || !items) return;
+        items->Draw(&portBounds);
+        showStatus();
+    }
+    long Act(Point where) override {
+        openContext();
+        if (host && !host->isFront()) host->takeFocus();
+        if (items) {
+            items->Act(where);
+            items->DrawFlush(&portBounds);
+        }
+        reportChange();
+        return 0;
+    }
+};
+
+PopUpsWindow* gPopUps = nullptr;
+
+int16_t popups_command(Edoc* window, int32_t command, char*) {
+    if (command == int32_t(fourcc("clos")) || command == int32_t(fourcc("cwin"))) {
+        if (window == gPopUps) gPopUps = nullptr;
+        Edoc_DeleteLater(window);
+    }
+    return 0;
+}
+
+void open_popups() {
+    if (gPopUps) return;
+    popup_string_lists() = demo_lists;
+    gPopUps = new PopUpsWindow();
+    if (!gPopUps->host) {
+        delete gPopUps;
+        gPopUps = nullptr;
+        return;
+    }
+    gPopUps->Show();
+    gPopUps->host->takeFocus();
+    gPopUps->openContext();
+    gPopUps->Draw();
+    gPopUps->reportChange();
+}
+
 int16_t demo_command(Edoc*, int32_t command, char*) {
     if (command == int32_t(fourcc("clos"))) gtk_main_quit();
     // Opened once the press that asked for it is handled.
     if (command == int32_t(fourcc("ctrl")))
         g_idle_add([](gpointer) -> gboolean {
             open_controls();
+            return G_SOURCE_REMOVE;
+        }, nullptr);
+    if (command == int32_t(fourcc("popc")))
+        g_idle_add([](gpointer) -> gboolean {
+            open_popups();
             return G_SOURCE_REMOVE;
         }, nullptr);
     return 0;
@@ -311,6 +477,13 @@ int main(int argc, char** argv) {
     controlsButton.command = int32_t(fourcc("ctrl"));
     controlsButton.text = "Controls";
     source.items.push_back(controlsButton);
+    // And the button of the pop-ups window beside it.
+    LayoutSourceItem popUpsButton = controlsButton;
+    const int popUpsRect[4] = {276, 144, 296, 300};
+    std::copy(popUpsRect, popUpsRect + 4, popUpsButton.rect);
+    popUpsButton.command = int32_t(fourcc("popc"));
+    popUpsButton.text = "Pop-ups and colours";
+    source.items.push_back(popUpsButton);
     // The demo's resources: the layout as layout 128 beside the dialog file.
     std::string pattern = (std::filesystem::temp_directory_path() / "korvane-ui-demo-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return 1;
@@ -334,6 +507,18 @@ int main(int argc, char** argv) {
         std::ofstream(folder / "UI_129", std::ios::binary)
             .write(reinterpret_cast<const char*>(controlBytes.data()), std::streamsize(controlBytes.size()));
     }
+    std::ifstream popUpsIn(demoFolder / "popups.layout.txt");
+    const std::string popUpsText((std::istreambuf_iterator<char>(popUpsIn)), std::istreambuf_iterator<char>());
+    LayoutSource popUps;
+    if (!popUpsText.empty()) {
+        if (!parse_layout_source(popUpsText, &popUps, &error)) {
+            std::fprintf(stderr, "korvane-ui-demo: popups.layout.txt: %s\n", error.c_str());
+            return 1;
+        }
+        const std::vector<uint8_t> popUpBytes = write_layout_file(popUps);
+        std::ofstream(folder / "UI_130", std::ios::binary)
+            .write(reinterpret_cast<const char*>(popUpBytes.data()), std::streamsize(popUpBytes.size()));
+    }
     for (const std::filesystem::path& from : {std::filesystem::path(argv[2]), demoFolder})
         for (const auto& entry : std::filesystem::directory_iterator(from, ec))
             if (entry.path().filename().string().rfind("rim", 0) == 0)
@@ -345,6 +530,7 @@ int main(int argc, char** argv) {
     std::copy(uiColour, uiColour + 4, gAppInfos.uiColour);
     load_interface_pictures(FSRef{argv[2]});  // the icons of the shipped sheets
 
+    ui_gtk_install_popups();
     auto window = std::make_unique<DemoWindow>();
     if (!window->host) return 1;
     window->callback = demo_command;
@@ -354,6 +540,8 @@ int main(int argc, char** argv) {
     gtk_main();
     delete gControls;
     gControls = nullptr;
+    delete gPopUps;
+    gPopUps = nullptr;
     Edoc_RunDeferredDeletes();
     window.reset();
     std::filesystem::remove_all(folder, ec);

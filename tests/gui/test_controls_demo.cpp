@@ -88,9 +88,14 @@ protected:
     // Waits for a new values line that satisfies the test; keeps it in last_.
     template <class Test>
     bool waitValues(Test test, int milliseconds = 6000) {
+        return waitLine("values ", test, milliseconds);
+    }
+    // The same for lines beginning with another word.
+    template <class Test>
+    bool waitLine(const std::string& word, Test test, int milliseconds = 6000) {
         return pump_until([&] {
             drain();
-            for (const std::string& line : lines("values ")) {
+            for (const std::string& line : lines(word)) {
                 const Values v = parse(line);
                 if (test(v)) {
                     last_ = v;
@@ -250,4 +255,22 @@ TEST_F(ControlsDemo, ChoicesTextAndButtons) {
     settle(200);
     int status = 0;
     EXPECT_EQ(waitpid(pid_, &status, WNOHANG), 0);
+}
+
+TEST_F(ControlsDemo, PopUpsWindowBindsItsPads) {
+    // The demo window's "Pop-ups and colours" button; its window stands at (560, 420).
+    xtest_click(60 + 222, 60 + 286);
+    ASSERT_TRUE(waitLine("popups ", [](const Values&) { return true; }));
+    ASSERT_TRUE(pump_until([] { return screen_pixel(560 + 5, 420 + 200) == 0xD6D6D6u; }, 8000));
+    settle(300);
+    // Bars from x = 352, 186 wide: a click at 60 pixels in edits element 2 (it holds 50).
+    xtest_click(560 + 352 + 60, 420 + 38);
+    settle(200);
+    ASSERT_TRUE(waitLine("popups ", [](const Values& v) {
+        return v.count("bars") && v.at("bars").rfind("10,30,", 0) == 0 && v.at("bars").rfind("10,30,50,", 0) != 0;
+    }));
+    // A press at the lit sphere's centre turns the light straight at the viewer.
+    xtest_click(560 + 60, 420 + 250);
+    settle(200);
+    ASSERT_TRUE(waitLine("popups ", [](const Values& v) { return v.count("lit") && v.at("lit").rfind("0,0,1,", 0) == 0; }));
 }
