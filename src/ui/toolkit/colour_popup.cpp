@@ -6,6 +6,7 @@
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/edoc.h"
 #include "ui/toolkit/gradient_bands.h"
+#include "ui/toolkit/popup_window_rules.h"
 #include "ui/toolkit/item_frames.h"
 #include "ui/toolkit/shared_item_drawing.h"
 #include "ui/toolkit/temp_window.h"
@@ -65,7 +66,8 @@ void ColorPopUpDlog(Edoc* owner, const Rect* swatch, Point place, normalcolor* c
     bool read = false, first = true;
     Point last{0, 0}, m{0, 0};
     Edoc* const windows[2] = {&pop, owner};
-    while (pop.ButtonTrue(&m, false) != 0) {
+    bool escaped = false;
+    while (!(escaped = popup_escape_held()) && pop.ButtonTrue(&m, false) != 0) {
         if (!first && m.v == last.v && m.h == last.h) continue;
         first = false;
         last = m;
@@ -78,8 +80,8 @@ void ColorPopUpDlog(Edoc* owner, const Rect* swatch, Point place, normalcolor* c
             owner->flush();
         }
     }
-    // Released before any colour was read: the caller's colour stays.
-    if (read) *colour = picked;
+    // Released before any colour was read, or Escape: the caller's colour stays.
+    if (read && !escaped && !popup_escape_held()) *colour = picked;
 }
 
 void docolorsquares(Edoc* owner, Rect r, short n, normalcolor* colours, bool drawOnly, const Point* click,

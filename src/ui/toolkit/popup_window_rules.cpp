@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/app_infos.h"
+
 Point popup_grid_cell(Rect item, short variant) {
     const int w = variant == 3 ? 200 : item.right - item.left + 1;
     const int h = item.bottom - item.top + 1;
@@ -12,6 +14,8 @@ bool popup_release_chooses_nothing(Point p, Point windowSize) {
     if (p.h < 0 || p.v < 0) return true;
     return p.h < windowSize.h && p.v >= windowSize.v;
 }
+
+bool popup_escape_held() { return gAppInfos.keys[kKeyEscape] != 0; }
 
 bool popup_release_keeps_open(double secondsSinceOpening) { return secondsSinceOpening < 0.3; }
 

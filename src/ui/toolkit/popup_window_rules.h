@@ -19,6 +19,9 @@ Point popup_grid_cell(Rect item, short variant);
 // above the window, or below it within its width. To the right counts.
 bool popup_release_chooses_nothing(Point p, Point windowSize);
 
+// True while Escape is held: a pop-up run it reaches ends with no choice.
+bool popup_escape_held();
+
 // A release this soon after opening leaves the window open until the next press.
 bool popup_release_keeps_open(double secondsSinceOpening);
 

@@ -228,11 +228,16 @@ short uitem_popmenu::PopUpDlog(uiset* set, Rect* item, Point where, short resour
             current = hit;
         }
     };
+    bool escaped = popup_escape_held();
     follow(m);
-    while (pop.ButtonTrue(&m, false) != 0) follow(m);
+    while (!escaped && pop.ButtonTrue(&m, false) != 0) {
+        follow(m);
+        escaped = popup_escape_held();
+    }
     follow(m);
     textStyle.placement = savedAlignment;
-    if (popup_release_chooses_nothing(m, Point{pop.portHeight(), pop.portWidth()})) return -1;
+    if (escaped || popup_escape_held() || popup_release_chooses_nothing(m, Point{pop.portHeight(), pop.portWidth()}))
+        return -1;
     return current;
 }
 
@@ -313,8 +318,13 @@ short uitem_popmenu::UserPopUpDlog(uiset* set, Rect* item, Point where, short re
             proc(window, this, &r, short(std::min<int32_t>(selected, 32767)), 19, &at);
         }
     };
+    bool escaped = popup_escape_held();
     follow(m);
-    while (pop.ButtonTrue(&m, false) != 0) follow(m);
+    while (!escaped && pop.ButtonTrue(&m, false) != 0) {
+        follow(m);
+        escaped = popup_escape_held();
+    }
+    if (escaped || popup_escape_held()) return -1;
     const short under = hitCell(m);
     const int16_t result = custom_list_answer(under, offset, false, false);
     if (notify) {

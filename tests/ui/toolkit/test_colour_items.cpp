@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/app_infos.h"
 #include "popup_fixture.h"
 #include "ui/toolkit/colour_popup.h"
 #include "ui/toolkit/item_frames.h"
@@ -82,6 +83,18 @@ TEST(ColourItems, ThePopUpsOwnColumnsArePicked) {
     gPopUpScript = {red_column_top()};
     w.item()->Act(&w.set, Point{20, 20});
     EXPECT_TRUE(same(colour, normalcolor{200, 255, 0, 0}));
+}
+
+TEST(ColourItems, EscapeKeepsTheColour) {
+    Scripted scripted;
+    OneItemWindow w(swatch_record(0));
+    normalcolor colour{77, 1, 2, 3};
+    w.item()->SetDataPointer(reinterpret_cast<char*>(&colour));
+    gPopUpScript = {red_column_top()};
+    gAppInfos.keys[kKeyEscape] = 1;
+    w.item()->Act(&w.set, Point{20, 20});
+    gAppInfos.keys[kKeyEscape] = 0;
+    EXPECT_TRUE(same(colour, normalcolor{77, 1, 2, 3}));
 }
 
 TEST(ColourItems, OpacityStripDrags) {

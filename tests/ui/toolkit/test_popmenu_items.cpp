@@ -263,3 +263,23 @@ TEST(PopMenuItem, InactiveTextLookIsVeiledUnlessSchemeSix) {
         EXPECT_EQ(px != 0, c.veiled) << int(c.scheme);
     }
 }
+
+TEST(PopMenuItem, EscapeClosesPopUpWindowsWithNoChoice) {
+    Scripted scripted;
+    BoxArray grid{};
+    Point size{};
+    Get_AutoBoxmatrix(&size, &grid, 0, 6, 21, 21);
+    Rect c4;
+    Get_matrixBox(&c4, &grid, 4);
+    e_uiallinfos rec = popup_record(2, 500, 6);
+    rec.info.rect = Rect{10, 10, 30, 30};
+    OneItemWindow w(rec);
+    gVariable = 1;
+    w.item()->SetDataPointer(reinterpret_cast<char*>(&gVariable));
+    gPopUpScript = {Point{int16_t(c4.top + 5), int16_t(c4.left + 5)}};
+    gAppInfos.keys[kKeyEscape] = 1;
+    w.item()->Act(&w.set, Point{15, 20});
+    gAppInfos.keys[kKeyEscape] = 0;
+    EXPECT_EQ(gVariable, 1);
+    EXPECT_EQ(w.set.lastActed, -1);
+}
