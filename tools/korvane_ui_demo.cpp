@@ -154,10 +154,39 @@ enum ControlItem : short {
 
 int16_t controls_command(Edoc* window, int32_t command, char*);
 
-struct ControlsWindow : TWindow {
-    ControlValues v;
+// A window of bound items: prints its values line after each change and
+// shows its values in the status line.
+struct ValuesWindow : TWindow {
+    using TWindow::TWindow;
     std::string lastReport;
-    ControlsWindow() : TWindow(6, 0, Rect{80, 560, 390, 1320}, kControlsLayout, false) {
+    virtual std::string report() const = 0;
+    virtual std::string status() const = 0;
+    void showStatus() {
+        const std::string line = status().substr(0, 255);
+        unsigned char text[256];
+        text[0] = static_cast<unsigned char>(line.size());
+        std::memcpy(text + 1, line.data(), line.size());
+        TextDisplay(text, normalcolor{255, 40, 40, 60}, normalcolor{255, 240, 240, 240});
+    }
+    void reportChange() {
+        const std::string now = report();
+        if (now == lastReport) return;
+        lastReport = now;
+        std::printf("%s\n", now.c_str());
+        std::fflush(stdout);
+        if (ctx) showStatus();
+    }
+    void Draw() override {
+        TWindow::Draw();
+        if (!ctx || !items) return;
+        items->Draw(&portBounds);
+        showStatus();
+    }
+};
+
+struct ControlsWindow : ValuesWindow {
+    ControlValues v;
+    ControlsWindow() : ValuesWindow(6, 0, Rect{80, 560, 390, 1320}, kControlsLayout, false) {
         callback = controls_command;
         bind();
     }
@@ -175,7 +204,7 @@ struct ControlsWindow : TWindow {
     }
     std::string text() const { return std::string(reinterpret_cast<const char*>(v.text + 1), v.text[0]); }
     // The values line printed after each change.
-    std::string report() const {
+    std::string report() const override {
         char line[512];
         std::snprintf(line, sizeof line,
                       "values real=%.17g log=%.17g integer=%d float=%.9g arrows=%d field=%.17g typed=%.17g bar=%.17g "
@@ -187,31 +216,13 @@ struct ControlsWindow : TWindow {
         return line;
     }
     // The status line: every bound value, briefly.
-    void showStatus() {
+    std::string status() const override {
         char line[256];
         std::snprintf(line, sizeof line, "%.4g %.4g %d %.3g | %d %.3g %.4g | %.3g %d %d | %d%d%d%d%d | %d %d %d %d | %s",
                       v.real, v.logValue, int(v.integer), double(v.floatValue), int(v.arrows), v.field, v.typed, v.bar,
                       int(v.pictures), int(v.rail), int(v.check), int(v.states), int(v.shown), int(v.icon),
                       int(v.selector), int(v.radio), int(v.radioPictures), int(v.ring), int(v.list), text().c_str());
-        unsigned char status[256];
-        const size_t n = std::min<size_t>(std::strlen(line), 255);
-        status[0] = static_cast<unsigned char>(n);
-        std::memcpy(status + 1, line, n);
-        TextDisplay(status, normalcolor{255, 40, 40, 60}, normalcolor{255, 240, 240, 240});
-    }
-    void reportChange() {
-        const std::string now = report();
-        if (now == lastReport) return;
-        lastReport = now;
-        std::printf("%s\n", now.c_str());
-        std::fflush(stdout);
-        if (ctx) showStatus();
-    }
-    void Draw() override {
-        TWindow::Draw();
-        if (!ctx || !items) return;
-        items->Draw(&portBounds);
-        showStatus();
+        return line;
     }
     long Act(Point where) override {
         openContext();
@@ -338,10 +349,9 @@ void demo_list_proc(Edoc* window, uitem*, Rect* r, short index, short message, v
 
 int16_t popups_command(Edoc* window, int32_t command, char*);
 
-struct PopUpsWindow : TWindow {
+struct PopUpsWindow : ValuesWindow {
     PopUpValues v;
-    std::string lastReport;
-    PopUpsWindow() : TWindow(6, 0, Rect{420, 560, 780, 1320}, kPopUpsLayout, false) {
+    PopUpsWindow() : ValuesWindow(6, 0, Rect{420, 560, 780, 1320}, kPopUpsLayout, false) {
         callback = popups_command;
         if (!items) return;
         const std::pair<short, void*> bound[] = {
@@ -354,7 +364,7 @@ struct PopUpsWindow : TWindow {
         items->SetCustomProc(kListed, popup_list_proc_as_item_proc(demo_list_proc));
         items->SetCallBackCmdptr(popups_command, nullptr);
     }
-    std::string report() const {
+    std::string report() const override {
         char line[768];
         const uitem* cells = items ? items->Getuitem(kCells) : nullptr;
         std::snprintf(line, sizeof line,
@@ -372,27 +382,7 @@ struct PopUpsWindow : TWindow {
                       double(v.litSphere[4]), double(v.litSphere[5]), double(v.litSphere[6]), double(v.litSphere[7]));
         return line;
     }
-    void showStatus() {
-        const std::string line = report().substr(7, 255);
-        unsigned char status[256];
-        status[0] = static_cast<unsigned char>(line.size());
-        std::memcpy(status + 1, line.data(), line.size());
-        TextDisplay(status, normalcolor{255, 40, 40, 60}, normalcolor{255, 240, 240, 240});
-    }
-    void reportChange() {
-        const std::string now = report();
-        if (now == lastReport) return;
-        lastReport = now;
-        std::printf("%s\n", now.c_str());
-        std::fflush(stdout);
-        if (ctx) showStatus();
-    }
-    void Draw() override {
-        TWindow::Draw();
-        if (!ctx || !items) return;
-        items->Draw(&portBounds);
-        showStatus();
-    }
+    std::string status() const override { return report().substr(7); }
     long Act(Point where) override {
         openContext();
         if (host && !host->isFront()) host->takeFocus();

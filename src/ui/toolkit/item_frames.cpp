@@ -38,16 +38,6 @@ FloatRect half_pixel_box(Rect r, float offset) {
     return {r.left + offset, r.top + offset, float(r.right - r.left), float(r.bottom - r.top)};
 }
 
-// A crisp one-pixel outline just inside r.
-void outline(cairo_t* ctx, Rect r, normalcolor c) {
-    cairo_save(ctx);
-    set_colour(ctx, c);
-    cairo_set_line_width(ctx, 1.0);
-    cairo_rectangle(ctx, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
-    cairo_stroke(ctx);
-    cairo_restore(ctx);
-}
-
 }  // namespace
 
 Rect frame_inside(const e_uiteminfos* item, Rect r, short style) {
@@ -70,6 +60,15 @@ Rect frame_inside(const e_uiteminfos* item, Rect r, short style) {
 
 void set_colour(cairo_t* ctx, normalcolor c, double opacity) {
     cairo_set_source_rgba(ctx, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0 * opacity);
+}
+
+void outline(cairo_t* ctx, Rect r, normalcolor c) {
+    cairo_save(ctx);
+    set_colour(ctx, c);
+    cairo_set_line_width(ctx, 1.0);
+    cairo_rectangle(ctx, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
+    cairo_stroke(ctx);
+    cairo_restore(ctx);
 }
 
 void fill_rect(cairo_t* ctx, Rect r, normalcolor c) {

@@ -11,6 +11,8 @@
 
 // Sets the colour as the source, its alpha times opacity.
 void set_colour(cairo_t* ctx, normalcolor c, double opacity = 1.0);
+// A crisp one-pixel outline just inside r.
+void outline(cairo_t* ctx, Rect r, normalcolor c);
 // Fills the rectangle with the colour (its own alpha).
 void fill_rect(cairo_t* ctx, Rect r, normalcolor c);
 

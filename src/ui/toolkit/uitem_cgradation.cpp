@@ -16,15 +16,6 @@ namespace {
 
 Edoc* window_of(const uiset* set) { return set->owner ? set->owner->window() : nullptr; }
 
-void outline(cairo_t* ctx, Rect r, normalcolor c) {
-    cairo_save(ctx);
-    set_colour(ctx, c);
-    cairo_set_line_width(ctx, 1);
-    cairo_rectangle(ctx, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
-    cairo_stroke(ctx);
-    cairo_restore(ctx);
-}
-
 }  // namespace
 
 void uitem_cgradation::paintCell(uiset* set, const BoxArray& grid, short i, bool selected) {
