@@ -54,6 +54,7 @@ public:
 class uitem_Box : public uitem {
 public:
     using uitem::uitem;
+    ~uitem_Box() override;
     void Killuitem() override;
     void Draw(uiset* set) override;
     void SetDefaults() override;
@@ -61,6 +62,19 @@ public:
     bool isopaque() override;
     // Display variants 10 and above draw the image this points to, owned elsewhere.
     cairo_surface_t** imageReference = nullptr;
+    // What the effects drew for a radial (6) or texture (8) box, kept until
+    // what it was drawn from changes, so redraws only paint it again.
+    struct EffectKey {
+        uint8_t variant;
+        int16_t width, height, resource;
+        normalcolor colour1, colour2;
+    };
+    cairo_surface_t* effectPicture = nullptr;
+    EffectKey effectKey = {};
+
+private:
+    void drawEffect(cairo_t* ctx, Rect inner);
+    void dropEffectPicture();
 };
 
 class uitem_text : public uitem {
