@@ -298,9 +298,15 @@ void Edoc_RunDeferredDeletes() {
     for (Edoc* d : now) delete d;
 }
 
+bool Edoc_DeletePending(const Edoc* doc) {
+    return std::find(deferred().begin(), deferred().end(), doc) != deferred().end();
+}
+
+bool Edoc::closing() { return Edoc_DeletePending(this); }
+
 void Edoc_DeleteLater(Edoc* doc) {
     if (!doc) return;
-    if (std::find(deferred().begin(), deferred().end(), doc) != deferred().end()) return;
+    if (Edoc_DeletePending(doc)) return;
     deferred().push_back(doc);
     if (deferred().size() == 1 && gIdleHook) gIdleHook(&Edoc_RunDeferredDeletes);
 }

@@ -71,6 +71,7 @@ public:
     };
     cairo_surface_t* effectPicture = nullptr;
     EffectKey effectKey = {};
+    bool effectPictureOpaque = false;
 
 private:
     void drawEffect(cairo_t* ctx, Rect inner);

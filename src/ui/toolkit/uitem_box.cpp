@@ -69,6 +69,21 @@ void draw_effect_content(cairo_t* ctx, const uitem_Box::EffectKey& k, Rect r) {
     CIEffect_DrawtexturesPresets(ctx, preset, 0, tint, 0, area, area, amount);
 }
 
+// True when every pixel of the ARGB32 picture is opaque: it can then be
+// copied rather than blended.
+bool all_opaque(cairo_surface_t* picture) {
+    cairo_surface_flush(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
 bool same_key(const uitem_Box::EffectKey& a, const uitem_Box::EffectKey& b) {
     auto same = [](normalcolor x, normalcolor y) {
         return x.alpha == y.alpha && x.red == y.red && x.green == y.green && x.blue == y.blue;
@@ -110,19 +125,27 @@ void uitem_Box::drawEffect(cairo_t* ctx, Rect inner) {
             cairo_destroy(c);
             effectPicture = picture;
             effectKey = key;
+            effectPictureOpaque = all_opaque(picture);
         } else {
             cairo_surface_destroy(picture);
         }
     }
-    Rect area = inner;
-    BeginClip(ctx, &area);
-    if (effectPicture) {
-        cairo_set_source_surface(ctx, effectPicture, inner.left, inner.top);
-        cairo_paint(ctx);
-    } else {
+    if (!effectPicture) {
+        Rect area = inner;
+        BeginClip(ctx, &area);
         draw_effect_content(ctx, key, inner);
+        EndClip(ctx);
+        return;
     }
-    EndClip(ctx);
+    cairo_save(ctx);
+    // An opaque picture covers what lies under it: a copy is the same and
+    // much cheaper than a blend.
+    if (effectPictureOpaque) cairo_set_operator(ctx, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(ctx, effectPicture, inner.left, inner.top);
+    cairo_new_path(ctx);
+    cairo_rectangle(ctx, inner.left, inner.top, key.width, key.height);
+    cairo_fill(ctx);
+    cairo_restore(ctx);
 }
 
 void uitem_Box::SetResID(short resource) {

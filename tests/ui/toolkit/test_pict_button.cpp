@@ -38,6 +38,7 @@ struct CommandLog {
     size_t pointerStepsLeft = 0;
     uiset* set = nullptr;
     bool killSet = false;
+    bool closeWindow = false;
 };
 CommandLog gCommands;
 
@@ -49,6 +50,8 @@ int16_t log_command(Edoc*, int32_t command, char* data) {
         gCommands.pointerStepsLeft = static_cast<FakeOwner*>(gCommands.set->owner)->drag.size();
         // A command that closes its window empties the container.
         if (gCommands.killSet) gCommands.set->Killuiset();
+        // One that deletes it later leaves the container whole until then.
+        if (gCommands.closeWindow) static_cast<FakeOwner*>(gCommands.set->owner)->closingNow = true;
     }
     return 0;
 }
@@ -231,6 +234,22 @@ TEST(PictButton, ACommandThatEmptiesTheContainerEndsTheClick) {
     // The pointer was not waited for and nothing more was marked.
     EXPECT_EQ(f.owner.drag.size(), 1u);
     EXPECT_TRUE(f.owner.invalidated.empty());
+}
+
+TEST(PictButton, ACommandThatClosesTheWindowEndsTheClick) {
+    ButtonFixture f(0);
+    f.set.SetCallBackCmdptr(log_command, nullptr);
+    gCommands = {};
+    gCommands.set = &f.set;
+    gCommands.closeWindow = true;
+    f.owner.drag = {{30, 30}};
+    f.set.Act(Point{30, 30});
+    EXPECT_EQ(gCommands.commands.size(), 1u);
+    // No wait for the release (its events could run the deletion) and
+    // nothing marked in the closing window.
+    EXPECT_EQ(f.owner.drag.size(), 1u);
+    EXPECT_TRUE(f.owner.invalidated.empty());
+    EXPECT_EQ(f.button()->info.redrawPending, 0);
 }
 
 TEST(PictButton, SetOpcodeKeepsTheDataWhenGivenNone) {
