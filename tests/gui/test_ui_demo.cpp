@@ -40,13 +40,14 @@ TEST(UiDemo, TheFrameDialogOpensAndClosesOnOk) {
     settle(300);
     EXPECT_EQ(screen_pixel(60 + 2, 60 + 419), 0x28283Cu);
     EXPECT_EQ(screen_pixel(60 + 1, 60 + 419), kBackground);
-    // "Button" at (278..402, 10..54): the dialog, 420 × 340, opens centred.
-    const uint32_t before = screen_pixel(755, 375);
+    // "Button" at (278..402, 10..54): the dialog, 1020 × 340, opens centred
+    // at (450, 370); a point of it right of the window.
+    const uint32_t before = screen_pixel(1400, 375);
     xtest_click(60 + 340, 60 + 32);
-    EXPECT_TRUE(wait_for_pixel(755, 375, kBackground, true));
+    EXPECT_TRUE(wait_for_pixel(1400, 375, kBackground, true));
     // Its OK picture lies 8 pixels below the items' bounds, at their right edge.
-    xtest_click(750 + 394, 370 + 314);
-    EXPECT_TRUE(wait_for_pixel(755, 375, before, true));
+    xtest_click(450 + 994, 370 + 314);
+    EXPECT_TRUE(wait_for_pixel(1400, 375, before, true));
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);

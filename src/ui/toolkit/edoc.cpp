@@ -99,7 +99,7 @@ void Edoc::invalidate(Rect r) {
 
 void Edoc::flush() {
     if (port) cairo_surface_flush(port);
-    if (host) host->queueDraw(portBounds);
+    if (host) host->queueShow(portBounds);
 }
 
 int drawstring_font_index(const e_uitextinfos* style) { return ((style->family & 7) * 4 + (style->faceEffect & 3)) & 31; }
