@@ -47,24 +47,18 @@ struct OneBox {
     }
 };
 
-void BM_fill_box(benchmark::State& state) {
-    OneBox box(3);
+// Redraws of the box alone, as a hover or an update does.
+void redraw_box(benchmark::State& state, uint8_t variant) {
+    OneBox box(variant);
     for (auto _ : state) {
         box.set.Drawuitem(0);
         cairo_surface_flush(box.surface);
         benchmark::ClobberMemory();
     }
 }
+void BM_fill_box(benchmark::State& state) { redraw_box(state, 3); }
 BENCHMARK(BM_fill_box);
-
-void BM_texture_box_redraw(benchmark::State& state) {
-    OneBox box(8);
-    for (auto _ : state) {
-        box.set.Drawuitem(0);
-        cairo_surface_flush(box.surface);
-        benchmark::ClobberMemory();
-    }
-}
+void BM_texture_box_redraw(benchmark::State& state) { redraw_box(state, 8); }
 BENCHMARK(BM_texture_box_redraw);
 
 // The first draw, for scale: what every redraw would cost without the kept texture.

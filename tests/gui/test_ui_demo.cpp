@@ -77,6 +77,28 @@ const double kDx = (400 - 3) / 23.0;
 
 int screen_x_of(int sample) { return kWindowX + kStrip.left + int(std::lround(1.5 + sample * kDx)); }
 
+// The demo on the demo layout, its output read through a pipe; ended with
+// the test.
+struct RunningDemo {
+    GPid pid = 0;
+    int out = -1;
+    bool started = false;
+    RunningDemo() {
+        const char* argv[] = {KORVANE_UI_DEMO_BINARY, KORVANE_SOURCE_DIR "/tools/demo/demo.layout.txt",
+                              KORVANE_SOURCE_DIR "/resources", nullptr};
+        started = g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
+                                           nullptr, nullptr, &pid, nullptr, &out, nullptr, nullptr);
+    }
+    ~RunningDemo() {
+        if (!started) return;
+        close(out);
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        g_spawn_close_pid(pid);
+    }
+};
+
 // Reads the demo's output until a whole line starting with the word has
 // arrived (the text read so far kept in text); that line, or empty.
 std::string read_line(int fd, const std::string& word, std::string& text, int milliseconds = 8000) {
@@ -115,12 +137,9 @@ std::vector<double> read_curve(int fd, int milliseconds = 8000) {
 }  // namespace
 
 TEST(UiDemo, ADragAcrossTheCurveStripDrawsTheValuesItSets) {
-    const char* argv[] = {KORVANE_UI_DEMO_BINARY, KORVANE_SOURCE_DIR "/tools/demo/demo.layout.txt",
-                          KORVANE_SOURCE_DIR "/resources", nullptr};
-    GPid pid = 0;
-    int out = -1;
-    ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                         nullptr, &pid, nullptr, &out, nullptr, nullptr));
+    RunningDemo demo;
+    ASSERT_TRUE(demo.started);
+    const int out = demo.out;
     const int top = kWindowY + kStrip.top;
     EXPECT_TRUE(pump_until([&] { return screen_pixel(kWindowX + kStrip.left + 1, top + 1) == 0x1E2832u; }, 8000));
     settle(300);
@@ -157,20 +176,12 @@ TEST(UiDemo, ADragAcrossTheCurveStripDrawsTheValuesItSets) {
         }
     g_object_unref(shot);
     EXPECT_EQ(differing, 0);
-    close(out);
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    g_spawn_close_pid(pid);
 }
 
 TEST(UiDemo, PictureButtonsPrintTheirCommandOnThePressAndTheCustomItemItsClicks) {
-    const char* argv[] = {KORVANE_UI_DEMO_BINARY, KORVANE_SOURCE_DIR "/tools/demo/demo.layout.txt",
-                          KORVANE_SOURCE_DIR "/resources", nullptr};
-    GPid pid = 0;
-    int out = -1;
-    ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                         nullptr, &pid, nullptr, &out, nullptr, nullptr));
+    RunningDemo demo;
+    ASSERT_TRUE(demo.started);
+    const int out = demo.out;
     EXPECT_TRUE(pump_until([&] { return screen_pixel(kWindowX + 5, kWindowY + 5) == 0xC8C8C8u; }, 8000));
     settle(300);
     // Picture button variant 0 at (66..110, 420..530) sends 1001: the line
@@ -185,9 +196,4 @@ TEST(UiDemo, PictureButtonsPrintTheirCommandOnThePressAndTheCustomItemItsClicks)
     // The custom item at (234..278, 540..1010): the click in window coordinates.
     xtest_click(kWindowX + 700, kWindowY + 250);
     EXPECT_EQ(read_line(out, "custom click", text), "custom click 700 250");
-    close(out);
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    g_spawn_close_pid(pid);
 }
