@@ -66,7 +66,8 @@ public:
     // what it was drawn from changes, so redraws only paint it again.
     struct EffectKey {
         uint8_t variant;
-        int16_t width, height, resource;
+        int32_t width, height;  // a 16-bit rectangle may be 65,535 wide
+        int16_t resource;
         normalcolor colour1, colour2;
     };
     cairo_surface_t* effectPicture = nullptr;

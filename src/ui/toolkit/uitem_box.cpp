@@ -113,8 +113,8 @@ void uitem_Box::Killuitem() {
 // among them) paint the kept picture until the size, the resource number or
 // a colour changes.
 void uitem_Box::drawEffect(cairo_t* ctx, Rect inner) {
-    const EffectKey key{info.displayVariant, int16_t(inner.right - inner.left), int16_t(inner.bottom - inner.top),
-                        info.resourceNumber, info.colour1, info.colour2};
+    const EffectKey key{info.displayVariant, inner.right - inner.left, inner.bottom - inner.top, info.resourceNumber,
+                        info.colour1, info.colour2};
     if (effectPicture && !same_key(key, effectKey)) dropEffectPicture();
     if (!effectPicture && int64_t(key.width) * key.height <= kMostKeptPixels) {
         cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, key.width, key.height);
