@@ -113,6 +113,7 @@ struct GtkItems : ::testing::Test {
         gReceived = {};
     }
     void TearDown() override {
+        xtest_move(1900, 1060);  // the pointer off where later tests put their windows
         settle(20);
         Edoc_RunDeferredDeletes();
         gAppInfos.resourcesFolder = savedResources;
