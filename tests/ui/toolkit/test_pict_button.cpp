@@ -252,6 +252,35 @@ TEST(PictButton, ACommandThatClosesTheWindowEndsTheClick) {
     EXPECT_EQ(f.button()->info.redrawPending, 0);
 }
 
+TEST(PictButton, LeavingTheHoverLeavesNothingOfTheHoverLook) {
+    // A picture with transparent corners: the hover look (its highlight
+    // image) paints them, the plain look does not.
+    ButtonFixture f(0, 600);
+    f.button()->info.colourScheme = 0;
+    cairo_surface_t* disc = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 30, 30);
+    cairo_t* c = cairo_create(disc);
+    cairo_arc(c, 15, 15, 10, 0, 6.3);
+    cairo_set_source_rgb(c, 0, 0.6, 0.2);
+    cairo_fill(c);
+    cairo_destroy(c);
+    cairo_surface_write_to_png(disc, f.pictures.folder.file("rim600.png").c_str());
+    cairo_surface_destroy(disc);
+    const Rect whole{0, 0, 100, 100};
+    f.set.Draw(&whole);
+    auto pixels = [&] {
+        std::vector<uint32_t> all;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) all.push_back(f.owner.probe.at(x, y));
+        return all;
+    };
+    const std::vector<uint32_t> plain = pixels();
+    f.set.PreHilite(Point{22, 22});
+    ASSERT_NE(pixels(), plain);  // the hover look is shown
+    f.set.PreHilite(Point{90, 90});
+    EXPECT_EQ(f.set.hovered, -1);
+    EXPECT_EQ(pixels(), plain);
+}
+
 TEST(PictButton, SetOpcodeKeepsTheDataWhenGivenNone) {
     ButtonFixture f(0);
     char data = 'x';
