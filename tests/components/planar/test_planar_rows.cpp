@@ -70,6 +70,19 @@ const ExpectedRow kRows[] = {
     {kF21, 48, " Maze ", {AMP(0, 2, 1), {"Style ", 0, 1, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8, 1},
     {kF21, 52, " Ridged noise", {AMP(-4, 4, 2), {"Octaves ", 1, 128, 16, false}, FREQ(0, 32, 0.5)}, 2, 0, true, 8, 1},
     {kF21, 53, " Multi Perlin noise", {AMP(-12, 12, 4), {"Octaves ", 1, 64, 4, false}, FREQ(0, 32, 1)}, 2, 0, false, 8, 1},
+    // f21 rock, crater and volcano noises (Mountain Ranges starts in the wavelength mode: 0..100)
+    {kF21, 20, " Facet", {FREQ(0.125, 8, kPi / 2), AMP(-2, 2, 1), PHASE(-32, 32, 0)}, 0, 0, false, 8, 1},
+    {kF21, 24, " Techno", {FREQ(0, 2, 1), PHASE(-32, 32, 1), {"Power ", 1, 10, 4, false}}, 0, 0, false, 8, 1},
+    {kF21, 29, " Star Field ", {AMP(-2, 4, 1), PHASE(-32, 32, 0), FREQ(0.0625, 32, 8)}, 0, 0, false, 8, 1},
+    {kF21, 42, " Craters", {AMP(0.125, 4, 1), PHASE(-32, 32, 0), FREQ(0.125, 8, 2)}, 0, 0, false, 8, 1},
+    {kF21, 49, " Sparse fractal rocks", {AMP(0, 8, 1), {"Sparseness ", 0, 1, 0.75, false}, FREQ(0, 32, 0.5)}, 2, 0, true, 8, 1},
+    {kF21, 50, " Eroded Fractal", {AMP(0, 8, 1), {"Erosion level ", 0, 1, 0.5, false}, FREQ(0, 32, 0.5)}, 2, 0, true, 8, 1},
+    {kF21, 54, " Lunar rocks", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 2, 0, true, 8, 1},
+    {kF21, 55, " Bubble rocks", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 2, 0, true, 8, 1},
+    {kF21, 56, " Mountain Ranges", {AMP(0, 16, 4), {"Roughness ", 0, 1, 0.5, false}, FREQ(0, 100, 1)}, 2, 1, true, 8, 1},
+    {kF21, 57, " Stone Clusters ", {AMP(0, 16, 1), PHASE(-32, 32, 0), FREQ(0, 32, 0.5)}, 2, 0, true, 8, 1},
+    {kF21, 59, " Stratified rocks", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 0, 0, true, 8, 1},
+    {kF21, 60, " Volcanoes ", {AMP(-16, 16, 4), {"Displacement ", 0, 1, 0.5, false}, FREQ(0, 16, 0.5)}, 2, 0, true, 8, 1},
     // f21 picture and movie inputs
     {kF21, 30, " Pict/Movie", {SIZE(0), CONTRAST(4), TILING}, 0, 0, false, 8, 1},
     {kF21, 31, " Pict/Movie SymTiled ", {SIZE(0), CONTRAST(4)}, 0, 0, false, 8, 1},
@@ -343,14 +356,18 @@ TEST(PlanarRows, NamesLabelsRangesDefaultsAndMessageSixAreTheLibrarys) {
 }
 
 TEST(PlanarRows, MultiPerlinFrequencySliderReachesOneHundredAsAWavelength) {
-    PlanarNode n(kF21, 53);
-    double min[kParams], max[kParams];
-    arb_findparamrange(n.node.get(), min, max);
-    EXPECT_EQ(max[2], 32.0);
-    n.node->optionMode = 1;
-    arb_findparamrange(n.node.get(), min, max);
-    EXPECT_EQ(min[2], 0.0);
-    EXPECT_EQ(max[2], 100.0);
+    // Multi Perlin noise starts in mode 0, Mountain Ranges in mode 1.
+    for (short id : {short(53), short(56)}) {
+        PlanarNode n(kF21, id);
+        double min[kParams], max[kParams];
+        n.node->optionMode = 0;
+        arb_findparamrange(n.node.get(), min, max);
+        EXPECT_EQ(max[2], 32.0) << id;
+        n.node->optionMode = 1;
+        arb_findparamrange(n.node.get(), min, max);
+        EXPECT_EQ(min[2], 0.0) << id;
+        EXPECT_EQ(max[2], 100.0) << id;
+    }
 }
 
 TEST(PlanarRows, UnknownF23IdsBindThePictureInputAndKeepTheirId) {
