@@ -73,6 +73,10 @@ void f21_sharpfaultrock_hook(gfunc* node, short message, double* a, double* b, d
 void f21_volcanoes(gfunc* node, short lane);
 void f21_volcanoes_hook(gfunc* node, short message, double* a, double* b, double* c);
 
+// Tech Noise (f21_tech_noise.cpp).
+void f21_procTechNoises(gfunc* node, short lane);
+void f21_procTechNoises_hook(gfunc* node, short message, double* a, double* b, double* c);
+
 // Picture and movie inputs (f21_pictures.cpp).
 struct AccessPix;
 struct pictinfos;

@@ -409,7 +409,15 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.optionKind = 1, .modeListKind = 1, .rangeClass = {4, 0, 0}},
         .hook = f21_shapes_hook,
     },
-    KV_STUB(63, f21_procTechNoises, f21_family_handler, " Tech Noise #"),
+    {
+        .id = 63, KV_EVAL(f21_procTechNoises),
+        .handler = f21_family_handler, .name = " Tech Noise #",
+        // p1 = trunc(37·s), a whole mode named by the hook from list 2103;
+        // option kind 5 adds the sharp-or-smooth popup.
+        .params = {{"", 0, 37, 0, true}, {kAmpString, 0, 16, 4}, {kFreqString, 0, 32, 2}},
+        .defaults = {.optionKind = 5, .modeListKind = 1, .rangeClass = {4, 0, 0}},
+        .hook = f21_procTechNoises_hook,
+    },
 };
 
 // The holder's name is empty; Iterations is a whole number 0..32.

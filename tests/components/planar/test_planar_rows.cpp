@@ -120,6 +120,7 @@ const ExpectedRow kRows[] = {
     // f21 mode components: p1 labelled by the mode's entry of lists 2101 and 2102
     {kF21, 61, " Math tools #", {{"x - y ", 0, 28, 0.5, true}}, 0, 0, false, 8, 1},
     {kF21, 62, " Shapes #", {{"Disk linear ", 0, 30, 1, true}, {"Radius ", 0, 32, kPi, false}, AMP(0, 64, 8)}, 1, 0, false, 8, 1},
+    {kF21, 63, " Tech Noise #", {{"City Plan Sharp #", 0, 37, 0, true}, AMP(0, 16, 4), FREQ(0, 32, 2)}, 5, 0, false, 8, 1},
     // f23
     {kF23, 2, " RGB plain color", {{"Red ", 0, 8, 0, false}, {"Green ", 0, 8, 2, false}, {"Blue ", 0, 8, 6, false}}, 0, 0, false, 8, 14},
     {kF23, 31, " Shaded plain color", {{"Red ", 0, 8, 0, false}, {"Green ", 0, 8, 2, false}, {"Blue ", 0, 8, 6, false}}, 0, 0, false, 8, 14},
@@ -445,23 +446,25 @@ TEST(PlanarRows, F22WholeNumberParametersFromTheSlider) {
 }
 
 TEST(PlanarRows, F21ModeComponentsOfferTheirListAndWholeNumbers) {
-    for (short id : {short(61), short(62)}) {
+    for (short id : {short(61), short(62), short(63)}) {
         PlanarNode n(kF21, id);
         EXPECT_EQ(n.node->modeListKind, 1) << id;
         EXPECT_EQ(n.node->rangeClass[0], 4) << id;
     }
-    // Math tools: p1 = trunc(28·s); Shapes: trunc(30·s), message 5 the inverse.
+    // Math tools: p1 = trunc(28·s); Shapes: trunc(30·s); Tech Noise:
+    // trunc(37·s); message 5 the inverse.
     struct Case {
         short id;
         double s, p;
     };
-    for (Case c : {Case{61, 0.5, 14}, Case{61, 0.99, 27}, Case{61, 1.0, 28}, Case{62, 0.99, 29}, Case{62, 1.0, 30}}) {
+    for (Case c : {Case{61, 0.5, 14}, Case{61, 0.99, 27}, Case{61, 1.0, 28}, Case{62, 0.99, 29}, Case{62, 1.0, 30},
+                   Case{63, 0.5, 18}, Case{63, 0.99, 36}, Case{63, 1.0, 37}}) {
         PlanarNode n(kF21, c.id);
         double s = c.s, s2 = 0.5, s3 = 0.5;
         SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &s, &s2, &s3);
         EXPECT_EQ(n.node->params[0], c.p) << c.id << " at " << c.s;
         SendHandlerMessage(n.node.get(), kMsgReadSliders, &s, &s2, &s3);
-        EXPECT_DOUBLE_EQ(s, c.p / (c.id == 61 ? 28 : 30));
+        EXPECT_DOUBLE_EQ(s, c.p / (c.id == 61 ? 28 : c.id == 62 ? 30 : 37));
     }
 }
 
@@ -492,6 +495,11 @@ TEST(PlanarRows, F21ModeLabelsComeFromTheirListsAndMissingOnesAreMode) {
         {61, 29, "Mode "},   {61, -1, "Mode "},             {61, 1e300, "Mode "}, {61, std::nan(""), "x - y "},
         {62, 0, "Disk squared "}, {62, 30, "Building D "},  {62, 31, "Mode "},   {62, -0.5, "Disk squared "},
         {62, -3e9, "Mode "},
+        // Tech Noise: entry m/2 + 2 of list 2103 and the sharp or smooth suffix.
+        {63, 4, "Alien Signs Sharp #"}, {63, 5, "Alien Signs Smooth #"}, {63, 5.9, "Alien Signs Smooth #"},
+        {63, 0, "City Plan Sharp #"},   {63, 37, "Ground Marks Smooth #"}, {63, 38, "Mode "},
+        {63, -1, "Mode "},              {63, -4, "Mode "},               {63, 65536 + 4, "Mode "},
+        {63, std::nan(""), "Mode "},
     };
     for (const Case& c : cases) {
         PlanarNode n(kF21, c.id);
