@@ -61,7 +61,9 @@ template <LatticeProc2D Cell>
 void tech_block(gfunc* node, short lane, const TechWork& w) {
     const KVtables* t = &planar_world(node)->tables;
     const double s = w.s, f = w.f, a = node->params[1];
-    planar_loop(node, lane, [=](double x, double y) { return a * lattice_value2d(t, x * f, y * f, s, Cell); });
+    // A lambda naming the procedure: each corner is a direct call.
+    const auto cell = [](const KVtables* tt, int32_t i, int32_t j, int16_t* code) { return Cell(tt, i, j, code); };
+    planar_loop(node, lane, [=](double x, double y) { return a * lattice_value2d(t, x * f, y * f, s, cell); });
 }
 
 using TechBlock = void (*)(gfunc*, short, const TechWork&);
