@@ -17,6 +17,7 @@
 #include "bench_ratio.h"
 #include "bench_world.h"
 #include "components/planar/terrain_kernels.h"
+#include "components/shared/frequency_option.h"
 #include "components/spatial_colour/lattice/city_plans.h"
 #include "components/spatial_colour/lattice/tech_cells.h"
 #include "noise/gradient_noise.h"
@@ -58,10 +59,7 @@ Fixture& fixture() {
 
 std::unique_ptr<gfunc> node_of(short id) { return bench_node(fixture().world.get(), kF21, id); }
 
-double frequency(const gfunc* node, double c) {
-    const double p = node->params[2];
-    return node->optionMode == 0 ? c * p : (50 * p > 0.001 ? 1.0 / (50 * p) : 1000.0);
-}
+double frequency(const gfunc* node, double c) { return option_frequency(node->params[2], node->optionMode, c); }
 
 fractalsinfos* lane0() { return &fixture().world->lanes[0].fractal; }
 const KVtables* tables() { return &fixture().world->tables; }
