@@ -79,7 +79,7 @@ constexpr auto kBlocks = make_blocks(std::make_index_sequence<kCellCount>{});
 // the city plan with S = 6 and F = 2·p3 below 22, 4·p3 above.
 void f21_procTechNoises_hook(gfunc* node, short message, double*, double*, double*) {
     if (message == kMsgParam1) {
-        sharp_smooth_label(node, kModeNames, node->params[0], kCellCount);
+        mode_pair_label(node, kModeNames, node->params[0]);
         return;
     }
     if (message != kMsgPrepare) return;

@@ -132,6 +132,7 @@ const ExpectedRow kRows[] = {
     {kF23, 45, " Y indexed gradient", {{"Scale ", 0, 2, 1, false}, {"Gradient index mod % ", 0, 1, 0, false}}, 0, 0, false, 8, 14},
     {kF23, 43, " Bezier main gradient", {{"Input range ", 1, 64, 8, false}, {"Offset ", -16, 16, 0, false}, {"Output range ", 1, 64, 8, false}}, 0, 0, false, 8, 14},
     {kF23, 39, " Max to gradient", {{"Amplitude X ", 0, 2, 0, false}, {"Amplitude Y ", 0, 2, 0.5, false}}, 0, 0, false, 1, 14},
+    {kF23, 30, " Techno boxes", {AMP(0, 8, 4), {"Skew ", 0, 2, 1, false}, FREQ(0, 4, 2)}, 0, 0, false, 8, 14},
     {kF23, 28, " Color Pyramids", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 8, 1)}, 0, 0, false, 8, 14},
     {kF23, 127, "", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 32, 0, true}}, 0, 0, false, 8, 14},
     // f23 packed operators and the Looper
@@ -190,6 +191,9 @@ const ExpectedRow kRows[] = {
     {kF24, 18, " Color Hexagonal Tiles ", {CYCLE(0.5), PHASE(-1, 1, 0), FREQ(0, 4, 1)}, 0, 0, false, 8, 16},
     {kF24, 8, " Light LED Array", {AMP(0, 2, 1), {"Style ", 0, 1, 0, false}, FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
     {kF24, 52, " Time R-patchwork", {AMP(0, 1, 0.25), {"Sharpness % ", 0, 1, 0.25, false}, FREQ(0, 8, 1)}, 0, 0, false, 8, 16},
+    // f24 tech noise and city maps: the mode's label from lists 2401 and 2402
+    {kF24, 56, " Tech Noise #", {{"Cube Grid Sharp #", 0, 27, 2, true}, CYCLE(0.25), FREQ(0, 64, 4)}, 5, 0, false, 8, 16},
+    {kF24, 58, " City Maps # (xziy)", {{"Sparse City Sharp #", 0, 9, 4, true}, AMP(0, 4, 1), FREQ(0, 8, 2)}, 5, 0, false, 8, 12},
     // f24 shapes and lines
     {kF24, 21, " Color Polygon N ", {{"Sides ", 2, 22, 5, false}, RADIUS(0, 16, 2), CYCLE(0.5)}, 0, 0, false, 8, 16},
     {kF24, 22, " Color Circle ", {AMP(-8, 8, 4), RADIUS(0, 24, 2), CYCLE(0.5)}, 0, 0, false, 8, 16},
@@ -495,10 +499,13 @@ TEST(PlanarRows, F21ModeLabelsComeFromTheirListsAndMissingOnesAreMode) {
         {61, 29, "Mode "},   {61, -1, "Mode "},             {61, 1e300, "Mode "}, {61, std::nan(""), "x - y "},
         {62, 0, "Disk squared "}, {62, 30, "Building D "},  {62, 31, "Mode "},   {62, -0.5, "Disk squared "},
         {62, -3e9, "Mode "},
-        // Tech Noise: entry m/2 + 2 of list 2103 and the sharp or smooth suffix.
+        // Tech Noise: entry m/2 + 2 of list 2103 (m/2 toward zero) and the
+        // sharp or smooth suffix, none for a negative odd m; "Mode " where
+        // the list has no entry, never a read past it.
         {63, 4, "Alien Signs Sharp #"}, {63, 5, "Alien Signs Smooth #"}, {63, 5.9, "Alien Signs Smooth #"},
         {63, 0, "City Plan Sharp #"},   {63, 37, "Ground Marks Smooth #"}, {63, 38, "Mode "},
-        {63, -1, "Mode "},              {63, -4, "Mode "},               {63, 65536 + 4, "Mode "},
+        {63, -1, "City Plan"},          {63, -2, "Tech Noise Sharp #"},  {63, -3, "Tech Noise"},
+        {63, -4, "Mode "},              {63, 65536 + 4, "Mode "},        {63, -1e300, "Mode "},
         {63, std::nan(""), "Mode "},
     };
     for (const Case& c : cases) {

@@ -13,18 +13,15 @@
 
 #include "components/planar/terrain_kernels.h"
 #include "noise/gradient_noise.h"
+#include "noise/identity_tables.h"
 #include "noise/octave_drivers.h"
 #include "noise/overlapping_regions.h"
 
 namespace {
 
-
-struct IdentityTables {
-    std::unique_ptr<KVtables> tables = std::make_unique<KVtables>();
-    const KVtables* t = tables.get();
+struct TerrainTables : IdentityTables {
     fractalsinfos fi{};
-    IdentityTables() {
-        for (uint32_t n = 0; n < 1024; ++n) tables->perm[n] = n;
+    TerrainTables() {
         derive_kv_tables(tables.get());
         // Unit gradients without their offsets: the unit noise is 0 at
         // every lattice point.
@@ -49,7 +46,7 @@ double smoothstep(double t) { return t * t * (3 - 2 * t); }
 }  // namespace
 
 TEST(TerrainKernels, CraterDepthAtItsCentreFollowsTheLevelReached) {
-    IdentityTables f;
+    TerrainTables f;
     struct Case {
         const char* what;
         int i, j;      // the cell at the final level, holding its crater's centre
@@ -76,7 +73,7 @@ TEST(TerrainKernels, CraterDepthAtItsCentreFollowsTheLevelReached) {
 }
 
 TEST(TerrainKernels, CraterBowlAndRimAlongTheRadius) {
-    IdentityTables f;
+    TerrainTables f;
     const int c = 5;  // cell (0, 5); its radius factor perm[5]/256 + 4
     const double k = 5 / 256.0 + 4;
     const vec2 o = f.centre(0, 5, c);
@@ -95,7 +92,7 @@ TEST(TerrainKernels, CraterBowlAndRimAlongTheRadius) {
 // add nothing. (A whole coordinate such as −2.0 lies a quarter cell or more
 // from every crater centre, in the cell of the floor or the one below.)
 TEST(TerrainKernels, CraterCellsAreTheFloorAndFarPointsAddNothing) {
-    IdentityTables f;
+    TerrainTables f;
     // Cell (−2, 7): h = perm[(−1 + perm[1022] + 7) & 1023] = 4, c = perm[(0 − 2 + 7)] = 5.
     const vec2 p = f.centre(-2, 7, 5);
     EXPECT_NEAR(f.spots(p.x, p.y, 1), -1.0, 1e-12);
@@ -108,7 +105,7 @@ TEST(TerrainKernels, CraterCellsAreTheFloorAndFarPointsAddNothing) {
 }
 
 TEST(TerrainKernels, VolcanoConeWithSixToTwelveLobes) {
-    IdentityTables f;
+    TerrainTables f;
     vec3 record[8] = {};
     region_size_slot(record) = 0.5;
     const double rho = 0.5;
@@ -129,7 +126,7 @@ TEST(TerrainKernels, VolcanoConeWithSixToTwelveLobes) {
 }
 
 TEST(TerrainKernels, VolcanoCraterTopAndCalderaCentreAreFinite) {
-    IdentityTables f;
+    TerrainTables f;
     vec3 record[8] = {};
     region_size_slot(record) = 1.0;
     struct Case {
@@ -158,7 +155,7 @@ TEST(TerrainKernels, VolcanoCraterTopAndCalderaCentreAreFinite) {
 }
 
 TEST(TerrainKernels, VolcanoRegionsOnlyBelow80AndAbove980) {
-    IdentityTables f;
+    TerrainTables f;
     vec3 record[8] = {};
     region_size_slot(record) = 1.0;
     for (int code : {80, 81, 500, 979, 980}) {
@@ -176,7 +173,7 @@ TEST(TerrainKernels, VolcanoRegionsOnlyBelow80AndAbove980) {
 
 // Octave 0 lays the base; later octaves carve, never raise.
 TEST(TerrainKernels, ErosionBaseAndCarving) {
-    IdentityTables f;
+    TerrainTables f;
     // At a lattice point the unit noise is 0: n = 0, so the base, the
     // scratch value and the weight are 0.
     double w = 7.0;

@@ -11,17 +11,11 @@
 
 #include "components/spatial_colour/lattice/city_plans.h"
 #include "components/spatial_colour/lattice/tech_cells.h"
-#include "noise/kv_tables.h"
+#include "noise/identity_tables.h"
 
 namespace {
 
-struct IdentityPerm {
-    std::unique_ptr<KVtables> tables = std::make_unique<KVtables>();
-    const KVtables* t = tables.get();
-    IdentityPerm() {
-        for (uint32_t n = 0; n <= 1024; ++n) tables->perm[n] = n & 1023;
-    }
-};
+using IdentityPerm = IdentityTables;
 
 constexpr int kUnwritten = 777;
 
