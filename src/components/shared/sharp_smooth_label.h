@@ -9,3 +9,8 @@
 // entry (negative, NaN, past the list) gives "Mode "; the label is cut at
 // 255 bytes.
 void sharp_smooth_label(gfunc* node, short listId, double p1, int kernelCount);
+
+// The same for the city textures, whose odd modes end in oddSuffix: m/2
+// rounds towards zero, so m = −1 names the first entry, and a negative m
+// gets no suffix at all.
+void district_edge_label(gfunc* node, short listId, double p1, int kernelCount, const char* oddSuffix);
