@@ -7,6 +7,7 @@
 #include "components/four_input/city_textures.h"
 #include "components/four_input/f44_colorshift.h"
 #include "components/four_input/f44_components.h"
+#include "components/four_input/theme_filter.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
 
@@ -125,7 +126,14 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.inputKind = 12, .outputKind = 16, .optionKind = 5, .modeListKind = 1, .rangeClass = {4, 0, 0}},
         .hook = f44_CityTextures_hook,
     },
-    KV_STUB(17, f44_ThemeFilter, f44_family_handler, " SV Themes Filters #"),
+    {
+        .id = 17, KV_EVAL(f44_ThemeFilter),
+        .handler = f44_family_handler, .name = " SV Themes Filters #",
+        // p1 = trunc(9a), the theme, named by the hook from string list 4402.
+        .params = {{"", 0.0, 9.0, 0.0, true}, {"Level ", 0.0, 1.0, 0.5}, {kFreqString, 0.0, 8.0, 1.0}},
+        .defaults = {.inputKind = 16, .outputKind = 16, .modeListKind = 1, .rangeClass = {4, 0, 0}},
+        .hook = f44_ThemeFilter_hook,
+    },
     {
         // Bound by id though the menu leaves it out; the variant lives in the
         // option byte, named by string list 4403.
