@@ -768,12 +768,6 @@ std::unique_ptr<gfunc> prepared_node(short type, short id, double p1, double p2,
 // Levels that put each theme's work in the fixture's altitudes.
 constexpr double kRocksLevel = 0.5, kDensityLevel = 0.5, kVeggyLevel = 0.34, kBeachLevel = 0.5;
 
-void towards(double* o, double r, double g, double b, double a) {
-    o[0] = o[0] + a * (r - o[0]);
-    o[1] = o[1] + a * (g - o[1]);
-    o[2] = o[2] + a * (b - o[2]);
-}
-
 void BM_ThemeRocksNode(benchmark::State& s) { run_prepared(s, prepared_node(kF44, 17, 0, kRocksLevel, 1)); }
 void BM_ThemeRocksInline(benchmark::State& s) {
     const ThemeWork W = *work_as<ThemeWork>(prepared_node(kF44, 17, 0, kRocksLevel, 1).get());
@@ -819,10 +813,10 @@ void BM_ThemeDensityAInline(benchmark::State& s) {
         gr = std::min(gr, 1.0);
         if (c < 0) {
             const double v = 1 + 6 * gr;
-            towards(o, v, 0.6 * v, 0.4 * v, -c);
+            theme_colour_towards(o, v, 0.6 * v, 0.4 * v, -c);
         } else if (c > 0) {
             const double v = 2 + 5 * gr;
-            towards(o, v, 0.9 * v, 0.7 * v, c);
+            theme_colour_towards(o, v, 0.9 * v, 0.7 * v, c);
         }
         o[3] = w + 2 * E;
     });
@@ -867,9 +861,9 @@ void BM_ThemeVeggyInline(benchmark::State& s) {
             double grass[3] = {kappa * v + 2 * rho, v, v * (0.5 * rho + 0.2)};
             if (m > -0.1) {
                 const double u = 1 + 2.5 * V;
-                towards(grass, (0.4 + std::fabs(n2)) * u, u, 0.2 * u, std::min(2 * (m + 0.1), 1.0));
+                theme_colour_towards(grass, (0.4 + std::fabs(n2)) * u, u, 0.2 * u, std::min(2 * (m + 0.1), 1.0));
             }
-            towards(o, grass[0], grass[1], grass[2], sg);
+            theme_colour_towards(o, grass[0], grass[1], grass[2], sg);
         }
         if (m > 0) {
             fi->scratch[0] = n2;
@@ -877,7 +871,7 @@ void BM_ThemeVeggyInline(benchmark::State& s) {
             MFPV4d_procptr(fi, fp4fractfoliage, X, Y, e, 0, 1.25, 8 * W.C, R, 0.45, &c);
             const SoftRise leaves = theme_soft_rise((w + m) + A * (c.x * std::min(8 * m, 2.5) - 0.4), S, 5);
             S = leaves.altitude;
-            towards(o, c.y, c.z, c.w, leaves.coverage);
+            theme_colour_towards(o, c.y, c.z, c.w, leaves.coverage);
         }
         o[3] = S;
     });
@@ -902,7 +896,7 @@ void BM_ThemeWideBeachInline(benchmark::State& s) {
             if (e < -4) f -= 0.5 * (e + 4) * (e + 4);
             if (bw > 0) {
                 e = e + bw * (f - e);
-                towards(o, 7.9, 7.6, 6.8, bw);
+                theme_colour_towards(o, 7.9, 7.6, 6.8, bw);
             }
         }
         double Hd = 0;
@@ -920,14 +914,14 @@ void BM_ThemeWideBeachInline(benchmark::State& s) {
             }
             Hd = sigma * W.A * (D + ripple);
             e += Hd;
-            if (sigma > 0) towards(o, 8, 7, 4.5, sigma);
+            if (sigma > 0) theme_colour_towards(o, 8, 7, 4.5, sigma);
         }
         if (n1 > 0) {
             vec4 c{0, 0, 0, 0};
             MFPV4d_procptr(fi, fp4fractStonesNoise, X, Y, w - W.B, 0, 1, 6 * W.p3, R, 0.5, &c);
             const SoftRise st = theme_soft_rise(e + 0.3 * W.A * (c.w + n1 - 1.2 - Hd), e, 20);
             e = st.altitude;
-            towards(o, c.x, c.y, c.z, st.coverage);
+            theme_colour_towards(o, c.x, c.y, c.z, st.coverage);
         }
         o[3] = e + W.B;
     });

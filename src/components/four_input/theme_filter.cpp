@@ -51,23 +51,16 @@ void theme_pass_through(gfunc* node, short lane) {
     });
 }
 
-// Moves the colour towards (tr, tg, tb) by a.
-inline void colour_towards(double* o, double tr, double tg, double tb, double a) {
-    o[0] = theme_towards(o[0], tr, a);
-    o[1] = theme_towards(o[1], tg, a);
-    o[2] = theme_towards(o[2], tb, a);
-}
-
 // Step 5 of the densities A and B: a rock colour by the coverage c and the
 // grain g (limited to 1): reddish below 0, light above.
 inline void density_colour(double* o, double c, double g) {
     g = std::min(g, 1.0);
     if (c < 0.0) {
         const double v = 1.0 + 6.0 * g;
-        colour_towards(o, v, 0.6 * v, 0.4 * v, -c);
+        theme_colour_towards(o, v, 0.6 * v, 0.4 * v, -c);
     } else if (c > 0.0) {
         const double v = 2.0 + 5.0 * g;
-        colour_towards(o, v, 0.9 * v, 0.7 * v, c);
+        theme_colour_towards(o, v, 0.9 * v, 0.7 * v, c);
     }
 }
 
@@ -260,10 +253,10 @@ void ThemeFilterDensityC(gfunc* node, short lane) {
             } else if (c > 0.0) {
                 if (high) {
                     const double v = 1.0 + 4.0 * g;
-                    colour_towards(o, v, 0.9 * v, 0.85 * v, c);
+                    theme_colour_towards(o, v, 0.9 * v, 0.85 * v, c);
                 } else {
                     const double v = 2.0 + 5.0 * g;
-                    colour_towards(o, v, v, v, c);
+                    theme_colour_towards(o, v, v, v, c);
                 }
             }
         }

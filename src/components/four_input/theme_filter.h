@@ -39,6 +39,13 @@ void ThemeFilterErosion(gfunc* node, short lane);
 // The altitude of density C, compressed above 32 and again above 64.
 inline double theme_compressed_altitude(double e) { return e < 32.0 ? e : e < 64.0 ? e / 2.0 + 16.0 : e / 4.0 + 32.0; }
 
+// Moves the colour o[0..2] towards (tr, tg, tb) by a.
+inline void theme_colour_towards(double* o, double tr, double tg, double tb, double a) {
+    o[0] = o[0] + a * (tr - o[0]);
+    o[1] = o[1] + a * (tg - o[1]);
+    o[2] = o[2] + a * (tb - o[2]);
+}
+
 // What every theme reads of its lane: the master position, the frequency
 // limit R, the octave settings (whose rotation the guard puts back when the
 // block ends) and whether colours are wanted.

@@ -19,12 +19,6 @@ namespace {
 constexpr double kSlightSin = 0.121869343405148;
 constexpr double kSlightCos = 0.992546151641322;
 
-inline void colour_towards(double* o, double tr, double tg, double tb, double a) {
-    o[0] = theme_towards(o[0], tr, a);
-    o[1] = theme_towards(o[1], tg, a);
-    o[2] = theme_towards(o[2], tb, a);
-}
-
 // The smooth minimum of two dune noises, the second moved by (dx, dy) and
 // drawn with its own sharpness.
 inline double dune_pair(const KVtables* t, double u, double v, double k1, double dx, double dy, double k2) {
@@ -61,7 +55,7 @@ void ThemeFilterRedBeachRocks(gfunc* node, short lane) {
             }
             if (b > 0.0) {
                 S = w + b * (f - w);
-                if (L.colour) colour_towards(o, 8.0, 7.3, 6.0, b);
+                if (L.colour) theme_colour_towards(o, 8.0, 7.3, 6.0, b);
             }
         }
         L.fi.scratch[0] = 2.0 * s;
@@ -79,7 +73,7 @@ void ThemeFilterRedBeachRocks(gfunc* node, short lane) {
             const double V = (g * (4.0 - s) + 3.0) * (1.0 - 0.8 * J);
             const double p = 0.58 - 0.18 * rho;
             const double phi = std::max(0.0, 1.0 - 0.7 * (s + J));
-            colour_towards(o, V, V * (1.0 + phi * (p - 1.0)), V * (1.0 - 0.81 * phi), a);
+            theme_colour_towards(o, V, V * (1.0 + phi * (p - 1.0)), V * (1.0 - 0.81 * phi), a);
         }
         o[3] = S;
     });
@@ -99,7 +93,7 @@ void ThemeFilterWhiteRocksBeach(gfunc* node, short lane) {
             const double E = dune_pair(L.t, u2, v2, 0.5, 333.15, 0.0, 0.25);
             const SoftRise sand = theme_soft_rise(0.055 * W.A * (D + 0.015 * E) + 0.25 * w, w, 10.0);
             S = sand.altitude;
-            if (L.colour) colour_towards(o, 8.0, 7.2, 6.3, sand.coverage);
+            if (L.colour) theme_colour_towards(o, 8.0, 7.2, 6.3, sand.coverage);
         }
         o[3] = S;
         const double t = 0.1 * e;
@@ -121,7 +115,7 @@ void ThemeFilterWhiteRocksBeach(gfunc* node, short lane) {
             const double g = (h + L.fi.result) * 0.5;
             double v = g > 1.0 ? 6.5 : 3.0 + 3.5 * g;
             if (e > 15.0) v = v - std::min(0.01 * (e - 15.0), 3.0);
-            colour_towards(o, v, v, v, rock.coverage);
+            theme_colour_towards(o, v, v, v, rock.coverage);
         }
     });
 }
@@ -147,7 +141,7 @@ void ThemeFilterWideBeach(gfunc* node, short lane) {
             if (e < -4.0) f = f - 0.5 * (e + 4.0) * (e + 4.0);
             if (b > 0.0) {
                 e = e + b * (f - e);
-                if (L.colour) colour_towards(o, 7.9, 7.6, 6.8, b);
+                if (L.colour) theme_colour_towards(o, 7.9, 7.6, 6.8, b);
             }
         }
         double Hd = 0.0;
@@ -166,14 +160,14 @@ void ThemeFilterWideBeach(gfunc* node, short lane) {
             }
             Hd = sigma * W.A * (D + ripple);
             e = e + Hd;
-            if (sigma > 0.0 && L.colour) colour_towards(o, 8.0, 7.0, 4.5, sigma);
+            if (sigma > 0.0 && L.colour) theme_colour_towards(o, 8.0, 7.0, 4.5, sigma);
         }
         if (n1 > 0.0) {
             vec4 c{0.0, 0.0, 0.0, 0.0};
             MFPV4d_procptr(&L.fi, fp4fractStonesNoise, X, Y, w - W.B, 0.0, 1.0, 6.0 * W.p3, L.R, 0.5, &c);
             const SoftRise stones = theme_soft_rise(e + 0.3 * W.A * (c.w + n1 - 1.2 - Hd), e, 20.0);
             e = stones.altitude;
-            if (L.colour) colour_towards(o, c.x, c.y, c.z, stones.coverage);
+            if (L.colour) theme_colour_towards(o, c.x, c.y, c.z, stones.coverage);
         }
         o[3] = e + W.B;
     });
@@ -223,9 +217,9 @@ void ThemeFilterVeggy(gfunc* node, short lane) {
             double grass[3] = {kappa * v + 2.0 * rho, v, v * (0.5 * rho + 0.2)};
             if (m > -0.1) {
                 const double z = std::min(2.0 * (m + 0.1), 1.0), u = 1.0 + 2.5 * V;
-                colour_towards(grass, (0.4 + std::fabs(n2)) * u, u, 0.2 * u, z);
+                theme_colour_towards(grass, (0.4 + std::fabs(n2)) * u, u, 0.2 * u, z);
             }
-            colour_towards(o, grass[0], grass[1], grass[2], s);
+            theme_colour_towards(o, grass[0], grass[1], grass[2], s);
         }
         if (m > 0.0) {
             L.fi.scratch[0] = n2;
@@ -234,7 +228,7 @@ void ThemeFilterVeggy(gfunc* node, short lane) {
             const double K = std::min(8.0 * m, 2.5);
             const SoftRise leaves = theme_soft_rise((w + m) + A * (c.x * K - 0.4), S, 5.0);
             S = leaves.altitude;
-            if (L.colour) colour_towards(o, c.y, c.z, c.w, leaves.coverage);
+            if (L.colour) theme_colour_towards(o, c.y, c.z, c.w, leaves.coverage);
         }
         o[3] = S;
     });
@@ -268,12 +262,12 @@ void ThemeFilterPineForest(gfunc* node, short lane) {
             const double c1 = 3.5 * g + 2.5;
             const double q = rho + std::fabs(n2);
             double bush[3] = {q + 0.4 * c1, c1, q + 0.1 * c1};
-            if (e < 1.0) colour_towards(bush, 7.8, 7.0, 4.7, std::min(2.0 * (1.0 - e), 1.0));
+            if (e < 1.0) theme_colour_towards(bush, 7.8, 7.0, 4.7, std::min(2.0 * (1.0 - e), 1.0));
             if (m > -0.1) {
                 const double u = 2.5 * g;
-                colour_towards(bush, u, u, 0.0, std::min(2.0 * (m + 0.1), 1.0));
+                theme_colour_towards(bush, u, u, 0.0, std::min(2.0 * (m + 0.1), 1.0));
             }
-            colour_towards(o, bush[0] + g * (3.0 - q - bush[0]), bush[1] + g * (2.8 - q - bush[1]),
+            theme_colour_towards(o, bush[0] + g * (3.0 - q - bush[0]), bush[1] + g * (2.8 - q - bush[1]),
                            bush[2] + g * (2.7 - q - bush[2]), s);
         }
         double S = w + s * (0.5 + 0.5 * h * A);
@@ -284,7 +278,7 @@ void ThemeFilterPineForest(gfunc* node, short lane) {
             const double K = std::min(8.0 * m, 3.0);
             const SoftRise crowns = theme_soft_rise((w + m - 0.6) + K * A * c.x, S, 2.5);
             S = crowns.altitude;
-            if (L.colour) colour_towards(o, c.y, c.z, c.w, crowns.coverage);
+            if (L.colour) theme_colour_towards(o, c.y, c.z, c.w, crowns.coverage);
         }
         o[3] = S;
     });
