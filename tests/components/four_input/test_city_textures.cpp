@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "components/spatial_colour/lattice/light_sampler.h"
 #include "engine/world_fixture.h"
 #include "four_input_fixture.h"
+#include "noise/cell_colour_cycles.h"
 #include "noise/kv_tables.h"
 
 namespace {
@@ -304,4 +307,26 @@ TEST(FourInputRender, CityTexturesGiveOnePictureForEveryBandSplit) {
         expect_one_picture_at_one_and_eight_bands(w.get());
     }
     KV_SetRenderBands(bands);
+}
+
+// Colours 0..3 come from the palette at each district's step; the walks
+// of the classic city's last four colours do not move with the cycle.
+TEST(CityTextures, ColourRecordByDistrict) {
+    const double steps[4] = {0.08, 0.04, 0.06, 0.08};
+    for (int d = 0; d < 4; ++d) {
+        SCOPED_TRACE(d);
+        FourInputNode n(kF44, 16);
+        n.set(2 * d + 1, 0.3, 2);
+        float palette[8][3];
+        Get8ColorCycle(palette, 0.3, steps[d], 192.0, 0.5);
+        for (int e = 0; e < 4; ++e)
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(work_of(n).table[e][c], palette[e][c]) << e;
+    }
+    FourInputNode a(kF44, 16), b(kF44, 16);
+    a.set(6, 0.1, 2);
+    b.set(6, 0.7, 2);
+    EXPECT_EQ(std::memcmp(a.node->work + offsetof(CityTextureWork, table) + 12 * sizeof(fvector3d),
+                          b.node->work + offsetof(CityTextureWork, table) + 12 * sizeof(fvector3d), 4 * sizeof(fvector3d)),
+              0);
+    EXPECT_NE(std::memcmp(work_of(a).table[4], work_of(b).table[4], sizeof(fvector3d)), 0);
 }
