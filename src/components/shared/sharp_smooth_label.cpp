@@ -11,12 +11,11 @@
 
 namespace {
 
-// Entry m/2 + 2 of the list followed by the suffix, cut at 255 bytes;
-// "Mode " when m/2 names no entry.
-void paired_label(gfunc* node, short listId, int32_t m, int kernelCount, const char* suffix) {
+// Entry `entry` of the list followed by suffix, or "Mode " when the list
+// has no such entry.
+void write_label(gfunc* node, short listId, int32_t entry, const char* suffix) {
     unsigned char label[256];
-    const int32_t pair = m / 2;
-    if (pair < 0 || pair >= kernelCount || !GetIndString(label, listId, static_cast<short>(pair + 2))) {
+    if (entry < 1 || entry > INT16_MAX || !GetIndString(label, listId, static_cast<short>(entry))) {
         SetLabel(node, "Mode ");
         return;
     }
@@ -31,18 +30,29 @@ void paired_label(gfunc* node, short listId, int32_t m, int kernelCount, const c
 
 void sharp_smooth_label(gfunc* node, short listId, double p1, int kernelCount) {
     const int32_t m = std::isnan(p1) ? -1 : sat_trunc_i32(p1);
-    if (m < 0) {
+    if (m < 0 || m / 2 >= kernelCount) {
         SetLabel(node, "Mode ");
         return;
     }
-    paired_label(node, listId, m, kernelCount, m % 2 == 0 ? " Sharp #" : " Smooth #");
+    write_label(node, listId, m / 2 + 2, m % 2 == 0 ? " Sharp #" : " Smooth #");
 }
 
-void district_edge_label(gfunc* node, short listId, double p1, int kernelCount, const char* oddSuffix) {
+void mode_pair_label(gfunc* node, short listId, double p1) {
     if (std::isnan(p1)) {
         SetLabel(node, "Mode ");
         return;
     }
     const int32_t m = sat_trunc_i32(p1);
-    paired_label(node, listId, m, kernelCount, m < 0 ? "" : m % 2 == 0 ? " Sharp #" : oddSuffix);
+    // The division truncates toward zero; a negative odd mode has no suffix.
+    const char* suffix = m % 2 == 0 ? " Sharp #" : m > 0 ? " Smooth #" : "";
+    write_label(node, listId, m / 2 + 2, suffix);
+}
+
+void district_edge_label(gfunc* node, short listId, double p1, int districtCount, const char* oddSuffix) {
+    const int32_t m = std::isnan(p1) ? INT32_MIN : sat_trunc_i32(p1);
+    if (m / 2 < 0 || m / 2 >= districtCount) {
+        SetLabel(node, "Mode ");
+        return;
+    }
+    write_label(node, listId, m / 2 + 2, m < 0 ? "" : m % 2 == 0 ? " Sharp #" : oddSuffix);
 }
