@@ -1,7 +1,7 @@
 // Makes the data files the program ships that are pictures or binary
 // records: the default palette library "Palettes", the default picture
-// "DefaultPicture.png" and the first picture sheet "rlist000.png" with the
-// OK and Cancel icons of dialog frames. Run once after changing them:
+// "DefaultPicture.png", the first picture sheet "rlist000.png" with the
+// OK and Cancel icons of dialog frames and the splash picture "rim1056.png". Run once after changing them:
 //     build/tools/korvane_make_resources resources
 #include <cairo.h>
 
@@ -143,6 +143,36 @@ bool write_first_sheet(const std::string& folder) {
     return ok;
 }
 
+// The splash picture: the program's name over a sweep of its own colours.
+bool write_splash_picture(const std::string& folder) {
+    constexpr int kWidth = 460, kHeight = 250;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_t* cr = cairo_create(s);
+    cairo_pattern_t* sweep = cairo_pattern_create_linear(0, 0, kWidth, kHeight);
+    cairo_pattern_add_color_stop_rgb(sweep, 0.0, 0.10, 0.05, 0.25);
+    cairo_pattern_add_color_stop_rgb(sweep, 0.5, 0.55, 0.10, 0.45);
+    cairo_pattern_add_color_stop_rgb(sweep, 1.0, 0.95, 0.55, 0.20);
+    cairo_set_source(cr, sweep);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sweep);
+    cairo_set_line_width(cr, 5);
+    for (int k = 1; k <= 6; ++k) {
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.05 * k);
+        cairo_arc(cr, kWidth * 0.78, kHeight * 0.3, k * 24.0, 0, 2 * M_PI);
+        cairo_stroke(cr);
+    }
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 64);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, 28, kHeight - 40);
+    cairo_show_text(cr, "Korvane");
+    cairo_destroy(cr);
+    const std::string path = folder + "/rim1056.png";
+    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,7 +181,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    if (!write_palettes(folder) || !write_default_picture(folder) || !write_first_sheet(folder)) {
+    if (!write_palettes(folder) || !write_default_picture(folder) || !write_first_sheet(folder) ||
+        !write_splash_picture(folder)) {
         std::fprintf(stderr, "korvane_make_resources: could not write into %s\n", folder.c_str());
         return 1;
     }
