@@ -25,8 +25,8 @@ struct BlockColumns2 {
 
 template <BlockIsa Isa, int Shift>
 [[gnu::always_inline]] inline void block_columns2(const KVtables* t, const double* x, const double* y, BlockColumns2* c) {
-    block_cells(x, &c->x);
-    block_cells(y, &c->y);
+    block_cells<Isa>(x, &c->x);
+    block_cells<Isa>(y, &c->y);
     alignas(64) uint32_t m0[kBlockSamples], m1[kBlockSamples], p0[kBlockSamples], p1[kBlockSamples];
     for (int s = 0; s < kBlockSamples; ++s) {
         const int32_t i = c->x.i[s];

@@ -77,9 +77,9 @@ struct PerlinNoise3DBlock {
     [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, const double* z,
                                                    double* out) {
         BlockCells cx, cy, cz;
-        block_cells(x, &cx);
-        block_cells(y, &cy);
-        block_cells(z, &cz);
+        block_cells<Isa>(x, &cx);
+        block_cells<Isa>(y, &cy);
+        block_cells<Isa>(z, &cz);
 
         // Entries of the four (column, layer) pairs per sample; the j + 1
         // corners are the entries after them. The index arithmetic runs on
