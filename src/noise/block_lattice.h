@@ -26,7 +26,7 @@ struct alignas(64) BlockCells {
 // L(v) = trunc(v) − (v < 0), with the saturation of the scalar helper.
 // trunc comes from the round-to-nearest trick (exact below 2^51), so the
 // loop needs no conversion instruction that older machines lack.
-[[gnu::always_inline]] inline void block_cells_rounded(const double* v, BlockCells* out) {
+[[gnu::always_inline]] inline void block_cells_rounded(const double* v, int32_t* ci, double* cf) {
     constexpr double kRound = 6755399441055744.0;  // 1.5 · 2^52
     alignas(64) double cell[kBlockSamples];
     for (int s = 0; s < kBlockSamples; ++s) {
@@ -44,8 +44,8 @@ struct alignas(64) BlockCells {
         // cell is a whole number clamped into the int32 range above, so this
         // conversion is exact and defined; the saturating helper's checks
         // would cost the block a sixth of its time.
-        out->i[s] = static_cast<int32_t>(cell[s]);
-        out->f[s] = v[s] - cell[s];
+        ci[s] = static_cast<int32_t>(cell[s]);
+        cf[s] = v[s] - cell[s];
     }
 }
 
@@ -56,7 +56,7 @@ struct alignas(64) BlockCells {
 // chain from the point to the cell that the table reads wait for is a third
 // as long. Not forced inline, as the gathers: the shared bodies are built for
 // the baseline and take these in only inside the wide paths.
-[[gnu::target("avx2")]] inline void block_cells_avx2(const double* v, BlockCells* out) {
+[[gnu::target("avx2")]] inline void block_cells_avx2(const double* v, int32_t* ci, double* cf) {
     const __m256d hi = _mm256_set1_pd(2147483647.0), lo = _mm256_set1_pd(-2147483648.0), zero = _mm256_setzero_pd();
     for (int s = 0; s < kBlockSamples; s += 4) {
         const __m256d x = _mm256_loadu_pd(v + s);
@@ -68,12 +68,12 @@ struct alignas(64) BlockCells {
         const __m128i below32 =
             _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(below, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
         const __m128i cell = _mm_add_epi32(t, below32);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out->i + s), cell);
-        _mm256_storeu_pd(out->f + s, _mm256_sub_pd(x, _mm256_cvtepi32_pd(cell)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ci + s), cell);
+        _mm256_storeu_pd(cf + s, _mm256_sub_pd(x, _mm256_cvtepi32_pd(cell)));
     }
 }
 
-[[gnu::target("avx512f")]] inline void block_cells_avx512(const double* v, BlockCells* out) {
+[[gnu::target("avx512f")]] inline void block_cells_avx512(const double* v, int32_t* ci, double* cf) {
     // The masked forms with every lane on: the plain ones start from an
     // undefined register, which the compiler warns about.
     constexpr __mmask8 kAll = 0xFF;
@@ -84,20 +84,26 @@ struct alignas(64) BlockCells {
     const __mmask8 below =
         _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_LT_OQ), x, lo, _CMP_GT_OQ);
     const __m512i t16 = _mm512_castsi256_si512(t);
-    _mm512_mask_storeu_epi32(out->i, kAll, _mm512_mask_sub_epi32(t16, below, t16, _mm512_set1_epi32(1)));
+    _mm512_mask_storeu_epi32(ci, kAll, _mm512_mask_sub_epi32(t16, below, t16, _mm512_set1_epi32(1)));
     const __m512d td = _mm512_maskz_cvtepi32_pd(kAll, t);
     const __m512d cell = _mm512_mask_sub_pd(td, below, td, _mm512_set1_pd(1.0));
-    _mm512_storeu_pd(out->f, _mm512_sub_pd(x, cell));
+    _mm512_storeu_pd(cf, _mm512_sub_pd(x, cell));
 }
 #endif
 
+// The cells of eight samples into whole numbers ci and fractions cf.
+template <BlockIsa Isa>
+[[gnu::always_inline]] inline void block_cells(const double* v, int32_t* ci, double* cf) {
+#if defined(__x86_64__)
+    if constexpr (Isa == BlockIsa::kAvx512) return block_cells_avx512(v, ci, cf);
+    if constexpr (Isa == BlockIsa::kAvx2) return block_cells_avx2(v, ci, cf);
+#endif
+    block_cells_rounded(v, ci, cf);
+}
+
 template <BlockIsa Isa>
 [[gnu::always_inline]] inline void block_cells(const double* v, BlockCells* out) {
-#if defined(__x86_64__)
-    if constexpr (Isa == BlockIsa::kAvx512) return block_cells_avx512(v, out);
-    if constexpr (Isa == BlockIsa::kAvx2) return block_cells_avx2(v, out);
-#endif
-    block_cells_rounded(v, out);
+    block_cells<Isa>(v, out->i, out->f);
 }
 
 // The range guard for one sample of three fractions, without branches.

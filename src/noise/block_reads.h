@@ -96,8 +96,19 @@ struct BlockReads<BlockIsa::kAvx2> {
         gather_ang_avx2(table, idx, gx, gy, gz);
     }
 };
-// AVX-512 machines gather with the AVX2 forms: eight lanes of 32 bits is
-// what these tables need.
+[[gnu::target("avx512f")]] inline void gather_perm16_avx512(const uint32_t* table, const uint32_t* idx, uint32_t* out) {
+    const __m512i i = _mm512_loadu_si512(idx);
+    _mm512_storeu_si512(out, _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), __mmask16(0xFFFF), i, table, 4));
+}
+
+// AVX-512 machines gather eight lanes with the AVX2 forms: eight lanes of 32
+// bits is what these tables need. Sixteen entries at once (two octaves of
+// the 3D block) are one gather, so the whole-vector arithmetic after it
+// reads them straight from where the gather put them.
 template <>
-struct BlockReads<BlockIsa::kAvx512> : BlockReads<BlockIsa::kAvx2> {};
+struct BlockReads<BlockIsa::kAvx512> : BlockReads<BlockIsa::kAvx2> {
+    static inline void perm16(const uint32_t* table, const uint32_t* idx, uint32_t* out) {
+        gather_perm16_avx512(table, idx, out);
+    }
+};
 #endif
