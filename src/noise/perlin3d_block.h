@@ -13,22 +13,24 @@
 #include "noise/block_reads.h"
 
 // Copies the gradients of the entries e and e + 1 of eight samples into
-// component arrays. The six doubles of a pair are contiguous, so the vector
-// forms load them two at a time and transpose; the plain form is the
-// reference for machines without them.
+// component arrays; o holds 3·e, where entry e starts among the table's
+// doubles g. The six doubles of a pair are contiguous, so the vector forms
+// load them two at a time and transpose; the plain form is the reference for
+// machines without them.
+static_assert(sizeof(dvec3) == 3 * sizeof(double));
 template <BlockIsa Isa>
-inline void gather_corner_pair(const dvec3* g, const uint32_t* e, double* x0, double* y0, double* z0, double* x1,
+inline void gather_corner_pair(const double* g, const uint32_t* o, double* x0, double* y0, double* z0, double* x1,
                                double* y1, double* z1);
 
 #if defined(__x86_64__)
 template <>
-[[gnu::always_inline]] inline void gather_corner_pair<BlockIsa::kBaseline>(const dvec3* g, const uint32_t* e,
+[[gnu::always_inline]] inline void gather_corner_pair<BlockIsa::kBaseline>(const double* g, const uint32_t* o,
                                                                            double* x0, double* y0, double* z0,
                                                                            double* x1, double* y1, double* z1) {
     double* dst[6] = {x0, y0, z0, x1, y1, z1};
     for (int s = 0; s < kBlockSamples; s += 2) {
-        const double* a = &g[e[s]].x;
-        const double* b = &g[e[s + 1]].x;
+        const double* a = g + o[s];
+        const double* b = g + o[s + 1];
         for (int q = 0; q < 3; ++q) {
             const __m128d va = _mm_loadu_pd(a + 2 * q), vb = _mm_loadu_pd(b + 2 * q);
             _mm_store_pd(dst[2 * q] + s, _mm_unpacklo_pd(va, vb));
@@ -41,14 +43,14 @@ template <>
 // baseline, which may call AVX2 code but not take it in; once that body sits
 // inside the AVX2 path the compiler inlines it there.
 template <>
-[[gnu::target("avx2")]] inline void gather_corner_pair<BlockIsa::kAvx2>(const dvec3* g, const uint32_t* e, double* x0,
+[[gnu::target("avx2")]] inline void gather_corner_pair<BlockIsa::kAvx2>(const double* g, const uint32_t* o, double* x0,
                                                                         double* y0, double* z0, double* x1, double* y1,
                                                                         double* z1) {
     double* dst[6] = {x0, y0, z0, x1, y1, z1};
     // Fully unrolled, so the destinations stay in registers.
 #pragma GCC unroll 2
     for (int s = 0; s < kBlockSamples; s += 4) {
-        const double* p[4] = {&g[e[s]].x, &g[e[s + 1]].x, &g[e[s + 2]].x, &g[e[s + 3]].x};
+        const double* p[4] = {g + o[s], g + o[s + 1], g + o[s + 2], g + o[s + 3]};
 #pragma GCC unroll 3
         for (int q = 0; q < 3; ++q) {
             // Lanes: samples s, s + 2 in one vector and s + 1, s + 3 in the other.
@@ -63,11 +65,11 @@ template <>
 }
 #else
 template <BlockIsa Isa>
-inline void gather_corner_pair(const dvec3* g, const uint32_t* e, double* x0, double* y0, double* z0, double* x1,
+inline void gather_corner_pair(const double* g, const uint32_t* o, double* x0, double* y0, double* z0, double* x1,
                                double* y1, double* z1) {
     for (int s = 0; s < kBlockSamples; ++s) {
-        const dvec3 &a = g[e[s]], &b = g[e[s] + 1];
-        x0[s] = a.x, y0[s] = a.y, z0[s] = a.z, x1[s] = b.x, y1[s] = b.y, z1[s] = b.z;
+        const double* a = g + o[s];
+        x0[s] = a[0], y0[s] = a[1], z0[s] = a[2], x1[s] = a[3], y1[s] = a[4], z1[s] = a[5];
     }
 }
 #endif
@@ -121,12 +123,16 @@ struct PerlinNoise3DBlock {
             m[2][s] = (p0 + k1) & kPermMask;
             m[3][s] = (p1 + k1) & kPermMask;
         }
-        alignas(64) uint32_t e[4][N];
+        alignas(64) uint32_t e[4][N];  // entries times three: where they start among the doubles
 #pragma GCC unroll 4
         for (int c = 0; c < 4; ++c) perm_reads<N>(t->perm, m[c], r[c]);
 #pragma GCC unroll 4
         for (int c = 0; c < 4; ++c)
-            for (int s = 0; s < N; ++s) e[c][s] = (static_cast<uint32_t>(iy[s]) + r[c][s]) & 255u;
+            for (int s = 0; s < N; ++s) e[c][s] = ((static_cast<uint32_t>(iy[s]) + r[c][s]) & 255u) * 3u;
+        // The pair reads take their entries from memory one by one: taking
+        // them out of the vectors costs two instructions each where a load
+        // costs one, and loads are what this machine has to spare here.
+        if constexpr (Isa != BlockIsa::kBaseline) asm("" : "+m"(e));
         // The eight corners' gradients, one array per component, so the
         // arithmetic below runs on whole vectors.
         alignas(64) double gx[8][N], gy[8][N], gz[8][N];
@@ -135,7 +141,7 @@ struct PerlinNoise3DBlock {
         for (int c = 0; c < 4; ++c)
 #pragma GCC unroll 2
             for (int g = 0; g < N; g += kBlockSamples)
-                gather_corner_pair<kPairs>(t->angvec, e[c] + g, gx[2 * c] + g, gy[2 * c] + g, gz[2 * c] + g,
+                gather_corner_pair<kPairs>(&t->angvec[0].x, e[c] + g, gx[2 * c] + g, gy[2 * c] + g, gz[2 * c] + g,
                                            gx[2 * c + 1] + g, gy[2 * c + 1] + g, gz[2 * c + 1] + g);
 
         for (int s = 0; s < N; ++s) {
