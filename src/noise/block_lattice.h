@@ -18,10 +18,13 @@ inline constexpr int kBlockSamples = 8;
 // (SSE2), which every machine runs, and AVX2 and AVX-512, chosen at run time.
 enum class BlockIsa { kBaseline, kAvx2, kAvx512 };
 
-struct alignas(64) BlockCells {
-    int32_t i[kBlockSamples];
-    double f[kBlockSamples];
+// The cells of N samples (eight, or sixteen: two octaves' points at once).
+template <int N = kBlockSamples>
+struct alignas(64) BlockCellsOf {
+    int32_t i[N];
+    double f[N];
 };
+using BlockCells = BlockCellsOf<>;
 
 // L(v) = trunc(v) − (v < 0), with the saturation of the scalar helper.
 // trunc comes from the round-to-nearest trick (exact below 2^51), so the
@@ -101,9 +104,11 @@ template <BlockIsa Isa>
     block_cells_rounded(v, ci, cf);
 }
 
-template <BlockIsa Isa>
-[[gnu::always_inline]] inline void block_cells(const double* v, BlockCells* out) {
-    block_cells<Isa>(v, out->i, out->f);
+template <BlockIsa Isa, int N>
+[[gnu::always_inline]] inline void block_cells(const double* v, BlockCellsOf<N>* out) {
+    static_assert(N % kBlockSamples == 0);
+#pragma GCC unroll 2
+    for (int g = 0; g < N; g += kBlockSamples) block_cells<Isa>(v + g, out->i + g, out->f + g);
 }
 
 // The range guard for one sample of three fractions, without branches.

@@ -101,14 +101,21 @@ struct BlockReads<BlockIsa::kAvx2> {
     _mm512_storeu_si512(out, _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), __mmask16(0xFFFF), i, table, 4));
 }
 
-// AVX-512 machines gather eight lanes with the AVX2 forms: eight lanes of 32
-// bits is what these tables need. Sixteen entries at once (two octaves of
-// the 3D block) are one gather, so the whole-vector arithmetic after it
-// reads them straight from where the gather put them.
+// AVX-512 machines gather with the AVX2 forms: eight lanes of 32 bits is
+// what these tables need (sixteen at once: block_perm_reads below).
 template <>
-struct BlockReads<BlockIsa::kAvx512> : BlockReads<BlockIsa::kAvx2> {
-    static inline void perm16(const uint32_t* table, const uint32_t* idx, uint32_t* out) {
-        gather_perm16_avx512(table, idx, out);
-    }
-};
+struct BlockReads<BlockIsa::kAvx512> : BlockReads<BlockIsa::kAvx2> {};
 #endif
+
+// N permutation entries (a multiple of eight): one gather of sixteen where
+// the instruction set has it, so the whole-vector arithmetic after it reads
+// them straight from where the gather put them; else reads of eight.
+template <BlockIsa Isa, int N>
+[[gnu::always_inline]] inline void block_perm_reads(const uint32_t* table, const uint32_t* idx, uint32_t* out) {
+    static_assert(N % kBlockSamples == 0);
+#if defined(__x86_64__)
+    if constexpr (Isa == BlockIsa::kAvx512 && N == 2 * kBlockSamples) return gather_perm16_avx512(table, idx, out);
+#endif
+#pragma GCC unroll 2
+    for (int g = 0; g < N; g += kBlockSamples) BlockReads<Isa>::perm(table, idx + g, out + g);
+}

@@ -123,7 +123,24 @@ template <typename Basis>
         }
         Basis::eval(fi->tables, px, py, v);
     };
-    fbm_block(fi, f, limit, amp, shift, gain, out, octave);
+    // Two octaves as sixteen points.
+    auto pair = [&](double sh, double fr, double sh2, double fr2, double* v, double* v2)
+                    __attribute__((always_inline)) {
+                        constexpr int n = 2 * kBlockSamples;
+                        alignas(64) double px[n], py[n], w[n];
+                        for (int s = 0; s < kBlockSamples; ++s) {
+                            px[s] = (x[s] + sh) * fr;
+                            py[s] = y[s] * fr;
+                            px[kBlockSamples + s] = (x[s] + sh2) * fr2;
+                            py[kBlockSamples + s] = y[s] * fr2;
+                        }
+                        Basis::template eval<n>(fi->tables, px, py, w);
+                        for (int s = 0; s < kBlockSamples; ++s) {
+                            v[s] = w[s];
+                            v2[s] = w[kBlockSamples + s];
+                        }
+                    };
+    fbm_block(fi, f, limit, amp, shift, gain, out, octave, pair);
 }
 
 // The multifractal of Multifractal2D_procptr over eight samples: each

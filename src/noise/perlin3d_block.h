@@ -76,18 +76,6 @@ inline void gather_corner_pair(const double* g, const uint32_t* o, double* x0, d
 
 template <BlockIsa Isa>
 struct PerlinNoise3DBlock {
-    // N permutation entries: one gather of sixteen where the instruction set
-    // has it, else gathers of eight.
-    template <int N>
-    [[gnu::always_inline]] static inline void perm_reads(const uint32_t* table, const uint32_t* idx, uint32_t* out) {
-        if constexpr (Isa == BlockIsa::kAvx512 && N == 2 * kBlockSamples) {
-            BlockReads<Isa>::perm16(table, idx, out);
-        } else {
-#pragma GCC unroll 2
-            for (int g = 0; g < N; g += kBlockSamples) BlockReads<Isa>::perm(table, idx + g, out + g);
-        }
-    }
-
     // N samples, a multiple of eight: the fBm passes two octaves' points at
     // once, so the table-read chains of both are in flight together.
     template <int N = kBlockSamples>
@@ -110,8 +98,8 @@ struct PerlinNoise3DBlock {
             m[0][s] = static_cast<uint32_t>(ix[s]) & kPermMask;
             m[1][s] = (static_cast<uint32_t>(ix[s]) + 1u) & kPermMask;
         }
-        perm_reads<N>(t->perm, m[0], r[0]);
-        perm_reads<N>(t->perm, m[1], r[1]);
+        block_perm_reads<Isa, N>(t->perm, m[0], r[0]);
+        block_perm_reads<Isa, N>(t->perm, m[1], r[1]);
         for (int s = 0; s < N; ++s) {
             const int32_t i = ix[s];
             const int32_t i1 = static_cast<int32_t>(static_cast<uint32_t>(i) + 1u);
@@ -125,7 +113,7 @@ struct PerlinNoise3DBlock {
         }
         alignas(64) uint32_t e[4][N];  // entries times three: where they start among the doubles
 #pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c) perm_reads<N>(t->perm, m[c], r[c]);
+        for (int c = 0; c < 4; ++c) block_perm_reads<Isa, N>(t->perm, m[c], r[c]);
 #pragma GCC unroll 4
         for (int c = 0; c < 4; ++c)
             for (int s = 0; s < N; ++s) e[c][s] = ((static_cast<uint32_t>(iy[s]) + r[c][s]) & 255u) * 3u;
