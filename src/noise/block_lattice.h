@@ -61,8 +61,9 @@ using BlockCells = BlockCellsOf<>;
 // the baseline and take these in only inside the wide paths.
 [[gnu::target("avx2")]] inline void block_cells_avx2(const double* v, int32_t* ci, double* cf) {
     const __m256d hi = _mm256_set1_pd(2147483647.0), lo = _mm256_set1_pd(-2147483648.0), zero = _mm256_setzero_pd();
-    for (int s = 0; s < kBlockSamples; s += 4) {
-        const __m256d x = _mm256_loadu_pd(v + s);
+    __m128i cell[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256d x = _mm256_loadu_pd(v + 4 * h);
         const __m128i t = _mm256_cvttpd_epi32(_mm256_max_pd(_mm256_min_pd(x, hi), lo));
         // All ones (−1) in the lanes one below their truncation: the low
         // halves of the four 64-bit compare lanes.
@@ -70,10 +71,12 @@ using BlockCells = BlockCellsOf<>;
             _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_LT_OQ), _mm256_cmp_pd(x, lo, _CMP_GT_OQ)));
         const __m128i below32 =
             _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(below, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
-        const __m128i cell = _mm_add_epi32(t, below32);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(ci + s), cell);
-        _mm256_storeu_pd(cf + s, _mm256_sub_pd(x, _mm256_cvtepi32_pd(cell)));
+        cell[h] = _mm_add_epi32(t, below32);
+        _mm256_storeu_pd(cf + 4 * h, _mm256_sub_pd(x, _mm256_cvtepi32_pd(cell[h])));
     }
+    // One store of all eight: the vector reads of the cells that follow then
+    // take them straight from it (a read across two stores waits for both).
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(ci), _mm256_set_m128i(cell[1], cell[0]));
 }
 
 [[gnu::target("avx512f")]] inline void block_cells_avx512(const double* v, int32_t* ci, double* cf) {
@@ -87,10 +90,14 @@ using BlockCells = BlockCellsOf<>;
     const __mmask8 below =
         _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_LT_OQ), x, lo, _CMP_GT_OQ);
     const __m512i t16 = _mm512_castsi256_si512(t);
-    _mm512_mask_storeu_epi32(ci, kAll, _mm512_mask_sub_epi32(t16, below, t16, _mm512_set1_epi32(1)));
+    // The low half as it stands (no instruction), then a plain store: a
+    // masked store would keep the reads of these cells that follow from
+    // taking the value straight from the store.
+    using V16 = int32_t __attribute__((vector_size(64)));
+    const V16 cell = V16(_mm512_mask_sub_epi32(t16, below, t16, _mm512_set1_epi32(1)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(ci), __m256i(__builtin_shufflevector(cell, cell, 0, 1, 2, 3, 4, 5, 6, 7)));
     const __m512d td = _mm512_maskz_cvtepi32_pd(kAll, t);
-    const __m512d cell = _mm512_mask_sub_pd(td, below, td, _mm512_set1_pd(1.0));
-    _mm512_storeu_pd(cf, _mm512_sub_pd(x, cell));
+    _mm512_storeu_pd(cf, _mm512_sub_pd(x, _mm512_mask_sub_pd(td, below, td, _mm512_set1_pd(1.0))));
 }
 #endif
 
