@@ -19,6 +19,9 @@ using CellValueProc = double (*)(const KVtables* t, int32_t i, int32_t j, double
 // elements. The fourth is preset by the interpolator and travels with the
 // colour.
 using ColorCellProc = double (*)(const KVtables* t, int32_t i, int32_t j, vec4* colour);
+// Value of lattice point (i, j); writes its colour code into *code. The
+// planar lattice textures and the architectural kernels' planar form.
+using LatticeProc2D = double (*)(const KVtables* t, int32_t x, int32_t y, int16_t* code);
 
 // The RGB (0..255 scale, unclamped) of a colour code: a negative code c is
 // the grey −c − 1, 0..15 an entry of the caller's table, 16..87 nine ramps

@@ -99,29 +99,13 @@ double fmazelerp21(const KVtables* t, double x, double y, double param, CellValu
 void fmazeColorCubic(const KVtables* t, double x, double y, double param, CellProc proc, const float colours[16][3],
                      vec4* out, double sharpness) {
     const double previous = out->w;  // the ramps' value: out's as it stood on entry
-    MazeCell m = maze_cell(x, y);
-    double v[4];
+    const MazeCell m = maze_cell(x, y);
+    CubicCorners c;
     int16_t code[4] = {0, 0, 0, 0};  // a procedure that sets no code gives table colour 0
-    for (int c = 0; c < 4; ++c) v[c] = proc(t, m.ci[c], m.cj[c], param, &code[c]);
-    if (sharpness > 1.0) {
-        m.fx *= sharpness;
-        m.fy *= sharpness;
-    }
-    const double sx = smooth_s(m.fx), sy = smooth_s(m.fy);
-    if (colours) {
-        float C[4][3];
-        for (int c = 0; c < 4; ++c) FPROCCOLOR(C[c], colours, code[c], &previous);
-        double rgb[3];
-        for (int n = 0; n < 3; ++n) {
-            const float bottom = float(C[k00][n] + sx * (C[k10][n] - C[k00][n]));
-            const float top = float(C[k01][n] + sx * (C[k11][n] - C[k01][n]));
-            rgb[n] = bottom + sy * (top - bottom);
-        }
-        out->x = rgb[0], out->y = rgb[1], out->z = rgb[2];
-    } else {
-        out->x = out->y = out->z = 0.0;
-    }
-    out->w = blend_values(v, sx, sy);
+    for (int k = 0; k < 4; ++k) c.v[k] = proc(t, m.ci[k], m.cj[k], param, &code[k]);
+    if (colours)
+        for (int k = 0; k < 4; ++k) FPROCCOLOR(c.rgb[k], colours, code[k], &previous);
+    cubic_blend(c, cubic_weight(m.fx, sharpness), cubic_weight(m.fy, sharpness), colours != nullptr, out);
 }
 
 void fmazeColorOrtho(const KVtables* t, double x, double y, double offset, CellProc proc, const vec3 colours[3],

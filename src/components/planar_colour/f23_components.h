@@ -80,6 +80,9 @@ void f23_randomhues_hook(gfunc* node, short message, double* a, double* b, doubl
 void f23_strings(gfunc* node, short lane);
 void f23_strings_hook(gfunc* node, short message, double* a, double* b, double* c);
 
+// " Techno boxes" (f23_techno_boxes.cpp).
+void f23_techno(gfunc* node, short lane);
+
 // Colour noises (f23_colour_noises.cpp).
 void f23_fract(gfunc* node, short lane);
 void f23_bubbles(gfunc* node, short lane);

@@ -196,7 +196,11 @@ constexpr ComponentRow kRows[] = {
         .params = {{"Thickness ", 0, 2, 1}, {"Hues ", 0, 1, 0.5}, {kFreqString, 0.0625, 8, 2}},
         .hook = f23_strings_hook,
     },
-    KV_STUB(30, f23_techno, f23_family_handler, " Techno boxes"),
+    {
+        .id = 30, KV_EVAL(f23_techno),
+        .handler = f23_family_handler, .name = " Techno boxes",
+        .params = {{kAmpString, 0, 8, 4}, {"Skew ", 0, 2, 1}, {kFreqString, 0, 4, 2}},
+    },
     {
         .id = 31, KV_EVAL(f23_rgbShade),
         .handler = f23_family_handler, .name = " Shaded plain color",

@@ -202,3 +202,22 @@ void f24_packedMIN(gfunc* node, short lane);
 void f24_packedMIN_handler(gfunc* node, short message, double* a, double* b, double* c);
 void f24_packedMorph(gfunc* node, short lane);
 void f24_packedMorph_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// " Tech Noise #" and " City Maps # (xziy)" (f24_tech_noises.cpp). Tech
+// Noise keeps its texture in the procedure slot; the colour table holds the
+// sixteen entries FPROCCOLOR reads, 8..15 black.
+inline constexpr int kTechNoise2DModes = 28;
+inline constexpr short kTechNoise2DNames = 2401;
+inline constexpr int kCityMapsModes = 10;
+inline constexpr short kCityMapsNames = 2402;
+struct TechNoiseWork {
+    double sharpness, frequency, offset;
+    float colours[16][3];
+};
+struct CityMapsWork {
+    double amplitude, sharpness, frequency;
+};
+void f24_procTechNoises(gfunc* node, short lane);
+void f24_procTechNoises_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f24_CityNoises(gfunc* node, short lane);
+void f24_CityNoises_hook(gfunc* node, short message, double* a, double* b, double* c);

@@ -383,7 +383,14 @@ constexpr ComponentRow kRows[] = {
         .id = 55, KV_EVAL_HANDLER(f24_packedMIN, f24_packedMIN_handler), .name = " Packed Alpha Min",
         .facts = kFactPackedInput,
     },
-    KV_STUB(56, f24_procTechNoises, f24_family_handler, " Tech Noise #"),
+    {
+        .id = 56, KV_EVAL(f24_procTechNoises),
+        .handler = f24_family_handler, .name = " Tech Noise #",
+        // p1 = trunc(27a), a whole mode named by the hook from list 2401.
+        .params = {{"", 0.0, 27.0, 2.0, true}, {kColorCycle, 0.0, 1.0, 0.25}, {kFreqString, 0.0, 64.0, 4.0}},
+        .defaults = {.optionKind = 5, .modeListKind = 1, .rangeClass = {4, 0, 0}},
+        .hook = f24_procTechNoises_hook,
+    },
     {
         .id = 57, KV_EVAL(f24_xyza_pyranet),
         .handler = f24_family_handler, .name = " XYza Tek Pyramid ",
@@ -391,7 +398,14 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.outputKind = 11},
         .hook = f24_xyza_pyranet_hook,
     },
-    KV_STUB(58, f24_CityNoises, f24_family_handler, " City Maps # (xziy)"),
+    {
+        .id = 58, KV_EVAL(f24_CityNoises),
+        .handler = f24_family_handler, .name = " City Maps # (xziy)",
+        // p1 = trunc(9a), a whole mode named by the hook from list 2402.
+        .params = {{"", 0.0, 9.0, 4.0, true}, {kAmpString, 0.0, 4.0, 1.0}, {kFreqString, 0.0, 8.0, 2.0}},
+        .defaults = {.inputKind = 8, .outputKind = 12, .optionKind = 5, .modeListKind = 1, .rangeClass = {4, 0, 0}},
+        .hook = f24_CityNoises_hook,
+    },
     {
         .id = 59, KV_EVAL(f24_blurredmovie),
         .handler = f24_family_handler, .name = " RGBa Blurred Pict/Movie ",

@@ -9,3 +9,9 @@
 // entry (negative, NaN, past the list) gives "Mode "; the label is cut at
 // 255 bytes.
 void sharp_smooth_label(gfunc* node, short listId, double p1, int kernelCount);
+
+// The same for the planar lattice components, whose list alone bounds the
+// modes: m = trunc(p1), entry m/2 + 2 with the division truncating toward
+// zero (so m = −1 names entry 2, m = −3 entry 1), no suffix for a negative
+// odd m. "Mode " for a NaN p1 or an entry the list does not hold.
+void mode_pair_label(gfunc* node, short listId, double p1);

@@ -118,6 +118,7 @@ const ExpectedRow kRows[] = {
     {kF23, 45, " Y indexed gradient", {{"Scale ", 0, 2, 1, false}, {"Gradient index mod % ", 0, 1, 0, false}}, 0, 0, false, 8, 14},
     {kF23, 43, " Bezier main gradient", {{"Input range ", 1, 64, 8, false}, {"Offset ", -16, 16, 0, false}, {"Output range ", 1, 64, 8, false}}, 0, 0, false, 8, 14},
     {kF23, 39, " Max to gradient", {{"Amplitude X ", 0, 2, 0, false}, {"Amplitude Y ", 0, 2, 0.5, false}}, 0, 0, false, 1, 14},
+    {kF23, 30, " Techno boxes", {AMP(0, 8, 4), {"Skew ", 0, 2, 1, false}, FREQ(0, 4, 2)}, 0, 0, false, 8, 14},
     {kF23, 28, " Color Pyramids", {AMP(0, 8, 4), PHASE(-16, 16, 0), FREQ(0, 8, 1)}, 0, 0, false, 8, 14},
     {kF23, 127, "", {{"Scale ", 0, 1, 1, false}, {"Iterations ", 0, 32, 0, true}}, 0, 0, false, 8, 14},
     // f23 packed operators and the Looper
@@ -176,6 +177,9 @@ const ExpectedRow kRows[] = {
     {kF24, 18, " Color Hexagonal Tiles ", {CYCLE(0.5), PHASE(-1, 1, 0), FREQ(0, 4, 1)}, 0, 0, false, 8, 16},
     {kF24, 8, " Light LED Array", {AMP(0, 2, 1), {"Style ", 0, 1, 0, false}, FREQ(0, 16, 2)}, 0, 0, false, 8, 16},
     {kF24, 52, " Time R-patchwork", {AMP(0, 1, 0.25), {"Sharpness % ", 0, 1, 0.25, false}, FREQ(0, 8, 1)}, 0, 0, false, 8, 16},
+    // f24 tech noise and city maps: the mode's label from lists 2401 and 2402
+    {kF24, 56, " Tech Noise #", {{"Cube Grid Sharp #", 0, 27, 2, true}, CYCLE(0.25), FREQ(0, 64, 4)}, 5, 0, false, 8, 16},
+    {kF24, 58, " City Maps # (xziy)", {{"Sparse City Sharp #", 0, 9, 4, true}, AMP(0, 4, 1), FREQ(0, 8, 2)}, 5, 0, false, 8, 12},
     // f24 shapes and lines
     {kF24, 21, " Color Polygon N ", {{"Sides ", 2, 22, 5, false}, RADIUS(0, 16, 2), CYCLE(0.5)}, 0, 0, false, 8, 16},
     {kF24, 22, " Color Circle ", {AMP(-8, 8, 4), RADIUS(0, 24, 2), CYCLE(0.5)}, 0, 0, false, 8, 16},

@@ -34,6 +34,12 @@ const MarkCase kMarks[] = {
     {9, 0, 5, -50},      {10, 17, 5, -1002},  {10, 5, 237, -50},   {11, 5, 20, 89},     {11, 6, 20, -50},
     {12, 20, 5, 89},     {12, 20, 6, -50},    {13, 20, 4, -1000},  {13, 4, 20, -1000},  {13, 22, 6, -50},
     {14, 20, 4, 102},    {14, 5, 230, 102}, {14, 0, 104, 100},
+    // Dashes: 8 units on, 8 off along each edge, by (i + 3) & 8 on v = 0 and (j + 3) & 8 on u = 0.
+    {0, 0, 12, 90},      {0, 0, 13, -50},     {1, 105, 0, 90},     {1, 100, 0, -50},
+    // The fallback F: a dash point away from the corner square, for every mark that falls back to it.
+    {10, 0, 108, 100},   {11, 108, 0, 100},   {12, 0, 108, 100},   {13, 0, 108, 100},
+    // In the corner square (eu and ev) a dash keeps the road code.
+    {10, 0, 5, -50},     {11, 5, 0, -50},     {12, 0, 5, -50},     {13, 0, 5, -50},
 };
 
 TEST(StreetMarks, MarksOfEveryMarkHash) {

@@ -28,7 +28,7 @@ using fvector3d = float[3];
 // The kernel forms. y is the vertical axis of the 3D forms (courses of
 // walls, storeys of buildings).
 using LatticeProc3D = double (*)(const KVtables* t, int32_t x, int32_t y, int32_t z, int16_t* code);
-using LatticeProc2D = double (*)(const KVtables* t, int32_t x, int32_t y, int16_t* code);
+// LatticeProc2D, the planar form, is noise/cell_procedures.h's.
 // Light and reflection kernels: out[0] light, out[1] reflection; code[0] the
 // plot code, code[1] a detail flag. Returns t.
 using LatticeProcAR = const KVtables* (*)(const KVtables* t, int32_t x, int32_t y, int32_t z, vec3* out,
