@@ -56,9 +56,10 @@ using BlockCells = BlockCellsOf<>;
 // The same where the vectors convert doubles to whole numbers directly: the
 // clamped value truncates exactly, and the cell is one less exactly when
 // −2^31 < v < 0 (NaN compares false and keeps the clamp's 2^31 − 1). The
-// chain from the point to the cell that the table reads wait for is a third
-// as long. Not forced inline, as the gathers: the shared bodies are built for
-// the baseline and take these in only inside the wide paths.
+// chain from the point to the cell that the table reads wait for is much
+// shorter than the rounding trick's. Not forced inline, as the gathers: the
+// shared bodies are built for the baseline and take these in only inside the
+// wide paths.
 [[gnu::target("avx2")]] inline void block_cells_avx2(const double* v, int32_t* ci, double* cf) {
     const __m256d hi = _mm256_set1_pd(2147483647.0), lo = _mm256_set1_pd(-2147483648.0), zero = _mm256_setzero_pd();
     __m128i cell[2];
@@ -95,7 +96,8 @@ using BlockCells = BlockCellsOf<>;
     // taking the value straight from the store.
     using V16 = int32_t __attribute__((vector_size(64)));
     const V16 cell = V16(_mm512_mask_sub_epi32(t16, below, t16, _mm512_set1_epi32(1)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(ci), __m256i(__builtin_shufflevector(cell, cell, 0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256i low = __m256i(__builtin_shufflevector(cell, cell, 0, 1, 2, 3, 4, 5, 6, 7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(ci), low);
     const __m512d td = _mm512_maskz_cvtepi32_pd(kAll, t);
     _mm512_storeu_pd(cf, _mm512_sub_pd(x, _mm512_mask_sub_pd(td, below, td, _mm512_set1_pd(1.0))));
 }

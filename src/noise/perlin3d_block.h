@@ -1,6 +1,7 @@
-// fPerlinNoise3D for eight samples: cells and fades in vector loops, the
-// permutation reads gathered (lane by lane without gathers), then the corner dot products and blends in vector
-// loops again. Bit-identical to eight scalar calls.
+// fPerlinNoise3D for eight samples (or sixteen: two octaves' points): cells
+// and fades in vector loops, the permutation reads gathered (lane by lane
+// without gathers), then the corner dot products and blends in vector loops
+// again. Bit-identical to eight scalar calls.
 #pragma once
 
 #if defined(__x86_64__)
@@ -118,8 +119,8 @@ struct PerlinNoise3DBlock {
         for (int c = 0; c < 4; ++c)
             for (int s = 0; s < N; ++s) e[c][s] = ((static_cast<uint32_t>(iy[s]) + r[c][s]) & 255u) * 3u;
         // The pair reads take their entries from memory one by one: taking
-        // them out of the vectors costs two instructions each where a load
-        // costs one, and loads are what this machine has to spare here.
+        // them out of the vectors costs two instructions each on the busiest
+        // ports, a load costs one on ports with room to spare.
         if constexpr (Isa != BlockIsa::kBaseline) asm("" : "+m"(e));
         // The eight corners' gradients, one array per component, so the
         // arithmetic below runs on whole vectors.
