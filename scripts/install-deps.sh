@@ -22,8 +22,8 @@ packages=(
   xvfb xauth libxtst-dev dbus-daemon
   # fuzzing
   clang libclang-rt-14-dev
-  # benchmarks (reference noise library)
-  libnoise-dev
+  # benchmarks (reference noise library; reference blur)
+  libnoise-dev libvips-dev
 )
 
 missing=()

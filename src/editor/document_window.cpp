@@ -5,8 +5,12 @@
 #include <cstring>
 
 #include "colour/pixel_buffer.h"
+#include "editor/document_hooks.h"
+#include "editor/document_items.h"
 #include "editor/editor_prefs.h"
+#include "engine/animation/keyframe_store.h"
 #include "engine/core/world.h"
+#include "engine/editing/editor_services.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "engine/evaluation/render_settings.h"
 #include "platform/app_infos.h"
@@ -18,6 +22,7 @@
 #include "platform/sys_beep.h"
 #include "treefiles/document_file.h"
 #include "ui/toolkit/app_menus.h"
+#include "ui/toolkit/cursors.h"
 
 SaveQuestionProc gSaveQuestion = nullptr;
 void (*gLastWindowClosed)() = nullptr;
@@ -25,8 +30,8 @@ void (*gLastWindowClosed)() = nullptr;
 namespace {
 
 constexpr int kLargestMovieSide = 16000;
-// Room the panels below the render view need (strip, transport, help line).
-constexpr int16_t kBelowView = 120;
+// Room the rows below the render view need (transport, view, help line, strip).
+constexpr int16_t kBelowView = 160;
 constexpr normalcolor kContentColour = {255, 48, 48, 48};
 
 constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
@@ -55,6 +60,11 @@ IB_MainDoc::IB_MainDoc(uint32_t windowClass, uint32_t attributes, Rect bounds, s
     callback = IB_MainDoc_Command;
     if (items) items->SetCallBackCmdptr(IB_MainDoc_Command, reinterpret_cast<char*>(this));
     if (gKorvaneWorld) gKorvaneWorld->soundMode = 0;
+    SetupUiset();
+    if (items) {
+        items->Setminmax(kItemRandomPathTime, 0.0f, kRandomPathTimeMax);
+        items->layoutRect = Rect{0, 0, items->contentHeight, items->contentWidth};
+    }
     UIGrow();
     closeContext();
     CreateAccess();
@@ -62,6 +72,7 @@ IB_MainDoc::IB_MainDoc(uint32_t windowClass, uint32_t attributes, Rect bounds, s
     openContext();
     SetTitleFromFile();
     DoDocCommand(cmd(" new"), nullptr);
+    UpdateUiset(8);
 }
 
 IB_MainDoc::~IB_MainDoc() {
@@ -72,22 +83,16 @@ IB_MainDoc::~IB_MainDoc() {
 void IB_MainDoc::resizeMainView() {
     const VideoFormatRecord video = render_settings_video_format(gPrefs.renderSettings);
     const MainViewSize v = main_view_size(video.width, video.height);
-    viewRect = Rect{0, 0, v.height, v.width};
+    // The view keeps its top-left corner.
+    const Rect old = items ? items->GetuitemBox(kItemRenderView) : viewRect;
+    viewRect = Rect{old.top, old.left, int16_t(old.top + v.height), int16_t(old.left + v.width)};
+    if (items) items->SetuitemBox(kItemRenderView, viewRect);
     const int16_t wantWidth = main_view_min_width(v);
     minWidth = items && v.square ? items->contentWidth : wantWidth;
     minHeight = std::max<int16_t>(items ? items->contentHeight : 0, int16_t(v.height + kBelowView));
     if (host) host->setMinimumSize(minWidth, minHeight);
     // Only the width is forced: the window system keeps the height at the minimum.
     if (portWidth() < minWidth) resizePort(minWidth, portHeight());
-}
-
-void IB_MainDoc::UIGrow() {
-    resizeMainView();
-    // The view, as the one item placed so far, is centred in the port.
-    const int16_t w = int16_t(viewRect.right - viewRect.left), h = int16_t(viewRect.bottom - viewRect.top);
-    const int16_t left = int16_t((portWidth() - w) / 2);
-    const int16_t top = int16_t(std::max(0, (portHeight() - kBelowView - h) / 2));
-    viewRect = Rect{top, left, int16_t(top + h), int16_t(left + w)};
 }
 
 int32_t IB_MainDoc::HandleEvent(WindowEvent& e) {
@@ -138,11 +143,56 @@ void IB_MainDoc::Draw() {
     TWindow::Draw();
     openContext();
     if (!ctx) return;
+    if (items) {
+        items->Draw(&portBounds);
+        return;
+    }
     paintContent(kContentColour);
-    if (!viewPix.base) return;  // no view buffer: nothing is shown, nothing rendered
-    RenderView();
-    QZ_DrawAccessPix(&viewPix, ctx,
-                     FloatRect{float(viewRect.left), float(viewRect.top), float(viewPix.width), float(viewPix.height)});
+    myMainViewProc(nullptr, reinterpret_cast<char*>(this), 1, nullptr);
+}
+
+void myMainViewProc(e_uiteminfos*, char* data, short message, Point*) {
+    auto* doc = reinterpret_cast<IB_MainDoc*>(data);
+    if (!doc || message != 1 || !doc->ctx) return;
+    if (!doc->viewPix.base) return;  // no view buffer: nothing is shown, nothing rendered
+    doc->RenderView();
+    const Rect& v = doc->viewRect;
+    QZ_DrawAccessPix(&doc->viewPix, doc->ctx,
+                     FloatRect{float(v.left), float(v.top), float(doc->viewPix.width), float(doc->viewPix.height)});
+}
+
+long IB_MainDoc::Act(Point where) {
+    openContext();
+    if (!items) return 0;
+    smalltree* tree = current_edit_tree();
+    clickSelection = tree ? KVarb_getselection(tree) : nullptr;
+    if (items->Act(where) >= 0) Refresh();
+    return 0;
+}
+
+void IB_MainDoc::Idle(Point where) {
+    if (!items) return;
+    const short n = items->GetHit(where, nullptr);
+    HoverFacts facts;
+    facts.shift = gAppInfos.shiftKey;
+    facts.option = gAppInfos.optionKey;
+    facts.command = gAppInfos.commandKey;
+    facts.control = gAppInfos.controlKey;
+    if (const sfuncSystem* w = gKorvaneWorld) {
+        facts.soundTree = w->soundMode == 1;
+        facts.keyCount = w->anim.keyCount;
+        facts.frameCount = w->anim.frameCount;
+        facts.frameRate = w->anim.frameRate;
+    }
+    if (n >= kItemSlider1 && n < kItemSlider1 + 3 && gDocumentHooks.parameterText)
+        facts.parameterText = gDocumentHooks.parameterText(this, n - kItemSlider1);
+    if (n == kItemTreeView && gDocumentHooks.treeViewHover) facts.treeViewText = gDocumentHooks.treeViewHover(this, where);
+    const ItemHover hover = document_item_hover(n, facts);
+    unsigned char text[kItemTextMax + 1];
+    text[0] = uint8_t(std::min<size_t>(hover.text.size(), kItemTextMax));
+    std::memcpy(text + 1, hover.text.data(), text[0]);
+    items->SetuitemName(kItemHelpLine, text);
+    DChangeCursor(hover.cursor);
 }
 
 void IB_MainDoc::MarkModified() { file.state = state_after_change(file.state); }
@@ -218,6 +268,31 @@ void IB_MainDoc::CloseWindow() {
     if (!anyLeft && gLastWindowClosed) gLastWindowClosed();
 }
 
+void IB_MainDoc::AddKeyframe() {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w) return;
+    w->structureChanged = 1;
+    AnimationRecord& a = w->anim;
+    if (a.keyCount >= kMaxKeys || !Anim_Add_KeyFrame(w)) {
+        SysBeep(1);
+        return;
+    }
+    a.currentKey = int16_t(a.keyCount - 1);
+    // The strip scrolls right until the new key is in sight.
+    while (a.currentKey - a.firstVisibleKey > 8) {
+        const int16_t next = int16_t(std::min({a.firstVisibleKey + 1, 7, a.keyCount - 1}));
+        if (next == a.firstVisibleKey) break;
+        a.firstVisibleKey = next;
+    }
+    a.time = a.keyCount >= 2 ? 1.0 : 0.0;
+    if (gDocumentHooks.buildKeyIcons) gDocumentHooks.buildKeyIcons(this, w);
+    animPosition = a.time;
+    if (items) items->Invaluitem(kItemKeyStrip);
+    UpdateUiset(4);
+    Remix();
+    MarkModified();
+}
+
 long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     (void)data;
     if (command == 0 || command == cmd("zoom")) return kEventNotHandled;
@@ -245,6 +320,10 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     }
     if (command == cmd("sava")) {
         SaveDocument(true);
+        return 0;
+    }
+    if (command == cmd("kf40")) {
+        AddKeyframe();
         return 0;
     }
     return kEventNotHandled;

@@ -10,7 +10,9 @@
 #include "engine/evaluation/render_job.h"
 #include "ui/toolkit/twindow.h"
 
+struct gfunc;
 struct sfuncSystem;
+struct smalltree;
 
 // The render view's size for a movie size: width from 512 × aspect within
 // 384..1024 rounded to 32, height from the width, at most 720. A movie size
@@ -25,6 +27,9 @@ MainViewSize main_view_size(int movieWidth, int movieHeight);
 inline int16_t main_view_min_width(const MainViewSize& v) { return int16_t(v.width + 386); }
 // The tree view's height for a tree of that many levels.
 int16_t tree_view_height(int levels);
+// The tree the window's edits act on: the compiled tree in edit, else the
+// world's main tree (null without a world).
+smalltree* current_edit_tree();
 
 // The states of the document's file reference.
 inline constexpr int16_t kDocNew = 1, kDocNewChanged = 2, kDocSaved = 3, kDocSavedChanged = 4, kDocUnreadable = -1;
@@ -55,6 +60,14 @@ public:
     int32_t treeTouched = 0;
     int16_t editOption = 0;
     double animPosition = 0.0;
+    // The parameter panel's values: parameters 1..3 of the selected node
+    // within 0..1 (−1 where it has none), the lock boxes, the two pop-ups.
+    double sliderValue[3] = {-1.0, -1.0, -1.0};
+    int16_t lockValue[3] = {};
+    int16_t modeValue = 0;
+    int16_t optionValue = 0;
+    // The node selected when the last click in the window began.
+    gfunc* clickSelection = nullptr;
     // How far the window system put the content from where it was asked to
     // (decorations, the menu bar): taken off again when the rectangle is
     // kept, so that the window reopens where it was.
@@ -66,11 +79,30 @@ public:
 
     void Draw() override;
     void ResizeUI(Rect r) override;
+    long Act(Point where) override;
+    void Idle(Point where) override;
+    // Reacts to the item the user just changed (the container's last-acted item).
+    void Refresh() override;
     int32_t HandleEvent(WindowEvent& e) override;
 
-    // Places the render view for the preferences' movie size and centres it.
+    // Gives the layout's items their commands, procedures and variables.
+    void SetupUiset();
+    // Brings the items up to date after a change: 2 the selection, 3 the
+    // tree replaced, 4 keyframes, 5 the palette, 6 parameters, 7 a compiled
+    // tree entered or left, 8 everything.
+    void UpdateUiset(short code);
+    // After a change of the tree: the items as UpdateUiset(code); with
+    // render, the document is modified and the view rendered again.
+    void TreeChanged(short code, bool render);
+
+    // Places the render view for the preferences' movie size, then every
+    // item around it, and centres the whole in the window.
     void UIGrow();
     void resizeMainView();
+    // Places the panels beside and under the render view.
+    void UIalignToMainview();
+    // Places the tree view for the current tree's levels; its right edge.
+    short updateArbreLayout();
     // The view buffer follows the view's size; the preview is dropped.
     void CreateAccess();
     // Renders the world into the view buffer when it must be; the render's
@@ -94,7 +126,19 @@ public:
 
     // The window's command procedure.
     long DoDocCommand(int32_t command, char* data);
+
+    // Appends a keyframe of the current view, palette and parameters and
+    // shows the animation at its end; a beep when all are in use.
+    void AddKeyframe();
+
+private:
+    void MarkNeedsRender();
+    void Remix();
 };
+
+// The render view's item procedure: message 1 draws the view buffer,
+// rendering it first when it must be.
+void myMainViewProc(e_uiteminfos* item, char* data, short message, Point* where);
 
 // The window's command procedure (its Edoc callback).
 int16_t IB_MainDoc_Command(Edoc* window, int32_t command, char* data);

@@ -2,6 +2,7 @@
 
 #include "editor/editor_menus.h"
 #include "engine/core/world.h"
+#include "engine/editing/editor_services.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
 #include "ui/toolkit/cursors.h"
@@ -106,7 +107,7 @@ MenuFacts current_menu_facts() {
     f.document = gCurDoc != nullptr;
     f.undoKind = gEditorClipboards.undoKind;
     f.scrapFilled = gEditorClipboards.scrapFirstWord != 0;
-    f.compiledTreeInEdit = gEditorClipboards.compiledTreeInEdit;
+    f.compiledTreeInEdit = compiled_tree_open_for_editing();
     f.cameraEntries = gEditorClipboards.cameraEntries;
     if (const sfuncSystem* w = gKorvaneWorld) {
         f.embeddedCompiledTrees = w->compiledCount;

@@ -10,13 +10,11 @@
 
 class Edoc;
 
-// What the editing Parts keep and the menus read: the stored undo kind, the
-// parameter clipboard's first word, the compiled tree in edit, the copied
-// camera path.
+// What the editing commands keep and the menus read: the stored undo kind,
+// the parameter clipboard's first word, the copied camera path.
 struct EditorClipboards {
     int16_t undoKind = 0;         // gUndofilled
     int16_t scrapFirstWord = 0;   // gScrapkey's first word: non-zero when filled
-    bool compiledTreeInEdit = false;  // gCurstree set and gCurstreeEdit non-zero
     int32_t cameraEntries = 0;    // gScrapcamerasEntries
 };
 extern EditorClipboards gEditorClipboards;

@@ -288,11 +288,12 @@ void remap3_row(const KernelState& state, const Sampler* const* s, float* out, i
 // at 1e−5, NaN taking its default 0.125). A light (x, y, z, w) shines from
 // the direction (−x, y, z): the interface decoration passes its pointer's
 // vector with y negated, so its sphere is bright on the pointer's side. A
-// light's share is w · max(0, n · direction) times its colour (red, green,
-// blue, scaled by the colour's fourth component); the output keeps the
-// input's coverage, its colour the light's, clamped to it. A zero or
-// non-finite direction lights from (0, 0, 1), which lights a flat picture
-// evenly.
+// light's share is w · max(0, n · direction) times its colour's red, green
+// and blue; the output keeps the input's coverage, its colour the light's,
+// clamped to it. The colour's fourth component weights nothing: the light's
+// own w is its weight, and the lit sphere's default colour, whose fourth
+// component is 0, must still light the sphere. A zero or non-finite
+// direction lights from (0, 0, 1), which lights a flat picture evenly.
 struct Light {
     float dx, dy, dz, w;
     float colour[3];
@@ -315,8 +316,7 @@ Light light_of(const EffectValue& light, const EffectValue& colour) {
     L.dy = float(y);
     L.dz = float(z);
     L.w = finite_or(light.component(3), 0.0f);
-    const float k = finite_or(colour.component(3), 0.0f);
-    for (int c = 0; c < 3; ++c) L.colour[c] = finite_or(colour.component(c), 0.0f) * k;
+    for (int c = 0; c < 3; ++c) L.colour[c] = finite_or(colour.component(c), 0.0f);
     return L;
 }
 

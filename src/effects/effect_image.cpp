@@ -7,30 +7,13 @@
 
 namespace {
 
-// Pixel indices are kept far inside int64 so that sums of them never overflow.
-constexpr double kIndexLimit = 4.0e15;
+using effect_detail::bilinear_of;
+using effect_detail::kIndexLimit;
 
 std::atomic<int> gThreads{0};
 
 // Below this many pixels a node renders on the calling thread alone.
 constexpr int64_t kBandsFrom = 32768;
-
-float4 lerp4(const float4& p, const float4& q, float t) {
-    return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
-}
-
-template <class Read>
-float4 bilinear_of(double x, double y, Read read) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return {0, 0, 0, 0};
-    const double u = std::clamp(x - 0.5, -kIndexLimit, kIndexLimit);
-    const double v = std::clamp(y - 0.5, -kIndexLimit, kIndexLimit);
-    const double fu = std::floor(u), fv = std::floor(v);
-    const int64_t i = int64_t(fu), j = int64_t(fv);
-    const float tu = float(u - fu), tv = float(v - fv);
-    const float4 bottom = lerp4(read(i, j), read(i + 1, j), tu);
-    const float4 top = lerp4(read(i, j + 1), read(i + 1, j + 1), tu);
-    return lerp4(bottom, top, tv);
-}
 
 void render_rows_of(const EffectImage& img, const PixelRect& r, float* rows, int64_t rowFloats);
 
@@ -132,8 +115,10 @@ PixelRect pixels_within(const EffectRect& rect, const EffectExtent& extent) {
         x1 = std::min(x1, extent.rect.x + extent.rect.w);
         y1 = std::min(y1, extent.rect.y + extent.rect.h);
     }
-    // NaN fails every comparison here, so a rectangle with one is empty.
+    // NaN fails every comparison here, so a rectangle with one is empty; so
+    // is one cut to nothing, whose far side may lie beyond the index range.
     if (!(x0 >= -kIndexLimit && y0 >= -kIndexLimit && x1 <= kIndexLimit && y1 <= kIndexLimit)) return {0, 0, 0, 0};
+    if (!(x0 < x1 && y0 < y1)) return {0, 0, 0, 0};
     const int64_t i0 = int64_t(std::ceil(x0 - 0.5)), i1 = int64_t(std::ceil(x1 - 0.5));
     const int64_t j0 = int64_t(std::ceil(y0 - 0.5)), j1 = int64_t(std::ceil(y1 - 0.5));
     if (i1 <= i0 || j1 <= j0) return {0, 0, 0, 0};

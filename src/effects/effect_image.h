@@ -9,8 +9,10 @@
 // flipped once where it is wrapped and once where a result is drawn.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -82,6 +84,32 @@ inline constexpr std::array<float, 256> kByteLevels = [] {
     return t;
 }();
 
+// Bilinear interpolation of the four pixels around a plane point, read by
+// read(i, j); a point not finite reads transparent. Shared by the samplers'
+// checked and plain reads, so both give the same bits.
+namespace effect_detail {
+inline constexpr double kIndexLimit = 4.0e15;  // far inside int64, so index sums never overflow
+inline float4 lerp4(const float4& p, const float4& q, float t) {
+    return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
+}
+// At (u, v) = the point less half a pixel, both within the index range.
+template <class Read>
+[[gnu::always_inline]] inline float4 bilinear_at(double u, double v, Read read) {
+    const double fu = std::floor(u), fv = std::floor(v);
+    const int64_t i = int64_t(fu), j = int64_t(fv);
+    const float tu = float(u - fu), tv = float(v - fv);
+    const float4 bottom = lerp4(read(i, j), read(i + 1, j), tu);
+    const float4 top = lerp4(read(i, j + 1), read(i + 1, j + 1), tu);
+    return lerp4(bottom, top, tv);
+}
+template <class Read>
+float4 bilinear_of(double x, double y, Read read) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return {0, 0, 0, 0};
+    return bilinear_at(std::clamp(x - 0.5, -kIndexLimit, kIndexLimit), std::clamp(y - 0.5, -kIndexLimit, kIndexLimit),
+                       read);
+}
+}  // namespace effect_detail
+
 // What a kernel learns of the pixels one of its samplers supplies. Reads
 // outside the supplied pixels give (0, 0, 0, 0).
 struct SamplerReads {
@@ -136,6 +164,22 @@ struct Sampler {
     // Bilinear read whose neighbours are kept inside the supplied pixels:
     // reads nothing outside them (transparent when none are supplied).
     float4 bilinear_clamped(double x, double y) const;
+    // Float rows read in place, with no read counts: plain reads apply.
+    bool plain_rows() const { return rows != nullptr && base8 == nullptr && log == nullptr; }
+    // True when a bilinear read at (x, y) touches supplied pixels only.
+    bool bilinear_within(double x, double y) const {
+        const double u = x - 0.5, v = y - 0.5;
+        return u >= double(pixels.x) && v >= double(pixels.y) && u < double(pixels.x + pixels.w - 1) &&
+               v < double(pixels.y + pixels.h - 1);
+    }
+    // bilinear() without its checks, for a point bilinear_within() accepts
+    // on plain rows (where the checks change nothing): the same bits, faster.
+    float4 bilinear_plain(double x, double y) const {
+        return effect_detail::bilinear_at(x - 0.5, y - 0.5, [this](int64_t i, int64_t j) {
+            const float* q = rows + (j - rowsY) * rowFloats + 4 * (i - rowsX);
+            return float4{q[0], q[1], q[2], q[3]};
+        });
+    }
     // True when the point lies on the supplied pixels.
     bool covers(double x, double y) const {
         return x >= double(pixels.x) && y >= double(pixels.y) && x <= double(pixels.x + pixels.w) &&

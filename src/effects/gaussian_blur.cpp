@@ -84,15 +84,18 @@ struct Boxes {
         double S[4] = {};
         for (int64_t k = begin - r; k <= begin + r; ++k)
             for (int c = 0; c < 4; ++c) S[c] += at(k)[c];
-        for (int64_t i = begin; i < end; ++i) {
-            const double* before = at(i - r - 1);
-            const double* first = at(i - r);
-            const double* after = at(i + r + 1);
+        auto step = [&](int64_t i, const double* before, const double* first, const double* after) {
             for (int c = 0; c < 4; ++c) {
                 out[4 * i + c] = (S[c] + a * (before[c] + after[c])) * norm;
                 S[c] += after[c] - first[c];
             }
-        }
+        };
+        // Where all three reads lie on the line they need no checks: the
+        // same sums, in the same order.
+        const int64_t inner0 = std::clamp(r + 1, begin, end), inner1 = std::clamp(total - r - 1, inner0, end);
+        for (int64_t i = begin; i < inner0; ++i) step(i, at(i - r - 1), at(i - r), at(i + r + 1));
+        for (int64_t i = inner0; i < inner1; ++i) step(i, in + 4 * (i - r - 1), in + 4 * (i - r), in + 4 * (i + r + 1));
+        for (int64_t i = inner1; i < end; ++i) step(i, at(i - r - 1), at(i - r), at(i + r + 1));
     }
 
     void run(double* line, double* out, int64_t length) const {

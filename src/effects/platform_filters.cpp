@@ -7,40 +7,17 @@
 
 #include "effects/filter_kernels.h"
 #include "effects/gaussian_blur.h"
+#include "effects/platform_rules.h"
 
 namespace {
+
+using namespace platform_rules;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kHuge = 3.0e38f;
 constexpr AttrValue kImage{EffectValue::Kind::Image, 0, {0, 0, 0, 0}};
 constexpr AttrValue kIdentity4 = vec(1, 0, 0, 0);
 
-// A kernel node over the given images and values.
-EffectImageRef node(const FilterKernel* kernel, std::initializer_list<EffectImageRef> inputs,
-                    std::initializer_list<EffectValue> values, EffectExtent extent, RoiRule roi = nullptr,
-                    EffectValue userInfo = {}) {
-    auto img = std::make_shared<EffectImage>();
-    img->kind = EffectImage::Kind::Kernel;
-    img->kernel = kernel;
-    for (const EffectImageRef& i : inputs) {
-        if (!i) return nullptr;
-        img->inputs[img->samplerCount++] = i;
-    }
-    for (const EffectValue& v : values) img->values[img->valueCount++] = v;
-    img->extent = extent;
-    img->roi = roi;
-    img->userInfo = std::move(userInfo);
-    return img;
-}
-
-float val(const KernelCall& c, int i, int k = 0) { return finite_or(c.values[i].component(k), 0.0f); }
-
-// The straight colour of a premultiplied pixel (transparent: colour 0).
-float4 straight(const float4& p) {
-    const float k = p.a > 0.0f ? 1.0f / p.a : 0.0f;
-    return {p.r * k, p.g * k, p.b * k, p.a};
-}
-float4 premultiplied(const float4& s) { return {s.r * s.a, s.g * s.a, s.b * s.a, s.a}; }
 
 // Colour kernels: a straight-colour map per pixel, on the first sampler.
 template <class P, float4 (*Map)(const P&, const float4&)>
@@ -95,22 +72,18 @@ float4 hue_map(const HueP& p, const float4& c) {
 const FilterKernel kHueAdjust{"CIHueAdjust", hue_prepare, map_row<HueP, hue_map>};
 
 // CIExposureAdjust: colour × 2^EV, alpha kept.
-struct ScaleP {
-    float k;
-};
 void exposure_prepare(const KernelCall& c, KernelState* s) {
-    kernel_params<ScaleP>(s)->k = float(std::exp2(std::clamp(double(val(c, 0)), -64.0, 64.0)));
+    kernel_params<NumberP>(s)->k = float(std::exp2(std::clamp(double(val(c, 0)), -64.0, 64.0)));
 }
-float4 exposure_map(const ScaleP& p, const float4& c) { return {c.r * p.k, c.g * p.k, c.b * p.k, c.a}; }
-const FilterKernel kExposure{"CIExposureAdjust", exposure_prepare, map_row<ScaleP, exposure_map>};
+float4 exposure_map(const NumberP& p, const float4& c) { return {c.r * p.k, c.g * p.k, c.b * p.k, c.a}; }
+const FilterKernel kExposure{"CIExposureAdjust", exposure_prepare, map_row<NumberP, exposure_map>};
 
 // CIGammaAdjust: each straight channel c becomes sign(c)·|c|^power.
-void gamma_prepare(const KernelCall& c, KernelState* s) { kernel_params<ScaleP>(s)->k = val(c, 0); }
-float4 gamma_map(const ScaleP& p, const float4& c) {
+float4 gamma_map(const NumberP& p, const float4& c) {
     auto g = [&](float v) { return std::copysign(std::pow(std::fabs(v), p.k), v); };
     return {g(c.r), g(c.g), g(c.b), c.a};
 }
-const FilterKernel kGamma{"CIGammaAdjust", gamma_prepare, map_row<ScaleP, gamma_map>};
+const FilterKernel kGamma{"CIGammaAdjust", number_prepare, map_row<NumberP, gamma_map>};
 
 // CIColorControls: straight colour mixed with its luma (0.2125, 0.7154,
 // 0.0721) by the saturation, the brightness added, then spread about 0.5 by
@@ -177,9 +150,6 @@ void median_row(const KernelState&, const Sampler* const* in, float* out, int64_
     }
 }
 const FilterKernel kMedian{"CIMedianFilter", no_prepare, median_row};
-EffectRect roi_grown_by_one(int, const EffectRect& d, const EffectValue&) {
-    return {d.x - 1, d.y - 1, d.w + 2, d.h + 2};
-}
 
 // CIAffineTransform: the input moved by the transform, read bilinearly at
 // the inverse image of each pixel centre; the extent is the transformed
@@ -283,12 +253,8 @@ const FilterKernel kAtop{"CISourceAtopCompositing", no_prepare, atop_row};
 // CIBloom: the input plus intensity × its Gaussian blur of deviation radius
 // (premultiplied channels alike), each channel at most 1 and colour at most
 // alpha.
-struct BloomP {
-    float k;
-};
-void bloom_prepare(const KernelCall& c, KernelState* s) { kernel_params<BloomP>(s)->k = val(c, 0); }
 void bloom_row(const KernelState& s, const Sampler* const* in, float* out, int64_t x, int64_t y, int64_t n) {
-    const float k = kernel_params<BloomP>(s).k;
+    const float k = kernel_params<NumberP>(s).k;
     for (int64_t i = 0; i < n; ++i) {
         const float4 p = in[0]->pixel(x + i, y), b = in[1]->pixel(x + i, y);
         const float a = unit(p.a + k * b.a);
@@ -296,7 +262,7 @@ void bloom_row(const KernelState& s, const Sampler* const* in, float* out, int64
                              std::min(unit(p.b + k * b.b), a), a});
     }
 }
-const FilterKernel kBloom{"CIBloom", bloom_prepare, bloom_row};
+const FilterKernel kBloom{"CIBloom", number_prepare, bloom_row};
 
 // CIMotionBlur: 2m + 1 bilinear samples spaced evenly across ±radius along
 // the angle (radians from the x axis), centred on the pixel, weighted by a
@@ -326,23 +292,32 @@ void motion_prepare(const KernelCall& c, KernelState* s) {
 }
 void motion_row(const KernelState& s, const Sampler* const* in, float* out, int64_t x, int64_t y, int64_t n) {
     const MotionP& p = kernel_params<MotionP>(s);
+    const Sampler& S = *in[0];
     const double cy = double(y) + 0.5;
+    const bool plain = S.plain_rows();
     for (int64_t i = 0; i < n; ++i) {
         const double cx = double(x + i) + 0.5;
         float4 acc{0, 0, 0, 0};
-        for (int k = -p.m; k <= p.m; ++k) {
-            const float4 q = in[0]->bilinear(cx + k * p.stepX, cy + k * p.stepY);
-            const float w = p.weights[k < 0 ? -k : k];
-            acc = {acc.r + w * q.r, acc.g + w * q.g, acc.b + w * q.b, acc.a + w * q.a};
+        // A line wholly on the supplied pixels reads them without checks:
+        // the same bits.
+        if (plain && S.bilinear_within(cx - p.m * p.stepX, cy - p.m * p.stepY) &&
+            S.bilinear_within(cx + p.m * p.stepX, cy + p.m * p.stepY)) {
+            for (int k = -p.m; k <= p.m; ++k) {
+                const float4 q = S.bilinear_plain(cx + k * p.stepX, cy + k * p.stepY);
+                const float w = p.weights[k < 0 ? -k : k];
+                acc = {acc.r + w * q.r, acc.g + w * q.g, acc.b + w * q.b, acc.a + w * q.a};
+            }
+        } else {
+            for (int k = -p.m; k <= p.m; ++k) {
+                const float4 q = S.bilinear(cx + k * p.stepX, cy + k * p.stepY);
+                const float w = p.weights[k < 0 ? -k : k];
+                acc = {acc.r + w * q.r, acc.g + w * q.g, acc.b + w * q.b, acc.a + w * q.a};
+            }
         }
         store4(out + 4 * i, acc);
     }
 }
 const FilterKernel kMotion{"CIMotionBlur", motion_prepare, motion_row};
-EffectRect roi_grown_by_value(int, const EffectRect& d, const EffectValue& info) {
-    const double m = std::clamp(double(info.component(0)), 0.0, 4096.0) + 2.0;
-    return {d.x - m, d.y - m, d.w + 2 * m, d.h + 2 * m};
-}
 
 // CIShadedMaterial: the input is a height field (its mean premultiplied
 // channel); the normal from its central differences, scaled by the scale,
@@ -484,32 +459,11 @@ const FilterKernel kRadial{"CIRadialGradient", radial_prepare, radial_row};
 // input; separable, its cost independent of the radius. The extent grows by
 // the blur's reach.
 void gauss_region(const EffectImage& img, const Sampler& in, const PixelRect& r, float* rows, int64_t rowFloats) {
-    const double sigma = img.values[0].component(0);
-    for (int64_t j = 0; j < r.h; ++j) std::fill(rows + j * rowFloats, rows + j * rowFloats + 4 * r.w, 0.0f);
-    if (in.pixels.empty()) return;
-    // Everything outside the supplied pixels is transparent, so the plane
-    // need only span them and the destination: the lines' own zero margins
-    // stand for the rest, whatever the deviation.
-    const PixelRect& s = in.pixels;
-    const int64_t x0 = std::min(r.x, s.x), y0 = std::min(r.y, s.y);
-    const int64_t x1 = std::max(r.x + r.w, s.x + s.w), y1 = std::max(r.y + r.h, s.y + s.h);
-    const PixelRect g{x0, y0, x1 - x0, y1 - y0};
-    if (!render_size_allowed(g)) return;
-    std::vector<float> plane(size_t(4 * g.w * g.h));
-    for (int64_t j = 0; j < g.h; ++j) in.read_row(g.x, g.y + j, g.w, plane.data() + 4 * j * g.w);
-    if (!gaussian_blur_rgba(plane.data(), g.w, g.h, sigma)) return;
-    for (int64_t j = 0; j < r.h; ++j)
-        std::memcpy(rows + j * rowFloats, plane.data() + 4 * ((r.y - g.y + j) * g.w + (r.x - g.x)),
-                    size_t(4 * r.w) * sizeof(float));
+    plane_region(img, in, r, rows, rowFloats, gaussian_blur_rgba);
 }
 EffectRect gauss_roi(int, const EffectRect& d, const EffectValue& info) {
     const double m = double(gaussian_blur_reach(info.component(0)));
     return {d.x - m, d.y - m, d.w + 2 * m, d.h + 2 * m};
-}
-
-EffectExtent grown(const EffectExtent& e, double m) {
-    if (e.wholePlane) return e;
-    return {{e.rect.x - m, e.rect.y - m, e.rect.w + 2 * m, e.rect.h + 2 * m}, false};
 }
 
 EffectImageRef gauss_node(const EffectImageRef& in, float sigma) {
@@ -652,26 +606,26 @@ constexpr FloatRange kAny = kNoRange;
 const PlatformFilterRow kRows[] = {
     {"CIGaussianBlur", {{"inputRadius", num(10), range(0, 4096)}}, 1, build_gauss},
     {"CIMotionBlur", {{"inputRadius", num(20), kRadius}, {"inputAngle", num(0), range(-4096, 4096)}}, 2, build_motion},
-    {"CIZoomBlur", {{"inputCenter", kCentre, kAny}, {"inputAmount", num(20), range(-4096, 4096)}}, 2, nullptr},
+    {"CIZoomBlur", {{"inputCenter", kCentre, kAny}, {"inputAmount", num(20), range(-4096, 4096)}}, 2, build_zoom_blur},
     {"CIBloom", {{"inputRadius", num(10), kRadius}, {"inputIntensity", num(0.5f), range(0, 4096)}}, 2, build_bloom},
-    {"CIEdges", {{"inputIntensity", num(1), range(0, 4096)}}, 1, nullptr},
-    {"CISharpenLuminance", {{"inputSharpness", num(0.4f), range(0, 4096)}}, 1, nullptr},
-    {"CIBoxBlur", {{"inputRadius", num(10), range(1, 4096)}}, 1, nullptr},
+    {"CIEdges", {{"inputIntensity", num(1), range(0, 4096)}}, 1, build_edges},
+    {"CISharpenLuminance", {{"inputSharpness", num(0.4f), range(0, 4096)}}, 1, build_sharpen_luminance},
+    {"CIBoxBlur", {{"inputRadius", num(10), range(1, 4096)}}, 1, build_box_blur},
     {"CIGammaAdjust", {{"inputPower", num(1), range(0, 4096)}}, 1, build_colour<&kGamma, 1>},
-    {"CICrystallize", {{"inputRadius", num(20), range(1, 4096)}, {"inputCenter", kCentre, kAny}}, 2, nullptr},
+    {"CICrystallize", {{"inputRadius", num(20), range(1, 4096)}, {"inputCenter", kCentre, kAny}}, 2, build_crystallize},
     {"CIHeightFieldFromMask", {{"inputRadius", num(10), kRadius}}, 1, build_height},
     {"CILineScreen",
      {{"inputCenter", kCentre, kAny}, {"inputAngle", num(0), kAny}, {"inputWidth", num(6), range(1, 4096)},
       {"inputSharpness", num(0.7f), range(0, 1)}},
      4,
-     nullptr},
+     build_line_screen},
     {"CICircularScreen",
      {{"inputCenter", kCentre, kAny}, {"inputWidth", num(6), range(1, 4096)}, {"inputSharpness", num(0.7f), range(0, 1)}},
      3,
-     nullptr},
+     build_circular_screen},
     {"CIShadedMaterial", {{"inputShadingImage", kImage, kAny}, {"inputScale", num(10), range(-4096, 4096)}}, 2, build_shade},
     {"CIMedianFilter", {}, 0, build_median},
-    {"CIDiscBlur", {{"inputRadius", num(8), kRadius}}, 1, nullptr},
+    {"CIDiscBlur", {{"inputRadius", num(8), range(0, 100)}}, 1, build_disc_blur},
     {"CIColorMatrix",
      {{"inputRVector", vec(1, 0, 0, 0), kAny},
       {"inputGVector", vec(0, 1, 0, 0), kAny},
@@ -691,32 +645,32 @@ const PlatformFilterRow kRows[] = {
     {"CICircularWrap",
      {{"inputCenter", kCentre, kAny}, {"inputRadius", num(150), kRadius}, {"inputAngle", num(0), kAny}},
      3,
-     nullptr},
+     build_circular_wrap},
     {"CITwirlDistortion",
      {{"inputCenter", kCentre, kAny}, {"inputRadius", num(300), kRadius}, {"inputAngle", num(kPi), kAny}},
      3,
-     nullptr},
-    {"CIHoleDistortion", {{"inputCenter", kCentre, kAny}, {"inputRadius", num(150), kRadius}}, 2, nullptr},
+     build_twirl},
+    {"CIHoleDistortion", {{"inputCenter", kCentre, kAny}, {"inputRadius", num(150), kRadius}}, 2, build_hole},
     {"CIAffineTransform", {{"inputTransform", {EffectValue::Kind::Transform, 6, {1, 0, 0, 1}}, kAny}}, 1, build_affine},
     {"CIKaleidoscope",
      {{"inputCount", num(6), range(1, 64)}, {"inputCenter", kCentre, kAny}, {"inputAngle", num(0), kAny}},
      3,
-     nullptr},
+     build_kaleidoscope},
     {"CICrop", {{"inputRectangle", vec(-kHuge / 2, -kHuge / 2, kHuge, kHuge), kAny}}, 1, build_crop},
     {"CIAffineTile", {{"inputTransform", {EffectValue::Kind::Transform, 6, {1, 0, 0, 1}}, kAny}}, 1, build_tile},
     {"CIParallelogramTile",
      {{"inputCenter", kCentre, kAny}, {"inputAngle", num(0), kAny}, {"inputAcuteAngle", num(kPi / 2), kAny},
       {"inputWidth", num(100), range(1, 4096)}},
      4,
-     nullptr},
+     build_parallelogram_tile},
     {"CITriangleTile",
      {{"inputCenter", kCentre, kAny}, {"inputAngle", num(0), kAny}, {"inputWidth", num(100), range(1, 4096)}},
      3,
-     nullptr},
+     build_triangle_tile},
     {"CISixfoldReflectedTile",
      {{"inputCenter", kCentre, kAny}, {"inputAngle", num(0), kAny}, {"inputWidth", num(100), range(1, 4096)}},
      3,
-     nullptr},
+     build_sixfold_tile},
     {"CISourceAtopCompositing", {{"inputBackgroundImage", kImage, kAny}}, 1, build_atop},
     {"CIConstantColorGenerator", {{"inputColor", rgba(1, 0, 0, 1), kAny}}, 1, build_generator<&kConstant>},
     {"CICheckerboardGenerator",
@@ -760,6 +714,34 @@ int index_of(const PlatformFilterRow& row, std::string_view key) {
 }
 
 }  // namespace
+
+void platform_rules::plane_region(const EffectImage& img, const Sampler& in, const PixelRect& r, float* rows,
+                                  int64_t rowFloats, PlaneFilter filter) {
+    const double value = img.values[0].component(0);
+    for (int64_t j = 0; j < r.h; ++j) std::fill(rows + j * rowFloats, rows + j * rowFloats + 4 * r.w, 0.0f);
+    if (in.pixels.empty()) return;
+    // Everything outside the supplied pixels is transparent, so the plane
+    // need only span them and the destination: the filter's own zero
+    // margins stand for the rest, whatever its reach.
+    const PixelRect& s = in.pixels;
+    const int64_t x0 = std::min(r.x, s.x), y0 = std::min(r.y, s.y);
+    const int64_t x1 = std::max(r.x + r.w, s.x + s.w), y1 = std::max(r.y + r.h, s.y + s.h);
+    const PixelRect g{x0, y0, x1 - x0, y1 - y0};
+    if (!render_size_allowed(g)) return;
+    // When the plane is the destination and its rows lie end to end, the
+    // filter works in the destination itself: no plane, no copy.
+    if (g.x == r.x && g.y == r.y && g.w == r.w && g.h == r.h && rowFloats == 4 * r.w) {
+        for (int64_t j = 0; j < g.h; ++j) in.read_row(g.x, g.y + j, g.w, rows + 4 * j * g.w);
+        if (!filter(rows, g.w, g.h, value)) std::fill(rows, rows + 4 * g.w * g.h, 0.0f);
+        return;
+    }
+    std::vector<float> plane(size_t(4 * g.w * g.h));
+    for (int64_t j = 0; j < g.h; ++j) in.read_row(g.x, g.y + j, g.w, plane.data() + 4 * j * g.w);
+    if (!filter(plane.data(), g.w, g.h, value)) return;
+    for (int64_t j = 0; j < r.h; ++j)
+        std::memcpy(rows + j * rowFloats, plane.data() + 4 * ((r.y - g.y + j) * g.w + (r.x - g.x)),
+                    size_t(4 * r.w) * sizeof(float));
+}
 
 const PlatformFilterRow* platform_filter_rows() { return kRows; }
 int platform_filter_count() { return int(std::size(kRows)); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "colour/pixel_buffer.h"
+#include "editor/document_items.h"
 #include "editor/document_window.h"
 #include "editor/editor_prefs.h"
 #include "engine/core/program_startup.h"
@@ -96,23 +97,24 @@ struct DocumentWindow : ::testing::Test {
 };
 
 TEST_F(DocumentWindow, UntitledWithAViewOfTheMovieSize) {
-    auto* a = new IB_MainDoc(6, 31, gPrefs.mainWindow, 0, false);
+    auto* a = new IB_MainDoc(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
     EXPECT_EQ(title(*a), "Untitled 0");
     EXPECT_EQ(a->file.state, kDocNew);
     EXPECT_EQ(a->viewRect.right - a->viewRect.left, 896);
     EXPECT_EQ(a->viewRect.bottom - a->viewRect.top, 504);
     EXPECT_EQ(a->minWidth, 1282);
     EXPECT_GE(a->portWidth(), 1282);
-    // Centred within a pixel.
-    EXPECT_LE(std::abs((a->viewRect.left + a->viewRect.right) - a->portWidth()), 1);
-    auto* b = new IB_MainDoc(6, 31, gPrefs.mainWindow, 0, false);
+    // The items centred within a pixel.
+    ASSERT_NE(a->items, nullptr);
+    EXPECT_LE(std::abs((a->items->bounds.left + a->items->bounds.right) - a->portWidth()), 1);
+    auto* b = new IB_MainDoc(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
     EXPECT_EQ(title(*b), "Untitled 1");
     delete a;
     delete b;
 }
 
 TEST_F(DocumentWindow, TheViewRendersOnceAndMatchesARenderSetUpAlike) {
-    IB_MainDoc d(6, 31, gPrefs.mainWindow, 0, false);
+    IB_MainDoc d(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
     ASSERT_TRUE(d.viewPix.base);
     ASSERT_EQ(d.needsRender, 1);
     EXPECT_EQ(d.RenderView(), kRenderFinished);
@@ -139,7 +141,7 @@ TEST_F(DocumentWindow, TheViewRendersOnceAndMatchesARenderSetUpAlike) {
 }
 
 TEST_F(DocumentWindow, AnAbortedRenderKeepsItDue) {
-    IB_MainDoc d(6, 31, gPrefs.mainWindow, 0, false);
+    IB_MainDoc d(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
     d.renderAbortCheck = [](renderjob*, int) {
         gAppInfos.abortWord.store(1);  // as Escape does
         return 1;
@@ -152,7 +154,7 @@ TEST_F(DocumentWindow, AnAbortedRenderKeepsItDue) {
 }
 
 TEST_F(DocumentWindow, ASameSizeResizeKeepsTheViewBufferAndDropsThePreview) {
-    IB_MainDoc d(6, 31, gPrefs.mainWindow, 0, false);
+    IB_MainDoc d(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
     void* pixels = d.viewPix.base;
     QZ_AllocateRenderBuffer(&d.previewPix, 64, 64, 32);
     d.needsRender = 0;
@@ -177,7 +179,7 @@ TEST_F(DocumentWindow, CloseAsksAtStatesTwoAndFourUpAndCancelKeepsTheWindow) {
         SCOPED_TRACE(r.state);
         gQuestions.clear();
         gAnswer = r.answer;
-        auto* d = new IB_MainDoc(6, 31, gPrefs.mainWindow, 0, false);
+        auto* d = new IB_MainDoc(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
         d->file.state = r.state;
         // Save with no file asks for one; no file dialog here: nothing saved, nothing closed.
         const int16_t result = IB_MainDoc_Command(d, c("clos"), nullptr);
@@ -193,7 +195,7 @@ TEST_F(DocumentWindow, CloseAsksAtStatesTwoAndFourUpAndCancelKeepsTheWindow) {
 }
 
 TEST_F(DocumentWindow, SaveOnClosingWritesTheFileThenCloses) {
-    auto* d = new IB_MainDoc(6, 31, gPrefs.mainWindow, 0, false);
+    auto* d = new IB_MainDoc(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
     HFS_2_PSTRING("kept.korv", d->file.name);
     d->file.parent = FSRef{folder.path().string()};
     d->file.state = kDocSavedChanged;
@@ -205,7 +207,7 @@ TEST_F(DocumentWindow, SaveOnClosingWritesTheFileThenCloses) {
 }
 
 TEST_F(DocumentWindow, AFileHandedToTheWindowOpensAndNamesIt) {
-    IB_MainDoc d(6, 31, gPrefs.mainWindow, 0, false);
+    IB_MainDoc d(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
     HFS_2_PSTRING("a.korv", d.file.name);
     d.file.parent = FSRef{folder.path().string()};
     d.file.state = kDocSavedChanged;
@@ -226,7 +228,7 @@ TEST_F(DocumentWindow, AFileHandedToTheWindowOpensAndNamesIt) {
 }
 
 TEST_F(DocumentWindow, ClosingKeepsTheWindowRectangleInThePreferences) {
-    auto* d = new IB_MainDoc(6, 31, Rect{100, 200, 800, 1600}, 0, false);
+    auto* d = new IB_MainDoc(6, 31, Rect{100, 200, 800, 1600}, kDocumentLayout, false);
     d->resizePort(1400, 700);
     EXPECT_EQ(IB_MainDoc_Command(d, c("clos"), nullptr), 0);
     EXPECT_EQ(gPrefs.mainWindow.left, 200);
@@ -236,7 +238,7 @@ TEST_F(DocumentWindow, ClosingKeepsTheWindowRectangleInThePreferences) {
 }
 
 TEST_F(DocumentWindow, NewDocumentAsksFirstAndUnknownCommandsAreUnhandled) {
-    IB_MainDoc d(6, 31, gPrefs.mainWindow, 0, false);
+    IB_MainDoc d(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
     d.MarkModified();
     EXPECT_EQ(d.file.state, kDocNewChanged);
     gAnswer = SaveAnswer::kCancel;

@@ -7,6 +7,8 @@
 
 #include "editor/editor_commands.h"
 #include "editor/editor_menus.h"
+#include "engine/core/tree.h"
+#include "engine/editing/editor_services.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
 #include "ui/toolkit/twindow.h"
@@ -190,6 +192,20 @@ TEST(AdjustMenuRows, ADisabledItemIsDisabledInTheBar) {
         if (it.command == c("open")) openEnabled = it.enabled;
     EXPECT_FALSE(openEnabled);
     m.Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdjustMenuRows, TheFactsReadTheCompiledTreeInEdit) {
+    smalltree compiled{};
+    gCurstree = &compiled;
+    gCurstreeEdit = 1;
+    EXPECT_TRUE(current_menu_facts().compiledTreeInEdit);
+    gCurstreeEdit = 0;  // open, but the main tree is what is edited
+    EXPECT_FALSE(current_menu_facts().compiledTreeInEdit);
+    gCurstree = nullptr;
 }
 
 }  // namespace

@@ -162,37 +162,68 @@ TEST_F(Decoration, PresetsSetTheScaleToOneAndDraw) {
 
 TEST_F(Decoration, SphereSetsItsLayerAndLightsTowardsThePointer) {
     const int N = 40;
-    CairoProbe probe(N, N, 0xFF000000u);
     // The pointer up and right of the centre.
     float light[3];
     dxdy_to_vector((20 - 34) * 0.5f, (20 - 6) * 0.5f, 20, light);
-    CIEffect_DrawLightSphere(probe.cr, {0, 0, float(N), float(N)}, light, nullptr, 1);
+    // Brightness per quarter of the disc, well inside it: [lower][right].
+    auto quarters = [](CairoProbe& p, double q[2][2]) {
+        for (int y = 6; y < 34; ++y)
+            for (int x = 6; x < 34; ++x) {
+                if ((x - 19.5) * (x - 19.5) + (y - 19.5) * (y - 19.5) > 12 * 12) continue;
+                const uint32_t v = p.at(x, y);
+                q[y < 20][x >= 20] += double((v >> 16 & 255) + (v >> 8 & 255) + (v & 255));
+            }
+    };
+    // No colour: the light is (0.5, 0.6, 1.0, 0.0). Its fourth component
+    // weights nothing, so the sphere is lit (not black), bluish, brightest
+    // towards the pointer.
+    CairoProbe probe(N, N, 0xFF000000u);
+    CIEffect_DrawLightSphere(probe.cr, {4, 4, 32, 32}, light, nullptr, 1);
     EXPECT_EQ(ZRCI_Illuminstance->value("inputColor"), EffectValue::vector({0.5f, 0.6f, 1.0f, 0.0f}));
     EXPECT_EQ(ZRCI_Composeinstance->value("isscrcpremul"), EffectValue::number(1));
     EXPECT_EQ(ZRCI_Composeinstance->value("inputTransfert"), EffectValue::vector({0, 3, 0, 0}));
-    // The default colour's fourth component (0) scales the light to nothing;
-    // a white light of weight 1 shows the shading.
+    const uint32_t bright = probe.at(26, 13);
+    EXPECT_GT(int(bright & 255), 128) << "blue, lit";
+    EXPECT_GT(int(bright & 255), int(bright >> 8 & 255));
+    EXPECT_GT(int(bright >> 8 & 255), int(bright >> 16 & 255));
+    // A white light of weight 1 and the default one both light the
+    // upper-right quarter most.
     const float white[4] = {1, 1, 1, 1};
     CairoProbe lit(N, N, 0xFF000000u);
     CIEffect_DrawLightSphere(lit.cr, {4, 4, 32, 32}, light, white, 1);
-    // Brightness per quarter of the disc, well inside it.
-    double q[2][2] = {};
-    for (int y = 6; y < 34; ++y)
-        for (int x = 6; x < 34; ++x) {
-            if ((x - 19.5) * (x - 19.5) + (y - 19.5) * (y - 19.5) > 12 * 12) continue;
-            const uint32_t v = lit.at(x, y);
-            q[y < 20][x >= 20] += double((v >> 16 & 255) + (v >> 8 & 255) + (v & 255));
-        }
-    const double upperRight = q[1][1];
-    EXPECT_GT(upperRight, q[1][0]);
-    EXPECT_GT(upperRight, q[0][0]);
-    EXPECT_GT(upperRight, q[0][1]);
+    for (CairoProbe* p : {&probe, &lit}) {
+        double q[2][2] = {};
+        quarters(*p, q);
+        const double upperRight = q[1][1];
+        EXPECT_GT(upperRight, q[1][0]);
+        EXPECT_GT(upperRight, q[0][0]);
+        EXPECT_GT(upperRight, q[0][1]);
+    }
     // The outline: grey 0.1 on the circle (y = 4), 1.1 wide: row 3 is
     // partly covered, row 2 not at all.
     const int edge = int(lit.at(N / 2, 3) >> 16 & 255);
     EXPECT_GT(edge, 5);
     EXPECT_LE(edge, 26);
     EXPECT_EQ(lit.at(N / 2, 2), 0xFF000000u);
+}
+
+TEST_F(Decoration, SphereWithoutALayerDrawsItsOutlineOnly) {
+    // Stretched 4,000 times across, the disc's layer would be 128,000
+    // pixels wide: none is made. The outline still runs through the probe
+    // as two thin lines (the ellipse's top and bottom); inside, nothing.
+    CairoProbe probe(40, 40, 0xFF000000u);
+    cairo_translate(probe.cr, 20, 0);
+    cairo_scale(probe.cr, 4000, 1);
+    const float light[3] = {0, 0, 1};
+    const float white[4] = {1, 1, 1, 1};
+    CIEffect_DrawLightSphere(probe.cr, {-16, 4, 32, 32}, light, white, 1);
+    EXPECT_EQ(cairo_status(probe.cr), CAIRO_STATUS_SUCCESS);
+    const int top = int(probe.at(20, 3) >> 16 & 255), bottom = int(probe.at(20, 36) >> 16 & 255);
+    EXPECT_GT(top, 5);
+    EXPECT_LE(top, 26);
+    EXPECT_GT(bottom, 5);
+    EXPECT_LE(bottom, 26);
+    for (int y = 6; y < 34; ++y) EXPECT_EQ(probe.at(20, y), 0xFF000000u) << y;
 }
 
 TEST_F(Decoration, NoLayerForAnEmptyPath) {

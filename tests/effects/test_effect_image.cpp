@@ -128,6 +128,9 @@ TEST_F(EffectImageCore, PixelsWithinTakeThoseWhoseCentresLieInTheRectangle) {
     EXPECT_TRUE(pixels_within({0, 0, INFINITY, 4}, kWholePlane).empty());
     EXPECT_TRUE(pixels_within({NAN, 0, 4, 4}, kWholePlane).empty());
     EXPECT_TRUE(pixels_within({0, 0, 0.4, 4}, kWholePlane).empty());
+    // Far beyond the extent on either side: empty, never converted.
+    EXPECT_TRUE(pixels_within({6e30, 0, 1, 4}, e).empty());
+    EXPECT_TRUE(pixels_within({-6e30, -6e30, 1, 1}, e).empty());
 }
 
 TEST_F(EffectImageCore, AWholePlaneImageIsRefusedOverAHugeRectangle) {

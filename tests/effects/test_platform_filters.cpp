@@ -276,6 +276,12 @@ TEST(PlatformFilters, MotionBlurSpreadsAlongItsAngleOnly) {
     EXPECT_NEAR(row, 1.0, 1e-4) << "the speck's coverage is kept along the line";
     EXPECT_GT(px.at(14, 10)[3], 0.0f);
     EXPECT_EQ(px.at(10, 12)[3], 0.0f) << "nothing across the angle";
+    // Counted reads take the checked path; lines wholly on the picture
+    // skip the checks: the same bits either way.
+    SamplerReads reads;
+    std::const_pointer_cast<EffectImage>(out)->samplerLogs[0] = &reads;
+    EXPECT_EQ(render(out, {0, 0, 21, 21}).rgba, px.rgba);
+    EXPECT_GT(reads.inside.load(), 0u);
 }
 
 TEST(PlatformFilters, ShadedMaterialOfAFlatFieldTakesTheMapsCentre) {
@@ -290,4 +296,23 @@ TEST(PlatformFilters, ShadedMaterialOfAFlatFieldTakesTheMapsCentre) {
     EXPECT_NEAR(px.at(2, 2)[1], 0.5f, 1e-5);
     EXPECT_EQ(px.at(2, 2)[3], 1.0f);
     EXPECT_FALSE(apply("CIShadedMaterial", height, {})) << "no shading picture";
+}
+
+TEST_F(CatalogueLive, EveryPlatformRuleDraws) {
+    const EffectImageRef in = picture({0, 0, 24, 16}, [](int64_t i, int64_t j) {
+        return float4{float(i) / 24, float(j) / 16, 0.5f, 1};
+    });
+    const EffectRectF R{0, 0, 24, 16};
+    // Moderate parameters: each effect draws something over the picture
+    // (the wrap's and the hole's circles small enough to leave some).
+    for (uint16_t e : {3, 5, 6, 7, 21, 23, 24, 29, 30, 31, 32, 34, 35, 45, 47}) {
+        const float p0 = e == 29 || e == 31 ? 0.02f : 0.3f;
+        const float P[17] = {p0, 0.5f, 0.5f, 0.5f, 0.6f, 0.5f, 0.5f, 0.5f, 0.5f};
+        const EffectImageRef out = CIFilterImage(e, in, P, &R, 0);
+        ASSERT_TRUE(out) << "effect " << e;
+        const EffectPixels px = render(out, {0, 0, 24, 16});
+        double alpha = 0;
+        for (size_t i = 3; i < px.rgba.size(); i += 4) alpha += px.rgba[i];
+        EXPECT_GT(alpha, 0.0) << "effect " << e;
+    }
 }

@@ -33,16 +33,26 @@ bool any_toplevel(Found found) {
     return any;
 }
 
-// A toplevel window of that title is on the screen; its centre in *x, *y.
-inline bool window_titled(const char* title, int* x = nullptr, int* y = nullptr) {
+// The toplevel window of that title on the screen: its id and its place
+// and size.
+inline bool find_window_titled(const char* title, Window* id = nullptr, XWindowAttributes* attributes = nullptr) {
     return any_toplevel([&](Window w, const XWindowAttributes& a) {
         char* name = nullptr;
         const bool same = XFetchName(xtest_display(), w, &name) && name && std::string(name) == title;
         if (name) XFree(name);
-        if (same && x) *x = a.x + a.width / 2;
-        if (same && y) *y = a.y + a.height / 2;
+        if (same && id) *id = w;
+        if (same && attributes) *attributes = a;
         return same;
     });
+}
+
+// A toplevel window of that title is on the screen; its centre in *x, *y.
+inline bool window_titled(const char* title, int* x = nullptr, int* y = nullptr) {
+    XWindowAttributes a{};
+    if (!find_window_titled(title, nullptr, &a)) return false;
+    if (x) *x = a.x + a.width / 2;
+    if (y) *y = a.y + a.height / 2;
+    return true;
 }
 
 // True while a program owns its application id on the session bus.

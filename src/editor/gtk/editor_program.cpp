@@ -4,21 +4,24 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
+#include "editor/document_items.h"
 #include "editor/document_window.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_menus.h"
 #include "editor/editor_prefs.h"
 #include "editor/gtk/editor_keys.h"
 #include "editor/gtk/save_question.h"
-#include "editor/gtk/splash_window.h"
 #include "engine/core/program_startup.h"
+#include "engine/core/world.h"
 #include "media/movie_input.h"
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
 #include "platform/four_char_code.h"
 #include "ui/gtk/gtk_program_start.h"
 #include "ui/toolkit/cursors.h"
+#include "ui/toolkit/splash_dialog.h"
 #include "ui/toolkit/twindow.h"
 
 namespace {
@@ -31,6 +34,33 @@ constexpr uint32_t kDocumentClass = 6, kDocumentAttributes = 31;
 
 bool gStarted = false;
 
+// Tests name a file in KORVANE_COMMAND_LOG: every command that reaches the
+// program is written there, one a line, with the document's state word and
+// the world's key count after it.
+FILE* gCommandLog = nullptr;
+
+void write_command(int32_t command) {
+    const uint32_t c = uint32_t(command);
+    char code[5] = {char(c >> 24), char(c >> 16), char(c >> 8), char(c), 0};
+    bool text = true;
+    for (int k = 0; k < 4; ++k) text = text && code[k] >= 32 && code[k] < 127;
+    const auto* doc = dynamic_cast<const TWindow*>(gCurDoc);
+    const int state = doc ? doc->file.state : 0;
+    const int keys = gKorvaneWorld ? gKorvaneWorld->anim.keyCount : 0;
+    if (text) std::fprintf(gCommandLog, "'%s' %d %d\n", code, state, keys);
+    else std::fprintf(gCommandLog, "%d %d %d\n", int(command), state, keys);
+    std::fflush(gCommandLog);
+}
+
+int32_t logged_command(int32_t command, void* data) {
+    const int32_t result = DoGeneralCommand(command, data);
+    if (command != int32_t(fourcc("madj"))) write_command(command);
+    return result;
+}
+
+// The splash on its layout with no text, until the seconds are up.
+void show_splash(int seconds) { do_SplatchScreen_dlog(kSplashLayout, nullptr, seconds); }
+
 // Ticks of 1/60 second since an arbitrary start.
 int64_t ticks() {
     using Tick = std::chrono::duration<int64_t, std::ratio<1, 60>>;
@@ -38,7 +68,7 @@ int64_t ticks() {
 }
 
 Edoc* make_document_window(bool show) {
-    auto* w = new IB_MainDoc(kDocumentClass, kDocumentAttributes, gPrefs.mainWindow, 0, false);
+    auto* w = new IB_MainDoc(kDocumentClass, kDocumentAttributes, gPrefs.mainWindow, kDocumentLayout, false);
     if (!w->host) {
         delete w;
         return nullptr;
@@ -64,10 +94,10 @@ void started(int opening) {
     gMakeDocumentWindow = make_document_window;
     gEndEventLoop = ui_gtk_quit_program;
     gLastWindowClosed = ui_gtk_quit_program;
-    gShowSplash = show_splash_window;
+    gShowSplash = show_splash;
     gSaveQuestion = ask_save_question;
     install_editor_keys(ui_gtk_program());
-    if (!opening) show_splash_window(kSplashSeconds);
+    if (!opening) show_splash(kSplashSeconds);
     DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
 }
 
@@ -77,6 +107,8 @@ int editor_main(int argc, char** argv) {
     ProgramStart program;
     program.signature = fourcc("Reru");
     program.command = DoGeneralCommand;
+    const char* log = std::getenv("KORVANE_COMMAND_LOG");
+    if (log && *log && (gCommandLog = std::fopen(log, "a"))) program.command = logged_command;
     program.uiColour[0] = 255;
     program.uiColour[1] = 0;
     program.uiColour[2] = 255;
@@ -89,5 +121,6 @@ int editor_main(int argc, char** argv) {
     // Only the running instance keeps preferences; one that handed its
     // files over never started.
     if (gStarted) write_preferences(prefs_path(), gPrefs);
+    if (gCommandLog) std::fclose(gCommandLog);
     return status;
 }

@@ -61,6 +61,7 @@ struct sfuncSystem : smalltree {
     smalltree* compiled[kMaxCompiledTrees];  // each a separate allocation owned here
     PMinput inputs[kPMInputs];
     AnimationRecord anim;
+    double randomPathTime;      // the random-path animation's clock, 0..800
     gfunc* firstOffsetNode;
     double firstOffsetZ;
     int16_t masterInputMode;    // 0 constant, 1 audio, 2 time cycles, 3 companion program

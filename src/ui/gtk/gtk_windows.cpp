@@ -9,6 +9,7 @@
 
 #include "platform/app_infos.h"
 #include "ui/gtk/gtk_cursors.h"
+#include "ui/gtk/gtk_timers.h"
 #include "ui/gtk/gtk_keys.h"
 #include "ui/gtk/gtk_screens.h"
 #include "ui/gtk/thview_widget.h"
@@ -90,6 +91,7 @@ public:
     }
 
     ~GtkWindowHost() override {
+        if (barSource_) g_source_remove(barSource_);
         if (modalLoop_) g_main_loop_quit(modalLoop_);
         if (window_) {
             g_signal_handlers_disconnect_by_data(window_, this);
@@ -211,6 +213,8 @@ private:
         int w = 0, h = 0;
     } size_, minimum_;
     int barHeight_ = 0;
+    bool barPending_ = false;  // the window is still to grow by the bar
+    guint barSource_ = 0;      // the idle call that asks it to
     double wheel_[2] = {0, 0};
     double contentColour_[3] = {0, 0, 0};
     bool hasContentColour_ = false;
@@ -358,9 +362,25 @@ private:
             if (bar != self->barHeight_) {
                 self->barHeight_ = bar;
                 if (self->minimum_.w || self->minimum_.h) self->setMinimumSize(short(self->minimum_.w), short(self->minimum_.h));
-                self->sizeTo(short(self->size_.w), short(self->size_.h));
+                // Until the window has grown by the bar, its content is short
+                // by it: the port keeps the size asked for, or it would ask
+                // for the short size again. The window is asked to grow
+                // once this allocation is over (a resize asked inside it is lost).
+                self->barPending_ = true;
+                if (!self->barSource_)
+                    self->barSource_ = g_idle_add(
+                        [](gpointer p) -> gboolean {
+                            auto* host = static_cast<GtkWindowHost*>(p);
+                            host->barSource_ = 0;
+                            host->sizeTo(short(host->size_.w), short(host->size_.h));
+                            return G_SOURCE_REMOVE;
+                        },
+                        self);
+                self->boundsChanged();
+                return;
             }
         }
+        self->barPending_ = false;
         self->boundsChanged();
     }
     static void on_unmap(GtkWidget*, GtkWindowHost* self) {
@@ -398,6 +418,7 @@ private:
         e.kind = WindowEventKind::BoundsChanged;
         e.windowLeft = int16_t(x + a.x);
         e.windowTop = int16_t(y + a.y);
+        if (barPending_) a.width = size_.w, a.height = size_.h;
         e.portRect = Rect{0, 0, int16_t(std::max(1, a.height)), int16_t(std::max(1, a.width))};
         if (dispatch(e) == kEventNotHandled) {
             owner_->windowLeft = e.windowLeft;
@@ -448,6 +469,7 @@ void ui_gtk_install() {
     THView_Register();  // before the first window of "Dialogs.ui" is made
     ui_gtk_install_screens();
     ui_gtk_install_cursors();
+    ui_gtk_install_timers();
     gIdleHook = run_at_idle;
     gRightToLeftHook = right_to_left;
 }

@@ -1,0 +1,57 @@
+// A document window on layout 128 over the default world, with no display,
+// and counting stand-ins for the hooks of the parts still to come.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "editor/document_hooks.h"
+#include "editor/document_items.h"
+#include "editor/document_window.h"
+#include "editor/editor_commands.h"
+#include "editor/editor_prefs.h"
+#include "engine/core/program_startup.h"
+#include "engine/core/world.h"
+#include "engine/editing/editor_services.h"
+#include "platform/app_infos.h"
+#include "ui/toolkit/item_container.h"
+
+struct HookCalls {
+    int updateScroller = 0, buildKeyIcons = 0, replacePalettes = 0, remix = 0, contentScroller = 0;
+};
+inline HookCalls gHookCalls;
+
+struct LaidOutWindow : ::testing::Test {
+    IB_MainDoc* doc = nullptr;
+
+    void SetUp() override {
+        Korvane_StartUp(ProgramKind::kKorvane, 7778, nullptr);
+        gPrefs = default_prefs();
+        settle_prefs(&gPrefs);
+        gAppInfos.singleDocument = 1;
+        gAppInfos.shiftKey = gAppInfos.optionKey = gAppInfos.commandKey = gAppInfos.controlKey = 0;
+        gdocIndex = 0;
+        gCurDoc = nullptr;
+        gCurstree = nullptr;
+        gCurstreeEdit = 0;
+        gEditorClipboards = {};
+        gHookCalls = {};
+        gDocumentHooks = {};
+        gDocumentHooks.updateScroller = [](IB_MainDoc*) { ++gHookCalls.updateScroller; };
+        gDocumentHooks.buildKeyIcons = [](IB_MainDoc*, sfuncSystem*) { ++gHookCalls.buildKeyIcons; };
+        gDocumentHooks.replacePalettes = [](sfuncSystem*) { ++gHookCalls.replacePalettes; };
+        gDocumentHooks.remix = [](sfuncSystem*) { ++gHookCalls.remix; };
+        gDocumentHooks.contentScroller = [](IB_MainDoc*, int) { ++gHookCalls.contentScroller; };
+        doc = new IB_MainDoc(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
+        ASSERT_NE(doc->items, nullptr) << "layout 128 was not read";
+        gHookCalls = {};
+    }
+    void TearDown() override {
+        delete doc;
+        gDocumentHooks = {};
+        gCurstree = nullptr;
+        gCurstreeEdit = 0;
+        gCurDoc = nullptr;
+        gAppInfos.shiftKey = 0;
+    }
+    Rect box(short n) const { return doc->items->GetuitemBox(n); }
+};
