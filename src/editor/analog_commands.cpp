@@ -1,0 +1,201 @@
+#include "editor/analog_commands.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "colour/palette_operations.h"
+#include "engine/core/world.h"
+#include "engine/editing/editor_services.h"
+#include "media/time_codes.h"
+#include "platform/numeric.h"
+#include "platform/pascal_string.h"
+
+bool stop_key(AnalogInput& in) {
+    Point p;
+    return in.key(kKeyEscape) || (in.key(kKeyCommand) && in.key(kKeyPeriod)) || in.key(kKeySpace) || in.button(&p);
+}
+
+ViewBounds world_view(const sfuncSystem* w) { return {w->viewX0, w->viewX1, w->viewY0, w->viewY1}; }
+
+void set_world_view(sfuncSystem* w, const ViewBounds& v) {
+    w->viewX0 = v.x0, w->viewX1 = v.x1, w->viewY0 = v.y0, w->viewY1 = v.y1;
+}
+
+bool view_usable(const ViewBounds& v) {
+    const bool finite = std::isfinite(v.x0) && std::isfinite(v.x1) && std::isfinite(v.y0) && std::isfinite(v.y1);
+    return finite && std::isfinite(v.x1 - v.x0) && std::isfinite(v.y1 - v.y0) && v.x1 > v.x0 && v.y1 > v.y0;
+}
+
+ViewBounds pan_view(const ViewBounds& s, Point start, Point now) {
+    const double w = s.x1 - s.x0, h = s.y1 - s.y0;
+    ViewBounds v;
+    // Dividing first is exact (a power of two) and cannot overflow a wide view.
+    v.x0 = s.x0 + double(start.h - now.h) / 512 * w;
+    v.y0 = s.y0 + double(now.v - start.v) / 512 * h;
+    v.x1 = v.x0 + w;
+    v.y1 = v.y0 + h;
+    return v;
+}
+
+namespace {
+
+ViewBounds about_centre(double cx, double cy, double hw, double hh) { return {cx - hw, cx + hw, cy - hh, cy + hh}; }
+
+}  // namespace
+
+ViewBounds zoom_drag_view(const ViewBounds& s, int xs, int x) {
+    const double f = std::exp(double(xs - x) * 0.01);
+    return about_centre((s.x0 + s.x1) / 2, (s.y0 + s.y1) / 2, (s.x1 - s.x0) / 2 * f, (s.y1 - s.y0) / 2 * f);
+}
+
+ViewBounds zoom_step_view(const ViewBounds& v, bool zoomIn, bool fine) {
+    const double k = fine ? 0.99 : 0.964;
+    const double hw = (v.x1 - v.x0) / 2, hh = (v.y1 - v.y0) / 2;
+    const double f = zoomIn ? k : 1 / k;
+    return about_centre((v.x0 + v.x1) / 2, (v.y0 + v.y1) / 2, hw * f, hh * f);
+}
+
+ViewBounds wheel_view(const ViewBounds& v, bool horizontal, long delta) {
+    ViewBounds n = v;
+    if (horizontal) {
+        const double d = double(delta) / 128 * (v.x1 - v.x0);
+        n.x0 += d, n.x1 += d;
+    } else {
+        const double d = double(delta) / 128 * (v.y1 - v.y0);
+        n.y0 -= d, n.y1 -= d;
+    }
+    return n;
+}
+
+int DragValue::at(int x, int* clamped) {
+    int v = base + (x - anchorX);
+    int side = 0;
+    if (v < lo || v > hi) {
+        side = v < lo ? -1 : 1;
+        v = side < 0 ? lo : hi;
+        base = v;
+        anchorX = x;
+    }
+    if (clamped) *clamped = side;
+    return v;
+}
+
+namespace {
+
+// Applies a view step unless it would make the view unusable; one beep per loop.
+bool apply_view(sfuncSystem* w, const ViewBounds& v, AnalogOutput& out, bool& beeped) {
+    if (!view_usable(v)) {
+        if (!beeped) out.beep();
+        beeped = true;
+        return false;
+    }
+    set_world_view(w, v);
+    out.preview();
+    return true;
+}
+
+}  // namespace
+
+bool analog_pan(sfuncSystem* w, AnalogInput& in, AnalogOutput& out, Point start) {
+    if (!w) return false;
+    KVarb_storeUndo(w, 4);
+    const ViewBounds s = world_view(w);
+    Point last = start, p = start;
+    bool moved = false, beeped = false;
+    while (in.button(&p)) {
+        if (p.h == last.h && p.v == last.v) continue;
+        last = p;
+        moved = apply_view(w, pan_view(s, start, p), out, beeped) || moved;
+    }
+    return moved;
+}
+
+bool analog_zoom_drag(sfuncSystem* w, AnalogInput& in, AnalogOutput& out, Point start) {
+    if (!w) return false;
+    KVarb_storeUndo(w, 4);
+    const ViewBounds s = world_view(w);
+    Point p = start;
+    int lastX = start.h;
+    bool changed = false, beeped = false;
+    while (in.button(&p)) {
+        if (p.h == lastX) continue;
+        lastX = p.h;
+        changed = apply_view(w, zoom_drag_view(s, start.h, p.h), out, beeped) || changed;
+    }
+    return changed;
+}
+
+bool analog_zoom_continuous(sfuncSystem* w, AnalogInput& in, AnalogOutput& out, bool zoomIn) {
+    if (!w) return false;
+    KVarb_storeUndo(w, 4);
+    bool changed = false, beeped = false;
+    Point p;
+    const short arrow = zoomIn ? kKeyUpArrow : kKeyDownArrow;
+    do {
+        changed = apply_view(w, zoom_step_view(world_view(w), zoomIn, in.option()), out, beeped) || changed;
+    } while (in.button(&p) || in.key(arrow));
+    while (in.key(kKeyCommand)) {
+    }
+    return changed;
+}
+
+bool analog_length(sfuncSystem* w, AnalogInput& in, AnalogOutput& out, Point start) {
+    if (!w) return false;
+    const double r = w->anim.frameRate;
+    // Without a usable rate there is no second to count in.
+    if (!(r > 0) || !std::isfinite(r)) {
+        out.beep();
+        return false;
+    }
+    const double c0 = w->anim.frameCount;
+    const int32_t oneSecond = std::max<int32_t>(1, sat_trunc_i32(std::ceil(r)));
+    DragValue value{256, start.h, 0, 512};
+    Point p = start;
+    int last = 256;
+    bool changed = false;
+    while (in.button(&p)) {
+        int side = 0;
+        const int v = value.at(p.h, &side);
+        if (v == last && side == 0) continue;
+        last = v;
+        double d = side < 0 ? -256 : side > 0 ? 256 : v - 256;
+        if (d == 0) continue;
+        d = in.option() ? d / 30 : d * 0.5;
+        w->anim.frameCount = std::max(oneSecond, sat_trunc_i32((c0 / r + d) * r));
+        changed = true;
+        TimeCode t;
+        fToSMPTE(&t, w->anim.frameCount, sat_trunc_i32(r * 100));
+        unsigned char text[256];
+        pstring_from_c(text, "Duration ");
+        AddSMPTEToString(t, text);
+        out.helpText(text);
+    }
+    return changed;
+}
+
+bool analog_palette(sfuncSystem* w, AnalogInput& in, AnalogOutput& out, Point start, bool hueDrag) {
+    if (!w) return false;
+    KVarb_storeUndo(w, 5);
+    const cpalette kept = w->tables.palette;
+    const int startValue = hueDrag ? 0 : 128;
+    DragValue value{startValue, start.h, 0, 255};
+    Point p = start;
+    int last = startValue;
+    bool changed = false;
+    while (in.button(&p)) {
+        const int v = value.at(p.h);
+        if (v == last) continue;
+        last = v;
+        const short op = hueDrag ? (in.option() ? kPaletteSaturation : kPaletteHue)
+                                 : (in.option() ? kPaletteSmooth : kPaletteContrast);
+        // Back at the start the palette is the one kept, exactly: the
+        // colour conversions of a transform are not lossless.
+        if (v == startValue)
+            w->tables.palette = kept;
+        else
+            transform_cpalette(&kept, &w->tables.palette, op, v);
+        out.preview();
+        changed = true;
+    }
+    return changed;
+}
