@@ -7,13 +7,13 @@
 
 #include <cstdint>
 
+#include "platform/app_infos.h"
 #include "ui/toolkit/item_records.h"
 
 struct sfuncSystem;
 
-// Mac key codes the loops poll.
-inline constexpr short kKeySpace = 49, kKeyEscape = 53, kKeyCommand = 55, kKeyPeriod = 47, kKeyCapsLock = 57,
-                       kKeyDownArrow = 125, kKeyUpArrow = 126;
+// Mac key codes the loops poll (Escape, Command and period with the key table).
+inline constexpr short kKeySpace = 49, kKeyCapsLock = 57, kKeyDownArrow = 125, kKeyUpArrow = 126;
 
 class AnalogInput {
 public:

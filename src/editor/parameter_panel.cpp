@@ -80,6 +80,11 @@ void arb_setLasthitparams(gfunc* node, double* p1, double* p2, double* p3, short
 
 double settle_slider_value(double v) { return std::isnan(v) ? -1.0 : std::clamp(v, 0.0, 1.0); }
 
+void read_slider_values(gfunc* node, double values[3]) {
+    arb_getLasthitparams(node, &values[0], &values[1], &values[2]);
+    for (int k = 0; k < 3; ++k) values[k] = node && k < node->paramCount ? settle_slider_value(values[k]) : -1.0;
+}
+
 int16_t mode_list_of(int16_t family, int16_t id) {
     struct Row {
         int16_t family, id, list;

@@ -28,6 +28,9 @@ double snap_parameter(double p, short snap, int rangeClass);
 // A slider value as the panel keeps it: NaN becomes −1.0 (no parameter),
 // anything else is clamped to 0..1.
 double settle_slider_value(double v);
+// The panel's three slider values of a node: its parameters' positions
+// settled as above, −1.0 for the parameters it lacks (all without a node).
+void read_slider_values(gfunc* node, double values[3]);
 
 // What items 72 and 73 show for a node.
 enum class ParamSplit : uint8_t { kNone, kTwo, kThree };  // parameter 1 = k·mode + option
