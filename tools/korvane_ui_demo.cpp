@@ -2,20 +2,27 @@
 // demo layout with its status line; clicking the "Button" item opens a frame
 // dialog (OK and Cancel below the items), the "Field" item the dialog of
 // "Dialogs.ui" with its icon buttons, the "Picture" item a temporary window
-// for a second. Below the items, a curve strip of 24 values: dragging draws
-// them under the mouse (Shift moves one sample), the pointer over it is the
-// vertical-drag cursor, and each drag prints the values as a "curve" line.
-// Closing the window ends the demo.
+// for a second, the "Controls" button the controls window (the layout
+// controls.layout.txt beside the demo layout, its pictures beside it): every
+// ordinary control bound to a variable of its own, the values shown in its
+// status line and printed as a "values" line after each change, and each
+// button's command printed as a "command" line. Below the items, a curve
+// strip of 24 values: dragging draws them under the mouse (Shift moves one
+// sample), the pointer over it is the vertical-drag cursor, and each drag
+// prints the values as a "curve" line. Closing the window ends the demo.
 //   korvane-ui-demo LAYOUT_SOURCE RESOURCES_FOLDER
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "layout_tool.h"
 #include "platform/app_infos.h"
@@ -32,6 +39,7 @@
 namespace {
 
 constexpr short kDemoLayout = 128;
+constexpr short kControlsLayout = 129;
 constexpr short kButtonItem = 2, kFieldItem = 3, kPictureItem = 4;
 
 const unsigned char kStatus[] = "\x1E" "Click Button, Field or Picture";
@@ -120,8 +128,156 @@ struct DemoWindow : TWindow {
     }
 };
 
+// The variables of the controls window, one per control.
+struct ControlValues {
+    double real = 0.25, logValue = 1, field = 0.5, typed = 0, bar = 0.5;
+    int32_t integer = 0, rail = 10;
+    float floatValue = 2.5f;
+    int16_t arrows = 10, pictures = 40;
+    int16_t check = 0, states = 0, shown = 0, icon = 0, selector = 0;
+    int16_t radio = 0, radioPictures = 0, ring = 0, list = 0;
+    unsigned char text[64] = "\007edit me";
+};
+
+// Item numbers of controls.layout.txt.
+enum ControlItem : short {
+    kReal = 1, kLog, kInteger, kFloat, kArrows, kField, kTyped, kBar, kPictures, kRail,
+    kText = 13, kCheck = 15, kStates, kShown, kIcon, kSelector, kRadio, kRadioPictures, kRing = 23, kList,
+};
+
+int16_t controls_command(Edoc* window, int32_t command, char*);
+
+struct ControlsWindow : TWindow {
+    ControlValues v;
+    std::string lastReport;
+    ControlsWindow() : TWindow(6, 0, Rect{80, 560, 390, 1320}, kControlsLayout, false) {
+        callback = controls_command;
+        bind();
+    }
+    void bind() {
+        if (!items) return;
+        const std::pair<short, void*> bound[] = {
+            {kReal, &v.real}, {kLog, &v.logValue}, {kInteger, &v.integer}, {kFloat, &v.floatValue},
+            {kArrows, &v.arrows}, {kField, &v.field}, {kTyped, &v.typed}, {kBar, &v.bar},
+            {kPictures, &v.pictures}, {kRail, &v.rail}, {kText, v.text}, {kCheck, &v.check},
+            {kStates, &v.states}, {kShown, &v.shown}, {kIcon, &v.icon}, {kSelector, &v.selector},
+            {kRadio, &v.radio}, {kRadioPictures, &v.radioPictures}, {kRing, &v.ring}, {kList, &v.list},
+        };
+        for (const auto& [item, variable] : bound) items->SetuitemDataPointer(item, static_cast<char*>(variable));
+        items->SetCallBackCmdptr(controls_command, nullptr);
+    }
+    std::string text() const { return std::string(reinterpret_cast<const char*>(v.text + 1), v.text[0]); }
+    // The values line printed after each change.
+    std::string report() const {
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "values real=%.17g log=%.17g integer=%d float=%.9g arrows=%d field=%.17g typed=%.17g bar=%.17g "
+                      "pictures=%d rail=%d check=%d states=%d shown=%d icon=%d selector=%d radio=%d "
+                      "radioPictures=%d ring=%d list=%d text=%s",
+                      v.real, v.logValue, int(v.integer), double(v.floatValue), int(v.arrows), v.field, v.typed,
+                      v.bar, int(v.pictures), int(v.rail), int(v.check), int(v.states), int(v.shown), int(v.icon),
+                      int(v.selector), int(v.radio), int(v.radioPictures), int(v.ring), int(v.list), text().c_str());
+        return line;
+    }
+    // The status line: every bound value, briefly.
+    void showStatus() {
+        char line[256];
+        std::snprintf(line, sizeof line, "%.4g %.4g %d %.3g | %d %.3g %.4g | %.3g %d %d | %d%d%d%d%d | %d %d %d %d | %s",
+                      v.real, v.logValue, int(v.integer), double(v.floatValue), int(v.arrows), v.field, v.typed, v.bar,
+                      int(v.pictures), int(v.rail), int(v.check), int(v.states), int(v.shown), int(v.icon),
+                      int(v.selector), int(v.radio), int(v.radioPictures), int(v.ring), int(v.list), text().c_str());
+        unsigned char status[256];
+        const size_t n = std::min<size_t>(std::strlen(line), 255);
+        status[0] = static_cast<unsigned char>(n);
+        std::memcpy(status + 1, line, n);
+        TextDisplay(status, normalcolor{255, 40, 40, 60}, normalcolor{255, 240, 240, 240});
+    }
+    void reportChange() {
+        const std::string now = report();
+        if (now == lastReport) return;
+        lastReport = now;
+        std::printf("%s\n", now.c_str());
+        std::fflush(stdout);
+        if (ctx) showStatus();
+    }
+    void Draw() override {
+        TWindow::Draw();
+        if (!ctx || !items) return;
+        items->Draw(&portBounds);
+        showStatus();
+    }
+    long Act(Point where) override {
+        openContext();
+        // Keys go to the window last clicked, with or without a window manager.
+        if (host && !host->isFront()) host->takeFocus();
+        if (items) items->Act(where);
+        reportChange();
+        return 0;
+    }
+    long Key(signed char c) override {
+        const long r = TWindow::Key(c);
+        reportChange();
+        return r;
+    }
+    void reset() {
+        v = ControlValues{};
+        if (items) items->DrawFlush(&portBounds);
+        if (ctx) showStatus();
+        reportChange();
+    }
+};
+
+ControlsWindow* gControls = nullptr;
+
+int16_t controls_command(Edoc* window, int32_t command, char*) {
+    auto* controls = static_cast<ControlsWindow*>(window);
+    if (command == int32_t(fourcc("clos")) || command == int32_t(fourcc("cwin"))) {
+        // The window goes once the click that closed it is over.
+        if (controls == gControls) gControls = nullptr;
+        Edoc_DeleteLater(window);
+        return 0;
+    }
+    if (command == int32_t(fourcc("helo")) || command == int32_t(fourcc("rset"))) {
+        const uint32_t c = uint32_t(command);
+        std::printf("command %c%c%c%c\n", char(c >> 24), char(c >> 16), char(c >> 8), char(c));
+        std::fflush(stdout);
+        if (command == int32_t(fourcc("rset")) && controls) controls->reset();
+    }
+    return 0;
+}
+
+// Until the string dialog is built, a Control-click on the text field shows
+// what it would edit; nothing is confirmed.
+int show_string_dialog(unsigned char* text) {
+    std::printf("string dialog %.*s\n", int(text[0]), reinterpret_cast<const char*>(text + 1));
+    std::fflush(stdout);
+    return 2;
+}
+
+void open_controls() {
+    if (gControls) return;
+    if (!gStringDialogHook) gStringDialogHook = show_string_dialog;
+    gControls = new ControlsWindow();
+    if (!gControls->host) {
+        delete gControls;
+        gControls = nullptr;
+        return;
+    }
+    gControls->Show();
+    gControls->host->takeFocus();
+    gControls->openContext();
+    gControls->Draw();
+    gControls->reportChange();
+}
+
 int16_t demo_command(Edoc*, int32_t command, char*) {
     if (command == int32_t(fourcc("clos"))) gtk_main_quit();
+    // Opened once the press that asked for it is handled.
+    if (command == int32_t(fourcc("ctrl")))
+        g_idle_add([](gpointer) -> gboolean {
+            open_controls();
+            return G_SOURCE_REMOVE;
+        }, nullptr);
     return 0;
 }
 
@@ -141,6 +297,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvane-ui-demo: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
+    // The button that opens the controls window joins the demo's items.
+    LayoutSourceItem controlsButton;
+    controlsButton.kind = 2;
+    controlsButton.frame = 11;
+    controlsButton.scheme = 2;
+    const uint8_t buttonFace[4] = {255, 70, 110, 170}, buttonText[4] = {255, 255, 255, 255};
+    std::copy(buttonFace, buttonFace + 4, controlsButton.colour1);
+    std::copy(buttonText, buttonText + 4, controlsButton.colour2);
+    const int buttonRect[4] = {276, 10, 296, 134}, buttonStyle[4] = {12, 1, 0, 1};
+    std::copy(buttonRect, buttonRect + 4, controlsButton.rect);
+    std::copy(buttonStyle, buttonStyle + 4, controlsButton.style);
+    controlsButton.command = int32_t(fourcc("ctrl"));
+    controlsButton.text = "Controls";
+    source.items.push_back(controlsButton);
     // The demo's resources: the layout as layout 128 beside the dialog file.
     std::string pattern = (std::filesystem::temp_directory_path() / "korvane-ui-demo-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return 1;
@@ -149,15 +319,42 @@ int main(int argc, char** argv) {
     std::ofstream(folder / "UI_128", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     std::error_code ec;
     std::filesystem::copy_file(std::filesystem::path(argv[2]) / "Dialogs.ui", folder / "Dialogs.ui", ec);
+    // The controls window's layout beside the demo layout, its pictures
+    // beside it, the picture slider's among the shipped resources.
+    const std::filesystem::path demoFolder = std::filesystem::path(argv[1]).parent_path();
+    std::ifstream controlsIn(demoFolder / "controls.layout.txt");
+    const std::string controlsText((std::istreambuf_iterator<char>(controlsIn)), std::istreambuf_iterator<char>());
+    LayoutSource controls;
+    if (!controlsText.empty()) {
+        if (!parse_layout_source(controlsText, &controls, &error)) {
+            std::fprintf(stderr, "korvane-ui-demo: controls.layout.txt: %s\n", error.c_str());
+            return 1;
+        }
+        const std::vector<uint8_t> controlBytes = write_layout_file(controls);
+        std::ofstream(folder / "UI_129", std::ios::binary)
+            .write(reinterpret_cast<const char*>(controlBytes.data()), std::streamsize(controlBytes.size()));
+    }
+    for (const std::filesystem::path& from : {std::filesystem::path(argv[2]), demoFolder})
+        for (const auto& entry : std::filesystem::directory_iterator(from, ec))
+            if (entry.path().filename().string().rfind("rim", 0) == 0)
+                std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing, ec);
     gAppInfos.resourcesFolder = FSRef{folder.string()};
+    // The application's UI colour: pressed arrows, chosen entries, crosses.
+    const uint8_t uiColour[4] = {255, 0, 255, 120};
+    std::copy(uiColour, uiColour + 4, gAppInfos.uiColour);
     load_interface_pictures(FSRef{argv[2]});  // the icons of the shipped sheets
 
     auto window = std::make_unique<DemoWindow>();
     if (!window->host) return 1;
     window->callback = demo_command;
+    if (window->items) window->items->SetCallBackCmdptr(demo_command, nullptr);
     window->Show();
     window->openContext();
     gtk_main();
+    delete gControls;
+    gControls = nullptr;
+    Edoc_RunDeferredDeletes();
     window.reset();
     std::filesystem::remove_all(folder, ec);
     return 0;

@@ -1,10 +1,14 @@
 // Makes the data files the program ships that are pictures or binary
 // records: the default palette library "Palettes", the default picture
 // "DefaultPicture.png", the first picture sheet "rlist000.png" with the
-// OK and Cancel icons of dialog frames and the splash picture "rim1056.png". Run once after changing them:
-//     build/tools/korvane_make_resources resources
+// check-box and radio icons and the OK and Cancel icons of dialog frames,
+// the splash picture "rim1056.png" and the pictures of the picture slider
+// (rim753 to rim759). Given a second folder, it also writes the pictures of
+// the ui-demo's controls window there. Run once after changing them:
+//     build/tools/korvane_make_resources resources tools/demo
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -116,11 +120,51 @@ void draw_icon(cairo_t* cr, int k, double red, double green, double blue, bool p
     cairo_restore(cr);
 }
 
-// The first picture sheet: OK up and pressed (icons 4, 5), Cancel up and
-// pressed (6, 7); the other cells are empty.
+// The small marks drawn 16 × 16 at a cell's top-left corner: a check box
+// empty (icon 0) and set (icon 1), a radio button off (2) and on (3).
+void draw_small_marks(cairo_t* cr) {
+    for (int k = 0; k < 4; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, k * 32, 0);
+        cairo_set_line_width(cr, 1);
+        if (k < 2) {
+            cairo_rectangle(cr, 1.5, 1.5, 13, 13);
+            cairo_set_source_rgb(cr, 0.97, 0.97, 0.97);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 0.25, 0.25, 0.3);
+            cairo_stroke(cr);
+            if (k == 1) {
+                cairo_set_line_width(cr, 2.5);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_set_source_rgb(cr, 0.15, 0.45, 0.8);
+                cairo_move_to(cr, 4, 8);
+                cairo_line_to(cr, 7, 11.5);
+                cairo_line_to(cr, 12, 4.5);
+                cairo_stroke(cr);
+            }
+        } else {
+            cairo_arc(cr, 8, 8, 6.5, 0, 2 * M_PI);
+            cairo_set_source_rgb(cr, 0.97, 0.97, 0.97);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 0.25, 0.25, 0.3);
+            cairo_stroke(cr);
+            if (k == 3) {
+                cairo_arc(cr, 8, 8, 3.5, 0, 2 * M_PI);
+                cairo_set_source_rgb(cr, 0.15, 0.45, 0.8);
+                cairo_fill(cr);
+            }
+        }
+        cairo_restore(cr);
+    }
+}
+
+// The first picture sheet: the small marks (icons 0 to 3), OK up and
+// pressed (icons 4, 5), Cancel up and pressed (6, 7); the other cells are
+// empty.
 bool write_first_sheet(const std::string& folder) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 256, 256);
     cairo_t* cr = cairo_create(s);
+    draw_small_marks(cr);
     auto check = [](cairo_t* c) {
         cairo_move_to(c, 10, 16);
         cairo_line_to(c, 14, 21);
@@ -173,17 +217,141 @@ bool write_splash_picture(const std::string& folder) {
     return ok;
 }
 
+// Writes "rim" + number, w × h, drawn by `paint` in its own coordinates.
+template <class Paint>
+bool write_rim(const std::string& folder, int number, int w, int h, Paint paint) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    paint(cr, w, h);
+    cairo_destroy(cr);
+    const std::string path = folder + "/rim" + std::to_string(number) + ".png";
+    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
+    cairo_close_path(cr);
+}
+
+// An arrow button of the picture slider, 22 × 16, pointing left or right.
+auto arrow_button(bool left, bool pressed) {
+    return [left, pressed](cairo_t* cr, int w, int h) {
+        rounded(cr, 0.5, 0.5, w - 1, h - 1, 4);
+        const double f = pressed ? 0.55 : 0.85;
+        cairo_set_source_rgb(cr, 0.55 * f, 0.62 * f, 0.72 * f);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        const double mid = h / 2.0, cx = w / 2.0;
+        cairo_move_to(cr, left ? cx - 4 : cx + 4, mid);
+        cairo_line_to(cr, left ? cx + 3 : cx - 3, mid - 5);
+        cairo_line_to(cr, left ? cx + 3 : cx - 3, mid + 5);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+    };
+}
+
+// The rail of the picture slider: a groove, filled before the knob.
+auto rail_piece(bool filled) {
+    return [filled](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, h / 2.0 - 3, w, 6);
+        if (filled) cairo_set_source_rgb(cr, 0.20, 0.50, 0.85);
+        else cairo_set_source_rgb(cr, 0.30, 0.30, 0.33);
+        cairo_fill(cr);
+    };
+}
+
+// The picture slider: rim753/754 arrows, 755/756 the rail before and after
+// the knob, 757 the knob, 758/759 the arrows pressed.
+bool write_slider_pictures(const std::string& folder) {
+    auto knob = [](cairo_t* cr, int w, int h) {
+        rounded(cr, 0.5, 0.5, w - 1, h - 1, 2);
+        cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.2, 0.2, 0.25);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    };
+    return write_rim(folder, 753, 22, 16, arrow_button(true, false)) &&
+           write_rim(folder, 754, 22, 16, arrow_button(false, false)) &&
+           write_rim(folder, 755, 8, 16, rail_piece(true)) && write_rim(folder, 756, 8, 16, rail_piece(false)) &&
+           write_rim(folder, 757, 6, 16, knob) && write_rim(folder, 758, 22, 16, arrow_button(true, true)) &&
+           write_rim(folder, 759, 22, 16, arrow_button(false, true));
+}
+
+// A flat tile w × h in the colour with a number of dots, for the demo's
+// check boxes and radio cells.
+auto tile(double red, double green, double blue, int dots) {
+    return [=](cairo_t* cr, int w, int h) {
+        rounded(cr, 0.5, 0.5, w - 1, h - 1, 3);
+        cairo_set_source_rgb(cr, red, green, blue);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        for (int k = 0; k < dots; ++k) {
+            cairo_arc(cr, (k + 1) * w / double(dots + 1), h / 2.0, std::min(w, h) / 8.0, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+    };
+}
+
+// The demo's pictures: rim760–762 a three-state check box, rim763 the
+// picture of a set check box, rim764–767 the selector by value, rim768–771
+// the picture cells of a radio grid, rim772 an image of three choices and
+// rim773 the ring drawn over the chosen one.
+bool write_demo_pictures(const std::string& folder) {
+    bool ok = true;
+    for (int k = 0; k < 3; ++k) ok = ok && write_rim(folder, 760 + k, 24, 24, tile(0.3 + 0.3 * k, 0.35, 0.6 - 0.2 * k, k));
+    ok = ok && write_rim(folder, 763, 24, 24, tile(0.2, 0.65, 0.3, 1));
+    for (int k = 0; k < 4; ++k) {
+        ok = ok && write_rim(folder, 764 + k, 140, 20, [k](cairo_t* cr, int w, int h) {
+            for (int i = 0; i < 4; ++i) {
+                rounded(cr, i * w / 4.0 + 1.5, 1.5, w / 4.0 - 3, h - 3, 3);
+                if (i == k) cairo_set_source_rgb(cr, 0.15, 0.45, 0.8);
+                else cairo_set_source_rgb(cr, 0.75, 0.77, 0.8);
+                cairo_fill(cr);
+            }
+        });
+    }
+    for (int k = 0; k < 4; ++k) ok = ok && write_rim(folder, 768 + k, 24, 24, tile(0.8, 0.3 + 0.15 * k, 0.2, k + 1));
+    ok = ok && write_rim(folder, 772, 140, 30, [](cairo_t* cr, int w, int h) {
+        for (int i = 0; i < 3; ++i) {
+            cairo_arc(cr, (i + 0.5) * w / 3.0, h / 2.0, 9, 0, 2 * M_PI);
+            cairo_set_source_rgb(cr, 0.3 + 0.25 * i, 0.5, 0.8 - 0.25 * i);
+            cairo_fill(cr);
+        }
+    });
+    ok = ok && write_rim(folder, 773, 46, 28, [](cairo_t* cr, int w, int h) {
+        cairo_set_line_width(cr, 3);
+        cairo_arc(cr, w / 2.0, h / 2.0, 12, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, 1, 0.85, 0.1);
+        cairo_stroke(cr);
+    });
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: korvane_make_resources RESOURCES_FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: korvane_make_resources RESOURCES_FOLDER [DEMO_FOLDER]\n");
         return 2;
     }
     const std::string folder = argv[1];
     if (!write_palettes(folder) || !write_default_picture(folder) || !write_first_sheet(folder) ||
-        !write_splash_picture(folder)) {
+        !write_splash_picture(folder) || !write_slider_pictures(folder)) {
         std::fprintf(stderr, "korvane_make_resources: could not write into %s\n", folder.c_str());
+        return 1;
+    }
+    if (argc == 3 && !write_demo_pictures(argv[2])) {
+        std::fprintf(stderr, "korvane_make_resources: could not write into %s\n", argv[2]);
         return 1;
     }
     return 0;

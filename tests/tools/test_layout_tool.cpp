@@ -68,7 +68,7 @@ TEST(LayoutTool, DemoPixelsFollowTheFrames) {
         {"background (colour 0)", 5, 5, 0xFFC8C8C8u},
         {"frame 7 filled with face (colour 2)", 200, 140, 0xFFB4B4B4u},
         {"frame 5: its corner pixel stays background", 278, 66, 0xFFC8C8C8u},
-        {"frame 5: the face inside (colour 1 of scheme 5)", 340, 88, 0xFFC83C3Cu},
+        {"frame 5: an unbound scroller's rail, filled to its knob at the end (colour 2)", 340, 88, 0xFF141414u},
         {"frame 10: the outline in edge (colour 3)", 144, 200, 0xFF5A5A5Au},
         {"frame 10: the inside in face", 145, 200, 0xFFB4B4B4u},
         {"frame 1: the outline in face (scheme 1)", 144, 30, 0xFF82B482u},

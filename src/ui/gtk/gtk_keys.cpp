@@ -47,6 +47,19 @@ unsigned char key_character(const GdkEventKey* event) {
     case GDK_KEY_Right: return 29;
     case GDK_KEY_Up: return 30;
     case GDK_KEY_Down: return 31;
+    // The keypad types its digits and point whatever Num Lock says, as a
+    // keypad without Num Lock does.
+    case GDK_KEY_KP_Insert: return '0';
+    case GDK_KEY_KP_End: return '1';
+    case GDK_KEY_KP_Down: return '2';
+    case GDK_KEY_KP_Next: return '3';
+    case GDK_KEY_KP_Left: return '4';
+    case GDK_KEY_KP_Begin: return '5';
+    case GDK_KEY_KP_Right: return '6';
+    case GDK_KEY_KP_Home: return '7';
+    case GDK_KEY_KP_Up: return '8';
+    case GDK_KEY_KP_Prior: return '9';
+    case GDK_KEY_KP_Delete: return '.';
     default: break;
     }
     const gunichar u = gdk_keyval_to_unicode(event->keyval);

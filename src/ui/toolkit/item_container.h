@@ -48,7 +48,9 @@ public:
     ItemOwner* owner = nullptr;
     ItemCommandProc commandProc = nullptr;
     std::vector<std::unique_ptr<uitem>> items;
-    unsigned char typingBuffer[16] = {};
+    // Digits typed into a number field (at most 15) or characters into a
+    // text field (at most 31), length-prefixed.
+    unsigned char typingBuffer[32] = {};
     int16_t typingLength = 0;
     int16_t focus = -1;
     int16_t lastActed = -1;

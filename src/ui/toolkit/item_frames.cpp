@@ -48,7 +48,8 @@ void outline(cairo_t* ctx, Rect r, normalcolor c) {
     cairo_restore(ctx);
 }
 
-// The rectangle a drawn frame leaves inside r.
+}  // namespace
+
 Rect frame_inside(const e_uiteminfos* item, Rect r, short style) {
     switch (style) {
         case 1:
@@ -66,8 +67,6 @@ Rect frame_inside(const e_uiteminfos* item, Rect r, short style) {
         default: return r;
     }
 }
-
-}  // namespace
 
 void set_colour(cairo_t* ctx, normalcolor c, double opacity) {
     cairo_set_source_rgba(ctx, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0 * opacity);

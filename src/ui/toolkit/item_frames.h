@@ -14,6 +14,10 @@ void set_colour(cairo_t* ctx, normalcolor c, double opacity = 1.0);
 // Fills the rectangle with the colour (its own alpha).
 void fill_rect(cairo_t* ctx, Rect r, normalcolor c);
 
+// The rectangle a drawn frame of the style leaves inside r (what drauibounds
+// answers with a context), without drawing.
+Rect frame_inside(const e_uiteminfos* item, Rect r, short style);
+
 // The colour of the item's text.
 void GetTextColor(normalcolor* out, const uiset* set, const e_uiteminfos* item);
 

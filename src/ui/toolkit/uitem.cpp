@@ -1,5 +1,6 @@
 #include "ui/toolkit/uitem.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ui/toolkit/item_container.h"
@@ -56,11 +57,6 @@ bool uitem::isopaque() {
 
 void uitem::Msg(char*, short, short, short) {}
 
-uitem_textButton::uitem_textButton(const e_uiallinfos& rec) : uitem_text(rec), opcode(rec.command) {}
-void uitem_textButton::SetOpcode(int32_t command, char* commandData) {
-    opcode = command;
-    opcodeData = commandData;
+bool item_still_held(const uiset* set, const uitem* item) {
+    return std::any_of(set->items.begin(), set->items.end(), [item](const auto& held) { return held.get() == item; });
 }
-
-uitem_editText::uitem_editText(const e_uiallinfos& rec) : uitem_text(rec), textPointer(info.text) {}
-

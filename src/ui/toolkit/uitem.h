@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "ui/toolkit/cell_grid.h"
 #include "ui/toolkit/item_records.h"
+#include "ui/toolkit/number_values.h"
 
 class uiset;
 class Edoc;
@@ -50,6 +52,11 @@ public:
     char* data = nullptr;
 };
 
+// True while the container still holds the item: a command may have closed
+// the window or emptied the container, and then the item is gone (compared
+// by address only).
+bool item_still_held(const uiset* set, const uitem* item);
+
 // Boxes: frame, colour fill, gradients, texture or picture (uitem_box.cpp).
 class uitem_Box : public uitem {
 public:
@@ -74,25 +81,35 @@ public:
     void Draw(uiset* set) override;
     void SetDefaults() override;
     e_uitextinfos textStyle;
+
+protected:
+    // Draws the frame: the inner rectangle and the text's colour (the UI
+    // colour while hovered); false when there is nothing to draw into.
+    bool drawFrame(uiset* set, Rect* inner, normalcolor* colour);
 };
 
-// Items that send a command.
+// Push buttons with a text: the command goes to the owner on the press
+// (uitem_text_button.cpp).
 class uitem_textButton : public uitem_text {
 public:
     explicit uitem_textButton(const e_uiallinfos& record);
-    // Drawn as a box (frame and face) until the class draws itself.
-    void Draw(uiset* set) override { uitem::Draw(set); }
+    void Act(uiset* set, Point p) override;
+    void PreHilite(uiset* set) override;
+    void SetDefaults() override;
     int32_t GetOpcode() override { return opcode; }
     void SetOpcode(int32_t command, char* commandData) override;
     int32_t opcode;
     char* opcodeData = nullptr;
 };
 
+// Editable text fields (uitem_edit_text.cpp).
 class uitem_editText : public uitem_text {
 public:
     explicit uitem_editText(const e_uiallinfos& record);
-    // Drawn as a box (frame and face) until the class draws itself.
-    void Draw(uiset* set) override { uitem::Draw(set); }
+    void Draw(uiset* set) override;
+    void Act(uiset* set, Point p) override;
+    int Key(uiset* set, signed char key) override;
+    void SetDefaults() override;
     // The string shown and edited: the item's own text until the owner binds one.
     unsigned char* textPointer;
 };
@@ -112,36 +129,143 @@ public:
     char* opcodeData = nullptr;
 };
 
+// Number fields with their slider (uitem_number.cpp); the base of the
+// scrollers, check boxes, choosers, vectors and gradations.
 class uitem_number : public uitem_text {
 public:
-    using uitem_text::uitem_text;
-    // Drawn as a box (frame and face) until the class draws itself.
-    void Draw(uiset* set) override { uitem::Draw(set); }
+    explicit uitem_number(const e_uiallinfos& record);
+    void Draw(uiset* set) override;
+    void Act(uiset* set, Point p) override;
+    int Key(uiset* set, signed char key) override;
+    void SetDefaults() override;
+    void SetEntries(short count) override { entries = count; }
+    void Setminmax(float min, float max) override;
     void SetDataPointer(char* pointer) override { data = pointer; }
+    void* GetNinf() override { return &data; }
+
+    // The built-in slider: mode 1 draws it and answers 1; mode 0 follows the
+    // mouse from the click when it lies on the slider's track (answers 1),
+    // else answers 0 at once.
+    int Scroller(uiset* set, Rect slider, Rect field, char* variable, short mode, short scheme);
+    // The variable and the range the layout gives.
+    NumberRef variable() const { return {data, valueType}; }
+    NumberRange range() const { return {minimum, maximum, valueFormat}; }
+    // The field (the whole item from display variant 4 on) and the slider.
+    void parts(Rect* field, Rect* slider) const;
+    // The whole item drawn again over the container's background, flushed.
+    void redraw(uiset* set);
+    // Follows the mouse from the click on the rail, writing the variable and
+    // redrawing at each move (Option: optionShift); the last position.
+    int32_t followRail(uiset* set, const RailGeometry& rail, int32_t pos, int optionShift);
+    // An integer field with arrows (extras 1 or 3).
+    bool integerArrows() const;
+
+    int16_t entries;
+    uint8_t valueFormat;
+    uint8_t extras;  // 1 arrows, 2 label, 3 both
+    float minimum;
+    float maximum;
+    int16_t valueType;
+    int16_t spare = 0;
+    Point mouse = {};  // the click being handled, where the slider looks start
+    int8_t pressedArrow = 0;  // while an arrow is held: 1 the left, 2 the right
 };
+
+// The field of a number item: frame, text and integer arrows.
+void drawvarpointervalue(uiset* set, uitem_number* item, char* data);
+// The field's text in the inner rectangle, by the item's state.
+void Draw_FloatItem(uiset* set, uitem_number* item, Rect* inner, double value);
+void Draw_intItem(uiset* set, uitem_number* item, Rect* inner, int32_t value);
+// Integer arrows: 0 both in their colour, 1 the left one pressed, 2 the right one.
+void Draw_intItemArrows(uiset* set, Rect inner, short which);
+
+// The arrow boxes and the rail of a scroller look.
+struct ScrollerParts {
+    Rect leftBox, rightBox;
+    RailGeometry rail;
+};
+
+// Stand-alone sliders in three looks (uitem_scroller.cpp).
 class uitem_scroller : public uitem_number {
 public:
     using uitem_number::uitem_number;
+    void Draw(uiset* set) override;
+    void Act(uiset* set, Point p) override;
+    void SetDefaults() override;
+    // Draws (mode 1) or follows the mouse (mode 0); the final position, and
+    // in result 1 or 2 when the left or right arrow was pressed.
+    int32_t Do_ScrollItem(uiset* set, Rect r, int32_t pos, short mode, short* result);
+    int32_t Do_pictScrollItem(uiset* set, Rect r, int32_t pos, short mode, short* result);
+    int32_t Do_RedScrollItem(uiset* set, int32_t pos, short mode, short* result);
+
+private:
+    int32_t run(uiset* set, short mode, short* result);
+    // A click on the rail follows the mouse; one in an arrow box presses it
+    // and answers it in result.
+    int32_t trackLook(uiset* set, const ScrollerParts& parts, int32_t pos, int optionShift, short* result);
 };
+// The rail of the scroll-bar look with its knob at x.
+void DrawHRailBox(cairo_t* ctx, Rect r, const uiWorkColor* colours, short knob, short style);
+
+// Check boxes, toggles and picture selectors on a 16-bit variable
+// (uitem_checkbox.cpp).
 class uitem_checkbox : public uitem_number {
 public:
     using uitem_number::uitem_number;
+    void Draw(uiset* set) override;
+    void Act(uiset* set, Point p) override;
+    void SetDefaults() override;
 };
+
+// The choice base: nothing of its own.
 class uitem_chooser : public uitem_number {
 public:
-    using uitem_number::uitem_number;
+    explicit uitem_chooser(const e_uiallinfos& record);
+    void Draw(uiset*) override {}
+    void Act(uiset*, Point) override {}
+    void SetDefaults() override {}
 };
+
+// Groups of radio buttons laid out as a grid of cells (uitem_radiobuttons.cpp).
 class uitem_radiobuttons : public uitem_chooser {
 public:
-    using uitem_chooser::uitem_chooser;
+    explicit uitem_radiobuttons(const e_uiallinfos& record);
+    void Draw(uiset* set) override;
+    void Act(uiset* set, Point p) override;
+    void SetDefaults() override;
+    void SetEntries(short count) override;
+    void DrawAllitems(uiset* set, BoxArray* grid, short chosen);
+    void DrawPictitem(uiset* set, BoxArray* grid, short index, short framed, bool chosen);
+    void Draw_RadioTlistItem(uiset* set, Rect* cell, short index, signed char chosen);
+    // The grid of the entries in the item (the frame drawn when it has one).
+    BoxArray grid(uiset* set);
+    // Cell i's rectangle and the cell under p, by the variant's order.
+    Rect cell(const BoxArray& g, short i) const;
+    short hit(const BoxArray& g, Point p) const;
+
+private:
+    // While the mouse is followed, the cell drawn as chosen.
+    bool tracking_ = false;
+    short trackedCell_ = -1;
 };
+// One radio button: its icon and the entry's text of the string list.
+void Draw_RadioItem(uiset* set, e_uiteminfos* item, e_uitextinfos* style, Rect* cell, short listID, short index,
+                    bool chosen);
+
+// Drawn as boxes (frame and face) until their classes draw themselves.
 class uitem_multivector : public uitem_number {
 public:
     using uitem_number::uitem_number;
+    void Draw(uiset* set) override { uitem::Draw(set); }
+    void Act(uiset*, Point) override {}
+    int Key(uiset*, signed char) override { return 0; }
 };
 class uitem_cgradation : public uitem_number {
 public:
     using uitem_number::uitem_number;
+    void Draw(uiset* set) override { uitem::Draw(set); }
+    void Act(uiset*, Point) override {}
+    int Key(uiset*, signed char) override { return 0; }
 };
 
 class uitem_popmenu : public uitem_text {

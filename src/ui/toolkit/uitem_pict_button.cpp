@@ -55,12 +55,6 @@ cairo_surface_t* capture_under(cairo_t* ctx, Rect r, Rect* captured) {
     return image;
 }
 
-// True while the container still holds the item: a command may have emptied
-// or refilled it, and then the item is gone.
-bool still_held(const uiset* set, const uitem* item) {
-    return std::any_of(set->items.begin(), set->items.end(), [item](const auto& held) { return held.get() == item; });
-}
-
 }  // namespace
 
 uitem_pictButton::uitem_pictButton(const e_uiallinfos& rec) : uitem(rec), opcode(rec.command) { info.classWord = 0; }
@@ -148,7 +142,7 @@ void uitem_pictButton::Act(uiset* set, Point p) {
         set->commandProc(set->owner ? set->owner->window() : nullptr, opcode, opcodeData);
         // The command may have closed the window or emptied the container:
         // then this button is gone and nothing of it may be touched.
-        if (!still_held(set, this)) return;
+        if (!item_still_held(set, this)) return;
     }
     Point at = p;
     if (set->owner)

@@ -49,14 +49,20 @@ void uitem_text::SetDefaults() {
     std::memcpy(info.text, text, sizeof text - 1);
 }
 
+bool uitem_text::drawFrame(uiset* set, Rect* inner, normalcolor* colour) {
+    if (!set->context() || empty_rect(info.rect)) return false;
+    *inner = set->drauibounds(&info, info.rect, info.frameStyle);
+    if (empty_rect(*inner)) return false;
+    if (info.highlight == 2) *colour = application_colour();
+    else GetTextColor(colour, set, &info);
+    return true;
+}
+
 void uitem_text::Draw(uiset* set) {
-    cairo_t* ctx = set->context();
-    if (!ctx || empty_rect(info.rect)) return;
-    Rect inner = set->drauibounds(&info, info.rect, info.frameStyle);
-    if (empty_rect(inner)) return;
+    Rect inner;
     normalcolor colour;
-    if (info.highlight == 2) colour = application_colour();
-    else GetTextColor(&colour, set, &info);
+    if (!drawFrame(set, &inner, &colour)) return;
+    cairo_t* ctx = set->context();
     switch (info.displayVariant) {
         case 1:
             // A missing list or string leaves nothing to show.

@@ -1,0 +1,253 @@
+// The demo's controls window as a user drives it: sliders, integer arrows,
+// field drags and typing, a check box, a radio drag, the text field and a
+// text button, read back from the "values" lines the demo prints after each
+// change and from the screen.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <signal.h>
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/keysym.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "xtest_input.h"
+
+namespace {
+
+// The controls window's content stands at (560, 80); the demo window's at (60, 60).
+constexpr int kX = 560, kY = 80;
+
+class ControlsDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* argv[] = {KORVANE_UI_DEMO_BINARY, KORVANE_SOURCE_DIR "/tools/demo/demo.layout.txt",
+                              KORVANE_SOURCE_DIR "/resources", nullptr};
+        ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
+                                             nullptr, nullptr, &pid_, nullptr, &out_, nullptr, nullptr));
+        // The demo window, then its "Controls" button.
+        ASSERT_TRUE(pump_until([] { return screen_pixel(65, 65) == 0xC8C8C8u; }, 8000));
+        settle(300);
+        xtest_click(60 + 70, 60 + 286);
+        ASSERT_TRUE(waitValues([](const Values&) { return true; }));
+        ASSERT_TRUE(pump_until([] { return screen_pixel(kX + 5, kY + 100) == 0xD6D6D6u; }, 8000));
+        settle(300);
+    }
+    void TearDown() override {
+        if (pid_) kill(pid_, SIGTERM);
+        int status = 0;
+        if (pid_) waitpid(pid_, &status, 0);
+        if (pid_) g_spawn_close_pid(pid_);
+        if (out_ >= 0) close(out_);
+    }
+
+    using Values = std::map<std::string, std::string>;
+
+    // Reads what the demo printed so far.
+    void drain() {
+        char buffer[4096];
+        for (;;) {
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(out_, &set);
+            timeval none{0, 0};
+            if (select(out_ + 1, &set, nullptr, nullptr, &none) <= 0) return;
+            const ssize_t n = read(out_, buffer, sizeof buffer);
+            if (n <= 0) return;
+            text_.append(buffer, size_t(n));
+        }
+    }
+    // Complete lines beginning with the word, from the read position on.
+    std::vector<std::string> lines(const std::string& word) {
+        std::vector<std::string> found;
+        size_t at = read_;
+        for (size_t end; (end = text_.find('\n', at)) != std::string::npos; at = end + 1)
+            if (text_.compare(at, word.size(), word) == 0) found.push_back(text_.substr(at, end - at));
+        return found;
+    }
+    static Values parse(const std::string& line) {
+        Values v;
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        while (in >> word) {
+            const size_t eq = word.find('=');
+            if (eq != std::string::npos) v[word.substr(0, eq)] = word.substr(eq + 1);
+        }
+        // The text is the rest of the line after "text=".
+        const size_t t = line.find(" text=");
+        if (t != std::string::npos) v["text"] = line.substr(t + 6);
+        return v;
+    }
+    // Waits for a new values line that satisfies the test; keeps it in last_.
+    template <class Test>
+    bool waitValues(Test test, int milliseconds = 6000) {
+        return pump_until([&] {
+            drain();
+            for (const std::string& line : lines("values ")) {
+                const Values v = parse(line);
+                if (test(v)) {
+                    last_ = v;
+                    read_ = text_.find(line, read_) + line.size();
+                    return true;
+                }
+            }
+            return false;
+        }, milliseconds);
+    }
+    double number(const char* key) { return std::stod(last_[key]); }
+
+    void drag(int x0, int y0, int x1, int y1) {
+        xtest_move(kX + x0, kY + y0);
+        settle(60);
+        xtest_button(1, true);
+        settle(120);
+        xtest_move(kX + x1, kY + y1);
+        settle(120);
+        xtest_button(1, false);
+        settle(120);
+    }
+    void click(int x, int y, int button = 1) {
+        xtest_click(kX + x, kY + y, button);
+        settle(120);
+    }
+    void keys(std::initializer_list<KeySym> syms) {
+        for (KeySym s : syms) {
+            xtest_key(s);
+            settle(40);
+        }
+    }
+
+    GPid pid_ = 0;
+    int out_ = -1;
+    std::string text_;
+    size_t read_ = 0;
+    Values last_;
+};
+
+}  // namespace
+
+TEST_F(ControlsDemo, SlidersArrowsAndFieldDrags) {
+    // "Real 0..1" at 0.25: its rail runs 250 pixels from x = 76, the knob at 138.
+    const int knobRow = 47;
+    drag(138, 40, 238, 40);
+    ASSERT_TRUE(waitValues([](const Values& v) { return v.at("real") != "0.25"; }));
+    const double moved = number("real") - 0.25;
+    EXPECT_EQ(number("real"), 2662 / 4096.0);  // p = 1024 + (100 · 4096) / 250
+    // The knob's red mark stands at the final x.
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 238, kY + knobRow) == 0xFF0000u; }, 3000));
+    EXPECT_NE(screen_pixel(kX + 138, kY + knobRow), 0xFF0000u);
+    // The same move with Alt held: an eighth as much.
+    const double before = number("real");
+    xtest_move(kX + 238, kY + 40);
+    Display* d = xtest_display();
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Alt_L), True, 0);
+    XFlush(d);
+    settle(60);
+    drag(238, 40, 338 - 10, 40);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Alt_L), False, 0);
+    XFlush(d);
+    ASSERT_TRUE(waitValues([&](const Values& v) { return std::stod(v.at("real")) != before; }));
+    EXPECT_NEAR((number("real") - before) * 250.0 / 90.0, moved / 8.0 * 250.0 / 100.0, 2.0 / 4096);
+
+    // The 0..10 field at 10: its right arrow at the limit turns into a drag.
+    drag(104, 156, 104, 159);
+    ASSERT_TRUE(waitValues([](const Values& v) { return v.at("arrows") != "10"; }));
+    EXPECT_EQ(last_["arrows"], "7");
+    // The left arrow: one down, drawn pressed while held.
+    const uint32_t arrow = screen_pixel(kX + 16, kY + 156);
+    xtest_move(kX + 16, kY + 156);
+    settle(60);
+    xtest_button(1, true);
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 16, kY + 156) != arrow; }, 3000));
+    xtest_button(1, false);
+    ASSERT_TRUE(waitValues([](const Values& v) { return v.at("arrows") == "6"; }));
+
+    // Up 20 pixels in the right half of the 0..1 field at 0.5: +0.2.
+    drag(200, 156, 200, 136);
+    ASSERT_TRUE(waitValues([](const Values& v) { return v.at("field") != "0.5"; }));
+    EXPECT_NEAR(number("field"), 0.7, 1e-12);
+}
+
+TEST_F(ControlsDemo, TypingIntoAField) {
+    click(280, 156);
+    keys({XK_1, XK_2, XK_period, XK_5, XK_Return});
+    ASSERT_TRUE(waitValues([](const Values& v) { return v.at("typed") == "12.5"; })) << text_;
+    // Return ends the editing: the field no longer shows the focus colour.
+    settle(200);
+    const uint32_t unfocused = screen_pixel(kX + 320, kY + 150);
+    click(280, 156);
+    keys({XK_minus, XK_1, XK_2, XK_period, XK_5});
+    ASSERT_TRUE(waitValues([](const Values& v) { return v.at("typed") == "-12.5"; }));
+    EXPECT_NE(screen_pixel(kX + 320, kY + 150), unfocused);
+    keys({XK_Return});
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 320, kY + 150) == unfocused; }, 3000));
+    // Keypad digits type as digits, whatever Num Lock says.
+    click(280, 156);
+    keys({XK_KP_3, XK_KP_End, XK_Return});
+    ASSERT_TRUE(waitValues([](const Values& v) { return v.at("typed") == "31"; }));
+}
+
+TEST_F(ControlsDemo, ChoicesTextAndButtons) {
+    // The check box: toggled, its cross drawn.
+    const uint32_t box = screen_pixel(kX + 360, kY + 36);
+    click(360, 36);
+    ASSERT_TRUE(waitValues([](const Values& v) { return v.at("check") == "1"; }));
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 360, kY + 36) != box; }, 3000));
+    // The radio list: across cells 0, 2 and 4, released outside every cell.
+    xtest_move(kX + 400, kY + 190);
+    settle(60);
+    xtest_button(1, true);
+    settle(100);
+    xtest_move(kX + 400, kY + 220);
+    settle(100);
+    xtest_move(kX + 400, kY + 250);
+    settle(100);
+    xtest_move(kX + 700, kY + 290);
+    settle(100);
+    xtest_button(1, false);
+    ASSERT_TRUE(waitValues([](const Values& v) { return v.at("list") == "4"; }));
+    // The text field: typing replaces the text; a first Backspace edits it.
+    click(280, 261);
+    keys({XK_a, XK_b, XK_c, XK_Return});
+    ASSERT_TRUE(waitValues([](const Values& v) { return v.at("text") == "abc"; }));
+    click(280, 261);
+    keys({XK_BackSpace});
+    ASSERT_TRUE(waitValues([](const Values& v) { return v.at("text") == "ab"; }));
+    keys({XK_Return});
+    click(280, 261);
+    keys({XK_x, XK_y});
+    ASSERT_TRUE(waitValues([](const Values& v) { return v.at("text") == "xy"; }));
+    // The secondary click runs the string dialog on the text.
+    click(280, 261, 3);
+    EXPECT_TRUE(pump_until([&] {
+        drain();
+        return text_.find("string dialog xy\n") != std::string::npos;
+    }, 4000));
+    // "Hello" sends its command once, on the press.
+    xtest_move(kX + 60, kY + 261);
+    settle(60);
+    xtest_button(1, true);
+    EXPECT_TRUE(pump_until([&] {
+        drain();
+        return text_.find("command helo\n") != std::string::npos;
+    }, 4000));
+    settle(150);
+    xtest_button(1, false);
+    settle(200);
+    drain();
+    EXPECT_EQ(lines("command helo").size(), 1u);
+    // "Close" closes its own window from its command: the click ends against
+    // a live button, the window goes, the demo runs on.
+    click(695, 261);
+    EXPECT_TRUE(pump_until([] { return screen_pixel(kX + 5, kY + 100) != 0xD6D6D6u; }, 4000));
+    settle(200);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid_, &status, WNOHANG), 0);
+}
