@@ -40,7 +40,7 @@ constexpr short kUnreadableVersionMessage = 6;
 class WindowInput : public AnalogInput {
 public:
     explicit WindowInput(IB_MainDoc* w) : w_(w) {}
-    bool button(Point* where) override { return static_cast<ItemOwner*>(w_)->ButtonTrue(where); }
+    bool button(Point* where) override { return w_->Edoc::ButtonTrue(where); }
     bool key(short k) override { return isPressed(k) != 0; }
     double millis() override { return GetMillisecondTime(); }
     bool option() override { return gAppInfos.optionKey || isPressed(kOptionKey); }

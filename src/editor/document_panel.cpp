@@ -170,6 +170,11 @@ void IB_MainDoc::EditParameter(gfunc* node, short n) {
     if (gParameterValuesDialog && gParameterValuesDialog(node)) TreeChanged(2, true);
 }
 
+bool IB_MainDoc::ButtonTrue(Point* where) {
+    CallbackDraw();
+    return Edoc::ButtonTrue(where);
+}
+
 void IB_MainDoc::CallbackDraw() {
     if (!items) return;
     const short item = items->lastActed;

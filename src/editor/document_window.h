@@ -163,6 +163,10 @@ public:
     void PreviewRender();
     // Follows a slider being dragged: the node, the help line, a preview.
     void CallbackDraw() override;
+    // The items' drag tracking: the window follows the drag first, as the
+    // port's button callback does.
+    using Edoc::ButtonTrue;
+    bool ButtonTrue(Point* where) override;
     // The help line's text (length-prefixed Mac Roman), drawn at once.
     void ShowHelpText(const unsigned char* text);
 

@@ -11,6 +11,7 @@
 #include "engine/core/handler_messages.h"
 #include "engine/lifecycle_fixture.h"
 #include "platform/four_char_code.h"
+#include "platform/pascal_string.h"
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
 #include "ui/toolkit/window_host.h"
@@ -254,4 +255,40 @@ TEST_F(EditWindow, ChoosingAModeWritesTheNodeAndEmptiesTheUndo) {
     EXPECT_EQ(node->componentFlag, 3);
     EXPECT_EQ(gUndofilled, 0);
     EXPECT_EQ(doc->needsRender, 1);
+}
+
+TEST_F(EditWindow, DraggingASliderPreviewsShowsTheParameterAndUndoGivesItBack) {
+    OffscreenHost* host = offscreen();
+    ASSERT_NE(host, nullptr);
+    gfunc* node = selected();
+    // Parameters that follow the slider continuously, whatever the default node is.
+    node->handler = [](gfunc* n, short message, double* a, double*, double*) {
+        if (message == kMsgParam1) pstring_from_c(gKorvaneWorld->labelBuffer, "Amount ");
+        if (message == kMsgParam1 && a) *a = n->params[0];
+        if (message == kMsgSetFromSliders && a) n->params[0] = *a * 4;
+        if (message == kMsgReadSliders && a) *a = n->params[0] / 4;
+    };
+    node->paramCount = 1;
+    node->params[0] = 1.0;
+    const double before = node->params[0];
+    doc->UpdateUiscroller();
+    const Rect r = box(kItemSlider1);
+    const int16_t v = int16_t((r.top + r.bottom) / 2);
+    const Point start{v, int16_t(r.left + (r.right - r.left) / 4)};
+    host->drag = {start, Point{v, int16_t(start.h + 20)}, Point{v, int16_t(start.h + 60)}};
+    doc->needsRender = 0;
+    doc->Act(start);
+    EXPECT_NE(node->params[0], before);
+    EXPECT_EQ(doc->previewShown, 1);
+    ASSERT_NE(doc->previewPix.base, nullptr);
+    EXPECT_EQ(doc->previewPix.width, doc->viewPix.width / 4);
+    const unsigned char* line = doc->items->Getuitem(kItemHelpLine)->info.text;
+    const unsigned char* want = GetFullParamString(1, node);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(line + 1), line[0]),
+              std::string(reinterpret_cast<const char*>(want + 1), want[0]));
+    EXPECT_EQ(doc->needsRender, 1);
+    EXPECT_TRUE(document_modified(doc->file.state));
+    EXPECT_EQ(gUndofilled, 1);
+    doc->DoDocCommand(cmd("undo"), nullptr);
+    EXPECT_EQ(node->params[0], before);
 }
