@@ -9,6 +9,8 @@
 #include "editor/document_hooks.h"
 #include "editor/document_items.h"
 #include "editor/editor_prefs.h"
+#include "editor/structure_presets.h"
+#include "engine/editing/mutation.h"
 #include "editor/undo_store.h"
 #include "engine/animation/keyframe_store.h"
 #include "engine/core/world.h"
@@ -41,6 +43,8 @@ constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
 constexpr short kCommandViewCursor = 259, kOptionViewCursor = 260;
 // Commands 1185..1187 edit parameter 1..3 of the selected node.
 constexpr int32_t kEditParameterCommand = 1185;
+// The structure presets pop-up.
+constexpr int32_t kPresetsCommand = 1179;
 
 }  // namespace
 
@@ -271,7 +275,9 @@ bool IB_MainDoc::OpenDocument(const frefinfos& document) {
 void IB_MainDoc::NewDocument() {
     if (!gKorvaneWorld) return;
     gKorvaneWorld->anim.keyCount = 0;
-    arb_presetinit(gKorvaneWorld, 2, 0);
+    gUndofilled = 0;
+    // A random structure preset, or the default tree when there is none.
+    KVarb_presetSelect(this, gKorvaneWorld, true);
     file.state = kDocNew;
     needsRender = 1;
     invalidate(viewRect);
@@ -367,6 +373,16 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     if (command >= kEditParameterCommand && command < kEditParameterCommand + 3) {
         smalltree* tree = current_edit_tree();
         EditParameter(tree ? KVarb_getselection(tree) : nullptr, short(command - kEditParameterCommand));
+        return 0;
+    }
+    if (command == kPresetsCommand) {
+        if (!gKorvaneWorld) return 0;
+        KVarb_storeUndo(gKorvaneWorld, 7);
+        // Without an undo copy the replaced document would be lost unasked.
+        if (gUndofilled != 7 && CheckSave() != 0) return 0;
+        gCurstree = nullptr;
+        gCurstreeEdit = 0;
+        if (ChoosePresetStruct(this, clickPoint)) arb_RandomizeParameters(gKorvaneWorld, 0.07, 0);
         return 0;
     }
     if (command == cmd("popt")) {
