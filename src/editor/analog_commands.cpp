@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "colour/palette_operations.h"
+#include "engine/animation/animation_time.h"
 #include "engine/core/world.h"
 #include "engine/editing/editor_services.h"
 #include "media/time_codes.h"
+#include "platform/number_text.h"
 #include "platform/numeric.h"
 #include "platform/pascal_string.h"
 
@@ -195,6 +198,160 @@ bool analog_palette(sfuncSystem* w, AnalogInput& in, AnalogOutput& out, Point st
         else
             transform_cpalette(&kept, &w->tables.palette, op, v);
         out.preview();
+        changed = true;
+    }
+    return changed;
+}
+
+MasterInputHooks gMasterInputHooks;
+
+void time_text(const sfuncSystem* w, double t, unsigned char out[256]) {
+    pstring_from_c(out, "Key Time ");
+    const double key = w->anim.keyCount > 1 ? (w->anim.keyCount - 1) * t : t;
+    unsigned char number[256];
+    CExToStr(&key, 4, number);
+    ConcatPString(out, number, 256);
+    pstring_from_c(number, " Time ");
+    ConcatPString(out, number, 256);
+    TimeCode code;
+    fToSMPTE(&code, sat_trunc_i32(w->anim.frameCount * t), sat_trunc_i32(w->anim.frameRate * 100));
+    AddSMPTEToString(code, out);
+}
+
+namespace {
+
+// Waits until the mouse button and the space bar are up.
+void wait_release(AnalogInput& in) {
+    Point p;
+    while (in.button(&p) || in.key(kKeySpace)) {
+    }
+}
+
+void start_inputs(sfuncSystem* w) {
+    if (gMasterInputHooks.start) gMasterInputHooks.start(w);
+}
+void stop_inputs(sfuncSystem* w) {
+    if (gMasterInputHooks.stop) gMasterInputHooks.stop(w);
+}
+void read_inputs(sfuncSystem* w, double seconds) {
+    if (gMasterInputHooks.read) gMasterInputHooks.read(w, seconds);
+}
+
+// The last keyframe's palette (or the first's) after playing or scrubbing.
+void key_palette(sfuncSystem* w, bool last) {
+    const int n = std::clamp<int>(w->anim.keyCount, 0, kMaxKeys);
+    if (n > 1) w->tables.palette = w->anim.keys[last ? n - 1 : 0].palette;
+}
+
+}  // namespace
+
+bool analog_play_keys(sfuncSystem* w, AnalogInput& in, AnalogOutput& out, double* animPosition) {
+    if (!w) return false;
+    const double rate = w->anim.frameRate;
+    const int32_t frames = w->anim.frameCount;
+    // Nothing to play: no frame to reach, no second to count.
+    if (frames <= 0 || !(rate > 0) || !std::isfinite(rate)) return false;
+    KVarb_storeUndo(w, 2);
+    Anim_Start(w, 1, 1);
+    start_inputs(w);
+    wait_release(in);
+    const double t0 = in.millis();
+    if (w->masterInputMode == 1) {
+        do {
+            Anim_SetTime_fromframe(w, true, w->anim.currentFrame);
+            const double elapsed = in.millis() - t0;
+            read_inputs(w, elapsed * 0.001);
+            Anim_Paramlists(w, 1, 1, 8, 1);
+            out.preview();
+            w->anim.currentFrame = std::fmod(elapsed * 0.001 * rate, double(frames));
+            out.showTime(w->anim.time);
+        } while (!stop_key(in));
+    } else {
+        double elapsed = 0;
+        do {
+            Anim_SetTime_fromframe(w, true, elapsed * 0.001 * rate);
+            Anim_Paramlists(w, 1, 1, 8, 1);
+            out.preview();
+            out.showTime(w->anim.time);
+            elapsed = in.millis() - t0;
+        } while (!stop_key(in) && w->anim.time < 1.0 && w->anim.currentFrame < frames);
+        *animPosition = w->anim.currentFrame / frames;
+        if (w->anim.time >= 0.95) key_palette(w, true);
+    }
+    stop_inputs(w);
+    return true;
+}
+
+bool analog_play_random(sfuncSystem* w, AnalogInput& in, AnalogOutput& out) {
+    if (!w) return false;
+    KVarb_storeUndo(w, 2);
+    Anim_Start(w, 0, 1);
+    start_inputs(w);
+    wait_release(in);
+    const double rate = w->anim.frameRate > 0 ? w->anim.frameRate : 1.0;
+    do {
+        read_inputs(w, w->anim.currentFrame / rate);
+        Anim_SetTime_fromframe(w, false, w->anim.currentFrame);
+        Anim_Paramlists(w, 0, 1, 8, 1);
+        out.preview();
+        out.showTime(w->anim.time);
+        w->anim.currentFrame += 1;
+    } while (!stop_key(in));
+    stop_inputs(w);
+    return true;
+}
+
+bool analog_scrub_keys(sfuncSystem* w, AnalogInput& in, AnalogOutput& out, Point start, double* animPosition) {
+    if (!w) return false;
+    KVarb_storeUndo(w, 2);
+    Anim_Start(w, 1, 0);
+    DragValue value{sat_trunc_i32(std::clamp(*animPosition, 0.0, 1.0) * 255), start.h, 0, 255};
+    Point p = start;
+    int last = value.base;
+    bool changed = false;
+    while (in.button(&p)) {
+        const int v = value.at(p.h);
+        if (v == last) continue;
+        last = v;
+        const double t = v / 255.0;
+        *animPosition = t;
+        w->anim.time = t;
+        w->anim.pathPosition = w->anim.pathDistance = 0;
+        w->anim.currentFrame = t * w->anim.frameCount;
+        if (w->masterInputMode == 1 && w->anim.frameRate > 0) read_inputs(w, w->anim.currentFrame / w->anim.frameRate);
+        Anim_Paramlists(w, 1, 0, 8, 1);
+        out.preview();
+        out.showTime(t);
+        changed = true;
+    }
+    if (last == 255) key_palette(w, true);
+    else if (last < 2) key_palette(w, false);
+    return changed;
+}
+
+bool analog_scrub_random(sfuncSystem* w, AnalogInput& in, AnalogOutput& out, Point start) {
+    if (!w) return false;
+    KVarb_storeUndo(w, 2);
+    Anim_Start(w, 0, 0);
+    const double t0 = w->randomPathTime;
+    DragValue value{200, start.h, 0, 400};
+    Point p = start;
+    int last = 200;
+    bool changed = false;
+    while (in.button(&p)) {
+        const int v = value.at(p.h);
+        if (v == last) continue;
+        last = v;
+        const double step = in.option() ? 1.0 / 1024 : 0.25;
+        const double t = std::max(0.0, t0 + (v - 200) * step);
+        w->randomPathTime = t;
+        w->anim.time = t;
+        w->anim.currentFrame = t * w->timeCyclePeriod * 5 / std::numbers::pi;
+        Anim_Paramlists(w, 0, 0, 8, 1);
+        out.preview();
+        unsigned char text[256];
+        CExToStr(&t, 4, text);
+        out.helpText(text);
         changed = true;
     }
     return changed;

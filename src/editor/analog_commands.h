@@ -36,7 +36,22 @@ public:
     virtual void beep() = 0;
     // The help line (length-prefixed Mac Roman).
     virtual void helpText(const unsigned char* text) = 0;
+    // The animation time 0..1 on the help line.
+    virtual void showTime(double t) { (void)t; }
 };
+
+// The master-input sources the play loops run (the animation commands
+// install them; without them the loops play without master inputs).
+struct MasterInputHooks {
+    void (*start)(sfuncSystem* world) = nullptr;
+    void (*stop)(sfuncSystem* world) = nullptr;
+    void (*read)(sfuncSystem* world, double seconds) = nullptr;
+};
+extern MasterInputHooks gMasterInputHooks;
+
+// The help line's time text: "Key Time " with the key position (4
+// decimals), " Time " and the time code of frame trunc(frame count × t).
+void time_text(const sfuncSystem* world, double t, unsigned char out[256]);
 
 // Escape, Command with '.', the space bar or the mouse button.
 bool stop_key(AnalogInput& in);
@@ -82,6 +97,16 @@ bool analog_zoom_continuous(sfuncSystem* world, AnalogInput& in, AnalogOutput& o
 // Mode 2: the animation length, at least one second of frames; the help
 // line shows "Duration " and its time code.
 bool analog_length(sfuncSystem* world, AnalogInput& in, AnalogOutput& out, Point start);
+// 'kply': plays the keyframe animation until a stop key; with audio master
+// inputs it loops, else it ends at the last frame. animPosition receives
+// where it stopped. Without frames or rate it stops at once.
+bool analog_play_keys(sfuncSystem* world, AnalogInput& in, AnalogOutput& out, double* animPosition);
+// 'rply': plays the random path one frame per preview until a stop key.
+bool analog_play_random(sfuncSystem* world, AnalogInput& in, AnalogOutput& out);
+// 'k112': scrubs the keyframe animation with the mouse.
+bool analog_scrub_keys(sfuncSystem* world, AnalogInput& in, AnalogOutput& out, Point start, double* animPosition);
+// 'r117': scrubs the random-path time (at least 0) with the mouse.
+bool analog_scrub_random(sfuncSystem* world, AnalogInput& in, AnalogOutput& out, Point start);
 // 'o121' (hue, Option saturation) and 'o120' (contrast, Option blur): each
 // step transforms the palette kept at the start.
 bool analog_palette(sfuncSystem* world, AnalogInput& in, AnalogOutput& out, Point start, bool hueDrag);

@@ -56,6 +56,7 @@ public:
     void preview() override { w_->PreviewRender(); }
     void beep() override { SysBeep(1); }
     void helpText(const unsigned char* text) override { w_->ShowHelpText(text); }
+    void showTime(double t) override { w_->ShowTimeSMPT(t); }
 
 private:
     IB_MainDoc* w_;
@@ -67,6 +68,32 @@ void IB_MainDoc::ShowHelpText(const unsigned char* text) {
     if (!items || !text) return;
     items->SetuitemNameNR(kItemHelpLine, text);
     items->Drawuitem(kItemHelpLine);
+}
+
+void IB_MainDoc::ShowTimeSMPT(double t) {
+    if (!gKorvaneWorld) return;
+    unsigned char text[256];
+    time_text(gKorvaneWorld, t, text);
+    ShowHelpText(text);
+}
+
+long IB_MainDoc::Key(signed char c) {
+    if (busy) return 0;
+    if (c == '*' || c == '-' || c == '+' || c == '/') {
+        DoDocCommand(c == '*' || c == '-' ? 'j' : 'k', nullptr);
+        return 1;
+    }
+    if (isPressed(kKeySpace) && !isPressed(kKeyCommand)) {
+        DoAnalogCommand(gAppInfos.optionKey || isPressed(kOptionKey) ? cmd("rply") : cmd("kply"));
+        return 1;
+    }
+    if (isPressed(kKeyUpArrow) || isPressed(kKeyDownArrow)) {
+        DoAnalogCommand(isPressed(kKeyUpArrow) ? 3 : 4);
+        return 1;
+    }
+    if ((items && items->Key(c)) || gAppInfos.commandKey) return 0;
+    DoDocCommand(uint8_t(c), nullptr);
+    return 0;
 }
 
 void IB_MainDoc::PreviewRender() {
@@ -110,6 +137,31 @@ void IB_MainDoc::DoAnalogCommand(int32_t mode) {
         case 3:
         case 4: changed = analog_zoom_continuous(w, in, out, mode == 3); break;
         default:
+            if (mode == cmd("kply") || mode == cmd("rply")) {
+                if (mode == cmd("kply"))
+                    analog_play_keys(w, in, out, &animPosition);
+                else
+                    analog_play_random(w, in, out);
+                needsRender = 1;
+                if (items) items->Invaluitem(kItemRenderView);
+                return;
+            }
+            if (mode == cmd("k112")) {
+                if (analog_scrub_keys(w, in, out, start, &animPosition)) {
+                    if (items) {
+                        items->SetuitemEntries(kItemPalette, int16_t(w->tables.palette.count));
+                        items->Invaluitem(kItemPalette);
+                    }
+                    needsRender = 1;
+                    if (items) items->Invaluitem(kItemRenderView);
+                }
+                return;
+            }
+            if (mode == cmd("r117")) {
+                changed = analog_scrub_random(w, in, out, start);
+                if (changed && items) items->Invaluitem(kItemRandomPathTime);
+                break;
+            }
             if (mode == cmd("o121") || mode == cmd("o120")) {
                 changed = analog_palette(w, in, out, start, mode == cmd("o121"));
                 if (changed && items) {

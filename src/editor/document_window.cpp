@@ -364,7 +364,9 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
         int32_t command, mode;
     };
     static const AnalogRow kAnalog[] = {{cmd("zoOM"), 1}, {cmd("o130"), 3}, {cmd("o131"), 4}, {1178, 2},
-                                        {cmd("o120"), cmd("o120")}, {cmd("o121"), cmd("o121")}};
+                                        {cmd("o120"), cmd("o120")}, {cmd("o121"), cmd("o121")},
+                                        {cmd("kply"), cmd("kply")}, {cmd("rply"), cmd("rply")},
+                                        {cmd("k112"), cmd("k112")}, {cmd("r117"), cmd("r117")}};
     for (const AnalogRow& r : kAnalog)
         if (command == r.command) {
             DoAnalogCommand(r.mode);

@@ -167,6 +167,11 @@ public:
     // port's button callback does.
     using Edoc::ButtonTrue;
     bool ButtonTrue(Point* where) override;
+    // The keys: zoom keys, space plays, arrows zoom, then the items, then
+    // the key as a command. Nothing while busy.
+    long Key(signed char c) override;
+    // The animation time 0..1 with its time code on the help line.
+    void ShowTimeSMPT(double t);
     // The help line's text (length-prefixed Mac Roman), drawn at once.
     void ShowHelpText(const unsigned char* text);
 
