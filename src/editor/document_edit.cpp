@@ -11,6 +11,7 @@
 #include "editor/document_window.h"
 #include "editor/editor_prefs.h"
 #include "editor/parameter_clipboard.h"
+#include "editor/preview_render.h"
 #include "editor/undo_store.h"
 #include "engine/core/world.h"
 #include "engine/editing/editor_services.h"
@@ -99,25 +100,14 @@ long IB_MainDoc::Key(signed char c) {
 void IB_MainDoc::PreviewRender() {
     sfuncSystem* w = gKorvaneWorld;
     if (!w || !viewPix.base) return;
-    const int factor = std::clamp<int>(gPrefs.previewReduction, 2, 4);
-    const int pw = std::max(1, int(viewPix.width) / factor), ph = std::max(1, int(viewPix.height) / factor);
-    if (previewPix.base && (int(previewPix.width) != pw || int(previewPix.height) != ph)) QZ_DisposeAccessPix(&previewPix);
-    if (!previewPix.base) QZ_AllocateRenderBuffer(&previewPix, unsigned(pw), unsigned(ph), 32);
-    // Without a preview buffer the drag goes on unseen.
+    // Without a preview buffer the drag goes on unseen; the view is due a
+    // full render either way.
     previewShown = 1;
     needsRender = 1;
-    if (!previewPix.base) return;
-    renderjob jobs[kRenderJobs] = {};
-    const Rect destination{0, 0, int16_t(ph), int16_t(pw)};
-    SetUpRender(w, jobs, nullptr, &destination, renderAbortCheck);
-    jobs[0].picture = &previewPix;
-    findRenderMetrics(jobs, 1);
-    gAppInfos.abortWord.store(0);
-    if (KV_MultiProcRender(jobs, 0) != kRenderFinished) return;
+    if (render_preview(w, viewPix, &previewPix, gPrefs.previewReduction, renderAbortCheck) != kRenderFinished) return;
     openContext();
     if (!ctx) return;
-    QZ_DrawAccessPix(&previewPix, ctx,
-                     FloatRect{float(viewRect.left), float(viewRect.top), float(viewPix.width), float(viewPix.height)});
+    draw_preview(previewPix, viewPix, ctx, viewRect);
     flush();
 }
 
