@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "colour/palette_operations.h"
+#include "editor/document_items.h"
 #include "engine/animation/animation_time.h"
 #include "engine/core/world.h"
 #include "engine/editing/editor_services.h"
@@ -166,11 +167,8 @@ bool analog_length(sfuncSystem* w, AnalogInput& in, AnalogOutput& out, Point sta
         d = in.option() ? d / 30 : d * 0.5;
         w->anim.frameCount = std::max(oneSecond, sat_trunc_i32((c0 / r + d) * r));
         changed = true;
-        TimeCode t;
-        fToSMPTE(&t, w->anim.frameCount, sat_trunc_i32(r * 100));
         unsigned char text[256];
-        pstring_from_c(text, "Duration ");
-        AddSMPTEToString(t, text);
+        pstring_from_c(text, duration_text(w->anim.frameCount, r).c_str());
         out.helpText(text);
     }
     return changed;

@@ -8,6 +8,7 @@
 #include "editor/document_items.h"
 #include "editor/document_window.h"
 #include "editor/parameter_panel.h"
+#include "editor/undo_store.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/world.h"
 #include "engine/editing/editor_services.h"
@@ -17,6 +18,7 @@
 #include "ui/toolkit/item_container.h"
 
 bool (*gParameterValuesDialog)(gfunc* node) = nullptr;
+bool (*gKeyframeParametersDialog)(gfunc* node, double* animPosition) = nullptr;
 short (*gParameterOptionsMenu)(IB_MainDoc* window, short checked) = nullptr;
 
 namespace {
@@ -173,6 +175,27 @@ void IB_MainDoc::EditParameter(gfunc* node, short n) {
 bool IB_MainDoc::ButtonTrue(Point* where) {
     CallbackDraw();
     return Edoc::ButtonTrue(where);
+}
+
+void IB_MainDoc::EditParameterCurves(gfunc* node) {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!node || !w) return;
+    KVarb_storeUndo(w, 3);
+    if (node->paramCount == 0) {
+        SysBeep(1);
+        return;
+    }
+    bool confirmed = false;
+    if (w->anim.keyCount < 2) {
+        confirmed = gParameterValuesDialog && gParameterValuesDialog(node);
+    } else {
+        confirmed = gKeyframeParametersDialog && gKeyframeParametersDialog(node, &animPosition);
+        if (!confirmed) {
+            KVarb_restoreUndo(w);
+            return;
+        }
+    }
+    if (confirmed) TreeChanged(2, true);
 }
 
 void IB_MainDoc::CallbackDraw() {

@@ -377,6 +377,11 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
         EditParameter(tree ? KVarb_getselection(tree) : nullptr, short(command - kEditParameterCommand));
         return 0;
     }
+    if (command == cmd("pcur")) {
+        smalltree* tree = current_edit_tree();
+        EditParameterCurves(tree ? KVarb_getselection(tree) : nullptr);
+        return 0;
+    }
     if (command == kPresetsCommand) {
         if (!gKorvaneWorld) return 0;
         KVarb_storeUndo(gKorvaneWorld, 7);

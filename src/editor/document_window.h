@@ -149,6 +149,8 @@ public:
     void DoWheelCommand(int32_t command, long delta);
     // Commands 1185..1187: parameter n (0..2) of the node.
     void EditParameter(gfunc* node, short n);
+    // Command 'pcur': the node's parameters over the keyframes.
+    void EditParameterCurves(gfunc* node);
     // The Edit menu's 'undo', 'cut ' (copy parameters), 'copy' (the view
     // picture) and 'past'.
     long DoEditMsg(int32_t command);
@@ -185,6 +187,8 @@ private:
 extern int (*gCopyPictureToClipboard)(const AccessPix* picture);
 // The parameter-values dialog of a node: true on OK (installed when it exists).
 extern bool (*gParameterValuesDialog)(gfunc* node);
+// The keyframe-parameters dialog of a node: true on OK (installed when it exists).
+extern bool (*gKeyframeParametersDialog)(gfunc* node, double* animPosition);
 // The parameters-options pop-up: the chosen item 1..7 with the current
 // option checked, 0 for none (installed with the pop-up menus).
 extern short (*gParameterOptionsMenu)(IB_MainDoc* window, short checked);
