@@ -42,14 +42,7 @@ Fixture& fixture() {
 
 void BM_ViewRender(benchmark::State& state) {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        renderjob jobs[kRenderJobs] = {};
-        const Rect destination{0, 0, kViewHeight, kViewWidth};
-        SetUpRender(f.world, jobs, nullptr, &destination, nullptr);
-        jobs[0].picture = &f.view;
-        findRenderMetrics(jobs, 1);
-        benchmark::DoNotOptimize(KV_MultiProcRender(jobs, 0));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(render_picture(f.world, &f.view, nullptr));
 }
 BENCHMARK(BM_ViewRender)->Unit(benchmark::kMillisecond);
 

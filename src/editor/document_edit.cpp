@@ -27,6 +27,7 @@
 #include "platform/sys_beep.h"
 #include "treefiles/document_file.h"
 #include "ui/toolkit/app_menus.h"
+#include "ui/toolkit/cursors.h"
 #include "ui/toolkit/item_container.h"
 
 int (*gCopyPictureToClipboard)(const AccessPix* picture) = nullptr;
@@ -36,6 +37,7 @@ namespace {
 constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
 constexpr short kOptionKey = 58;
 constexpr short kUnreadableVersionMessage = 6;
+constexpr short kValueDragCursor = 131;
 
 // The window's pointer tracking and key table as a loop's input.
 class WindowInput : public AnalogInput {
@@ -118,6 +120,9 @@ void IB_MainDoc::DoAnalogCommand(int32_t mode) {
     WindowOutput out(this);
     const Point start = clickPoint;
     bool changed = false;
+    // The drags of a value along the mouse show the horizontal drag cursor.
+    if (mode == cmd("o120") || mode == cmd("o121") || mode == cmd("k112") || mode == cmd("r117"))
+        DChangeCursor(kValueDragCursor);
     switch (mode) {
         case 0: changed = analog_pan(w, in, out, start); break;
         case 1: changed = analog_zoom_drag(w, in, out, start); break;

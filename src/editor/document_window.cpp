@@ -9,6 +9,7 @@
 #include "editor/document_hooks.h"
 #include "editor/document_items.h"
 #include "editor/editor_prefs.h"
+#include "editor/preview_render.h"
 #include "editor/structure_presets.h"
 #include "engine/editing/mutation.h"
 #include "editor/undo_store.h"
@@ -136,13 +137,7 @@ void IB_MainDoc::ResizeUI(Rect r) {
 int IB_MainDoc::RenderView() {
     if (!needsRender) return kRenderFinished;
     if (!viewPix.base || !gKorvaneWorld) return kRenderRefused;
-    renderjob jobs[kRenderJobs] = {};
-    const Rect destination{0, 0, int16_t(viewPix.height), int16_t(viewPix.width)};
-    SetUpRender(gKorvaneWorld, jobs, nullptr, &destination, renderAbortCheck);
-    jobs[0].picture = &viewPix;
-    findRenderMetrics(jobs, 1);
-    gAppInfos.abortWord.store(0);
-    const int result = KV_MultiProcRender(jobs, 0);
+    const int result = render_picture(gKorvaneWorld, &viewPix, renderAbortCheck);
     if (result == kRenderFinished) {
         needsRender = 0;
         previewShown = 0;

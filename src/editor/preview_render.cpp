@@ -12,10 +12,14 @@ int render_preview(sfuncSystem* world, const AccessPix& view, AccessPix* preview
     if (preview->base && (int(preview->width) != pw || int(preview->height) != ph)) QZ_DisposeAccessPix(preview);
     if (!preview->base) QZ_AllocateRenderBuffer(preview, unsigned(pw), unsigned(ph), 32);
     if (!preview->base) return kRenderRefused;
+    return render_picture(world, preview, abort);
+}
+
+int render_picture(sfuncSystem* world, AccessPix* picture, AbortCheckProc abort) {
     renderjob jobs[kRenderJobs] = {};
-    const Rect destination{0, 0, int16_t(ph), int16_t(pw)};
+    const Rect destination{0, 0, int16_t(picture->height), int16_t(picture->width)};
     SetUpRender(world, jobs, nullptr, &destination, abort);
-    jobs[0].picture = preview;
+    jobs[0].picture = picture;
     findRenderMetrics(jobs, 1);
     gAppInfos.abortWord.store(0);
     return KV_MultiProcRender(jobs, 0);

@@ -11,6 +11,9 @@
 
 struct sfuncSystem;
 
+// Renders the world into the whole picture without antialias, mapped onto
+// the view with square pixels; the render's result.
+int render_picture(sfuncSystem* world, AccessPix* picture, AbortCheckProc abort);
 // Renders the world into preview (made or re-made at the view's size
 // divided by factor, 2..4) without antialias. The render's result;
 // kRenderRefused when there is no buffer.
