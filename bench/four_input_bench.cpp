@@ -11,7 +11,9 @@
 // loopers against the same calls, copies and swaps written out ≥ 0.9; the
 // f44 holder around one node against that node, and f44 " Memory w Max"
 // against its plain loop, ≥ 0.75. " 3D Tree Structures #" (types 1 and 9)
-// against its per-sample work called in a plain loop, ≥ 0.9.
+// against its per-sample work called in a plain loop, ≥ 0.9. The themes
+// Rocks, density A, grass and foliage and wide beach, and the two city
+// textures, against the same driver, noise and sampler calls inline, ≥ 0.9.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -24,7 +26,9 @@
 #include "components/four_input/f43_components.h"
 #include "components/four_input/f43_tree_structures.h"
 #include "components/four_input/f44_colorshift.h"
+#include "components/four_input/city_textures.h"
 #include "components/four_input/four_input_block.h"
+#include "components/four_input/theme_filter.h"
 #include "components/shared/hue_wrap.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
@@ -32,8 +36,15 @@
 #include "noise/accumulating_drivers.h"
 #include "noise/crystal_circle_maps.h"
 #include "noise/four_input_bases.h"
+#include "noise/fp_bases.h"
 #include "noise/gradient_noise.h"
 #include "noise/octave_drivers.h"
+#include "noise/theme_rock_bases.h"
+#include "noise/theme_shapes.h"
+#include "noise/value_noise.h"
+#include "noise/vegetation_bases.h"
+#include "components/spatial_colour/lattice/city_districts.h"
+#include "components/spatial_colour/lattice/light_sampler.h"
 #include "platform/numeric.h"
 
 namespace {
@@ -87,12 +98,12 @@ std::unique_ptr<gfunc> node_of(short type, short id, double p1 = NAN) {
 
 int outputs_of(short type) { return type == kF42 ? 2 : type == kF43 ? 3 : type == kF44 ? 4 : 1; }
 
-// Only the random mix and the radial blends read the master inputs; every
+// Only the random mix, the radial blends and the theme filter read the master inputs; every
 // output the family writes is kept. A node may come prepared by the caller.
 void run_prepared(benchmark::State& state, std::unique_ptr<gfunc> node) {
     Fixture& f = fixture();
     const short type = node->type, id = node->id;
-    const bool masters = type == kF41 && id == 4;
+    const bool masters = (type == kF41 && id == 4) || (type == kF44 && id == 17);
     const int outs = outputs_of(type);
     LaneSlot& slot = node->lanes[0];
     LaneRecord& lane = f.world->lanes[0];
@@ -744,6 +755,228 @@ void BM_TreeStructSampleLoop(benchmark::State& state) {
 BENCHMARK(BM_TreeStructNode);
 BENCHMARK(BM_TreeStructSampleLoop);
 
+// --- theme filter and city textures ------------------------------------------
+
+std::unique_ptr<gfunc> prepared_node(short type, short id, double p1, double p2, double p3) {
+    auto node = node_of(type, id);
+    node->params[0] = p1;
+    node->params[1] = p2;
+    node->params[2] = p3;
+    SendHandlerMessage(node.get(), kMsgPrepare);
+    return node;
+}
+// Levels that put each theme's work in the fixture's altitudes.
+constexpr double kRocksLevel = 0.5, kDensityLevel = 0.5, kVeggyLevel = 0.34, kBeachLevel = 0.5;
+
+void BM_ThemeRocksNode(benchmark::State& s) { run_prepared(s, prepared_node(kF44, 17, 0, kRocksLevel, 1)); }
+void BM_ThemeRocksInline(benchmark::State& s) {
+    const ThemeWork W = *work_as<ThemeWork>(prepared_node(kF44, 17, 0, kRocksLevel, 1).get());
+    lane0()->scratch[0] = 0.9;
+    run_inline<4>(s, [=](double X, double Y, double r, double g, double b, double w, double* o) {
+        o[0] = r, o[1] = g, o[2] = b, o[3] = w;
+        double t = std::fabs(frandom1D_balanced(tables(), 0.13 * w)) * 0.001171875 + 0.01 * w + W.B;
+        if (t >= 0.125) t = 0.125;
+        if (t < -1) return;
+        double h = w;
+        MFPswscalarA2_procptr(lane0(), fp1fracturedrocks, X, Y, w, 0.9, W.C, 0.333 * kPixelScale, 0.45, &h);
+        const double f = t + theme_ease(h);
+        if (!(f > 0)) return;
+        o[0] = o[1] = o[2] = 4 * f > 1 ? 4.5 : 2 + 10 * f;
+        o[3] = w + W.A * f;
+    });
+}
+
+void BM_ThemeDensityANode(benchmark::State& s) { run_prepared(s, prepared_node(kF44, 17, 3, kDensityLevel, 1)); }
+void BM_ThemeDensityAInline(benchmark::State& s) {
+    const ThemeWork W = *work_as<ThemeWork>(prepared_node(kF44, 17, 3, kDensityLevel, 1).get());
+    fractalsinfos* fi = lane0();
+    fi->scratch[0] = 0.9;
+    run_inline<4>(s, [=](double X, double Y, double r, double g, double b, double w, double* o) {
+        o[0] = r, o[1] = g, o[2] = b;
+        const double d = ((0.09 * X + (w - W.B)) * 0.25 + 0.02 * Y) * W.p3 * 0.5;
+        const double D = theme_density(tables(), d);
+        double h = d, c, gr, E;
+        fi->rotsin = 1, fi->rotcos = 0;
+        if (D >= 0) {
+            MFPswscalarA2_procptr(fi, fp1fracturedrocksC, Y, X, d, 1.3, W.C, 0.333 * kPixelScale, 0.5, &h);
+            E = D * (1 + h * W.A);
+            c = std::min(E, 1.0);
+            gr = 0.5 * h;
+        } else {
+            c = D;
+            MFPswscalarA2_procptr(fi, fp1fracturedrocksB, X, Y, d, 1.8, W.C, 0.333 * kPixelScale, 0.5, &h);
+            const double k = 0.5 * h >= 1 ? 0 : (theme_ease(0.5 * h) - 1) * W.A;
+            E = D * (1 - k);
+            gr = 0.25 * h;
+        }
+        fi->rotsin = 0.5, fi->rotcos = 0.8660254037844386;
+        gr = std::min(gr, 1.0);
+        if (c < 0) {
+            const double v = 1 + 6 * gr;
+            theme_colour_towards(o, v, 0.6 * v, 0.4 * v, -c);
+        } else if (c > 0) {
+            const double v = 2 + 5 * gr;
+            theme_colour_towards(o, v, 0.9 * v, 0.7 * v, c);
+        }
+        o[3] = w + 2 * E;
+    });
+}
+
+void BM_ThemeVeggyNode(benchmark::State& s) { run_prepared(s, prepared_node(kF44, 17, 6, kVeggyLevel, 1)); }
+void BM_ThemeVeggyInline(benchmark::State& s) {
+    const ThemeWork W = *work_as<ThemeWork>(prepared_node(kF44, 17, 6, kVeggyLevel, 1).get());
+    fractalsinfos* fi = lane0();
+    const double A = W.A, R = kPixelScale, Q = (64 - R) / 54.4;
+    run_inline<4>(s, [=](double X, double Y, double r, double g, double b, double w, double* o) {
+        o[0] = r, o[1] = g, o[2] = b;
+        double n1, n2;
+        fPerlinNoise2D_DBL(tables(), 0.015625 * X, 0.016666666666666666 * Y, &n1, &n2, 0.001953125);
+        const double e = w - W.B;
+        double m = n1 + 0.333;
+        if (e < 6 * A) m += 0.2 * (e - 6 * A);
+        if (e > 40 * A) m -= 0.02 * (e - 40 * A);
+        const double rho = std::fabs(frandom1D_balanced(tables(), 0.1 * e)) * 0.00146484375;
+        double bm = e < 6 * A ? 1 + 0.3 * (e - 6 * A) : 1;
+        if (e + n2 > 40 * A + 2) bm -= 0.02 * (e + n2 - 40 * A - 2);
+        double h = 0, sg = 0;
+        if (bm > 0) {
+            fi->rotsin = 0.121869343405148, fi->rotcos = 0.992546151641322;
+            MFPuscalar_procptr(fi, fp1fractgrass, X, Y, e, 1.25, 0.03125, std::min(R, 0.25), 0.5, &h);
+            fi->rotsin = 0.5, fi->rotcos = 0.8660254037844386;
+            sg = theme_smooth(1.5 * bm);
+        }
+        double G = 0;
+        if (Q < 1) {
+            const double g1 = std::fabs(frandom2DUnit(tables(), 32 * (X + Y), 96 * Y));
+            const double g2 = std::fabs(frandom2DUnit(tables(), 144 * (X + Y), 240 * Y));
+            G = 1.25 * g1 * g2 - 0.35;
+            if (Q > 0) G *= 1 - Q;
+        }
+        double S = w + sg * ((0.03 * G + h) * A + 1);
+        if (sg > 0) {
+            double V = G + (0.5 * h + 0.4 * fi->result) * (1 + G), v;
+            if (V >= 1) V = 1, v = 7;
+            else v = 4 * V + 3;
+            const double kappa = 0.5 + 0.7 * std::fabs(n2);
+            double grass[3] = {kappa * v + 2 * rho, v, v * (0.5 * rho + 0.2)};
+            if (m > -0.1) {
+                const double u = 1 + 2.5 * V;
+                theme_colour_towards(grass, (0.4 + std::fabs(n2)) * u, u, 0.2 * u, std::min(2 * (m + 0.1), 1.0));
+            }
+            theme_colour_towards(o, grass[0], grass[1], grass[2], sg);
+        }
+        if (m > 0) {
+            fi->scratch[0] = n2;
+            vec4 c{0, 0, 0, 0};
+            MFPV4d_procptr(fi, fp4fractfoliage, X, Y, e, 0, 1.25, 8 * W.C, R, 0.45, &c);
+            const SoftRise leaves = theme_soft_rise((w + m) + A * (c.x * std::min(8 * m, 2.5) - 0.4), S, 5);
+            S = leaves.altitude;
+            theme_colour_towards(o, c.y, c.z, c.w, leaves.coverage);
+        }
+        o[3] = S;
+    });
+}
+
+void BM_ThemeWideBeachNode(benchmark::State& s) { run_prepared(s, prepared_node(kF44, 17, 8, kBeachLevel, 1)); }
+void BM_ThemeWideBeachInline(benchmark::State& s) {
+    const ThemeWork W = *work_as<ThemeWork>(prepared_node(kF44, 17, 8, kBeachLevel, 1).get());
+    fractalsinfos* fi = lane0();
+    const double R = kPixelScale, Q = (1 - R) / 0.75;
+    run_inline<4>(s, [=](double X, double Y, double r, double g, double b, double w, double* o) {
+        o[0] = r, o[1] = g, o[2] = b;
+        double n1, n2;
+        fPerlinNoise2D_DBL(tables(), 0.0032 * X, 0.0032 * Y, &n1, &n2, 0.00390625);
+        double e = w - W.B;
+        if (e > 0) n1 -= 0.05 * e, n2 -= 0.1 * e;
+        n1 = std::min(n1, 0.7);
+        n2 += 0.25;
+        if (e < 1) {
+            const double bw = theme_smooth(0.5 * (1 - e));
+            double f = 0.2 * e;
+            if (e < -4) f -= 0.5 * (e + 4) * (e + 4);
+            if (bw > 0) {
+                e = e + bw * (f - e);
+                theme_colour_towards(o, 7.9, 7.6, 6.8, bw);
+            }
+        }
+        double Hd = 0;
+        if (n2 > 0) {
+            const double sigma = theme_smooth(n2), F = 16 * W.C;
+            const double D = theme_smooth_min(fPerlinDunes(tables(), F * X, F * Y, 0.25),
+                                              fPerlinDunes(tables(), F * X + 333.15, F * Y + 123.85, 0.25));
+            double ripple = 0;
+            if (Q < 1) {
+                const double P = D + X;
+                double rho = std::fabs(fUnitPerlinSaw2D(tables(), 0.5 * frandom1DUnit(tables(), P / 2) + P, Y - D));
+                if (rho < 0.5) rho = rho * rho + 0.25;
+                if (Q > 0) rho *= 1 - Q;
+                ripple = 0.05 * rho;
+            }
+            Hd = sigma * W.A * (D + ripple);
+            e += Hd;
+            if (sigma > 0) theme_colour_towards(o, 8, 7, 4.5, sigma);
+        }
+        if (n1 > 0) {
+            vec4 c{0, 0, 0, 0};
+            MFPV4d_procptr(fi, fp4fractStonesNoise, X, Y, w - W.B, 0, 1, 6 * W.p3, R, 0.5, &c);
+            const SoftRise st = theme_soft_rise(e + 0.3 * W.A * (c.w + n1 - 1.2 - Hd), e, 20);
+            e = st.altitude;
+            theme_colour_towards(o, c.x, c.y, c.z, st.coverage);
+        }
+        o[3] = e + W.B;
+    });
+}
+
+// The cities at a frequency that gives several cells per sample row, with
+// plot codes 0..3 and heights a few storeys up.
+constexpr double kCityFrequency = 0.25;
+void BM_CityLightNode(benchmark::State& s) { run_prepared(s, prepared_node(kF42, 31, 2, 1, kCityFrequency)); }
+void BM_CityLightInline(benchmark::State& s) {
+    const double f = 64 * kCityFrequency;
+    run_inline<2>(s, [=](double, double, double x, double y, double z, double w, double* o) {
+        if (empty_complex(x, y, z, w)) {
+            o[0] = o[1] = gINFINITY;
+            return;
+        }
+        int16_t code[2] = {sat_trunc_i16(z), 1};
+        const LightSample c =
+            lattice_light_sample(tables(), f * x - 0.4375, f * w - 0.4375, f * y - 0.4375, LABTextureAR_City2, 3.0, code);
+        o[0] = c.light;
+        o[1] = c.reflection;
+    });
+}
+void BM_CityTexturesNode(benchmark::State& s) { run_prepared(s, prepared_node(kF44, 16, 2, 0.25, kCityFrequency)); }
+void BM_CityTexturesInline(benchmark::State& s) {
+    auto node = prepared_node(kF44, 16, 2, 0.25, kCityFrequency);
+    const CityTextureWork& W = *work_as<CityTextureWork>(node.get());
+    const double f = W.f, shift = 15 * kCityFrequency;
+    run_inline<4>(s, [&](double, double, double x, double y, double z, double w, double* o) {
+        double U = f * x - 0.4375, V = f * y - 0.4375;
+        const double H = f * w - 0.4375;
+        const int16_t code = sat_trunc_i16(z);
+        if (sat_trunc_i16(H) < 0 && code < 0) U += shift, V += shift;
+        LatticeSample rec{code, 0, 3.0, 0, 0, 0.25};
+        fmazeCityTexture(tables(), U, H, V, LABTexture_City2, W.table, &rec);
+        o[0] = rec.red * kByteToColour;
+        o[1] = rec.green * kByteToColour;
+        o[2] = rec.blue * kByteToColour;
+        o[3] = rec.value * 4;
+    });
+}
+
+BENCHMARK(BM_ThemeRocksNode);
+BENCHMARK(BM_ThemeRocksInline);
+BENCHMARK(BM_ThemeDensityANode);
+BENCHMARK(BM_ThemeDensityAInline);
+BENCHMARK(BM_ThemeVeggyNode);
+BENCHMARK(BM_ThemeVeggyInline);
+BENCHMARK(BM_ThemeWideBeachNode);
+BENCHMARK(BM_ThemeWideBeachInline);
+BENCHMARK(BM_CityLightNode);
+BENCHMARK(BM_CityLightInline);
+BENCHMARK(BM_CityTexturesNode);
+BENCHMARK(BM_CityTexturesInline);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -766,5 +999,11 @@ int main(int argc, char** argv) {
                                   {"f44_memmax_node_vs_plain_loop", "BM_MemMaxNode", "BM_MemMaxInline"},
                                   {"f43_looper_vs_inline", "BM_LooperNode", "BM_LooperInline"},
                                   {"f43_crossloop_vs_inline", "BM_CrossLooperNode", "BM_CrossLooperInline"},
-                                  {"f43_treestruct_node_vs_sample_loop", "BM_TreeStructNode", "BM_TreeStructSampleLoop"}});
+                                  {"f43_treestruct_node_vs_sample_loop", "BM_TreeStructNode", "BM_TreeStructSampleLoop"},
+                                  {"theme_rocks_node_vs_inline", "BM_ThemeRocksNode", "BM_ThemeRocksInline"},
+                                  {"theme_density_a_node_vs_inline", "BM_ThemeDensityANode", "BM_ThemeDensityAInline"},
+                                  {"theme_grass_foliage_node_vs_inline", "BM_ThemeVeggyNode", "BM_ThemeVeggyInline"},
+                                  {"theme_wide_beach_node_vs_inline", "BM_ThemeWideBeachNode", "BM_ThemeWideBeachInline"},
+                                  {"city_light_node_vs_inline", "BM_CityLightNode", "BM_CityLightInline"},
+                                  {"city_textures_node_vs_inline", "BM_CityTexturesNode", "BM_CityTexturesInline"}});
 }

@@ -6,10 +6,15 @@
 // controls.layout.txt beside the demo layout, its pictures beside it): every
 // ordinary control bound to a variable of its own, the values shown in its
 // status line and printed as a "values" line after each change, and each
-// button's command printed as a "command" line. Below the items, a curve
-// strip of 24 values: dragging draws them under the mouse (Shift moves one
-// sample), the pointer over it is the vertical-drag cursor, and each drag
-// prints the values as a "curve" line. Closing the window ends the demo.
+// button's command printed as a "command" line. Right of the first items the
+// display variants of text items, picture buttons and boxes and a custom
+// item: buttons light under the pointer, show pressed while held and send
+// their command on the press, which the demo prints as a "command" line; the
+// custom item shows where the pointer is over it and prints each click on it
+// as a "custom click" line. Below the items, a curve strip of 24 values:
+// dragging draws them under the mouse (Shift moves one sample), the pointer
+// over it is the vertical-drag cursor, and each drag prints the values as a
+// "curve" line. Closing the window ends the demo.
 //   korvane-ui-demo LAYOUT_SOURCE RESOURCES_FOLDER
 #include <gtk/gtk.h>
 
@@ -24,6 +29,7 @@
 #include <string>
 #include <utility>
 
+#include "effects/effects_startup.h"
 #include "layout_tool.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
@@ -41,6 +47,10 @@ namespace {
 constexpr short kDemoLayout = 128;
 constexpr short kControlsLayout = 129;
 constexpr short kButtonItem = 2, kFieldItem = 3, kPictureItem = 4;
+// The variants' items: text variant 1 (its string's entry is the demo's
+// choice), box variant 10 (it shows the demo's picture) and the custom item.
+constexpr short kListTextItem = 16, kPictureBoxItem = 34, kCustomItem = 35;
+constexpr short kListTextEntry = 2;
 
 const unsigned char kStatus[] = "\x1E" "Click Button, Field or Picture";
 
@@ -97,10 +107,65 @@ void show_temp_window() {
     }, w);
 }
 
+// Every command the items send, as its four characters when it is a
+// four-character code.
+int16_t print_command(Edoc*, int32_t command, char*) {
+    const uint32_t c = uint32_t(command);
+    const char text[5] = {char(c >> 24), char(c >> 16), char(c >> 8), char(c), 0};
+    if (std::all_of(text, text + 4, [](char k) { return k >= 32 && k < 127; })) std::printf("command %s\n", text);
+    else std::printf("command %d\n", int(command));
+    std::fflush(stdout);
+    return 0;
+}
+
+// The custom item: a dark panel with a ring where the pointer last was over
+// it; clicks are printed.
+struct CustomPanel {
+    Point pointer{-1, -1};
+};
+CustomPanel gPanel;
+
+void custom_panel(e_uiteminfos* item, char* data, short message, Point* p) {
+    auto* window = reinterpret_cast<TWindow*>(data);
+    if (message == 0 && p) {
+        std::printf("custom click %d %d\n", p->h, p->v);
+        std::fflush(stdout);
+    } else if (message == 10 && p && window->items) {
+        gPanel.pointer = *p;
+        window->items->Drawuitem(kCustomItem);
+    } else if (message == 1 && window->ctx) {
+        cairo_t* c = window->ctx;
+        const Rect r = item->rect;
+        cairo_save(c);
+        cairo_rectangle(c, r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2);
+        cairo_clip(c);
+        cairo_set_source_rgb(c, item->colour1.red / 255.0, item->colour1.green / 255.0, item->colour1.blue / 255.0);
+        cairo_paint(c);
+        if (gPanel.pointer.h >= 0) {
+            cairo_set_source_rgb(c, 0.98, 0.86, 0.16);
+            cairo_set_line_width(c, 2);
+            cairo_arc(c, gPanel.pointer.h, gPanel.pointer.v, 8, 0, 2 * M_PI);
+            cairo_stroke(c);
+        }
+        cairo_restore(c);
+    }
+}
+
 struct DemoWindow : TWindow {
     double curve[kStripValues];
-    DemoWindow() : TWindow(6, 0, Rect{60, 60, 480, 480}, kDemoLayout, false) {
+    cairo_surface_t* boxPicture = nullptr;
+    DemoWindow(const std::filesystem::path& resources)
+        : TWindow(6, 0, Rect{60, 60, 480, 1080}, kDemoLayout, false) {
         for (int k = 0; k < kStripValues; ++k) curve[k] = 0.5 + 0.3 * std::sin(k * 0.5);
+        if (!items) return;
+        if (uitem* text = items->Getuitem(kListTextItem)) text->info.classWord = kListTextEntry;
+        boxPicture = cairo_image_surface_create_from_png((resources / "DefaultPicture.png").c_str());
+        if (auto* box = dynamic_cast<uitem_Box*>(items->Getuitem(kPictureBoxItem))) box->imageReference = &boxPicture;
+        items->SetCustomProc(kCustomItem, custom_panel);
+    }
+    ~DemoWindow() override {
+        if (items) items->Killuiset();
+        cairo_surface_destroy(boxPicture);
     }
     void Draw() override {
         TWindow::Draw();
@@ -109,7 +174,13 @@ struct DemoWindow : TWindow {
         dvector_normdrawEdit(this, curve, kStripValues, kStrip, kStripCurve, kStripBackground, nullptr);
         TextDisplay(kStatus, normalcolor{255, 40, 40, 60}, normalcolor{255, 240, 240, 240});
     }
-    void Idle(Point where) override { DChangeCursor(in_strip(where) ? kVerticalDragCursor : 0); }
+    void Idle(Point where) override {
+        DChangeCursor(in_strip(where) ? kVerticalDragCursor : 0);
+        if (!items) return;
+        openContext();
+        items->PreHilite(where);
+        items->IdleHit(where, items->hover);
+    }
     long Act(Point where) override {
         openContext();
         if (in_strip(where)) {
@@ -281,6 +352,12 @@ int16_t demo_command(Edoc*, int32_t command, char*) {
     return 0;
 }
 
+// The items' commands are printed, then acted on like the window's.
+int16_t item_command(Edoc* window, int32_t command, char* data) {
+    print_command(window, command, data);
+    return demo_command(window, command, data);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -344,11 +421,12 @@ int main(int argc, char** argv) {
     const uint8_t uiColour[4] = {255, 0, 255, 120};
     std::copy(uiColour, uiColour + 4, gAppInfos.uiColour);
     load_interface_pictures(FSRef{argv[2]});  // the icons of the shipped sheets
+    CIEffect_PreloadFiltersFrom(argv[2]);     // the radial and texture boxes
 
-    auto window = std::make_unique<DemoWindow>();
+    auto window = std::make_unique<DemoWindow>(argv[2]);
     if (!window->host) return 1;
     window->callback = demo_command;
-    if (window->items) window->items->SetCallBackCmdptr(demo_command, nullptr);
+    if (window->items) window->items->SetCallBackCmdptr(item_command, nullptr);
     window->Show();
     window->openContext();
     gtk_main();

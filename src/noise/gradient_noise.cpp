@@ -254,6 +254,8 @@ double fUnitPerlinSaw2D(const KVtables* t, double x, double y) {
     return blend + tent;
 }
 
+double saw_ridge(double f) { return 0.5 - (ramp5_u(2.0 * std::min(f, 1.0 - f)) - 0.25) * 0.2 / 0.9; }
+
 double fUnitPerlinCracks3D(const KVtables* t, double x, double y, double z) {
     const Cell3 c{noise_cell(x), noise_cell(y), noise_cell(z)};
     if (!c.in_range()) return 0.0;
@@ -268,6 +270,5 @@ double fUnitPerlinCracks3D(const KVtables* t, double x, double y, double z) {
                       corner(r[h1 + 1], fx - 1.0, fy - 1.0, dz), wx, wy);
     };
     const double blend = blend3(layer(c.z.i, fz), layer(c.z.i1, fz - 1.0), wz);
-    const double tent = 0.5 - (ramp5_u(2.0 * std::min(fy, 1.0 - fy)) - 0.25) * 0.2 / 0.9;
-    return blend + tent;
+    return blend + saw_ridge(fy);
 }

@@ -29,3 +29,6 @@ double fsparcePerlinNoise2D(const KVtables* t, double x, double y, double thresh
 double fPerlinDunes(const KVtables* t, double x, double y, double a);
 double fUnitPerlinSaw2D(const KVtables* t, double x, double y);
 double fUnitPerlinCracks3D(const KVtables* t, double x, double y, double z);
+// The ridge of the saw and crack noises across a cell fraction f: 0.5 at
+// whole f, −0.5 at f = 0.5, a rounded tent between.
+double saw_ridge(double f);

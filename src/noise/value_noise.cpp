@@ -62,6 +62,12 @@ double frandom1D_balanced(const KVtables* t, double x) {
     return frandom1D(t, x) - 511.5;
 }
 
+double frandom1DUnit(const KVtables* t, double x) {
+    const NoiseCell c = noise_cell(x);
+    if (!lattice_in_range(c.f)) return 0.0;
+    return lerp_d(t->rndvec[lattice_h1(t, c.i)].x, t->rndvec[lattice_h1(t, c.i1)].x, fade_s(c.f));
+}
+
 double frandom1D_linear(const KVtables* t, double x) {
     const NoiseCell c = noise_cell(x);
     const double e0 = t->perm[lattice_h1(t, c.i)], e1 = t->perm[lattice_h1(t, c.i1)];

@@ -11,6 +11,7 @@
 double frandom1D(const KVtables* t, double x);            // 0..1023, guarded
 double frandom1D_balanced(const KVtables* t, double x);   // frandom1D − 511.5, guarded
 double frandom1D_linear(const KVtables* t, double x);     // −511.5..511.5, linear, unguarded
+double frandom1DUnit(const KVtables* t, double x);        // first components of the random vectors, guarded
 double frandom2D(const KVtables* t, double x, double y);  // 0..1023
 double frandom3D(const KVtables* t, double x, double y, double z);
 double frandom2DUnit(const KVtables* t, double x, double y);       // −1..0.998

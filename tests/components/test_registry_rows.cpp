@@ -418,6 +418,8 @@ const FourInputRule kFourInputRules[] = {
     {kF44, 9, {4, 0, 0, 4}, kBackgroundAnyAlpha},    // XYZ Offset
     {kF44, 14, {0, 0, 0, 4}, nullptr},               // Alpha gradient
     {kF44, 15, {4, 0, 0, 4}, kBackgroundAnyAlpha},   // Contrast & offset
+    {kF44, 16, {0, 0, 0, 0}, nullptr},               // City Textures: only NaN and ±∞ empty
+    {kF44, 17, {0, 0, 0, 0}, nullptr},               // SV Themes Filters
     {kF44, 18, {1, 0, 0, 1}, nullptr},               // Trees Structures
     {kF43, 29, {1, 0, 0, 1}, nullptr},               // w Space Distorts
     {kF43, 30, {1, 0, 0, 1}, nullptr},               // 3D Tree Structures

@@ -40,13 +40,14 @@ TEST(UiDemo, TheFrameDialogOpensAndClosesOnOk) {
     settle(300);
     EXPECT_EQ(screen_pixel(60 + 2, 60 + 419), 0x28283Cu);
     EXPECT_EQ(screen_pixel(60 + 1, 60 + 419), kBackground);
-    // "Button" at (278..402, 10..54): the dialog, 420 × 340, opens centred.
-    const uint32_t before = screen_pixel(755, 375);
+    // "Button" at (278..402, 10..54): the dialog, 1020 × 340, opens centred
+    // at (450, 370); a point of it right of the window.
+    const uint32_t before = screen_pixel(1400, 375);
     xtest_click(60 + 340, 60 + 32);
-    EXPECT_TRUE(wait_for_pixel(755, 375, kBackground, true));
+    EXPECT_TRUE(wait_for_pixel(1400, 375, kBackground, true));
     // Its OK picture lies 8 pixels below the items' bounds, at their right edge.
-    xtest_click(750 + 394, 370 + 314);
-    EXPECT_TRUE(wait_for_pixel(755, 375, before, true));
+    xtest_click(450 + 994, 370 + 314);
+    EXPECT_TRUE(wait_for_pixel(1400, 375, before, true));
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -76,9 +77,36 @@ const double kDx = (400 - 3) / 23.0;
 
 int screen_x_of(int sample) { return kWindowX + kStrip.left + int(std::lround(1.5 + sample * kDx)); }
 
-// Reads the demo's output until a "curve" line arrives; its 24 values.
-std::vector<double> read_curve(int fd, int milliseconds = 8000) {
-    std::string text;
+// The demo on the demo layout, its output read through a pipe; ended with
+// the test.
+struct RunningDemo {
+    GPid pid = 0;
+    int out = -1;
+    bool started = false;
+    RunningDemo() {
+        const char* argv[] = {KORVANE_UI_DEMO_BINARY, KORVANE_SOURCE_DIR "/tools/demo/demo.layout.txt",
+                              KORVANE_SOURCE_DIR "/resources", nullptr};
+        started = g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
+                                           nullptr, nullptr, &pid, nullptr, &out, nullptr, nullptr);
+    }
+    ~RunningDemo() {
+        if (!started) return;
+        close(out);
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        g_spawn_close_pid(pid);
+    }
+};
+
+// Reads the demo's output until a whole line starting with the word has
+// arrived (the text read so far kept in text); that line, or empty.
+std::string read_line(int fd, const std::string& word, std::string& text, int milliseconds = 8000) {
+    auto line_at = [&] {
+        const size_t start = text.find(word);
+        const size_t end = start == std::string::npos ? start : text.find('\n', start);
+        return end == std::string::npos ? std::string() : text.substr(start, end - start);
+    };
     pump_until([&] {
         char buffer[4096];
         fd_set set;
@@ -89,9 +117,15 @@ std::vector<double> read_curve(int fd, int milliseconds = 8000) {
             const ssize_t n = read(fd, buffer, sizeof buffer);
             if (n > 0) text.append(buffer, size_t(n));
         }
-        return text.find('\n', text.find("curve")) != std::string::npos && text.find("curve") != std::string::npos;
+        return !line_at().empty();
     }, milliseconds);
-    std::istringstream in(text.substr(std::min(text.find("curve"), text.size())));
+    return line_at();
+}
+
+// Reads the demo's output until a "curve" line arrives; its 24 values.
+std::vector<double> read_curve(int fd, int milliseconds = 8000) {
+    std::string text;
+    std::istringstream in(read_line(fd, "curve", text, milliseconds));
     std::string word;
     in >> word;
     std::vector<double> values;
@@ -103,12 +137,9 @@ std::vector<double> read_curve(int fd, int milliseconds = 8000) {
 }  // namespace
 
 TEST(UiDemo, ADragAcrossTheCurveStripDrawsTheValuesItSets) {
-    const char* argv[] = {KORVANE_UI_DEMO_BINARY, KORVANE_SOURCE_DIR "/tools/demo/demo.layout.txt",
-                          KORVANE_SOURCE_DIR "/resources", nullptr};
-    GPid pid = 0;
-    int out = -1;
-    ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                         nullptr, &pid, nullptr, &out, nullptr, nullptr));
+    RunningDemo demo;
+    ASSERT_TRUE(demo.started);
+    const int out = demo.out;
     const int top = kWindowY + kStrip.top;
     EXPECT_TRUE(pump_until([&] { return screen_pixel(kWindowX + kStrip.left + 1, top + 1) == 0x1E2832u; }, 8000));
     settle(300);
@@ -145,9 +176,24 @@ TEST(UiDemo, ADragAcrossTheCurveStripDrawsTheValuesItSets) {
         }
     g_object_unref(shot);
     EXPECT_EQ(differing, 0);
-    close(out);
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    g_spawn_close_pid(pid);
+}
+
+TEST(UiDemo, PictureButtonsPrintTheirCommandOnThePressAndTheCustomItemItsClicks) {
+    RunningDemo demo;
+    ASSERT_TRUE(demo.started);
+    const int out = demo.out;
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(kWindowX + 5, kWindowY + 5) == 0xC8C8C8u; }, 8000));
+    settle(300);
+    // Picture button variant 0 at (66..110, 420..530) sends 1001: the line
+    // comes while the button is still held.
+    std::string text;
+    xtest_move(kWindowX + 470, kWindowY + 88);
+    settle(100);
+    xtest_button(1, true);
+    EXPECT_EQ(read_line(out, "command", text), "command 1001");
+    xtest_button(1, false);
+    settle(100);
+    // The custom item at (234..278, 540..1010): the click in window coordinates.
+    xtest_click(kWindowX + 700, kWindowY + 250);
+    EXPECT_EQ(read_line(out, "custom click", text), "custom click 700 250");
 }

@@ -44,7 +44,7 @@ TEST(LayoutTool, ExitCodes) {
     };
     for (const Row& row : rows) EXPECT_EQ(run_tool(row.args), row.code) << row.args;
     EXPECT_FALSE(std::filesystem::exists(folder.file("s.png")));
-    EXPECT_EQ(folder.read("demo.layout").size(), 140u + 15u * 120u);
+    EXPECT_EQ(folder.read("demo.layout").size(), 140u + 36u * 120u);
 }
 
 TEST(LayoutTool, DemoPixelsFollowTheFrames) {
@@ -53,7 +53,7 @@ TEST(LayoutTool, DemoPixelsFollowTheFrames) {
     ASSERT_EQ(run_tool("draw " + folder.file("demo.layout") + " -o " + folder.file("demo.png")), 0);
     cairo_surface_t* png = cairo_image_surface_create_from_png(folder.file("demo.png").c_str());
     ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(cairo_image_surface_get_width(png), 420);
+    EXPECT_EQ(cairo_image_surface_get_width(png), 1020);
     EXPECT_EQ(cairo_image_surface_get_height(png), 300);
     auto at = [&](int x, int y) {
         const uint8_t* d = cairo_image_surface_get_data(png);
@@ -75,6 +75,9 @@ TEST(LayoutTool, DemoPixelsFollowTheFrames) {
         {"frame 1: the last column of the outline", 267, 30, 0xFF82B482u},
         {"frame 1: just outside", 268, 30, 0xFFC8C8C8u},
         {"frame 9: the top row in colour 1", 60, 178, 0xFF963CBEu},
+        {"box variant 3: colour 1", 835, 144, 0xFF3CA03Cu},
+        {"box variant 6: colour 1 at the centre", 595, 200, 0xFFFADC28u},
+        {"box variant 6: colour 2 in the corner", 542, 180, 0xFF1E3CA0u},
     };
     for (const Row& row : rows) EXPECT_EQ(at(row.x, row.y), row.colour) << row.what;
     cairo_surface_destroy(png);

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/family_tables.h"
+#include "components/four_input/city_textures.h"
 #include "components/four_input/f42_components.h"
 #include "engine/core/family_shape.h"
 #include "engine/core/shared_labels.h"
@@ -179,7 +180,14 @@ constexpr ComponentRow kRows[] = {
         .params = {{kRadiusString.c_str(), 0.25, 2 * kPi, 1.0}, {kOffsetXString.c_str(), -8.0, 8.0, 0.0}, {kOffsetYString.c_str(), -8.0, 8.0, 0.0}},
         .hook = f42_splitunitdisk_hook,
     },
-    KV_STUB(31, f42_CityTextures, f42_family_handler, " City Light & Reflection #"),
+    {
+        .id = 31, KV_EVAL(f42_CityTextures),
+        .handler = f42_family_handler, .name = " City Light & Reflection #",
+        // p1 = trunc(7a): the district (p1 div 2) and the edge style (p1 mod 2).
+        .params = {{"", 0.0, 7.0, 2.0, true}, {kAmountString, 0.0, 2.0, 1.0}, {kFreqString, 0.0, 8.0, 2.0}},
+        .defaults = {.inputKind = 12, .outputKind = 5, .optionKind = 5, .modeListKind = 1, .rangeClass = {4, 0, 0}},
+        .hook = f42_CityTextures_hook,
+    },
 };
 
 constexpr ComponentRow kHolder = {

@@ -4,8 +4,10 @@
 
 #include "components/family_tables.h"
 #include "engine/core/family_shape.h"
+#include "components/four_input/city_textures.h"
 #include "components/four_input/f44_colorshift.h"
 #include "components/four_input/f44_components.h"
+#include "components/four_input/theme_filter.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
 
@@ -116,8 +118,22 @@ constexpr ComponentRow kRows[] = {
         .params = {{" Color contrast % ", 0.0, 2.0, 1.0}, {" Scale w/alpha ", -4.0, 8.0, 1.0}, {" Offset w/alpha ", -4.0, 4.0, 0.0}},
         .hook = f44_contrast_hook,
     },
-    KV_STUB(16, f44_CityTextures, f44_family_handler, " City Textures # (xziy)"),
-    KV_STUB(17, f44_ThemeFilter, f44_family_handler, " SV Themes Filters #"),
+    {
+        .id = 16, KV_EVAL(f44_CityTextures),
+        .handler = f44_family_handler, .name = " City Textures # (xziy)",
+        // p1 = trunc(7a): the district (p1 div 2) and the edge style (p1 mod 2).
+        .params = {{"", 0.0, 7.0, 2.0, true}, {kColorCycle, 0.0, 1.0, 0.25}, {kFreqString, 0.0, 8.0, 2.0}},
+        .defaults = {.inputKind = 12, .outputKind = 16, .optionKind = 5, .modeListKind = 1, .rangeClass = {4, 0, 0}},
+        .hook = f44_CityTextures_hook,
+    },
+    {
+        .id = 17, KV_EVAL(f44_ThemeFilter),
+        .handler = f44_family_handler, .name = " SV Themes Filters #",
+        // p1 = trunc(9a), the theme, named by the hook from string list 4402.
+        .params = {{"", 0.0, 9.0, 0.0, true}, {"Level ", 0.0, 1.0, 0.5}, {kFreqString, 0.0, 8.0, 1.0}},
+        .defaults = {.inputKind = 16, .outputKind = 16, .modeListKind = 1, .rangeClass = {4, 0, 0}},
+        .hook = f44_ThemeFilter_hook,
+    },
     {
         // Bound by id though the menu leaves it out; the variant lives in the
         // option byte, named by string list 4403.

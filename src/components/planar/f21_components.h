@@ -49,6 +49,34 @@ void f21_multiRidged_hook(gfunc* node, short message, double* a, double* b, doub
 void f21_multiperlin(gfunc* node, short lane);
 void f21_multiperlin_hook(gfunc* node, short message, double* a, double* b, double* c);
 
+// Planar rock, crater and volcano noises (f21_rocks.cpp).
+void f21_mosaic(gfunc* node, short lane);
+void f21_mosaic_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_recursivepyramid(gfunc* node, short lane);
+void f21_StarField(gfunc* node, short lane);
+void f21_StarField_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_Craters(gfunc* node, short lane);
+void f21_sparcefractal(gfunc* node, short lane);
+void f21_sparcefractal_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_erodedfractal(gfunc* node, short lane);
+void f21_erodedfractal_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_lunarrock(gfunc* node, short lane);
+void f21_lunarrock_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_bubblerock(gfunc* node, short lane);
+void f21_bubblerock_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_ridgedtomf(gfunc* node, short lane);
+void f21_ridgedtomf_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_stonescluster(gfunc* node, short lane);
+void f21_stonescluster_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_sharpfaultrock(gfunc* node, short lane);
+void f21_sharpfaultrock_hook(gfunc* node, short message, double* a, double* b, double* c);
+void f21_volcanoes(gfunc* node, short lane);
+void f21_volcanoes_hook(gfunc* node, short message, double* a, double* b, double* c);
+
+// Tech Noise (f21_tech_noise.cpp).
+void f21_procTechNoises(gfunc* node, short lane);
+void f21_procTechNoises_hook(gfunc* node, short message, double* a, double* b, double* c);
+
 // Picture and movie inputs (f21_pictures.cpp).
 struct AccessPix;
 struct pictinfos;

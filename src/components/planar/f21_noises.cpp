@@ -457,14 +457,9 @@ void f21_multiperlin(gfunc* node, short lane) {
     });
 }
 
-void f21_multiperlin_hook(gfunc* node, short message, double* a, double* b, double* c) {
-    (void)a;
-    (void)b;
+void f21_multiperlin_hook(gfunc* node, short message, double*, double*, double* c) {
     // Frequency's slider reaches 100 in the wavelength mode.
-    if (node->optionMode != 0 && c) {
-        if (message == kMsgSetFromSliders) node->params[2] = 100.0 * *c;
-        if (message == kMsgReadSliders) *c = node->params[2] / 100.0;
-    }
+    wavelength_slider(node, message, c, 100.0);
     frequency_messages(node, message, 0.25);
     if (message != kMsgPrepare) return;
     NoiseWork& w = noise_work(node);

@@ -135,7 +135,13 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmpString, -8, 8, 2}, {"Bubble Size ", 0.125, 1, 1}, {kFreqString, 0, 8, 2}},
         .hook = f21_Bubbles_hook,
     },
-    KV_STUB(20, f21_mosaic, f21_family_handler, " Facet"),
+    {
+        .id = 20, KV_EVAL(f21_mosaic),
+        .handler = f21_family_handler, .name = " Facet",
+        // p1, though labelled a frequency, is the cell size.
+        .params = {{kFreqString, 0.125, 8, kPi / 2}, {kAmpString, -2, 2, 1}, {kPhaseString, -32, 32, 0}},
+        .hook = f21_mosaic_hook,
+    },
     {
         .id = 21, KV_EVAL(f21_LowFreqRandom),
         .handler = f21_family_handler, .name = " Low Freq noise",
@@ -151,7 +157,11 @@ constexpr ComponentRow kRows[] = {
         .handler = f21_family_handler, .name = " Random Squares",
         .params = {{"Scale X ", -8, 8, 1}, {"Scale Y ", -8, 8, 1}, {kAmpString, 0.125, 4, 0.5}},
     },
-    KV_STUB(24, f21_recursivepyramid, f21_family_handler, " Techno"),
+    {
+        .id = 24, KV_EVAL(f21_recursivepyramid),
+        .handler = f21_family_handler, .name = " Techno",
+        .params = {{kFreqString, 0, 2, 1}, {kPhaseString, -32, 32, 1}, {"Power ", 1, 10, 4}},
+    },
     {
         .id = 25, KV_EVAL(f21_PerlinNoise),
         .handler = f21_family_handler, .name = " Perlin noise",
@@ -176,7 +186,12 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmpString, 0.25, 2, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0.125, 4, 1}},
         .defaults = {.rareMutation = true},
     },
-    KV_STUB(29, f21_StarField, f21_family_handler, " Star Field "),
+    {
+        .id = 29, KV_EVAL(f21_StarField),
+        .handler = f21_family_handler, .name = " Star Field ",
+        .params = {{kAmpString, -2, 4, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0.0625, 32, 8}},
+        .hook = f21_StarField_hook,
+    },
     {
         .id = 30, KV_EVAL(f21_movie),
         .handler = f21_family_handler, .name = " Pict/Movie",
@@ -255,7 +270,11 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmpString, 0, 16, 4}, {kSizeString, 0.25, 0.25 + 6.033185307179586, kPi}},
         .hook = f21_gaussianDot_hook,
     },
-    KV_STUB(42, f21_Craters, f21_family_handler, " Craters"),
+    {
+        .id = 42, KV_EVAL(f21_Craters),
+        .handler = f21_family_handler, .name = " Craters",
+        .params = {{kAmpString, 0.125, 4, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0.125, 8, 2}},
+    },
     {
         .id = 43, KV_EVAL(f21_multifract),
         .handler = f21_family_handler, .name = " MultiFractal noise",
@@ -292,8 +311,20 @@ constexpr ComponentRow kRows[] = {
         .params = {{kAmpString, 0, 2, 1}, {"Style ", 0, 1, 0}, {kFreqString, 0, 8, 2}},
         .hook = f21_mazeA_hook,
     },
-    KV_STUB(49, f21_sparcefractal, f21_family_handler, " Sparse fractal rocks"),
-    KV_STUB(50, f21_erodedfractal, f21_family_handler, " Eroded Fractal"),
+    {
+        .id = 49, KV_EVAL(f21_sparcefractal),
+        .handler = f21_family_handler, .name = " Sparse fractal rocks",
+        .params = {{kAmpString, 0, 8, 1}, {"Sparseness ", 0, 1, 0.75}, {kFreqString, 0, 32, 0.5}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f21_sparcefractal_hook,
+    },
+    {
+        .id = 50, KV_EVAL(f21_erodedfractal),
+        .handler = f21_family_handler, .name = " Eroded Fractal",
+        .params = {{kAmpString, 0, 8, 1}, {"Erosion level ", 0, 1, 0.5}, {kFreqString, 0, 32, 0.5}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f21_erodedfractal_hook,
+    },
         {
         .id = 51, KV_EVAL(f21_lightnings),
         .handler = f21_family_handler, .name = " Lightning",
@@ -314,17 +345,54 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.optionKind = kFrequencyModes},
         .hook = f21_multiperlin_hook,
     },
-    KV_STUB(54, f21_lunarrock, f21_family_handler, " Lunar rocks"),
-    KV_STUB(55, f21_bubblerock, f21_family_handler, " Bubble rocks"),
-    KV_STUB(56, f21_ridgedtomf, f21_family_handler, " Mountain Ranges"),
-    KV_STUB(57, f21_stonescluster, f21_family_handler, " Stone Clusters "),
+    {
+        .id = 54, KV_EVAL(f21_lunarrock),
+        .handler = f21_family_handler, .name = " Lunar rocks",
+        .params = {{kAmpString, 0, 4, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 32, 2}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f21_lunarrock_hook,
+    },
+    {
+        .id = 55, KV_EVAL(f21_bubblerock),
+        .handler = f21_family_handler, .name = " Bubble rocks",
+        .params = {{kAmpString, 0, 4, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 32, 2}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f21_bubblerock_hook,
+    },
+    {
+        .id = 56, KV_EVAL(f21_ridgedtomf),
+        .handler = f21_family_handler, .name = " Mountain Ranges",
+        // Frequency: option mode 0's range here; the hook gives 0..100 as a wavelength.
+        .params = {{kAmpString, 0, 16, 4}, {kRoughness, 0, 1, 0.5}, {kFreqString, 0, 32, 1}},
+        .defaults = {.optionKind = kFrequencyModes, .optionMode = 1, .rareMutation = true},
+        .hook = f21_ridgedtomf_hook,
+    },
+    {
+        .id = 57, KV_EVAL(f21_stonescluster),
+        .handler = f21_family_handler, .name = " Stone Clusters ",
+        .params = {{kAmpString, 0, 16, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 32, 0.5}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f21_stonescluster_hook,
+    },
     {
         .id = 58, KV_EVAL(f21_addmax),
         .handler = f21_family_handler, .name = " Max(x,x*A+y) ",
         .params = {{"x weight ", 0.0, 1.0, 0.5}, {kOffsetYString, -kPi, kPi, 0.0}, {"Smoothing ", 0.0, 8.0, 0.5}},
     },
-    KV_STUB(59, f21_sharpfaultrock, f21_family_handler, " Stratified rocks"),
-    KV_STUB(60, f21_volcanoes, f21_family_handler, " Volcanoes "),
+    {
+        .id = 59, KV_EVAL(f21_sharpfaultrock),
+        .handler = f21_family_handler, .name = " Stratified rocks",
+        .params = {{kAmpString, 0, 4, 1}, {kPhaseString, -32, 32, 0}, {kFreqString, 0, 32, 2}},
+        .defaults = {.rareMutation = true},
+        .hook = f21_sharpfaultrock_hook,
+    },
+    {
+        .id = 60, KV_EVAL(f21_volcanoes),
+        .handler = f21_family_handler, .name = " Volcanoes ",
+        .params = {{kAmpString, -16, 16, 4}, {"Displacement ", 0, 1, 0.5}, {kFreqString, 0, 16, 0.5}},
+        .defaults = {.optionKind = kFrequencyModes, .rareMutation = true},
+        .hook = f21_volcanoes_hook,
+    },
         {
         .id = 61, KV_EVAL(f21_Mathutils),
         .handler = f21_family_handler, .name = " Math tools #",
@@ -341,7 +409,15 @@ constexpr ComponentRow kRows[] = {
         .defaults = {.optionKind = 1, .modeListKind = 1, .rangeClass = {4, 0, 0}},
         .hook = f21_shapes_hook,
     },
-    KV_STUB(63, f21_procTechNoises, f21_family_handler, " Tech Noise #"),
+    {
+        .id = 63, KV_EVAL(f21_procTechNoises),
+        .handler = f21_family_handler, .name = " Tech Noise #",
+        // p1 = trunc(37·s), a whole mode named by the hook from list 2103;
+        // option kind 5 adds the sharp-or-smooth popup.
+        .params = {{"", 0, 37, 0, true}, {kAmpString, 0, 16, 4}, {kFreqString, 0, 32, 2}},
+        .defaults = {.optionKind = 5, .modeListKind = 1, .rangeClass = {4, 0, 0}},
+        .hook = f21_procTechNoises_hook,
+    },
 };
 
 // The holder's name is empty; Iterations is a whole number 0..32.

@@ -25,3 +25,9 @@ void frequency_option_messages(gfunc* node, short message, double c, double* fre
         default: break;
     }
 }
+
+void wavelength_slider(gfunc* node, short message, double* c, double hi) {
+    if (node->optionMode == 0 || !c) return;
+    if (message == kMsgSetFromSliders) node->params[2] = hi * *c;
+    if (message == kMsgReadSliders) *c = node->params[2] / hi;
+}

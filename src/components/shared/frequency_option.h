@@ -25,3 +25,7 @@ inline void keep_frequency_mode(gfunc* node) { node->optionMode = node->optionMo
 // keeps the frequency in *freq: 6 keeps a non-zero mode as 1, 8 prepares the
 // frequency from p3 with factor c, 10 rewrites p3 so the frequency stays.
 void frequency_option_messages(gfunc* node, short message, double c, double* freq);
+
+// Messages 4 and 5 of a component whose frequency slider runs 0..hi while P
+// is a wavelength (the row's range holds in mode 0): p3 = hi·s and back.
+void wavelength_slider(gfunc* node, short message, double* c, double hi);

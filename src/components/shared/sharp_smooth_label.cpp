@@ -47,3 +47,12 @@ void mode_pair_label(gfunc* node, short listId, double p1) {
     const char* suffix = m % 2 == 0 ? " Sharp #" : m > 0 ? " Smooth #" : "";
     write_label(node, listId, m / 2 + 2, suffix);
 }
+
+void district_edge_label(gfunc* node, short listId, double p1, int districtCount, const char* oddSuffix) {
+    const int32_t m = std::isnan(p1) ? INT32_MIN : sat_trunc_i32(p1);
+    if (m / 2 < 0 || m / 2 >= districtCount) {
+        SetLabel(node, "Mode ");
+        return;
+    }
+    write_label(node, listId, m / 2 + 2, m < 0 ? "" : m % 2 == 0 ? " Sharp #" : oddSuffix);
+}

@@ -15,3 +15,9 @@ void sharp_smooth_label(gfunc* node, short listId, double p1, int kernelCount);
 // zero (so m = −1 names entry 2, m = −3 entry 1), no suffix for a negative
 // odd m. "Mode " for a NaN p1 or an entry the list does not hold.
 void mode_pair_label(gfunc* node, short listId, double p1);
+
+// The same for the city textures, whose district count bounds the modes and
+// whose odd modes end in oddSuffix: m = trunc(p1), entry m/2 + 2 with the
+// division truncating toward zero (m = −1 names the first district, with
+// no suffix). "Mode " for a NaN p1 or a district outside 0..count − 1.
+void district_edge_label(gfunc* node, short listId, double p1, int districtCount, const char* oddSuffix);

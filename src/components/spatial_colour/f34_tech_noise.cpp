@@ -6,35 +6,12 @@
 #include "components/shared/sharp_smooth_label.h"
 #include "components/spatial_colour/f34_walls.h"
 #include "components/spatial_colour/lattice/building_generators.h"
+#include "components/spatial_colour/lattice/city_colours.h"
 #include "components/spatial_colour/lattice/tech_kernels.h"
 #include "engine/core/handler_messages.h"
 #include "noise/cell_colour_cycles.h"
 
 namespace {
-
-// A walk of four colours from entry 4·(k + 1): its phase is p2 × phaseScale,
-// lightness l0 + l1·p2, saturation s0 + s1·p2.
-struct PathRecipe {
-    double phaseScale;
-    float hue, l0, l1, s0, s1, hueStep, lightnessStep, saturationStep;
-};
-using PatchworkPaths = PathRecipe[3];
-
-constexpr PatchworkPaths kPatchwork1 = {
-    {1, 60, 50, -30, 10, 30, 20, 55, 0},
-    {1, 180, 32, 188, 170, 0, 20, 0, 0},
-    {1, 0, 200, -125, 65, 0, 10, -25, 5},
-};
-constexpr PatchworkPaths kPatchwork2 = {
-    {1, 60, 80, -40, 15, 15, 20, 40, 0},
-    {2, 148, 64, 176, 90, 0, 10, 0, 0},
-    {2, 28, 180, -96, 30, 0, 10, -20, 4},
-};
-constexpr PatchworkPaths kPatchwork3 = {
-    {1, 60, 80, -40, 15, 15, 20, 36, 0},
-    {2, 148, 64, 176, 90, 0, 10, 0, 0},
-    {2, 28, 180, -96, 30, 0, 10, -20, 4},
-};
 
 enum class Table { G16, G8 };
 
@@ -96,13 +73,7 @@ void fill_table(fvector3d* table, const TechMode& mode, double p2) {
         Get16ColorCycle(entries, p2, mode.step, mode.a, mode.b, mode.c);
     else
         Get8ColorCycle(entries, p2, mode.step, mode.a, mode.b);
-    if (!mode.paths) return;
-    for (int k = 0; k < 3; ++k) {
-        const PathRecipe& r = (*mode.paths)[k];
-        const HSLPath path{r.hue, float(r.l0 + r.l1 * p2), float(r.s0 + r.s1 * p2), r.hueStep, r.lightnessStep,
-                           r.saturationStep};
-        Get4ProcColorCycle(entries + 4 * (k + 1), r.phaseScale * p2, path);
-    }
+    if (mode.paths) fill_patchwork_paths(table, *mode.paths, p2);
 }
 
 }  // namespace

@@ -117,6 +117,12 @@ public:
         if (window_) gtk_window_set_title(GTK_WINDOW(window_), utf8);
     }
     void queueDraw(Rect r) override {
+        showOnly_ = false;
+        redrawAsked_ = true;
+        if (canvas_) gtk_widget_queue_draw_area(canvas_, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    void queueShow(Rect r) override {
+        if (!redrawAsked_) showOnly_ = true;
         if (canvas_) gtk_widget_queue_draw_area(canvas_, r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
     short titleBarHeight() const override {
@@ -202,6 +208,9 @@ private:
     bool quitPending_ = false;
     bool destroyed_ = false;
     bool buttonDown_ = false;
+    // Flushes asked to show the port since the last draw, and no redraw.
+    bool showOnly_ = false, redrawAsked_ = false;
+    int drawnWidth_ = -1, drawnHeight_ = -1;
     unsigned pointerEvents_ = 0;
     Point pointer_ = {};
     guint32 lastClickTime_ = 0;
@@ -225,10 +234,18 @@ private:
                      int16_t(std::clamp(std::floor(x), -32768.0, 32767.0))};
     }
 
-    static gboolean on_draw(GtkWidget*, cairo_t* cr, GtkWindowHost* self) {
-        WindowEvent e;
-        e.kind = WindowEventKind::DrawContent;
-        self->dispatch(e);
+    static gboolean on_draw(GtkWidget* canvas, cairo_t* cr, GtkWindowHost* self) {
+        // The window draws its content unless this draw only shows a flush
+        // of a port that still has the canvas's size.
+        const int w = gtk_widget_get_allocated_width(canvas), h = gtk_widget_get_allocated_height(canvas);
+        const bool showOnly = self->showOnly_ && w == self->drawnWidth_ && h == self->drawnHeight_;
+        self->showOnly_ = self->redrawAsked_ = false;
+        self->drawnWidth_ = w, self->drawnHeight_ = h;
+        if (!showOnly) {
+            WindowEvent e;
+            e.kind = WindowEventKind::DrawContent;
+            self->dispatch(e);
+        }
         if (self->hasContentColour_) {
             cairo_set_source_rgb(cr, self->contentColour_[0], self->contentColour_[1], self->contentColour_[2]);
             cairo_paint(cr);

@@ -99,7 +99,7 @@ void Edoc::invalidate(Rect r) {
 
 void Edoc::flush() {
     if (port) cairo_surface_flush(port);
-    if (host) host->queueDraw(portBounds);
+    if (host) host->queueShow(portBounds);
 }
 
 int drawstring_font_index(const e_uitextinfos* style) { return ((style->family & 7) * 4 + (style->faceEffect & 3)) & 31; }
@@ -298,9 +298,15 @@ void Edoc_RunDeferredDeletes() {
     for (Edoc* d : now) delete d;
 }
 
+bool Edoc_DeletePending(const Edoc* doc) {
+    return std::find(deferred().begin(), deferred().end(), doc) != deferred().end();
+}
+
+bool Edoc::closing() { return Edoc_DeletePending(this); }
+
 void Edoc_DeleteLater(Edoc* doc) {
     if (!doc) return;
-    if (std::find(deferred().begin(), deferred().end(), doc) != deferred().end()) return;
+    if (Edoc_DeletePending(doc)) return;
     deferred().push_back(doc);
     if (deferred().size() == 1 && gIdleHook) gIdleHook(&Edoc_RunDeferredDeletes);
 }

@@ -88,6 +88,7 @@ public:
     void resetTextFont() override { selectedFont = -1; }
     Rect contentRect() override { return portBounds; }
     Edoc* window() override { return this; }
+    bool closing() override;
     bool ButtonTrue(Point* where) override { return host && where && host->trackPointer(where); }
 
     short portWidth() const { return short(portBounds.right - portBounds.left); }
@@ -112,6 +113,8 @@ void Draw_TextBox(Edoc* window, const unsigned char* text, Rect r);
 // Deletes the window once the event being handled is over (at idle), so a
 // command callback may close its own window.
 void Edoc_DeleteLater(Edoc* doc);
+// True while the window waits for its deferred deletion.
+bool Edoc_DeletePending(const Edoc* doc);
 // Set by the interface library to run a task at idle; without it the
 // deletions wait for Edoc_RunDeferredDeletes.
 extern void (*gIdleHook)(void (*task)());

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "colour/picture_files.h"
+#include "effects/effects_startup.h"
 #include "platform/file_dialog.h"
 #include "platform/message_boxes.h"
 #include "ui/toolkit/screen_devices.h"
@@ -53,6 +54,8 @@ int init_EUILIB(AppCommandProc proc, OSType signature, const uint8_t uiColour[4]
     initAppGlobals(proc, singleDocument, signature);
     gAppInfos.highlightTexture = highlight;
     if (uiColour) std::memcpy(gAppInfos.uiColour, uiColour, sizeof gAppInfos.uiColour);
+    // Textured boxes and backgrounds find the effects' filters ready.
+    CIEffect_PreloadFilters();
     SetUpNavUserDatas(fourcc("TEXT"));
     load_interface_pictures(gAppInfos.resourcesFolder);
     if (GETMAINDEVICEDEPTH() < kLeastScreenDepth) {

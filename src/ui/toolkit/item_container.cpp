@@ -507,6 +507,16 @@ int uiset::IdleHit(Point p, short n) {
     return 1;
 }
 
+// An item leaving its hover look is drawn again with what lies under it:
+// the hover drawing may have painted where the plain look paints nothing
+// (an icon's transparent corners), and drawing the item alone would leave
+// that on the screen.
+void uiset::redrawAfterHover(short n) {
+    const Rect r = items[size_t(n)]->info.rect;
+    Draw(&r);
+    if (owner) owner->flush();
+}
+
 void uiset::PreHilite(Point p) {
     if (!context()) return;
     short passive;
@@ -520,7 +530,7 @@ void uiset::PreHilite(Point p) {
             if (hovered == control) return;
             if (valid(hovered) && items[size_t(hovered)]->info.kind != kItemEditor) {
                 items[size_t(hovered)]->info.highlight = 0;
-                Drawuitem(hovered);
+                redrawAfterHover(hovered);
             }
             if (item->info.highlight) return;
             item->PreHilite(this);
@@ -533,7 +543,7 @@ void uiset::PreHilite(Point p) {
         if (valid(hovered) && items[size_t(hovered)]->info.kind != kItemEditor) {
             uitem* old = items[size_t(hovered)].get();
             old->info.highlight = 0;
-            Drawuitem(hovered);
+            redrawAfterHover(hovered);
         }
         hovered = -1;
     }

@@ -149,6 +149,7 @@ private:
     short scanHit(Point p, short* lowestPassive) const;
     void markItem(uitem* item) const;
     short nextField(short start) const;
+    void redrawAfterHover(short n);
 };
 
 // Typed characters of number fields: the value after the key; the key result

@@ -28,6 +28,10 @@ public:
     virtual Rect contentRect() { return {-32768, -32768, 32767, 32767}; }
     // The window handed to command callbacks and item procedures.
     virtual Edoc* window() { return nullptr; }
+    // True once the window is to be deleted: an item whose command closed it
+    // touches nothing more of it (waiting for the release would let the
+    // deletion run under the item).
+    virtual bool closing() { return false; }
     // While the mouse button is down: updates p to the pointer and answers
     // true; false once it is released.
     virtual bool ButtonTrue(Point* p) {

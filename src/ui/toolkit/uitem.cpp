@@ -58,5 +58,8 @@ bool uitem::isopaque() {
 void uitem::Msg(char*, short, short, short) {}
 
 bool item_still_held(const uiset* set, const uitem* item) {
+    // A closing window is deleted once control returns to the event loop,
+    // which waiting for the release would do: count its items as gone.
+    if (set->owner && set->owner->closing()) return false;
     return std::any_of(set->items.begin(), set->items.end(), [item](const auto& held) { return held.get() == item; });
 }

@@ -52,15 +52,16 @@ public:
     char* data = nullptr;
 };
 
-// True while the container still holds the item: a command may have closed
-// the window or emptied the container, and then the item is gone (compared
-// by address only).
+// True while the container still holds the item and its window is not
+// closing: a command may have closed the window or emptied the container,
+// and then the item is gone (compared by address only).
 bool item_still_held(const uiset* set, const uitem* item);
 
 // Boxes: frame, colour fill, gradients, texture or picture (uitem_box.cpp).
 class uitem_Box : public uitem {
 public:
     using uitem::uitem;
+    ~uitem_Box() override;
     void Killuitem() override;
     void Draw(uiset* set) override;
     void SetDefaults() override;
@@ -68,6 +69,21 @@ public:
     bool isopaque() override;
     // Display variants 10 and above draw the image this points to, owned elsewhere.
     cairo_surface_t** imageReference = nullptr;
+    // What the effects drew for a radial (6) or texture (8) box, kept until
+    // what it was drawn from changes, so redraws only paint it again.
+    struct EffectKey {
+        uint8_t variant;
+        int32_t width, height;  // a 16-bit rectangle may be 65,535 wide
+        int16_t resource;
+        normalcolor colour1, colour2;
+    };
+    cairo_surface_t* effectPicture = nullptr;
+    EffectKey effectKey = {};
+    bool effectPictureOpaque = false;
+
+private:
+    void drawEffect(cairo_t* ctx, Rect inner);
+    void dropEffectPicture();
 };
 
 class uitem_text : public uitem {

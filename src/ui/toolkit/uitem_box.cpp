@@ -1,11 +1,14 @@
 // Decorative boxes: a frame and, by display variant, a colour fill, a
 // gradient, a texture or a picture.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "colour/colour_gradient.h"
 #include "colour/drawing.h"
+#include "effects/decoration.h"
+#include "effects/effect_drawing.h"
 #include "ui/toolkit/interface_pictures.h"
 #include "ui/toolkit/item_container.h"
 #include "ui/toolkit/item_frames.h"
@@ -41,33 +44,108 @@ void draw_gradient_box(cairo_t* ctx, Rect r, normalcolor from, normalcolor to, b
     }
 }
 
-// Colour 1 at the centre fading to colour 2 from radius 2 to the nearer
-// half side, colour 2 beyond.
-void draw_radial_box(cairo_t* ctx, Rect r, normalcolor centre, normalcolor outside) {
-    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
-    const double radius = std::max(2.0, std::min(r.right - r.left, r.bottom - r.top) / 2.0);
-    cairo_pattern_t* pattern = cairo_pattern_create_radial(cx, cy, 2.0, cx, cy, radius);
-    cairo_pattern_add_color_stop_rgba(pattern, 0, centre.red / 255.0, centre.green / 255.0, centre.blue / 255.0,
-                                      centre.alpha / 255.0);
-    cairo_pattern_add_color_stop_rgba(pattern, 1, outside.red / 255.0, outside.green / 255.0, outside.blue / 255.0,
-                                      outside.alpha / 255.0);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_save(ctx);
-    cairo_new_path(ctx);
-    cairo_rectangle(ctx, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    cairo_set_source(ctx, pattern);
-    cairo_fill(ctx);
-    cairo_restore(ctx);
-    cairo_pattern_destroy(pattern);
+// The largest effect picture a box keeps (64 MB); a larger box is drawn
+// straight each time.
+constexpr int64_t kMostKeptPixels = int64_t(1) << 24;
+
+float channel(uint8_t c) { return float(c) / 255.0f; }
+
+// The effects' picture of a box over r: a radial gradient (variant 6) from
+// colour 1 at the centre to colour 2 outside, or a texture (variant 8) whose
+// preset and amount come from the resource number, tinted by colour 1.
+void draw_effect_content(cairo_t* ctx, const uitem_Box::EffectKey& k, Rect r) {
+    const EffectRectF area{float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)};
+    const normalcolor c1 = k.colour1, c2 = k.colour2;
+    if (k.variant == 6) {
+        const float colours[8] = {channel(c1.red), channel(c1.green), channel(c1.blue), channel(c1.alpha),
+                                  channel(c2.red), channel(c2.green), channel(c2.blue), channel(c2.alpha)};
+        CIEffect_Generate(ctx, 12, colours, area, area, 0);
+        return;
+    }
+    // A negative resource number is no texture choice at all.
+    const int preset = k.resource >= 0 ? k.resource / 32 : 0;
+    const float amount = k.resource >= 0 ? float(k.resource % 32) / 31.0f : 0.0f;
+    const float tint[4] = {channel(c1.red), channel(c1.green), channel(c1.blue), channel(c1.alpha)};
+    CIEffect_DrawtexturesPresets(ctx, preset, 0, tint, 0, area, area, amount);
+}
+
+// True when every pixel of the ARGB32 picture is opaque: it can then be
+// copied rather than blended.
+bool all_opaque(cairo_surface_t* picture) {
+    cairo_surface_flush(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+bool same_key(const uitem_Box::EffectKey& a, const uitem_Box::EffectKey& b) {
+    auto same = [](normalcolor x, normalcolor y) {
+        return x.alpha == y.alpha && x.red == y.red && x.green == y.green && x.blue == y.blue;
+    };
+    return a.variant == b.variant && a.width == b.width && a.height == b.height && a.resource == b.resource &&
+           same(a.colour1, b.colour1) && same(a.colour2, b.colour2);
 }
 
 }  // namespace
+
+uitem_Box::~uitem_Box() { dropEffectPicture(); }
+
+void uitem_Box::dropEffectPicture() {
+    if (effectPicture) cairo_surface_destroy(effectPicture);
+    effectPicture = nullptr;
+}
 
 void uitem_Box::Killuitem() {
     // From variant 10 on the field is not the box's own picture.
     if (info.displayVariant < 10 && info.cachedPicture) cairo_surface_destroy(info.cachedPicture);
     info.cachedPicture = nullptr;
     imageReference = nullptr;
+    dropEffectPicture();
+}
+
+// The effects render a box's picture once; later draws (a hover's redraw
+// among them) paint the kept picture until the size, the resource number or
+// a colour changes.
+void uitem_Box::drawEffect(cairo_t* ctx, Rect inner) {
+    const EffectKey key{info.displayVariant, inner.right - inner.left, inner.bottom - inner.top, info.resourceNumber,
+                        info.colour1, info.colour2};
+    if (effectPicture && !same_key(key, effectKey)) dropEffectPicture();
+    if (!effectPicture && int64_t(key.width) * key.height <= kMostKeptPixels) {
+        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, key.width, key.height);
+        if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
+            cairo_t* c = cairo_create(picture);
+            cairo_translate(c, -inner.left, -inner.top);  // the same picture a straight draw gives
+            draw_effect_content(c, key, inner);
+            cairo_destroy(c);
+            effectPicture = picture;
+            effectKey = key;
+            effectPictureOpaque = all_opaque(picture);
+        } else {
+            cairo_surface_destroy(picture);
+        }
+    }
+    if (!effectPicture) {
+        Rect area = inner;
+        BeginClip(ctx, &area);
+        draw_effect_content(ctx, key, inner);
+        EndClip(ctx);
+        return;
+    }
+    cairo_save(ctx);
+    // An opaque picture covers what lies under it: a copy is the same and
+    // much cheaper than a blend.
+    if (effectPictureOpaque) cairo_set_operator(ctx, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(ctx, effectPicture, inner.left, inner.top);
+    cairo_new_path(ctx);
+    cairo_rectangle(ctx, inner.left, inner.top, key.width, key.height);
+    cairo_fill(ctx);
+    cairo_restore(ctx);
 }
 
 void uitem_Box::SetResID(short resource) {
@@ -107,20 +185,8 @@ void uitem_Box::Draw(uiset* set) {
         case 3: fill_rect(ctx, inner, info.colour1); return;
         case 4: draw_gradient_box(ctx, inner, info.colour2, info.colour1, false); return;
         case 5: draw_gradient_box(ctx, inner, info.colour2, info.colour1, true); return;
-        case 6: draw_radial_box(ctx, inner, info.colour1, info.colour2); return;
-        case 8: {
-            // Preset and amount from the resource number; a negative one is
-            // no texture choice at all.
-            const int preset = picture >= 0 ? picture / 32 : 0;
-            const float amount = picture >= 0 ? float(picture % 32) / 31.0f : 0.0f;
-            const normalcolor c = info.colour1;
-            const float tint[4] = {c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, c.alpha / 255.0f};
-            Rect area = inner;
-            BeginClip(ctx, &area);
-            ui_draw_texture_preset(ctx, short(preset), set->owner, tint, inner, amount, c);
-            EndClip(ctx);
-            return;
-        }
+        case 6:
+        case 8: drawEffect(ctx, inner); return;
         default:
             if (info.displayVariant >= 10 && imageReference && *imageReference)
                 QZdrawfit_image(ctx, inner, *imageReference, nullptr);

@@ -140,8 +140,9 @@ void uitem_pictButton::Act(uiset* set, Point p) {
     if (set->owner && set->context()) set->owner->flush();
     if (set->commandProc) {
         set->commandProc(set->owner ? set->owner->window() : nullptr, opcode, opcodeData);
-        // The command may have closed the window or emptied the container:
-        // then this button is gone and nothing of it may be touched.
+        // The command may have emptied the container (then this button is
+        // gone) or closed the window (then waiting for the release would let
+        // its deletion run under us): nothing more of either is touched.
         if (!item_still_held(set, this)) return;
     }
     Point at = p;

@@ -62,6 +62,10 @@ public:
     virtual void setTitle(const char* utf8) = 0;
     // Marks the content rectangle for redraw from the window's port.
     virtual void queueDraw(Rect r) = 0;
+    // Shows what the port holds in the rectangle without asking the window
+    // to draw it again: a flush keeps what was just drawn (a button's hover
+    // look) on the screen.
+    virtual void queueShow(Rect r) { queueDraw(r); }
     // The height of the frame above the content (the title bar).
     virtual short titleBarHeight() const = 0;
     // True when the window is the active (front) one.

@@ -51,3 +51,31 @@ TEST(F21Render, PatternsInTheHolderAreBitIdenticalForEverySplit) {
 
     band_split::expect_same_picture_in_bands(w.get());
 }
+
+// Rock noises that set and reset their lane's octave settings or keep
+// scratch values in them, Volcanoes with its region record, and Tech Noise,
+// joined by smooth maxima: the same bytes for every split of the columns.
+TEST(F21Render, RockNoisesAndTechNoiseAreBitIdenticalForEverySplit) {
+    TestWorld w;
+    KV_srandom(4242);
+    arb_init_Tables(w.get());
+    evalfix::init_world(w.get());
+    prepare_octave_lanes(w.get(), 40.0);
+    auto noise = [&](short id, double p1, double p2, double p3) {
+        gfunc* n = lifefix::bind(w.get(), kF21, id, 0);
+        n->params[0] = p1, n->params[1] = p2, n->params[2] = p3;
+        return n;
+    };
+    gfunc* volcanoes = noise(60, 4, 0.5, 2);
+    gfunc* stratified = noise(59, 2, 0.5, 4);
+    gfunc* eroded = noise(50, 4, 0.5, 2);
+    gfunc* tech = noise(63, 22, 1, 0.5);
+    auto smooth_max = [&](uint8_t level, gfunc* a, gfunc* b) {
+        gfunc* n = lifefix::bind(w.get(), kF21, 61, level, a, b);
+        n->params[0] = 26;
+        return n;
+    };
+    smooth_max(2, smooth_max(1, volcanoes, stratified), smooth_max(1, eroded, tech));
+
+    band_split::expect_same_picture_in_bands(w.get());
+}

@@ -70,6 +70,19 @@ const ExpectedRow kRows[] = {
     {kF21, 48, " Maze ", {AMP(0, 2, 1), {"Style ", 0, 1, 0, false}, FREQ(0, 8, 2)}, 0, 0, false, 8, 1},
     {kF21, 52, " Ridged noise", {AMP(-4, 4, 2), {"Octaves ", 1, 128, 16, false}, FREQ(0, 32, 0.5)}, 2, 0, true, 8, 1},
     {kF21, 53, " Multi Perlin noise", {AMP(-12, 12, 4), {"Octaves ", 1, 64, 4, false}, FREQ(0, 32, 1)}, 2, 0, false, 8, 1},
+    // f21 rock, crater and volcano noises (Mountain Ranges starts in the wavelength mode: 0..100)
+    {kF21, 20, " Facet", {FREQ(0.125, 8, kPi / 2), AMP(-2, 2, 1), PHASE(-32, 32, 0)}, 0, 0, false, 8, 1},
+    {kF21, 24, " Techno", {FREQ(0, 2, 1), PHASE(-32, 32, 1), {"Power ", 1, 10, 4, false}}, 0, 0, false, 8, 1},
+    {kF21, 29, " Star Field ", {AMP(-2, 4, 1), PHASE(-32, 32, 0), FREQ(0.0625, 32, 8)}, 0, 0, false, 8, 1},
+    {kF21, 42, " Craters", {AMP(0.125, 4, 1), PHASE(-32, 32, 0), FREQ(0.125, 8, 2)}, 0, 0, false, 8, 1},
+    {kF21, 49, " Sparse fractal rocks", {AMP(0, 8, 1), {"Sparseness ", 0, 1, 0.75, false}, FREQ(0, 32, 0.5)}, 2, 0, true, 8, 1},
+    {kF21, 50, " Eroded Fractal", {AMP(0, 8, 1), {"Erosion level ", 0, 1, 0.5, false}, FREQ(0, 32, 0.5)}, 2, 0, true, 8, 1},
+    {kF21, 54, " Lunar rocks", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 2, 0, true, 8, 1},
+    {kF21, 55, " Bubble rocks", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 2, 0, true, 8, 1},
+    {kF21, 56, " Mountain Ranges", {AMP(0, 16, 4), {"Roughness ", 0, 1, 0.5, false}, FREQ(0, 100, 1)}, 2, 1, true, 8, 1},
+    {kF21, 57, " Stone Clusters ", {AMP(0, 16, 1), PHASE(-32, 32, 0), FREQ(0, 32, 0.5)}, 2, 0, true, 8, 1},
+    {kF21, 59, " Stratified rocks", {AMP(0, 4, 1), PHASE(-32, 32, 0), FREQ(0, 32, 2)}, 0, 0, true, 8, 1},
+    {kF21, 60, " Volcanoes ", {AMP(-16, 16, 4), {"Displacement ", 0, 1, 0.5, false}, FREQ(0, 16, 0.5)}, 2, 0, true, 8, 1},
     // f21 picture and movie inputs
     {kF21, 30, " Pict/Movie", {SIZE(0), CONTRAST(4), TILING}, 0, 0, false, 8, 1},
     {kF21, 31, " Pict/Movie SymTiled ", {SIZE(0), CONTRAST(4)}, 0, 0, false, 8, 1},
@@ -107,6 +120,7 @@ const ExpectedRow kRows[] = {
     // f21 mode components: p1 labelled by the mode's entry of lists 2101 and 2102
     {kF21, 61, " Math tools #", {{"x - y ", 0, 28, 0.5, true}}, 0, 0, false, 8, 1},
     {kF21, 62, " Shapes #", {{"Disk linear ", 0, 30, 1, true}, {"Radius ", 0, 32, kPi, false}, AMP(0, 64, 8)}, 1, 0, false, 8, 1},
+    {kF21, 63, " Tech Noise #", {{"City Plan Sharp #", 0, 37, 0, true}, AMP(0, 16, 4), FREQ(0, 32, 2)}, 5, 0, false, 8, 1},
     // f23
     {kF23, 2, " RGB plain color", {{"Red ", 0, 8, 0, false}, {"Green ", 0, 8, 2, false}, {"Blue ", 0, 8, 6, false}}, 0, 0, false, 8, 14},
     {kF23, 31, " Shaded plain color", {{"Red ", 0, 8, 0, false}, {"Green ", 0, 8, 2, false}, {"Blue ", 0, 8, 6, false}}, 0, 0, false, 8, 14},
@@ -347,14 +361,18 @@ TEST(PlanarRows, NamesLabelsRangesDefaultsAndMessageSixAreTheLibrarys) {
 }
 
 TEST(PlanarRows, MultiPerlinFrequencySliderReachesOneHundredAsAWavelength) {
-    PlanarNode n(kF21, 53);
-    double min[kParams], max[kParams];
-    arb_findparamrange(n.node.get(), min, max);
-    EXPECT_EQ(max[2], 32.0);
-    n.node->optionMode = 1;
-    arb_findparamrange(n.node.get(), min, max);
-    EXPECT_EQ(min[2], 0.0);
-    EXPECT_EQ(max[2], 100.0);
+    // Multi Perlin noise starts in mode 0, Mountain Ranges in mode 1.
+    for (short id : {short(53), short(56)}) {
+        PlanarNode n(kF21, id);
+        double min[kParams], max[kParams];
+        n.node->optionMode = 0;
+        arb_findparamrange(n.node.get(), min, max);
+        EXPECT_EQ(max[2], 32.0) << id;
+        n.node->optionMode = 1;
+        arb_findparamrange(n.node.get(), min, max);
+        EXPECT_EQ(min[2], 0.0) << id;
+        EXPECT_EQ(max[2], 100.0) << id;
+    }
 }
 
 TEST(PlanarRows, UnknownF23IdsBindThePictureInputAndKeepTheirId) {
@@ -432,23 +450,25 @@ TEST(PlanarRows, F22WholeNumberParametersFromTheSlider) {
 }
 
 TEST(PlanarRows, F21ModeComponentsOfferTheirListAndWholeNumbers) {
-    for (short id : {short(61), short(62)}) {
+    for (short id : {short(61), short(62), short(63)}) {
         PlanarNode n(kF21, id);
         EXPECT_EQ(n.node->modeListKind, 1) << id;
         EXPECT_EQ(n.node->rangeClass[0], 4) << id;
     }
-    // Math tools: p1 = trunc(28·s); Shapes: trunc(30·s), message 5 the inverse.
+    // Math tools: p1 = trunc(28·s); Shapes: trunc(30·s); Tech Noise:
+    // trunc(37·s); message 5 the inverse.
     struct Case {
         short id;
         double s, p;
     };
-    for (Case c : {Case{61, 0.5, 14}, Case{61, 0.99, 27}, Case{61, 1.0, 28}, Case{62, 0.99, 29}, Case{62, 1.0, 30}}) {
+    for (Case c : {Case{61, 0.5, 14}, Case{61, 0.99, 27}, Case{61, 1.0, 28}, Case{62, 0.99, 29}, Case{62, 1.0, 30},
+                   Case{63, 0.5, 18}, Case{63, 0.99, 36}, Case{63, 1.0, 37}}) {
         PlanarNode n(kF21, c.id);
         double s = c.s, s2 = 0.5, s3 = 0.5;
         SendHandlerMessage(n.node.get(), kMsgSetFromSliders, &s, &s2, &s3);
         EXPECT_EQ(n.node->params[0], c.p) << c.id << " at " << c.s;
         SendHandlerMessage(n.node.get(), kMsgReadSliders, &s, &s2, &s3);
-        EXPECT_DOUBLE_EQ(s, c.p / (c.id == 61 ? 28 : 30));
+        EXPECT_DOUBLE_EQ(s, c.p / (c.id == 61 ? 28 : c.id == 62 ? 30 : 37));
     }
 }
 
@@ -479,6 +499,14 @@ TEST(PlanarRows, F21ModeLabelsComeFromTheirListsAndMissingOnesAreMode) {
         {61, 29, "Mode "},   {61, -1, "Mode "},             {61, 1e300, "Mode "}, {61, std::nan(""), "x - y "},
         {62, 0, "Disk squared "}, {62, 30, "Building D "},  {62, 31, "Mode "},   {62, -0.5, "Disk squared "},
         {62, -3e9, "Mode "},
+        // Tech Noise: entry m/2 + 2 of list 2103 (m/2 toward zero) and the
+        // sharp or smooth suffix, none for a negative odd m; "Mode " where
+        // the list has no entry, never a read past it.
+        {63, 4, "Alien Signs Sharp #"}, {63, 5, "Alien Signs Smooth #"}, {63, 5.9, "Alien Signs Smooth #"},
+        {63, 0, "City Plan Sharp #"},   {63, 37, "Ground Marks Smooth #"}, {63, 38, "Mode "},
+        {63, -1, "City Plan"},          {63, -2, "Tech Noise Sharp #"},  {63, -3, "Tech Noise"},
+        {63, -4, "Mode "},              {63, 65536 + 4, "Mode "},        {63, -1e300, "Mode "},
+        {63, std::nan(""), "Mode "},
     };
     for (const Case& c : cases) {
         PlanarNode n(kF21, c.id);

@@ -72,13 +72,26 @@ Predicted predict(uint32_t seed, const sfuncSystem* w, const cpalettelib& lib, i
         for (int j = 0; j < 3; ++j) e.p[k][j] = w->nodes[k].params[j];
     }
     auto move = [&](double& s, double amount) { s = s + amount * (0.8 * u() + 0.1 - s); };
+    // The slider ends as a node of the component answers them: a hook may
+    // widen its row's range in the option mode the binding sets (Mountain
+    // Ranges' frequency reaches 100 as a wavelength).
+    TestWorld scratchWorld;
+    auto slider_ends = [&](int k, double lo[3], double hi[3]) {
+        auto scratch = std::make_unique<gfunc>();
+        scratch->world = scratchWorld.get();
+        scratch->tree = scratchWorld.get();
+        setFunc(scratch.get(), types[k], e.id[k], 0);
+        arb_findparamrange(scratch.get(), lo, hi);
+    };
     auto params = [&](int k, double amount) {
         if (count[k] == 0) return;
         const ComponentRow& row = row_of(types[k], e.id[k]);
+        double lo[3], hi[3];
+        slider_ends(k, lo, hi);
         double s[3] = {0.5, 0.5, 0.5};
         for (int j = 0; j < 3; ++j) {
             const ParamSpec& ps = row.params[j];
-            if (ps.label) s[j] = (e.p[k][j] - ps.lo) / (ps.hi - ps.lo);
+            if (ps.label) s[j] = (e.p[k][j] - lo[j]) / (hi[j] - lo[j]);
         }
         const bool keepLater = types[k] == kF22 && e.id[k] == 3;
         if (k != 2) move(s[0], amount);  // node 2 locks parameter 1
@@ -89,7 +102,7 @@ Predicted predict(uint32_t seed, const sfuncSystem* w, const cpalettelib& lib, i
         for (int j = 0; j < 3; ++j) {
             const ParamSpec& ps = row.params[j];
             if (!ps.label) continue;
-            const double v = ps.lo + s[j] * (ps.hi - ps.lo);
+            const double v = lo[j] + s[j] * (hi[j] - lo[j]);
             e.p[k][j] = ps.integer ? std::trunc(v) : v;
         }
     };

@@ -1,12 +1,16 @@
-// Boxes: the pixels of each display variant, the texture call's arguments,
-// the cached picture's life, and gradients wider than 16 bits.
+// Boxes: the pixels of each display variant, the effects' pictures and how
+// long they are kept, the cached picture's life, and gradients wider than
+// 16 bits.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "item_pictures_fixture.h"
 #include "toolkit_fixture.h"
-#include "ui/toolkit/shared_item_drawing.h"
+#include "effects/decoration.h"
+#include "effects/effect_drawing.h"
+#include "effects/effects_startup.h"
 
 namespace {
 
@@ -96,29 +100,122 @@ TEST(BoxItem, ImageReferenceIsFittedWhenSet) {
     cairo_surface_destroy(image);
 }
 
-TEST(BoxItem, TextureTakesPresetAndAmountFromTheResourceNumber) {
+namespace {
+
+// The effects' kept filter instances, as the program's start-up makes them.
+struct EffectBoxes : ::testing::Test {
+    void SetUp() override {
+        forget_effects_startup();
+        CIEffect_PreloadFiltersFrom("/nonexistent-folder");
+    }
+    void TearDown() override { forget_effects_startup(); }
+};
+
+// The effects' own picture over the box's rectangle (10, 10, 60, 60) on a
+// probe like the box's.
+struct EffectReference {
+    CairoProbe probe{120, 120, 0xFF000000u};
+    const EffectRectF area{10, 10, 50, 50};
+    float colour(uint8_t c) { return float(c) / 255.0f; }
+    void texture(int preset, float amount) {
+        const float tint[4] = {colour(kColour1.red), colour(kColour1.green), colour(kColour1.blue),
+                               colour(kColour1.alpha)};
+        CIEffect_DrawtexturesPresets(probe.cr, preset, 0, tint, 0, area, area, amount);
+    }
+    void radial() {
+        const float colours[8] = {colour(kColour1.red), colour(kColour1.green), colour(kColour1.blue),
+                                  colour(kColour1.alpha), colour(kColour2.red), colour(kColour2.green),
+                                  colour(kColour2.blue), colour(kColour2.alpha)};
+        CIEffect_Generate(probe.cr, 12, colours, area, area, 0);
+    }
+};
+
+// Pixels of the whole probe that differ between the box and the reference.
+int differing(BoxFixture& f, EffectReference& ref) {
+    int n = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) n += f.owner.probe.at(x, y) != ref.probe.at(x, y);
+    return n;
+}
+
+}  // namespace
+
+TEST_F(EffectBoxes, DrawTheEffectsPicture) {
+    // Variant 8: preset resource / 32, amount (resource mod 32) / 31, tint
+    // colour 1; a negative resource number is preset 0, amount 0. Variant 6:
+    // the radial generator from colour 1 to colour 2.
     struct Row {
+        uint8_t variant;
         short resource;
         int preset;
-        double amount;
+        float amount;
     };
-    const Row rows[] = {{70, 2, 6.0 / 31}, {31, 0, 1.0}, {0, 0, 0.0}, {-40, 0, 0.0}};
+    const Row rows[] = {{8, 70, 2, 6.0f / 31}, {8, 31, 0, 1.0f}, {8, 96, 3, 0.0f}, {8, -40, 0, 0.0f}, {6, 0, 0, 0}};
     for (const Row& row : rows) {
-        BoxFixture f(8, Rect{10, 10, 60, 60}, row.resource);
-        record_drawing_helpers(true);
+        BoxFixture f(row.variant, Rect{10, 10, 60, 60}, row.resource);
         f.box()->Draw(&f.set);
-        const auto calls = drawing_helper_calls();
-        record_drawing_helpers(false);
-        ASSERT_FALSE(calls.empty()) << row.resource;
-        const DrawingHelperCall& call = calls.back();
-        EXPECT_EQ(call.helper, "texture preset");
-        EXPECT_EQ(call.values[0], row.preset) << row.resource;
-        EXPECT_NEAR(call.alpha, row.amount, 1e-6) << row.resource;
-        EXPECT_TRUE(same_rect(call.r, Rect{10, 10, 60, 60}));
-        // Bounded by the box.
-        EXPECT_EQ(f.at(35, 35), kRgb1);
-        EXPECT_EQ(f.at(5, 5), kBackground);
+        EffectReference ref;
+        if (row.variant == 8) ref.texture(row.preset, row.amount);
+        else ref.radial();
+        EXPECT_EQ(differing(f, ref), 0) << int(row.variant) << " " << row.resource;
+        // Something was drawn, within the box only.
+        EXPECT_NE(f.at(35, 35), kBackground) << row.resource;
+        EXPECT_EQ(f.at(9, 35), kBackground) << row.resource;
+        EXPECT_EQ(f.at(60, 35), kBackground) << row.resource;
     }
+}
+
+TEST_F(EffectBoxes, PictureIsKeptUntilWhatItShowsChanges) {
+    // The kept picture is painted over in green: a redraw that shows green
+    // painted the kept picture, one that does not rendered it again.
+    auto mark_kept = [](uitem_Box* box) {
+        cairo_t* c = cairo_create(box->effectPicture);
+        cairo_set_source_rgb(c, 0, 1, 0);
+        cairo_paint(c);
+        cairo_destroy(c);
+        cairo_surface_mark_dirty(box->effectPicture);
+    };
+    const normalcolor otherColour{255, 10, 10, 10};
+    struct Row {
+        const char* change;
+        uint8_t variant;
+        std::function<void(uiset&)> apply;
+        bool kept;
+        Point probe;
+    };
+    const Row rows[] = {
+        {"none (a hover's redraw)", 8, [](uiset&) {}, true, {35, 35}},
+        {"moved, same size", 8, [](uiset& s) { s.SetuitemBox(0, Rect{20, 20, 70, 70}); }, true, {65, 65}},
+        {"resource number", 8, [](uiset& s) { s.SetuitemResID(0, 71); }, false, {35, 35}},
+        {"colour 1", 8, [&](uiset& s) { s.SetuitemColors(0, &otherColour, nullptr); }, false, {35, 35}},
+        {"size", 8, [](uiset& s) { s.SetuitemBox(0, Rect{10, 10, 60, 61}); }, false, {35, 35}},
+        {"none, radial", 6, [](uiset&) {}, true, {35, 35}},
+        {"colour 2, radial", 6, [&](uiset& s) { s.SetuitemColors(0, nullptr, &otherColour); }, false, {35, 35}},
+    };
+    for (const Row& row : rows) {
+        BoxFixture f(row.variant, Rect{10, 10, 60, 60}, 70);
+        f.box()->Draw(&f.set);
+        ASSERT_NE(f.box()->effectPicture, nullptr) << row.change;
+        mark_kept(f.box());
+        row.apply(f.set);
+        f.set.Drawuitem(0);
+        EXPECT_EQ(f.at(row.probe.h, row.probe.v) == 0x00FF00u, row.kept) << row.change;
+    }
+}
+
+TEST_F(EffectBoxes, PictureIsReleasedOnceByKillAndTheContainer) {
+    BoxFixture f(8, Rect{10, 10, 60, 60}, 70);
+    f.box()->Draw(&f.set);
+    cairo_surface_t* picture = f.box()->effectPicture;
+    ASSERT_NE(picture, nullptr);
+    cairo_surface_reference(picture);  // the test's own hold
+    f.box()->Killuitem();
+    EXPECT_EQ(f.box()->effectPicture, nullptr);
+    EXPECT_EQ(cairo_surface_get_reference_count(picture), 1u);
+    f.box()->Draw(&f.set);  // rendered again, then released with the container
+    f.set.Killuiset();
+    EXPECT_EQ(cairo_surface_get_reference_count(picture), 1u);
+    cairo_surface_destroy(picture);
 }
 
 TEST(BoxItem, GradientWiderThanSixteenBitsDrawsWhole) {

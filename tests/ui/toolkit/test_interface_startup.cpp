@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include "effects/effects_startup.h"
 #include "platform/app_infos.h"
 #include "platform/message_boxes.h"
 #include "platform/recording_message_boxes.h"
@@ -41,7 +42,11 @@ TEST(InterfaceStartup, AnswersWhetherFilesAreComingAndRefusesShallowScreens) {
     for (const auto& r : rows) {
         RecordingMessageBoxes boxes;
         DepthHook hook(r.depth);
+        forget_effects_startup();
         EXPECT_EQ(init_EUILIB(no_command, fourcc("Reru"), colour, 0, r.files), r.want) << r.depth;
+        // The effects' filters are ready for the items that draw with them.
+        EXPECT_NE(ZRCI_Noiseinstance, nullptr);
+        forget_effects_startup();
         EXPECT_EQ(boxes.shown.size(), r.alerts);
         if (r.alerts) {
             EXPECT_EQ(boxes.shown[0].text, message_text(7));

@@ -261,8 +261,8 @@ TEST(LayoutFile, DamagedFilesAreRefusedAndLeaveTheContainerAsItWas) {
         KV_clear_error();
         EXPECT_EQ(set.ReadLayoutBytes(row.bytes), 0) << row.what;
         EXPECT_FALSE(KV_last_error().empty()) << row.what;
-        EXPECT_EQ(set.count, 15) << row.what;
-        EXPECT_EQ(set.items.size(), 15u) << row.what;
+        EXPECT_EQ(set.count, 36) << row.what;
+        EXPECT_EQ(set.items.size(), 36u) << row.what;
         EXPECT_EQ(set.focus, 3) << row.what;
     }
     // A header alone is a layout without items.
@@ -285,7 +285,7 @@ TEST(LayoutFile, CreateReadsUIAndTheLayoutNumberFromTheResourcesFolder) {
     FakeOwner owner;
     uiset set;
     EXPECT_EQ(set.Create(128, &owner), 1);
-    EXPECT_EQ(set.count, 15);
+    EXPECT_EQ(set.count, 36);
     EXPECT_EQ(set.owner, &owner);
     EXPECT_EQ(set.Create(7, &owner), 1);
     EXPECT_EQ(set.count, 1);

@@ -38,6 +38,7 @@ struct CommandLog {
     size_t pointerStepsLeft = 0;
     uiset* set = nullptr;
     bool killSet = false;
+    bool closeWindow = false;
 };
 CommandLog gCommands;
 
@@ -49,6 +50,8 @@ int16_t log_command(Edoc*, int32_t command, char* data) {
         gCommands.pointerStepsLeft = static_cast<FakeOwner*>(gCommands.set->owner)->drag.size();
         // A command that closes its window empties the container.
         if (gCommands.killSet) gCommands.set->Killuiset();
+        // One that deletes it later leaves the container whole until then.
+        if (gCommands.closeWindow) static_cast<FakeOwner*>(gCommands.set->owner)->closingNow = true;
     }
     return 0;
 }
@@ -231,6 +234,51 @@ TEST(PictButton, ACommandThatEmptiesTheContainerEndsTheClick) {
     // The pointer was not waited for and nothing more was marked.
     EXPECT_EQ(f.owner.drag.size(), 1u);
     EXPECT_TRUE(f.owner.invalidated.empty());
+}
+
+TEST(PictButton, ACommandThatClosesTheWindowEndsTheClick) {
+    ButtonFixture f(0);
+    f.set.SetCallBackCmdptr(log_command, nullptr);
+    gCommands = {};
+    gCommands.set = &f.set;
+    gCommands.closeWindow = true;
+    f.owner.drag = {{30, 30}};
+    f.set.Act(Point{30, 30});
+    EXPECT_EQ(gCommands.commands.size(), 1u);
+    // No wait for the release (its events could run the deletion) and
+    // nothing marked in the closing window.
+    EXPECT_EQ(f.owner.drag.size(), 1u);
+    EXPECT_TRUE(f.owner.invalidated.empty());
+    EXPECT_EQ(f.button()->info.redrawPending, 0);
+}
+
+TEST(PictButton, LeavingTheHoverLeavesNothingOfTheHoverLook) {
+    // A picture with transparent corners: the hover look (its highlight
+    // image) paints them, the plain look does not.
+    ButtonFixture f(0, 600);
+    f.button()->info.colourScheme = 0;
+    cairo_surface_t* disc = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 30, 30);
+    cairo_t* c = cairo_create(disc);
+    cairo_arc(c, 15, 15, 10, 0, 6.3);
+    cairo_set_source_rgb(c, 0, 0.6, 0.2);
+    cairo_fill(c);
+    cairo_destroy(c);
+    cairo_surface_write_to_png(disc, f.pictures.folder.file("rim600.png").c_str());
+    cairo_surface_destroy(disc);
+    const Rect whole{0, 0, 100, 100};
+    f.set.Draw(&whole);
+    auto pixels = [&] {
+        std::vector<uint32_t> all;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) all.push_back(f.owner.probe.at(x, y));
+        return all;
+    };
+    const std::vector<uint32_t> plain = pixels();
+    f.set.PreHilite(Point{22, 22});
+    ASSERT_NE(pixels(), plain);  // the hover look is shown
+    f.set.PreHilite(Point{90, 90});
+    EXPECT_EQ(f.set.hovered, -1);
+    EXPECT_EQ(pixels(), plain);
 }
 
 TEST(PictButton, SetOpcodeKeepsTheDataWhenGivenNone) {

@@ -26,8 +26,11 @@ struct FakeOwner : ItemOwner {
         drag.erase(drag.begin());
         return true;
     }
+    // A window whose deletion is pending.
+    bool closing() override { return closingNow; }
     CairoProbe probe;
     bool hasContext;
+    bool closingNow = false;
     std::vector<Rect> invalidated;
     int flushes = 0, refreshes = 0, fontResets = 0;
     std::vector<Point> drag;

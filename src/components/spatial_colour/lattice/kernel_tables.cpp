@@ -8,6 +8,7 @@
 #include "components/spatial_colour/lattice/city_lights.h"
 #include "components/spatial_colour/lattice/city_plans.h"
 #include "components/spatial_colour/lattice/street_marks.h"
+#include "components/spatial_colour/lattice/tech_cells.h"
 #include "components/spatial_colour/lattice/tech_kernels.h"
 #include "components/spatial_colour/lattice/tower_plots.h"
 #include "components/spatial_colour/lattice/wall_kernels.h"
@@ -57,6 +58,14 @@ constexpr Kernel2DEntry k2D[] = {
     KERNEL(LABTXT_subcityA, false),
     // The tower builders add to the code word they are given.
     KERNEL(LABTXT_TEK_randomsymbuild, true), KERNEL(LABTXT_TEK_symbuild32, true),
+    // The cells of the planar tech noise; the Mondrian cells leave the code
+    // word as they found it.
+    KERNEL(LABTXT_mondrian, true),          KERNEL(LABTXT_TEK_AlienSigns, false),
+    KERNEL(LABTXT_TEK_grid, false),         KERNEL(LABTXT_TEK_Maze, false),
+    KERNEL(LABTXT_TEK_D, false),            KERNEL(LABTXT_TEK_sparce, false),
+    KERNEL(LABTXT_TEK_corail, false),       KERNEL(LABTXT_TEK_BuildA, false),
+    KERNEL(LABTXT_TEK_BuildB, false),       KERNEL(LABTXT_TEK_computerdots, false),
+    KERNEL(LABTXT_StreetsNetwork, false),   KERNEL(LABTXT_TEK_lines, false),
 };
 
 // Only the composite writes the plot code (of the twin it hands on to).

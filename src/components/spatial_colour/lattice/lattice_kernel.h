@@ -133,6 +133,22 @@ template <typename Kernel>
     rec->value = lower.value + wz * (upper.value - lower.value);
 }
 
+// The planar form, height only: a 2D kernel sampled at (x, y) in lattice
+// units with sharpness s, the four corners of the lattice-floor cell blended
+// in x then y as the layers above are. Each corner call gets a code word set
+// to 0, which the caller never sees. Any callable with the LatticeProc2D
+// arguments serves, inlined as in lattice_sample.
+template <typename Kernel2D>
+[[gnu::always_inline]] inline double lattice_value2d(const KVtables* t, double x, double y, double s,
+                                                     Kernel2D kernel) {
+    const NoiseCell cx = noise_cell(x), cy = noise_cell(y);
+    auto layer = [&](const KVtables* tt, int32_t i, int32_t j, int32_t, int16_t* code) { return kernel(tt, i, j, code); };
+    const LatticeSample rec{0, 0, s, 0.0, 0.0, 0.0};
+    return lattice_detail::sample_layer(t, layer, cx.i, cy.i, 0, lattice_detail::sharpened_weight(cx.f, s),
+                                        lattice_detail::sharpened_weight(cy.f, s), nullptr, rec)
+        .value;
+}
+
 // The sampler for a kernel handed over as a procedure pointer.
 void fmazeCityTexture(const KVtables* t, double x, double y, double z, LatticeProc3D kernel, const fvector3d* table,
                       LatticeSample* rec);
