@@ -292,3 +292,49 @@ TEST_F(EditWindow, DraggingASliderPreviewsShowsTheParameterAndUndoGivesItBack) {
     doc->DoDocCommand(cmd("undo"), nullptr);
     EXPECT_EQ(node->params[0], before);
 }
+
+TEST_F(EditWindow, KeysZoomAboutTheOriginAndNothingWhileBusy) {
+    sfuncSystem* w = gKorvaneWorld;
+    struct Row {
+        signed char key;
+        int32_t busy;
+        double factor;
+    };
+    const Row rows[] = {{'*', 0, 2.0}, {'-', 0, 2.0}, {'+', 0, 0.5}, {'/', 0, 0.5}, {'*', 1, 1.0}};
+    for (const Row& r : rows) {
+        w->viewX0 = -1, w->viewX1 = 3, w->viewY0 = -2, w->viewY1 = 2;
+        doc->busy = r.busy;
+        doc->Key(r.key);
+        doc->busy = 0;
+        EXPECT_EQ(w->viewX1, 3 * r.factor) << r.key << r.busy;
+        EXPECT_EQ(w->viewY0, -2 * r.factor) << r.key << r.busy;
+    }
+    // A zoom that would leave the doubles is refused and keeps the undo.
+    gUndofilled = 0;
+    w->viewX0 = -1e308, w->viewX1 = 1e308;
+    doc->Key('*');
+    EXPECT_EQ(w->viewX1, 1e308);
+    EXPECT_EQ(gUndofilled, 0);
+}
+
+TEST_F(EditWindow, ParameterCurvesRestoreTheStructureWhenTheKeyDialogIsCancelled) {
+    sfuncSystem* w = gKorvaneWorld;
+    gfunc* node = selected();
+    ASSERT_GE(node->paramCount, 1);
+    w->anim.keyCount = 2;
+    const double before = node->params[0];
+    static bool gConfirm;
+    gKeyframeParametersDialog = [](gfunc* n, double*) {
+        n->params[0] += 1;
+        return gConfirm;
+    };
+    gConfirm = false;
+    doc->DoDocCommand(cmd("pcur"), nullptr);
+    EXPECT_EQ(selected()->params[0], before);
+    gConfirm = true;
+    doc->DoDocCommand(cmd("pcur"), nullptr);
+    EXPECT_EQ(selected()->params[0], before + 1);
+    EXPECT_TRUE(document_modified(doc->file.state));
+    gKeyframeParametersDialog = nullptr;
+    w->anim.keyCount = 0;
+}
