@@ -96,8 +96,26 @@ struct BlockReads<BlockIsa::kAvx2> {
         gather_ang_avx2(table, idx, gx, gy, gz);
     }
 };
+[[gnu::target("avx512f")]] inline void gather_perm16_avx512(const uint32_t* table, const uint32_t* idx, uint32_t* out) {
+    const __m512i i = _mm512_loadu_si512(idx);
+    _mm512_storeu_si512(out, _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), __mmask16(0xFFFF), i, table, 4));
+}
+
 // AVX-512 machines gather with the AVX2 forms: eight lanes of 32 bits is
-// what these tables need.
+// what these tables need (sixteen at once: block_perm_reads below).
 template <>
 struct BlockReads<BlockIsa::kAvx512> : BlockReads<BlockIsa::kAvx2> {};
 #endif
+
+// N permutation entries (a multiple of eight): one gather of sixteen where
+// the instruction set has it, so the whole-vector arithmetic after it reads
+// them straight from where the gather put them; else reads of eight.
+template <BlockIsa Isa, int N>
+[[gnu::always_inline]] inline void block_perm_reads(const uint32_t* table, const uint32_t* idx, uint32_t* out) {
+    static_assert(N % kBlockSamples == 0);
+#if defined(__x86_64__)
+    if constexpr (Isa == BlockIsa::kAvx512 && N == 2 * kBlockSamples) return gather_perm16_avx512(table, idx, out);
+#endif
+#pragma GCC unroll 2
+    for (int g = 0; g < N; g += kBlockSamples) BlockReads<Isa>::perm(table, idx + g, out + g);
+}

@@ -11,31 +11,68 @@
 #include "noise/octave_drivers.h"
 
 // The octave loop of the fBm forms: octave(shift, f, v) fills v with the
-// basis at the eight points moved by shift and scaled by f.
-template <typename Octave>
+// basis at the eight points moved by shift and scaled by f; pair(shift, f,
+// shift2, f2, v, v2) does the same for two octaves at once. The octave
+// settings do not depend on the points, so whether the next octave runs is
+// known before this one is evaluated; two octaves that both run go to pair
+// together, and the sums are still taken one octave after the other.
+template <typename Octave, typename Pair>
 [[gnu::always_inline]] inline void fbm_block(fractalsinfos* fi, double f, double limit, double amp, double shift,
-                                             double gain, double* out, Octave octave) {
+                                             double gain, double* out, Octave octave, Pair pair) {
     const double lacunarity = fi->lacunarity, divisor = fi->bandlimit, shiftmul = fi->shiftmul;
     const int octaves = fi->octave_count();
     alignas(64) double sum[kBlockSamples] = {};
-    alignas(64) double v[kBlockSamples];
+    alignas(64) double v[kBlockSamples], v2[kBlockSamples];
+    auto next = [&](double& sh, double& fr, double& a) {
+        if (shiftmul != 0.0) sh = shiftmul * sh + kHalfPi;
+        fr = fr * lacunarity;
+        a = a * gain;
+    };
+    // Adds one octave's values; true when it was the last (the faded one).
+    auto add = [&](const double* w, double fr, double a) {
+        if (fr > limit) {
+            const double fade = octave_fade(fr, limit, divisor);
+            for (int s = 0; s < kBlockSamples; ++s) sum[s] = sum[s] + w[s] * a * fade;
+            return true;
+        }
+        for (int s = 0; s < kBlockSamples; ++s) sum[s] = sum[s] + a * w[s];
+        return false;
+    };
     if (!(f > limit * lacunarity) && octaves >= 1) {
         for (int k = 0;;) {
             if (std::fabs(amp) < kAmpThreshold) break;
-            octave(shift, f, v);
-            if (f > limit) {
-                const double fade = octave_fade(f, limit, divisor);
-                for (int s = 0; s < kBlockSamples; ++s) sum[s] = sum[s] + v[s] * amp * fade;
-                break;
+            if (!(f > limit) && k + 1 < octaves) {
+                double shift2 = shift, f2 = f, amp2 = amp;
+                next(shift2, f2, amp2);
+                if (!(std::fabs(amp2) < kAmpThreshold)) {
+                    pair(shift, f, shift2, f2, v, v2);
+                    add(v, f, amp);
+                    if (add(v2, f2, amp2)) break;
+                    if ((k += 2) >= octaves) break;
+                    shift = shift2, f = f2, amp = amp2;
+                    next(shift, f, amp);
+                    continue;
+                }
             }
-            for (int s = 0; s < kBlockSamples; ++s) sum[s] = sum[s] + amp * v[s];
+            octave(shift, f, v);
+            if (add(v, f, amp)) break;
             if (++k >= octaves) break;
-            if (shiftmul != 0.0) shift = shiftmul * shift + kHalfPi;
-            f = f * lacunarity;
-            amp = amp * gain;
+            next(shift, f, amp);
         }
     }
     for (int s = 0; s < kBlockSamples; ++s) out[s] = sum[s];
+}
+
+// The same for a basis without a two-octave form: the pair is two octaves.
+template <typename Octave>
+[[gnu::always_inline]] inline void fbm_block(fractalsinfos* fi, double f, double limit, double amp, double shift,
+                                             double gain, double* out, Octave octave) {
+    auto pair = [&](double sh, double fr, double sh2, double fr2, double* v, double* v2)
+                    __attribute__((always_inline)) {
+                        octave(sh, fr, v);
+                        octave(sh2, fr2, v2);
+                    };
+    fbm_block(fi, f, limit, amp, shift, gain, out, octave, pair);
 }
 
 template <typename Basis>
@@ -52,7 +89,26 @@ template <typename Basis>
         }
         Basis::eval(fi->tables, px, py, pz, v);
     };
-    fbm_block(fi, f, limit, amp, shift, gain, out, octave);
+    // Two octaves as sixteen points.
+    auto pair = [&](double sh, double fr, double sh2, double fr2, double* v, double* v2)
+                    __attribute__((always_inline)) {
+                        constexpr int n = 2 * kBlockSamples;
+                        alignas(64) double px[n], py[n], pz[n], w[n];
+                        for (int s = 0; s < kBlockSamples; ++s) {
+                            px[s] = (x[s] + sh) * fr;
+                            py[s] = y[s] * fr;
+                            pz[s] = z[s] * fr;
+                            px[kBlockSamples + s] = (x[s] + sh2) * fr2;
+                            py[kBlockSamples + s] = y[s] * fr2;
+                            pz[kBlockSamples + s] = z[s] * fr2;
+                        }
+                        Basis::template eval<n>(fi->tables, px, py, pz, w);
+                        for (int s = 0; s < kBlockSamples; ++s) {
+                            v[s] = w[s];
+                            v2[s] = w[kBlockSamples + s];
+                        }
+                    };
+    fbm_block(fi, f, limit, amp, shift, gain, out, octave, pair);
 }
 
 // The fBm of fractal2D_procptr over eight samples, in the same way.
@@ -67,7 +123,24 @@ template <typename Basis>
         }
         Basis::eval(fi->tables, px, py, v);
     };
-    fbm_block(fi, f, limit, amp, shift, gain, out, octave);
+    // Two octaves as sixteen points.
+    auto pair = [&](double sh, double fr, double sh2, double fr2, double* v, double* v2)
+                    __attribute__((always_inline)) {
+                        constexpr int n = 2 * kBlockSamples;
+                        alignas(64) double px[n], py[n], w[n];
+                        for (int s = 0; s < kBlockSamples; ++s) {
+                            px[s] = (x[s] + sh) * fr;
+                            py[s] = y[s] * fr;
+                            px[kBlockSamples + s] = (x[s] + sh2) * fr2;
+                            py[kBlockSamples + s] = y[s] * fr2;
+                        }
+                        Basis::template eval<n>(fi->tables, px, py, w);
+                        for (int s = 0; s < kBlockSamples; ++s) {
+                            v[s] = w[s];
+                            v2[s] = w[kBlockSamples + s];
+                        }
+                    };
+    fbm_block(fi, f, limit, amp, shift, gain, out, octave, pair);
 }
 
 // The multifractal of Multifractal2D_procptr over eight samples: each

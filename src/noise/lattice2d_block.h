@@ -4,7 +4,9 @@
 // (fRidgedPerlinNoise2D, fSRidgednoise). Cells,
 // hashes, fades and blends run in vector loops; the table reads are gathers
 // where the instruction set has them. Each is bit-identical to eight calls of
-// its scalar procedure.
+// its scalar procedure. Each also takes N = 16 samples, a multiple of eight:
+// the fBm passes two octaves' points at once, so the table-read chains of
+// both are in flight together.
 #pragma once
 
 #include <cmath>
@@ -15,27 +17,36 @@
 #include "noise/kv_tables.h"
 #include "noise/lattice.h"
 
-// The cells of eight 2D points and the unmasked hashes of their two columns
+// The cells of N 2D points and the unmasked hashes of their two columns
 // (lattice_h2 with shift Shift for cells i and i + 1); the j + 1 corners read
 // the entry after the masked hash.
+template <int N = kBlockSamples>
 struct BlockColumns2 {
-    BlockCells x, y;
-    alignas(64) uint32_t h0[kBlockSamples], h1[kBlockSamples];
+    BlockCellsOf<N> x, y;
+    alignas(64) uint32_t h0[N], h1[N];
 };
 
-template <BlockIsa Isa, int Shift>
-[[gnu::always_inline]] inline void block_columns2(const KVtables* t, const double* x, const double* y, BlockColumns2* c) {
-    block_cells(x, &c->x);
-    block_cells(y, &c->y);
-    alignas(64) uint32_t m0[kBlockSamples], m1[kBlockSamples], p0[kBlockSamples], p1[kBlockSamples];
-    for (int s = 0; s < kBlockSamples; ++s) {
+// Reads of N entries of a table in groups of eight.
+template <int N, typename Read>
+[[gnu::always_inline]] inline void block_groups(Read read) {
+#pragma GCC unroll 2
+    for (int g = 0; g < N; g += kBlockSamples) read(g);
+}
+
+template <BlockIsa Isa, int Shift, int N>
+[[gnu::always_inline]] inline void block_columns2(const KVtables* t, const double* x, const double* y,
+                                                  BlockColumns2<N>* c) {
+    block_cells<Isa>(x, &c->x);
+    block_cells<Isa>(y, &c->y);
+    alignas(64) uint32_t m0[N], m1[N], p0[N], p1[N];
+    for (int s = 0; s < N; ++s) {
         const int32_t i = c->x.i[s];
         m0[s] = static_cast<uint32_t>(i) & kPermMask;
         m1[s] = (static_cast<uint32_t>(i) + 1u) & kPermMask;
     }
-    BlockReads<Isa>::perm(t->perm, m0, p0);
-    BlockReads<Isa>::perm(t->perm, m1, p1);
-    for (int s = 0; s < kBlockSamples; ++s) {
+    block_perm_reads<Isa, N>(t->perm, m0, p0);
+    block_perm_reads<Isa, N>(t->perm, m1, p1);
+    for (int s = 0; s < N; ++s) {
         const int32_t i = c->x.i[s];
         const int32_t i1 = static_cast<int32_t>(static_cast<uint32_t>(i) + 1u);
         const uint32_t j = static_cast<uint32_t>(c->y.i[s]);
@@ -45,11 +56,11 @@ template <BlockIsa Isa, int Shift>
 }
 
 // The masked corner entries a, b (columns i, i + 1) and a + 1, b + 1 (row j + 1).
-template <uint32_t Mask>
+template <uint32_t Mask, int N>
 struct BlockCorners2 {
-    alignas(64) uint32_t a[kBlockSamples], b[kBlockSamples], a1[kBlockSamples], b1[kBlockSamples];
-    [[gnu::always_inline]] explicit BlockCorners2(const BlockColumns2& c) {
-        for (int s = 0; s < kBlockSamples; ++s) {
+    alignas(64) uint32_t a[N], b[N], a1[N], b1[N];
+    [[gnu::always_inline]] explicit BlockCorners2(const BlockColumns2<N>& c) {
+        for (int s = 0; s < N; ++s) {
             a[s] = c.h0[s] & Mask;
             b[s] = c.h1[s] & Mask;
             a1[s] = a[s] + 1u;
@@ -62,30 +73,34 @@ struct BlockCorners2 {
     return (fx >= 0.0) & (fx <= 1.0) & (fy >= 0.0) & (fy <= 1.0);
 }
 
-// The permutation entries of the four corners of eight cells (hash shift
+// The permutation entries of the four corners of N cells (hash shift
 // Shift), as doubles, for the value noises.
+template <int N>
 struct BlockPermCorners {
-    BlockColumns2 c;
-    alignas(64) double c00[kBlockSamples], c10[kBlockSamples], c01[kBlockSamples], c11[kBlockSamples];
+    BlockColumns2<N> c;
+    alignas(64) double c00[N], c10[N], c01[N], c11[N];
 };
-template <BlockIsa Isa, int Shift>
+template <BlockIsa Isa, int Shift, int N>
 [[gnu::always_inline]] inline void block_perm_corners(const KVtables* t, const double* x, const double* y,
-                                                      BlockPermCorners* p) {
+                                                      BlockPermCorners<N>* p) {
     block_columns2<Isa, Shift>(t, x, y, &p->c);
-    const BlockCorners2<kPermMask> k(p->c);
-    BlockReads<Isa>::perm_d(t->perm, k.a, p->c00);
-    BlockReads<Isa>::perm_d(t->perm, k.b, p->c10);
-    BlockReads<Isa>::perm_d(t->perm, k.a1, p->c01);
-    BlockReads<Isa>::perm_d(t->perm, k.b1, p->c11);
+    const BlockCorners2<kPermMask, N> k(p->c);
+    block_groups<N>([&](int g) __attribute__((always_inline)) {
+        BlockReads<Isa>::perm_d(t->perm, k.a + g, p->c00 + g);
+        BlockReads<Isa>::perm_d(t->perm, k.b + g, p->c10 + g);
+        BlockReads<Isa>::perm_d(t->perm, k.a1 + g, p->c01 + g);
+        BlockReads<Isa>::perm_d(t->perm, k.b1 + g, p->c11 + g);
+    });
 }
 
 // frandom2D: the permutation entries of the four corners, smoothstep blended.
 template <BlockIsa Isa>
 struct ValueNoise2DBlock {
+    template <int N = kBlockSamples>
     [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, double* out) {
-        BlockPermCorners p;
+        BlockPermCorners<N> p;
         block_perm_corners<Isa, 8>(t, x, y, &p);
-        for (int s = 0; s < kBlockSamples; ++s) {
+        for (int s = 0; s < N; ++s) {
             const double fx = p.c.x.f[s], fy = p.c.y.f[s];
             const double v = blend2(p.c00[s], p.c10[s], p.c01[s], p.c11[s], fade_s(fx), fade_s(fy));
             out[s] = block_in_range2(fx, fy) ? v : 0.0;
@@ -96,16 +111,19 @@ struct ValueNoise2DBlock {
 // fPerlinNoise2D: the grad pairs of the four corners, double-smoothstep blended.
 template <BlockIsa Isa>
 struct PerlinNoise2DBlock {
+    template <int N = kBlockSamples>
     [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, double* out) {
-        BlockColumns2 c;
+        BlockColumns2<N> c;
         block_columns2<Isa, 8>(t, x, y, &c);
-        const BlockCorners2<kPermMask> k(c);
-        alignas(64) double gx[4][kBlockSamples], gy[4][kBlockSamples];
-        BlockReads<Isa>::grad(t->grad, k.a, gx[0], gy[0]);
-        BlockReads<Isa>::grad(t->grad, k.b, gx[1], gy[1]);
-        BlockReads<Isa>::grad(t->grad, k.a1, gx[2], gy[2]);
-        BlockReads<Isa>::grad(t->grad, k.b1, gx[3], gy[3]);
-        for (int s = 0; s < kBlockSamples; ++s) {
+        const BlockCorners2<kPermMask, N> k(c);
+        alignas(64) double gx[4][N], gy[4][N];
+        block_groups<N>([&](int g) __attribute__((always_inline)) {
+            BlockReads<Isa>::grad(t->grad, k.a + g, gx[0] + g, gy[0] + g);
+            BlockReads<Isa>::grad(t->grad, k.b + g, gx[1] + g, gy[1] + g);
+            BlockReads<Isa>::grad(t->grad, k.a1 + g, gx[2] + g, gy[2] + g);
+            BlockReads<Isa>::grad(t->grad, k.b1 + g, gx[3] + g, gy[3] + g);
+        });
+        for (int s = 0; s < N; ++s) {
             const double fx = c.x.f[s], fy = c.y.f[s], fx1 = fx - 1.0, fy1 = fy - 1.0;
             const double v = blend2(gx[0][s] * fx + gy[0][s] * fy, gx[1][s] * fx1 + gy[1][s] * fy,
                                     gx[2][s] * fx + gy[2][s] * fy1, gx[3][s] * fx1 + gy[3][s] * fy1, fade_ss(fx),
@@ -119,10 +137,11 @@ struct PerlinNoise2DBlock {
 // along the diagonal (0, 0)–(1, 1), linearly; no range guard.
 template <BlockIsa Isa>
 struct TriangleNoise2DBlock {
+    template <int N = kBlockSamples>
     [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, double* out) {
-        BlockPermCorners p;
+        BlockPermCorners<N> p;
         block_perm_corners<Isa, 9>(t, x, y, &p);
-        for (int s = 0; s < kBlockSamples; ++s) {
+        for (int s = 0; s < N; ++s) {
             const double fx = p.c.x.f[s], fy = p.c.y.f[s];
             const double upper = p.c01[s] * (fy - fx) + p.c00[s] * (1.0 - fy) + p.c11[s] * fx;
             const double lower = p.c10[s] * (fx - fy) + p.c00[s] * (1.0 - fx) + p.c11[s] * fy;
@@ -134,18 +153,20 @@ struct TriangleNoise2DBlock {
 // The unit-gradient noise under the two ridged bases, shaped by ridge(n);
 // 0 where the range guard fires. One straight loop, so it vectorises (the
 // shaping lambdas hold plain arithmetic and are inlined like the rest).
-template <BlockIsa Isa, typename Ridge>
+template <BlockIsa Isa, int N, typename Ridge>
 [[gnu::always_inline]] inline void block_ridged(const KVtables* t, const double* x, const double* y, double* out,
                                                 Ridge ridge) {
-    BlockColumns2 c;
+    BlockColumns2<N> c;
     block_columns2<Isa, 9>(t, x, y, &c);
-    const BlockCorners2<255u> k(c);
-    alignas(64) double gx[4][kBlockSamples], gy[4][kBlockSamples], gz[4][kBlockSamples];
-    BlockReads<Isa>::ang(t->angvec, k.a, gx[0], gy[0], gz[0]);
-    BlockReads<Isa>::ang(t->angvec, k.b, gx[1], gy[1], gz[1]);
-    BlockReads<Isa>::ang(t->angvec, k.a1, gx[2], gy[2], gz[2]);
-    BlockReads<Isa>::ang(t->angvec, k.b1, gx[3], gy[3], gz[3]);
-    for (int s = 0; s < kBlockSamples; ++s) {
+    const BlockCorners2<255u, N> k(c);
+    alignas(64) double gx[4][N], gy[4][N], gz[4][N];
+    block_groups<N>([&](int g) __attribute__((always_inline)) {
+        BlockReads<Isa>::ang(t->angvec, k.a + g, gx[0] + g, gy[0] + g, gz[0] + g);
+        BlockReads<Isa>::ang(t->angvec, k.b + g, gx[1] + g, gy[1] + g, gz[1] + g);
+        BlockReads<Isa>::ang(t->angvec, k.a1 + g, gx[2] + g, gy[2] + g, gz[2] + g);
+        BlockReads<Isa>::ang(t->angvec, k.b1 + g, gx[3] + g, gy[3] + g, gz[3] + g);
+    });
+    for (int s = 0; s < N; ++s) {
         const double fx = c.x.f[s], fy = c.y.f[s], fx1 = fx - 1.0, fy1 = fy - 1.0;
         const double n = blend2(gx[0][s] * fx + gy[0][s] * fy + gz[0][s], gx[1][s] * fx1 + gy[1][s] * fy + gz[1][s],
                                 gx[2][s] * fx + gy[2][s] * fy1 + gz[2][s], gx[3][s] * fx1 + gy[3][s] * fy1 + gz[3][s],
@@ -158,8 +179,9 @@ template <BlockIsa Isa, typename Ridge>
 // fRidgedPerlinNoise2D: 256 (1 − |n|)², 0 below the crest's foot.
 template <BlockIsa Isa>
 struct RidgedNoise2DBlock {
+    template <int N = kBlockSamples>
     [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, double* out) {
-        block_ridged<Isa>(t, x, y, out, [](double n) {
+        block_ridged<Isa, N>(t, x, y, out, [](double n) {
             const double r = 1.0 - std::fabs(n);
             return r < 0.0 ? 0.0 : 256.0 * r * r;
         });
@@ -169,8 +191,9 @@ struct RidgedNoise2DBlock {
 // fSRidgednoise: the same with the crest rounded below |n| = 1/64.
 template <BlockIsa Isa>
 struct SoftRidgedNoise2DBlock {
+    template <int N = kBlockSamples>
     [[gnu::always_inline]] static inline void eval(const KVtables* t, const double* x, const double* y, double* out) {
-        block_ridged<Isa>(t, x, y, out, [](double n) {
+        block_ridged<Isa, N>(t, x, y, out, [](double n) {
             const double a = std::fabs(n);
             const double q = 32.0 * a;
             const double rounded = (q * q + 0.25) * 0.03125;

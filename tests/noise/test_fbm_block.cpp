@@ -6,6 +6,7 @@
 
 #include "noise/fbm_block.h"
 #include "noise/gradient_noise.h"
+#include "noise/lattice.h"
 #include "noise/octave_drivers.h"
 #include "noise/value_noise.h"
 #include "noise_fixture.h"
@@ -164,6 +165,53 @@ TEST(FbmBlock, TwoDimensionalDriversEqualEightScalarCallsBitForBit) {
                 }
             }
         }
+}
+
+// The cells of eight samples on each instruction set equal the scalar
+// lattice floor and fraction, over the numbers where the forms differ most:
+// negative whole numbers, the ends of the 32-bit range and beyond, NaN, −0.
+TEST(FbmBlock, BlockCellsEqualTheScalarLatticeOnEveryInstructionSet) {
+    std::vector<double> values = {-2.0, -1.0, -0.0, 0.0, 1.0, -0.5, 0.5, -1e-300, 1e-300, 1.0 - 1e-16, -1.0 + 1e-16,
+                                  2147483646.5, 2147483647.0, 2147483647.5, 2147483648.0, -2147483647.5,
+                                  -2147483648.0, -2147483648.5, -2147483649.0, 3e9, -3e9, 4503599627370495.5,
+                                  -4503599627370497.0, 1e250, -1e250, __builtin_inf(), -__builtin_inf(), std::nan(""),
+                                  -std::nan("")};
+    uint64_t r = 0x9E3779B97F4A7C15u;
+    for (int k = 0; k < 4000; ++k) {
+        r = r * 6364136223846793005u + 1442695040888963407u;
+        const double scale = k % 4 == 0 ? 1e10 : k % 4 == 1 ? 300.0 : k % 4 == 2 ? 2.0 : 1e-3;
+        values.push_back((double(int64_t(r >> 11)) / double(int64_t(1) << 52) - 1.0) * scale);
+    }
+    while (values.size() % kBlockSamples) values.push_back(-7.0);
+    for (size_t b = 0; b < values.size(); b += kBlockSamples) {
+        const double* v = &values[b];
+        auto check = [&](const BlockCells& c, const char* isa) {
+            for (int s = 0; s < kBlockSamples; ++s) {
+                // NaN may land in another cell; its fraction stays NaN, which
+                // the range guard refuses either way.
+                if (std::isnan(v[s])) {
+                    ASSERT_TRUE(std::isnan(c.f[s])) << isa;
+                    continue;
+                }
+                const int32_t want = lattice_floor(v[s]);
+                ASSERT_EQ(c.i[s], want) << isa << " value " << v[s];
+                ASSERT_EQ(bits_of(c.f[s]), bits_of(lattice_fraction(v[s], want))) << isa << " value " << v[s];
+            }
+        };
+        BlockCells c;
+        block_cells<BlockIsa::kBaseline>(v, &c);
+        check(c, "baseline");
+#if defined(__x86_64__)
+        if (block_isa_available(BlockIsa::kAvx2)) {
+            block_cells<BlockIsa::kAvx2>(v, &c);
+            check(c, "avx2");
+        }
+        if (block_isa_available(BlockIsa::kAvx512)) {
+            block_cells<BlockIsa::kAvx512>(v, &c);
+            check(c, "avx512");
+        }
+#endif
+    }
 }
 
 TEST(FbmBlock, OtherBasesHaveNoBlockForm) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -119,6 +120,7 @@ namespace {
     if (first > -(int64_t(1) << 52) && first < (int64_t(1) << 52)) {
         static constexpr double kIndex[kBlock] = {0, 1, 2, 3, 4, 5, 6, 7};
         const double base = double(first);
+#pragma GCC unroll 8
         for (int k = 0; k < kBlock; ++k) X[k] = x0 + (base + kIndex[k]) * step;
     } else {
         for (int k = 0; k < kBlock; ++k) X[k] = x0 + double(first + k) * step;
@@ -258,6 +260,13 @@ template <typename Out, void (*Filled)(smalltree*, short, Out*)>
 void KVcolor_evaluate_at(smalltree* tree, short lane, double x0, double step, int64_t first, double y,
                          uint32_t* pixels) {
     evaluate_at<uint32_t, color_evaluate_filled>(tree, lane, x0, step, first, y, pixels);
+}
+
+void KVcolor_evaluate_blocks(smalltree* tree, short lane, double x0, double step, int64_t first, int blocks, double y,
+                             uint32_t* pixels) {
+    for (int b = 0; b < blocks; ++b)
+        evaluate_at<uint32_t, color_evaluate_filled>(tree, lane, x0, step, first + int64_t(b) * kBlock, y,
+                                                     pixels + std::ptrdiff_t(b) * kBlock);
 }
 
 void KVcolor_evaluate(smalltree* tree, short lane, double x, double dx, double y, uint32_t* pixels) {

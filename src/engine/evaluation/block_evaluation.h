@@ -45,6 +45,12 @@ void KVcolor_evaluate_filled(smalltree* tree, short lane, uint32_t* pixels);
 void KVcolor_evaluate_at(smalltree* tree, short lane, double x0, double step, int64_t first, double y,
                          uint32_t* pixels);
 
+// KVcolor_evaluate_at for `blocks` blocks side by side from column `first`
+// on, into pixels, pixels + 8, …: a run of a row without a check between
+// its blocks costs one call.
+void KVcolor_evaluate_blocks(smalltree* tree, short lane, double x0, double step, int64_t first, int blocks, double y,
+                             uint32_t* pixels);
+
 // Evaluates a block at x, x + dx, … on row y and writes 8 heights.
 void KVheightmap_evaluate(smalltree* tree, short lane, double x, double dx, double y, uint16_t* heights);
 void KVheightmap_evaluate_filled(smalltree* tree, short lane, uint16_t* heights);

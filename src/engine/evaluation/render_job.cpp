@@ -162,7 +162,15 @@ void plain_row(const renderjob* band, short lane, int r) {
     const double y = band->yOrigin - r * band->yStep;
     uint32_t* row = row_of<uint32_t>(band, r);
     uint32_t block[kBlock];
-    for (int c = band->columnStart; c < band->columnEnd; c += kBlock) {
+    int c = band->columnStart;
+    // Without a deadline nothing is checked between blocks: the whole
+    // blocks of the row go in one call.
+    if (band->deadline == std::chrono::steady_clock::time_point{}) {
+        const int blocks = std::max(0, (band->columnEnd - c) / kBlock);
+        KVcolor_evaluate_blocks(world, lane, band->xOrigin, band->xStep, c, blocks, y, row + c);
+        c += blocks * kBlock;
+    }
+    for (; c < band->columnEnd; c += kBlock) {
         if (deadline_passed(band)) break;
         if (c + kBlock <= band->columnEnd) {
             KVcolor_evaluate_at(world, lane, band->xOrigin, band->xStep, c, y, row + c);

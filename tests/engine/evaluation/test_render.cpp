@@ -596,17 +596,22 @@ TEST_F(RenderTest, AFarDeadlineChangesNothingAndCanBeRemoved) {
     TestWorld w;
     build_pattern_tree(w.get());
     KV_SetRenderBands(3);
-    Picture plain(48, 20, 32), timed(48, 20, 32);
-    ASSERT_EQ(render(w.get(), &plain.p, 1), kRenderFinished);
     renderjob jobs[kRenderJobs] = {};
-    SetUpRender(w.get(), &jobs[0], nullptr, nullptr, nullptr);
-    jobs[0].picture = &timed.p;
-    findRenderMetrics(&jobs[0], 1);
-    w->structureChanged = 1;
-    KV_SetRenderDeadline(&jobs[0], 3600);
-    EXPECT_EQ(jobs[0].deadlineSeconds, 3600);
-    ASSERT_EQ(KV_MultiProcRender(jobs, 1), kRenderFinished);
-    EXPECT_EQ(timed.bytes(), plain.bytes());
+    // Supersampled, and plain with a last block cut short: without a deadline
+    // the plain rows take their whole blocks in one call, with one block by block.
+    struct Case { int antialias; unsigned width; };
+    for (const Case c : {Case{1, 48}, Case{0, 53}}) {
+        Picture plain(c.width, 20, 32), timed(c.width, 20, 32);
+        ASSERT_EQ(render(w.get(), &plain.p, c.antialias), kRenderFinished);
+        SetUpRender(w.get(), &jobs[0], nullptr, nullptr, nullptr);
+        jobs[0].picture = &timed.p;
+        findRenderMetrics(&jobs[0], 1);
+        w->structureChanged = 1;
+        KV_SetRenderDeadline(&jobs[0], 3600);
+        EXPECT_EQ(jobs[0].deadlineSeconds, 3600);
+        ASSERT_EQ(KV_MultiProcRender(jobs, c.antialias), kRenderFinished);
+        EXPECT_EQ(timed.bytes(), plain.bytes()) << "antialias " << c.antialias;
+    }
     for (double none : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
         KV_SetRenderDeadline(&jobs[0], 3600);
         KV_SetRenderDeadline(&jobs[0], none);
