@@ -9,6 +9,7 @@
 #include "ui/toolkit/uitem.h"
 
 class IB_MainDoc;
+struct gfunc;
 struct sfuncSystem;
 
 struct DocumentHooks {
@@ -24,6 +25,10 @@ struct DocumentHooks {
     void (*reloadSliders)(IB_MainDoc* window) = nullptr;
     // Writes the value of pop-up 72 or 73 back into the selected node.
     void (*writePopUp)(IB_MainDoc* window, short item) = nullptr;
+    // Ramps parameter 0..2 of the node across the keyframes (Command), or
+    // shifts it by the same amount in every keyframe (Shift).
+    void (*rampParams)(gfunc* node, short parameter) = nullptr;
+    void (*shiftParams)(gfunc* node, short parameter) = nullptr;
     // Tells the audio graph to mix the document's sound again.
     void (*remix)(sfuncSystem* world) = nullptr;
     // The item procedures of the keyframe strip, the tree view and the shader icons.

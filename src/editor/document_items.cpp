@@ -90,19 +90,18 @@ std::string list_text(short list, short entry) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
 }
 
-// "Duration " and the animation's length as minutes:seconds:frames.
-std::string duration_text(const HoverFacts& f) {
-    const double rate = std::isfinite(f.frameRate) && f.frameRate > 0.0 ? f.frameRate : 0.0;
+}  // namespace
+
+std::string duration_text(int32_t frameCount, double frameRate) {
+    const double rate = std::isfinite(frameRate) && frameRate > 0.0 ? frameRate : 0.0;
     const long rate100 = long(std::lround(rate * 100.0));
-    const double ms = rate > 0.0 ? double(std::max<int32_t>(f.frameCount, 0)) * 1000.0 / rate : 0.0;
+    const double ms = rate > 0.0 ? double(std::max<int32_t>(frameCount, 0)) * 1000.0 / rate : 0.0;
     TimeCode t{};
     msToSMPTE(&t, long(std::min(ms, 1e12)), rate100);
     unsigned char s[256];
     SMPTEToString(t, s);
     return "Duration " + std::string(reinterpret_cast<const char*>(s + 1), s[0]);
 }
-
-}  // namespace
 
 int32_t document_item_command(short item) {
     for (const CommandRow& r : kCommands)
@@ -149,7 +148,7 @@ ItemHover document_item_hover(short item, const HoverFacts& f) {
     case 54:
         return {f.keyCount > 0 ? "Keyframes Parameters " : "Edit Parameter", 0};
     case 64:
-        return {duration_text(f), kDragCursor};
+        return {duration_text(f.frameCount, f.frameRate), kDragCursor};
     default:
         return {};
     }

@@ -69,3 +69,5 @@ struct ItemHover {
     short cursor = 0;
 };
 ItemHover document_item_hover(short item, const HoverFacts& facts);
+// "Duration " and the animation's length as minutes:seconds:frames (Mac Roman).
+std::string duration_text(int32_t frameCount, double frameRate);

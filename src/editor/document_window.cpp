@@ -5,9 +5,14 @@
 #include <cstring>
 
 #include "colour/pixel_buffer.h"
+#include "editor/analog_commands.h"
 #include "editor/document_hooks.h"
 #include "editor/document_items.h"
 #include "editor/editor_prefs.h"
+#include "editor/preview_render.h"
+#include "editor/structure_presets.h"
+#include "engine/editing/mutation.h"
+#include "editor/undo_store.h"
 #include "engine/animation/keyframe_store.h"
 #include "engine/core/world.h"
 #include "engine/editing/editor_services.h"
@@ -35,6 +40,12 @@ constexpr int16_t kBelowView = 160;
 constexpr normalcolor kContentColour = {255, 48, 48, 48};
 
 constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
+// Cursors of the render view while Command, or Command and Option, are held.
+constexpr short kCommandViewCursor = 259, kOptionViewCursor = 260;
+// Commands 1185..1187 edit parameter 1..3 of the selected node.
+constexpr int32_t kEditParameterCommand = 1185;
+// The structure presets pop-up.
+constexpr int32_t kPresetsCommand = 1179;
 
 }  // namespace
 
@@ -58,6 +69,7 @@ IB_MainDoc::IB_MainDoc(uint32_t windowClass, uint32_t attributes, Rect bounds, s
     askedTop = windowTop;
     askedLeft = windowLeft;
     callback = IB_MainDoc_Command;
+    install_editor_undo();
     if (items) items->SetCallBackCmdptr(IB_MainDoc_Command, reinterpret_cast<char*>(this));
     if (gKorvaneWorld) gKorvaneWorld->soundMode = 0;
     SetupUiset();
@@ -125,13 +137,7 @@ void IB_MainDoc::ResizeUI(Rect r) {
 int IB_MainDoc::RenderView() {
     if (!needsRender) return kRenderFinished;
     if (!viewPix.base || !gKorvaneWorld) return kRenderRefused;
-    renderjob jobs[kRenderJobs] = {};
-    const Rect destination{0, 0, int16_t(viewPix.height), int16_t(viewPix.width)};
-    SetUpRender(gKorvaneWorld, jobs, nullptr, &destination, renderAbortCheck);
-    jobs[0].picture = &viewPix;
-    findRenderMetrics(jobs, 1);
-    gAppInfos.abortWord.store(0);
-    const int result = KV_MultiProcRender(jobs, 0);
+    const int result = render_picture(gKorvaneWorld, &viewPix, renderAbortCheck);
     if (result == kRenderFinished) {
         needsRender = 0;
         previewShown = 0;
@@ -151,9 +157,17 @@ void IB_MainDoc::Draw() {
     myMainViewProc(nullptr, reinterpret_cast<char*>(this), 1, nullptr);
 }
 
-void myMainViewProc(e_uiteminfos*, char* data, short message, Point*) {
+void myMainViewProc(e_uiteminfos*, char* data, short message, Point* where) {
     auto* doc = reinterpret_cast<IB_MainDoc*>(data);
-    if (!doc || message != 1 || !doc->ctx) return;
+    if (!doc) return;
+    if (message == 0) {
+        if (where) doc->clickPoint = *where;
+        const bool command = gAppInfos.commandKey != 0, option = gAppInfos.optionKey != 0;
+        if (command) DChangeCursor(option ? kOptionViewCursor : kCommandViewCursor);
+        doc->DoAnalogCommand(!command ? 0 : option ? 4 : 3);
+        return;
+    }
+    if (message != 1 || !doc->ctx) return;
     if (!doc->viewPix.base) return;  // no view buffer: nothing is shown, nothing rendered
     doc->RenderView();
     const Rect& v = doc->viewRect;
@@ -164,8 +178,14 @@ void myMainViewProc(e_uiteminfos*, char* data, short message, Point*) {
 long IB_MainDoc::Act(Point where) {
     openContext();
     if (!items) return 0;
+    if (busy) return 0;
     smalltree* tree = current_edit_tree();
     clickSelection = tree ? KVarb_getselection(tree) : nullptr;
+    clickPoint = where;
+    // Undo records for what the click may change.
+    const short n = items->GetHit(where, nullptr);
+    if (n >= kItemSlider1 && n <= kItemSlider1 + 2) KVarb_storeUndo(tree, 1);
+    if (n == kItemPalette || (n >= kItemShadingColour1 && n <= kItemShadingColour1 + 2)) KVarb_storeUndo(gKorvaneWorld, 5);
     if (items->Act(where) >= 0) Refresh();
     return 0;
 }
@@ -173,6 +193,7 @@ long IB_MainDoc::Act(Point where) {
 void IB_MainDoc::Idle(Point where) {
     if (!items) return;
     const short n = items->GetHit(where, nullptr);
+    hoverItem = n;
     HoverFacts facts;
     facts.shift = gAppInfos.shiftKey;
     facts.option = gAppInfos.optionKey;
@@ -249,7 +270,9 @@ bool IB_MainDoc::OpenDocument(const frefinfos& document) {
 void IB_MainDoc::NewDocument() {
     if (!gKorvaneWorld) return;
     gKorvaneWorld->anim.keyCount = 0;
-    arb_presetinit(gKorvaneWorld, 2, 0);
+    gUndofilled = 0;
+    // A random structure preset, or the default tree when there is none.
+    KVarb_presetSelect(this, gKorvaneWorld, true);
     file.state = kDocNew;
     needsRender = 1;
     invalidate(viewRect);
@@ -324,6 +347,66 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     }
     if (command == cmd("kf40")) {
         AddKeyframe();
+        return 0;
+    }
+    if (command == cmd("undo") || command == cmd("cut ") || command == cmd("copy") || command == cmd("past"))
+        return DoEditMsg(command);
+    if (command == cmd("MWdx") || command == cmd("MWdy")) {
+        if (gPrefs.wheelOption > 0 && data) DoWheelCommand(command, *reinterpret_cast<const long*>(data));
+        return 0;
+    }
+    struct AnalogRow {
+        int32_t command, mode;
+    };
+    static const AnalogRow kAnalog[] = {{cmd("zoOM"), 1}, {cmd("o130"), 3}, {cmd("o131"), 4}, {1178, 2},
+                                        {cmd("o120"), cmd("o120")}, {cmd("o121"), cmd("o121")},
+                                        {cmd("kply"), cmd("kply")}, {cmd("rply"), cmd("rply")},
+                                        {cmd("k112"), cmd("k112")}, {cmd("r117"), cmd("r117")}};
+    for (const AnalogRow& r : kAnalog)
+        if (command == r.command) {
+            DoAnalogCommand(r.mode);
+            return 0;
+        }
+    if (command >= kEditParameterCommand && command < kEditParameterCommand + 3) {
+        smalltree* tree = current_edit_tree();
+        EditParameter(tree ? KVarb_getselection(tree) : nullptr, short(command - kEditParameterCommand));
+        return 0;
+    }
+    if (command == cmd("pcur")) {
+        smalltree* tree = current_edit_tree();
+        EditParameterCurves(tree ? KVarb_getselection(tree) : nullptr);
+        return 0;
+    }
+    if (command == kPresetsCommand) {
+        if (!gKorvaneWorld) return 0;
+        KVarb_storeUndo(gKorvaneWorld, 7);
+        // Without an undo copy the replaced document would be lost unasked.
+        if (gUndofilled != 7 && CheckSave() != 0) return 0;
+        gCurstree = nullptr;
+        gCurstreeEdit = 0;
+        if (ChoosePresetStruct(this, clickPoint)) arb_RandomizeParameters(gKorvaneWorld, 0.07, 0);
+        return 0;
+    }
+    if (command == cmd("popt")) {
+        const short choice = gParameterOptionsMenu ? gParameterOptionsMenu(this, editOption) : 0;
+        ApplyParameterOption(choice);
+        return 0;
+    }
+    if (command == 'j' || command == 'k') {
+        // Zoom out (j) or in (k) about the origin.
+        if (!gKorvaneWorld) return 0;
+        const double f = command == 'j' ? 2.0 : 0.5;
+        const ViewBounds v0 = world_view(gKorvaneWorld);
+        const ViewBounds v{v0.x0 * f, v0.x1 * f, v0.y0 * f, v0.y1 * f};
+        if (!view_usable(v)) {
+            SysBeep(1);
+            return 0;
+        }
+        KVarb_storeUndo(gKorvaneWorld, 4);
+        set_world_view(gKorvaneWorld, v);
+        MarkModified();
+        MarkNeedsRender();
+        Remix();
         return 0;
     }
     return kEventNotHandled;

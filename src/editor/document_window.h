@@ -59,6 +59,8 @@ public:
     int32_t previewShown = 0;
     int32_t treeTouched = 0;
     int16_t editOption = 0;
+    // The item under the mouse at the last idle (the wheel acts on it).
+    int16_t hoverItem = -1;
     double animPosition = 0.0;
     // The parameter panel's values: parameters 1..3 of the selected node
     // within 0..1 (−1 where it has none), the lock boxes, the two pop-ups.
@@ -66,6 +68,8 @@ public:
     int16_t lockValue[3] = {};
     int16_t modeValue = 0;
     int16_t optionValue = 0;
+    // Where the last click in the window began.
+    Point clickPoint = {};
     // The node selected when the last click in the window began.
     gfunc* clickSelection = nullptr;
     // How far the window system put the content from where it was asked to
@@ -131,13 +135,70 @@ public:
     // shows the animation at its end; a beep when all are in use.
     void AddKeyframe();
 
+    // The parameter panel: reloads sliders, lock boxes and pop-ups from the
+    // selected node; sets up pop-ups 72 and 73 for a node; reacts to a
+    // released slider 0..2; writes pop-up 72 or 73 back.
+    void UpdateUiscroller();
+    void UpdateAlgoPop(gfunc* node);
+    void DoContentScroller(short n);
+    void WritePopUp(short item);
+    // The parameters-options choice 1..7 (1..5 the edit option 0..4, 7
+    // resets the node's parameters).
+    void ApplyParameterOption(short choice);
+    // Mouse-wheel commands 'MWdx' and 'MWdy' with their notches.
+    void DoWheelCommand(int32_t command, long delta);
+    // Commands 1185..1187: parameter n (0..2) of the node.
+    void EditParameter(gfunc* node, short n);
+    // Command 'pcur': the node's parameters over the keyframes.
+    void EditParameterCurves(gfunc* node);
+    // The Edit menu's 'undo', 'cut ' (copy parameters), 'copy' (the view
+    // picture) and 'past'.
+    long DoEditMsg(int32_t command);
+    // Reads a document into the world: mode 0 a chosen file, 1 the
+    // document's own file again, 2 the undo file, 3 and 4 a preset as a new
+    // untitled document (4 randomised). 1 when read; 0 or −1 (after an
+    // alert) when not, the document shown then keeping its state.
+    int DoOpenDirectST(const FSRef& file, const unsigned char* name, bool keepWindow, short mode);
+    // The mouse- and clock-driven commands (modes 0..4, 'o120', 'o121').
+    void DoAnalogCommand(int32_t mode);
+    // A reduced render of the view drawn over it, while something is dragged.
+    void PreviewRender();
+    // Follows a slider being dragged: the node, the help line, a preview.
+    void CallbackDraw() override;
+    // The items' drag tracking: the window follows the drag first, as the
+    // port's button callback does.
+    using Edoc::ButtonTrue;
+    bool ButtonTrue(Point* where) override;
+    // The keys: zoom keys, space plays, arrows zoom, then the items, then
+    // the key as a command. Nothing while busy.
+    long Key(signed char c) override;
+    // The animation time 0..1 with its time code on the help line.
+    void ShowTimeSMPT(double t);
+    // The help line's text (length-prefixed Mac Roman), drawn at once.
+    void ShowHelpText(const unsigned char* text);
+
 private:
     void MarkNeedsRender();
     void Remix();
 };
 
+// Puts the picture on the system clipboard (installed by the program; the
+// tests record it). 1 when the clipboard took it.
+extern int (*gCopyPictureToClipboard)(const AccessPix* picture);
+// The parameter-values dialog of a node: true on OK (installed when it exists).
+extern bool (*gParameterValuesDialog)(gfunc* node);
+// The keyframe-parameters dialog of a node: true on OK (installed when it exists).
+extern bool (*gKeyframeParametersDialog)(gfunc* node, double* animPosition);
+// The parameters-options pop-up: the chosen item 1..7 with the current
+// option checked, 0 for none (installed with the pop-up menus).
+extern short (*gParameterOptionsMenu)(IB_MainDoc* window, short checked);
+
+// Installs the window's own parameter panel into the document hooks.
+void install_parameter_panel();
+
 // The render view's item procedure: message 1 draws the view buffer,
-// rendering it first when it must be.
+// rendering it first when it must be; message 0 (a click) pans, or zooms
+// in with Command and out with Command and Option.
 void myMainViewProc(e_uiteminfos* item, char* data, short message, Point* where);
 
 // The window's command procedure (its Edoc callback).

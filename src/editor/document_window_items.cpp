@@ -165,7 +165,7 @@ void IB_MainDoc::Refresh() {
             node->lockMask = uint16_t(value ? node->lockMask | bit : node->lockMask & ~bit);
         }
         TreeChanged(2, false);
-        gEditorClipboards.undoKind = 0;
+        gUndofilled = 0;
         break;
     }
     case kItemKeyStrip:

@@ -1,6 +1,7 @@
 #include "editor/editor_commands.h"
 
 #include "editor/editor_menus.h"
+#include "editor/parameter_clipboard.h"
 #include "engine/core/world.h"
 #include "engine/editing/editor_services.h"
 #include "platform/app_infos.h"
@@ -105,8 +106,8 @@ std::vector<MenuFlag> menu_flags(int16_t menu, const MenuFacts& f) {
 MenuFacts current_menu_facts() {
     MenuFacts f;
     f.document = gCurDoc != nullptr;
-    f.undoKind = gEditorClipboards.undoKind;
-    f.scrapFilled = gEditorClipboards.scrapFirstWord != 0;
+    f.undoKind = gUndofilled;
+    f.scrapFilled = parameter_clipboard().filled != 0;
     f.compiledTreeInEdit = compiled_tree_open_for_editing();
     f.cameraEntries = gEditorClipboards.cameraEntries;
     if (const sfuncSystem* w = gKorvaneWorld) {

@@ -10,11 +10,9 @@
 
 class Edoc;
 
-// What the editing commands keep and the menus read: the stored undo kind,
-// the parameter clipboard's first word, the copied camera path.
+// What the camera commands keep and the menus read: the copied camera path.
+// (The undo kind is gUndofilled, the parameter clipboard parameter_clipboard().)
 struct EditorClipboards {
-    int16_t undoKind = 0;         // gUndofilled
-    int16_t scrapFirstWord = 0;   // gScrapkey's first word: non-zero when filled
     int32_t cameraEntries = 0;    // gScrapcamerasEntries
 };
 extern EditorClipboards gEditorClipboards;

@@ -9,6 +9,7 @@
 #include "document_window_fixture.h"
 #include "engine/core/node.h"
 #include "engine/core/tree.h"
+#include "engine/editing/editor_services.h"
 #include "engine/evaluation/render_settings.h"
 #include "engine/evaluation/video_format.h"
 #include "platform/four_char_code.h"
@@ -182,7 +183,7 @@ TEST_F(LaidOutWindow, ShiftOnALockBoxLocksEveryParameterWithoutMarkingTheDocumen
     tree->selected = 1;
     gCurstree = tree.get();
     gCurstreeEdit = 1;
-    gEditorClipboards.undoKind = 1;
+    gUndofilled = 1;
     doc->file.state = kDocSaved;
     doc->items->lastActed = 31;
     doc->lockValue[1] = 1;
@@ -190,7 +191,7 @@ TEST_F(LaidOutWindow, ShiftOnALockBoxLocksEveryParameterWithoutMarkingTheDocumen
     doc->Refresh();
     for (int k = 0; k < 3; ++k) EXPECT_EQ(tree->nodes[k].lockMask & 7, 7) << "node " << k;
     for (int16_t v : doc->lockValue) EXPECT_EQ(v, 1);
-    EXPECT_EQ(gEditorClipboards.undoKind, 0);
+    EXPECT_EQ(gUndofilled, 0);
     EXPECT_EQ(doc->file.state, kDocSaved);
 
     // Without Shift only the selected node's own bit changes.

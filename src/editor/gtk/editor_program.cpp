@@ -13,12 +13,15 @@
 #include "editor/editor_prefs.h"
 #include "editor/gtk/editor_keys.h"
 #include "editor/gtk/save_question.h"
+#include "editor/undo_store.h"
 #include "engine/core/program_startup.h"
+#include "colour/pixel_buffer.h"
 #include "engine/core/world.h"
 #include "media/movie_input.h"
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
 #include "platform/four_char_code.h"
+#include "ui/clipboard.h"
 #include "ui/gtk/gtk_program_start.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/splash_dialog.h"
@@ -67,6 +70,16 @@ int64_t ticks() {
     return std::chrono::duration_cast<Tick>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The view picture onto the system clipboard (PNG and PDF).
+int copy_picture(const AccessPix* p) {
+    if (!p || !p->base || p->depth != 32) return 0;
+    cairo_surface_t* image = QZ_createImagefromBits(p->base, p->rowBytes, p->width, p->height, p->alpha);
+    if (!image) return 0;
+    const int ok = QZ_CopyImageToClipboard(image, Rect{0, 0, int16_t(p->height), int16_t(p->width)});
+    cairo_surface_destroy(image);
+    return ok;
+}
+
 Edoc* make_document_window(bool show) {
     auto* w = new IB_MainDoc(kDocumentClass, kDocumentAttributes, gPrefs.mainWindow, kDocumentLayout, false);
     if (!w->host) {
@@ -96,6 +109,11 @@ void started(int opening) {
     gLastWindowClosed = ui_gtk_quit_program;
     gShowSplash = show_splash;
     gSaveQuestion = ask_save_question;
+    gCopyPictureToClipboard = copy_picture;
+    install_editor_undo();
+    install_parameter_panel();
+    // An undo file left by an earlier run is not this run's to read back.
+    delete_undo_file();
     install_editor_keys(ui_gtk_program());
     if (!opening) show_splash(kSplashSeconds);
     DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
@@ -120,7 +138,10 @@ int editor_main(int argc, char** argv) {
     const int status = ui_gtk_run_program(program, argc, argv);
     // Only the running instance keeps preferences; one that handed its
     // files over never started.
-    if (gStarted) write_preferences(prefs_path(), gPrefs);
+    if (gStarted) {
+        write_preferences(prefs_path(), gPrefs);
+        delete_undo_file();
+    }
     if (gCommandLog) std::fclose(gCommandLog);
     return status;
 }

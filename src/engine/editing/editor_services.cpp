@@ -33,13 +33,29 @@ StructuralUndoBatch::~StructuralUndoBatch() {
     if (!outerOpen_) gBatchStored = false;
 }
 
+int16_t gUndofilled = 0;
+
+namespace {
+UndoStoreProc gUndoStoreHook = nullptr;
+}
+
+UndoStoreProc SetUndoStoreHook(UndoStoreProc hook) {
+    const UndoStoreProc previous = gUndoStoreHook;
+    gUndoStoreHook = hook;
+    return previous;
+}
+
 void KVarb_storeUndo(smalltree* tree, short kind) {
-    if (kind != 3 || !tree) return;
-    if (gBatchOpen && gBatchStored) return;
-    StructuralUndo& store = structural_undo_store();
-    arb_2_farb(tree, &store.block, tree->keyCount);
-    store.stored = true;
-    if (gBatchOpen) gBatchStored = true;
+    if (kind == 3) {
+        if (!tree) return;
+        if (gBatchOpen && gBatchStored) return;
+        StructuralUndo& store = structural_undo_store();
+        arb_2_farb(tree, &store.block, tree->keyCount);
+        store.stored = true;
+        if (gBatchOpen) gBatchStored = true;
+    }
+    gUndofilled = kind;
+    if (gUndoStoreHook) gUndoStoreHook(tree, kind);
 }
 
 ConnectDialogProc SetConnectDialogHook(ConnectDialogProc hook) {

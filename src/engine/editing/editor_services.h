@@ -30,11 +30,21 @@ struct StructuralUndo {
 // The store the editor restores from; tests read and reset it.
 StructuralUndo& structural_undo_store();
 
-// Stores the undo state before a change. Kind 3 keeps the tree's file form
-// (which renumbers its unique ids to their indexes); the other kinds keep
-// parameters, view or document state in stores the editor window owns and
-// are not held here.
+// The kind of the stored undo (0: nothing to undo): 1 parameters of a tree,
+// 2 the same with its compiled trees, 3 the structure, 4 the view, 5 the
+// colour state, 7 the whole document in the undo file.
+extern int16_t gUndofilled;
+
+// Stores the undo state before a change and sets gUndofilled to the kind.
+// Kind 3 keeps the tree's file form here (which renumbers its unique ids to
+// their indexes); every kind is then handed to the editor's store (see
+// SetUndoStoreHook), which keeps the other kinds and names the tree.
 void KVarb_storeUndo(smalltree* tree, short kind);
+
+// The editor's part of storing an undo record; called after gUndofilled and
+// (for kind 3) the file form are set. Returns the previous hook.
+using UndoStoreProc = void (*)(smalltree* tree, short kind);
+UndoStoreProc SetUndoStoreHook(UndoStoreProc hook);
 
 // One structural undo per editor action: while a batch is open only the
 // first accepted command stores the undo state; a batch opened "already

@@ -1,0 +1,286 @@
+// The document window's Edit commands (undo, parameter copy and paste, the
+// picture to the clipboard), its mouse- and clock-driven commands and the
+// preview they draw, and reading a document into the window.
+#include <algorithm>
+#include <cstring>
+
+#include "colour/pixel_buffer.h"
+#include "editor/analog_commands.h"
+#include "editor/document_hooks.h"
+#include "editor/document_items.h"
+#include "editor/document_window.h"
+#include "editor/editor_prefs.h"
+#include "editor/parameter_clipboard.h"
+#include "editor/preview_render.h"
+#include "editor/undo_store.h"
+#include "engine/core/world.h"
+#include "engine/editing/editor_services.h"
+#include "engine/editing/mutation.h"
+#include "engine/evaluation/render_settings.h"
+#include "engine/evaluation/video_format.h"
+#include "platform/app_infos.h"
+#include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
+#include "platform/message_boxes.h"
+#include "platform/millisecond_clock.h"
+#include "platform/recent_files.h"
+#include "platform/sys_beep.h"
+#include "treefiles/document_file.h"
+#include "ui/toolkit/app_menus.h"
+#include "ui/toolkit/cursors.h"
+#include "ui/toolkit/item_container.h"
+
+int (*gCopyPictureToClipboard)(const AccessPix* picture) = nullptr;
+
+namespace {
+
+constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
+constexpr short kOptionKey = 58;
+constexpr short kUnreadableVersionMessage = 6;
+constexpr short kValueDragCursor = 131;
+
+// The window's pointer tracking and key table as a loop's input.
+class WindowInput : public AnalogInput {
+public:
+    explicit WindowInput(IB_MainDoc* w) : w_(w) {}
+    bool button(Point* where) override { return w_->Edoc::ButtonTrue(where); }
+    bool key(short k) override { return isPressed(k) != 0; }
+    double millis() override { return GetMillisecondTime(); }
+    bool option() override { return gAppInfos.optionKey || isPressed(kOptionKey); }
+    bool shift() override { return gAppInfos.shiftKey || isPressed(kKeyCapsLock); }
+
+private:
+    IB_MainDoc* w_;
+};
+
+class WindowOutput : public AnalogOutput {
+public:
+    explicit WindowOutput(IB_MainDoc* w) : w_(w) {}
+    void preview() override { w_->PreviewRender(); }
+    void beep() override { SysBeep(1); }
+    void helpText(const unsigned char* text) override { w_->ShowHelpText(text); }
+    void showTime(double t) override { w_->ShowTimeSMPT(t); }
+
+private:
+    IB_MainDoc* w_;
+};
+
+}  // namespace
+
+void IB_MainDoc::ShowHelpText(const unsigned char* text) {
+    if (!items || !text) return;
+    items->SetuitemNameNR(kItemHelpLine, text);
+    items->Drawuitem(kItemHelpLine);
+}
+
+void IB_MainDoc::ShowTimeSMPT(double t) {
+    if (!gKorvaneWorld) return;
+    unsigned char text[256];
+    time_text(gKorvaneWorld, t, text);
+    ShowHelpText(text);
+}
+
+long IB_MainDoc::Key(signed char c) {
+    if (busy) return 0;
+    if (c == '*' || c == '-' || c == '+' || c == '/') {
+        DoDocCommand(c == '*' || c == '-' ? 'j' : 'k', nullptr);
+        return 1;
+    }
+    if (isPressed(kKeySpace) && !isPressed(kKeyCommand)) {
+        DoAnalogCommand(gAppInfos.optionKey || isPressed(kOptionKey) ? cmd("rply") : cmd("kply"));
+        return 1;
+    }
+    if (isPressed(kKeyUpArrow) || isPressed(kKeyDownArrow)) {
+        DoAnalogCommand(isPressed(kKeyUpArrow) ? 3 : 4);
+        return 1;
+    }
+    if ((items && items->Key(c)) || gAppInfos.commandKey) return 0;
+    DoDocCommand(uint8_t(c), nullptr);
+    return 0;
+}
+
+void IB_MainDoc::PreviewRender() {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w || !viewPix.base) return;
+    // Without a preview buffer the drag goes on unseen; the view is due a
+    // full render either way.
+    previewShown = 1;
+    needsRender = 1;
+    if (render_preview(w, viewPix, &previewPix, gPrefs.previewReduction, renderAbortCheck) != kRenderFinished) return;
+    openContext();
+    if (!ctx) return;
+    draw_preview(previewPix, viewPix, ctx, viewRect);
+    flush();
+}
+
+void IB_MainDoc::DoAnalogCommand(int32_t mode) {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w || busy) return;
+    WindowInput in(this);
+    WindowOutput out(this);
+    const Point start = clickPoint;
+    bool changed = false;
+    // The drags of a value along the mouse show the horizontal drag cursor.
+    if (mode == cmd("o120") || mode == cmd("o121") || mode == cmd("k112") || mode == cmd("r117"))
+        DChangeCursor(kValueDragCursor);
+    switch (mode) {
+        case 0: changed = analog_pan(w, in, out, start); break;
+        case 1: changed = analog_zoom_drag(w, in, out, start); break;
+        case 2:
+            if (analog_length(w, in, out, start)) MarkModified();
+            return;
+        case 3:
+        case 4: changed = analog_zoom_continuous(w, in, out, mode == 3); break;
+        default:
+            if (mode == cmd("kply") || mode == cmd("rply")) {
+                if (mode == cmd("kply"))
+                    analog_play_keys(w, in, out, &animPosition);
+                else
+                    analog_play_random(w, in, out);
+                needsRender = 1;
+                if (items) items->Invaluitem(kItemRenderView);
+                return;
+            }
+            if (mode == cmd("k112")) {
+                if (analog_scrub_keys(w, in, out, start, &animPosition)) {
+                    if (items) {
+                        items->SetuitemEntries(kItemPalette, int16_t(w->tables.palette.count));
+                        items->Invaluitem(kItemPalette);
+                    }
+                    needsRender = 1;
+                    if (items) items->Invaluitem(kItemRenderView);
+                }
+                return;
+            }
+            if (mode == cmd("r117")) {
+                changed = analog_scrub_random(w, in, out, start);
+                if (changed && items) items->Invaluitem(kItemRandomPathTime);
+                break;
+            }
+            if (mode == cmd("o121") || mode == cmd("o120")) {
+                changed = analog_palette(w, in, out, start, mode == cmd("o121"));
+                if (changed && items) {
+                    items->SetuitemEntries(kItemPalette, int16_t(w->tables.palette.count));
+                    items->Invaluitem(kItemPalette);
+                }
+            }
+            break;
+    }
+    if (!changed) return;
+    MarkModified();
+    needsRender = 1;
+    if (items) items->Invaluitem(kItemRenderView);
+    if (gDocumentHooks.remix) gDocumentHooks.remix(w);
+}
+
+long IB_MainDoc::DoEditMsg(int32_t command) {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w) return 0;
+    if (command == cmd("cut ")) {
+        KVarb_CopyParameters(w, parameter_clipboard());
+        return 0;
+    }
+    if (command == cmd("past")) {
+        if (KVarb_PasteParameters(w, parameter_clipboard(), gAppInfos.optionKey != 0)) {
+            UpdateUiset(6);
+            TreeChanged(6, true);
+        }
+        return 0;
+    }
+    if (command == cmd("copy")) {
+        RenderView();
+        if (needsRender || !gCopyPictureToClipboard || !gCopyPictureToClipboard(&viewPix)) SysBeep(1);
+        return 0;
+    }
+    if (command != cmd("undo")) return 0;
+    previewShown = 0;
+    const int16_t kind = gUndofilled;
+    if (kind == 7) {
+        const frefinfos f = undo_file();
+        const FSRef where{frefinfos_path(&f)};
+        DoOpenDirectST(where, nullptr, false, 2);
+        return 0;
+    }
+    if (!KVarb_restoreUndo(w)) return 0;
+    switch (kind) {
+        case 1:
+        case 2:
+            UpdateUiscroller();
+            TreeChanged(6, true);
+            if (items) items->Invaluitem(kItemTreeView);
+            break;
+        case 3:
+            TreeChanged(3, true);
+            UpdateUiscroller();
+            if (items) items->Invaluitem(kItemTreeView);
+            break;
+        case 4:
+            MarkModified();
+            needsRender = 1;
+            if (items) items->Invaluitem(kItemRenderView);
+            break;
+        case 5:
+            if (items) {
+                items->SetuitemEntries(kItemPalette, int16_t(w->tables.palette.count));
+                for (short n : {short(kItemPalette), short(13), short(14), short(15)}) items->Invaluitem(n);
+            }
+            TreeChanged(5, true);
+            break;
+        default: break;
+    }
+    return 0;
+}
+
+int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bool keepWindow, short mode) {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w) return -1;
+    parameter_clipboard().count = 0;
+    const uint16_t soundTree = w->soundMode;
+    const int r = arb_READ(w, &where, keepWindow ? 2 : 1, gAppInfos.optionKey ? 0 : 1, nullptr);
+    if (r != 1) {
+        // The document shown stays what it was, with its state: an
+        // unreadable file must not make it close unasked.
+        do_AlertUser_dlog(kAlertLayout, kUnreadableVersionMessage, nullptr);
+        w->structureChanged = 1;
+        return r == 0 ? 0 : -1;
+    }
+    if (mode == 2) {
+        gUndofilled = 0;
+    } else if (mode == 0 || mode == 1) {
+        if (mode == 0) {
+            const std::string path = where.path;
+            const size_t slash = path.find_last_of('/');
+            file.parent = FSRef{slash == std::string::npos ? std::string() : path.substr(0, slash)};
+            if (name)
+                std::memcpy(file.name, name, size_t(name[0]) + 1);
+            else
+                HFS_2_PSTRING(slash == std::string::npos ? path : path.substr(slash + 1), file.name);
+        }
+        file.state = kDocSaved;
+        file.type = kDocumentType;
+        SetTitleFromFile();
+        App_setupfrefinfos(app_recent_menu(), &file);
+        gUndofilled = 0;
+    } else {
+        file.state = kDocNew;
+        file.type = kDocumentType;
+        HFS_2_PSTRING("Untitled", file.name);
+        w->anim.frameRate = render_settings_video_format(gPrefs.renderSettings).frameRate;
+        if (mode == 4) arb_Randomize(w, 1);
+        SetTitleFromFile();
+    }
+    previewShown = 0;
+    gCurstree = nullptr;
+    gCurstreeEdit = 0;
+    animPosition = w->anim.keyCount > 1 ? double(w->anim.currentKey) / (w->anim.keyCount - 1) : 0.0;
+    if (!keepWindow) {
+        if (gDocumentHooks.buildKeyIcons) gDocumentHooks.buildKeyIcons(this, w);
+        updateArbreLayout();
+        if (items && soundTree != w->soundMode) items->Invaluitem(kItemSoundTree);
+        UpdateUiset(8);
+        needsRender = 1;
+        if (items) items->Invaluitem(kItemRenderView);
+    }
+    w->structureChanged = 1;
+    return 1;
+}

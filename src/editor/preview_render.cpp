@@ -1,0 +1,32 @@
+#include "editor/preview_render.h"
+
+#include <algorithm>
+
+#include "colour/pixel_buffer.h"
+#include "platform/app_infos.h"
+
+int render_preview(sfuncSystem* world, const AccessPix& view, AccessPix* preview, int factor, AbortCheckProc abort) {
+    if (!world || !view.base) return kRenderRefused;
+    factor = std::clamp(factor, 2, 4);
+    const int pw = std::max(1, int(view.width) / factor), ph = std::max(1, int(view.height) / factor);
+    if (preview->base && (int(preview->width) != pw || int(preview->height) != ph)) QZ_DisposeAccessPix(preview);
+    if (!preview->base) QZ_AllocateRenderBuffer(preview, unsigned(pw), unsigned(ph), 32);
+    if (!preview->base) return kRenderRefused;
+    return render_picture(world, preview, abort);
+}
+
+int render_picture(sfuncSystem* world, AccessPix* picture, AbortCheckProc abort) {
+    renderjob jobs[kRenderJobs] = {};
+    const Rect destination{0, 0, int16_t(picture->height), int16_t(picture->width)};
+    SetUpRender(world, jobs, nullptr, &destination, abort);
+    jobs[0].picture = picture;
+    findRenderMetrics(jobs, 1);
+    gAppInfos.abortWord.store(0);
+    return KV_MultiProcRender(jobs, 0);
+}
+
+void draw_preview(const AccessPix& preview, const AccessPix& view, cairo_t* ctx, Rect viewRect) {
+    if (!ctx || !preview.base) return;
+    QZ_DrawAccessPix(&preview, ctx,
+                     FloatRect{float(viewRect.left), float(viewRect.top), float(view.width), float(view.height)});
+}

@@ -1,0 +1,22 @@
+// The reduced render shown while something is dragged: the view rendered
+// at 1/factor of its size into the preview buffer, then drawn scaled up
+// over the view.
+#pragma once
+
+#include <cairo.h>
+
+#include "colour/access_pix.h"
+#include "engine/evaluation/render_job.h"
+#include "platform/geometry.h"
+
+struct sfuncSystem;
+
+// Renders the world into the whole picture without antialias, mapped onto
+// the view with square pixels; the render's result.
+int render_picture(sfuncSystem* world, AccessPix* picture, AbortCheckProc abort);
+// Renders the world into preview (made or re-made at the view's size
+// divided by factor, 2..4) without antialias. The render's result;
+// kRenderRefused when there is no buffer.
+int render_preview(sfuncSystem* world, const AccessPix& view, AccessPix* preview, int factor, AbortCheckProc abort);
+// Draws the preview over the view's rectangle, scaled to the view's size.
+void draw_preview(const AccessPix& preview, const AccessPix& view, cairo_t* ctx, Rect viewRect);

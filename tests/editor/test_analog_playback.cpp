@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "analog_script.h"
+#include "editor/analog_commands.h"
+#include "engine/core/program_startup.h"
+#include "engine/core/world.h"
+#include "engine/editing/editor_services.h"
+
+namespace {
+
+struct PlayWorld : ::testing::Test {
+    sfuncSystem* w = nullptr;
+    void SetUp() override {
+        w = Korvane_StartUp(ProgramKind::kKorvane, 7778, nullptr);
+        ASSERT_NE(w, nullptr);
+        w->anim.frameRate = 25;
+        w->anim.frameCount = 10;
+        w->masterInputMode = 0;
+    }
+    void three_keys() {
+        w->anim.keyCount = 3;
+        for (int k = 0; k < 3; ++k) {
+            w->anim.keys[k].used = 1;
+            w->anim.keys[k].centreX = 0, w->anim.keys[k].centreY = 0, w->anim.keys[k].halfWidth = 1;
+            w->anim.keys[k].palette = w->tables.palette;
+            w->anim.keys[k].palette.colours[0].red = uint8_t(10 * (k + 1));
+        }
+    }
+    void TearDown() override { w->anim.keyCount = 0; }
+};
+
+std::vector<ScriptStep> idle(int n, std::set<short> lastKeys = {kKeyEscape}) {
+    std::vector<ScriptStep> s(size_t(n), ScriptStep{false, {}});
+    s.push_back({false, {}, lastKeys});
+    return s;
+}
+
+}  // namespace
+
+TEST_F(PlayWorld, PlayingWithoutFramesStopsAtOnce) {
+    for (int mode : {0, 1}) {
+        w->masterInputMode = int16_t(mode);
+        w->anim.frameCount = 0;
+        ScriptInput in(idle(3));
+        RecordingOutput out;
+        double position = 0.5;
+        EXPECT_FALSE(analog_play_keys(w, in, out, &position)) << mode;
+        EXPECT_EQ(out.previews, 0) << mode;
+        EXPECT_EQ(position, 0.5);
+    }
+}
+
+TEST_F(PlayWorld, KeyframePlayEndsAtTheLastFrameAndTakesTheLastPalette) {
+    three_keys();
+    // 40 ms a clock reading: frame 1 per reading at 25 frames a second.
+    ScriptInput in(idle(200, {}));
+    RecordingOutput out;
+    double position = 0;
+    EXPECT_TRUE(analog_play_keys(w, in, out, &position));
+    EXPECT_GE(w->anim.currentFrame, 10);
+    EXPECT_GE(position, 1.0);
+    EXPECT_EQ(w->tables.palette.colours[0].red, 30);
+    EXPECT_EQ(gUndofilled, 2);
+    EXPECT_LT(out.previews, 20);
+}
+
+TEST_F(PlayWorld, KeyframePlayWithAudioInputsLoopsUntilAStopKey) {
+    w->masterInputMode = 1;
+    ScriptInput in(idle(40));
+    RecordingOutput out;
+    double position = 0;
+    EXPECT_TRUE(analog_play_keys(w, in, out, &position));
+    EXPECT_GT(out.previews, 30);  // far past the 10 frames
+    EXPECT_LT(w->anim.currentFrame, 10);
+}
+
+TEST_F(PlayWorld, RandomPathPlayAdvancesOneFramePerPicture) {
+    w->anim.currentFrame = 0;
+    ScriptInput in(idle(6));
+    RecordingOutput out;
+    EXPECT_TRUE(analog_play_random(w, in, out));
+    EXPECT_EQ(w->anim.currentFrame, out.previews);
+}
+
+TEST_F(PlayWorld, ScrubbingToTheEndsTakesTheLastOrFirstKeyPalette) {
+    struct Row {
+        int16_t endX;
+        uint8_t red;
+        double position;
+    };
+    const Row rows[] = {{400, 30, 1.0}, {-400, 10, 0.0}};
+    for (const Row& r : rows) {
+        three_keys();
+        double position = 0.5;
+        ScriptInput in({{true, {0, 100}}, {true, {0, r.endX}}, {false, {0, r.endX}}});
+        RecordingOutput out;
+        EXPECT_TRUE(analog_scrub_keys(w, in, out, Point{0, 100}, &position));
+        EXPECT_EQ(w->tables.palette.colours[0].red, r.red) << r.endX;
+        EXPECT_EQ(position, r.position) << r.endX;
+    }
+}
+
+TEST_F(PlayWorld, RandomPathScrubNeverGoesBelowZero) {
+    w->randomPathTime = 3;
+    ScriptInput in({{true, {0, 100}}, {true, {0, 90}}, {true, {0, -200}}, {false, {0, -200}}});
+    RecordingOutput out;
+    EXPECT_TRUE(analog_scrub_random(w, in, out, Point{0, 100}));
+    EXPECT_EQ(w->randomPathTime, 0.0);
+    EXPECT_EQ(out.help, "0.0000");
+}
+
+TEST_F(PlayWorld, TheTimeTextShowsTheKeyPositionAndTimeCode) {
+    three_keys();
+    unsigned char text[256];
+    time_text(w, 0.5, text);
+    const std::string s(reinterpret_cast<const char*>(text + 1), text[0]);
+    EXPECT_EQ(s.rfind("Key Time 1.0000 Time ", 0), 0u) << s;
+    w->anim.keyCount = 0;
+    time_text(w, 0.25, text);
+    const std::string one(reinterpret_cast<const char*>(text + 1), text[0]);
+    EXPECT_EQ(one.rfind("Key Time 0.2500 Time ", 0), 0u) << one;
+}
