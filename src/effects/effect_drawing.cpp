@@ -1,12 +1,24 @@
 #include "effects/effect_drawing.h"
 
+#include <algorithm>
+#include <cmath>
+
 bool effect_context_usable(cairo_t* context) {
     return context && cairo_status(context) == CAIRO_STATUS_SUCCESS;
 }
 
 void draw_effect_image(cairo_t* context, const EffectImageRef& img, EffectRectF rect) {
     if (!img || !effect_context_usable(context)) return;
-    const EffectRect r{rect.x, rect.y, rect.w, rect.h};
+    // Only what can show is rendered: a rectangle far larger than the
+    // surface or its clip costs the visible pixels, not its own. The plane
+    // is flipped within the rectangle, so the visible rows are mirrored.
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(context, &cx0, &cy0, &cx1, &cy1);
+    const double x0 = std::max(double(rect.x), std::floor(cx0)), x1 = std::min(double(rect.x) + rect.w, std::ceil(cx1));
+    const double y0 = std::max(double(rect.y), std::floor(cy0)), y1 = std::min(double(rect.y) + rect.h, std::ceil(cy1));
+    if (!(x1 > x0 && y1 > y0)) return;
+    const double mirror = 2.0 * double(rect.y) + double(rect.h);
+    const EffectRect r{float(x0), float(mirror - y1), float(x1 - x0), float(y1 - y0)};
     const PixelRect px = pixels_within(r, kWholePlane);
     if (px.empty() || !render_size_allowed(px)) return;
     EffectPixels out;

@@ -248,3 +248,22 @@ TEST_F(LayerTargets, ContextsInErrorDrawNothing) {
     CIEffect_Generate(probe.cr, 17, P, {0, 0, 4, 4}, {2, 2, 2, 2}, 0);
     EXPECT_EQ(probe.at(3, 3), 0xFF000000u);
 }
+
+// A rectangle reaching beyond the surface renders only what shows, and what
+// shows is what a surface holding the whole rectangle gets there.
+TEST_F(LayerTargets, RectanglesBeyondTheSurfaceDrawTheirVisiblePart) {
+    const float P[8] = {1, 0.5f, 0.25f, 1, 0, 0.2f, 0.8f, 1};
+    const EffectRectF rect{-100, -50, 300, 200};
+    CairoProbe small(64, 64, 0xFF000000u), whole(400, 300, 0xFF000000u);
+    CIEffect_Generate(small.cr, 12, P, rect, rect, 0);
+    cairo_translate(whole.cr, 100, 50);
+    CIEffect_Generate(whole.cr, 12, P, rect, rect, 0);
+    cairo_surface_flush(whole.surface);
+    for (int y = 0; y < 64; y += 7)
+        for (int x = 0; x < 64; x += 7) ASSERT_EQ(small.at(x, y), whole.at(x + 100, y + 50)) << x << ", " << y;
+    // Far larger than any picture the effects render whole: still drawn.
+    CairoProbe probe(64, 64, 0xFF000000u);
+    const EffectRectF huge{-20000, -20000, 40064, 40064};
+    CIEffect_Generate(probe.cr, 12, P, huge, huge, 0);
+    EXPECT_NE(probe.at(32, 32), 0xFF000000u);
+}

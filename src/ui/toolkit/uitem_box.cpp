@@ -84,6 +84,18 @@ bool all_opaque(cairo_surface_t* picture) {
     return true;
 }
 
+// True when the rectangle lies within the context's surface: only then is
+// a whole picture of it worth keeping; a box reaching beyond the window is
+// drawn straight, which renders only the pixels that show.
+bool fits_target(cairo_t* ctx, Rect r) {
+    double x0, y0, x1, y1;
+    cairo_save(ctx);
+    cairo_reset_clip(ctx);
+    cairo_clip_extents(ctx, &x0, &y0, &x1, &y1);
+    cairo_restore(ctx);
+    return r.left >= x0 && r.top >= y0 && r.right <= x1 && r.bottom <= y1;
+}
+
 bool same_key(const uitem_Box::EffectKey& a, const uitem_Box::EffectKey& b) {
     auto same = [](normalcolor x, normalcolor y) {
         return x.alpha == y.alpha && x.red == y.red && x.green == y.green && x.blue == y.blue;
@@ -116,7 +128,7 @@ void uitem_Box::drawEffect(cairo_t* ctx, Rect inner) {
     const EffectKey key{info.displayVariant, inner.right - inner.left, inner.bottom - inner.top, info.resourceNumber,
                         info.colour1, info.colour2};
     if (effectPicture && !same_key(key, effectKey)) dropEffectPicture();
-    if (!effectPicture && int64_t(key.width) * key.height <= kMostKeptPixels) {
+    if (!effectPicture && int64_t(key.width) * key.height <= kMostKeptPixels && fits_target(ctx, inner)) {
         cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, key.width, key.height);
         if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
             cairo_t* c = cairo_create(picture);
