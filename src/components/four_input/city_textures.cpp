@@ -148,13 +148,15 @@ void f42_CityTextures(gfunc* node, short lane) {
     const auto kernel = reinterpret_cast<LatticeProcAR>(node->procSlot);
     const LaneSlot& slot = node->lanes[lane];
     const int n = block_length(node);
-    int16_t lit[kBlock] = {};
+    // Without an array every sample is lit; an empty one's flag is never
+    // read, so only the array's values need the empty test.
+    int16_t lit[kBlock];
     HostMaskReader host(world, lane, n);
-    for (int k = 0; k < n; ++k) {
-        if (!light_sample_present(slot.inputs[0][k], slot.inputs[1][k], slot.inputs[2][k], slot.inputs[3][k]))
-            continue;
-        lit[k] = host.present() ? host.next_flag() : 1;
-    }
+    for (int k = 0; k < kBlock; ++k) lit[k] = host.present() ? 0 : 1;
+    if (host.present())
+        for (int k = 0; k < n; ++k)
+            if (light_sample_present(slot.inputs[0][k], slot.inputs[1][k], slot.inputs[2][k], slot.inputs[3][k]))
+                lit[k] = host.next_flag();
     if (!kernel) {
         empty_block<2, kTestComplex>(node, lane);
         return;
