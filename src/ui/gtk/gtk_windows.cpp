@@ -16,6 +16,7 @@
 #include "ui/toolkit/current_port.h"
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/edoc.h"
+#include "ui/toolkit/popup_window_rules.h"
 #include "ui/toolkit/text_drawing.h"
 #include "ui/toolkit/twindow.h"
 
@@ -32,7 +33,7 @@ GtkWindowHost* host_of(Edoc* doc);
 // opened by a click wait for the next event wherever it lands.
 struct PointerState {
     unsigned events = 0;
-    int kind = -1;  // 1 press or drag, 9 move with the button up, 0 release
+    int kind = -1;  // 1 press or drag, 9 move with the button up, 0 release, 2 Escape
     double x = 0, y = 0;
     int waiting = 0;  // while above 0, clicks are not handed to windows
 };
@@ -107,6 +108,9 @@ public:
     void sizeTo(short w, short h) override {
         if (!window_) return;
         size_ = {w, h};
+        // A window of fixed size takes its canvas's request, not its default
+        // size (without a request GTK makes it 200 × 200).
+        if (canvas_ && !gtk_window_get_resizable(GTK_WINDOW(window_))) gtk_widget_set_size_request(canvas_, w, h);
         gtk_window_set_default_size(GTK_WINDOW(window_), w, h + barHeight_);
         gtk_window_resize(GTK_WINDOW(window_), w, h + barHeight_);
     }
@@ -340,6 +344,16 @@ private:
         const bool press = ev->type == GDK_KEY_PRESS;
         const bool repeat = press && code >= 0 && gAppInfos.keys[code];
         if (code >= 0) gAppInfos.keys[code] = press ? 1 : 0;
+        // A pop-up waiting for the pointer owns the keys: Escape ends it at
+        // once (it need not be held until the next pointer event), the rest
+        // reach no window under it.
+        if (gPointer.waiting) {
+            if (press && !repeat && code == kKeyEscape) {
+                popup_note_escape_press();
+                note_pointer(2, gPointer.x, gPointer.y);
+            }
+            return TRUE;
+        }
         // A menu command's keys go to the menu bar first, as its items do.
         if (press && !ev->is_modifier && gtk_window_activate_key(GTK_WINDOW(self->window_), ev)) return TRUE;
         WindowEvent e;
