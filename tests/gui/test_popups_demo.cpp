@@ -61,13 +61,17 @@ protected:
         drain();
         EXPECT_TRUE(lines("popups ").empty()) << lines("popups ").front();
     }
-    // Presses at the window point, then moves through the screen points, and
-    // releases at the last one.
-    void drag(int x, int y, std::initializer_list<std::pair<int, int>> through, int pause = 120) {
+    // Presses at the window point and holds the button.
+    void press(int x, int y, int pause = 150) {
         xtest_move(kX + x, kY + y);
         settle(60);
         xtest_button(1, true);
         settle(pause);
+    }
+    // Presses at the window point, then moves through the screen points, and
+    // releases at the last one.
+    void drag(int x, int y, std::initializer_list<std::pair<int, int>> through, int pause = 120) {
+        press(x, y, pause);
         for (const auto& [sx, sy] : through) {
             xtest_move(sx, sy);
             settle(pause);
@@ -149,21 +153,15 @@ TEST_F(PopUpsDemo, SwatchPicksFromAnotherWindowAndFromItsBand) {
     showOtherWindow(1400, 700, 0x3C78B4);
     ASSERT_TRUE(pump_until([] { return screen_pixel(1420, 720) == 0x3C78B4u; }));
     // Mid-drag the swatch shows the colour under the pointer.
-    xtest_move(kX + kSwatchX, kY + kSwatchY);
-    settle(60);
-    xtest_button(1, true);
-    settle(150);
+    press(kSwatchX, kSwatchY);
     xtest_move(1420, 720);
     EXPECT_TRUE(pump_until([] { return screen_pixel(kX + 100, kY + kSwatchY) == 0x3C78B4u; }));
     xtest_button(1, false);
     ASSERT_TRUE(waitPopUps([](const Values& v) { return v.at("opacity") != "128,40,120,220"; }));
     EXPECT_EQ(last_.at("opacity"), "128,60,120,180");  // the alpha kept
     // Over the pop-up's top band: the band's pixel.
-    xtest_move(kX + kSwatchX, kY + kSwatchY);
-    settle(60);
-    xtest_button(1, true);
+    press(kSwatchX, kSwatchY);
     ASSERT_TRUE(pump_until([] { return screen_pixel(kColourLeft, kColourTop) == kPopUpEdge; }));
-    settle(100);
     xtest_move(kColourLeft + 60, kColourTop + 5);
     settle(150);
     const uint32_t band = screen_pixel(kColourLeft + 60, kColourTop + 5);
@@ -171,12 +169,8 @@ TEST_F(PopUpsDemo, SwatchPicksFromAnotherWindowAndFromItsBand) {
     ASSERT_TRUE(waitPopUps([](const Values& v) { return v.at("opacity") != "128,60,120,180"; }));
     EXPECT_EQ(last_.at("opacity"), "128," + std::to_string(band >> 16) + "," + std::to_string((band >> 8) & 255) +
                                        "," + std::to_string(band & 255));
-    const std::string picked = last_.at("opacity");
     // Escape mid-drag: the colour stays, the swatch shows it again.
-    xtest_move(kX + kSwatchX, kY + kSwatchY);
-    settle(60);
-    xtest_button(1, true);
-    settle(150);
+    press(kSwatchX, kSwatchY);
     xtest_move(1420, 720);
     ASSERT_TRUE(pump_until([] { return screen_pixel(kX + 100, kY + kSwatchY) == 0x3C78B4u; }));
     xtest_key(XK_Escape);
