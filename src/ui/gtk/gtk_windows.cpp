@@ -344,11 +344,11 @@ private:
         const bool press = ev->type == GDK_KEY_PRESS;
         const bool repeat = press && code >= 0 && gAppInfos.keys[code];
         if (code >= 0) gAppInfos.keys[code] = press ? 1 : 0;
-        // A pop-up waiting for the pointer owns the keys: Escape ends it at
-        // once (it need not be held until the next pointer event), the rest
-        // reach no window under it.
-        if (gPointer.waiting) {
-            if (press && !repeat && code == kKeyEscape) {
+        // A pop-up waiting for the pointer owns Escape: it ends the pop-up at
+        // once (it need not be held until the next pointer event) and reaches
+        // no window under it.
+        if (gPointer.waiting && code == kKeyEscape) {
+            if (press && !repeat) {
                 popup_note_escape_press();
                 note_pointer(2, gPointer.x, gPointer.y);
             }
