@@ -7,7 +7,9 @@
 // each change, looks from the screen.
 #include <X11/keysym.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ui_demo_program.h"
 
@@ -193,6 +195,27 @@ TEST_F(PopUpsDemo, StringListSubMenuAnswersItsListAndEntry) {
     }
     ASSERT_TRUE(waitPopUps([](const Values& v) { return v.at("shape") != "1"; }));
     EXPECT_EQ(last_.at("shape"), "30721");  // 120 × 256 + 1
+}
+
+// The "Bars" pad (eight bars of 0..100 over 186 pixels from x = 352, rows
+// 27 to 95): a drag from bar 1 straight to bar 6 in one move sets the bars
+// it passed over as well.
+int bar_x(int bar) { return kX + 352 + bar * 186 / 8 + 10; }
+
+TEST_F(PopUpsDemo, AFastDragAcrossBarsFillsTheBarsBetween) {
+    press(bar_x(1) - kX, 60, 120);
+    xtest_move(bar_x(6), kY + 60);
+    settle(120);
+    xtest_button(1, false);
+    ASSERT_TRUE(waitPopUps([](const Values& v) { return v.at("bars") != "10,30,50,70,90,70,50,30"; }));
+    std::vector<std::string> bars;
+    std::stringstream in(last_.at("bars"));
+    for (std::string b; std::getline(in, b, ',');) bars.push_back(b);
+    ASSERT_EQ(bars.size(), 8u);
+    EXPECT_EQ(bars[0], "10");
+    EXPECT_EQ(bars[7], "30");
+    for (int k = 2; k <= 6; ++k) EXPECT_EQ(bars[size_t(k)], bars[1]) << k;
+    EXPECT_NE(bars[1], "30");
 }
 
 }  // namespace
