@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "editor/doc_files.h"
 #include "editor/document_items.h"
 #include "editor/document_window.h"
 #include "editor/editor_commands.h"
@@ -13,6 +14,7 @@
 #include "editor/editor_prefs.h"
 #include "editor/gtk/editor_keys.h"
 #include "editor/gtk/save_question.h"
+#include "editor/open_previews.h"
 #include "editor/undo_store.h"
 #include "engine/core/program_startup.h"
 #include "colour/pixel_buffer.h"
@@ -22,6 +24,8 @@
 #include "platform/file_dialog.h"
 #include "platform/four_char_code.h"
 #include "ui/clipboard.h"
+#include "treefiles/compiled_tree_packing.h"
+#include "ui/gtk/gtk_program_messages.h"
 #include "ui/gtk/gtk_program_start.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/splash_dialog.h"
@@ -110,6 +114,8 @@ void started(int opening) {
     gShowSplash = show_splash;
     gSaveQuestion = ask_save_question;
     gCopyPictureToClipboard = copy_picture;
+    gSendAppOpcode = SendAppOpcode;
+    gCompiledTreePreview = myPreviewsmalltree;
     install_editor_undo();
     install_parameter_panel();
     // An undo file left by an earlier run is not this run's to read back.
