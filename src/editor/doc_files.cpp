@@ -35,8 +35,6 @@ namespace {
 constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
 constexpr int32_t kBatchPicturesCommand = 1191;
 constexpr int32_t kOpenFileSpecCommand = 502;
-// The load-sound switch: byte 174 of the preferences, inside the render settings.
-constexpr size_t kLoadSoundByte = 174 - 20;
 constexpr uint8_t kLongestSentName = 254;
 
 // A file handed over while an export runs waits for its end.
@@ -118,7 +116,7 @@ void set_prefs_sound_settings(const soundsettings& s) {
                 std::min(bytes.size(), kSoundSettingsBytes));
 }
 
-bool prefs_load_sound_with_document() { return gPrefs.renderSettings[kLoadSoundByte] != 0; }
+bool prefs_load_sound_with_document() { return prefs_sound_settings().playWithDocument != 0; }
 
 int32_t IB_MainDoc::DoSave() {
     const bool hasFile = file.state == kDocSaved || file.state >= kDocSavedChanged;

@@ -37,7 +37,8 @@ struct DocumentSoundHooks {
     void (*clearBuffers)(sfuncSystem* world) = nullptr;
 };
 extern DocumentSoundHooks gDocumentSoundHooks;
-// The preferences' switch that loads a document's sound file with it.
+// The preferences' switch that loads a document's sound file with it (the
+// sound settings' play-with-document word, preferences byte 174).
 bool prefs_load_sound_with_document();
 
 // A file handed to the window during an export ('ofsr', 502) is opened,
