@@ -91,6 +91,13 @@ void open_handed_file(IB_MainDoc* doc, const frefinfos& record, int beeps) {
     if (doc->DoOpenDirectST(FSRef{path}, nullptr, false, 1) != 1) doc->file = kept;
 }
 
+bool is_file_command(int32_t c) {
+    static const int32_t kCommands[] = {cmd("open"), cmd("opCT"), cmd("save"), cmd("sava"), cmd("svCT"),
+                                        cmd("rndr"), kBatchPicturesCommand,     'x',         cmd("rndM"),
+                                        cmd("an63"), 'n',           cmd("nwCT"), 't',         cmd("doct")};
+    return std::find(std::begin(kCommands), std::end(kCommands), c) != std::end(kCommands);
+}
+
 }  // namespace
 
 std::array<uint8_t, kSavedFileMessageBytes> saved_file_message(const unsigned char* name) {
@@ -160,6 +167,9 @@ long IB_MainDoc::DoFileCommand(int32_t command, char* data) {
     sfuncSystem* w = gKorvaneWorld;
     const bool soundTree = w && w->soundMode == 1;
     const bool option = gAppInfos.optionKey != 0;
+    // While an export runs, the file commands wait (files handed over) or
+    // are dropped (the rest).
+    if (busy && command != cmd("ofsr") && command != kOpenFileSpecCommand && is_file_command(command)) return 0;
     if (command == cmd("open") || command == cmd("opCT")) {
         if (CheckSave() != 0) return 0;
         if (command == cmd("open")) DoOpen();

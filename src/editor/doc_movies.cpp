@@ -22,6 +22,7 @@
 #include "editor/editor_prefs.h"
 #include "engine/animation/animation_time.h"
 #include "engine/core/world.h"
+#include "engine/evaluation/render_job.h"
 #include "engine/evaluation/render_settings.h"
 #include "engine/evaluation/video_format.h"
 #include "media/movie_export.h"
@@ -92,6 +93,9 @@ public:
             }
             window_->flush();
         }
+        // The events that came meanwhile: Escape reaches the key table, so
+        // the export stops after this frame.
+        if (gFetchEventsHook) gFetchEventsHook();
         return 0;
     }
 
@@ -238,7 +242,9 @@ long IB_MainDoc::MakeMovie(MovieRender* m, frefinfos* target, renderjob* job) {
 void IB_MainDoc::SaveMovie() {
     sfuncSystem* w = gKorvaneWorld;
     if (!w) return;
+    // Movies are named after the document, without its ending.
     outFile = file;
+    RemoveExtension(outFile.name, -1);
     whole_animation(w);
     MovieRun run;
     run.create(this);
@@ -268,6 +274,7 @@ void IB_MainDoc::SaveBatchMovies() {
     if (CheckSave() != 0) return;
     if (DoOpenDirectST(FSRef{firstPath}, nullptr, false, 0) != 1) return;
     outFile = file;
+    RemoveExtension(outFile.name, -1);
     whole_animation(w);
     MovieRun run;
     run.create(this);
@@ -285,6 +292,7 @@ void IB_MainDoc::SaveBatchMovies() {
             if (DoOpenDirectST(FSRef{path}, nullptr, true, 0) != 1) continue;
             // Every movie goes to the folder chosen for the first.
             std::memcpy(outFile.name, file.name, sizeof file.name);
+            RemoveExtension(outFile.name, -1);
             if (prefs_video_format().outputKind == 0) ConcatExtension(outFile.name, fourcc("mov "), 3);
             whole_animation(w);
             MovieSetup(false, &run.movie);

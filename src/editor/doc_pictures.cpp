@@ -123,6 +123,9 @@ struct PictureRun {
     // picture buffer cannot be had (said by the render set-up).
     bool start() {
         if (doc->items) doc->FadeUI(kFadeLevel);
+        // Events are fetched while the pictures render: the window takes no
+        // command meanwhile.
+        doc->busy = 1;
         popUp = std::make_unique<ProgressPopUp>(settings.width, settings.height);
         gAppInfos.abortWord.store(0);
         std::memset(static_cast<void*>(doc->screenJob), 0, sizeof doc->screenJob);

@@ -19,6 +19,7 @@
 #include "engine/core/program_startup.h"
 #include "colour/pixel_buffer.h"
 #include "engine/core/world.h"
+#include "engine/evaluation/render_job.h"
 #include "media/movie_input.h"
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
@@ -74,6 +75,12 @@ int64_t ticks() {
     return std::chrono::duration_cast<Tick>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Events that arrive while a long render or an export runs are handled as
+// it goes, so that the window answers and Escape reaches the key table.
+void fetch_events() {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
 // The view picture onto the system clipboard (PNG and PDF).
 int copy_picture(const AccessPix* p) {
     if (!p || !p->base || p->depth != 32) return 0;
@@ -115,6 +122,7 @@ void started(int opening) {
     gSaveQuestion = ask_save_question;
     gCopyPictureToClipboard = copy_picture;
     gSendAppOpcode = SendAppOpcode;
+    gFetchEventsHook = fetch_events;
     gCompiledTreePreview = myPreviewsmalltree;
     install_editor_undo();
     install_parameter_panel();
