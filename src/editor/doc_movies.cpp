@@ -79,8 +79,7 @@ public:
     int show(const AccessPix* frame, const Rect&, const unsigned char* text) override {
         cairo_t* c = window_ ? window_->ctx : nullptr;
         if (c) {
-            if (frame && frame->base)
-                QZ_DrawAccessPix(frame, c, FloatRect{0, 0, float(frame_.right), float(frame_.bottom)});
+            if (frame && frame->base && frame->depth == 32) draw_reduced(frame, c);
             cairo_set_source_rgb(c, 0, 0, 0);
             cairo_rectangle(c, 0, frame_.bottom, frame_.right, kTextLine);
             cairo_fill(c);
@@ -100,8 +99,35 @@ public:
     }
 
 private:
+    // The frame at the progress size, one source pixel per pixel shown: the
+    // progress costs little next to the frame's render.
+    void draw_reduced(const AccessPix* frame, cairo_t* c) {
+        const int w = frame_.right, h = frame_.bottom;
+        if (w < 1 || h < 1) return;
+        if (!shown_) shown_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_surface_flush(shown_);
+        auto* out = cairo_image_surface_get_data(shown_);
+        const int stride = cairo_image_surface_get_stride(shown_);
+        if (!out) return;
+        for (int y = 0; y < h; ++y) {
+            const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->base) +
+                                                               size_t(y) * frame->height / h * frame->rowBytes);
+            auto* row = reinterpret_cast<uint32_t*>(out + size_t(y) * stride);
+            for (int x = 0; x < w; ++x) row[x] = in[size_t(x) * frame->width / w] & 0xFFFFFFu;
+        }
+        cairo_surface_mark_dirty(shown_);
+        cairo_set_source_surface(c, shown_, 0, 0);
+        cairo_paint(c);
+    }
+
     std::unique_ptr<IBPopUpdlog> window_;
     Rect frame_{};
+    cairo_surface_t* shown_ = nullptr;
+
+public:
+    ~MovieProgress() override {
+        if (shown_) cairo_surface_destroy(shown_);
+    }
 };
 
 void alert_movie_failure() {
