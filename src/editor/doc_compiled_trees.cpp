@@ -46,21 +46,10 @@ void alert_text(const std::string& text) {
 void IB_MainDoc::DoOpenCompiled() {
     sfuncSystem* w = gKorvaneWorld;
     if (!w) return;
-    SetUpNavUserDatas(kCompiledTreeTypes[0]);
-    gFileSearch.wantedTypes.assign(kCompiledTreeTypes.begin(), kCompiledTreeTypes.end());
-    gIOdata.prompt = "Open compiled tree...";
-    gIOdata.preview = myPreviewHookProc;
-    xSetDefaultLoc(&gSmalltreefspec.parent, gSmalltreefspec.name, false);
-    FSRef chosen;
-    const int answered = xMASTER_FILE_GET(&chosen, 0);
-    gIOdata.preview = nullptr;
-    if (answered != 1) return;
-    const std::filesystem::path path(chosen.path);
     frefinfos file{};
-    file.parent = FSRef{path.parent_path().string()};
-    HFS_2_PSTRING(path.filename().string(), file.name);
-    file.type = file_type_of_ending(path.filename().string());
-    gSmalltreefspec = file;
+    if (!ask_compiled_tree_file(std::vector<OSType>(kCompiledTreeTypes.begin(), kCompiledTreeTypes.end()),
+                                myPreviewHookProc, &file))
+        return;
     if (smalltree_getversion(&file) < kFirstReadableVersion) {
         SysBeep(1);
         return;
@@ -71,7 +60,7 @@ void IB_MainDoc::DoOpenCompiled() {
     KV_clear_error();
     auto aside = std::make_unique<smalltree>();
     auto block = std::make_unique<filesmalltree>();
-    if (!read_regular_file(chosen.path, kLargestCompiledTreeFile, &bytes, true) ||
+    if (!read_regular_file(frefinfos_path(&file), kLargestCompiledTreeFile, &bytes, true) ||
         smalltree_load_bytes(bytes, aside.get(), block.get(), file.name) != 1) {
         const std::string& why = KV_last_error();
         alert_text("The compiled tree could not be opened." + (why.empty() ? std::string() : " " + why));

@@ -265,18 +265,29 @@ long IB_MainDoc::MakeMovie(MovieRender* m, frefinfos* target, renderjob* job) {
     return 0;
 }
 
+namespace {
+
+// The steps before an export's first frame: the movie named after the
+// document (without its ending), the whole animation, the set-up dialog and
+// chooser, the window faded. False when the user cancelled.
+bool set_up_export(IB_MainDoc* doc, sfuncSystem* w, MovieRun* run) {
+    doc->outFile = doc->file;
+    RemoveExtension(doc->outFile.name, -1);
+    whole_animation(w);
+    run->create(doc);
+    if (doc->MovieSetup(true, &run->movie) == 0) return false;
+    run->reread();
+    if (doc->items) doc->FadeUI(kFadeLevel);
+    return true;
+}
+
+}  // namespace
+
 void IB_MainDoc::SaveMovie() {
     sfuncSystem* w = gKorvaneWorld;
     if (!w) return;
-    // Movies are named after the document, without its ending.
-    outFile = file;
-    RemoveExtension(outFile.name, -1);
-    whole_animation(w);
     MovieRun run;
-    run.create(this);
-    if (MovieSetup(true, &run.movie) == 0) return;
-    run.reread();
-    if (items) FadeUI(kFadeLevel);
+    if (!set_up_export(this, w, &run)) return;
     MovieProgress progress(run.format);
     run.movie.feedback = &progress;
     run.movie.previewrect = progress.frameRect();
@@ -299,14 +310,8 @@ void IB_MainDoc::SaveBatchMovies() {
     // The batch replaces the document: its changes are asked about first.
     if (CheckSave() != 0) return;
     if (DoOpenDirectST(FSRef{firstPath}, nullptr, false, 0) != 1) return;
-    outFile = file;
-    RemoveExtension(outFile.name, -1);
-    whole_animation(w);
     MovieRun run;
-    run.create(this);
-    if (MovieSetup(true, &run.movie) == 0) return;
-    run.reread();
-    if (items) FadeUI(kFadeLevel);
+    if (!set_up_export(this, w, &run)) return;
     {
         MovieProgress progress(run.format);
         run.movie.feedback = &progress;

@@ -15,6 +15,8 @@
 #include "engine/editing/tree_file_bridge.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "platform/app_infos.h"
+#include "platform/file_names.h"
+#include "platform/file_search.h"
 #include "platform/mac_roman.h"
 #include "platform/sys_beep.h"
 #include "treefiles/compiled_tree_files.h"
@@ -233,24 +235,32 @@ int KVarb_CreateNewCT(sfuncSystem* world) {
     return 0;
 }
 
-int smalltree_setcomponent(sfuncSystem* world, gfunc* node, smalltree* ct, filesmalltree* scratch) {
-    if (!world || !node || world->compiledCount >= kMaxCompiledTrees) return 0;
-    const OSType type = getTreeFTYPE(short(inputs_of(node)), short(family_output_count(node->type)), nullptr, nullptr);
-    if (type == 0) return 0;
-    SetUpNavUserDatas(type);
+bool ask_compiled_tree_file(const std::vector<OSType>& types, PreviewProc preview, frefinfos* file) {
+    if (types.empty()) return false;
+    SetUpNavUserDatas(types[0]);
+    gFileSearch.wantedTypes = types;
     gIOdata.prompt = "Open compiled tree...";
-    gIOdata.preview = gCompiledTreePreview;
+    gIOdata.preview = preview;
     xSetDefaultLoc(&gSmalltreefspec.parent, gSmalltreefspec.name, false);
     FSRef chosen;
     const int answered = xMASTER_FILE_GET(&chosen, 0);
     gIOdata.preview = nullptr;
-    if (answered != 1) return 0;
+    if (answered != 1) return false;
     const std::filesystem::path path(chosen.path);
+    *file = frefinfos{};
+    file->parent = FSRef{path.parent_path().string()};
+    HFS_2_PSTRING(path.filename().string(), file->name);
+    file->type = file_type_of_ending(path.filename().string());
+    gSmalltreefspec = *file;
+    return true;
+}
+
+int smalltree_setcomponent(sfuncSystem* world, gfunc* node, smalltree* ct, filesmalltree* scratch) {
+    if (!world || !node || world->compiledCount >= kMaxCompiledTrees) return 0;
+    const OSType type = getTreeFTYPE(short(inputs_of(node)), short(family_output_count(node->type)), nullptr, nullptr);
+    if (type == 0) return 0;
     frefinfos file{};
-    file.parent = FSRef{path.parent_path().string()};
-    HFS_2_PSTRING(path.filename().string(), file.name);
-    file.type = type;
-    gSmalltreefspec = file;
+    if (!ask_compiled_tree_file({type}, gCompiledTreePreview, &file)) return 0;
 
     smalltree* tree = ct ? ct : (is_holder(node) ? node->innerTree : nullptr);
     const bool fresh = tree == nullptr;

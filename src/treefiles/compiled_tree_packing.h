@@ -44,6 +44,11 @@ int KVarb_CreateNewCT(sfuncSystem* world);
 // gets none.
 void release_last_compiled_tree(sfuncSystem* world, smalltree* tree);
 
+// The compiled-tree open dialog ("Open compiled tree..."): the wanted
+// types in order, the preview, starting at gSmalltreefspec. True with the
+// chosen file (also kept in gSmalltreefspec); false when cancelled.
+bool ask_compiled_tree_file(const std::vector<OSType>& types, PreviewProc preview, frefinfos* file);
+
 // Asks for a compiled-tree file of the node's type and loads it into the
 // node (its own compiled tree, or ct, or a new one): 1 when loaded. A failed
 // load leaves the node and the table as they were (a new tree is released,
