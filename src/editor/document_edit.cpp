@@ -237,7 +237,6 @@ long IB_MainDoc::DoEditMsg(int32_t command) {
 int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bool keepWindow, short mode) {
     sfuncSystem* w = gKorvaneWorld;
     if (!w) return -1;
-    parameter_clipboard().count = 0;
     const uint16_t soundTree = w->soundMode;
     soundsettings sound = prefs_sound_settings();
     const int r = arb_READ(w, &where, keepWindow ? 2 : 1, gAppInfos.optionKey ? 0 : 1, &sound);
@@ -248,6 +247,9 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
         w->structureChanged = 1;
         return r == 0 ? 0 : -1;
     }
+    // The parameters copied belong to the document read over; a file that
+    // could not be read leaves them.
+    parameter_clipboard().count = 0;
     set_prefs_sound_settings(sound);
     // The document's sound: its file into the audio graph with audio master
     // inputs, else a sound tree mixes anew and without one the buffers empty.

@@ -262,6 +262,7 @@ TEST_F(FileWindow, BadDocumentsChangeNothingButSayWhy) {
         EXPECT_EQ(name_of(doc->file.name), "mine.korv");
         EXPECT_EQ(gKorvaneWorld->nodes[0].params[0], 0.5);
         EXPECT_EQ(gUndofilled, 4);
+        EXPECT_EQ(parameter_clipboard().count, 3);
         EXPECT_EQ(gAppInfos.recentCount, 0);
     }
     (void)good;

@@ -9,6 +9,8 @@
 
 #include "colour/pixel_buffer.h"
 #include "document_window_fixture.h"
+#include "media/export_fixtures.h"
+#include "media/fake_audio_backend.h"
 #include "editor/doc_movies.h"
 #include "editor/editor_prefs.h"
 #include "engine/animation/keyframe_store.h"
@@ -19,6 +21,8 @@
 #include "engine/evaluation/video_format.h"
 #include "media/movie_export.h"
 #include "media/movie_input.h"
+#include "media/sound_runtime.h"
+#include "media/tree_sound.h"
 #include "platform/fake_file_dialogs.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
@@ -129,6 +133,26 @@ TEST_F(MovieWindow, EachFrameIsTheMovieLayersFrameOfTheDocument) {
     EXPECT_NE(firstPixel[0], firstPixel[1]) << "the frames move through the keys";
     QZ_releaseMovie(&in);
     export_end(&again);
+}
+
+TEST_F(MovieWindow, ASoundTreeGivesTheMovieASoundTrack) {
+    FakeAudioBackend fake;
+    gAppInfos.sampleRate = 44100;
+    IBAUgraph rt;
+    sound_runtime_init(&rt, nullptr, nullptr);
+    sfuncSystem* w = gKorvaneWorld;
+    w->soundRuntime = &rt;
+    w->soundMode = 1;
+    format(0, 3);
+    dialogs.answer(folder.file("sound.mov"));
+    IB_MainDoc_Command(doc, 'x', nullptr);
+    w->soundRuntime = nullptr;
+    w->soundMode = 0;
+    const exportfix::Probe p = exportfix::probe(folder.file("sound.mov"));
+    ASSERT_TRUE(p.opened);
+    EXPECT_GE(p.videoIndex, 0);
+    EXPECT_GE(p.audioIndex, 0);
+    EXPECT_EQ(rt.sourceMode, 1);
 }
 
 TEST_F(MovieWindow, APictureSequenceIsOneNumberedPicturePerFrame) {
