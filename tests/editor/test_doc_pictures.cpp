@@ -177,6 +177,19 @@ TEST_F(PictureWindow, AStoppedPictureLeavesTheOldFileAndNoOtherFile) {
     for (const auto& e : std::filesystem::directory_iterator(folder.path())) names.insert(e.path().filename().string());
     EXPECT_EQ(names, std::set<std::string>{"old.png"});
     EXPECT_TRUE(boxes.shown.empty()) << "a stop is no failure";
+    // A series stops at the picture stopped, the world as it was.
+    sfuncSystem* w = gKorvaneWorld;
+    for (int k = 0; k < 3; ++k) {
+        w->viewX1 = 1.0 + k;
+        Anim_Add_KeyFrame(w);
+    }
+    w->viewX1 = 9;
+    settings(0, true);
+    gAppInfos.abortWord.store(0);
+    dialogs.answer(folder.file("shot"));
+    IB_MainDoc_Command(doc, cmd("rndr"), nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("shot#")));
+    EXPECT_EQ(w->viewX1, 9);
 }
 
 TEST_F(PictureWindow, BatchPicturesOfTheSavedRecentDocuments) {
