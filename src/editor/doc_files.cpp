@@ -80,7 +80,6 @@ int32_t write_document(IB_MainDoc* doc, const frefinfos& target) {
 // document keeps its file, name and state. Two beeps for 502's records.
 void open_handed_file(IB_MainDoc* doc, const frefinfos& record, int beeps) {
     const std::string path = frefinfos_path(&record);
-    std::error_code ec;
     if (record.name[0] == 0 || path.empty()) {
         for (int k = 0; k < beeps; ++k) SysBeep(1);
         return;

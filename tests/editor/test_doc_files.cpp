@@ -233,7 +233,7 @@ TEST_F(FileWindow, OpenReadsTheChosenDocumentAndStartsThereNextTime) {
 }
 
 TEST_F(FileWindow, BadDocumentsChangeNothingButSayWhy) {
-    const std::string good = write_document("good.korv");
+    write_document("good.korv");
     std::vector<uint8_t> bytes = folder.read("good.korv");
     folder.write("empty.korv", {});
     folder.write("cut.korv", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 1000));
@@ -265,7 +265,6 @@ TEST_F(FileWindow, BadDocumentsChangeNothingButSayWhy) {
         EXPECT_EQ(parameter_clipboard().count, 3);
         EXPECT_EQ(gAppInfos.recentCount, 0);
     }
-    (void)good;
 }
 
 TEST_F(FileWindow, ANameThatCannotBeKeptOpensAndSaveAsksForAName) {
