@@ -69,9 +69,8 @@ void whole_animation(const sfuncSystem* w) {
 class MovieProgress : public ExportFeedback {
 public:
     explicit MovieProgress(const VideoFormatRecord& f) {
-        const ProgressSize p = progress_size(f.width, f.height);
-        frame_ = Rect{0, 0, int16_t(std::min(p.height, 32767 - kTextLine)), int16_t(std::min(p.width, 32767))};
-        Rect r{0, 0, int16_t(frame_.bottom + kTextLine), frame_.right};
+        Rect r = movie_progress_window(f.width, f.height);
+        frame_ = Rect{0, 0, int16_t(r.bottom - kTextLine), r.right};
         window_.reset(OpenTempWindow(3, &r, 1, 0));
         if (window_) window_->openContext();
     }
@@ -146,6 +145,12 @@ bool recent_file_there(const frefinfos& entry, std::string* path) {
 }
 
 }  // namespace
+
+Rect movie_progress_window(int w, int h) {
+    const ProgressSize p = progress_size(w, h);
+    return Rect{0, 0, int16_t(std::clamp(p.height, 0, 32767 - kTextLine) + kTextLine),
+                int16_t(std::clamp(p.width, 0, 32767))};
+}
 
 int16_t movie_display_width(int16_t stdIndex) {
     switch (stdIndex) {

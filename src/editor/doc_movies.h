@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "media/codec_settings.h"
+#include "platform/geometry.h"
 
 struct MovieRender;
 struct sfuncSystem;
@@ -17,6 +18,10 @@ extern int (*gMovieExportSetup)(sfuncSystem* world, uint8_t* renderSettings);
 // The display width of standard formats 7, 9, 10 and 11 (640, 768, 864,
 // 1024); 0 for every other format (no display size).
 int16_t movie_display_width(int16_t stdIndex);
+
+// The progress window of a w × h export: the progress size with a
+// 26-pixel text line under it.
+Rect movie_progress_window(int w, int h);
 
 // The compression settings kept in the render settings of the preferences.
 CompressionSettings prefs_compression_settings(const uint8_t* renderSettings);

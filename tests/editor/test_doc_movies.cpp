@@ -43,6 +43,17 @@ std::vector<std::string> names_in(const std::filesystem::path& folder) {
     return out;
 }
 
+TEST(MovieDisplay, TheProgressWindowHasATextLineUnderTheFrame) {
+    struct Row {
+        int w, h, width, height;
+    };
+    for (const Row& r : {Row{640, 480, 640, 506}, Row{1280, 720, 640, 386}, Row{720, 576, 720, 602}}) {
+        const Rect p = movie_progress_window(r.w, r.h);
+        EXPECT_EQ(p.right - p.left, r.width) << r.w;
+        EXPECT_EQ(p.bottom - p.top, r.height) << r.w;
+    }
+}
+
 TEST(MovieDisplay, StandardFormatsWithADisplayWidth) {
     struct Row {
         int16_t format, width;
