@@ -309,7 +309,7 @@ void type_text(const std::string& text) {
     settle(100);
 }
 
-TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlace) {
+TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenFile) {
     const GPid pid = start({});
     ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }, 10000));
     settle(300);
@@ -333,6 +333,23 @@ TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlace) {
     chord(XK_Control_L, XK_s);
     ASSERT_TRUE(pump_until([&] { return logged("'save' 3 1") && bytes(dir.file("n.korv")) != first; }, 5000));
     EXPECT_FALSE(window_titled("Save Korvane system as..."));
+    // Ctrl+O, a path, Return: the document opens, first of the recent files;
+    // Ctrl+O and Escape change nothing.
+    const std::string a = document("a.korv");
+    chord(XK_Control_L, XK_o);
+    ASSERT_TRUE(pump_until([] { return window_titled("Open ..."); }, 5000));
+    settle(300);
+    chord(XK_Control_L, XK_l);
+    type_text(a);
+    xtest_key(XK_Return);
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 5000));
+    EXPECT_TRUE(pump_until([] { return command_enabled(888000) == 1 && command_enabled(888001) == 1; }, 5000));
+    chord(XK_Control_L, XK_o);
+    ASSERT_TRUE(pump_until([] { return window_titled("Open ..."); }, 5000));
+    settle(300);
+    xtest_key(XK_Escape);
+    ASSERT_TRUE(pump_until([] { return !window_titled("Open ..."); }, 5000));
+    EXPECT_TRUE(window_titled("a.korv"));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 }
