@@ -182,6 +182,16 @@ TEST_F(FileWindow, AFailedSaveKeepsTheOldFileTheWindowAndSendsNothing) {
         EXPECT_EQ(folder.read("c.korv"), old);
         EXPECT_EQ(entries(folder), (std::set<std::string>{"c.korv"})) << "no temporary file is left";
     }
+    // Save As into a folder that went away: said, and nothing else follows.
+    boxes.shown.clear();
+    dialogs.answer(folder.file("gone/d.korv"));
+    EXPECT_EQ(IB_MainDoc_Command(doc, cmd("sava"), nullptr), 0);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(doc->file.state, kDocSavedChanged);
+    EXPECT_EQ(name_of(doc->file.name), "c.korv");
+    EXPECT_TRUE(gSent.empty());
+    EXPECT_EQ(gAppInfos.recentCount, 0);
+    EXPECT_EQ(entries(folder), (std::set<std::string>{"c.korv"}));
 }
 
 TEST_F(FileWindow, CheckSaveStopsWhenTheSaveAskedForFails) {
