@@ -28,6 +28,7 @@
 #include "platform/sys_beep.h"
 #include "treefiles/document_file.h"
 #include "ui/toolkit/app_menus.h"
+#include "ui/toolkit/program_messages.h"
 #include "ui/toolkit/cursors.h"
 
 SaveQuestionProc gSaveQuestion = nullptr;
@@ -287,6 +288,12 @@ void IB_MainDoc::AddKeyframe() {
 long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     (void)data;
     if (command == 0 || command == cmd("zoom")) return kEventNotHandled;
+    // While a picture or movie is written, events are still fetched: files
+    // handed over wait for its end, closing is refused, the rest is dropped.
+    if (busy) {
+        if (command == cmd("ofsr") || command == kCommandOpenFileSpec) return DoFileCommand(command, data);
+        return command == cmd("clos") ? 2 : 0;
+    }
     if (command == cmd("aAct") || command == cmd("redo") || command == cmd("swin")) return 0;
     if (const long r = DoFileCommand(command, data); r != kNotAFileCommand) return r;
     if (command == cmd("clos")) {

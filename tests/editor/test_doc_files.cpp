@@ -384,6 +384,10 @@ TEST_F(FileWindow, FilesHandedOverOpenAfterTheSaveQuestionAndWaitForAnExport) {
     doc->busy = 1;
     IB_MainDoc_Command(doc, cmd("ofsr"), reinterpret_cast<char*>(&record));
     EXPECT_EQ(doc->file.state, kDocNew);
+    // Meanwhile the window cannot be closed and other commands are dropped.
+    EXPECT_EQ(IB_MainDoc_Command(doc, cmd("clos"), nullptr), 2);
+    IB_MainDoc_Command(doc, 'k', nullptr);
+    EXPECT_EQ(doc->file.state, kDocNew);
     doc->busy = 0;
     run_pending_file_command(doc);
     EXPECT_EQ(name_of(doc->file.name), "a.korv");
