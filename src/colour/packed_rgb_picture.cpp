@@ -128,12 +128,12 @@ bool PackedRgbPicture::paintStraight(cairo_t* ctx, int x, int y) const {
         const cairo_rectangle_t& r = clip->rectangles[k];
         straight = whole(r.x) && whole(r.y) && whole(r.width) && whole(r.height);
     }
-    if (!straight) {
+    cairo_surface_flush(target);
+    unsigned char* data = straight ? cairo_image_surface_get_data(target) : nullptr;
+    if (!data) {  // a finished surface has no pixels to write
         cairo_rectangle_list_destroy(clip);
         return false;
     }
-    cairo_surface_flush(target);
-    unsigned char* data = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);
     const int targetW = cairo_image_surface_get_width(target), targetH = cairo_image_surface_get_height(target);
     // User space to the target's pixels.
