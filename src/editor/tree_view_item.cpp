@@ -102,7 +102,9 @@ void tree_view_proc(e_uiteminfos* item, char* data, short message, Point* where)
     const short cell = matrix_cell_at(v, view, *where);
     if (cell >= 0) {
         int16_t selector = getinmatrixvalue(v.compiled, cell);
-        IB_MainDoc_Command(window, cmd("mtxH"), reinterpret_cast<char*>(&selector));
+        char* data = reinterpret_cast<char*>(&selector);
+        if (window->callback) window->callback(window, cmd("mtxH"), data);
+        else IB_MainDoc_Command(window, cmd("mtxH"), data);
         return;
     }
     if (v.compiled) {
