@@ -40,6 +40,13 @@ const std::initializer_list<Stop> kOwnPalettes[] = {
     {{0, 0, 0}, {110, 50, 20}, {220, 120, 60}, {255, 210, 160}},                    // copper
 };
 
+// Writes the surface as a PNG file and releases it.
+bool save_png(cairo_surface_t* s, const std::string& path) {
+    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
 bool write_palettes(const std::string& folder) {
     cpalettelib lib{};
     for (cpalette& p : lib.palettes) p.count = 0;
@@ -89,10 +96,7 @@ bool write_default_picture(const std::string& folder) {
     cairo_rectangle(cr, 8, 8, 24, 24);
     cairo_fill(cr);
     cairo_destroy(cr);
-    const std::string path = folder + "/DefaultPicture.png";
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
+    return save_png(s, folder + "/DefaultPicture.png");
 }
 
 // Icon k of the first sheet (8 × 8 cells of 32 × 32 pixels): a rounded
@@ -183,10 +187,7 @@ bool write_first_sheet(const std::string& folder) {
     draw_icon(cr, 6, 0.70, 0.25, 0.22, false, cross);
     draw_icon(cr, 7, 0.70, 0.25, 0.22, true, cross);
     cairo_destroy(cr);
-    const std::string path = folder + "/rlist000.png";
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
+    return save_png(s, folder + "/rlist000.png");
 }
 
 // The splash picture: the program's name over a sweep of its own colours.
@@ -213,10 +214,7 @@ bool write_splash_picture(const std::string& folder) {
     cairo_move_to(cr, 28, kHeight - 40);
     cairo_show_text(cr, "Korvane");
     cairo_destroy(cr);
-    const std::string path = folder + "/rim1056.png";
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
+    return save_png(s, folder + "/rim1056.png");
 }
 
 // Writes "rim" + number, w × h, drawn by `paint` in its own coordinates.
@@ -226,10 +224,7 @@ bool write_rim(const std::string& folder, int number, int w, int h, Paint paint)
     cairo_t* cr = cairo_create(s);
     paint(cr, w, h);
     cairo_destroy(cr);
-    const std::string path = folder + "/rim" + std::to_string(number) + ".png";
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
+    return save_png(s, folder + "/rim" + std::to_string(number) + ".png");
 }
 
 void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -413,10 +408,7 @@ bool write_struct_icons(const std::string& folder) {
         cairo_restore(cr);
     }
     cairo_destroy(cr);
-    const std::string path = folder + "/structlist.png";
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
+    return save_png(s, folder + "/structlist.png");
 }
 
 int main(int argc, char** argv) {

@@ -56,6 +56,11 @@ void fill_ellipse(cairo_t* ctx, double x0, double y0, double x1, double y1) {
 
 double centre_line(const gfunc* node) { return node->displayX + 15.0; }
 
+// Starts a segment at inlet k (0-based) of the node's n inlets.
+void move_to_inlet(cairo_t* ctx, const gfunc* node, int n, int k) {
+    cairo_move_to(ctx, centre_line(node) + port_offset(n, k + 1), node->displayY);
+}
+
 }  // namespace
 
 int view_inputs(short type) { return is_known_family(type) ? family_input_count(type) : 2; }
@@ -213,7 +218,7 @@ void KVui_Drawlink(cairo_t* ctx, const gfunc* node, normalcolor colour) {
         const gfunc* father = node->fathers[k];
         if (!father || node->selectors[k] <= 0) continue;
         const int outlet = port_offset(view_outputs(father->type), node->selectors[k]);
-        cairo_move_to(ctx, centre_line(node) + port_offset(n, k + 1), node->displayY);
+        move_to_inlet(ctx, node, n, k);
         cairo_line_to(ctx, centre_line(father) + outlet, father->displayY + 32);
     }
     cairo_set_source_rgba(ctx, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0, 1.0);
@@ -233,7 +238,7 @@ void drawinmatrix_link(cairo_t* ctx, const gfunc* node, Point origin, bool isCom
         if (s >= 6 && s <= 13) end = isCompiled ? origin.h - 26 + 17 * s : origin.h - 94 + 17 * s;
         else if (isCompiled && s >= 14 && s <= 17) end = origin.h - 230 + 17 * s;
         else continue;
-        cairo_move_to(ctx, centre_line(node) + port_offset(n, k + 1), node->displayY);
+        move_to_inlet(ctx, node, n, k);
         cairo_line_to(ctx, end, origin.v + 16);
     }
     if (selected) set_rgb(ctx, 0.5, 0.0, 0.0);

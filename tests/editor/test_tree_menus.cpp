@@ -57,6 +57,12 @@ const std::vector<Row> kChain = {
 };
 const std::vector<Row> kTwoNodes = {{kF21, 0, 0, 0, {kX, kY}}, {kF11, 0, 1, 0, {out(0, 1)}}};
 
+// The session's tree as a compiled tree under edit.
+void open_in_place(EditSession& s) {
+    gCurstree = s.world();
+    gCurstreeEdit = 1;
+}
+
 std::vector<Row> deep_tree(int levels) {
     std::vector<Row> rows = {{kF22, 0, 0, 0, {kX, kY}}};
     for (int l = 1; l <= levels; ++l) rows.push_back({kF21, 0, l, 0, {out(l - 1, 1), kY}});
@@ -90,10 +96,7 @@ TEST(TreeMenus, InsertionMaskByShapeLevelsCountAndKeys) {
         SCOPED_TRACE(c.what);
         EditSession s;
         s.build(c.rows);
-        if (c.compiled) {
-            gCurstree = s.world();
-            gCurstreeEdit = 1;
-        }
+        if (c.compiled) open_in_place(s);
         EXPECT_EQ(insert_menu_disabled(s.world(), s.node(c.node), MenuKeys{c.option, c.control}), c.disabled);
     }
 }
@@ -246,10 +249,7 @@ TEST(TreeMenus, OwnEditItemsAsRecords) {
         SCOPED_TRACE(c.what);
         EditSession s;
         s.build(c.rows);
-        if (c.compiled) {
-            gCurstree = s.world();
-            gCurstreeEdit = 1;
-        }
+        if (c.compiled) open_in_place(s);
         s.world()->selected = int16_t(c.node);
         gAnswer = c.item;
         gShown.clear();

@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "engine/core/program_startup.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/editing/tree_lifecycle.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
 #include "platform/temp_folder.h"
@@ -65,9 +68,10 @@ struct EditorProgram : ::testing::Test {
         const std::vector<std::string> all = commands();
         return std::find(all.begin(), all.end(), line) != all.end();
     }
-    // A document of the default world.
-    std::string document(const std::string& name) const {
+    // A document of the default world, shaped by `shape` when given.
+    std::string document(const std::string& name, void (*shape)(sfuncSystem*) = nullptr) const {
         sfuncSystem* world = Korvane_StartUp(ProgramKind::kBrowser, 1, nullptr);
+        if (shape) shape(world);
         frefinfos f{};
         HFS_2_PSTRING(name, f.name);
         f.parent = FSRef{dir.path().string()};
@@ -287,3 +291,101 @@ TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The root screenshot of a rectangle: its pixels as 0xRRGGBB, row by row.
+struct Shot {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<uint32_t> px;
+    Shot(int x0, int y0, int w, int h) : x(x0), y(y0), width(w), height(h), px(size_t(w) * size_t(h)) {
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x0, y0, w, h);
+        if (!shot) return;
+        const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+        const guchar* base = gdk_pixbuf_get_pixels(shot);
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                const guchar* p = base + j * stride + i * channels;
+                px[size_t(j) * size_t(w) + size_t(i)] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            }
+        g_object_unref(shot);
+    }
+    uint32_t at(int sx, int sy) const {
+        const int i = sx - x, j = sy - y;
+        return i < 0 || j < 0 || i >= width || j >= height ? 0xFFFFFFFFu : px[size_t(j) * size_t(width) + size_t(i)];
+    }
+};
+
+bool green(uint32_t p) {
+    const int r = int(p >> 16 & 255), g = int(p >> 8 & 255), b = int(p & 255);
+    return p != 0xFFFFFFFFu && g > r + 80 && g > b + 80;
+}
+
+// The middle of the green (selected) icon below the matrix row of the tree
+// view, in screen pixels; false when none shows.
+bool selected_icon(const Shot& s, int cx, int top, int* x, int* y) {
+    long sx = 0, sy = 0, n = 0;
+    for (int j = top; j < top + 320; ++j)
+        for (int i = cx - 60; i < cx + 60; ++i)
+            if (green(s.at(i, j))) sx += i, sy += j, ++n;
+    if (n < 100) return false;
+    *x = int(sx / n), *y = int(sy / n);
+    return true;
+}
+
+// A f21 on X and Y feeding an f11 on the output row.
+void two_nodes(sfuncSystem* w) {
+    w->count = 2;
+    setFunc(&w->nodes[0], kF21, 0, 0);
+    setFunc(&w->nodes[1], kF11, 0, 0);
+    w->nodes[0].level = 0, w->nodes[1].level = 1;
+    w->nodes[0].column = w->nodes[1].column = 0;
+    for (gfunc& n : w->nodes) {
+        for (gfunc*& f : n.fathers) f = nullptr;
+        for (int16_t& sel : n.selectors) sel = 0;
+    }
+    w->nodes[0].selectors[0] = 6, w->nodes[0].selectors[1] = 7;
+    w->nodes[1].fathers[0] = &w->nodes[0];
+    w->nodes[1].selectors[0] = 1;
+    w->outputLevel = 1;
+    arb_ServiceChanges(w, 1);
+}
+
+}  // namespace
+
+// The tree view in the window: clicking the other node of a two-node
+// document tints it green and leaves the one selected before plain.
+TEST_F(EditorProgram, ClickingTheOtherNodeSelectsItInTheTreeView) {
+    const std::string a = document("a.korv", two_nodes);
+    const GPid pid = start({a});
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    settle(500);
+    XWindowAttributes win{};
+    ASSERT_TRUE(find_window_titled("a.korv", nullptr, &win));
+    const Shot before(win.x, win.y, win.width, win.height);
+    // The matrix row: eight grey cells on a 17-pixel pitch.
+    int rowX = -1, rowY = -1;
+    for (int j = win.y; j < win.y + win.height && rowX < 0; ++j)
+        for (int i = win.x; i < win.x + win.width - 8 * 17 && rowX < 0; ++i) {
+            bool row = before.at(i - 17, j) != 0x404040u;
+            for (int k = 0; k < 8 && row; ++k) row = before.at(i + 17 * k, j) == 0x404040u;
+            if (row) rowX = i, rowY = j;
+        }
+    ASSERT_GE(rowX, 0) << "no matrix row on the screen";
+    const int cx = rowX + 42;
+    int gx = 0, gy = 0;
+    ASSERT_TRUE(selected_icon(before, cx, rowY + 10, &gx, &gy));
+    // The other node lies one row (42 pixels) above or below, same column.
+    const bool above = !green(before.at(gx, gy - 42)) && before.at(gx, gy - 42) != before.at(gx - 40, gy - 42);
+    const int ox = gx, oy = above ? gy - 42 : gy + 42;
+    xtest_click(ox, oy);
+    settle(500);
+    const Shot after(win.x, win.y, win.width, win.height);
+    int nx = 0, ny = 0;
+    ASSERT_TRUE(selected_icon(after, cx, rowY + 10, &nx, &ny));
+    EXPECT_LE(std::abs(nx - ox), 3);
+    EXPECT_LE(std::abs(ny - oy), 3);
+    EXPECT_FALSE(green(after.at(gx, gy)));
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
+}
