@@ -27,6 +27,9 @@
 #include "running_programs.h"
 #include "treefiles/document_file.h"
 #include "ui/toolkit/app_menus.h"
+#include "ui/toolkit/cell_grid.h"
+#include "engine/core/menu_tables.h"
+#include "engine/core/world.h"
 #include "xtest_input.h"
 
 namespace {
@@ -386,6 +389,77 @@ TEST_F(EditorProgram, ClickingTheOtherNodeSelectsItInTheTreeView) {
     EXPECT_LE(std::abs(nx - ox), 3);
     EXPECT_LE(std::abs(ny - oy), 3);
     EXPECT_FALSE(green(after.at(gx, gy)));
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
+}
+
+namespace {
+
+// The component of node k of the document file, read into the world the
+// test made its document with.
+int16_t saved_id(const std::string& path, int k) {
+    sfuncSystem* world = gKorvaneWorld;
+    const FSRef file{path};
+    if (!world) return -1;
+    if (arb_READ(world, &file, 0, 0, nullptr) != 1) return -1;
+    return world->nodes[k].id;
+}
+
+// Finds the tree view's selected icon in the window: the matrix row's
+// centre line and the icon's middle.
+bool find_selected(const XWindowAttributes& win, int* cx, int* rowY, int* gx, int* gy) {
+    const Shot shot(win.x, win.y, win.width, win.height);
+    for (int j = win.y; j < win.y + win.height; ++j)
+        for (int i = win.x; i < win.x + win.width - 8 * 17; ++i) {
+            bool row = shot.at(i - 17, j) != 0x404040u;
+            for (int k = 0; k < 8 && row; ++k) row = shot.at(i + 17 * k, j) == 0x404040u;
+            if (!row) continue;
+            *cx = i + 42, *rowY = j;
+            return selected_icon(shot, *cx, j + 10, gx, gy);
+        }
+    return false;
+}
+
+}  // namespace
+
+// Holding the button on the selected node lists its family's components;
+// releasing on an entry rebinds the node, and Undo brings the old one back.
+// (The list of 65 entries is taller than the screen: it ends at its bottom.)
+TEST_F(EditorProgram, HoldingOnTheSelectedNodePicksAComponent) {
+    const std::string a = document("a.korv", two_nodes);
+    const GPid pid = start({a});
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    settle(500);
+    XWindowAttributes win{};
+    ASSERT_TRUE(find_window_titled("a.korv", nullptr, &win));
+    int cx = 0, rowY = 0, gx = 0, gy = 0;
+    ASSERT_TRUE(find_selected(win, &cx, &rowY, &gx, &gy));
+    // The list opens 8 pixels right of and 10 below the press, one column
+    // of 182 × 18 entries, moved up to end on the screen when too tall.
+    const MenuTable& menu = *family_table(kF11)->menu;
+    const int entries = int(menu.length) + 2;
+    BoxArray grid{};
+    Point size{};
+    Get_AutoBoxmatrix(&size, &grid, 1, short(entries), 182, 18);
+    const int height = size.v + 3, screenBottom = gdk_window_get_height(gdk_get_default_root_window());
+    const int top = std::min(gy + 8 + 2, screenBottom - height);
+    // The first component entry below the press that is not the current one.
+    int entry = std::max(0, (gy + 40 - top - grid.top) / 18);
+    while (menu_choice(menu, entry) <= 0) ++entry;
+    const int16_t picked = menu_choice(menu, entry);
+    const int node = gy > rowY + 60 ? 1 : 0;
+    xtest_move(gx, gy);
+    xtest_button(1, true);
+    settle(400);
+    xtest_move(gx + 8 + grid.left + 91, top + grid.top + 18 * entry + 9);
+    settle(200);
+    xtest_button(1, false);
+    settle(400);
+    chord(XK_Control_L, XK_s);
+    ASSERT_TRUE(pump_until([&] { return saved_id(a, node) == picked; }, 5000)) << saved_id(a, node) << " " << picked;
+    chord(XK_Control_L, XK_z);
+    chord(XK_Control_L, XK_s);
+    EXPECT_TRUE(pump_until([&] { return saved_id(a, node) == 0; }, 5000)) << saved_id(a, node);
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 }
