@@ -56,9 +56,23 @@ void fill_ellipse(cairo_t* ctx, double x0, double y0, double x1, double y1) {
 
 double centre_line(const gfunc* node) { return node->displayX + 15.0; }
 
-// Starts a segment at inlet k (0-based) of the node's n inlets.
-void move_to_inlet(cairo_t* ctx, const gfunc* node, int n, int k) {
-    cairo_move_to(ctx, centre_line(node) + port_offset(n, k + 1), node->displayY);
+// One segment from each inlet k of the node to the point end(k) gives
+// (none where it answers false), stroked once, 1 pixel wide, in the colour.
+template <class End>
+void stroke_inlet_links(cairo_t* ctx, const gfunc* node, double red, double green, double blue, End end) {
+    cairo_save(ctx);
+    cairo_new_path(ctx);
+    cairo_set_line_width(ctx, 1.0);
+    const int n = view_inputs(node->type);
+    for (int k = 0; k < n && k < kMaxInputs; ++k) {
+        double x = 0, y = 0;
+        if (!end(k, &x, &y)) continue;
+        cairo_move_to(ctx, centre_line(node) + port_offset(n, k + 1), node->displayY);
+        cairo_line_to(ctx, x, y);
+    }
+    cairo_set_source_rgba(ctx, red, green, blue, 1.0);
+    cairo_stroke(ctx);
+    cairo_restore(ctx);
 }
 
 }  // namespace
@@ -210,41 +224,26 @@ void KVui_Draw_inmatrix(cairo_t* ctx, Point origin, short selected, bool isCompi
 
 void KVui_Drawlink(cairo_t* ctx, const gfunc* node, normalcolor colour) {
     if (!node) return;
-    cairo_save(ctx);
-    cairo_new_path(ctx);
-    cairo_set_line_width(ctx, 1.0);
-    const int n = view_inputs(node->type);
-    for (int k = 0; k < n && k < kMaxInputs; ++k) {
-        const gfunc* father = node->fathers[k];
-        if (!father || node->selectors[k] <= 0) continue;
-        const int outlet = port_offset(view_outputs(father->type), node->selectors[k]);
-        move_to_inlet(ctx, node, n, k);
-        cairo_line_to(ctx, centre_line(father) + outlet, father->displayY + 32);
-    }
-    cairo_set_source_rgba(ctx, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0, 1.0);
-    cairo_stroke(ctx);
-    cairo_restore(ctx);
+    stroke_inlet_links(ctx, node, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0,
+                       [&](int k, double* x, double* y) {
+                           const gfunc* father = node->fathers[k];
+                           if (!father || node->selectors[k] <= 0) return false;
+                           *x = centre_line(father) + port_offset(view_outputs(father->type), node->selectors[k]);
+                           *y = father->displayY + 32;
+                           return true;
+                       });
 }
 
 void drawinmatrix_link(cairo_t* ctx, const gfunc* node, Point origin, bool isCompiled, bool selected) {
     if (!node) return;
-    cairo_save(ctx);
-    cairo_new_path(ctx);
-    cairo_set_line_width(ctx, 1.0);
-    const int n = view_inputs(node->type);
-    for (int k = 0; k < n && k < kMaxInputs; ++k) {
+    stroke_inlet_links(ctx, node, selected ? 0.5 : 0.0, 0.0, 0.0, [&](int k, double* x, double* y) {
         const int s = node->selectors[k];
-        int end;
-        if (s >= 6 && s <= 13) end = isCompiled ? origin.h - 26 + 17 * s : origin.h - 94 + 17 * s;
-        else if (isCompiled && s >= 14 && s <= 17) end = origin.h - 230 + 17 * s;
-        else continue;
-        move_to_inlet(ctx, node, n, k);
-        cairo_line_to(ctx, end, origin.v + 16);
-    }
-    if (selected) set_rgb(ctx, 0.5, 0.0, 0.0);
-    else set_rgb(ctx, 0.0, 0.0, 0.0);
-    cairo_stroke(ctx);
-    cairo_restore(ctx);
+        if (s >= 6 && s <= 13) *x = isCompiled ? origin.h - 26 + 17 * s : origin.h - 94 + 17 * s;
+        else if (isCompiled && s >= 14 && s <= 17) *x = origin.h - 230 + 17 * s;
+        else return false;
+        *y = origin.v + 16;
+        return true;
+    });
 }
 
 void KVui_DrawFuncIcon(cairo_t* ctx, const gfunc* node, short mode) {

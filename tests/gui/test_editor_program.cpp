@@ -336,6 +336,21 @@ bool selected_icon(const Shot& s, int cx, int top, int* x, int* y) {
     return true;
 }
 
+// Finds the tree view's selected icon in the window: the matrix row's
+// centre line and the icon's middle.
+bool find_selected(const XWindowAttributes& win, int* cx, int* rowY, int* gx, int* gy) {
+    const Shot shot(win.x, win.y, win.width, win.height);
+    for (int j = win.y; j < win.y + win.height; ++j)
+        for (int i = win.x; i < win.x + win.width - 8 * 17; ++i) {
+            bool row = shot.at(i - 17, j) != 0x404040u;
+            for (int k = 0; k < 8 && row; ++k) row = shot.at(i + 17 * k, j) == 0x404040u;
+            if (!row) continue;
+            *cx = i + 42, *rowY = j;
+            return selected_icon(shot, *cx, j + 10, gx, gy);
+        }
+    return false;
+}
+
 // A f21 on X and Y feeding an f11 on the output row.
 void two_nodes(sfuncSystem* w) {
     w->count = 2;
@@ -365,19 +380,9 @@ TEST_F(EditorProgram, ClickingTheOtherNodeSelectsItInTheTreeView) {
     settle(500);
     XWindowAttributes win{};
     ASSERT_TRUE(find_window_titled("a.korv", nullptr, &win));
+    int cx = 0, rowY = 0, gx = 0, gy = 0;
+    ASSERT_TRUE(find_selected(win, &cx, &rowY, &gx, &gy)) << "no tree view with a selected node";
     const Shot before(win.x, win.y, win.width, win.height);
-    // The matrix row: eight grey cells on a 17-pixel pitch.
-    int rowX = -1, rowY = -1;
-    for (int j = win.y; j < win.y + win.height && rowX < 0; ++j)
-        for (int i = win.x; i < win.x + win.width - 8 * 17 && rowX < 0; ++i) {
-            bool row = before.at(i - 17, j) != 0x404040u;
-            for (int k = 0; k < 8 && row; ++k) row = before.at(i + 17 * k, j) == 0x404040u;
-            if (row) rowX = i, rowY = j;
-        }
-    ASSERT_GE(rowX, 0) << "no matrix row on the screen";
-    const int cx = rowX + 42;
-    int gx = 0, gy = 0;
-    ASSERT_TRUE(selected_icon(before, cx, rowY + 10, &gx, &gy));
     // The other node lies one row (42 pixels) above or below, same column.
     const bool above = !green(before.at(gx, gy - 42)) && before.at(gx, gy - 42) != before.at(gx - 40, gy - 42);
     const int ox = gx, oy = above ? gy - 42 : gy + 42;
@@ -403,21 +408,6 @@ int16_t saved_id(const std::string& path, int k) {
     if (!world) return -1;
     if (arb_READ(world, &file, 0, 0, nullptr) != 1) return -1;
     return world->nodes[k].id;
-}
-
-// Finds the tree view's selected icon in the window: the matrix row's
-// centre line and the icon's middle.
-bool find_selected(const XWindowAttributes& win, int* cx, int* rowY, int* gx, int* gy) {
-    const Shot shot(win.x, win.y, win.width, win.height);
-    for (int j = win.y; j < win.y + win.height; ++j)
-        for (int i = win.x; i < win.x + win.width - 8 * 17; ++i) {
-            bool row = shot.at(i - 17, j) != 0x404040u;
-            for (int k = 0; k < 8 && row; ++k) row = shot.at(i + 17 * k, j) == 0x404040u;
-            if (!row) continue;
-            *cx = i + 42, *rowY = j;
-            return selected_icon(shot, *cx, j + 10, gx, gy);
-        }
-    return false;
 }
 
 }  // namespace
