@@ -369,19 +369,33 @@ void two_nodes(sfuncSystem* w) {
     arb_ServiceChanges(w, 1);
 }
 
+// The editor on a document, its window and its tree view's selected node.
+struct TreeViewPlace {
+    GPid pid = 0;
+    XWindowAttributes win{};
+    int cx = 0, rowY = 0, gx = 0, gy = 0;
+};
+::testing::AssertionResult open_tree_view(const std::string& path, const char* title, TreeViewPlace* v) {
+    v->pid = start_program(KORVANE_EDITOR_BINARY, {path});
+    if (!pump_until([&] { return window_titled(title); }, 10000)) return ::testing::AssertionFailure() << "no window";
+    settle(500);
+    if (!find_window_titled(title, nullptr, &v->win)) return ::testing::AssertionFailure() << "window gone";
+    if (!find_selected(v->win, &v->cx, &v->rowY, &v->gx, &v->gy))
+        return ::testing::AssertionFailure() << "no tree view with a selected node";
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 // The tree view in the window: clicking the other node of a two-node
 // document tints it green and leaves the one selected before plain.
 TEST_F(EditorProgram, ClickingTheOtherNodeSelectsItInTheTreeView) {
     const std::string a = document("a.korv", two_nodes);
-    const GPid pid = start({a});
-    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
-    settle(500);
-    XWindowAttributes win{};
-    ASSERT_TRUE(find_window_titled("a.korv", nullptr, &win));
-    int cx = 0, rowY = 0, gx = 0, gy = 0;
-    ASSERT_TRUE(find_selected(win, &cx, &rowY, &gx, &gy)) << "no tree view with a selected node";
+    TreeViewPlace v;
+    ASSERT_TRUE(open_tree_view(a, "a.korv", &v));
+    const XWindowAttributes& win = v.win;
+    const int cx = v.cx, rowY = v.rowY, gx = v.gx, gy = v.gy;
+    const GPid pid = v.pid;
     const Shot before(win.x, win.y, win.width, win.height);
     // The other node lies one row (42 pixels) above or below, same column.
     const bool above = !green(before.at(gx, gy - 42)) && before.at(gx, gy - 42) != before.at(gx - 40, gy - 42);
@@ -417,13 +431,10 @@ int16_t saved_id(const std::string& path, int k) {
 // (The list of 65 entries is taller than the screen: it ends at its bottom.)
 TEST_F(EditorProgram, HoldingOnTheSelectedNodePicksAComponent) {
     const std::string a = document("a.korv", two_nodes);
-    const GPid pid = start({a});
-    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
-    settle(500);
-    XWindowAttributes win{};
-    ASSERT_TRUE(find_window_titled("a.korv", nullptr, &win));
-    int cx = 0, rowY = 0, gx = 0, gy = 0;
-    ASSERT_TRUE(find_selected(win, &cx, &rowY, &gx, &gy));
+    TreeViewPlace v;
+    ASSERT_TRUE(open_tree_view(a, "a.korv", &v));
+    const int rowY = v.rowY, gx = v.gx, gy = v.gy;
+    const GPid pid = v.pid;
     // The list opens 8 pixels right of and 10 below the press, one column
     // of 182 × 18 entries, moved up to end on the screen when too tall.
     const MenuTable& menu = *family_table(kF11)->menu;
