@@ -19,14 +19,24 @@
 #include "engine/evaluation/evaluation_preparation.h"
 #include "engine/shading/colour_functions.h"
 #include "platform/app_infos.h"
-#include "treefiles/compiled_tree_files.h"
+#include "treefiles/compiled_tree_packing.h"
+#include "treefiles/structural_edits.h"
 #include "treefiles/structural_edit_rows.h"
 #include "ui/toolkit/edoc.h"
 #include "ui/toolkit/interface_pictures.h"
 #include "ui/toolkit/item_container.h"
 #include "ui/toolkit/item_frames.h"
 
-CompiledTreeEntryHooks gCompiledTreeEntries;
+namespace {
+
+short load_compiled_tree(sfuncSystem* world, gfunc* node) {
+    return short(smalltree_setcomponent(world, node, nullptr, edit_work_block(world)));
+}
+short pack_compiled_tree(sfuncSystem* world) { return short(KVarb_CreateNewCT(world)); }
+
+}  // namespace
+
+CompiledTreeEntryHooks gCompiledTreeEntries{load_compiled_tree, pack_compiled_tree};
 
 namespace {
 
@@ -150,21 +160,15 @@ short ChooseFuncId(uiset* set, smalltree* tree, gfunc* node, Rect anchor, Point 
     if (!inEdit && chosen == n + 1) {
         gUndofilled = 0;
         gfunc* selected = KVarb_getselection(tree);
-        if (!gCompiledTreeEntries.setComponent || !world ||
-            !gCompiledTreeEntries.setComponent(tree, selected, 0, world->fileScratch))
-            return 0;
+        if (!world || !gCompiledTreeEntries.load || !gCompiledTreeEntries.load(world, selected)) return 0;
         arb_ServiceChanges(tree, 1);
         return 1;
     }
     if (!inEdit && chosen == n) {
-        if (!world || world->compiledCount > kMaxCompiledTrees - 1 || !gCompiledTreeEntries.newFromSelection) return 0;
-        KVarb_storeUndo(world, 7);
-        gfunc* selected = KVarb_getselection(tree);
-        smalltree* compiled = selected->id == kHolderId && selected->innerTree ? selected->innerTree
-                                                                                : smalltree_Allocate(world, selected);
-        if (!compiled) return 0;
-        gCompiledTreeEntries.newFromSelection(world, selected, compiled);
-        return 1;
+        // Refused (nothing stored) with 16 compiled trees or a selection
+        // that cannot be packed.
+        KVarb_getselection(tree);
+        return world && gCompiledTreeEntries.pack ? gCompiledTreeEntries.pack(world) : short(0);
     }
     // The entry chosen, never what the hover drawing saw last.
     const short id = menu_choice(*menu_of(node->type), chosen);

@@ -16,14 +16,14 @@ struct gfunc;
 struct smalltree;
 struct sfuncSystem;
 
-// The two compiled-tree entries of the component pop-up reach the
-// compiled-tree commands through these (installed with them; without them
-// the entries do nothing).
+// The two compiled-tree entries of the component pop-up: the compiled-tree
+// commands (tests replace them).
 struct CompiledTreeEntryHooks {
     // Asks for a compiled-tree file and loads it into the node: 1 when loaded.
-    short (*setComponent)(smalltree* tree, gfunc* node, short mode, uint8_t* scratch) = nullptr;
-    // Packs the selection into the compiled tree of the node: 1 when made.
-    short (*newFromSelection)(sfuncSystem* world, gfunc* node, smalltree* compiled) = nullptr;
+    short (*load)(sfuncSystem* world, gfunc* node);
+    // Packs the selection of the main tree into a new compiled tree, the
+    // whole document stored for undo first: 1 when made.
+    short (*pack)(sfuncSystem* world);
 };
 extern CompiledTreeEntryHooks gCompiledTreeEntries;
 

@@ -202,8 +202,9 @@ TEST(ComponentPopUps, OpenCompiledTreeEntry) {
         gUndofilled = 3;
         gLoads = 0;
         gLoadAnswer = answer;
-        gCompiledTreeEntries.setComponent = [](smalltree*, gfunc*, short, uint8_t*) -> short {
+        gCompiledTreeEntries.load = [](sfuncSystem*, gfunc* node) -> short {
             ++gLoads;
+            EXPECT_EQ(node->uid, 1);
             return gLoadAnswer;
         };
         gChoice = short(n + 1);
@@ -211,14 +212,17 @@ TEST(ComponentPopUps, OpenCompiledTreeEntry) {
         EXPECT_EQ(gLoads, 1);
         EXPECT_EQ(gUndofilled, 0);
     }
-    // Without the compiled-tree commands the new-tree entry does nothing.
-    ScriptedPopUps scripted;
-    EditSession s;
-    s.build(kTwoNodes);
-    gUndofilled = 3;
-    gChoice = n;
-    EXPECT_EQ(ChooseFuncId(nullptr, s.world(), s.node(1), Rect{}, Point{}), 0);
-    EXPECT_EQ(gUndofilled, 3);
+    // The new-tree entry packs the selection; without the command, nothing.
+    for (bool installed : {true, false}) {
+        ScriptedPopUps scripted;
+        EditSession s;
+        s.build(kTwoNodes);
+        gLoads = 0;
+        gCompiledTreeEntries.pack = installed ? +[](sfuncSystem*) -> short { return short(++gLoads); } : nullptr;
+        gChoice = n;
+        EXPECT_EQ(ChooseFuncId(nullptr, s.world(), s.node(1), Rect{}, Point{}), installed ? 1 : 0);
+        EXPECT_EQ(gLoads, installed ? 1 : 0);
+    }
 }
 
 TEST(ComponentPopUps, ColourFunctionsByTheOutputRow) {
