@@ -13,6 +13,7 @@
 #include "engine/shading/colour_functions.h"
 #include "platform/app_infos.h"
 #include "treefiles/edit_command_fixture.h"
+#include "ui/toolkit/edoc.h"
 
 using namespace editcmd;
 
@@ -289,4 +290,43 @@ TEST(ComponentPopUps, FamilyPopUp) {
             EXPECT_EQ(structural_undo_store().block.nodes[1].type, kF21);
         }
     }
+}
+
+TEST(ComponentPopUps, EntriesAreDrawnWithTheirTextsAndSeparatorsBlack) {
+    EditSession s;
+    s.build(kTwoNodes);
+    s.world()->selected = 1;
+    gCurstree = s.world();
+    Edoc window;
+    window.createWindow(WindowSpec{10, 0, Rect{0, 0, 100, 300}});
+    window.openContext();
+    auto count_lit = [&](Rect r) {
+        cairo_surface_flush(window.port);
+        int lit = 0;
+        for (int y = r.top; y < r.bottom; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(window.port) +
+                                                                y * cairo_image_surface_get_stride(window.port));
+            for (int x = r.left; x < r.right; ++x) lit += (row[x] & 0xFFFFFF) > 0x202020 ? 1 : 0;
+        }
+        return lit;
+    };
+    struct Case {
+        PopUpListProc proc;
+        short entry;
+        Rect cell;
+        bool text;
+    };
+    const Case cases[] = {
+        {myChooseFuncPopUp, 0, {0, 0, 18, 182}, true},    // the name of component 61
+        {myChooseFuncPopUp, 53, {20, 0, 38, 182}, false}, // a separator
+        {myChooseTypesPopUp, 0, {40, 0, 76, 108}, true},  // "1 In 1 Out "
+        {myChooseTypesPopUp, 4, {40, 120, 76, 228}, false},
+    };
+    for (const Case& c : cases) {
+        Rect cell = c.cell;
+        c.proc(&window, nullptr, &cell, c.entry, 1, nullptr);
+        const Rect text{c.cell.top, int16_t(c.cell.left + 34), c.cell.bottom, c.cell.right};
+        EXPECT_EQ(count_lit(text) > 20, c.text) << c.entry;
+    }
+    gCurstree = nullptr;
 }
