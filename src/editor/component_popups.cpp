@@ -26,6 +26,7 @@
 #include "ui/toolkit/interface_pictures.h"
 #include "ui/toolkit/item_container.h"
 #include "ui/toolkit/item_frames.h"
+#include "ui/toolkit/screen_devices.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void draw_icon(Edoc* window, Rect r, short picture) {
 gfunc* listed_node() { return gCurstree ? KVarb_getselection(gCurstree) : nullptr; }
 
 short run_popup(uiset* set, Rect anchor, Point where, short entries, short marked, short resource,
-                PopUpListProc proc) {
+                PopUpListProc proc, char mode = 1) {
     e_uiallinfos rec{};
     rec.info.colour1 = normalcolor{255, 220, 220, 220};
     rec.info.colour2 = kBlack;
@@ -91,7 +92,7 @@ short run_popup(uiset* set, Rect anchor, Point where, short entries, short marke
     rec.entries = entries;
     int16_t variable = marked;
     const auto popup = gTreePopUps.directPopUp ? gTreePopUps.directPopUp : DirectPopUp;
-    if (!popup(set, &rec, 0, 1, anchor, where, &variable, proc)) return -1;
+    if (!popup(set, &rec, 0, mode, anchor, where, &variable, proc)) return -1;
     return variable >= 0 && variable < entries ? variable : short(-1);
 }
 
@@ -100,6 +101,13 @@ short run_popup(uiset* set, Rect anchor, Point where, short entries, short marke
 short run_custom_popup(uiset* set, Rect anchor, Point where, short entries, short marked, short resource,
                        PopUpListProc proc) {
     return run_popup(set, anchor, where, entries, marked, resource, proc);
+}
+
+short list_grid_mode(short entries, short entryHeight, short screenHeight) {
+    // The pop-up's frame and its two-pixel margins take 8 pixels.
+    const int fit = std::max(1, (screenHeight - 8) / std::max<int>(entryHeight, 1));
+    if (entries <= fit) return 1;
+    return short(1 + (entries + fit - 1) / fit);
 }
 
 short component_menu_length(short family) {
@@ -154,7 +162,12 @@ short ChooseFuncId(uiset* set, smalltree* tree, gfunc* node, Rect anchor, Point 
     if (n <= 0) return 0;
     const bool inEdit = compiled_tree_open_for_editing();
     const short marked = node->id == kHolderId ? short(-1) : component_menu_position(node->type, node->id);
-    const short chosen = run_popup(set, anchor, where, short(inEdit ? n : n + 2), marked, 0, myChooseFuncPopUp);
+    const short entries = short(inEdit ? n : n + 2);
+    // A list taller than the screen would leave its first entries out of
+    // reach: it takes more columns instead.
+    const Rect screen = MainDisplayRect();
+    const char mode = char(list_grid_mode(entries, 18, short(screen.bottom - screen.top)));
+    const short chosen = run_popup(set, anchor, where, entries, marked, 0, myChooseFuncPopUp, mode);
     if (chosen < 0) return 0;
     sfuncSystem* world = gKorvaneWorld;
     if (!inEdit && chosen == n + 1) {

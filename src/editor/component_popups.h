@@ -52,6 +52,10 @@ short shader_icon_number(sfuncSystem* world);
 short run_custom_popup(uiset* set, Rect anchor, Point where, short entries, short marked, short resource,
                        PopUpListProc proc);
 
+// The grid mode of a list of entries of that height on a screen of that
+// height: 1 (one column) while it fits, else 1 + the columns it needs.
+short list_grid_mode(short entries, short entryHeight, short screenHeight);
+
 // The component pop-up on the node: 1 when the tree changed.
 short ChooseFuncId(uiset* set, smalltree* tree, gfunc* node, Rect anchor, Point where);
 // The colour-function pop-up at the point: 1 when a function was chosen.

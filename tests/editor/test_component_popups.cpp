@@ -163,6 +163,15 @@ TEST(ComponentPopUps, ComponentPopUp) {
     }
 }
 
+TEST(ComponentPopUps, ListsTallerThanTheScreenTakeColumns) {
+    struct Case {
+        short entries, screen, mode;
+    };
+    // 18-pixel entries: 59 fit on 1080 pixels, 42 on 768.
+    const Case cases[] = {{59, 1080, 1}, {60, 1080, 3}, {65, 1080, 3}, {71, 768, 3}, {85, 768, 4}, {5, 0, 6}};
+    for (const Case& c : cases) EXPECT_EQ(list_grid_mode(c.entries, 18, c.screen), c.mode) << c.entries << " " << c.screen;
+}
+
 TEST(ComponentPopUps, TheChoiceIsTheChosenEntryNotTheLastHovered) {
     ScriptedPopUps scripted;
     EditSession s;

@@ -18,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/component_popups.h"
+#include "engine/core/menu_tables.h"
 #include "engine/core/program_startup.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
+#include "engine/core/world.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
@@ -29,8 +32,6 @@
 #include "treefiles/document_file.h"
 #include "ui/toolkit/app_menus.h"
 #include "ui/toolkit/cell_grid.h"
-#include "engine/core/menu_tables.h"
-#include "engine/core/world.h"
 #include "xtest_input.h"
 
 namespace {
@@ -496,31 +497,36 @@ int16_t saved_id(const std::string& path, int k) {
 
 // Holding the button on the selected node lists its family's components;
 // releasing on an entry rebinds the node, and Undo brings the old one back.
-// (The list of 65 entries is taller than the screen: it ends at its bottom.)
 TEST_F(EditorProgram, HoldingOnTheSelectedNodePicksAComponent) {
     const std::string a = document("a.korv", two_nodes);
     TreeViewPlace v;
     ASSERT_TRUE(open_tree_view(a, "a.korv", &v));
     const int rowY = v.rowY, gx = v.gx, gy = v.gy;
     const GPid pid = v.pid;
-    // The list opens 8 pixels right of and 10 below the press, one column
-    // of 182 × 18 entries, moved up to end on the screen when too tall.
+    // The list opens beside the press in as many columns of 182 × 18
+    // entries as the screen's height asks.
     const MenuTable& menu = *family_table(kF11)->menu;
-    const int entries = int(menu.length) + 2;
+    const short entries = short(menu.length + 2);
+    const short mode = list_grid_mode(entries, 18, short(gdk_window_get_height(gdk_get_default_root_window())));
+    EXPECT_EQ(mode, 3);
     BoxArray grid{};
     Point size{};
-    Get_AutoBoxmatrix(&size, &grid, 1, short(entries), 182, 18);
-    const int height = size.v + 3, screenBottom = gdk_window_get_height(gdk_get_default_root_window());
-    const int top = std::min(gy + 8 + 2, screenBottom - height);
-    // The first component entry below the press that is not the current one.
-    int entry = std::max(0, (gy + 40 - top - grid.top) / 18);
-    while (menu_choice(menu, entry) <= 0) ++entry;
-    const int16_t picked = menu_choice(menu, entry);
+    Get_AutoBoxmatrix(&size, &grid, mode, entries, 182, 18);
+    Rect cell{};
+    Get_matrixBox(&cell, &grid, 2);
+    const int16_t picked = menu_choice(menu, 2);
     const int node = gy > rowY + 60 ? 1 : 0;
     xtest_move(gx, gy);
     xtest_button(1, true);
     settle(400);
-    xtest_move(gx + 8 + grid.left + 91, top + grid.top + 18 * entry + 9);
+    XWindowAttributes list{};
+    ASSERT_TRUE(any_toplevel([&](Window, const XWindowAttributes& w) {
+        if (w.width != size.h + 3 || w.height != size.v + 3) return false;
+        list = w;
+        return true;
+    })) << "no list of " << size.h + 3 << " x " << size.v + 3;
+    EXPECT_LE(list.y + list.height, gdk_window_get_height(gdk_get_default_root_window()));
+    xtest_move(list.x + (cell.left + cell.right) / 2, list.y + (cell.top + cell.bottom) / 2);
     settle(200);
     xtest_button(1, false);
     settle(400);
