@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app_infos.h"
 #include "ui/gtk/gtk_cursors.h"
@@ -37,6 +38,9 @@ struct PointerState {
     int waiting = 0;  // while above 0, clicks are not handed to windows
 };
 PointerState gPointer;
+
+// The windows whose modal loops are running, the innermost last.
+std::vector<GtkWindow*> gModalWindows;
 
 void note_pointer(int kind, double xRoot, double yRoot) {
     ++gPointer.events;
@@ -91,6 +95,8 @@ public:
     }
 
     ~GtkWindowHost() override {
+        // Keys released after the window went reach no window of ours.
+        std::fill(std::begin(gAppInfos.keys), std::end(gAppInfos.keys), 0);
         if (barSource_) g_source_remove(barSource_);
         if (modalLoop_) g_main_loop_quit(modalLoop_);
         if (window_) {
@@ -107,6 +113,9 @@ public:
     void sizeTo(short w, short h) override {
         if (!window_) return;
         size_ = {w, h};
+        // A fixed-size window takes its content's request as its size
+        // (left to itself GTK keeps such a window at least 200 high).
+        if (canvas_ && !gtk_window_get_resizable(GTK_WINDOW(window_))) gtk_widget_set_size_request(canvas_, w, h);
         gtk_window_set_default_size(GTK_WINDOW(window_), w, h + barHeight_);
         gtk_window_resize(GTK_WINDOW(window_), w, h + barHeight_);
     }
@@ -157,12 +166,18 @@ public:
             return;
         }
         gtk_window_set_modal(GTK_WINDOW(window_), TRUE);
-        if (GtkWindow* parent = gCurDoc && gCurDoc != owner_ ? edoc_gtk_window(gCurDoc) : nullptr)
-            gtk_window_set_transient_for(GTK_WINDOW(window_), parent);
+        // A box opened from a modal dialog stands over that dialog, which
+        // takes no input meanwhile; otherwise over the document.
+        GtkWindow* parent = !gModalWindows.empty() ? gModalWindows.back()
+                            : gCurDoc && gCurDoc != owner_ ? edoc_gtk_window(gCurDoc)
+                                                           : nullptr;
+        if (parent && parent != GTK_WINDOW(window_)) gtk_window_set_transient_for(GTK_WINDOW(window_), parent);
+        gModalWindows.push_back(GTK_WINDOW(window_));
         modalLoop_ = g_main_loop_new(nullptr, FALSE);
         g_main_loop_run(modalLoop_);
         g_main_loop_unref(modalLoop_);
         modalLoop_ = nullptr;
+        gModalWindows.pop_back();
         if (window_) gtk_window_set_modal(GTK_WINDOW(window_), FALSE);
     }
     void quitModal() override {
@@ -401,6 +416,9 @@ private:
         self->boundsChanged();
     }
     static void on_unmap(GtkWidget*, GtkWindowHost* self) {
+        // A key that closed the window is released to no window of ours:
+        // it must not count as still held (its next press is no repeat).
+        std::fill(std::begin(gAppInfos.keys), std::end(gAppInfos.keys), 0);
         self->buttonDown_ = false;
         ++self->pointerEvents_;
     }
