@@ -80,11 +80,12 @@ public:
         return step([id = std::string(id)](DialogDriver& d) {
             GtkWidget* w = find_named(GTK_WIDGET(d.dialog_.window), id.c_str());
             if (!w) return void(ADD_FAILURE() << "no widget " << id);
-            GtkAllocation a;
-            gtk_widget_get_allocation(w, &a);
-            int x = 0, y = 0;
-            gdk_window_get_origin(gtk_widget_get_window(w), &x, &y);
-            xtest_click(x + a.x + a.width / 2, y + a.y + a.height / 2);
+            GtkWidget* top = gtk_widget_get_toplevel(w);
+            int x = 0, y = 0, dx = 0, dy = 0;
+            gdk_window_get_origin(gtk_widget_get_window(top), &x, &y);
+            gtk_widget_translate_coordinates(w, top, gtk_widget_get_allocated_width(w) / 2,
+                                             gtk_widget_get_allocated_height(w) / 2, &dx, &dy);
+            xtest_click(x + dx, y + dy);
         });
     }
     DialogDriver& hover(short item) {

@@ -23,6 +23,7 @@
 #include "platform/four_char_code.h"
 #include "ui/clipboard.h"
 #include "ui/gtk/gtk_program_start.h"
+#include "ui/gtk/gtk_string_entry.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/splash_dialog.h"
 #include "ui/toolkit/twindow.h"
@@ -115,6 +116,7 @@ void started(int opening) {
     // An undo file left by an earlier run is not this run's to read back.
     delete_undo_file();
     install_editor_keys(ui_gtk_program());
+    ui_gtk_install_string_entry();
     if (!opening) show_splash(kSplashSeconds);
     DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
 }
