@@ -62,8 +62,6 @@ int32_t logged_command(int32_t command, void* data) {
     return result;
 }
 
-// The splash on its layout with no text, until the seconds are up.
-void show_splash(int seconds) { do_SplatchScreen_dlog(kSplashLayout, nullptr, seconds); }
 
 // Ticks of 1/60 second since an arbitrary start.
 int64_t ticks() {
@@ -108,7 +106,7 @@ void started(int opening) {
     gMakeDocumentWindow = make_document_window;
     gEndEventLoop = ui_gtk_quit_program;
     gLastWindowClosed = ui_gtk_quit_program;
-    gShowSplash = show_splash;
+    gShowSplash = editor_show_splash;
     gSaveQuestion = ask_save_question;
     gCopyPictureToClipboard = copy_picture;
     install_editor_undo();
@@ -117,11 +115,13 @@ void started(int opening) {
     delete_undo_file();
     install_editor_keys(ui_gtk_program());
     ui_gtk_install_string_entry();
-    if (!opening) show_splash(kSplashSeconds);
+    if (!opening) editor_show_splash(kSplashSeconds);
     DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
 }
 
 }  // namespace
+
+void editor_show_splash(int seconds) { do_SplatchScreen_dlog(kSplashLayout, nullptr, seconds); }
 
 int editor_main(int argc, char** argv) {
     ProgramStart program;
