@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "editor/document_items.h"
+#include "editor/dialogs/parameter_values_dialog.h"
 #include "editor/document_window.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_menus.h"
@@ -111,6 +112,7 @@ void started(int opening) {
     gCopyPictureToClipboard = copy_picture;
     install_editor_undo();
     install_parameter_panel();
+    install_parameter_values_dialog();
     // An undo file left by an earlier run is not this run's to read back.
     delete_undo_file();
     install_editor_keys(ui_gtk_program());
