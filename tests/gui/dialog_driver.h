@@ -71,6 +71,9 @@ public:
     }
 
     DialogDriver& click(short item) { return step([item](DialogDriver& d) { d.clickItem(item); }); }
+    // The frame's OK and Cancel pictures (button layouts 1 to 4).
+    DialogDriver& click_ok() { return step([](DialogDriver& d) { d.clickRect(true); }); }
+    DialogDriver& click_cancel() { return step([](DialogDriver& d) { d.clickRect(false); }); }
     // A window-local point.
     DialogDriver& click_at(Point p) {
         return step([p](DialogDriver& d) { xtest_click(d.dialog_.left + p.h, d.dialog_.top + p.v); });
@@ -154,6 +157,8 @@ public:
         std::vector<GtkWindow*> modal;
         for (GList* w = windows; w; w = w->next) {
             GtkWindow* win = GTK_WINDOW(w->data);
+            // Menus opened by the dialog's items are pop-ups inside its loop.
+            if (gtk_window_get_window_type(win) == GTK_WINDOW_POPUP) continue;
             if (gtk_window_get_modal(win) && gtk_widget_get_mapped(GTK_WIDGET(win))) modal.push_back(win);
         }
         g_list_free(windows);
@@ -246,6 +251,11 @@ private:
         const Rect r = dialog_.frame->items->GetuitemBox(item);
         return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
     }
+    void clickRect(bool ok) {
+        if (!dialog_.frame || !dialog_.frame->items) return void(ADD_FAILURE() << "no OK or Cancel picture");
+        const Rect r = ok ? dialog_.frame->items->okRect : dialog_.frame->items->cancelRect;
+        xtest_click(dialog_.left + (r.left + r.right) / 2, dialog_.top + (r.top + r.bottom) / 2);
+    }
     void clickItem(short item) {
         const Point c = itemCentre(item);
         xtest_click(dialog_.left + c.h, dialog_.top + c.v);
@@ -290,8 +300,9 @@ private:
             d.settled_ = 0;
         }
         // Keys go to the focused window: with no window manager to give
-        // the new dialog the focus, the driver gives it, as one would.
-        if (!gtk_window_is_active(now.window)) {
+        // the new dialog the focus, the driver gives it, as one would (once:
+        // a menu the dialog opens takes it for a while).
+        if (d.settled_ < 2 && !gtk_window_is_active(now.window)) {
             if (GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(now.window))) gdk_window_focus(g, GDK_CURRENT_TIME);
             return G_SOURCE_CONTINUE;
         }

@@ -137,10 +137,7 @@ TEST_F(ParameterValuesDialog, ReturnOptionEscapeAndOkWriteTheNodeAsTheyShould) {
         case kOptionReturn: d.alt(true).key(XK_Return).alt(false); break;
         case kEscape: d.key(XK_Escape); break;
         case kOkPicture:
-            d.then([](const DrivenDialog& w) {
-                const Rect ok = w.frame->items->okRect;
-                xtest_click(w.left + (ok.left + ok.right) / 2, w.top + (ok.top + ok.bottom) / 2);
-            });
+            d.click_ok();
             break;
         }
         d.start();
