@@ -56,7 +56,7 @@ std::string shown_message(const DrivenDialog& d) {
     return std::string(reinterpret_cast<const char*>(box->message + 1), box->message[0]);
 }
 
-enum class End { kReturn, kEscape, kKeypadEnter, kItem3, kItem4, kItem5, kCloseBox };
+enum class End { kReturn, kEscape, kKeypadEnter, kItem3, kItem4, kItem5, kCloseBox, kAltN };
 
 void end_with(DialogDriver& d, End e) {
     switch (e) {
@@ -67,6 +67,7 @@ void end_with(DialogDriver& d, End e) {
     case End::kItem4: d.click(4); break;
     case End::kItem5: d.click(5); break;
     case End::kCloseBox: d.then([](const DrivenDialog& w) { gtk_window_close(w.window); }); break;
+    case End::kAltN: d.alt(true).type("n").alt(false); break;
     }
 }
 
@@ -142,8 +143,8 @@ TEST_F(MessageDialogs, TheSaveQuestionAnswersSaveDontSaveOrCancel) {
     struct Row {
         End end;
         int answer;
-    } rows[] = {{End::kItem5, 1},  {End::kReturn, 1},   {End::kKeypadEnter, 0}, {End::kItem4, 0},
-                {End::kItem3, 2},  {End::kEscape, 2},   {End::kCloseBox, 2}};
+    } rows[] = {{End::kItem5, 1}, {End::kReturn, 1}, {End::kKeypadEnter, 0}, {End::kItem4, 0},
+                {End::kAltN, 0},  {End::kItem3, 2},  {End::kEscape, 2},      {End::kCloseBox, 2}};
     for (const Row& r : rows) {
         SCOPED_TRACE(int(r.end));
         DialogDriver d;

@@ -125,13 +125,18 @@ TEST_F(ParameterValuesDialog, ReturnOptionEscapeAndOkWriteTheNodeAsTheyShould) {
         End end;
         int result;
         double first;
-    } rows[] = {{kReturn, 1, limited[0]}, {kOptionReturn, 1, 800}, {kEscape, 0, 0.5}, {kOkPicture, 1, limited[0]}};
+        const char* typed = "900";
+    } rows[] = {{kReturn, 1, limited[0]},
+                {kOptionReturn, 1, 800},
+                {kEscape, 0, 0.5},
+                {kOkPicture, 1, limited[0]},
+                {kReturn, 1, 0.5, "abc"}};  // letters are no number: the value stays
     for (const Row& r : rows) {
         SCOPED_TRACE(int(r.end));
         node.params[0] = 0.5, node.params[1] = 1.0, node.params[2] = 1.5;
         node.paramCount = 1;  // OK still writes all three
         DialogDriver d;
-        d.click(2).type("900");
+        d.click(2).type(r.typed);
         switch (r.end) {
         case kReturn: d.key(XK_Return); break;
         case kOptionReturn: d.alt(true).key(XK_Return).alt(false); break;

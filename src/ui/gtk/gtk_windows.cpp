@@ -173,11 +173,15 @@ public:
                                                            : nullptr;
         if (parent && parent != GTK_WINDOW(window_)) gtk_window_set_transient_for(GTK_WINDOW(window_), parent);
         gModalWindows.push_back(GTK_WINDOW(window_));
+        // The modal window takes the keyboard as soon as it is on the screen.
+        presentOnMap_ = true;
+        if (gtk_widget_get_mapped(window_)) gtk_window_present(GTK_WINDOW(window_));
         modalLoop_ = g_main_loop_new(nullptr, FALSE);
         g_main_loop_run(modalLoop_);
         g_main_loop_unref(modalLoop_);
         modalLoop_ = nullptr;
         gModalWindows.pop_back();
+        presentOnMap_ = false;
         if (window_) gtk_window_set_modal(GTK_WINDOW(window_), FALSE);
     }
     void quitModal() override {
@@ -221,6 +225,7 @@ private:
     Edoc* owner_;
     GMainLoop* modalLoop_ = nullptr;
     bool quitPending_ = false;
+    bool presentOnMap_ = false;
     bool destroyed_ = false;
     bool buttonDown_ = false;
     // Flushes asked to show the port since the last draw, and no redraw.
@@ -415,6 +420,10 @@ private:
         self->barPending_ = false;
         self->boundsChanged();
     }
+    static gboolean on_map_event(GtkWidget*, GdkEvent*, GtkWindowHost* self) {
+        if (self->presentOnMap_ && self->window_) gtk_window_present(GTK_WINDOW(self->window_));
+        return FALSE;
+    }
     static void on_unmap(GtkWidget*, GtkWindowHost* self) {
         // A key that closed the window is released to no window of ours:
         // it must not count as still held (its next press is no repeat).
@@ -438,6 +447,7 @@ private:
         g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
         g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
         g_signal_connect(window_, "unmap", G_CALLBACK(on_unmap), this);
+        g_signal_connect(window_, "map-event", G_CALLBACK(on_map_event), this);
         g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
     }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/app_infos.h"
 #include "platform/four_char_code.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/item_frames.h"
@@ -105,6 +106,14 @@ IB_warning_dlog::IB_warning_dlog(short layout, bool cancel) : MessageBox_dlog(la
 
 IB_saveask_dlog::IB_saveask_dlog(short layout) : MessageBox_dlog(layout, do_saveask_Command) {
     if (items) give_commands(items, this, {{3, cmd("canc")}, {4, kDontSaveCommand}, {5, cmd("ok  ")}});
+}
+
+long IB_saveask_dlog::key(signed char c, int16_t* answerOut) {
+    if (gAppInfos.optionKey && (c == 'n' || c == 'N') && host && host->isFront()) {
+        Choose(0);
+        return 1;
+    }
+    return MessageBox_dlog::key(c, answerOut);
 }
 
 int16_t do_AlertUser_Command(Edoc* dialog, int32_t command, char*) {

@@ -48,6 +48,8 @@ public:
 class IB_saveask_dlog : public MessageBox_dlog {
 public:
     explicit IB_saveask_dlog(short layout);
+    // Alt+N answers Don't Save, as the button's mnemonic.
+    long key(signed char c, int16_t* answerOut) override;
 };
 
 // The boxes' command procedures: 0 for their own commands, −9874 for
