@@ -81,7 +81,7 @@ public:
     // The widget of that id in the "Dialogs" file.
     DialogDriver& click_named(const char* id) {
         return step([id = std::string(id)](DialogDriver& d) {
-            GtkWidget* w = find_named(GTK_WIDGET(d.dialog_.window), id.c_str());
+            GtkWidget* w = ui_gtk_find_named(GTK_WIDGET(d.dialog_.window), id.c_str());
             if (!w) return void(ADD_FAILURE() << "no widget " << id);
             GtkWidget* top = gtk_widget_get_toplevel(w);
             int x = 0, y = 0, dx = 0, dy = 0;
@@ -233,16 +233,6 @@ private:
         if (shifted) XTestFakeKeyEvent(x, shift, False, 0);
         XFlush(x);
     }
-    static GtkWidget* find_named(GtkWidget* w, const char* id) {
-        if (GTK_IS_BUILDABLE(w) && g_strcmp0(gtk_buildable_get_name(GTK_BUILDABLE(w)), id) == 0) return w;
-        if (!GTK_IS_CONTAINER(w)) return nullptr;
-        GtkWidget* found = nullptr;
-        GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-        for (GList* c = children; c && !found; c = c->next) found = find_named(GTK_WIDGET(c->data), id);
-        g_list_free(children);
-        return found;
-    }
-
     Point itemCentre(short item) const {
         if (!dialog_.frame || !dialog_.frame->items) {
             ADD_FAILURE() << "no items to find item " << item << " in";

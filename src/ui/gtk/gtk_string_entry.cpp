@@ -16,16 +16,6 @@ namespace {
 constexpr const char* kWindowName = "DlogET";
 constexpr const char* kFieldName = "TEDT";
 
-GtkWidget* find_named(GtkWidget* w, const char* id) {
-    if (GTK_IS_BUILDABLE(w) && g_strcmp0(gtk_buildable_get_name(GTK_BUILDABLE(w)), id) == 0) return w;
-    if (!GTK_IS_CONTAINER(w)) return nullptr;
-    GtkWidget* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-    for (GList* c = children; c && !found; c = c->next) found = find_named(GTK_WIDGET(c->data), id);
-    g_list_free(children);
-    return found;
-}
-
 bool mac_roman_holds(gunichar c) {
     char utf8[8] = {};
     g_unichar_to_utf8(c, utf8);
@@ -68,7 +58,7 @@ int32_t string_entry_events(IBbasedlog* dialog, WindowEvent& e) {
 XGetStringDlog_dlog::XGetStringDlog_dlog(short layout, const char* windowName) : IBbasedlog(layout, windowName) {
     GtkWindow* window = edoc_gtk_window(this);
     if (!window) return;
-    field = find_named(GTK_WIDGET(window), kFieldName);
+    field = ui_gtk_find_named(GTK_WIDGET(window), kFieldName);
     if (field && GTK_IS_EDITABLE(field)) g_signal_connect(field, "insert-text", G_CALLBACK(on_insert_text), nullptr);
     else field = nullptr;
     // The port takes the window's natural size, so that centring places it.

@@ -538,3 +538,14 @@ GtkWidget* edoc_gtk_canvas(Edoc* doc) {
     GtkWindowHost* h = host_of(doc);
     return h ? h->canvas_ : nullptr;
 }
+
+GtkWidget* ui_gtk_find_named(GtkWidget* w, const char* id) {
+    if (!w) return nullptr;
+    if (GTK_IS_BUILDABLE(w) && g_strcmp0(gtk_buildable_get_name(GTK_BUILDABLE(w)), id) == 0) return w;
+    if (!GTK_IS_CONTAINER(w)) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+    for (GList* c = children; c && !found; c = c->next) found = ui_gtk_find_named(GTK_WIDGET(c->data), id);
+    g_list_free(children);
+    return found;
+}
