@@ -141,6 +141,14 @@ public:
         return step([fn](DialogDriver& d) { fn(d.dialog_); });
     }
 
+    // Waits, tick after tick, until the condition holds (or the time is up).
+    DialogDriver& until(std::function<bool()> condition) {
+        step([](DialogDriver&) {});
+        conditions_.resize(steps_.size());
+        conditions_.back() = std::move(condition);
+        return *this;
+    }
+
     // Installs the timeout source; the steps run once the dialog is up.
     void start() {
         startTime_ = g_get_monotonic_time();
@@ -185,6 +193,7 @@ public:
 private:
     using Step = std::function<void(DialogDriver&)>;
     std::vector<Step> steps_;
+    std::vector<std::function<bool()>> conditions_;  // by step: run it only once this holds
     std::vector<KeySym> typing_;
     size_t next_ = 0;
     guint source_ = 0;
@@ -298,6 +307,7 @@ private:
         }
         if (d.settled_++ < 2 || d.finished()) return G_SOURCE_CONTINUE;
         d.dialog_ = now;
+        if (d.next_ < d.conditions_.size() && d.conditions_[d.next_] && !d.conditions_[d.next_]()) return G_SOURCE_CONTINUE;
         d.steps_[d.next_++](d);
         return G_SOURCE_CONTINUE;
     }

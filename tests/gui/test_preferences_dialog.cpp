@@ -69,7 +69,12 @@ TEST_F(PreferencesDialog, ATypedWidthSettlesOnTabKeypadEnterStaysReturnLaysOut) 
     int width = 0, index = -1;
     bool stayed = false;
     DialogDriver d;
-    d.click(12).type("723").key(XK_Tab).then([&](const DrivenDialog& w) {
+    d.click(12).type("723").key(XK_Tab);
+    d.until([] {
+        const preferences_dlog* p = prefs_of(DialogDriver::find_dialog());
+        return p && p->format.width != 723;
+    });
+    d.then([&](const DrivenDialog& w) {
         width = prefs_of(w)->format.width;
         index = prefs_of(w)->format.stdIndex;
     });
@@ -139,11 +144,15 @@ TEST_F(PreferencesDialog, OctavesAndSeedsActAsTheyShould) {
         case kZeroSeedWithAlt: d.click(9).alt(true).type("0").alt(false); break;
         case kTablesButton: d.click(9).type("555").click(17); break;
         }
+        // A render asked for while the dialog is open, before OK.
+        if (r.redrawnInside) d.until([&] { return commands->count(kRedraw) > 0; });
         d.then([&](const DrivenDialog&) { redrawsInside = commands->count(kRedraw); });
         d.click_ok();
         d.start();
         EXPECT_EQ(do_preferences_dlog(), r.result);
+        settle(30);
         EXPECT_EQ(redrawsInside > 0, r.redrawnInside);
+        EXPECT_EQ(commands->count(kRedraw) > 0, r.redrawnInside);
         EXPECT_TRUE(tables_of_seed(r.tablesSeed));
         EXPECT_EQ(gPrefs.seed, r.storedSeed);
         if (r.change == kOctaves) {
