@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app_infos.h"
 #include "ui/gtk/gtk_cursors.h"
@@ -38,6 +39,9 @@ struct PointerState {
     int waiting = 0;  // while above 0, clicks are not handed to windows
 };
 PointerState gPointer;
+
+// The windows whose modal loops are running, the innermost last.
+std::vector<GtkWindow*> gModalWindows;
 
 void note_pointer(int kind, double xRoot, double yRoot) {
     ++gPointer.events;
@@ -92,6 +96,8 @@ public:
     }
 
     ~GtkWindowHost() override {
+        // Keys released after the window went reach no window of ours.
+        std::fill(std::begin(gAppInfos.keys), std::end(gAppInfos.keys), 0);
         if (barSource_) g_source_remove(barSource_);
         if (modalLoop_) g_main_loop_quit(modalLoop_);
         if (window_) {
@@ -161,12 +167,22 @@ public:
             return;
         }
         gtk_window_set_modal(GTK_WINDOW(window_), TRUE);
-        if (GtkWindow* parent = gCurDoc && gCurDoc != owner_ ? edoc_gtk_window(gCurDoc) : nullptr)
-            gtk_window_set_transient_for(GTK_WINDOW(window_), parent);
+        // A box opened from a modal dialog stands over that dialog, which
+        // takes no input meanwhile; otherwise over the document.
+        GtkWindow* parent = !gModalWindows.empty() ? gModalWindows.back()
+                            : gCurDoc && gCurDoc != owner_ ? edoc_gtk_window(gCurDoc)
+                                                           : nullptr;
+        if (parent && parent != GTK_WINDOW(window_)) gtk_window_set_transient_for(GTK_WINDOW(window_), parent);
+        gModalWindows.push_back(GTK_WINDOW(window_));
+        // The modal window takes the keyboard as soon as it is on the screen.
+        presentOnMap_ = true;
+        if (gtk_widget_get_mapped(window_)) gtk_window_present(GTK_WINDOW(window_));
         modalLoop_ = g_main_loop_new(nullptr, FALSE);
         g_main_loop_run(modalLoop_);
         g_main_loop_unref(modalLoop_);
         modalLoop_ = nullptr;
+        gModalWindows.pop_back();
+        presentOnMap_ = false;
         if (window_) gtk_window_set_modal(GTK_WINDOW(window_), FALSE);
     }
     void quitModal() override {
@@ -210,6 +226,7 @@ private:
     Edoc* owner_;
     GMainLoop* modalLoop_ = nullptr;
     bool quitPending_ = false;
+    bool presentOnMap_ = false;
     bool destroyed_ = false;
     bool buttonDown_ = false;
     // Flushes asked to show the port since the last draw, and no redraw.
@@ -414,7 +431,14 @@ private:
         self->barPending_ = false;
         self->boundsChanged();
     }
+    static gboolean on_map_event(GtkWidget*, GdkEvent*, GtkWindowHost* self) {
+        if (self->presentOnMap_ && self->window_) gtk_window_present(GTK_WINDOW(self->window_));
+        return FALSE;
+    }
     static void on_unmap(GtkWidget*, GtkWindowHost* self) {
+        // A key that closed the window is released to no window of ours:
+        // it must not count as still held (its next press is no repeat).
+        std::fill(std::begin(gAppInfos.keys), std::end(gAppInfos.keys), 0);
         self->buttonDown_ = false;
         ++self->pointerEvents_;
     }
@@ -434,6 +458,7 @@ private:
         g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
         g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
         g_signal_connect(window_, "unmap", G_CALLBACK(on_unmap), this);
+        g_signal_connect(window_, "map-event", G_CALLBACK(on_map_event), this);
         g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
     }
 
@@ -523,4 +548,15 @@ GtkWindow* edoc_gtk_window(Edoc* doc) {
 GtkWidget* edoc_gtk_canvas(Edoc* doc) {
     GtkWindowHost* h = host_of(doc);
     return h ? h->canvas_ : nullptr;
+}
+
+GtkWidget* ui_gtk_find_named(GtkWidget* w, const char* id) {
+    if (!w) return nullptr;
+    if (GTK_IS_BUILDABLE(w) && g_strcmp0(gtk_buildable_get_name(GTK_BUILDABLE(w)), id) == 0) return w;
+    if (!GTK_IS_CONTAINER(w)) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+    for (GList* c = children; c && !found; c = c->next) found = ui_gtk_find_named(GTK_WIDGET(c->data), id);
+    g_list_free(children);
+    return found;
 }
