@@ -19,14 +19,58 @@
 EventFetchProc gFetchEventsHook = nullptr;
 
 namespace {
-bool start_band_thread(std::thread* thread, renderjob* job) {
-    try {
-        *thread = std::thread(RTask, job);
-        return true;
-    } catch (const std::system_error&) {
-        return false;
+
+// Workers 1..7 are kept from one render to the next, each asleep on its own
+// word until a render hands it a job: starting threads for every frame cost
+// the caller tens of microseconds per worker (more on a busy machine) before
+// its own first piece, which short frames of an animation feel.
+struct alignas(64) KeptWorker {
+    renderjob* job = nullptr;   // written before state is raised
+    std::atomic<int> state{0};  // 1 from the hand-over until the job is finished
+    bool started = false;       // only the rendering thread uses it (renders never overlap)
+};
+KeptWorker gKeptWorkers[kMaxBands];
+
+[[noreturn]] void kept_worker_loop(KeptWorker* w) {
+    for (;;) {
+        w->state.wait(0, std::memory_order_acquire);
+        RTask(w->job);
+        w->state.store(0, std::memory_order_release);
+        w->state.notify_one();
     }
 }
+
+// Hands the job to its band's kept worker, starting that worker's thread on
+// first use; the std::thread is left empty.
+bool start_band_thread(std::thread*, renderjob* job) {
+    const int band = job->bandIndex;
+    if (band < 1 || band >= kMaxBands) return false;
+    KeptWorker& w = gKeptWorkers[band];
+    if (!w.started) {
+        try {
+            std::thread(kept_worker_loop, &w).detach();
+        } catch (const std::system_error&) {
+            return false;
+        }
+        w.started = true;
+    }
+    w.job = job;
+    w.state.store(1, std::memory_order_release);
+    w.state.notify_one();
+    return true;
+}
+
+// Waits until band's worker has finished: a thread of its own is joined,
+// a kept worker waited for.
+void finish_band(std::thread& thread, int band) {
+    if (thread.joinable()) {
+        thread.join();
+        return;
+    }
+    std::atomic<int>& state = gKeptWorkers[band].state;
+    while (state.load(std::memory_order_acquire) != 0) state.wait(1, std::memory_order_acquire);
+}
+
 }  // namespace
 
 BandStartProc gStartBandThread = start_band_thread;
@@ -436,7 +480,7 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     for (int i = 1; i < bands; ++i)
-        if (jobs[i].task) threads[i].join();
+        if (jobs[i].task) finish_band(threads[i], i);
     // Rows the last workers finished after the caller's last look.
     if (!aborted()) show_progress(queue, queue.total);
     gQueue.store(nullptr, std::memory_order_release);

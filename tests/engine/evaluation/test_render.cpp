@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "colour/cairo_probe.h"
 #include "colour/pixel_buffer.h"
 #include "platform/app_infos.h"
@@ -491,6 +493,47 @@ TEST_F(RenderTest, BandsWhoseThreadCannotStartAreRenderedByTheOthers) {
     EXPECT_EQ(gCalls[0] + gCalls[2], 4 * 3 * 2);
     EXPECT_EQ(gCalls[1], 0);
     EXPECT_EQ(gCalls[3], 0);
+}
+
+namespace {
+// The kernel's thread of each lane in the last render. The caller's lane
+// holds back (at most 10 s) until lane 1 has run, so the other worker
+// always takes a piece.
+pid_t gLaneThread[kLanes];
+std::atomic<bool> gLaneOneRan{false};
+void eval_recording_thread(gfunc* n, short lane) {
+    gLaneThread[lane] = gettid();
+    if (lane == 1) gLaneOneRan.store(true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (lane == 0 && !gLaneOneRan.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    eval_pattern(n, lane);
+}
+}  // namespace
+
+// A worker's thread is started once, not for every picture: the second
+// render's band 1 runs on the same kernel thread as the first's.
+TEST_F(RenderTest, BandWorkersAreKeptBetweenRenders) {
+    TestWorld w;
+    init_world(w.get());
+    add(w.get(), kF21, 1, 0, eval_recording_thread);
+    KV_SetRenderBands(2);
+    pid_t first = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        Picture pic(64, 8, 32);
+        std::fill(std::begin(gLaneThread), std::end(gLaneThread), 0);
+        gLaneOneRan.store(false);
+        ASSERT_EQ(render(w.get(), &pic.p, 0), kRenderFinished);
+        if (gLaneThread[0]) {
+            EXPECT_EQ(gLaneThread[0], gettid());
+        }
+        ASSERT_NE(gLaneThread[1], 0);
+        EXPECT_NE(gLaneThread[1], gettid());
+        if (pass == 0) {
+            first = gLaneThread[1];
+        } else {
+            EXPECT_EQ(gLaneThread[1], first);
+        }
+    }
 }
 
 TEST_F(RenderTest, BandCountsAreClamped) {
