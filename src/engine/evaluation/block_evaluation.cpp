@@ -88,7 +88,6 @@ inline bool empty(double v) { return v >= kEmptyThreshold; }
     if (master->loopFlags <= 1) run(master, lane);
 }
 
-
 const double* height_array(gfunc* master, short lane) {
     const LaneSlot& s = master->lanes[lane];
     return (master->outputKind == 16 || master->outputKind == 11) ? s.outputs[3] : s.outputs[0];
