@@ -377,15 +377,19 @@ int recording_check(renderjob*, int row) {
     return 0;
 }
 
-// The other workers hold their first pieces (at most 10 s) until the caller's
-// worker has made its first check, so on a loaded machine they cannot finish
-// the whole picture before the abort it sets is seen.
+// Waits (at most 10 s) until flag is set: a worker held back this way lets
+// another worker take its pieces first even on a loaded machine.
+void hold_until(const std::atomic<bool>& flag) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!flag.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+}
+
+// The other workers hold their first pieces until the caller's worker has
+// made its first check, so they cannot finish the whole picture before the
+// abort it sets is seen.
 std::thread::id gCallerThread;
 void eval_after_first_check(gfunc* n, short lane) {
-    if (std::this_thread::get_id() != gCallerThread) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!gCallerChecked.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    }
+    if (std::this_thread::get_id() != gCallerThread) hold_until(gCallerChecked);
     eval_pattern(n, lane);
 }
 
@@ -497,15 +501,13 @@ TEST_F(RenderTest, BandsWhoseThreadCannotStartAreRenderedByTheOthers) {
 
 namespace {
 // The kernel's thread of each lane in the last render. The caller's lane
-// holds back (at most 10 s) until lane 1 has run, so the other worker
-// always takes a piece.
+// holds back until lane 1 has run, so the other worker always takes a piece.
 pid_t gLaneThread[kLanes];
 std::atomic<bool> gLaneOneRan{false};
 void eval_recording_thread(gfunc* n, short lane) {
     gLaneThread[lane] = gettid();
     if (lane == 1) gLaneOneRan.store(true);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (lane == 0 && !gLaneOneRan.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    if (lane == 0) hold_until(gLaneOneRan);
     eval_pattern(n, lane);
 }
 }  // namespace
