@@ -32,6 +32,10 @@ public:
 // Installs the boxes (null: standard error) and returns the ones before.
 MessageBoxes* SetMessageBoxes(MessageBoxes* boxes);
 
+// Boxes for the calling thread only, over the installed ones (a worker
+// thread that must never show a box records them); null removes them.
+MessageBoxes* SetThreadMessageBoxes(MessageBoxes* boxes);
+
 // The text of a message: item `message` of the program's message list, as UTF-8.
 std::string message_text(short message);
 
