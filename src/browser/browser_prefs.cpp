@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 
 namespace browser {
 
+BrowserPrefs gPrefs;
+
 namespace {
 
 constexpr OSType kPathTag = fourcc("path");

@@ -36,6 +36,9 @@ struct BrowserPrefs {
     std::string rootPath;                               // the trailer
 };
 
+// The program's preferences (main thread).
+extern BrowserPrefs gPrefs;
+
 // The record with every default; the root is `root`.
 BrowserPrefs default_prefs(const std::string& root);
 
