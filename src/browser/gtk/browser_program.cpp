@@ -91,6 +91,7 @@ int browser_main(int argc, char** argv) {
     program.singleDocument = 0;
     program.menuTable = browser_menu_table;
     program.menuCount = kBrowserMenuCount;
+    program.preferencesItem = false;
     program.started = started;
     const int status = ui_gtk_run_program(program, argc, argv);
     // Only the running instance keeps preferences; one that handed its folders over never started.
