@@ -105,5 +105,5 @@ BENCHMARK(BM_ThumbnailPager)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    return run_and_report_ratios(argc, argv, {{"browser_page_vs_headless", "BM_ThumbnailPager", "BM_PlainLoop"}});
+    return run_and_report_ratios(argc, argv, {{"browser_page_vs_headless", "BM_ThumbnailPager/real_time", "BM_PlainLoop/real_time"}});
 }
