@@ -423,6 +423,10 @@ bool IB_MainDoc::SelectedDocument(std::string* path) const {
 
 void IB_MainDoc::SelectSlot(int slot) {
     const bool option = gAppInfos.optionKey != 0;
+    if (slot == pager->selected()) return;
+    // A new selection ends the sound still being mixed for the last one first.
+    if (sfuncSystem* world = gKorvaneWorld; world && world->audioGraph)
+        static_cast<IBAUgraph*>(world->audioGraph)->stopTask();
     if (!pager->select(slot)) return;
     const Slot& s = pager->slot(slot);
     // A broken document: its name and why it cannot be shown.

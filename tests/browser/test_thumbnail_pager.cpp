@@ -338,3 +338,21 @@ TEST_F(ThumbnailPager, DrawingNeverWritesAndOlderDocumentsAreRewrittenOnlyWhenAs
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ThumbnailPager, ADocumentReadIntoTheSecondWorldPointsAtIt) {
+    file("d.korv", document(4, true));
+    auto second = make_second_world(world);
+    std::string why;
+    ASSERT_TRUE(read_document(second.get(), path("d.korv"), nullptr, &why)) << why;
+    EXPECT_EQ(gKorvaneWorld, world);
+    ASSERT_GT(second->count, 1);
+    for (int i = 0; i < second->count; ++i) EXPECT_EQ(second->nodes[i].world, second.get()) << i;
+    ASSERT_EQ(second->compiledCount, 1);
+    const smalltree* inner = second->compiled[0];
+    for (int i = 0; i < inner->count; ++i) EXPECT_EQ(inner->nodes[i].world, second.get()) << i;
+    Korvane_kill(second.get());
+}
+
+}  // namespace
