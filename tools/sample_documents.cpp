@@ -15,9 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-gfunc* add(smalltree* t, int16_t type, int16_t id, uint8_t level, gfunc* f1 = nullptr, gfunc* f2 = nullptr) {
+gfunc* add_node(smalltree* t, int16_t type, int16_t id, uint8_t level, gfunc* f1, gfunc* f2) {
     gfunc* n = &t->nodes[t->count];
     setFunc(n, type, id, 0);
     n->uid = t->count;
@@ -32,8 +30,6 @@ gfunc* add(smalltree* t, int16_t type, int16_t id, uint8_t level, gfunc* f1 = nu
     return n;
 }
 
-}  // namespace
-
 std::vector<uint8_t> sample_document_bytes(sfuncSystem* w, const SampleDocument& d) {
     arb_Clear(w, 1, 1);
     arb_presetinit(w, kF21, 0);
@@ -44,9 +40,9 @@ std::vector<uint8_t> sample_document_bytes(sfuncSystem* w, const SampleDocument&
     w->tables.palette.count = 2;
     w->tables.palette.colours[0] = w->tables.palette.colours[1] = colour;
     if (d.compiled) {
-        gfunc* holder = add(w, kF21, kHolderId, 0);
-        if (smalltree* inner = smalltree_Allocate(w, holder)) add(inner, kF21, 1, 0);
-        add(w, kF22, 0, 1, node, holder);
+        gfunc* holder = add_node(w, kF21, kHolderId, 0);
+        if (smalltree* inner = smalltree_Allocate(w, holder)) add_node(inner, kF21, 1, 0);
+        add_node(w, kF22, 0, 1, node, holder);
     }
     w->anim.keyCount = 0;
     w->anim.frameCount = 0;

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+struct gfunc;
 struct sfuncSystem;
+struct smalltree;
+
+// Appends a node bound to (type, id) at the level with the fathers given
+// (without them, its own inputs), numbered by its place.
+gfunc* add_node(smalltree* t, int16_t type, int16_t id, uint8_t level, gfunc* f1 = nullptr, gfunc* f2 = nullptr);
 
 struct SampleDocument {
     int colour = 0;         // which constant the tree gives
