@@ -61,6 +61,18 @@ TEST(BrowserMenus, OpenAndSendsNeedAWindowAndEditingIsOff) {
     }
 }
 
+TEST(BrowserMenus, TheApplicationMenuIsAboutAndQuit) {
+    AppMenus m;
+    m.preferencesItem = false;
+    m.tableProc = browser_menu_table;
+    m.InstallMenus(kBrowserMenuCount);
+    std::vector<int32_t> commands;
+    for (const MenuItemModel& item : m.menu(1).items) commands.push_back(item.command);
+    EXPECT_EQ(commands, (std::vector<int32_t>{code("abou"), code("quit")}));
+    EXPECT_EQ(m.menu(2).items.size(), 7u);
+    EXPECT_EQ(m.menu(4).title, "Render");
+}
+
 int gBeeps = 0;
 int gMade = 0;
 

@@ -13,7 +13,9 @@
 #include "platform/message_boxes.h"
 #include "treefiles/document_file.h"
 #include "ui/toolkit/edoc.h"
+#include "engine/evaluation/render_entry.h"
 #include "ui/toolkit/program_messages.h"
+#include "ui/toolkit/uitem.h"
 
 namespace fs = std::filesystem;
 using namespace browser;
@@ -131,8 +133,17 @@ TEST_F(BrowserWindow, TheFirstFolderAndItsFirstDocumentShow) {
     w->Key(28);
     w->Key(28);
     EXPECT_EQ(w->pager->selected(), 0);
+    // The selected folder's button in its own colour.
+    auto second_colour = [&](int b) {
+        const normalcolor c = w->items->Getuitem(short(kItemFirstFolder + b))->info.colour2;
+        return std::vector<int>{c.alpha, c.red, c.green, c.blue};
+    };
+    EXPECT_EQ(second_colour(0), (std::vector<int>{255, 60, 255, 200}));
+    EXPECT_EQ(second_colour(1), (std::vector<int>{255, 204, 204, 204}));
     w->DoDocCommand(kCmdFirstFolder + 1, nullptr);
     EXPECT_EQ(w->pager->document_count(), 2);
+    EXPECT_EQ(second_colour(0), (std::vector<int>{255, 204, 204, 204}));
+    EXPECT_EQ(second_colour(1), (std::vector<int>{255, 60, 255, 200}));
 }
 
 TEST_F(BrowserWindow, ClosingTheCurrentOfTwoWindowsMakesTheOtherCurrentAndKeepsItsFolder) {
@@ -178,6 +189,40 @@ TEST_F(BrowserWindow, ABrokenDocumentShowsItsNameAndWhy) {
     settle(w);
     EXPECT_EQ(w->status, "doc 02.korv: " + w->pager->slot(1).reason);
     EXPECT_FALSE(w->pager->preview().valid);
+    // Drawn as a grey box (a third of full red, green and blue) with its words.
+    w->redraw = true;
+    w->Draw();
+    cairo_surface_flush(w->port);
+    const Rect r = w->thumbnailRects[1];
+    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(w->port) +
+                                                        size_t(r.top + 1) * size_t(cairo_image_surface_get_stride(w->port)));
+    EXPECT_EQ(row[r.left + 1] & 0xFFFFFF, 0x555555u);
+}
+
+TEST_F(BrowserWindow, OptionClickPreviewsThenPlays) {
+    file("A/animated.korv", sample_document_bytes(scratch.get(), {9, false, true}));
+    documents("A", 1);
+    IB_MainDoc* w = open();
+    settle(w);
+    MillisecondClockProc clock = gPlayerClock;
+    // Each look at the clock is a second later: the twelve frames play at once.
+    gPlayerClock = [] {
+        static double t = 0;
+        return t += 1000;
+    };
+    gAppInfos.optionKey = 1;
+    w->DoDocCommand(kCmdFirstSlot + 1, nullptr);
+    gAppInfos.optionKey = 0;
+    EXPECT_EQ(w->mainRenders, 0);
+    settle(w);
+    EXPECT_EQ(w->mainRenders, 1);
+    // Play on the selection plays again; the worker went on afterwards.
+    w->DoDocCommand(kCmdPlay, nullptr);
+    EXPECT_EQ(w->mainRenders, 2);
+    gPlayerClock = clock;
+    w->DoDocCommand(kCmdFirstSlot, nullptr);
+    settle(w);
+    EXPECT_TRUE(w->pager->preview().valid);
 }
 
 TEST_F(BrowserWindow, TheParentButtonAtTheRootAsksAndACancelKeepsTheRoot) {

@@ -10,7 +10,10 @@
 #include "colour/pixel_buffer.h"
 #include "platform/app_infos.h"
 #include "platform/string_list.h"
+#include "engine/core/pm_input.h"
+#include "engine/core/tree_traversal.h"
 #include "engine/core/world_init.h"
+#include "engine/editing/tree_lifecycle.h"
 #include "platform/file_refs.h"
 #include "render_tool.h"
 #include "treefiles/document_file.h"
@@ -188,11 +191,24 @@ TEST_F(ThumbnailPager, BrokenDocumentsAreMarkedWithTheirReasonAndNothingShownOrS
     fs::create_symlink(path("B/nowhere"), path("B/b8 gone.korv"));
     file("B/b9 gone before its turn.korv", doc);
     file("B/c good.korv", doc);
+    {
+        // A picture input whose file is gone: the default picture, nobody asked.
+        sfuncSystem* w = scratch.get();
+        arb_Clear(w, 1, 1);
+        arb_presetinit(w, kF21, 30);
+        w->nodes[0].slot = 1;
+        w->inputs[1].kind = kKindOwnedPicture;
+        const char name[] = "missing.png";
+        w->inputs[1].name[0] = sizeof name - 1;
+        std::memcpy(w->inputs[1].name + 1, name, sizeof name - 1);
+        file("B/d missing picture.korv", arb_write_bytes(w, nullptr));
+        browser::Korvane_kill(w);
+    }
 
     start();
     pager->hold_after(0);
     pager->init(folder.path().string());
-    ASSERT_EQ(pager->document_count(), 11);
+    ASSERT_EQ(pager->document_count(), 12);
     fs::remove(path("B/b9 gone before its turn.korv"));
     pager->release();
     settle();
@@ -202,6 +218,7 @@ TEST_F(ThumbnailPager, BrokenDocumentsAreMarkedWithTheirReasonAndNothingShownOrS
         EXPECT_FALSE(s.reason.empty()) << s.path;
     }
     EXPECT_EQ(pager->slot(10).state, SlotState::kDrawn);
+    EXPECT_EQ(pager->slot(11).state, SlotState::kDrawn) << pager->slot(11).reason;
     EXPECT_EQ(pager->recorded().beeps, 0);
     EXPECT_EQ(pager->recorded().boxes, 0);
 }
