@@ -18,7 +18,8 @@ namespace browser {
 
 inline constexpr size_t kPrefsBytes = 284;
 inline constexpr uint32_t kPrefsVersion = 1;
-// Where the document settings begin: each document read fills them.
+// Where the document settings begin: each document read fills them (its
+// sound settings, 92 bytes, inside the render settings).
 inline constexpr size_t kDocumentSettingsOffset = 84;
 inline constexpr size_t kRootNameBytes = 64;  // Str63
 inline constexpr size_t kLongestRootPath = 4096;

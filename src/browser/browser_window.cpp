@@ -45,6 +45,7 @@ constexpr normalcolor kGrey{255, 85, 85, 85};  // red, green and blue 1/3
 constexpr OSType kKorvane = fourcc("Reru"), kSequelo = fourcc("VudI"), kLumivex = fourcc("lmVx");
 const char kChoosePrompt[] = "Set directory to browse...";
 const unsigned char kFormatTooOld[] = "\016Format too old";
+static_assert(kDocumentSettingsOffset - 20 + kSoundSettingsBytes <= kRenderSettingsBytes);
 
 // The live windows, so a wake-up never reaches one that is gone (main thread).
 std::set<IB_MainDoc*>& live_windows() {
@@ -270,6 +271,11 @@ void IB_MainDoc::TakeResults() {
             DrawSlot(slot);
             invalidate(thumbnailRects[slot]);
         } else {
+            // The preferences' document settings are the selected document's.
+            if (pager->preview().valid) {
+                const std::vector<uint8_t> sound = soundsettings_encode(pager->preview().sound);
+                std::memcpy(gPrefs.renderSettings + kDocumentSettingsOffset - 20, sound.data(), sound.size());
+            }
             DrawPreview();
             invalidate(previewRect);
             // Option-click: the preview read, then the document plays.
@@ -456,7 +462,7 @@ void IB_MainDoc::play_kv_anim(bool loaded) {
         const short mode = world->anim.mode;
         auto* graph = static_cast<IBAUgraph*>(world->audioGraph);
         if (world->soundMode == 1 && graph) {
-            Korvane_SoundSetup(world, graph, 0);
+            Korvane_SoundSetup(world, graph, pager->preview().sound.pitch);
             Anim_Start(graph->privateWorld.get(), mode, 1);
             KV_soundprepare(graph);
             graph->StartPlay(0, graph->length / (gAppInfos.sampleRate * 0.001));
