@@ -108,6 +108,8 @@ IB_MainDoc::IB_MainDoc(uint32_t windowClass, uint32_t attributes, Rect bounds, s
     : TWindow(windowClass, attributes, bounds, 0, fullScreen) {
     live_windows().insert(this);
     if (!host) return;
+    askedTop = windowTop;
+    askedLeft = windowLeft;
     // The layout comes from the browser's own resources (the editor has a 128 too).
     const FSRef folder{(fs::path(resources_folder()) / "browser").string()};
     frefinfos file{};
@@ -340,7 +342,13 @@ int32_t IB_MainDoc::HandleEvent(WindowEvent& e) {
         DoDocCommand(e.keyCode == kPageUpKey ? kCmdPrevious : kCmdNext, nullptr);
         return 0;
     }
-    return TWindow::HandleEvent(e);
+    const int32_t result = TWindow::HandleEvent(e);
+    if (e.kind == WindowEventKind::BoundsChanged && !placeKnown) {
+        placeKnown = true;
+        placeShiftV = int16_t(windowTop - askedTop);
+        placeShiftH = int16_t(windowLeft - askedLeft);
+    }
+    return result;
 }
 
 void IB_MainDoc::Idle(Point where) {
@@ -402,7 +410,8 @@ long IB_MainDoc::DoDocCommand(int32_t command, char*) {
 
 void IB_MainDoc::CloseWindow() {
     // The preferences keep where the window stood and the folder it showed.
-    gPrefs.window = Rect{windowTop, windowLeft, int16_t(windowTop + portHeight()), int16_t(windowLeft + portWidth())};
+    const int16_t top = int16_t(windowTop - placeShiftV), left = int16_t(windowLeft - placeShiftH);
+    gPrefs.window = Rect{top, left, int16_t(top + portHeight()), int16_t(left + portWidth())};
     set_root(&gPrefs, pager->current());
     App_UnRegisterDoc(this);
     // Another browser window, when there is one, becomes the current one.

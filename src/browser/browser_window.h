@@ -46,6 +46,11 @@ public:
     int16_t highlightedFolder = -1;
     bool redraw = false;
     int renderedShown = 0;  // the progress last drawn
+    // How far the window system put the content from where it was asked to
+    // (decorations, the menu bar): taken off again when the place is kept,
+    // so the window reopens where it was.
+    int16_t askedTop = 0, askedLeft = 0, placeShiftV = 0, placeShiftH = 0;
+    bool placeKnown = false;
     // Counted for the tests: renders done on the main thread (play, full screen).
     int mainRenders = 0;
 

@@ -80,19 +80,32 @@ TEST(BrowserProgram, ThumbnailsArriveAClickPreviewsAndCtrlQKeepsTheFolder) {
     xtest_click(left + 8 + 2 * 78 + 37, top + 78 + 28);
     EXPECT_TRUE(pump_until([&] { return screen_pixel(left + 95, top + 383) == sample_colour(2); }, 10000));
 
-    // A second start with a folder opens a window in the first and ends.
-    ASSERT_EQ(wait_program_exit(start_program(KORVANE_BROWSER_BINARY, {samples + "/Colours"})), 0);
-    EXPECT_TRUE(pump_until([] { return windows_titled("Korvane Browser") == 2; }, 10000));
-
+    // Moved by the window system, it reopens there, on the folder it showed.
+    Window id = 0;
+    XWindowAttributes before{};
+    ASSERT_TRUE(find_window_titled("Korvane Browser", &id, &before));
+    XMoveWindow(xtest_display(), id, before.x + 150, before.y + 100);
+    XFlush(xtest_display());
+    settle(300);
     control_key(XK_q);
     EXPECT_EQ(wait_program_exit(pid), 0);
     std::ifstream in(config + "/korvane/Korvane Browser.prefs", std::ios::binary);
     const std::vector<uint8_t> prefs((std::istreambuf_iterator<char>(in)), {});
-    // The record, then the folder the last closed window showed.
-    ASSERT_GE(prefs.size(), 290u);
+    // The record, then the folder the window showed.
+    ASSERT_EQ(prefs.size(), 290u + samples.size());
     EXPECT_EQ(prefs[3], 1);
-    const std::string root(prefs.begin() + 290, prefs.end());
-    EXPECT_TRUE(root == samples || root == samples + "/Colours") << root;
+    EXPECT_EQ(std::string(prefs.begin() + 290, prefs.end()), samples);
+
+    const GPid again = start_program(KORVANE_BROWSER_BINARY, {});
+    int x2 = 0, y2 = 0;
+    ASSERT_TRUE(pump_until([&] { return find_colour(sample_colour(44), &x2, &y2); }, 10000));
+    EXPECT_EQ(x2, x + 150);
+    EXPECT_EQ(y2, y + 100);
+    // A second start with a folder opens a window in the first and ends.
+    ASSERT_EQ(wait_program_exit(start_program(KORVANE_BROWSER_BINARY, {samples + "/Deeper"})), 0);
+    EXPECT_TRUE(pump_until([] { return windows_titled("Korvane Browser") == 2; }, 10000));
+    control_key(XK_q);
+    EXPECT_EQ(wait_program_exit(again), 0);
 }
 
 }  // namespace
