@@ -48,8 +48,14 @@ struct Programs : ProgramLauncher {
 struct Boxes : MessageBoxes {
     int warnings = 0;
     bool answer = false;
+    std::string text;
+    bool withCancel = false;
     void alert(short, const std::string&) override {}
-    bool warning(short, const std::string&, bool) override { return ++warnings, answer; }
+    bool warning(short, const std::string& t, bool cancel) override {
+        text = t;
+        withCancel = cancel;
+        return ++warnings, answer;
+    }
 };
 
 struct Sent {
@@ -275,6 +281,8 @@ TEST_F(BrowserWindow, OptionOnAListingClickAsksOnceToRewriteOlderDocuments) {
     gAppInfos.optionKey = 0;
     settle(w);
     EXPECT_EQ(boxes.warnings, 1);
+    EXPECT_TRUE(boxes.withCancel);
+    EXPECT_NE(boxes.text.find("older version"), std::string::npos) << boxes.text;
     EXPECT_EQ(folder.read("A/doc 02.korv"), older);
     // OK: both written in the current format.
     boxes.answer = true;
