@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "editor/doc_files.h"
 #include "editor/document_items.h"
 #include "editor/document_window.h"
 #include "editor/editor_commands.h"
@@ -13,15 +14,19 @@
 #include "editor/editor_prefs.h"
 #include "editor/gtk/editor_keys.h"
 #include "editor/gtk/save_question.h"
+#include "editor/open_previews.h"
 #include "editor/undo_store.h"
 #include "engine/core/program_startup.h"
 #include "colour/pixel_buffer.h"
 #include "engine/core/world.h"
+#include "engine/evaluation/render_job.h"
 #include "media/movie_input.h"
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
 #include "platform/four_char_code.h"
 #include "ui/clipboard.h"
+#include "treefiles/compiled_tree_packing.h"
+#include "ui/gtk/gtk_program_messages.h"
 #include "ui/gtk/gtk_program_start.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/splash_dialog.h"
@@ -70,6 +75,12 @@ int64_t ticks() {
     return std::chrono::duration_cast<Tick>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Events that arrive while a long render or an export runs are handled as
+// it goes, so that the window answers and Escape reaches the key table.
+void fetch_events() {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
 // The view picture onto the system clipboard (PNG and PDF).
 int copy_picture(const AccessPix* p) {
     if (!p || !p->base || p->depth != 32) return 0;
@@ -110,6 +121,9 @@ void started(int opening) {
     gShowSplash = show_splash;
     gSaveQuestion = ask_save_question;
     gCopyPictureToClipboard = copy_picture;
+    gSendAppOpcode = SendAppOpcode;
+    gFetchEventsHook = fetch_events;
+    gCompiledTreePreview = myPreviewsmalltree;
     install_editor_undo();
     install_parameter_panel();
     // An undo file left by an earlier run is not this run's to read back.
