@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "editor/anim_commands.h"
 #include "editor/doc_files.h"
 #include "editor/document_items.h"
 #include "editor/document_window.h"
@@ -14,6 +15,7 @@
 #include "editor/editor_prefs.h"
 #include "editor/gtk/editor_keys.h"
 #include "editor/gtk/save_question.h"
+#include "editor/master_inputs.h"
 #include "editor/open_previews.h"
 #include "editor/undo_store.h"
 #include "engine/core/program_startup.h"
@@ -126,6 +128,8 @@ void started(int opening) {
     gCompiledTreePreview = myPreviewsmalltree;
     install_editor_undo();
     install_parameter_panel();
+    install_anim_commands();
+    install_master_inputs();
     // An undo file left by an earlier run is not this run's to read back.
     delete_undo_file();
     install_editor_keys(ui_gtk_program());

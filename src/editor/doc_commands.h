@@ -1,0 +1,35 @@
+// The document window's commands that edit the tree, the view, the palette
+// and the keyframes, and those that open the document's dialogs. The window's
+// command procedure hands them here once its own rows (files, edit menu,
+// mouse-driven commands) have passed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "colour/palette.h"
+
+class IB_MainDoc;
+struct sfuncSystem;
+
+// The dialogs these commands open, each installed by the dialog's own part;
+// while one is missing its command acts as if the dialog was cancelled.
+struct DocumentDialogs {
+    // The preferences: 0 cancelled, 1 nothing to redo, 3 the window must be
+    // laid out again, any other positive value the document must be redone.
+    short (*preferences)(IB_MainDoc* window) = nullptr;
+    // The master-input settings of the world: true on OK.
+    bool (*masterInputs)(sfuncSystem* world) = nullptr;
+    // The mutations of the document: true when one was kept.
+    bool (*mutations)(IB_MainDoc* window, sfuncSystem* world) = nullptr;
+    // The animation and camera set-up: true on OK.
+    bool (*animationSetup)(sfuncSystem* world) = nullptr;
+    // The picture and movie inputs: true on OK.
+    bool (*inputMovieSetup)(sfuncSystem* world) = nullptr;
+};
+extern DocumentDialogs gDocumentDialogs;
+
+// The 74-byte "send to" message: 'liil' and the document's file as the old
+// 70-byte file form (volume 0, folder 0, then the name, at most 63 bytes).
+inline constexpr size_t kSendToMessageBytes = 74;
+void send_to_message(const unsigned char* name, uint8_t out[kSendToMessageBytes]);
