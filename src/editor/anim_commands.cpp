@@ -37,6 +37,9 @@ void scroll_right(AnimationRecord& a) {
     a.firstVisibleKey = int16_t(std::min({a.firstVisibleKey + 1, int(kLastFirstVisible), a.keyCount - 1}));
 }
 
+// The world of a node (nodes not yet bound to one belong to the document's).
+sfuncSystem* node_world(gfunc* node) { return !node ? nullptr : node->world ? node->world : gKorvaneWorld; }
+
 void rebuild_icons(IB_MainDoc* document, sfuncSystem* world) {
     if (gDocumentHooks.buildKeyIcons) gDocumentHooks.buildKeyIcons(document, world);
 }
@@ -159,8 +162,8 @@ void KVAnim_deleteKey(IB_MainDoc* document, sfuncSystem* world, short k) {
 }
 
 void KVAnim_ShiftParams(gfunc* node, short which) {
-    if (!node || !node->world || which < 0 || which >= kParams) return;
-    sfuncSystem* world = node->world;
+    sfuncSystem* world = node_world(node);
+    if (!world || which < 0 || which >= kParams) return;
     const AnimationRecord& a = world->anim;
     for (int j = 0; j < a.keyCount && j < kMaxKeys; ++j)
         if (a.keys[j].used) node->keyParams[j][which] = node->params[which];
@@ -168,8 +171,8 @@ void KVAnim_ShiftParams(gfunc* node, short which) {
 }
 
 void KVAnim_RampParams(gfunc* node, short which) {
-    if (!node || !node->world || which < 0 || which >= kParams) return;
-    sfuncSystem* world = node->world;
+    sfuncSystem* world = node_world(node);
+    if (!world || which < 0 || which >= kParams) return;
     const AnimationRecord& a = world->anim;
     const int n = std::clamp<int>(a.keyCount, 0, kMaxKeys);
     for (int j = 0; j < n; ++j) {
