@@ -52,14 +52,8 @@ template <int Outputs>
 short insert_after(smalltree* t, gfunc* n) {
     return short(farb_InsertAfter(t, n, Outputs));
 }
-// '9': as many outputs as the node's family has with Option, else as the node.
 short insert_after_option(smalltree* t, gfunc* n) {
-    int outputs = 0;
-    if (gAppInfos.optionKey && n) {
-        const FamilyShape* shape = family_shape(n->type);
-        outputs = shape && shape->outputs <= 4 ? shape->outputs : 5;
-    }
-    return short(farb_InsertAfter(t, n, outputs));
+    return short(farb_InsertAfter(t, n, insert_after_outputs(n, gAppInfos.optionKey != 0)));
 }
 short insert_before(smalltree* t, gfunc* n) { return farb_insertBefore(t, n); }
 short add_similar(smalltree* t, gfunc* n) { return short(farb_AddSimilar(t, n)); }
@@ -107,6 +101,12 @@ bool is_keyframe_command(int32_t command) {
 }
 
 }  // namespace
+
+int insert_after_outputs(const gfunc* node, bool option) {
+    if (!option || !node) return 0;
+    const FamilyShape* shape = family_shape(node->type);
+    return shape && shape->outputs <= 4 ? shape->outputs : 5;
+}
 
 void send_to_message(const unsigned char* name, uint8_t out[kSendToMessageBytes]) {
     std::memset(out, 0, kSendToMessageBytes);

@@ -10,6 +10,7 @@
 #include "colour/palette.h"
 
 class IB_MainDoc;
+struct gfunc;
 struct sfuncSystem;
 
 // The dialogs these commands open, each installed by the dialog's own part;
@@ -28,6 +29,11 @@ struct DocumentDialogs {
     bool (*inputMovieSetup)(sfuncSystem* world) = nullptr;
 };
 extern DocumentDialogs gDocumentDialogs;
+
+// What '9' inserts after the node: with Option a component of as many
+// outputs as the node's family has (1..4; 5 for any other family), else 0
+// (as many as the node).
+int insert_after_outputs(const gfunc* node, bool option);
 
 // The 74-byte "send to" message: 'liil' and the document's file as the old
 // 70-byte file form (volume 0, folder 0, then the name, at most 63 bytes).
