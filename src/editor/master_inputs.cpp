@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "editor/analog_commands.h"
 #include "editor/doc_files.h"
@@ -10,6 +11,7 @@
 #include "media/audio_devices.h"
 #include "media/sound_analysis.h"
 #include "media/sound_runtime.h"
+#include "media/tree_sound.h"
 #include "platform/app_infos.h"
 #include "platform/byte_stream.h"
 #include "platform/millisecond_clock.h"
@@ -18,7 +20,10 @@
 namespace {
 
 // Where the live-input device and its first channel lie in the render settings.
-constexpr size_t kLiveDevice = 156, kLiveChannel = 160;
+constexpr size_t kLiveDevice = 156;
+// The analysis smoothing and gain, read as stored: the sound settings' own
+// reader would put other defaults in place of values that are not finite.
+constexpr size_t kSmoothing = kRenderSoundSettings + 72, kGain = kRenderSoundSettings + 80;
 constexpr int kWindowStep = 512;
 constexpr long kStopTicks = 3;
 
@@ -34,35 +39,39 @@ void window_values(const float* left, const float* right, double gain, double va
     ConvertTo4Analysis(bands, values, gain);
 }
 
+double stored_double(size_t offset) {
+    ByteReader in(gPrefs.renderSettings + offset, 8);
+    return in.f64();
+}
+
+void store_double(size_t offset, double v) {
+    ByteWriter out;
+    out.f64(v);
+    std::memcpy(gPrefs.renderSettings + offset, out.data().data(), 8);
+}
+
 }  // namespace
 
 double prefs_audio_smoothing() {
-    const double s = prefs_sound_settings().firstValue;
+    const double s = stored_double(kSmoothing);
     return std::isfinite(s) ? std::clamp(s, 0.0, 1.0) : 0.0;
 }
 
 double prefs_audio_gain() {
-    const double g = prefs_sound_settings().secondValue;
+    const double g = stored_double(kGain);
     return std::isfinite(g) ? g : 1.0;
 }
 
-void set_prefs_audio_smoothing(double s) {
-    soundsettings settings = prefs_sound_settings();
-    settings.firstValue = s;
-    set_prefs_sound_settings(settings);
-}
+void set_prefs_audio_smoothing(double s) { store_double(kSmoothing, s); }
 
-void set_prefs_audio_gain(double g) {
-    soundsettings settings = prefs_sound_settings();
-    settings.secondValue = g;
-    set_prefs_sound_settings(settings);
-}
+void set_prefs_audio_gain(double g) { store_double(kGain, g); }
 
 int16_t prefs_audio_source() { return prefs_load_sound_with_document() ? 1 : 0; }
 
 void mixed_sound_maxima(const float* left, const float* right, uint32_t count, double rate, double seconds,
                         bool exact, double gain, double maxima[4]) {
     std::fill(maxima, maxima + 4, 0.0);
+    if (gfcostable[0] != 1.0) build_sound_tables();
     if (!left || !right || !(rate > 0)) return;
     const int64_t at = sat_trunc_i32(seconds * rate);
     const int64_t first = exact ? at : at - kWindowStep;
