@@ -7,6 +7,7 @@
 #include "editor/document_hooks.h"
 #include "editor/document_window.h"
 #include "editor/editor_commands.h"
+#include "editor/key_strip.h"
 #include "engine/animation/animation_time.h"
 #include "engine/animation/keyframe_store.h"
 #include "engine/core/handler_messages.h"
@@ -300,4 +301,5 @@ void install_anim_commands() {
     gDocumentHooks.replacePalettes = [](sfuncSystem* world) { KVAnim_replacepalettes(nullptr, world); };
     gDocumentHooks.rampParams = KVAnim_RampParams;
     gDocumentHooks.shiftParams = KVAnim_ShiftParams;
+    gDocumentHooks.keyStrip = keysCustomproc;
 }

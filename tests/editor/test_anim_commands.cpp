@@ -1,5 +1,6 @@
 // The keyframe commands through the document window's command procedure,
 // and the key icons, on the default world.
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "document_window_fixture.h"
 #include "editor/anim_commands.h"
 #include "editor/animated_state.h"
+#include "editor/key_strip.h"
 #include "engine/animation/camera_path.h"
 #include "engine/animation/keyframe_store.h"
 #include "engine/core/handler_messages.h"
@@ -262,6 +264,87 @@ TEST_F(Keyframes, BuildingIconsLeavesTheDocumentAsItWasAndReleasesUnusedSlots) {
     send(c("kf41"));
     gAppInfos.shiftKey = 0;
     for (int j = 0; j < kMaxKeys; ++j) EXPECT_EQ(w->anim.icons[j].base, nullptr) << j;
+}
+
+}  // namespace
+
+namespace {
+
+struct StripPixels {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 9 * 34, 34);
+    cairo_t* ctx = cairo_create(surface);
+    ~StripPixels() {
+        cairo_destroy(ctx);
+        cairo_surface_destroy(surface);
+    }
+    // (r, g, b) at x, y.
+    std::array<int, 3> at(int x, int y) {
+        cairo_surface_flush(surface);
+        const uint8_t* p = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + 4 * x;
+        return {p[2], p[1], p[0]};
+    }
+};
+
+TEST_F(Keyframes, StripCellsShowIconsOrGreyAndOutlineTheCurrentKey) {
+    install_anim_commands();
+    const BoxArray grid = key_strip_grid(Rect{0, 0, 34, 9 * 34});
+    ASSERT_EQ(grid.cellWidth, 34);
+    const uint8_t ui[4] = {255, 250, 10, 20};
+    std::memcpy(gAppInfos.uiColour, ui, 4);
+    make_keys(2);
+    KVAnim_buildIcons(doc, w, -1);
+    w->anim.currentKey = 1;
+    StripPixels px;
+    for (short cell = 0; cell < 9; ++cell) Keyframe_DrawIcons(px.ctx, w, &grid, cell);
+    // The icons' centres as the icons hold them.
+    for (int k = 0; k < 2; ++k) {
+        const AccessPix& pix = w->anim.icons[k];
+        uint32_t icon = 0;  // 0xAARRGGBB
+        std::memcpy(&icon, static_cast<const uint8_t*>(pix.base) + 16 * pix.rowBytes + 16 * 4, 4);
+        const auto centre = px.at(34 * k + 17, 17);
+        EXPECT_NEAR(centre[0], int((icon >> 16) & 0xFF), 2) << k;
+        EXPECT_NEAR(centre[2], int(icon & 0xFF), 2) << k;
+    }
+    EXPECT_EQ(px.at(34 * 5 + 17, 17), (std::array<int, 3>{85, 85, 85}));
+    EXPECT_EQ(px.at(34 * 1 + 1, 17), (std::array<int, 3>{250, 10, 20}));
+    EXPECT_EQ(px.at(34 * 0 + 1, 17), (std::array<int, 3>{68, 68, 68}));
+    // After Shift-delete every cell is grey.
+    gAppInfos.shiftKey = 1;
+    send(c("kf41"));
+    gAppInfos.shiftKey = 0;
+    StripPixels empty;
+    for (short cell = 0; cell < 9; ++cell) Keyframe_DrawIcons(empty.ctx, w, &grid, cell);
+    for (int cell = 0; cell < 9; ++cell) EXPECT_EQ(empty.at(34 * cell + 17, 17), (std::array<int, 3>{85, 85, 85}));
+}
+
+TEST_F(Keyframes, StripClicksSelectAppendReplaceAndDelete) {
+    install_anim_commands();
+    make_keys(2);
+    doc->file.state = kDocSaved;
+    // Past the last key: a key is appended.
+    set_view_from_camera(w, keycam{6.0, 0.0, 1.0});
+    key_strip_click(doc, w, 4, false, false);
+    EXPECT_EQ(w->anim.keyCount, 3);
+    EXPECT_EQ(doc->animPosition, 1.0);
+    EXPECT_NE(w->anim.icons[2].base, nullptr);
+    EXPECT_EQ(doc->file.state, kDocSavedChanged);
+    // On a key: the view jumps to it.
+    set_view_from_camera(w, keycam{8.0, 8.0, 8.0});
+    key_strip_click(doc, w, 1, false, false);
+    EXPECT_EQ(w->anim.currentKey, 1);
+    EXPECT_EQ(view_camera(w).x, 1.0);
+    EXPECT_EQ(doc->animPosition, w->anim.time);
+    EXPECT_EQ(gUndoStores[2], 1);
+    // Command: key 0 replaced by the current state.
+    set_view_from_camera(w, keycam{4.0, 0.0, 1.0});
+    key_strip_click(doc, w, 0, true, false);
+    EXPECT_EQ(w->anim.keys[0].centreX, 4.0);
+    EXPECT_EQ(w->anim.currentKey, 0);
+    // Option: key 1 deleted.
+    key_strip_click(doc, w, 1, false, true);
+    EXPECT_EQ(w->anim.keyCount, 2);
+    EXPECT_EQ(w->anim.keys[1].centreX, 6.0);
+    EXPECT_EQ(gUndoStores[7], 3);
 }
 
 }  // namespace
