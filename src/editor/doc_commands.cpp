@@ -12,6 +12,7 @@
 #include "editor/document_hooks.h"
 #include "editor/document_items.h"
 #include "editor/document_window.h"
+#include "editor/editor_commands.h"
 #include "editor/structure_presets.h"
 #include "engine/animation/animation_time.h"
 #include "engine/core/family_shape.h"
@@ -131,6 +132,57 @@ long IB_MainDoc::DoDocTableCommand(int32_t command, char* data) {
         return 0;
     }
     if (command == '"') return 0;
+    // The other Edit-menu codes do nothing here.
+    if (command == cmd("dupl") || command == cmd("sall") || command == cmd("clea") || command == cmd("dall")) return 0;
+    if (command == cmd("abou")) return DoGeneralCommand(command, data);
+    if (command == 504) {
+        ShowHelpText(gAppInfos.textBuffer);
+        return 0;
+    }
+    if (command == cmd("wsiz")) {
+        SetTitleFromFile();
+        invalidate(portBounds);
+        return 0;
+    }
+    if (command == cmd("rd44")) {
+        PreviewRender();
+        return 0;
+    }
+    if (command == cmd("r114") || command == cmd("r115")) {
+        if (command == cmd("r114")) world->randomPathTime = 0.0;
+        if (items) items->Invaluitem(kItemRandomPathTime);
+        MarkNeedsRender();
+        return 0;
+    }
+    if (command == cmd("rnCT")) {
+        if (node && node->id == kHolderId) {
+            gCurstree = node->innerTree;
+            if (gCurstree && gDocumentDialogs.editName)
+                gDocumentDialogs.editName(gCurstree->name, int(sizeof gCurstree->name));
+        } else {
+            gCurstree = nullptr;
+        }
+        return 0;
+    }
+    if (command == cmd("o119")) {
+        if (!gDocumentDialogs.choosePalette || !gDocumentDialogs.choosePalette(this, &world->tables.palette)) return 0;
+        if (gAppInfos.shiftKey) {
+            KVAnim_replacepalettes(this, world);
+            if (items) items->Invaluitem(kItemKeyStrip);
+        }
+        world->paramsChanged = 1;
+        UpdateUiset(5);
+        MarkNeedsRender();
+        return 0;
+    }
+    if (command == cmd("o125")) {
+        KVarb_storeUndo(world, 5);
+        if (gDocumentDialogs.gradientEditor && gDocumentDialogs.gradientEditor(&world->tables.palette)) {
+            if (items) items->Invaluitem(kItemPalette);
+            MarkNeedsRender();
+        }
+        return 0;
+    }
     if (command == 'e' || command == 'E' || command == cmd("edCT")) {
         if (gCurstreeEdit) {
             gCurstreeEdit = 0;

@@ -27,6 +27,12 @@ struct DocumentDialogs {
     bool (*animationSetup)(sfuncSystem* world) = nullptr;
     // The picture and movie inputs: true on OK.
     bool (*inputMovieSetup)(sfuncSystem* world) = nullptr;
+    // The palette pop-up (Shift also writes it into every keyframe): true when one was chosen.
+    bool (*choosePalette)(IB_MainDoc* window, cpalette* palette) = nullptr;
+    // The gradient editor on the palette: true on OK.
+    bool (*gradientEditor)(cpalette* palette) = nullptr;
+    // The string entry on a compiled tree's name (length-prefixed): true on OK.
+    bool (*editName)(unsigned char* name, int capacity) = nullptr;
 };
 extern DocumentDialogs gDocumentDialogs;
 

@@ -250,3 +250,39 @@ TEST_F(CommandWindow, ViewResetAndColourFunctionSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandWindow, PaletteRandomPathAndOtherSmallRows) {
+    for (int32_t command : {c("dupl"), c("sall"), c("clea"), c("dall"), c("wsiz"), c("r115"), 504})
+        EXPECT_EQ(send(command), 0) << command;
+    w->randomPathTime = 12.0;
+    send(c("r114"));
+    EXPECT_EQ(w->randomPathTime, 0.0);
+    EXPECT_EQ(doc->needsRender, 1);
+    // A node that holds no compiled tree: none is named.
+    gCurstree = w;
+    send(c("rnCT"));
+    EXPECT_EQ(gCurstree, nullptr);
+    // A palette chosen with Shift goes into every keyframe.
+    set_view_from_camera(w, keycam{0.0, 0.0, 1.0});
+    Anim_Add_KeyFrame(w);
+    Anim_Add_KeyFrame(w);
+    gDocumentDialogs.choosePalette = [](IB_MainDoc*, cpalette* p) {
+        p->count = 5;
+        p->colours[4] = normalcolor{255, 1, 2, 3};
+        return true;
+    };
+    gAppInfos.shiftKey = 1;
+    send(c("o119"));
+    gAppInfos.shiftKey = 0;
+    for (int j = 0; j < 2; ++j) {
+        EXPECT_EQ(w->anim.keys[j].palette.count, 5);
+        EXPECT_EQ(std::memcmp(&w->anim.keys[j].palette, &w->tables.palette, sizeof(cpalette)), 0);
+    }
+    gAppInfos.shiftKey = 1;
+    KVAnim_deleteKey(doc, w, 0);
+    gAppInfos.shiftKey = 0;
+}
+
+}  // namespace
