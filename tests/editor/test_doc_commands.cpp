@@ -6,6 +6,7 @@
 
 #include "colour/pixel_buffer.h"
 #include "document_window_fixture.h"
+#include "sent_messages.h"
 #include "editor/analog_commands.h"
 #include "editor/anim_commands.h"
 #include "editor/doc_commands.h"
@@ -26,11 +27,6 @@ namespace {
 
 constexpr int32_t c(const char (&code)[5]) { return int32_t(fourcc(code)); }
 
-struct Sent {
-    std::vector<uint8_t> bytes;
-    OSType creator;
-};
-std::vector<Sent> gSent;
 int gDialogCalls = 0;
 bool gDialogAnswer = false;
 short gPreferencesAnswer = 0;
@@ -44,12 +40,7 @@ struct CommandWindow : LaidOutWindow {
         LaidOutWindow::SetUp();
         w = gKorvaneWorld;
         set_undo_file_folder(folder.path().string());
-        gSent.clear();
-        gSendAppOpcode = [](const void* data, long size, OSType creator) {
-            const auto* p = static_cast<const uint8_t*>(data);
-            gSent.push_back({std::vector<uint8_t>(p, p + size), creator});
-            return 0;
-        };
+        record_sent_messages();
         gDialogCalls = 0;
         gDialogAnswer = false;
         gDocumentDialogs = {};
