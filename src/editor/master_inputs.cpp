@@ -125,7 +125,7 @@ void KVAnim_readMasterInputs(sfuncSystem* world, double seconds, bool exact) {
     }
     if (!gAnalysisPeek || !gAnalysisPeek->running.load()) return;
     double bands[2 * kSoundBands] = {};
-    read_sound_bands(bands);
+    if (!read_sound_bands(bands)) return;
     double values[4];
     ConvertTo4Analysis(bands, values, g);
     smooth_bands(world, values, s);

@@ -120,17 +120,22 @@ void ConvertTo4Analysis(const double* bands, double* values, double gain) {
     }
 }
 
-void read_sound_bands(double out[2 * kSoundBands]) {
-    if (!gAnalysisPeek) return;
+bool read_sound_bands(double out[2 * kSoundBands]) {
+    if (!gAnalysisPeek) return false;
     const std::atomic<uint32_t>& version = gAnalysisPeek->bandsVersion;
-    // A block is written in well under a millisecond: a few tries find a
-    // quiet moment; should none come, the last copy is kept as it is.
+    // A block comes every 1,024 samples and is written in far less time:
+    // a few tries find a quiet moment. Should none come, out is left as it was.
+    double copy[2 * kSoundBands];
     for (int attempt = 0; attempt < kBandReadAttempts; ++attempt) {
         const uint32_t before = version.load(std::memory_order_acquire);
         for (int i = 0; i < 2 * kSoundBands; ++i)
-            out[i] = std::atomic_ref<double>(gAnalysisPeek->bands[i]).load(std::memory_order_relaxed);
+            copy[i] = std::atomic_ref<double>(gAnalysisPeek->bands[i]).load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
-        if ((before & 1u) == 0 && version.load(std::memory_order_relaxed) == before) return;
+        if ((before & 1u) == 0 && version.load(std::memory_order_relaxed) == before) {
+            std::copy(copy, copy + 2 * kSoundBands, out);
+            return true;
+        }
         std::this_thread::yield();
     }
+    return false;
 }

@@ -43,7 +43,8 @@ void doSoundRecord_OctavesBands(double* bands, const float* left, const float* r
 // values[j] = gain × √(C(2j)² + S(2j)² + 0.5 (C(2j+1)² + S(2j+1)²)).
 void ConvertTo4Analysis(const double* bands, double* values, double gain);
 
-// A copy of the bands as the audio thread last wrote them, all of one block.
-void read_sound_bands(double out[2 * kSoundBands]);
+// A copy of the bands as the audio thread last wrote them, all of one
+// block; false (out untouched) when none could be had.
+bool read_sound_bands(double out[2 * kSoundBands]);
 // Writes a new set of bands for the readers (the audio thread's side).
 void publish_sound_bands(const double bands[2 * kSoundBands]);

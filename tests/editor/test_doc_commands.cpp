@@ -143,7 +143,7 @@ TEST_F(CommandWindow, PreferencesResultsDecideWhatIsRedone) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.result);
         gPreferencesAnswer = r.result;
-        QZ_AllocateRenderBuffer(&doc->previewPix, 8, 8, 32);
+        if (!doc->previewPix.base) QZ_AllocateRenderBuffer(&doc->previewPix, 8, 8, 32);
         doc->file.state = kDocSaved;
         gHookCalls = {};
         EXPECT_EQ(send(c("pref")), 0);

@@ -234,7 +234,7 @@ TEST(SoundAnalysis, BandsAreReadAsTheSetOfOneBlock) {
     int mixed = 0, readings = 0;
     while (!done.load() || readings < 100) {
         double bands[16];
-        read_sound_bands(bands);
+        if (!read_sound_bands(bands)) continue;
         ++readings;
         const bool a = std::equal(bands, bands + 16, expected[0]), b = std::equal(bands, bands + 16, expected[1]);
         if (!a && !b) ++mixed;
