@@ -7,8 +7,11 @@
 #include <cstdlib>
 
 #include "editor/anim_commands.h"
+#include "editor/doc_commands.h"
 #include "editor/doc_files.h"
 #include "editor/document_items.h"
+#include "editor/dialogs/parameter_values_dialog.h"
+#include "editor/dialogs/preferences_dialog.h"
 #include "editor/gtk/tree_view_button.h"
 #include "editor/tree_menus.h"
 #include "editor/tree_view_item.h"
@@ -33,6 +36,7 @@
 #include "treefiles/compiled_tree_packing.h"
 #include "ui/gtk/gtk_program_messages.h"
 #include "ui/gtk/gtk_program_start.h"
+#include "ui/gtk/gtk_string_entry.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/splash_dialog.h"
 #include "ui/toolkit/twindow.h"
@@ -71,8 +75,6 @@ int32_t logged_command(int32_t command, void* data) {
     return result;
 }
 
-// The splash on its layout with no text, until the seconds are up.
-void show_splash(int seconds) { do_SplatchScreen_dlog(kSplashLayout, nullptr, seconds); }
 
 // Ticks of 1/60 second since an arbitrary start.
 int64_t ticks() {
@@ -123,7 +125,7 @@ void started(int opening) {
     gMakeDocumentWindow = make_document_window;
     gEndEventLoop = ui_gtk_quit_program;
     gLastWindowClosed = ui_gtk_quit_program;
-    gShowSplash = show_splash;
+    gShowSplash = editor_show_splash;
     gSaveQuestion = ask_save_question;
     gCopyPictureToClipboard = copy_picture;
     gSendAppOpcode = SendAppOpcode;
@@ -133,16 +135,21 @@ void started(int opening) {
     install_parameter_panel();
     install_anim_commands();
     install_master_inputs();
+    install_parameter_values_dialog();
+    gDocumentDialogs.preferences = [](IB_MainDoc*) { return short(do_preferences_dlog()); };
     install_tree_view();
     gTreePopUps.buttonHeld = tree_view_button_held;
     // An undo file left by an earlier run is not this run's to read back.
     delete_undo_file();
     install_editor_keys(ui_gtk_program());
-    if (!opening) show_splash(kSplashSeconds);
+    ui_gtk_install_string_entry();
+    if (!opening) editor_show_splash(kSplashSeconds);
     DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
 }
 
 }  // namespace
+
+void editor_show_splash(int seconds) { do_SplatchScreen_dlog(kSplashLayout, nullptr, seconds); }
 
 int editor_main(int argc, char** argv) {
     ProgramStart program;
