@@ -261,31 +261,6 @@ void IB_MainDoc::CloseWindow() {
     if (!anyLeft && gLastWindowClosed) gLastWindowClosed();
 }
 
-void IB_MainDoc::AddKeyframe() {
-    sfuncSystem* w = gKorvaneWorld;
-    if (!w) return;
-    w->structureChanged = 1;
-    AnimationRecord& a = w->anim;
-    if (a.keyCount >= kMaxKeys || !Anim_Add_KeyFrame(w)) {
-        SysBeep(1);
-        return;
-    }
-    a.currentKey = int16_t(a.keyCount - 1);
-    // The strip scrolls right until the new key is in sight.
-    while (a.currentKey - a.firstVisibleKey > 8) {
-        const int16_t next = int16_t(std::min({a.firstVisibleKey + 1, 7, a.keyCount - 1}));
-        if (next == a.firstVisibleKey) break;
-        a.firstVisibleKey = next;
-    }
-    a.time = a.keyCount >= 2 ? 1.0 : 0.0;
-    if (gDocumentHooks.buildKeyIcons) gDocumentHooks.buildKeyIcons(this, w);
-    animPosition = a.time;
-    if (items) items->Invaluitem(kItemKeyStrip);
-    UpdateUiset(4);
-    Remix();
-    MarkModified();
-}
-
 long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     (void)data;
     if (command == 0 || command == cmd("zoom")) return kEventNotHandled;
@@ -308,10 +283,6 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     }
     if (command >= kRecentFileCommand && command < kRecentFileCommand + kRecentFiles) {
         App_Openfrefinfos(int16_t(command - kRecentFileCommand), app_recent_menu());
-        return 0;
-    }
-    if (command == cmd("kf40")) {
-        AddKeyframe();
         return 0;
     }
     if (command == cmd("undo") || command == cmd("cut ") || command == cmd("copy") || command == cmd("past"))
@@ -375,7 +346,7 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
         return 0;
     }
     if (tree_view_command(this, command)) return 0;
-    return kEventNotHandled;
+    return DoDocTableCommand(command, data);
 }
 
 int16_t IB_MainDoc_Command(Edoc* window, int32_t command, char* data) {

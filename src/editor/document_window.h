@@ -158,9 +158,10 @@ public:
     // The window's command procedure.
     long DoDocCommand(int32_t command, char* data);
 
-    // Appends a keyframe of the current view, palette and parameters and
-    // shows the animation at its end; a beep when all are in use.
-    void AddKeyframe();
+    // The commands that edit the tree, the view, the palette and the
+    // keyframes, and those that open the document's dialogs
+    // (doc_commands.cpp); kEventNotHandled for any other.
+    long DoDocTableCommand(int32_t command, char* data);
 
     // The parameter panel: reloads sliders, lock boxes and pop-ups from the
     // selected node; sets up pop-ups 72 and 73 for a node; reacts to a

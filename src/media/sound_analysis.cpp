@@ -1,7 +1,9 @@
 #include "media/sound_analysis.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "media/sound_runtime.h"
 #include "media/tree_sound.h"
@@ -14,6 +16,8 @@ namespace {
 
 // The input unit of live sound; one at a time.
 AudioInputUnit gInputUnit;
+
+constexpr int kBandReadAttempts = 1000;
 
 // The bands are read without a lock: each double is written whole.
 void store_band(double* at, double v) { std::atomic_ref<double>(*at).store(v, std::memory_order_relaxed); }
@@ -77,7 +81,19 @@ void MyRecordAnalysis(void* context, const float* const* channels, int count, lo
     std::copy_n(channels[l], n, s->left);
     std::copy_n(channels[r], n, s->right);
     const short stereo = s->format.channels == 2 ? 2 : 1;
-    doSoundRecord_OctavesBands(gAnalysisPeek->bands, s->left, stereo == 2 ? s->right : nullptr, stereo);
+    double bands[2 * kSoundBands];
+    doSoundRecord_OctavesBands(bands, s->left, stereo == 2 ? s->right : nullptr, stereo);
+    publish_sound_bands(bands);
+}
+
+void publish_sound_bands(const double bands[2 * kSoundBands]) {
+    if (!gAnalysisPeek) return;
+    std::atomic<uint32_t>& version = gAnalysisPeek->bandsVersion;
+    const uint32_t v = version.load(std::memory_order_relaxed);
+    version.store(v + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (int i = 0; i < 2 * kSoundBands; ++i) store_band(&gAnalysisPeek->bands[i], bands[i]);
+    version.store(v + 2, std::memory_order_release);
 }
 
 void doSoundRecord_OctavesBands(double* bands, const float* left, const float* right, short channels) {
@@ -104,8 +120,22 @@ void ConvertTo4Analysis(const double* bands, double* values, double gain) {
     }
 }
 
-void read_sound_bands(double out[2 * kSoundBands]) {
-    if (!gAnalysisPeek) return;
-    for (int i = 0; i < 2 * kSoundBands; ++i)
-        out[i] = std::atomic_ref<double>(gAnalysisPeek->bands[i]).load(std::memory_order_relaxed);
+bool read_sound_bands(double out[2 * kSoundBands]) {
+    if (!gAnalysisPeek) return false;
+    const std::atomic<uint32_t>& version = gAnalysisPeek->bandsVersion;
+    // A block comes every 1,024 samples and is written in far less time:
+    // a few tries find a quiet moment. Should none come, out is left as it was.
+    double copy[2 * kSoundBands];
+    for (int attempt = 0; attempt < kBandReadAttempts; ++attempt) {
+        const uint32_t before = version.load(std::memory_order_acquire);
+        for (int i = 0; i < 2 * kSoundBands; ++i)
+            copy[i] = std::atomic_ref<double>(gAnalysisPeek->bands[i]).load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if ((before & 1u) == 0 && version.load(std::memory_order_relaxed) == before) {
+            std::copy(copy, copy + 2 * kSoundBands, out);
+            return true;
+        }
+        std::this_thread::yield();
+    }
+    return false;
 }

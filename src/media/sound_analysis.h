@@ -17,6 +17,9 @@ struct SoundAnalysis {
     double held[4];
     std::atomic<int32_t> running;
     RecordSetup setup;
+    // Odd while the audio thread writes a new set of bands: a reader that
+    // sees it change reads again, so it never mixes two blocks' bands.
+    std::atomic<uint32_t> bandsVersion;
 };
 
 // The record of the program, null until initSoundRecord.
@@ -40,5 +43,8 @@ void doSoundRecord_OctavesBands(double* bands, const float* left, const float* r
 // values[j] = gain × √(C(2j)² + S(2j)² + 0.5 (C(2j+1)² + S(2j+1)²)).
 void ConvertTo4Analysis(const double* bands, double* values, double gain);
 
-// A copy of the bands as the audio thread last wrote them.
-void read_sound_bands(double out[2 * kSoundBands]);
+// A copy of the bands as the audio thread last wrote them, all of one
+// block; false (out untouched) when none could be had.
+bool read_sound_bands(double out[2 * kSoundBands]);
+// Writes a new set of bands for the readers (the audio thread's side).
+void publish_sound_bands(const double bands[2 * kSoundBands]);

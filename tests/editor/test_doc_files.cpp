@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "document_window_fixture.h"
+#include "sent_messages.h"
 #include "editor/doc_files.h"
 #include "editor/parameter_clipboard.h"
 #include "editor/undo_store.h"
@@ -34,11 +35,6 @@ namespace {
 
 constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
 
-struct Sent {
-    std::vector<uint8_t> bytes;
-    OSType creator;
-};
-std::vector<Sent> gSent;
 
 std::string name_of(const unsigned char* p) {
     std::string s;
@@ -60,12 +56,7 @@ struct FileWindow : LaidOutWindow {
     void SetUp() override {
         LaidOutWindow::SetUp();
         App_Initfrefinfos();
-        gSent.clear();
-        gSendAppOpcode = [](const void* data, long size, OSType creator) {
-            const auto* p = static_cast<const uint8_t*>(data);
-            gSent.push_back({std::vector<uint8_t>(p, p + size), creator});
-            return 0;
-        };
+        record_sent_messages();
         gUndofilled = 0;
         set_undo_file_folder(folder.path().string());
     }

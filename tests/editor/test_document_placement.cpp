@@ -240,7 +240,7 @@ TEST_F(LaidOutWindow, AddKeyframeAppendsOneAndMarksTheDocumentUntilAllAreInUse) 
     a.keyCount = 0;
     doc->file.state = kDocSaved;
     gHookCalls = {};
-    EXPECT_EQ(IB_MainDoc_Command(doc, int32_t(fourcc("kf40")), nullptr), 0);
+    EXPECT_EQ(IB_MainDoc_Command(doc, int32_t(fourcc("kf40")), nullptr), 2);
     EXPECT_EQ(a.keyCount, 1);
     EXPECT_EQ(a.currentKey, 0);
     EXPECT_EQ(a.time, 0.0);

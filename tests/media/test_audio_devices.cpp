@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "fake_audio_backend.h"
 #include "media/audio_devices.h"
@@ -200,4 +202,45 @@ TEST(SoundAnalysis, LiveInputTakesTheMappedChannelsAndKeepsBandsOnEmptyBlocks) {
     EXPECT_EQ(gAnalysisPeek->running.load(), 0);
     EXPECT_TRUE(fake.inputs.empty());
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The audio thread writes while the main thread reads: every reading is the
+// whole set of one block, never a mix of two (run under ThreadSanitizer too).
+TEST(SoundAnalysis, BandsAreReadAsTheSetOfOneBlock) {
+    FakeAudioBackend fake;
+    fake.list = {AudioDevice{1, "Two", 2, 0, false}};
+    RecordingMessageBoxes boxes;
+    initSoundRecord();
+    doSoundRecord_Start(1, 0);
+    ASSERT_TRUE(fake.input());
+    // Two blocks with different bands in every slot.
+    std::vector<std::vector<float>> quiet(2, std::vector<float>(1024)), loud(2, std::vector<float>(1024));
+    for (int i = 0; i < 1024; ++i) {
+        quiet[0][size_t(i)] = quiet[1][size_t(i)] = float(std::sin(0.3 * i) * 0.1 + 0.01 * (i % 7));
+        loud[0][size_t(i)] = loud[1][size_t(i)] = float(std::cos(0.05 * i) + 0.02 * (i % 5));
+    }
+    double expected[2][16];
+    doSoundRecord_OctavesBands(expected[0], quiet[0].data(), quiet[1].data(), 2);
+    doSoundRecord_OctavesBands(expected[1], loud[0].data(), loud[1].data(), 2);
+    for (int i = 0; i < 16; ++i) ASSERT_NE(expected[0][i], expected[1][i]) << i;
+    fake.input()->feed(quiet, 1024);
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        // Blocks through the device, and sets published as fast as they come.
+        for (int k = 0; k < 200 && !done.load(); ++k) fake.input()->feed(k % 2 ? loud : quiet, 1024);
+        for (int k = 0; k < 200000 && !done.load(); ++k) publish_sound_bands(expected[k % 2]);
+        done.store(true);
+    });
+    int mixed = 0, readings = 0;
+    while (!done.load() || readings < 100) {
+        double bands[16];
+        if (!read_sound_bands(bands)) continue;
+        ++readings;
+        const bool a = std::equal(bands, bands + 16, expected[0]), b = std::equal(bands, bands + 16, expected[1]);
+        if (!a && !b) ++mixed;
+        if (readings > 2000000) done.store(true);
+    }
+    audio.join();
+    EXPECT_EQ(mixed, 0) << "of " << readings;
+    doSoundRecord_stop();
 }

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "editor/anim_commands.h"
+#include "editor/doc_commands.h"
 #include "editor/doc_files.h"
 #include "editor/document_items.h"
 #include "editor/dialogs/parameter_values_dialog.h"
+#include "editor/dialogs/preferences_dialog.h"
 #include "editor/gtk/tree_view_button.h"
 #include "editor/tree_menus.h"
 #include "editor/tree_view_item.h"
@@ -18,6 +21,7 @@
 #include "editor/editor_prefs.h"
 #include "editor/gtk/editor_keys.h"
 #include "editor/gtk/save_question.h"
+#include "editor/master_inputs.h"
 #include "editor/open_previews.h"
 #include "editor/undo_store.h"
 #include "engine/core/program_startup.h"
@@ -129,7 +133,10 @@ void started(int opening) {
     gCompiledTreePreview = myPreviewsmalltree;
     install_editor_undo();
     install_parameter_panel();
+    install_anim_commands();
+    install_master_inputs();
     install_parameter_values_dialog();
+    gDocumentDialogs.preferences = [](IB_MainDoc*) { return short(do_preferences_dlog()); };
     install_tree_view();
     gTreePopUps.buttonHeld = tree_view_button_held;
     // An undo file left by an earlier run is not this run's to read back.

@@ -50,7 +50,15 @@ int HandleOpcodeBlock(std::span<const uint8_t> block) {
     const int32_t code = static_cast<int32_t>((uint32_t(buffer[0]) << 24) | (uint32_t(buffer[1]) << 16) |
                                               (uint32_t(buffer[2]) << 8) | uint32_t(buffer[3]));
     if (takes_memory_record(code)) return kErrEventNotHandled;
+    // The buffer is zeroed, but zeros that were never sent are no selector or notch count.
+    if (block.size() - 4 < command_data_bytes(code)) return kErrEventNotHandled;
     command(code, buffer + 4);
+    return 0;
+}
+
+size_t command_data_bytes(int32_t command) {
+    if (command == int32_t(fourcc("mtxH"))) return sizeof(int16_t);
+    if (command == int32_t(fourcc("MWdx")) || command == int32_t(fourcc("MWdy"))) return sizeof(long);
     return 0;
 }
 

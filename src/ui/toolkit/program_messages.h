@@ -38,7 +38,11 @@ inline constexpr int kErrLaunchFailed = -10;
 // kErrEventNotHandled, and so are the commands whose data is a record of
 // this process ('ofsr', 502, 'madj'): bytes from outside never stand in for
 // one. 0 when delivered.
+// A command whose data is shorter than the command reads (the tree view's
+// master-input selector, a wheel's notches) is refused the same way.
 int HandleOpcodeBlock(std::span<const uint8_t> block);
+// The data bytes a command reads: 0 for commands that read none.
+size_t command_data_bytes(int32_t command);
 
 // A received 'opcf' block: the 348 bytes (code, file record) and the
 // record's folder as a big-endian u16 length and UTF-8 path. A block that is

@@ -87,6 +87,23 @@ TEST_F(ProgramMessages, OpcodeBlocksDeliverTheCommandAndAtMost320DataBytes) {
     EXPECT_EQ(gSeen.size(), 2u);
 }
 
+TEST_F(ProgramMessages, CommandsWhoseDataFallsShortOfWhatTheyReadAreRefused) {
+    struct Row {
+        const char* code;
+        size_t dataBytes;
+        bool delivered;
+    };
+    const Row rows[] = {{"mtxH", 0, false}, {"mtxH", 1, false}, {"mtxH", 2, true},
+                        {"MWdx", sizeof(long) - 1, false}, {"MWdy", sizeof(long), true}, {"kf40", 0, true}};
+    for (const Row& r : rows) {
+        gSeen.clear();
+        std::vector<uint8_t> block(4 + r.dataBytes, 1);
+        std::copy(r.code, r.code + 4, block.begin());
+        EXPECT_EQ(HandleOpcodeBlock(block), r.delivered ? 0 : kErrEventNotHandled) << r.code << " " << r.dataBytes;
+        EXPECT_EQ(gSeen.size(), r.delivered ? 1u : 0u);
+    }
+}
+
 TEST_F(ProgramMessages, FileBlocksDeliverOfsrAndSetTheFirstWantedType) {
     gFileSearch.wantedTypes = {fourcc("PNGf"), fourcc("TIFF")};
     const frefinfos f = record_of("/home/me/pictures", "Sky.korv", fourcc("zrKv"));

@@ -1,0 +1,279 @@
+// The document window's table of commands, headless: results, undo
+// records, the state word, and the dialogs reached through their stand-ins.
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "colour/pixel_buffer.h"
+#include "document_window_fixture.h"
+#include "sent_messages.h"
+#include "editor/analog_commands.h"
+#include "editor/anim_commands.h"
+#include "editor/doc_commands.h"
+#include "editor/doc_files.h"
+#include "editor/undo_store.h"
+#include "engine/animation/camera_path.h"
+#include "engine/animation/keyframe_store.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/shading/colour_functions.h"
+#include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
+#include "platform/recording_message_boxes.h"
+#include "platform/temp_folder.h"
+#include "treefiles/document_file.h"
+
+namespace {
+
+constexpr int32_t c(const char (&code)[5]) { return int32_t(fourcc(code)); }
+
+int gDialogCalls = 0;
+bool gDialogAnswer = false;
+short gPreferencesAnswer = 0;
+
+struct CommandWindow : LaidOutWindow {
+    TempFolder folder;
+    RecordingMessageBoxes boxes;
+    sfuncSystem* w = nullptr;
+
+    void SetUp() override {
+        LaidOutWindow::SetUp();
+        w = gKorvaneWorld;
+        set_undo_file_folder(folder.path().string());
+        record_sent_messages();
+        gDialogCalls = 0;
+        gDialogAnswer = false;
+        gDocumentDialogs = {};
+        gUndofilled = 0;
+    }
+    void TearDown() override {
+        gDocumentDialogs = {};
+        gSendAppOpcode = nullptr;
+        gAppInfos.commandKey = gAppInfos.optionKey = gAppInfos.controlKey = 0;
+        set_undo_file_folder("");
+        LaidOutWindow::TearDown();
+    }
+    long send(int32_t command, char* data = nullptr) { return IB_MainDoc_Command(doc, command, data); }
+};
+
+TEST_F(CommandWindow, CommandsNoTableKnowsAreNotHandled) {
+    for (int32_t command : {0, c("zoom"), 4242, 888000 + 24, c("xyzw")})
+        EXPECT_EQ(send(command), kEventNotHandled) << command;
+    EXPECT_EQ(send('"'), 0);
+}
+
+TEST_F(CommandWindow, NineInsertsAsManyOutputsAsTheFamilyWithOption) {
+    struct Row {
+        int16_t type;
+        bool option;
+        int outputs;
+    };
+    const Row rows[] = {{kF34, true, 4}, {kF25, true, 5}, {kF34, false, 0}, {kF11, true, 1},
+                        {kF22, true, 2}, {kF43, true, 3}, {0, true, 5}};
+    for (const Row& r : rows) {
+        gfunc node{};
+        node.type = r.type;
+        EXPECT_EQ(insert_after_outputs(&node, r.option), r.outputs) << r.type << " " << r.option;
+    }
+    EXPECT_EQ(insert_after_outputs(nullptr, true), 0);
+}
+
+TEST_F(CommandWindow, EditingACompiledTreeIsLeftOffOnANodeThatHoldsNone) {
+    gCurstree = w;  // whatever was shown before
+    gCurstreeEdit = 0;
+    gUndofilled = 4;
+    ASSERT_NE(w->nodes[0].id, kHolderId);
+    EXPECT_EQ(send('e'), 0);
+    EXPECT_EQ(gCurstree, nullptr);
+    EXPECT_EQ(gCurstreeEdit, 0);
+    EXPECT_EQ(gUndofilled, 0);
+}
+
+TEST_F(CommandWindow, MasterInputCellsConnectWithCommandAndOpenTheDialogWithout) {
+    gfunc* node = KVarb_getselection(w);
+    ASSERT_NE(node, nullptr);
+    ASSERT_GE(family_input_count(node->type), 1);
+    struct Row {
+        int16_t selector;
+        bool command, data;
+        bool touched;
+    };
+    const Row rows[] = {
+        {6, true, true, true},    {13, true, true, true},  {5, true, true, false},
+        {14, true, true, false},  {-1, true, true, false}, {6, true, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "selector " << r.selector << (r.data ? "" : " without data"));
+        doc->treeTouched = 0;
+        gAppInfos.commandKey = r.command;
+        int16_t selector = r.selector;
+        EXPECT_EQ(send(c("mtxH"), r.data ? reinterpret_cast<char*>(&selector) : nullptr), 0);
+        EXPECT_EQ(doc->treeTouched, r.touched ? 1 : 0);
+        node = KVarb_getselection(w);
+        if (r.touched) {
+            EXPECT_EQ(node->selectors[0], r.selector);
+        }
+    }
+    // Without Command: the master-input dialog; its OK redoes the tree.
+    gAppInfos.commandKey = 0;
+    gDocumentDialogs.masterInputs = [](sfuncSystem*) {
+        ++gDialogCalls;
+        return gDialogAnswer;
+    };
+    doc->file.state = kDocNew;
+    int16_t selector = 7;
+    send(c("mtxH"), reinterpret_cast<char*>(&selector));
+    EXPECT_EQ(gDialogCalls, 1);
+    EXPECT_EQ(doc->file.state, kDocNew);
+    gDialogAnswer = true;
+    send(c("mtxH"), reinterpret_cast<char*>(&selector));
+    EXPECT_EQ(gDialogCalls, 2);
+    EXPECT_EQ(doc->file.state, kDocNewChanged);
+}
+
+TEST_F(CommandWindow, PreferencesResultsDecideWhatIsRedone) {
+    struct Row {
+        short result;
+        bool previewFreed, modified;
+        int remixes;
+    };
+    const Row rows[] = {{0, false, false, 1}, {1, true, false, 1}, {2, true, true, 2}, {3, true, false, 1},
+                        {-5, false, false, 1}};
+    gDocumentDialogs.preferences = [](IB_MainDoc*) { return gPreferencesAnswer; };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.result);
+        gPreferencesAnswer = r.result;
+        if (!doc->previewPix.base) QZ_AllocateRenderBuffer(&doc->previewPix, 8, 8, 32);
+        doc->file.state = kDocSaved;
+        gHookCalls = {};
+        EXPECT_EQ(send(c("pref")), 0);
+        EXPECT_EQ(doc->previewPix.base == nullptr, r.previewFreed);
+        EXPECT_EQ(doc->file.state, r.modified ? kDocSavedChanged : kDocSaved);
+        EXPECT_EQ(gHookCalls.remix, r.remixes);
+    }
+}
+
+TEST_F(CommandWindow, SendToSequeloNeedsASavedDocument) {
+    HFS_2_PSTRING("piece.korv", doc->file.name);
+    for (int16_t state : {kDocNew, kDocNewChanged, kDocSavedChanged}) {
+        doc->file.state = state;
+        send(c("svtr"));
+    }
+    EXPECT_TRUE(gSent.empty());
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[0].layout, kWarningLayout);
+    doc->file.state = kDocSaved;
+    send(c("svtr"));
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].creator, fourcc("VudI"));
+    ASSERT_EQ(gSent[0].bytes.size(), kSendToMessageBytes);
+    EXPECT_EQ(std::memcmp(gSent[0].bytes.data(), "liil", 4), 0);
+    EXPECT_EQ(gSent[0].bytes[10], 10);
+    EXPECT_EQ(std::memcmp(gSent[0].bytes.data() + 11, "piece.korv", 10), 0);
+}
+
+TEST_F(CommandWindow, ACancelledMutationBringsTheDocumentBackFromTheUndoFile) {
+    const std::vector<uint8_t> before = arb_write_bytes(w, nullptr);
+    gDocumentDialogs.mutations = [](IB_MainDoc*, sfuncSystem* world) {
+        ++gDialogCalls;
+        world->viewX0 = -40.0;
+        world->nodes[0].params[0] += 0.5;
+        return gDialogAnswer;
+    };
+    send(c("evol"));
+    EXPECT_EQ(gDialogCalls, 1);
+    EXPECT_EQ(arb_write_bytes(w, nullptr), before);
+    gDialogAnswer = true;
+    doc->file.state = kDocSaved;
+    send(c("evol"));
+    EXPECT_EQ(w->viewX0, -40.0);
+    EXPECT_EQ(doc->file.state, kDocSavedChanged);
+    EXPECT_EQ(doc->needsRender, 1);
+}
+
+TEST_F(CommandWindow, RandomiseWithControlOpensAPresetElseRandomisesTheTree) {
+    auto shape = [&] {
+        std::vector<int> s{w->count};
+        for (int n = 0; n < w->count; ++n) s.insert(s.end(), {w->nodes[n].type, w->nodes[n].id});
+        return s;
+    };
+    const std::vector<int> defaultTree = shape();
+    doc->file.state = kDocSaved;
+    EXPECT_EQ(send('r'), 0);
+    EXPECT_EQ(gUndofilled, 7);
+    EXPECT_EQ(doc->file.state, kDocSavedChanged);
+    // No presets here: the preset opened is the default tree, not a changed one.
+    gAppInfos.controlKey = 1;
+    doc->file.state = kDocSaved;
+    gUndofilled = 0;
+    send('r');
+    EXPECT_EQ(gUndofilled, 7);
+    EXPECT_EQ(shape(), defaultTree);
+    EXPECT_EQ(doc->file.state, kDocSaved);
+}
+
+TEST_F(CommandWindow, ViewResetAndColourFunctionSteps) {
+    // Keys follow the reset view with Shift.
+    set_view_from_camera(w, keycam{2.0, 3.0, 0.5});
+    Anim_Add_KeyFrame(w);
+    Anim_Add_KeyFrame(w);
+    gAppInfos.shiftKey = 1;
+    send(c("rset"));
+    gAppInfos.shiftKey = 0;
+    EXPECT_EQ(w->viewX0, -std::numbers::pi);
+    EXPECT_EQ(w->viewY1, std::numbers::pi);
+    EXPECT_EQ(gUndofilled, 4);
+    for (int j = 0; j < 2; ++j) {
+        EXPECT_EQ(w->anim.keys[j].centreX, 0.0);
+        EXPECT_EQ(w->anim.keys[j].halfWidth, std::numbers::pi);
+    }
+    gAppInfos.shiftKey = 1;
+    KVAnim_deleteKey(doc, w, 0);
+    gAppInfos.shiftKey = 0;
+
+    arb_setColorfunc(w, 5, true);
+    send(']');
+    EXPECT_EQ(w->colorFuncIndex, 6);
+    send('[');
+    send('[');
+    EXPECT_EQ(w->colorFuncIndex, 4);
+    EXPECT_EQ(gUndofilled, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandWindow, PaletteRandomPathAndOtherSmallRows) {
+    for (int32_t command : {c("dupl"), c("sall"), c("clea"), c("dall"), c("wsiz"), c("r115"), 504})
+        EXPECT_EQ(send(command), 0) << command;
+    w->randomPathTime = 12.0;
+    send(c("r114"));
+    EXPECT_EQ(w->randomPathTime, 0.0);
+    EXPECT_EQ(doc->needsRender, 1);
+    // A node that holds no compiled tree: none is named.
+    gCurstree = w;
+    send(c("rnCT"));
+    EXPECT_EQ(gCurstree, nullptr);
+    // A palette chosen with Shift goes into every keyframe.
+    set_view_from_camera(w, keycam{0.0, 0.0, 1.0});
+    Anim_Add_KeyFrame(w);
+    Anim_Add_KeyFrame(w);
+    gDocumentDialogs.choosePalette = [](IB_MainDoc*, cpalette* p) {
+        p->count = 5;
+        p->colours[4] = normalcolor{255, 1, 2, 3};
+        return true;
+    };
+    gAppInfos.shiftKey = 1;
+    send(c("o119"));
+    gAppInfos.shiftKey = 0;
+    for (int j = 0; j < 2; ++j) {
+        EXPECT_EQ(w->anim.keys[j].palette.count, 5);
+        EXPECT_EQ(std::memcmp(&w->anim.keys[j].palette, &w->tables.palette, sizeof(cpalette)), 0);
+    }
+    gAppInfos.shiftKey = 1;
+    KVAnim_deleteKey(doc, w, 0);
+    gAppInfos.shiftKey = 0;
+}
+
+}  // namespace
