@@ -172,10 +172,34 @@ public:
     // The keys: zoom keys, space plays, arrows zoom, then the items, then
     // the key as a command. Nothing while busy.
     long Key(signed char c) override;
-    // The animation time 0..1 with its time code on the help line.
+    // The animation time 0..1 with its time code on the help line, or on
+    // the message line of another window.
     void ShowTimeSMPT(double t);
+    void ShowTimeSMPT(Edoc* target, double t);
     // The help line's text (length-prefixed Mac Roman), drawn at once.
     void ShowHelpText(const unsigned char* text);
+    // A message for the help line, or for another window's message line
+    // while the message-line mode is 2.
+    void DoDisplayMessage(Edoc* target, const unsigned char* text);
+
+    // Commands 'v', 'rndS', 'a', 'flpl', 'kply', 'rply', and 'x' or 'rndM'
+    // with Option on a sound tree; kEventNotHandled for any other.
+    long DoPlaybackCommand(int32_t command);
+    // The world rendered in full, antialiased, on a black window over the
+    // work area of the window's monitor, until a click (Escape stops the
+    // render and closes it at once).
+    void ScreenRender();
+    // The keyframe animation played on such a window at the view's size
+    // until a stop key (or its end, without audio master inputs).
+    void ScreenAnimPlay();
+    // The sound of a sound tree: action 2 writes it to a sound file (asking
+    // for one when askFile), any other plays it with the animation of the
+    // play mode until a stop key or its end.
+    void Play_Sound(short playMode, short action, bool askFile);
+    // After a document was read: its sound file into the audio graph when
+    // the master inputs listen to audio and the settings say so; else a
+    // sound tree's sound is due again, or the graph's buffers are freed.
+    void LoadDocumentSound(const FSRef& document);
 
 private:
     void MarkNeedsRender();
