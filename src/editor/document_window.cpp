@@ -176,8 +176,12 @@ void myMainViewProc(e_uiteminfos*, char* data, short message, Point* where) {
     }
     if (message != 1 || !doc->ctx) return;
     if (!doc->viewPix.base) return;  // no view buffer: nothing is shown, nothing rendered
-    doc->RenderView();
     const Rect& v = doc->viewRect;
+    if (doc->followingClick && doc->previewShown && doc->previewPix.base) {
+        draw_preview(doc->previewPix, doc->viewPix, doc->ctx, v);
+        return;
+    }
+    if (!doc->followingClick) doc->RenderView();
     QZ_DrawAccessPix(&doc->viewPix, doc->ctx,
                      FloatRect{float(v.left), float(v.top), float(doc->viewPix.width), float(doc->viewPix.height)});
 }
@@ -193,7 +197,10 @@ long IB_MainDoc::Act(Point where) {
     const short n = items->GetHit(where, nullptr);
     if (n >= kItemSlider1 && n <= kItemSlider1 + 2) KVarb_storeUndo(tree, 1);
     if (n == kItemPalette || (n >= kItemShadingColour1 && n <= kItemShadingColour1 + 2)) KVarb_storeUndo(gKorvaneWorld, 5);
-    if (items->Act(where) >= 0) Refresh();
+    followingClick = true;
+    const short acted = items->Act(where);
+    followingClick = false;
+    if (acted >= 0) Refresh();
     return 0;
 }
 

@@ -80,6 +80,9 @@ public:
     bool placeKnown = false;
     // Asked by the view's renders whether to stop (Escape, tests).
     AbortCheckProc renderAbortCheck = nullptr;
+    // While a click is being followed (a slider or a view drag): the view
+    // drawn meanwhile shows what it holds, its full render waits.
+    bool followingClick = false;
 
     void Draw() override;
     void ResizeUI(Rect r) override;

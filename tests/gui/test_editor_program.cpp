@@ -126,18 +126,6 @@ TEST_F(EditorProgram, StartedWithADocumentItOpensItAndASecondStartHandsItsOneOve
     EXPECT_EQ(wait_exit(first), 0);
 }
 
-// Holds the modifier while the key is pressed and released.
-void chord(KeySym modifier, KeySym key) {
-    Display* d = xtest_display();
-    const KeyCode m = XKeysymToKeycode(d, modifier), k = XKeysymToKeycode(d, key);
-    XTestFakeKeyEvent(d, m, True, 0);
-    XTestFakeKeyEvent(d, k, True, 0);
-    XTestFakeKeyEvent(d, k, False, 0);
-    XTestFakeKeyEvent(d, m, False, 0);
-    XFlush(d);
-    settle(100);
-}
-
 // Whether the menu item of the command is sensitive, as the running
 // program exports it: 1, 0, or −1 when it has no such item.
 int command_enabled(int32_t command) {

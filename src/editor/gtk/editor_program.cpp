@@ -29,6 +29,7 @@
 #include "treefiles/document_file.h"
 #include "ui/clipboard.h"
 #include "ui/gtk/gtk_program_start.h"
+#include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/item_container.h"
 #include "ui/toolkit/uitem.h"
@@ -72,7 +73,8 @@ int32_t logged_command(int32_t command, void* data) {
 
 // With the command log, tests may activate the action "probe": the file
 // named by the log with ".probe" after it then holds the undo kind, whether
-// the view still waits for its full render, the seed, the help line and
+// the view still waits for its full render, the seed, the preview's size,
+// the help line and
 // every item's rectangle in root coordinates (top left bottom right), and
 // the document is written to the log's name with ".korv" after it.
 void on_probe(GSimpleAction*, GVariant*, gpointer) {
@@ -84,14 +86,18 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::fprintf(f, "undo %d\n", int(gUndofilled));
     std::fprintf(f, "pending %d\n", doc->needsRender || doc->previewShown ? 1 : 0);
     std::fprintf(f, "seed %d\n", int(gPrefs.seed));
+    std::fprintf(f, "preview %d %d\n", int(doc->previewPix.width), int(doc->previewPix.height));
     const uitem* help = doc->items->Getuitem(kItemHelpLine);
     std::string text;
     if (help) PSTRING_2_HFS(help->info.text, &text);
     std::fprintf(f, "help %s\n", text.c_str());
+    // Where the screen shows the content, from the window system itself.
+    int x = doc->windowLeft, y = doc->windowTop;
+    if (GtkWidget* canvas = edoc_gtk_canvas(doc); canvas && gtk_widget_get_window(canvas))
+        gdk_window_get_origin(gtk_widget_get_window(canvas), &x, &y);
     for (short n = 0; n < doc->items->count; ++n) {
         const Rect r = doc->items->GetuitemBox(n);
-        std::fprintf(f, "item %d %d %d %d %d\n", n, r.top + doc->windowTop, r.left + doc->windowLeft,
-                     r.bottom + doc->windowTop, r.right + doc->windowLeft);
+        std::fprintf(f, "item %d %d %d %d %d\n", n, r.top + y, r.left + x, r.bottom + y, r.right + x);
     }
     std::fclose(f);
     const size_t slash = gCommandLogPath.find_last_of('/');
