@@ -266,19 +266,13 @@ bool IB_MainDoc::SaveDocument(bool askForFile) {
 
 bool IB_MainDoc::OpenDocument(const frefinfos& document) {
     if (!gKorvaneWorld) return false;
-    const FSRef where{frefinfos_path(&document)};
-    if (arb_READ(gKorvaneWorld, &where, 1, 1, nullptr) != 1) {
-        SysBeep(1);
-        return false;
-    }
+    // Read again as the document's own file: it names the window when read;
+    // a file that cannot be read leaves the document shown as it was.
+    const frefinfos shown = file;
     file = document;
-    file.type = kDocumentType;
-    file.state = kDocSaved;
-    App_setupfrefinfos(app_recent_menu(), &file);
-    SetTitleFromFile();
-    needsRender = 1;
-    invalidate(portBounds);
-    return true;
+    if (DoOpenDirectST(FSRef{frefinfos_path(&document)}, nullptr, false, 1) == 1) return true;
+    file = shown;
+    return false;
 }
 
 void IB_MainDoc::NewDocument() {

@@ -180,18 +180,8 @@ void drag(int x0, int y0, int x1, int y1, int steps) {
 
 TEST_F(EditorView, ASliderDragPreviewsThenRendersInFullAndUndoGivesTheFirstViewBack) {
     open(document("story.korv"), "story.korv");
-    Probe first = rendered();
-    xtest_key(XK_k);
-    xtest_key(XK_j);
-    first = rendered();
+    const Probe first = rendered();
     const Picture before = view(first);
-    {
-        const Box& b = first.items.at(kRenderView);
-        GdkPixbuf* p = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 0, 0, 1920, 1080);
-        gdk_pixbuf_save(p, "/tmp/evr_screen.png", "png", nullptr, nullptr);
-        fprintf(stderr, "view box %d %d %d %d seed %d\n", b.top, b.left, b.bottom, b.right, first.seed);
-        std::filesystem::copy_file(log + ".korv", "/tmp/evr_doc.korv", std::filesystem::copy_options::overwrite_existing);
-    }
     ASSERT_EQ(before, headless(first));
 
     // Dragging slider 24: the help line names the parameter and its value,
@@ -199,7 +189,6 @@ TEST_F(EditorView, ASliderDragPreviewsThenRendersInFullAndUndoGivesTheFirstViewB
     const Box slider = first.items.at(kSlider);
     drag(slider.left + slider.width() / 4, slider.midY(), slider.midX(), slider.midY(), 6);
     const Probe dragging = probe();
-    fprintf(stderr, "dragging: pending %d undo %d preview %d %d help '%s' slider %d %d %d %d\n", dragging.pending, dragging.undo, dragging.previewWidth, dragging.previewHeight, dragging.help.c_str(), slider.top, slider.left, slider.bottom, slider.right);
     EXPECT_EQ(dragging.pending, 1);
     EXPECT_EQ(dragging.previewWidth, first.items.at(kRenderView).width() / 4);
     EXPECT_EQ(dragging.previewHeight, first.items.at(kRenderView).height() / 4);
@@ -320,14 +309,16 @@ TEST_F(EditorView, TheModePopUpChosenByClickWritesTheNodeAndRenders) {
     xtest_key(XK_Down);
     xtest_key(XK_Down);
     xtest_key(XK_Return);
+    ASSERT_TRUE(pump_until([&] { return view(first) != before; }, 5000));
     const Probe chosen = rendered();
     const Picture after = view(chosen);
-    EXPECT_NE(after, before);
     EXPECT_EQ(after, headless(chosen));
     sfuncSystem* world = Korvane_StartUp(ProgramKind::kBrowser, 1, nullptr);
     const FSRef saved{log + ".korv"};
     ASSERT_EQ(arb_READ(world, &saved, 1, 1, nullptr), 1);
-    EXPECT_EQ(world->nodes[world->masterIndex].componentFlag, 2);
+    // The mode is node byte 8 for mode byte 2, else parameter 1.
+    const gfunc& node = world->nodes[world->masterIndex];
+    EXPECT_EQ(node.modeListKind == 2 ? double(node.componentFlag) : node.params[0], 2.0);
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ struct PointerState {
     int waiting = 0;  // while above 0, clicks are not handed to windows
     unsigned presses = 0, polledPresses = 0;  // presses seen, and seen by the last poll
     int polling = 0;  // while above 0, keys and drawing are not handed to windows either
+    uint8_t pressedInPoll[kKeyCount] = {};
+    uint8_t releaseAtNextPoll[kKeyCount] = {};
 };
 PointerState gPointer;
 
@@ -358,8 +360,15 @@ private:
         const short code = mac_key_code(ev->keyval);
         const bool press = ev->type == GDK_KEY_PRESS;
         const bool repeat = press && code >= 0 && gAppInfos.keys[code];
+        if (gPointer.polling && code >= 0) {
+            // A loop that polls reads the key table: a key pressed and
+            // released within one poll stays down until the next one.
+            if (press) gPointer.pressedInPoll[code] = 1;
+            if (!press && gPointer.pressedInPoll[code]) gPointer.releaseAtNextPoll[code] = 1;
+            else gAppInfos.keys[code] = press ? 1 : 0;
+            return TRUE;
+        }
         if (code >= 0) gAppInfos.keys[code] = press ? 1 : 0;
-        if (gPointer.polling) return TRUE;  // a polling loop reads the key table
         // A menu command's keys go to the menu bar first, as its items do.
         if (press && !ev->is_modifier && gtk_window_activate_key(GTK_WINDOW(self->window_), ev)) return TRUE;
         WindowEvent e;
@@ -501,6 +510,10 @@ bool right_to_left() { return gtk_widget_get_default_direction() == GTK_TEXT_DIR
 }  // namespace
 
 void ui_gtk_poll_events() {
+    for (int k = 0; k < kKeyCount; ++k) {
+        if (gPointer.releaseAtNextPoll[k]) gAppInfos.keys[k] = 0;
+        gPointer.releaseAtNextPoll[k] = gPointer.pressedInPoll[k] = 0;
+    }
     ++gPointer.waiting;
     ++gPointer.polling;
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
