@@ -22,6 +22,7 @@
 namespace {
 
 constexpr short kModalClass = 3;
+constexpr int kMostEventsPerPoll = 256;
 constexpr short kFloatingClass = 5;
 constexpr short kDocumentClass = 6;
 constexpr short kHelpClass = 10;
@@ -516,7 +517,9 @@ void ui_gtk_poll_events() {
     }
     ++gPointer.waiting;
     ++gPointer.polling;
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    // A source that is always ready (an idle call that keeps itself) must
+    // not hold the loop here.
+    for (int n = 0; n < kMostEventsPerPoll && gtk_events_pending(); ++n) gtk_main_iteration_do(FALSE);
     --gPointer.polling;
     --gPointer.waiting;
 }
