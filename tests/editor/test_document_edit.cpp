@@ -9,8 +9,12 @@
 #include "editor/parameter_panel.h"
 #include "editor/undo_store.h"
 #include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
+#include "engine/editing/tree_lifecycle.h"
 #include "engine/lifecycle_fixture.h"
 #include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
+#include "treefiles/document_file.h"
 #include "platform/pascal_string.h"
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
@@ -378,4 +382,34 @@ TEST_F(EditWindow, MessagesGoToTheHelpLineOrWhileTheModeIsTwoToTheWindowNamed) {
         EXPECT_EQ(corner() != dark, r.otherLine) << r.what;
     }
     gAppInfos.messageMode = 0;
+}
+
+TEST_F(EditWindow, ReopeningADocumentsFileReloadsThePanelAndAFailureKeepsTheDocumentShown) {
+    sfuncSystem* w = gKorvaneWorld;
+    gfunc* node = selected();
+    setFunc(node, kF21, 61, 0);  // a node with the mode pop-up
+    frefinfos f{};
+    HFS_2_PSTRING("modes.korv", f.name);
+    f.parent = FSRef{folder.path().string()};
+    f.type = kDocumentType;
+    ASSERT_EQ(arb_WRITE(w, &f, nullptr), 1);
+    arb_presetinit(w, 2, 0);
+    doc->UpdateUiset(8);
+    EXPECT_EQ(doc->items->Getuitem(kItemMode)->info.state, 2) << "hidden for the default node";
+    doc->DoDocCommand(cmd("ofsr"), reinterpret_cast<char*>(&f));
+    EXPECT_EQ(doc->file.state, kDocSaved);
+    EXPECT_EQ(doc->items->Getuitem(kItemMode)->info.state, 1) << "shown for the document's node";
+
+    RecordingMessageBoxes boxes;
+    frefinfos missing = f;
+    HFS_2_PSTRING("missing.korv", missing.name);
+    doc->file.state = kDocSavedChanged;
+    gSaveQuestion = [](const std::string&) { return SaveAnswer::kDontSave; };
+    doc->DoDocCommand(cmd("ofsr"), reinterpret_cast<char*>(&missing));
+    gSaveQuestion = nullptr;
+    std::string name;
+    PSTRING_2_HFS(doc->file.name, &name);
+    EXPECT_EQ(name, "modes.korv");
+    EXPECT_EQ(doc->file.state, kDocSavedChanged);
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
