@@ -361,12 +361,12 @@ private:
         const short code = mac_key_code(ev->keyval);
         const bool press = ev->type == GDK_KEY_PRESS;
         const bool repeat = press && code >= 0 && gAppInfos.keys[code];
-        if (gPointer.polling && code >= 0) {
+        if (gPointer.polling) {
             // A loop that polls reads the key table: a key pressed and
             // released within one poll stays down until the next one.
-            if (press) gPointer.pressedInPoll[code] = 1;
-            if (!press && gPointer.pressedInPoll[code]) gPointer.releaseAtNextPoll[code] = 1;
-            else gAppInfos.keys[code] = press ? 1 : 0;
+            if (code >= 0 && press) gPointer.pressedInPoll[code] = 1;
+            if (code >= 0 && !press && gPointer.pressedInPoll[code]) gPointer.releaseAtNextPoll[code] = 1;
+            else if (code >= 0) gAppInfos.keys[code] = press ? 1 : 0;
             return TRUE;
         }
         if (code >= 0) gAppInfos.keys[code] = press ? 1 : 0;
