@@ -80,6 +80,10 @@ public:
     bool placeKnown = false;
     // Asked by the view's renders whether to stop (Escape, tests).
     AbortCheckProc renderAbortCheck = nullptr;
+    // The full-screen window: 1 while its render runs, 2 while it waits
+    // for the click that closes it, else 0; and how many were shown.
+    int16_t fullScreenState = 0;
+    uint32_t fullScreensShown = 0;
     // While a click is being followed (a slider or a view drag): the view
     // drawn meanwhile shows what it holds, its full render waits.
     bool followingClick = false;

@@ -82,6 +82,7 @@ void IB_MainDoc::ScreenRender() {
     const std::unique_ptr<IBPopUpdlog> pop = open_full_screen(*this);
     if (!pop || !pop->ctx) return;
     const short width = pop->portWidth(), height = pop->portHeight();
+    ++fullScreensShown;
     gAppInfos.abortWord.store(0);
     w->structureChanged = 1;
     RenderTarget target{pop->ctx};
@@ -89,12 +90,16 @@ void IB_MainDoc::ScreenRender() {
     AccessPix pixels{};
     if (!Korvane_SetUpQuartzRender(&target, jobs, w, Rect{0, 0, height, width}, width, height, &pixels)) return;
     jobs[0].abortCheck = KVeventabort;
+    fullScreenState = 1;
     const int result = Korvane_RenderToContext(jobs, 1, 1);
     QZ_DisposeAccessPix(&pixels);
+    fullScreenState = 0;
     // Stopped by Escape: the window goes at once.
     if (result != kRenderFinished) return;
     pop->flush();
+    fullScreenState = 2;
     wait_for_click(*pop);
+    fullScreenState = 0;
 }
 
 void IB_MainDoc::ScreenAnimPlay() {

@@ -44,6 +44,7 @@ struct Box {
 
 struct Probe {
     int undo = -1, pending = -1, seed = -1, previewWidth = 0, previewHeight = 0;
+    int fullScreen = -1, fullScreens = -1;  // the full-screen window's state, and how many were shown
     std::string help;
     std::map<int, Box> items;
 };
@@ -129,6 +130,7 @@ struct EditorView : ::testing::Test {
             else if (key == "pending") words >> p.pending;
             else if (key == "seed") words >> p.seed;
             else if (key == "preview") words >> p.previewWidth >> p.previewHeight;
+            else if (key == "fullscreen") words >> p.fullScreen >> p.fullScreens;
             else if (key == "help") p.help = line.size() > 5 ? line.substr(5) : std::string();
             else if (key == "item") {
                 int n = 0;
@@ -139,18 +141,22 @@ struct EditorView : ::testing::Test {
         }
         return p;
     }
-    // Once the view shows its full render.
-    Probe rendered() const {
+    // The view as the program shows it now.
+    Picture view(const Probe& p) const { return screenshot(p.items.at(kRenderView)); }
+    // Once the view shows its full render and the probe and the view are as
+    // asked (the program follows the keys and the mouse in its own time).
+    template <class Wanted>
+    Probe rendered(Wanted wanted) const {
         Probe p;
         pump_until([&] {
             p = probe();
-            return p.pending == 0;
-        }, 10000);
-        settle(200);
+            return p.pending == 0 && wanted(p, view(p));
+        }, 30000);
         return p;
     }
-    // The view as the program shows it now.
-    Picture view(const Probe& p) const { return screenshot(p.items.at(kRenderView)); }
+    Probe rendered() const {
+        return rendered([](const Probe&, const Picture&) { return true; });
+    }
     // The development renderer's picture of the document the probe saved.
     Picture headless(const Probe& p) const {
         const Box& v = p.items.at(kRenderView);
@@ -197,7 +203,7 @@ TEST_F(EditorView, ASliderDragPreviewsThenRendersInFullAndUndoGivesTheFirstViewB
     xtest_button(1, false);
 
     // Released: the full render, as the renderer makes it.
-    const Probe after = rendered();
+    const Probe after = rendered([&](const Probe&, const Picture& shown) { return shown != before; });
     EXPECT_EQ(after.undo, 1);
     const Picture changed = view(after);
     EXPECT_NE(changed, before);
@@ -205,7 +211,7 @@ TEST_F(EditorView, ASliderDragPreviewsThenRendersInFullAndUndoGivesTheFirstViewB
 
     // Ctrl+Z: the first view again, byte for byte.
     chord(XK_Control_L, XK_z);
-    const Probe undone = rendered();
+    const Probe undone = rendered([&](const Probe&, const Picture& shown) { return shown == before; });
     EXPECT_EQ(undone.undo, 0);
     EXPECT_EQ(view(undone), before);
 
@@ -232,28 +238,30 @@ TEST_F(EditorView, ADragPansTheViewSpacePlaysUntilEscapeAndTheNextClickIsAnswere
     const Box v = first.items.at(kRenderView);
     drag(v.midX(), v.midY(), v.midX() + 64, v.midY() + 16, 4);
     xtest_button(1, false);
-    const Probe panned = rendered();
+    const Probe panned = rendered([&](const Probe&, const Picture& shown) { return shown != before; });
     EXPECT_EQ(panned.undo, 4);
     const Picture moved = view(panned);
     EXPECT_NE(moved, before);
     EXPECT_EQ(moved, headless(panned));
     chord(XK_Control_L, XK_z);
-    EXPECT_EQ(view(rendered()), before);
+    EXPECT_EQ(view(rendered([&](const Probe&, const Picture& shown) { return shown == before; })), before);
 
     // Space plays (the animation lasts seconds): the view waits for its
     // render until Escape stops the play.
     xtest_move(v.midX(), v.midY());
     xtest_key(XK_space);
-    settle(500);
-    const Probe playing = probe();
-    EXPECT_EQ(playing.undo, 2);
-    EXPECT_EQ(playing.pending, 1);
+    EXPECT_TRUE(pump_until([&] {
+        const Probe p = probe();
+        return p.undo == 2 && p.pending == 1;
+    }, 10000));
+    settle(300);
+    EXPECT_EQ(probe().pending, 1);  // still playing
     xtest_key(XK_Escape);
     EXPECT_EQ(rendered().pending, 0);
     // The next click in the view pans again.
     drag(v.midX(), v.midY(), v.midX() - 32, v.midY(), 2);
     xtest_button(1, false);
-    EXPECT_EQ(rendered().undo, 4);
+    EXPECT_EQ(rendered([](const Probe& p, const Picture&) { return p.undo == 4; }).undo, 4);
 }
 
 TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) {
@@ -268,21 +276,25 @@ TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) 
     xtest_move(v.midX(), v.midY());
     xtest_key(XK_v);
     ASSERT_TRUE(pump_until(full, 10000));
-    settle(500);
+    ASSERT_TRUE(pump_until([&] { return probe().fullScreen == 2; }, 30000));  // rendered, waiting
+    settle(300);
     EXPECT_TRUE(full());
     xtest_click(area.x + area.width / 2, area.y + area.height / 2);
     EXPECT_TRUE(pump_until([&] { return !full(); }, 5000));
 
-    // Escape during the render: the window goes at once.
+    // Escape during the render: the window goes at once, without a click.
+    const int shown = probe().fullScreens;
     Display* d = xtest_display();
     const KeyCode escape = XKeysymToKeycode(d, XK_Escape);
-    settle(300);
     XTestFakeKeyEvent(d, escape, True, 0);
     XFlush(d);
     settle(100);
     xtest_key(XK_v);
-    settle(800);
-    EXPECT_FALSE(full());
+    EXPECT_TRUE(pump_until([&] {
+        const Probe p = probe();
+        return p.fullScreens > shown && p.fullScreen == 0;
+    }, 30000));
+    EXPECT_TRUE(pump_until([&] { return !full(); }, 5000));
     XTestFakeKeyEvent(d, escape, False, 0);
     XFlush(d);
     settle(300);
@@ -303,7 +315,11 @@ TEST_F(EditorView, TheModePopUpChosenByClickWritesTheNodeAndRenders) {
     const Picture before = view(first);
     const Box mode = first.items.at(kModePopUp);
     xtest_click(mode.midX(), mode.midY());
-    settle(500);
+    // The menu: a window of its own above the others.
+    ASSERT_TRUE(pump_until([] {
+        return any_toplevel([](Window, const XWindowAttributes& a) { return a.override_redirect && a.height > 100; });
+    }, 10000));
+    settle(300);
     // The menu opens at the pointer: the third mode.
     xtest_key(XK_Down);
     xtest_key(XK_Down);

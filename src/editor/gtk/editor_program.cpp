@@ -74,7 +74,7 @@ int32_t logged_command(int32_t command, void* data) {
 // With the command log, tests may activate the action "probe": the file
 // named by the log with ".probe" after it then holds the undo kind, whether
 // the view still waits for its full render, the seed, the preview's size,
-// the help line and
+// the full-screen window's state and count, the help line and
 // every item's rectangle in root coordinates (top left bottom right), and
 // the document is written to the log's name with ".korv" after it.
 void on_probe(GSimpleAction*, GVariant*, gpointer) {
@@ -87,6 +87,7 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::fprintf(f, "pending %d\n", doc->needsRender || doc->previewShown ? 1 : 0);
     std::fprintf(f, "seed %d\n", int(gPrefs.seed));
     std::fprintf(f, "preview %d %d\n", int(doc->previewPix.width), int(doc->previewPix.height));
+    std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreenState), doc->fullScreensShown);
     const uitem* help = doc->items->Getuitem(kItemHelpLine);
     std::string text;
     if (help) PSTRING_2_HFS(help->info.text, &text);
