@@ -6,6 +6,8 @@
 
 #include "colour/pixel_buffer.h"
 #include "editor/analog_commands.h"
+#include "editor/doc_files.h"
+#include "treefiles/compiled_tree_packing.h"
 #include "editor/document_hooks.h"
 #include "editor/document_items.h"
 #include "editor/document_window.h"
@@ -20,6 +22,7 @@
 #include "engine/evaluation/render_settings.h"
 #include "engine/evaluation/video_format.h"
 #include "platform/app_infos.h"
+#include "platform/file_names.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
@@ -243,12 +246,9 @@ long IB_MainDoc::DoEditMsg(int32_t command) {
 int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bool keepWindow, short mode) {
     sfuncSystem* w = gKorvaneWorld;
     if (!w) return -1;
-    parameter_clipboard().count = 0;
     const uint16_t soundTree = w->soundMode;
-    // The document's sound settings become the preferences' own.
-    soundsettings sound = prefs_sound_settings(gPrefs);
+    soundsettings sound = prefs_sound_settings();
     const int r = arb_READ(w, &where, keepWindow ? 2 : 1, gAppInfos.optionKey ? 0 : 1, &sound);
-    if (r == 1) set_prefs_sound_settings(&gPrefs, sound);
     if (r != 1) {
         // The document shown stays what it was, with its state: an
         // unreadable file must not make it close unasked.
@@ -256,7 +256,19 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
         w->structureChanged = 1;
         return r == 0 ? 0 : -1;
     }
-    LoadDocumentSound(where);
+    // The parameters copied belong to the document read over; a file that
+    // could not be read leaves them.
+    parameter_clipboard().count = 0;
+    set_prefs_sound_settings(sound);
+    // The document's sound: its file into the audio graph with audio master
+    // inputs, else a sound tree mixes anew and without one the buffers empty.
+    if (w->masterInputMode == 1 && prefs_load_sound_with_document()) {
+        if (gDocumentSoundHooks.load) gDocumentSoundHooks.load(w, &where);
+    } else if (w->soundMode == 1) {
+        if (gDocumentHooks.remix) gDocumentHooks.remix(w);
+    } else if (gDocumentSoundHooks.clearBuffers) {
+        gDocumentSoundHooks.clearBuffers(w);
+    }
     if (mode == 2) {
         gUndofilled = 0;
     } else if (mode == 0 || mode == 1) {
@@ -264,10 +276,22 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
             const std::string path = where.path;
             const size_t slash = path.find_last_of('/');
             file.parent = FSRef{slash == std::string::npos ? std::string() : path.substr(0, slash)};
-            if (name)
+            nameNeedsAsking = false;
+            if (name) {
                 std::memcpy(file.name, name, size_t(name[0]) + 1);
-            else
-                HFS_2_PSTRING(slash == std::string::npos ? path : path.substr(slash + 1), file.name);
+            } else {
+                const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+                // A name that cannot be kept opens under a stand-in; Save then asks for one.
+                if (!HFS_2_PSTRING(leaf, file.name)) {
+                    nameNeedsAsking = true;
+                    const std::string text = "The name \"" + leaf +
+                                             "\" cannot be kept by Korvane. Choose a name without unusual "
+                                             "characters when you save.";
+                    unsigned char p[256];
+                    HFS_2_PSTRING(text.substr(0, 255), p);
+                    do_AlertUser_dlog(kAlertLayout, 0, p);
+                }
+            }
         }
         file.state = kDocSaved;
         file.type = kDocumentType;
@@ -281,6 +305,15 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
         w->anim.frameRate = render_settings_video_format(gPrefs.renderSettings).frameRate;
         if (mode == 4) arb_Randomize(w, 1);
         SetTitleFromFile();
+        nameNeedsAsking = false;
+    }
+    if (mode != 2) {
+        // Compiled trees are offered under the document's name, its ending
+        // replaced ("a.korv" gives "a.cp").
+        std::memcpy(gSmalltreefspec.name, file.name, sizeof file.name);
+        gSmalltreefspec.parent = file.parent;
+        RemoveExtension(gSmalltreefspec.name, -1);
+        ConcatExtension(gSmalltreefspec.name, fourcc("cp  "), 2);
     }
     previewShown = 0;
     gCurstree = nullptr;

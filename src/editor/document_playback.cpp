@@ -1,10 +1,12 @@
 // The document window's playing commands: the full-screen render and
 // animation, playing the animation in the window, and the sound of a sound
-// tree, played beside its animation or written to a file; and the sound
-// file a document brings with it.
+// tree, played beside its animation or written to a file; and what reading
+// a document and changing it ask of the audio graph.
 #include <string>
 
 #include "editor/analog_commands.h"
+#include "editor/doc_files.h"
+#include "editor/document_hooks.h"
 #include "editor/document_items.h"
 #include "editor/document_window.h"
 #include "editor/editor_prefs.h"
@@ -74,7 +76,7 @@ void IB_MainDoc::Play_Sound(short playMode, short action, bool askFile) {
         return;
     }
     rt->sourceMode = 1;
-    Korvane_SoundSetup(w, rt, prefs_sound_settings(gPrefs).pitch);
+    Korvane_SoundSetup(w, rt, prefs_sound_settings().pitch);
     sfuncSystem* own = rt->privateWorld.get();
     if (own) Anim_Start(own, playMode, 1);
     KV_soundprepare(rt);
@@ -97,22 +99,25 @@ void IB_MainDoc::Play_Sound(short playMode, short action, bool askFile) {
     rt->StopPlay();
 }
 
-void IB_MainDoc::LoadDocumentSound(const FSRef& document) {
-    sfuncSystem* w = gKorvaneWorld;
+int load_document_sound(sfuncSystem* w, const FSRef* document) {
     IBAUgraph* rt = sound_runtime(w);
-    if (!rt) return;
-    const soundsettings sound = prefs_sound_settings(gPrefs);
-    if (w->masterInputMode == 1 && sound.playWithDocument) {
-        // The sound file is looked for by its name beside the document.
-        std::string name;
-        PSTRING_2_HFS(sound.name, &name);
-        const size_t slash = document.path.find_last_of('/');
-        const FSRef folder{slash == std::string::npos ? std::string(".") : document.path.substr(0, slash)};
-        FSRef soundFile{folder.path + "/" + name};
-        if (!name.empty()) Korvane_SoundLoad(rt, &soundFile, &folder);
-    } else if (w->soundMode == 1) {
-        rt->reRender.store(1);
-    } else {
-        rt->clearbuffers();
-    }
+    if (!rt || !document) return 0;
+    // The sound file is looked for by its name beside the document.
+    std::string name;
+    PSTRING_2_HFS(prefs_sound_settings().name, &name);
+    if (name.empty()) return 0;
+    const size_t slash = document->path.find_last_of('/');
+    const FSRef folder{slash == std::string::npos ? std::string(".") : document->path.substr(0, slash)};
+    FSRef soundFile{folder.path + "/" + name};
+    return Korvane_SoundLoad(rt, &soundFile, &folder);
+}
+
+void install_document_sound() {
+    gDocumentSoundHooks.load = load_document_sound;
+    gDocumentSoundHooks.clearBuffers = [](sfuncSystem* w) {
+        if (IBAUgraph* rt = sound_runtime(w)) rt->clearbuffers();
+    };
+    gDocumentHooks.remix = [](sfuncSystem* w) {
+        if (IBAUgraph* rt = sound_runtime(w)) rt->reRender.store(1);
+    };
 }

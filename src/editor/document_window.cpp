@@ -6,6 +6,7 @@
 
 #include "colour/pixel_buffer.h"
 #include "editor/analog_commands.h"
+#include "editor/doc_files.h"
 #include "editor/document_hooks.h"
 #include "editor/document_items.h"
 #include "editor/editor_prefs.h"
@@ -28,6 +29,7 @@
 #include "platform/sys_beep.h"
 #include "treefiles/document_file.h"
 #include "ui/toolkit/app_menus.h"
+#include "ui/toolkit/program_messages.h"
 #include "ui/toolkit/cursors.h"
 
 SaveQuestionProc gSaveQuestion = nullptr;
@@ -244,35 +246,8 @@ int32_t IB_MainDoc::CheckSave() {
     PSTRING_2_HFS(file.name, &name);
     const SaveAnswer answer = gSaveQuestion ? gSaveQuestion(name) : SaveAnswer::kDontSave;
     if (answer == SaveAnswer::kCancel) return 2;
-    if (answer == SaveAnswer::kSave && !SaveDocument(false)) return 2;
+    if (answer == SaveAnswer::kSave && DoSave() != 1) return 2;
     return 0;
-}
-
-bool IB_MainDoc::SaveDocument(bool askForFile) {
-    if (!gKorvaneWorld) return false;
-    frefinfos target = file;
-    const bool hasFile = file.state == kDocSaved || file.state >= kDocSavedChanged;
-    if (askForFile || !hasFile) {
-        if (!xEFILE_PUT(&target, "Save the document", kDocumentType)) return false;
-    }
-    target.type = kDocumentType;
-    if (!arb_WRITE(gKorvaneWorld, &target, nullptr)) return false;
-    file = target;
-    file.state = kDocSaved;
-    App_setupfrefinfos(app_recent_menu(), &file);
-    SetTitleFromFile();
-    return true;
-}
-
-bool IB_MainDoc::OpenDocument(const frefinfos& document) {
-    if (!gKorvaneWorld) return false;
-    // Read again as the document's own file: it names the window when read;
-    // a file that cannot be read leaves the document shown as it was.
-    const frefinfos shown = file;
-    file = document;
-    if (DoOpenDirectST(FSRef{frefinfos_path(&document)}, nullptr, false, 1) == 1) return true;
-    file = shown;
-    return false;
 }
 
 void IB_MainDoc::NewDocument() {
@@ -327,7 +302,14 @@ void IB_MainDoc::AddKeyframe() {
 long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     (void)data;
     if (command == 0 || command == cmd("zoom")) return kEventNotHandled;
+    // While a picture or movie is written, events are still fetched: files
+    // handed over wait for its end, closing is refused, the rest is dropped.
+    if (busy) {
+        if (command == cmd("ofsr") || command == kCommandOpenFileSpec) return DoFileCommand(command, data);
+        return command == cmd("clos") ? 2 : 0;
+    }
     if (command == cmd("aAct") || command == cmd("redo") || command == cmd("swin")) return 0;
+    if (const long r = DoFileCommand(command, data); r != kNotAFileCommand) return r;
     if (command == cmd("clos")) {
         if (CheckSave() != 0) return 2;
         CloseWindow();
@@ -337,20 +319,8 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
         if (CheckSave() == 0) NewDocument();
         return 0;
     }
-    if (command == cmd("ofsr")) {
-        if (!busy && data && CheckSave() == 0) OpenDocument(*reinterpret_cast<const frefinfos*>(data));
-        return 0;
-    }
     if (command >= kRecentFileCommand && command < kRecentFileCommand + kRecentFiles) {
         App_Openfrefinfos(int16_t(command - kRecentFileCommand), app_recent_menu());
-        return 0;
-    }
-    if (command == cmd("save")) {
-        SaveDocument(false);
-        return 0;
-    }
-    if (command == cmd("sava")) {
-        SaveDocument(true);
         return 0;
     }
     if (command == cmd("kf40")) {

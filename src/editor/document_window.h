@@ -10,6 +10,7 @@
 #include "engine/evaluation/render_job.h"
 #include "ui/toolkit/twindow.h"
 
+struct MovieRender;
 struct gfunc;
 struct sfuncSystem;
 struct smalltree;
@@ -122,13 +123,39 @@ public:
     int RenderView();
 
     void MarkModified();
-    // Asks whether to save a modified document: 0 go on, 2 stop.
+    // Asks whether to save a modified document: 0 go on, 2 stop (also when
+    // the save the user asked for failed).
     int32_t CheckSave();
-    // Saves to the document's file when it has one, else asks for one; true when written.
-    bool SaveDocument(bool askForFile);
-    // Reads the document file into the world: true when read; the window
-    // then names it and the recent files list it.
-    bool OpenDocument(const frefinfos& document);
+
+    // Files (doc_files.cpp). Save: in place for a saved document, else Save
+    // As. Save As: the save dialog, then the write; only a written file
+    // changes the name, state, title and recent files. 1 when written.
+    int32_t DoSave();
+    int32_t DoSaveAs();
+    // The open dialog, then the chosen file read as the document.
+    void DoOpen();
+    // The file commands of the window; kNotAFileCommand for any other.
+    long DoFileCommand(int32_t command, char* data);
+    // The document's name could not be kept as it is: Save asks for one.
+    bool nameNeedsAsking = false;
+
+    // Pictures (doc_pictures.cpp): one picture, or one per keyframe; a
+    // picture of every saved recent document.
+    void SaveStill();
+    void BatchSaveStill();
+    // Movies (doc_movies.cpp).
+    void SaveMovie();
+    long MovieSetup(bool ask, MovieRender* movie);
+    long MakeMovie(MovieRender* movie, frefinfos* file, renderjob* job);
+    void SaveBatchMovies();
+    // Compiled trees (doc_compiled_trees.cpp): a compiled-tree file opened
+    // as the document; the tree in edit (or the main tree) saved as one.
+    void DoOpenCompiled();
+    void DoSaveCompiledAs();
+    // The file a picture or movie is written to, and the job that renders it.
+    frefinfos outFile = {};
+    renderjob screenJob[kRenderJobs] = {};
+    AccessPix jobPix = {};
     // Replaces the document by a fresh untitled one.
     void NewDocument();
     // Ends the window: the preferences keep its rectangle; deleted at idle.
@@ -203,10 +230,6 @@ public:
     // for one when askFile), any other plays it with the animation of the
     // play mode until a stop key or its end.
     void Play_Sound(short playMode, short action, bool askFile);
-    // After a document was read: its sound file into the audio graph when
-    // the master inputs listen to audio and the settings say so; else a
-    // sound tree's sound is due again, or the graph's buffers are freed.
-    void LoadDocumentSound(const FSRef& document);
 
 private:
     void MarkNeedsRender();
@@ -223,6 +246,11 @@ extern bool (*gKeyframeParametersDialog)(gfunc* node, double* animPosition);
 // The parameters-options pop-up: the chosen item 1..7 with the current
 // option checked, 0 for none (installed with the pop-up menus).
 extern short (*gParameterOptionsMenu)(IB_MainDoc* window, short checked);
+
+// Installs the audio graph behind reading a document and changing it: the
+// document's sound file (found by name beside it), emptying the graph's
+// buffers, and mixing the sound again.
+void install_document_sound();
 
 // Installs the window's own parameter panel into the document hooks.
 void install_parameter_panel();

@@ -106,18 +106,12 @@ void settle_prefs(EditorPrefs* p) {
         if (!std::isfinite(v) || (at == kFrameRate && !(v > 0))) write_double(p->renderSettings, at, read_double(defaults, at));
     }
     // The sound settings through their own reader: name, pitch and flag in range.
-    set_prefs_sound_settings(p, prefs_sound_settings(*p));
-}
-
-soundsettings prefs_sound_settings(const EditorPrefs& p) {
     soundsettings sound{};
-    soundsettings_decode(std::span<const uint8_t>(p.renderSettings + kRenderSoundSettings, kSoundSettingsBytes), &sound);
-    return sound;
-}
-
-void set_prefs_sound_settings(EditorPrefs* p, const soundsettings& sound) {
-    const std::vector<uint8_t> image = soundsettings_encode(sound);
-    std::memcpy(p->renderSettings + kRenderSoundSettings, image.data(), kSoundSettingsBytes);
+    if (soundsettings_decode(std::span<const uint8_t>(p->renderSettings + kRenderSoundSettings, kSoundSettingsBytes),
+                             &sound)) {
+        const std::vector<uint8_t> image = soundsettings_encode(sound);
+        std::memcpy(p->renderSettings + kRenderSoundSettings, image.data(), kSoundSettingsBytes);
+    }
 }
 
 std::string prefs_path() { return app_user_folder(UserFolder::kConfig).path + "/Korvane.prefs"; }

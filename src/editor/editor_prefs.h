@@ -12,7 +12,6 @@
 
 #include "engine/evaluation/render_settings.h"
 #include "platform/geometry.h"
-#include "treefiles/sound_settings.h"
 
 inline constexpr size_t kPrefsRecordBytes = 604;
 inline constexpr uint32_t kPrefsVersion = 1;
@@ -53,11 +52,6 @@ bool decode_prefs(std::span<const uint8_t> bytes, EditorPrefs* p);
 // reduction within 2..4, no audio device and no codec type; fields a broken
 // file could hold out of range take their defaults.
 void settle_prefs(EditorPrefs* p);
-
-// The sound settings of the render settings (byte 84 on): the document's
-// sound file, its pitch and whether it plays with the document.
-soundsettings prefs_sound_settings(const EditorPrefs& p);
-void set_prefs_sound_settings(EditorPrefs* p, const soundsettings& sound);
 
 // g_get_user_config_dir()/korvane/Korvane.prefs
 std::string prefs_path();

@@ -1,6 +1,6 @@
 // The document window's sound on the fake audio hardware: a sound tree
-// played beside its animation or written to a file, and the sound file a
-// document brings with it when it is read.
+// played beside its animation or written to a file, and the audio graph
+// behind reading a document: its sound file, a new mix, or empty buffers.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document_window_fixture.h"
+#include "editor/doc_files.h"
 #include "editor/editor_prefs.h"
 #include "media/fake_audio_backend.h"
 #include "media/sound_fixtures.h"
@@ -39,6 +40,7 @@ struct SoundWindow : LaidOutWindow {
         gKorvaneWorld->anim.frameCount = 5;
         gKorvaneWorld->anim.frameRate = 25;
         keptApplicationFolder = gAppInfos.applicationFolder;
+        install_document_sound();
     }
     void TearDown() override {
         rt.StopPlay();
@@ -50,6 +52,7 @@ struct SoundWindow : LaidOutWindow {
         gAppInfos.optionKey = 0;
         gAppInfos.applicationFolder = keptApplicationFolder;
         gPrefs = default_prefs();
+        gDocumentSoundHooks = {};
         LaidOutWindow::TearDown();
     }
 };
@@ -112,7 +115,7 @@ TEST_F(SoundWindow, WithoutASoundRuntimeTheSoundCannotPlay) {
 TEST_F(SoundWindow, AReadDocumentBringsItsSoundFileOnlyWhenTheMasterInputsListenToAudio) {
     ASSERT_TRUE(soundfix::write_sound(dir.file("tone.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 4410,
                                       [](long i, int) { return double(i % 100) * 100; }));
-    soundsettings sound = prefs_sound_settings(gPrefs);
+    soundsettings sound = prefs_sound_settings();
     HFS_2_PSTRING("tone.wav", sound.name);
     const struct {
         const char* what;
@@ -142,7 +145,7 @@ TEST_F(SoundWindow, AReadDocumentBringsItsSoundFileOnlyWhenTheMasterInputsListen
         gPrefs = default_prefs();
         ASSERT_EQ(doc->DoOpenDirectST(FSRef{dir.file("with sound.korv")}, nullptr, false, 0), 1) << r.what;
         rt.waitTask();
-        EXPECT_EQ(prefs_sound_settings(gPrefs).playWithDocument, r.withDocument) << r.what;  // the document's settings
+        EXPECT_EQ(prefs_sound_settings().playWithDocument, r.withDocument) << r.what;  // the document's settings
         EXPECT_EQ(rt.sourceMode, r.sourceMode) << r.what;
         EXPECT_EQ(rt.memLeft != nullptr, r.mixKept) << r.what;
         EXPECT_EQ(rt.reRender.load() != 0, r.remixDue) << r.what;

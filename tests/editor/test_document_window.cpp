@@ -211,7 +211,7 @@ TEST_F(DocumentWindow, AFileHandedToTheWindowOpensAndNamesIt) {
     HFS_2_PSTRING("a.korv", d.file.name);
     d.file.parent = FSRef{folder.path().string()};
     d.file.state = kDocSavedChanged;
-    ASSERT_TRUE(d.SaveDocument(false));
+    ASSERT_EQ(d.DoSave(), 1);
     EXPECT_EQ(d.file.state, kDocSaved);
     frefinfos a = d.file;
     d.NewDocument();

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -184,7 +185,11 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
     settle(300);
     const size_t opened = commands().size();  // 501 and 'ofsr' of the start
+    // Save Picture asks where to save; Escape cancels its chooser.
     chord(XK_Control_L, XK_j);
+    ASSERT_TRUE(pump_until([] { return window_titled("Save PNG Picture as..."); }, 5000));
+    xtest_key(XK_Escape);
+    ASSERT_TRUE(pump_until([] { return !window_titled("Save PNG Picture as..."); }, 5000));
     chord(XK_Control_L, XK_l);
     chord(XK_Control_L, XK_e);
     ASSERT_TRUE(pump_until([&] { return commands().size() >= opened + 3; }, 5000));
@@ -270,6 +275,69 @@ TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
     EXPECT_EQ(again.y, moved.y);
     EXPECT_EQ(again.width, moved.width);
     EXPECT_EQ(again.height, moved.height);
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
+}
+
+// Types the text into the focused field, Shift held for capitals.
+void type_text(const std::string& text) {
+    Display* d = xtest_display();
+    const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+    for (char c : text) {
+        const std::string one(1, c);
+        const KeySym sym = c == '/' ? XK_slash : c == '-' ? XK_minus : c == '.' ? XK_period : c == '_' ? XK_underscore
+                                                                                      : XStringToKeysym(one.c_str());
+        const bool shifted = std::isupper(static_cast<unsigned char>(c)) || c == '_';
+        if (shifted) XTestFakeKeyEvent(d, shift, True, 0);
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), True, 0);
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), False, 0);
+        if (shifted) XTestFakeKeyEvent(d, shift, False, 0);
+    }
+    XFlush(d);
+    settle(100);
+}
+
+TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenFile) {
+    const GPid pid = start({});
+    ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }, 10000));
+    settle(300);
+    xtest_key(XK_Escape);
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled 0"); }, 10000));
+    settle(300);
+    // A new document: Ctrl+S asks where, through the chooser.
+    chord(XK_Control_L, XK_s);
+    ASSERT_TRUE(pump_until([] { return window_titled("Save Korvane system as..."); }, 5000));
+    settle(300);
+    chord(XK_Control_L, XK_a);
+    type_text(dir.file("n.korv"));
+    xtest_key(XK_Return);
+    ASSERT_TRUE(pump_until([] { return window_titled("n.korv"); }, 5000));
+    EXPECT_TRUE(logged("'save' 3 0"));
+    const std::vector<uint8_t> first = bytes(dir.file("n.korv"));
+    EXPECT_FALSE(first.empty());
+    // A keyframe added, Ctrl+S: written in place, no chooser.
+    chord(XK_Control_L, XK_b);
+    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }, 5000));
+    chord(XK_Control_L, XK_s);
+    ASSERT_TRUE(pump_until([&] { return logged("'save' 3 1") && bytes(dir.file("n.korv")) != first; }, 5000));
+    EXPECT_FALSE(window_titled("Save Korvane system as..."));
+    // Ctrl+O, a path, Return: the document opens, first of the recent files;
+    // Ctrl+O and Escape change nothing.
+    const std::string a = document("a.korv");
+    chord(XK_Control_L, XK_o);
+    ASSERT_TRUE(pump_until([] { return window_titled("Open ..."); }, 5000));
+    settle(300);
+    chord(XK_Control_L, XK_l);
+    type_text(a);
+    xtest_key(XK_Return);
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 5000));
+    EXPECT_TRUE(pump_until([] { return command_enabled(888000) == 1 && command_enabled(888001) == 1; }, 5000));
+    chord(XK_Control_L, XK_o);
+    ASSERT_TRUE(pump_until([] { return window_titled("Open ..."); }, 5000));
+    settle(300);
+    xtest_key(XK_Escape);
+    ASSERT_TRUE(pump_until([] { return !window_titled("Open ..."); }, 5000));
+    EXPECT_TRUE(window_titled("a.korv"));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "editor/doc_files.h"
 #include "editor/document_items.h"
 #include "editor/document_window.h"
 #include "editor/editor_commands.h"
@@ -15,11 +16,13 @@
 #include "editor/gtk/editor_keys.h"
 #include "editor/gtk/save_question.h"
 #include "editor/document_popups.h"
+#include "editor/open_previews.h"
 #include "editor/undo_store.h"
 #include "engine/core/program_startup.h"
 #include "colour/pixel_buffer.h"
 #include "engine/core/world.h"
 #include "engine/editing/editor_services.h"
+#include "engine/evaluation/render_job.h"
 #include "media/movie_input.h"
 #include "media/tree_sound.h"
 #include "platform/app_infos.h"
@@ -28,6 +31,8 @@
 #include "platform/mac_roman.h"
 #include "treefiles/document_file.h"
 #include "ui/clipboard.h"
+#include "treefiles/compiled_tree_packing.h"
+#include "ui/gtk/gtk_program_messages.h"
 #include "ui/gtk/gtk_program_start.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/cursors.h"
@@ -167,9 +172,16 @@ void started(int opening) {
     gShowSplash = show_splash;
     gSaveQuestion = ask_save_question;
     gCopyPictureToClipboard = copy_picture;
+    gSendAppOpcode = SendAppOpcode;
+    // Events that arrive while a long render or an export runs are handled
+    // as it goes, so that the windows show it and Escape reaches the key
+    // table; clicks and keys are not handed to the windows meanwhile.
+    gFetchEventsHook = ui_gtk_poll_events;
+    gCompiledTreePreview = myPreviewsmalltree;
     install_editor_undo();
     install_parameter_panel();
     install_document_popups();
+    install_document_sound();
     // An undo file left by an earlier run is not this run's to read back.
     delete_undo_file();
     install_editor_keys(ui_gtk_program());

@@ -190,9 +190,9 @@ int Korvane_WritePicture(const frefinfos* file, const AccessPix* p, const sfuncS
 
 int Korvane_RenderToFile(const frefinfos* file, renderjob* job, sfuncSystem* world, bool* written) {
     const int result = KV_MultiProcRender(job, 1);
-    // A render stopped by its deadline is not the picture anyone asked for.
-    const bool wrote = result != kRenderRefused && result != kRenderDeadlinePassed &&
-                       Korvane_WritePicture(file, job->picture, world);
+    // Only a whole picture is written: a render stopped by the user or its
+    // deadline must not replace a file that may already be there.
+    const bool wrote = result == kRenderFinished && Korvane_WritePicture(file, job->picture, world);
     if (written) *written = wrote;
     return result;
 }

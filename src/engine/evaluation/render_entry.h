@@ -51,8 +51,9 @@ int Korvane_RenderToContext(renderjob* job, int flag, int antialias);
 int Korvane_WritePicture(const frefinfos* file, const AccessPix* picture, const sfuncSystem* world);
 
 // Renders a prepared job with antialias and writes the picture to the file
-// (also after an abort: what was rendered is kept). A refused render, or one
-// stopped by its deadline, writes nothing. Returns the render's result; written, when not null, tells
+// when the render finished. A refused render, one stopped by the user (the
+// abort word) or by its deadline writes nothing: a file already there stays
+// as it was. Returns the render's result; written, when not null, tells
 // whether the file was written.
 int Korvane_RenderToFile(const frefinfos* file, renderjob* job, sfuncSystem* world, bool* written = nullptr);
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/evaluation/render_job.h"
 #include "platform/file_dialog.h"
 #include "platform/gtk/gtk_message_boxes.h"
 #include "platform/gtk/gtk_recent_sink.h"
@@ -88,8 +87,6 @@ void ui_gtk_follow_focus() { gdk_event_handler_set(on_focus_event, nullptr, null
 void ui_gtk_install_shell_hooks() {
     gAppShellHooks.flushKeyDowns = flush_key_downs;
     gAppShellHooks.pointerPosition = ui_gtk_pointer_position;
-    // Renders with an abort check see Escape while they run.
-    gFetchEventsHook = ui_gtk_poll_events;
 }
 
 GtkApplication* ui_gtk_program() { return gApp; }

@@ -361,6 +361,33 @@ TEST(RenderEntry, RenderToFileReportsWhetherItWrote) {
     QZ_DisposeAccessPix(&picture);
 }
 
+TEST(RenderEntry, AStoppedRenderLeavesAnExistingFileAsItWas) {
+    defworld::DefaultWorld w;
+    TempFolder folder;
+    const frefinfos png = file_in(folder.path().string(), "kept.png", fourcc("PNGf"));
+    const frefinfos raw = file_in(folder.path().string(), "kept.raw", fourcc("RAW "));
+    for (const frefinfos* file : {&png, &raw}) {
+        const std::vector<uint8_t> old = {0x89, 'o', 'l', 'd'};
+        folder.write(file == &png ? "kept.png" : "kept.raw", old);
+        renderjob jobs[kRenderJobs] = {};
+        AccessPix picture{};
+        const int ready = file == &png ? Korvane_SetUpQuartzRender(nullptr, jobs, w.get(), Rect{0, 0, 64, 64}, 64, 64, &picture)
+                                       : Korvane_SetUpHMRender(nullptr, jobs, w.get(), Rect{0, 0, 64, 64}, 64, 64, &picture);
+        ASSERT_EQ(ready, 1);
+        // The user stops the render at its first progress check.
+        jobs[0].abortCheck = [](renderjob*, int) {
+            gAppInfos.abortWord.store(1);
+            return 1;
+        };
+        bool written = true;
+        EXPECT_NE(Korvane_RenderToFile(file, jobs, w.get(), &written), kRenderFinished);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(folder.read(file == &png ? "kept.png" : "kept.raw"), old);
+        gAppInfos.abortWord.store(0);
+        QZ_DisposeAccessPix(&picture);
+    }
+}
+
 TEST(RenderEntry, PicturesTooLargeForTheirFormatAreRefusedWithTheReason) {
     // Checked from the sizes alone: no picture of that size is ever allocated.
     const struct {

@@ -1,0 +1,344 @@
+// Export Movie and batch movies. The movie layer writes under a temporary
+// name and keeps a stopped export as a whole shorter movie; this side sets
+// the export up, shows its progress and keeps files handed over meanwhile
+// for after it.
+#include "editor/doc_movies.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "colour/pixel_buffer.h"
+#include "editor/doc_files.h"
+#include "editor/doc_pictures.h"
+#include "editor/document_hooks.h"
+#include "editor/document_window.h"
+#include "editor/editor_prefs.h"
+#include "engine/animation/animation_time.h"
+#include "engine/core/world.h"
+#include "engine/evaluation/render_job.h"
+#include "engine/evaluation/render_settings.h"
+#include "engine/evaluation/video_format.h"
+#include "media/movie_export.h"
+#include "media/picture_sequences.h"
+#include "media/sound_runtime.h"
+#include "media/tree_sound.h"
+#include "platform/app_infos.h"
+#include "platform/error_report.h"
+#include "platform/file_dialog.h"
+#include "platform/file_names.h"
+#include "platform/mac_roman.h"
+#include "platform/message_boxes.h"
+#include "ui/toolkit/temp_window.h"
+
+int (*gMovieExportSetup)(sfuncSystem* world, uint8_t* renderSettings) = nullptr;
+
+namespace {
+
+// Where the compression settings lie in the render settings (preferences bytes 56..69).
+constexpr size_t kCodecTypeAt = 36, kCodecAt = 40, kDepthAt = 44, kQualityAt = 46;
+// The progress window's text line under the frame.
+constexpr int kTextLine = 26;
+constexpr float kFadeLevel = 0.25f;
+
+uint32_t get_u32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+void put_u32(uint8_t* p, uint32_t v) {
+    for (int k = 0; k < 4; ++k) p[k] = uint8_t(v >> (24 - 8 * k));
+}
+
+VideoFormatRecord prefs_video_format() { return render_settings_video_format(gPrefs.renderSettings); }
+void set_prefs_video_format(const VideoFormatRecord& f) {
+    write_video_format(gPrefs.renderSettings + kRenderSettingsVideoFormat, f);
+}
+
+// The movie's export range: the whole animation.
+void whole_animation(const sfuncSystem* w) {
+    VideoFormatRecord f = prefs_video_format();
+    f.firstFrame = 0;
+    f.endFrame = w->anim.frameCount;
+    set_prefs_video_format(f);
+}
+
+// The temporary window that shows each frame with its "Rendering Frame n of N".
+class MovieProgress : public ExportFeedback {
+public:
+    explicit MovieProgress(const VideoFormatRecord& f) {
+        Rect r = movie_progress_window(f.width, f.height);
+        frame_ = Rect{0, 0, int16_t(r.bottom - kTextLine), r.right};
+        window_.reset(OpenTempWindow(3, &r, 1, 0));
+        if (window_) window_->openContext();
+    }
+    Rect frameRect() const { return frame_; }
+    int show(const AccessPix* frame, const Rect&, const unsigned char* text) override {
+        cairo_t* c = window_ ? window_->ctx : nullptr;
+        if (c) {
+            if (frame && frame->base && frame->depth == 32) draw_reduced(frame, c);
+            cairo_set_source_rgb(c, 0, 0, 0);
+            cairo_rectangle(c, 0, frame_.bottom, frame_.right, kTextLine);
+            cairo_fill(c);
+            if (text) {
+                std::string line;
+                PSTRING_2_HFS(text, &line);
+                cairo_set_source_rgb(c, 1, 1, 1);
+                cairo_move_to(c, 6, frame_.bottom + kTextLine - 8);
+                cairo_show_text(c, line.c_str());
+            }
+            window_->flush();
+        }
+        // The events that came meanwhile: Escape reaches the key table, so
+        // the export stops after this frame.
+        if (gFetchEventsHook) gFetchEventsHook();
+        return 0;
+    }
+
+private:
+    // The frame at the progress size, one source pixel per pixel shown: the
+    // progress costs little next to the frame's render.
+    void draw_reduced(const AccessPix* frame, cairo_t* c) {
+        const int w = frame_.right, h = frame_.bottom;
+        if (w < 1 || h < 1) return;
+        if (!shown_) shown_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_surface_flush(shown_);
+        auto* out = cairo_image_surface_get_data(shown_);
+        const int stride = cairo_image_surface_get_stride(shown_);
+        if (!out) return;
+        for (int y = 0; y < h; ++y) {
+            const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->base) +
+                                                               size_t(y) * frame->height / h * frame->rowBytes);
+            auto* row = reinterpret_cast<uint32_t*>(out + size_t(y) * stride);
+            for (int x = 0; x < w; ++x) row[x] = in[size_t(x) * frame->width / w] & 0xFFFFFFu;
+        }
+        cairo_surface_mark_dirty(shown_);
+        cairo_set_source_surface(c, shown_, 0, 0);
+        cairo_paint(c);
+    }
+
+    std::unique_ptr<IBPopUpdlog> window_;
+    Rect frame_{};
+    cairo_surface_t* shown_ = nullptr;
+
+public:
+    ~MovieProgress() override {
+        if (shown_) cairo_surface_destroy(shown_);
+    }
+};
+
+void alert_movie_failure() {
+    const std::string& why = KV_last_error();
+    const std::string text = "The movie could not be written." + (why.empty() ? std::string() : " " + why);
+    unsigned char p[256];
+    HFS_2_PSTRING(text.substr(0, 255), p);
+    do_AlertUser_dlog(kAlertLayout, 0, p);
+}
+
+bool recent_file_there(const frefinfos& entry, std::string* path) {
+    if (entry.state != kFileFound) return false;
+    *path = frefinfos_path(&entry);
+    std::error_code ec;
+    return !path->empty() && std::filesystem::is_regular_file(*path, ec);
+}
+
+}  // namespace
+
+Rect movie_progress_window(int w, int h) {
+    const ProgressSize p = progress_size(w, h);
+    return Rect{0, 0, int16_t(std::clamp(p.height, 0, 32767 - kTextLine) + kTextLine),
+                int16_t(std::clamp(p.width, 0, 32767))};
+}
+
+int16_t movie_display_width(int16_t stdIndex) {
+    switch (stdIndex) {
+        case 7: return 640;
+        case 9: return 768;
+        case 10: return 864;
+        case 11: return 1024;
+        default: return 0;
+    }
+}
+
+CompressionSettings prefs_compression_settings(const uint8_t* r) {
+    CompressionSettings s;
+    s.codecType = get_u32(r + kCodecTypeAt);
+    s.codec = int32_t(get_u32(r + kCodecAt));
+    s.depth = int16_t(uint16_t(r[kDepthAt] << 8 | r[kDepthAt + 1]));
+    s.spatialQuality = int32_t(get_u32(r + kQualityAt));
+    return s;
+}
+
+void set_prefs_compression_settings(uint8_t* r, const CompressionSettings& s) {
+    put_u32(r + kCodecTypeAt, s.codecType);
+    put_u32(r + kCodecAt, uint32_t(s.codec));
+    r[kDepthAt] = uint8_t(uint16_t(s.depth) >> 8);
+    r[kDepthAt + 1] = uint8_t(s.depth);
+    put_u32(r + kQualityAt, uint32_t(s.spatialQuality));
+}
+
+void QT_AddMovieframe(MovieRender* m, int32_t frame) {
+    if (!m) return;
+    m->antialias = 1;
+    render_movie_frame(m, frame);
+}
+
+namespace {
+
+// The set-up and rendering of one export: the records QZ_CreateMVR keeps
+// pointers to live here for the export's length.
+struct MovieRun {
+    VideoFormatRecord format{};
+    CompressionSettings compression{};
+    MovieRender movie;
+
+    void create(IB_MainDoc* doc) {
+        format = prefs_video_format();
+        compression = prefs_compression_settings(gPrefs.renderSettings);
+        QZ_CreateMVR(&movie, &format, &compression, doc, nullptr);
+    }
+    // After the set-up dialog the settings are read again.
+    void reread() {
+        format = prefs_video_format();
+        compression = prefs_compression_settings(gPrefs.renderSettings);
+    }
+    ~MovieRun() { set_prefs_compression_settings(gPrefs.renderSettings, compression); }
+};
+
+}  // namespace
+
+long IB_MainDoc::MovieSetup(bool ask, MovieRender* m) {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w || !m) return 0;
+    if (ask && gMovieExportSetup && gMovieExportSetup(w, gPrefs.renderSettings) != 1) return 0;
+    const VideoFormatRecord f = prefs_video_format();
+    if (m->format) *m->format = f;
+    if (m->csettings) *m->csettings = prefs_compression_settings(gPrefs.renderSettings);
+    if (f.frameRate > 0 && std::isfinite(f.frameRate)) w->anim.frameRate = f.frameRate;
+    auto* rt = static_cast<IBAUgraph*>(w->soundRuntime);
+    if (f.outputKind > 0) {
+        outFile.state = 0;
+        m->soundproc = nullptr;
+        return ask ? xGRAPHIC_FILE_PUT(&outFile, fourcc("list"), nullptr) : 1;
+    }
+    gIOdata.prompt = "Get Sound file..";
+    if (rt && w->soundMode == 1) {
+        rt->sourceMode = 1;
+        rt->reRender.store(1);
+        Korvane_SoundSetup(w, rt, rt->pitchNote);
+        if (rt->privateWorld) Anim_Start(rt->privateWorld.get(), w->anim.mode, 2);
+        KV_soundprepare(rt);
+        QZ_MVRInstallSoundProc(m, OfflineAudioRender);
+        m->soundruntime = rt;
+    } else if (rt && rt->soundFileFlag) {
+        rt->sourceMode = 2;
+        QZ_MVRInstallSoundProc(m, OfflineAudioRender);
+        m->soundruntime = rt;
+    }
+    outFile.state = 0;
+    return ask ? xGRAPHIC_FILE_PUT(&outFile, fourcc("MooV"), nullptr) : 1;
+}
+
+long IB_MainDoc::MakeMovie(MovieRender* m, frefinfos* target, renderjob* job) {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w || !m || !target || !m->format) return 0;
+    std::memset(static_cast<void*>(job), 0, sizeof(renderjob) * kRenderJobs);
+    busy = 1;
+    SetUpRender(w, job, nullptr, nullptr, KVeventabort);
+    const short mode = w->anim.mode;
+    Anim_Start(w, mode, 2);
+    m->world = w;
+    m->animationMode = mode;
+    const VideoFormatRecord f = *m->format;
+    KV_clear_error();
+    int result = 0;
+    if (f.outputKind > 0) {
+        result = QZ_RenderMovieImages(m, target, f.width, f.height, QT_AddMovieframe, f.frameRate);
+    } else {
+        const int16_t displayWidth = movie_display_width(f.stdIndex);
+        const Rect display{0, 0, f.height, displayWidth};
+        m->displayrect = displayWidth > 0 ? &display : nullptr;
+        result = QZ_RenderMovie(m, target, f.width, f.height, QT_AddMovieframe, f.frameRate);
+        m->displayrect = nullptr;
+        if (gDocumentHooks.remix) gDocumentHooks.remix(w);
+    }
+    if (result != 0) alert_movie_failure();
+    QZ_DisposeAccessPix(&jobPix);
+    jobPix = AccessPix{};
+    return 0;
+}
+
+namespace {
+
+// The steps before an export's first frame: the movie named after the
+// document (without its ending), the whole animation, the set-up dialog and
+// chooser, the window faded. False when the user cancelled.
+bool set_up_export(IB_MainDoc* doc, sfuncSystem* w, MovieRun* run) {
+    doc->outFile = doc->file;
+    RemoveExtension(doc->outFile.name, -1);
+    whole_animation(w);
+    run->create(doc);
+    if (doc->MovieSetup(true, &run->movie) == 0) return false;
+    run->reread();
+    if (doc->items) doc->FadeUI(kFadeLevel);
+    return true;
+}
+
+}  // namespace
+
+void IB_MainDoc::SaveMovie() {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w) return;
+    MovieRun run;
+    if (!set_up_export(this, w, &run)) return;
+    MovieProgress progress(run.format);
+    run.movie.feedback = &progress;
+    run.movie.previewrect = progress.frameRect();
+    gAppInfos.abortWord.store(0);
+    MakeMovie(&run.movie, &outFile, screenJob);
+    busy = 0;
+    invalidate(portBounds);
+    needsRender = 1;
+    run_pending_file_command(this);
+}
+
+void IB_MainDoc::SaveBatchMovies() {
+    sfuncSystem* w = gKorvaneWorld;
+    gAppInfos.abortWord.store(0);
+    if (!w || gAppInfos.recentCount <= 0) return;
+    const std::vector<frefinfos> recent(gAppInfos.recent,
+                                        gAppInfos.recent + std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles));
+    std::string firstPath;
+    if (!recent_file_there(recent[0], &firstPath)) return;
+    // The batch replaces the document: its changes are asked about first.
+    if (CheckSave() != 0) return;
+    if (DoOpenDirectST(FSRef{firstPath}, nullptr, false, 0) != 1) return;
+    MovieRun run;
+    if (!set_up_export(this, w, &run)) return;
+    {
+        MovieProgress progress(run.format);
+        run.movie.feedback = &progress;
+        run.movie.previewrect = progress.frameRect();
+        MakeMovie(&run.movie, &outFile, screenJob);
+        for (size_t k = 1; k < recent.size() && gAppInfos.abortWord.load() == 0; ++k) {
+            std::string path;
+            if (!recent_file_there(recent[k], &path)) continue;
+            if (DoOpenDirectST(FSRef{path}, nullptr, true, 0) != 1) continue;
+            // Every movie goes to the folder chosen for the first.
+            std::memcpy(outFile.name, file.name, sizeof file.name);
+            RemoveExtension(outFile.name, -1);
+            if (prefs_video_format().outputKind == 0) ConcatExtension(outFile.name, fourcc("mov "), 3);
+            whole_animation(w);
+            MovieSetup(false, &run.movie);
+            run.reread();
+            MakeMovie(&run.movie, &outFile, screenJob);
+        }
+        run.movie.feedback = nullptr;
+    }
+    busy = 0;
+    invalidate(portBounds);
+    DoOpenDirectST(FSRef{firstPath}, nullptr, false, 0);
+    run_pending_file_command(this);
+}

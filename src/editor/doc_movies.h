@@ -1,0 +1,32 @@
+// Movies of the document: one movie or numbered picture sequence (Export
+// Movie), and one of each recent document (batch movies), shown growing in
+// a progress window whose Escape stops the export between frames.
+#pragma once
+
+#include <cstdint>
+
+#include "media/codec_settings.h"
+#include "platform/geometry.h"
+
+struct MovieRender;
+struct sfuncSystem;
+
+// The movie export set-up dialog over the render settings: 1 on OK. Until
+// the dialog is installed the settings stand as they are (OK).
+extern int (*gMovieExportSetup)(sfuncSystem* world, uint8_t* renderSettings);
+
+// The display width of standard formats 7, 9, 10 and 11 (640, 768, 864,
+// 1024); 0 for every other format (no display size).
+int16_t movie_display_width(int16_t stdIndex);
+
+// The progress window of a w × h export: the progress size with a
+// 26-pixel text line under it.
+Rect movie_progress_window(int w, int h);
+
+// The compression settings kept in the render settings of the preferences.
+CompressionSettings prefs_compression_settings(const uint8_t* renderSettings);
+void set_prefs_compression_settings(uint8_t* renderSettings, const CompressionSettings& s);
+
+// The frame procedure of the document's exports: the movie's frame rendered
+// with antialias by the render the movie layer uses for every export.
+void QT_AddMovieframe(MovieRender* movie, int32_t frame);

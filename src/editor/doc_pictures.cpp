@@ -1,0 +1,243 @@
+// Save Picture and batch pictures. An aborted picture writes nothing (the
+// render entry point keeps an older file as it was); a series stops after
+// the picture that was stopped, and a per-keyframe series leaves the world
+// showing what it showed before.
+#include "editor/doc_pictures.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "colour/pixel_buffer.h"
+#include "editor/animated_state.h"
+#include "editor/document_window.h"
+#include "editor/editor_prefs.h"
+#include "engine/animation/animation_time.h"
+#include "engine/core/world.h"
+#include "engine/evaluation/render_entry.h"
+#include "platform/app_infos.h"
+#include "platform/error_report.h"
+#include "platform/file_access.h"
+#include "platform/file_dialog.h"
+#include "platform/file_names.h"
+#include "platform/mac_roman.h"
+#include "platform/message_boxes.h"
+#include "platform/number_text.h"
+#include "platform/sys_beep.h"
+#include "ui/toolkit/temp_window.h"
+
+int (*gSavePictureSetup)(sfuncSystem* world, uint8_t* renderSettings) = nullptr;
+
+namespace {
+
+// Where the picture settings lie in the render settings (preferences bytes 72..76, 188).
+constexpr size_t kFormatAt = 52, kWidthAt = 54, kHeightAt = 56, kPerKeyAt = 168;
+constexpr short kPictFormat = 2, kFirstHeightFormat = 4;
+constexpr float kFadeLevel = 0.25f;
+constexpr short kPopUpClass = 3;
+
+int16_t get_i16(const uint8_t* p) { return int16_t(uint16_t(p[0] << 8 | p[1])); }
+void put_i16(uint8_t* p, int16_t v) {
+    p[0] = uint8_t(uint16_t(v) >> 8);
+    p[1] = uint8_t(v);
+}
+
+void alert_text(const std::string& text) {
+    unsigned char p[256];
+    HFS_2_PSTRING(text.substr(0, 255), p);
+    do_AlertUser_dlog(kAlertLayout, 0, p);
+}
+
+// The pop-up that shows the picture growing while it renders.
+class ProgressPopUp {
+public:
+    ProgressPopUp(int w, int h) {
+        Rect r = progress_popup_rect(w, h);
+        const ProgressSize p = progress_size(w, h);
+        window_.reset(OpenTempWindow(kPopUpClass, &r, 1, 0));
+        if (window_) {
+            window_->openContext();
+            target_.context = window_->ctx;
+        }
+        destination_ = Rect{4, 4, int16_t(p.height + 4), int16_t(p.width + 4)};
+    }
+    RenderTarget* target() { return target_.context ? &target_ : nullptr; }
+    Rect destination() const { return destination_; }
+
+private:
+    std::unique_ptr<IBPopUpdlog> window_;
+    RenderTarget target_{};
+    Rect destination_{};
+};
+
+// The picture's format, with PICT (which has no writer) written as PNG.
+short usable_format(short format) {
+    if (format != kPictFormat) return format;
+    alert_text("Pictures cannot be saved as PICT: the picture is saved as PNG.");
+    return 0;
+}
+
+}  // namespace
+
+ProgressSize progress_size(int w, int h) {
+    const int d = w > 8192 ? 16 : w > 3072 ? 8 : w > 1536 ? 4 : w > 768 ? 2 : 1;
+    return ProgressSize{w / d, h / d};
+}
+
+Rect progress_popup_rect(int w, int h) {
+    const ProgressSize p = progress_size(w, h);
+    return Rect{0, 0, int16_t(std::min(p.height + 4, 32767)), int16_t(std::min(p.width + 4, 32767))};
+}
+
+PictureSettings picture_settings(const uint8_t* r) {
+    return PictureSettings{get_i16(r + kFormatAt), get_i16(r + kWidthAt), get_i16(r + kHeightAt),
+                           get_i16(r + kPerKeyAt)};
+}
+
+void set_picture_settings(uint8_t* r, const PictureSettings& s) {
+    put_i16(r + kFormatAt, s.format);
+    put_i16(r + kWidthAt, s.width);
+    put_i16(r + kHeightAt, s.height);
+    put_i16(r + kPerKeyAt, s.perKeyframe);
+}
+
+namespace {
+
+// The steps every picture command shares: the set-up dialog, then the
+// rendering with its pop-up, the job ready for the pictures.
+struct PictureRun {
+    IB_MainDoc* doc;
+    sfuncSystem* world;
+    PictureSettings settings{};
+    std::unique_ptr<ProgressPopUp> popUp;
+
+    bool setUp() {
+        if (gSavePictureSetup && gSavePictureSetup(world, gPrefs.renderSettings) != 1) return false;
+        settings = picture_settings(gPrefs.renderSettings);
+        return true;
+    }
+    // Fade, pop-up and the job of the settings' size; false when the
+    // picture buffer cannot be had (said by the render set-up).
+    bool start() {
+        if (doc->items) doc->FadeUI(kFadeLevel);
+        // Events are fetched while the pictures render: the window takes no
+        // command meanwhile.
+        doc->busy = 1;
+        popUp = std::make_unique<ProgressPopUp>(settings.width, settings.height);
+        gAppInfos.abortWord.store(0);
+        std::memset(static_cast<void*>(doc->screenJob), 0, sizeof doc->screenJob);
+        const bool heights = settings.format >= kFirstHeightFormat;
+        const Rect d = popUp->destination();
+        const int ready =
+            heights ? Korvane_SetUpHMRender(popUp->target(), doc->screenJob, world, d, settings.width,
+                                            settings.height, &doc->jobPix)
+                    : Korvane_SetUpQuartzRender(popUp->target(), doc->screenJob, world, d, settings.width,
+                                                settings.height, &doc->jobPix);
+        if (!ready || !doc->jobPix.base) return false;
+        doc->screenJob[0].abortCheck = KVeventabort;
+        return true;
+    }
+    // Renders and writes one picture: true unless the user stopped it.
+    bool write(const frefinfos& file) {
+        KV_clear_error();
+        bool written = false;
+        const int result = Korvane_RenderToFile(&file, doc->screenJob, world, &written);
+        if (gAppInfos.abortWord.load() != 0) return false;
+        if (!written && result == kRenderFinished) {
+            std::string name;
+            PSTRING_2_HFS(file.name, &name);
+            const std::string& why = KV_last_error();
+            alert_text("The picture \"" + name + "\" could not be written." + (why.empty() ? "" : " " + why));
+        }
+        return true;
+    }
+    ~PictureRun() {
+        QZ_DisposeAccessPix(&doc->jobPix);
+        doc->jobPix = AccessPix{};
+        popUp.reset();
+        doc->busy = 0;
+        doc->invalidate(doc->portBounds);
+    }
+};
+
+}  // namespace
+
+void IB_MainDoc::SaveStill() {
+    sfuncSystem* w = gKorvaneWorld;
+    std::memset(static_cast<void*>(screenJob), 0, sizeof screenJob);
+    if (!w || file.name[0] == 0) return;
+    outFile = file;
+    PictureRun run{this, w, {}, nullptr};
+    if (!run.setUp()) return;
+    const short format = usable_format(run.settings.format);
+    run.settings.format = format;
+    const bool perKey = run.settings.perKeyframe != 0 && w->anim.keyCount > 0;
+    SetImageFormat(&outFile, format);
+    outFile.state = 0;
+    if (!xGRAPHIC_FILE_PUT(&outFile, perKey ? fourcc("list") : outFile.type, nullptr)) return;
+    if (!run.start()) return;
+    if (!perKey) {
+        SetImageFormat(&outFile, format);
+        run.write(outFile);
+        return;
+    }
+    // One picture per keyframe, named after the chosen name: "shot1.png" ...
+    unsigned char kept[256];
+    std::memcpy(kept, outFile.name, sizeof kept);
+    RemoveExtension(kept, -1);
+    const AnimatedState before = keep_animated_state(w);
+    for (short k = 0; k < w->anim.keyCount; ++k) {
+        Anim_selectKey(w, k, 2);
+        findRenderMetrics(screenJob, 1);
+        std::memcpy(outFile.name, kept, sizeof kept);
+        ConcatNumber(outFile.name, k + 1);
+        SetImageFormat(&outFile, format);
+        if (!run.write(outFile)) break;
+    }
+    restore_animated_state(w, before);
+}
+
+void IB_MainDoc::BatchSaveStill() {
+    sfuncSystem* w = gKorvaneWorld;
+    std::memset(static_cast<void*>(screenJob), 0, sizeof screenJob);
+    if (!w || file.name[0] == 0) return;
+    // The batch replaces the document: its changes are asked about first.
+    if (CheckSave() != 0) return;
+    PictureRun run{this, w, {}, nullptr};
+    if (!run.setUp()) return;
+    if (run.settings.format >= kFirstHeightFormat) {
+        SysBeep(1);
+        return;
+    }
+    const short format = usable_format(run.settings.format);
+    run.settings.format = format;
+    outFile = file;
+    RemoveExtension(outFile.name, -1);
+    SetImageFormat(&outFile, format);
+    if (!xGRAPHIC_FILE_PUT(&outFile, outFile.type, nullptr)) return;
+    if (!run.start()) return;
+    const std::vector<frefinfos> recent(gAppInfos.recent, gAppInfos.recent + std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles));
+    bool opened = false;
+    for (const frefinfos& entry : recent) {
+        if (entry.state != kFileFound) continue;
+        const std::string path = frefinfos_path(&entry);
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::is_regular_file(path, ec)) continue;
+        if (DoOpenDirectST(FSRef{path}, nullptr, true, 0) != 1) continue;
+        opened = true;
+        // Each picture beside its document, named after it.
+        outFile = file;
+        RemoveExtension(outFile.name, -1);
+        SetImageFormat(&outFile, format);
+        findRenderMetrics(screenJob, 1);
+        if (!run.write(outFile)) break;
+    }
+    if (opened) {
+        // The last document read stays open: the window shows it.
+        UpdateUiset(8);
+        needsRender = 1;
+    }
+}

@@ -1,0 +1,158 @@
+#include "editor/open_previews.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/compiled_tree_shape.h"
+#include "engine/core/pm_input_services.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/core/world_init.h"
+#include "engine/editing/editor_services.h"
+#include "engine/editing/tree_lifecycle.h"
+#include "engine/evaluation/render_entry.h"
+#include "engine/shading/colour_functions.h"
+#include "platform/file_names.h"
+#include "platform/mac_roman.h"
+#include "treefiles/compiled_tree_files.h"
+#include "treefiles/compiled_tree_packing.h"
+#include "treefiles/document_file.h"
+
+namespace {
+
+constexpr int kPreviewSide = 64;
+constexpr short kPreviewColourFunction = 12;
+
+// A world for one preview: a copy of the program's world (its tables, lanes
+// and settings), emptied or kept as the preview needs, its inputs showing
+// the program's pictures. Everything it allocates is freed with it.
+class PreviewWorld {
+public:
+    PreviewWorld() : world_(std::make_unique<sfuncSystem>()) {
+        sfuncSystem* w = gKorvaneWorld;
+        if (!w || !arb_Copy(w, world_.get())) {
+            world_.reset();
+            return;
+        }
+        sfuncSystem* s = world_.get();
+        s->paletteLib = w->paletteLib;
+        s->geoColourCount = w->geoColourCount;
+        std::copy(std::begin(w->geoColours), std::end(w->geoColours), std::begin(s->geoColours));
+        s->samplesPerCall = w->samplesPerCall;
+        s->askMissingInputs = 0;
+        s->audioGraph = nullptr;
+        s->soundRuntime = nullptr;
+    }
+    ~PreviewWorld() {
+        if (!world_) return;
+        arb_ClearAuxMemory(world_.get(), 1);
+        for (PMinput& input : world_->inputs) clear_PMinput(&input);
+    }
+    sfuncSystem* get() { return world_.get(); }
+    // Emptied, its inputs borrowing the program's pictures.
+    void clear() {
+        arb_Clear(world_.get(), 1, 1);
+        for (int k = 0; k < kPMInputs; ++k) {
+            clear_PMinput(&world_->inputs[k]);
+            Korvane_UseXInput(&world_->inputs[k], &gKorvaneWorld->inputs[k].pix, nullptr);
+        }
+    }
+
+private:
+    std::unique_ptr<sfuncSystem> world_;
+};
+
+bool is_compiled_tree_type(OSType type) { return (type >> 24) == 's' && ((type >> 16) & 0xFF) == 't'; }
+
+frefinfos record_of(const FSRef& file) {
+    frefinfos f{};
+    const size_t slash = file.path.find_last_of('/');
+    f.parent = FSRef{slash == std::string::npos ? std::string() : file.path.substr(0, slash)};
+    HFS_2_PSTRING(slash == std::string::npos ? file.path : file.path.substr(slash + 1), f.name);
+    return f;
+}
+
+}  // namespace
+
+Rect preview_square(Rect area) {
+    const int top = (area.top + area.bottom - kPreviewSide) / 2, left = (area.left + area.right - kPreviewSide) / 2;
+    return Rect{int16_t(top), int16_t(left), int16_t(top + kPreviewSide), int16_t(left + kPreviewSide)};
+}
+
+bool draw_document_preview(const FSRef& file, cairo_t* context, Rect square) {
+    if (!gKorvaneWorld || !context) return false;
+    PreviewWorld scratch;
+    if (!scratch.get()) return false;
+    scratch.clear();
+    if (arb_READ(scratch.get(), &file, 0, 1, nullptr) != 1) return false;
+    Korvane_previewToContext(scratch.get(), context, square);
+    return true;
+}
+
+bool draw_compiled_tree_preview(OSType type, const FSRef& file, cairo_t* context, Rect square) {
+    if (!gKorvaneWorld || !context) return false;
+    PreviewWorld scratch;
+    sfuncSystem* s = scratch.get();
+    if (!s) return false;
+    scratch.clear();
+    arb_setColorfunc(s, kPreviewColourFunction, false);
+    const short family = getTreeTileType(type);
+    arb_presetinit(s, family, kHolderId);
+    gfunc* holder = &s->nodes[0];
+    smalltree* tree = smalltree_Allocate(s, holder);
+    if (!tree) return false;
+    auto block = std::make_unique<filesmalltree>();
+    const frefinfos record = record_of(file);
+    if (smalltree_load(tree, &record, family, block.get()) != 1) return false;
+    setFunc(holder, family, kHolderId, 1);
+    holder->innerTree = tree;
+    s->structureChanged = 1;
+    Korvane_previewToContext(s, context, square);
+    return true;
+}
+
+bool draw_node_with_compiled_tree(OSType type, const FSRef& file, cairo_t* context, Rect square) {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w || !context) return false;
+    PreviewWorld scratch;
+    sfuncSystem* s = scratch.get();
+    if (!s) return false;
+    // The tree in edit, found again in the copy.
+    smalltree* edited = s;
+    if (gCurstree && gCurstreeEdit) {
+        edited = nullptr;
+        for (int k = 0; k < w->compiledCount; ++k)
+            if (w->compiled[k] == gCurstree) edited = s->compiled[k];
+        if (!edited) return false;
+    }
+    gfunc* node = KVarb_getselection(edited);
+    if (!node) return false;
+    const short family = getTreeTileType(type);
+    smalltree* tree = smalltree_Allocate(s, nullptr);
+    if (!tree) return false;
+    auto block = std::make_unique<filesmalltree>();
+    const frefinfos record = record_of(file);
+    if (smalltree_load(tree, &record, family, block.get()) != 1) return false;
+    const int16_t slot = int16_t(s->compiledCount - 1);
+    setFunc(node, family, kHolderId, 1);
+    node->innerTree = tree;
+    node->slot = slot;
+    s->structureChanged = 1;
+    Korvane_previewToContext(s, context, square);
+    return true;
+}
+
+int32_t myPreviewHookProc(OSType fileType, const FSRef* file, Rect area, int16_t message) {
+    if (message != 0 || !file || file->path.empty() || area.right <= area.left || area.bottom <= area.top) return 0;
+    cairo_t* context = gIOdata.previewContext;
+    const Rect square = preview_square(area);
+    if (is_compiled_tree_type(fileType)) draw_compiled_tree_preview(fileType, *file, context, square);
+    else draw_document_preview(*file, context, square);
+    return 1;
+}
+
+int32_t myPreviewsmalltree(OSType fileType, const FSRef* file, Rect area, int16_t message) {
+    if (message != 0 || !file || file->path.empty() || area.right <= area.left || area.bottom <= area.top) return 0;
+    draw_node_with_compiled_tree(fileType, *file, gIOdata.previewContext, preview_square(area));
+    return 1;
+}

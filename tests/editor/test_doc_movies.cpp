@@ -1,0 +1,246 @@
+// Export Movie and batch movies from the document window: movies read back
+// frame by frame against the movie layer's own frame procedure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "colour/pixel_buffer.h"
+#include "document_window_fixture.h"
+#include "media/export_fixtures.h"
+#include "media/fake_audio_backend.h"
+#include "editor/doc_movies.h"
+#include "editor/editor_prefs.h"
+#include "engine/animation/keyframe_store.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/evaluation/render_job.h"
+#include "engine/evaluation/render_settings.h"
+#include "engine/evaluation/video_format.h"
+#include "media/movie_export.h"
+#include "media/movie_input.h"
+#include "media/sound_runtime.h"
+#include "media/tree_sound.h"
+#include "platform/fake_file_dialogs.h"
+#include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
+#include "platform/recent_files.h"
+#include "platform/recording_message_boxes.h"
+#include "platform/temp_folder.h"
+#include "treefiles/document_file.h"
+
+namespace {
+
+constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
+constexpr int kW = 32, kH = 24;
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(MovieDisplay, TheProgressWindowHasATextLineUnderTheFrame) {
+    struct Row {
+        int w, h, width, height;
+    };
+    for (const Row& r : {Row{640, 480, 640, 506}, Row{1280, 720, 640, 386}, Row{720, 576, 720, 602}}) {
+        const Rect p = movie_progress_window(r.w, r.h);
+        EXPECT_EQ(p.right - p.left, r.width) << r.w;
+        EXPECT_EQ(p.bottom - p.top, r.height) << r.w;
+    }
+}
+
+TEST(MovieDisplay, StandardFormatsWithADisplayWidth) {
+    struct Row {
+        int16_t format, width;
+    };
+    for (const Row& r : {Row{7, 640}, Row{9, 768}, Row{10, 864}, Row{11, 1024}, Row{0, 0}, Row{8, 0}, Row{12, 0}})
+        EXPECT_EQ(movie_display_width(r.format), r.width) << r.format;
+}
+
+struct MovieWindow : LaidOutWindow {
+    TempFolder folder;
+    FakeFileDialogs dialogs;
+    RecordingMessageBoxes boxes;
+
+    void SetUp() override {
+        LaidOutWindow::SetUp();
+        InitMovieToolbox();
+        App_Initfrefinfos();
+        doc->file.parent = FSRef{folder.path().string()};
+        HFS_2_PSTRING("doc.korv", doc->file.name);
+        // A noise animated over three keys, 10 frames at 25 fps.
+        sfuncSystem* w = gKorvaneWorld;
+        setFunc(&w->nodes[0], kF21, 12, 0);
+        w->structureChanged = 1;
+        for (int k = 0; k < 3; ++k) {
+            w->viewX0 = -1.0 - k;
+            w->viewX1 = 1.0 + k;
+            Anim_Add_KeyFrame(w);
+        }
+        w->anim.mode = 1;
+        w->anim.frameCount = 10;
+        format(0, 10);
+        CompressionSettings png;
+        png.codecType = kCodecPng;
+        png.depth = 24;
+        set_prefs_compression_settings(gPrefs.renderSettings, png);
+        gAppInfos.abortWord.store(0);
+    }
+    void TearDown() override {
+        gFetchEventsHook = nullptr;
+        gAppInfos.keys[kKeyEscape] = 0;
+        gAppInfos.abortWord.store(0);
+        LaidOutWindow::TearDown();
+    }
+    void format(int16_t outputKind, int frames) {
+        VideoFormatRecord f = render_settings_video_format(gPrefs.renderSettings);
+        f.outputKind = outputKind;
+        f.stdIndex = 0;
+        f.width = f.displayWidth = kW;
+        f.height = f.displayHeight = kH;
+        f.frameRate = 25;
+        write_video_format(gPrefs.renderSettings + kRenderSettingsVideoFormat, f);
+        gKorvaneWorld->anim.frameCount = frames;
+    }
+};
+
+TEST_F(MovieWindow, EachFrameIsTheMovieLayersFrameOfTheDocument) {
+    dialogs.answer(folder.file("a.mov"));
+    IB_MainDoc_Command(doc, 'x', nullptr);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].prompt, "Save Movie as...");
+    EXPECT_EQ(doc->busy, 0);
+    EXPECT_TRUE(boxes.shown.empty());
+    MovieInfosRecord in;
+    const FSRef ref{folder.file("a.mov")};
+    ASSERT_EQ(QZ_installMovie(&in, &ref, nullptr, false, true), 0);
+    EXPECT_EQ(in.framecount, 10);
+    // The reference: the movie layer's frame procedure over the same world.
+    VideoFormatRecord f = render_settings_video_format(gPrefs.renderSettings);
+    MovieRender again;
+    QZ_CreateMVR(&again, &f, nullptr, nullptr, nullptr);
+    again.world = gKorvaneWorld;
+    again.animationMode = 1;
+    again.antialias = 1;
+    ASSERT_TRUE(export_begin(&again, kW, kH, 25));
+    uint32_t firstPixel[2] = {};
+    for (int k = 0; k < 10; ++k) {
+        render_movie_frame(&again, k);
+        QZ_getMovieFrame(&in, k, 0, nullptr);
+        int differing = 0;
+        const auto* want = static_cast<const uint32_t*>(again.pixbuf.base);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                differing += (static_cast<const uint32_t*>(in.pix.base)[y * (in.pix.rowBytes / 4) + x] & 0xFFFFFF) !=
+                             (want[y * (again.pixbuf.rowBytes / 4) + x] & 0xFFFFFF);
+        EXPECT_EQ(differing, 0) << "frame " << k;
+        if (k == 0 || k == 9) firstPixel[k == 9] = want[kW * kH / 2];
+    }
+    EXPECT_NE(firstPixel[0], firstPixel[1]) << "the frames move through the keys";
+    QZ_releaseMovie(&in);
+    export_end(&again);
+}
+
+TEST_F(MovieWindow, ASoundTreeGivesTheMovieASoundTrack) {
+    FakeAudioBackend fake;
+    gAppInfos.sampleRate = 44100;
+    IBAUgraph rt;
+    sound_runtime_init(&rt, nullptr, nullptr);
+    sfuncSystem* w = gKorvaneWorld;
+    w->soundRuntime = &rt;
+    w->soundMode = 1;
+    format(0, 3);
+    dialogs.answer(folder.file("sound.mov"));
+    IB_MainDoc_Command(doc, 'x', nullptr);
+    w->soundRuntime = nullptr;
+    w->soundMode = 0;
+    const exportfix::Probe p = exportfix::probe(folder.file("sound.mov"));
+    ASSERT_TRUE(p.opened);
+    EXPECT_GE(p.videoIndex, 0);
+    EXPECT_GE(p.audioIndex, 0);
+    EXPECT_EQ(rt.sourceMode, 1);
+}
+
+TEST_F(MovieWindow, APictureSequenceIsOneNumberedPicturePerFrame) {
+    format(1, 10);
+    dialogs.answer(folder.file("seq"));
+    IB_MainDoc_Command(doc, cmd("rndM"), nullptr);
+    ASSERT_TRUE(std::filesystem::is_directory(folder.file("seq#")));
+    const std::vector<std::string> pictures = names_in(folder.file("seq#"));
+    EXPECT_EQ(pictures.size(), 10u);
+    for (const std::string& p : pictures) EXPECT_EQ(p.substr(p.size() - 4), ".png");
+}
+
+TEST_F(MovieWindow, EscapeStopsTheExportAndKeepsAWholeShorterMovie) {
+    format(0, 200);
+    static int frames;
+    frames = 0;
+    gFetchEventsHook = [] {
+        if (++frames == 3) gAppInfos.keys[kKeyEscape] = 1;
+    };
+    gAppInfos.appActive = 1;
+    dialogs.answer(folder.file("stop.mov"));
+    IB_MainDoc_Command(doc, 'x', nullptr);
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"stop.mov"});
+    MovieInfosRecord in;
+    const FSRef ref{folder.file("stop.mov")};
+    ASSERT_EQ(QZ_installMovie(&in, &ref, nullptr, false, true), 0);
+    EXPECT_GE(in.framecount, 1);
+    EXPECT_LE(in.framecount, 4);
+    QZ_releaseMovie(&in);
+}
+
+TEST_F(MovieWindow, AFileHandedOverDuringAnExportOpensAfterIt) {
+    sfuncSystem* w = gKorvaneWorld;
+    frefinfos b{};
+    b.parent = FSRef{folder.path().string()};
+    HFS_2_PSTRING("b.korv", b.name);
+    ASSERT_EQ(arb_WRITE(w, &b, nullptr), 1);
+    b.state = kFileFound;
+    format(0, 3);
+    static IB_MainDoc* window;
+    static frefinfos* handed;
+    static int calls;
+    window = doc;
+    handed = &b;
+    calls = 0;
+    // The file arrives while the first frame is shown.
+    gFetchEventsHook = [] {
+        if (++calls == 1) IB_MainDoc_Command(window, int32_t(fourcc("ofsr")), reinterpret_cast<char*>(handed));
+    };
+    dialogs.answer(folder.file("m.mov"));
+    IB_MainDoc_Command(doc, 'x', nullptr);
+    std::string name;
+    PSTRING_2_HFS(doc->file.name, &name);
+    EXPECT_EQ(name, "b.korv");
+    EXPECT_TRUE(std::filesystem::exists(folder.file("m.mov")));
+}
+
+TEST_F(MovieWindow, BatchMoviesGoToTheFirstFolderAndEndOnTheFirstDocument) {
+    sfuncSystem* w = gKorvaneWorld;
+    format(0, 2);
+    TempFolder elsewhere;
+    for (const char* name : {"b.korv", "a.korv"}) {
+        frefinfos f{};
+        f.parent = FSRef{folder.path().string()};
+        HFS_2_PSTRING(name, f.name);
+        ASSERT_EQ(arb_WRITE(w, &f, nullptr), 1);
+        f.state = kFileFound;
+        f.type = kDocumentType;
+        App_setupfrefinfos(nullptr, &f);
+    }
+    // The list holds a, then b.
+    dialogs.answer(elsewhere.file("a.mov"));
+    IB_MainDoc_Command(doc, cmd("an63"), nullptr);
+    EXPECT_EQ(names_in(elsewhere.path()), (std::vector<std::string>{"a.mov", "b.mov"}));
+    std::string name;
+    PSTRING_2_HFS(doc->file.name, &name);
+    EXPECT_EQ(name, "a.korv");
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// Save Picture and batch pictures from the document window, read back
+// against pictures rendered straight through the render entry point.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "colour/picture_decoding.h"
+#include "colour/pixel_buffer.h"
+#include "document_window_fixture.h"
+#include "editor/doc_pictures.h"
+#include "editor/undo_store.h"
+#include "engine/animation/animation_time.h"
+#include "engine/animation/keyframe_store.h"
+#include "engine/evaluation/render_entry.h"
+#include "platform/fake_file_dialogs.h"
+#include "platform/file_access.h"
+#include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
+#include "platform/recent_files.h"
+#include "platform/recording_message_boxes.h"
+#include "platform/temp_folder.h"
+#include "treefiles/document_file.h"
+
+namespace {
+
+constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
+constexpr int kW = 48, kH = 32;
+
+TEST(PictureProgress, SizeAtEachBoundAndOneAbove) {
+    struct Row {
+        int w, shown;
+    };
+    const Row rows[] = {{768, 768},   {769, 384},   {1536, 768}, {1537, 384}, {3072, 768},
+                        {3073, 384},  {8192, 1024}, {8193, 512}, {100, 100},  {2000, 500}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(progress_size(r.w, 2 * r.w).width, r.shown) << r.w;
+        EXPECT_EQ(progress_size(r.w, 2 * r.w).height, 2 * r.w / (r.w / r.shown)) << r.w;
+    }
+    const Rect popUp = progress_popup_rect(2000, 1000);
+    EXPECT_EQ(popUp.right - popUp.left, 504);
+    EXPECT_EQ(popUp.bottom - popUp.top, 254);
+}
+
+struct PictureWindow : LaidOutWindow {
+    TempFolder folder;
+    FakeFileDialogs dialogs;
+    RecordingMessageBoxes boxes;
+
+    void SetUp() override {
+        LaidOutWindow::SetUp();
+        App_Initfrefinfos();
+        doc->file.parent = FSRef{folder.path().string()};
+        HFS_2_PSTRING("doc.korv", doc->file.name);
+        gAppInfos.abortWord.store(0);
+    }
+    void TearDown() override {
+        gAppInfos.keys[kKeyEscape] = 0;
+        gAppInfos.abortWord.store(0);
+        LaidOutWindow::TearDown();
+    }
+    void settings(short format, bool perKey = false) {
+        set_picture_settings(gPrefs.renderSettings, PictureSettings{format, kW, kH, int16_t(perKey ? 1 : 0)});
+    }
+    // The same picture rendered straight through the render entry point.
+    std::vector<uint8_t> reference(short format, const std::string& name) {
+        renderjob jobs[kRenderJobs] = {};
+        AccessPix picture{};
+        const Rect d{0, 0, kH, kW};
+        const int ready = format >= 4 ? Korvane_SetUpHMRender(nullptr, jobs, gKorvaneWorld, d, kW, kH, &picture)
+                                      : Korvane_SetUpQuartzRender(nullptr, jobs, gKorvaneWorld, d, kW, kH, &picture);
+        EXPECT_EQ(ready, 1);
+        frefinfos f{};
+        f.parent = FSRef{folder.path().string()};
+        HFS_2_PSTRING(name, f.name);
+        SetImageFormat(&f, format);
+        bool written = false;
+        Korvane_RenderToFile(&f, jobs, gKorvaneWorld, &written);
+        EXPECT_TRUE(written);
+        QZ_DisposeAccessPix(&picture);
+        std::string full;
+        PSTRING_2_HFS(f.name, &full);
+        return folder.read(full);
+    }
+};
+
+TEST_F(PictureWindow, OnePictureInEachFormatIsTheReference) {
+    struct Row {
+        short format;
+        const char* chosen;
+        const char* written;
+        const char* prompt;
+    };
+    const Row rows[] = {{0, "a.png", "a.png", "Save PNG Picture as..."},
+                        {1, "b.tif", "b.tif", "Save Tiff Picture as..."},
+                        {4, "c.raw", "c.raw", "Save HeightMap as..."},
+                        {2, "d.png", "d.png", "Save PNG Picture as..."}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.chosen);
+        settings(r.format);
+        dialogs.asked.clear();
+        dialogs.answer(folder.file(r.chosen));
+        IB_MainDoc_Command(doc, cmd("rndr"), nullptr);
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].prompt, r.prompt);
+        const std::vector<uint8_t> file = folder.read(r.written);
+        ASSERT_FALSE(file.empty());
+        EXPECT_EQ(file, reference(r.format == 2 ? 0 : r.format, "reference"));
+        if (r.format == 4) {
+            EXPECT_EQ(file.size(), size_t(kW) * kH * 2);
+        }
+        EXPECT_EQ(doc->busy, 0);
+    }
+    // PICT has no writer: said once, written as PNG.
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    // PDF: one page of the picture's size.
+    settings(3);
+    dialogs.answer(folder.file("e.pdf"));
+    IB_MainDoc_Command(doc, cmd("rndr"), nullptr);
+    const std::vector<uint8_t> pdf = folder.read("e.pdf");
+    bool grey = false;
+    cairo_surface_t* page = decode_picture(pdf, &grey);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_width(page), kW);
+    EXPECT_EQ(cairo_image_surface_get_height(page), kH);
+    cairo_surface_destroy(page);
+}
+
+TEST_F(PictureWindow, OnePicturePerKeyframeAndTheWorldAsBefore) {
+    sfuncSystem* w = gKorvaneWorld;
+    // Three keys, each with its own view and first parameter.
+    for (int k = 0; k < 3; ++k) {
+        w->viewX0 = -1.0 - k;
+        w->viewX1 = 1.0 + k;
+        w->nodes[0].params[0] = 0.5 * k;
+        Anim_Add_KeyFrame(w);
+    }
+    w->anim.currentKey = 1;
+    w->anim.time = 0.25;
+    w->viewX0 = -7;
+    w->viewX1 = 7;
+    w->nodes[0].params[0] = 3.0;
+    w->tables.palette.colours[0].red = 17;
+    settings(0, true);
+    dialogs.answer(folder.file("shot"));
+    IB_MainDoc_Command(doc, cmd("rndr"), nullptr);
+    EXPECT_EQ(dialogs.asked[0].prompt, "Save list into...");
+    std::vector<std::vector<uint8_t>> written;
+    for (int k = 1; k <= 3; ++k) written.push_back(folder.read("shot#/shot" + std::to_string(k) + ".png"));
+    // The world shows what it showed.
+    EXPECT_EQ(w->anim.currentKey, 1);
+    EXPECT_EQ(w->anim.time, 0.25);
+    EXPECT_EQ(w->viewX1, 7);
+    EXPECT_EQ(w->nodes[0].params[0], 3.0);
+    EXPECT_EQ(w->tables.palette.colours[0].red, 17);
+    for (short k = 0; k < 3; ++k) {
+        Anim_selectKey(w, k, 2);
+        EXPECT_EQ(written[size_t(k)], reference(0, "key")) << "key " << k;
+    }
+}
+
+TEST_F(PictureWindow, AStoppedPictureLeavesTheOldFileAndNoOtherFile) {
+    settings(0);
+    const std::vector<uint8_t> old = {0x89, 'P', 'N', 'G'};
+    folder.write("old.png", old);
+    gAppInfos.appActive = 1;
+    gAppInfos.keys[kKeyEscape] = 1;  // Escape held through the render
+    dialogs.answer(folder.file("old.png"));
+    IB_MainDoc_Command(doc, cmd("rndr"), nullptr);
+    EXPECT_EQ(folder.read("old.png"), old);
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path())) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"old.png"});
+    EXPECT_TRUE(boxes.shown.empty()) << "a stop is no failure";
+    // A series stops at the picture stopped, the world as it was.
+    sfuncSystem* w = gKorvaneWorld;
+    for (int k = 0; k < 3; ++k) {
+        w->viewX1 = 1.0 + k;
+        Anim_Add_KeyFrame(w);
+    }
+    w->viewX1 = 9;
+    settings(0, true);
+    gAppInfos.abortWord.store(0);
+    dialogs.answer(folder.file("shot"));
+    IB_MainDoc_Command(doc, cmd("rndr"), nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("shot#")));
+    EXPECT_EQ(w->viewX1, 9);
+}
+
+TEST_F(PictureWindow, BatchPicturesOfTheSavedRecentDocuments) {
+    sfuncSystem* w = gKorvaneWorld;
+    // a.korv and b.korv differ; c.korv is listed but gone.
+    const std::string names[] = {"a.korv", "b.korv", "c.korv"};
+    for (int k = 0; k < 3; ++k) {
+        w->nodes[0].params[0] = 0.3 * (k + 1);
+        frefinfos f{};
+        f.parent = FSRef{folder.path().string()};
+        HFS_2_PSTRING(names[k], f.name);
+        ASSERT_EQ(arb_WRITE(w, &f, nullptr), 1);
+        f.state = kFileFound;
+        f.type = kDocumentType;
+        App_setupfrefinfos(nullptr, &f);
+    }
+    std::filesystem::remove(folder.file("c.korv"));
+    // The list holds c, b, a (the latest first).
+    settings(0);
+    dialogs.answer(folder.file("doc.png"));
+    doc->MarkModified();
+    gSaveQuestion = [](const std::string&) { return SaveAnswer::kDontSave; };
+    IB_MainDoc_Command(doc, 1191, nullptr);
+    gSaveQuestion = nullptr;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("c.png")));
+    std::string shown;
+    PSTRING_2_HFS(doc->file.name, &shown);
+    EXPECT_EQ(shown, "a.korv") << "the last document read stays open";
+    EXPECT_EQ(folder.read("a.png"), reference(0, "ra"));
+    const FSRef b{folder.file("b.korv")};
+    ASSERT_EQ(arb_READ(w, &b, 1, 1, nullptr), 1);
+    EXPECT_EQ(folder.read("b.png"), reference(0, "rb"));
+
+    // Height maps are refused with a beep, nothing written.
+    settings(4);
+    dialogs.asked.clear();
+    IB_MainDoc_Command(doc, 1191, nullptr);
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.file("a.raw")));
+}
+
+TEST_F(PictureWindow, BatchPicturesAskAboutAModifiedDocumentFirst) {
+    doc->MarkModified();
+    gSaveQuestion = [](const std::string&) { return SaveAnswer::kCancel; };
+    settings(0);
+    IB_MainDoc_Command(doc, 1191, nullptr);
+    gSaveQuestion = nullptr;
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(doc->file.state, kDocNewChanged);
+}
+
+}  // namespace
