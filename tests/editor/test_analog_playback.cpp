@@ -151,8 +151,11 @@ TEST_F(PlayWorld, TheAnimationBesideTheSoundRunsByTheClockToItsEndOrAStopKey) {
         RecordingOutput out;
         double position = 0.5;
         EXPECT_EQ(analog_play_beside_sound(w, in, out, r.playMode, &position), r.played) << r.what;
-        if (r.position < 0) EXPECT_LT(position, 1.0) << r.what;
-        else EXPECT_EQ(position, r.position) << r.what;
+        if (r.position < 0) {
+            EXPECT_LT(position, 1.0) << r.what;
+        } else {
+            EXPECT_EQ(position, r.position) << r.what;
+        }
         EXPECT_EQ(out.previews > 0, r.played) << r.what;
         EXPECT_EQ(gUndofilled, undo) << r.what;  // no undo record of its own
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 #include <string>
 
 #include "editor/document_popups.h"
@@ -12,12 +13,13 @@
 
 namespace {
 
-PopMenuRecord gShown;
+// What the last menu checked, entry by entry.
+std::vector<bool> gChecked;
 int32_t gAnswer = 0;
 
 int32_t answer_menu(const PopMenuRecord& menu) {
-    gShown.entries.clear();
-    for (const PopMenuEntry& e : menu.entries) gShown.entries.push_back(PopMenuEntry{e.text, e.checked, e.greyed, e.code});
+    gChecked.clear();
+    for (const PopMenuEntry& e : menu.entries) gChecked.push_back(e.checked);
     return gAnswer;
 }
 
@@ -33,8 +35,8 @@ TEST(DocumentPopUps, TheParameterOptionsMenuChecksTheOptionAndAnswersItsItem) {
     for (const auto& r : rows) {
         gAnswer = r.answer;
         EXPECT_EQ(parameter_options_menu(nullptr, r.option), r.want) << r.option;
-        ASSERT_EQ(gShown.entries.size(), 7u);
-        for (size_t k = 0; k < 7; ++k) EXPECT_EQ(gShown.entries[k].checked, int(k) == r.option) << r.option << " " << k;
+        ASSERT_EQ(gChecked.size(), 7u);
+        for (size_t k = 0; k < 7; ++k) EXPECT_EQ(gChecked[k], int(k) == r.option) << r.option << " " << k;
     }
     set_popup_menu_runner(nullptr);
 }
@@ -62,7 +64,9 @@ TEST(DocumentPopUps, ModeListsReadTheirCountWhereTheyHoldTheNameOfTheirModes) {
     for (const auto& r : rows) {
         std::string text;
         EXPECT_EQ(read(r.list, r.index, &text), r.found) << r.list << " " << r.index;
-        if (r.found) EXPECT_EQ(text, r.text) << r.list << " " << r.index;
+        if (r.found) {
+            EXPECT_EQ(text, r.text) << r.list << " " << r.index;
+        }
     }
     EXPECT_EQ(popup_list_count(read, 2101), 3);
 }

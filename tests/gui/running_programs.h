@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/program_startup.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "platform/mac_roman.h"
+#include "treefiles/document_file.h"
 #include "xtest_input.h"
 
 // Asks about each viewable top-level window until `found` answers true;
@@ -105,4 +110,17 @@ inline int wait_program_exit(GPid pid) {
     pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
     g_spawn_close_pid(pid);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Writes a document of the default world into the folder, its selected node
+// made the component given (family 0: as it is); its path.
+inline std::string write_default_document(const std::string& folder, const std::string& name, int16_t family = 0,
+                                          int16_t id = 0) {
+    sfuncSystem* world = Korvane_StartUp(ProgramKind::kBrowser, 1, nullptr);
+    if (family) setFunc(&world->nodes[world->masterIndex], family, id, 0);
+    frefinfos f{};
+    HFS_2_PSTRING(name, f.name);
+    f.parent = FSRef{folder};
+    f.type = kDocumentType;
+    return arb_WRITE(world, &f, nullptr) == 1 ? folder + "/" + name : std::string();
 }

@@ -68,13 +68,9 @@ struct EditorProgram : ::testing::Test {
     }
     // A document of the default world.
     std::string document(const std::string& name) const {
-        sfuncSystem* world = Korvane_StartUp(ProgramKind::kBrowser, 1, nullptr);
-        frefinfos f{};
-        HFS_2_PSTRING(name, f.name);
-        f.parent = FSRef{dir.path().string()};
-        f.type = kDocumentType;
-        EXPECT_EQ(arb_WRITE(world, &f, nullptr), 1);
-        return dir.file(name);
+        const std::string path = write_default_document(dir.path().string(), name);
+        EXPECT_FALSE(path.empty());
+        return path;
     }
 };
 

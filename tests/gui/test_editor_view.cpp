@@ -11,7 +11,6 @@
 #include <gtk/gtk.h>
 #include <signal.h>
 
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,7 +19,6 @@
 #include <vector>
 
 #include "engine/core/program_startup.h"
-#include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
 #include "platform/mac_roman.h"
@@ -101,14 +99,9 @@ struct EditorView : ::testing::Test {
     // A document of the default world, its selected node made the
     // component given (family 0: as it is).
     std::string document(const std::string& name, int16_t family = 0, int16_t id = 0) const {
-        sfuncSystem* world = Korvane_StartUp(ProgramKind::kBrowser, 1, nullptr);
-        if (family) setFunc(&world->nodes[world->masterIndex], family, id, 0);
-        frefinfos f{};
-        HFS_2_PSTRING(name, f.name);
-        f.parent = FSRef{dir.path().string()};
-        f.type = kDocumentType;
-        EXPECT_EQ(arb_WRITE(world, &f, nullptr), 1);
-        return dir.file(name);
+        const std::string path = write_default_document(dir.path().string(), name, family, id);
+        EXPECT_FALSE(path.empty());
+        return path;
     }
     void open(const std::string& path, const std::string& title) {
         pid = start_program(KORVANE_EDITOR_BINARY, {path});
@@ -171,6 +164,19 @@ struct EditorView : ::testing::Test {
         if (pixbuf) g_object_unref(pixbuf);
         return picture;
     }
+    // The view changes from `before` to the renderer's picture with an undo
+    // record of that kind; Ctrl+Z then gives `before` back byte for byte.
+    void changed_then_undone(const Picture& before, int undoKind) const {
+        const Probe after = rendered([&](const Probe&, const Picture& shown) { return shown != before; });
+        EXPECT_EQ(after.undo, undoKind);
+        const Picture changed = view(after);
+        EXPECT_NE(changed, before);
+        EXPECT_EQ(changed, headless(after));
+        chord(XK_Control_L, XK_z);
+        const Probe undone = rendered([&](const Probe&, const Picture& shown) { return shown == before; });
+        EXPECT_EQ(undone.undo, 0);
+        EXPECT_EQ(view(undone), before);
+    }
 };
 
 void drag(int x0, int y0, int x1, int y1, int steps) {
@@ -202,18 +208,9 @@ TEST_F(EditorView, ASliderDragPreviewsThenRendersInFullAndUndoGivesTheFirstViewB
     EXPECT_NE(dragging.help.find('.'), std::string::npos) << dragging.help;  // the value, with its decimals
     xtest_button(1, false);
 
-    // Released: the full render, as the renderer makes it.
-    const Probe after = rendered([&](const Probe&, const Picture& shown) { return shown != before; });
-    EXPECT_EQ(after.undo, 1);
-    const Picture changed = view(after);
-    EXPECT_NE(changed, before);
-    EXPECT_EQ(changed, headless(after));
-
-    // Ctrl+Z: the first view again, byte for byte.
-    chord(XK_Control_L, XK_z);
-    const Probe undone = rendered([&](const Probe&, const Picture& shown) { return shown == before; });
-    EXPECT_EQ(undone.undo, 0);
-    EXPECT_EQ(view(undone), before);
+    // Released: the full render, as the renderer makes it; Ctrl+Z gives
+    // the first view back.
+    changed_then_undone(before, 1);
 
     // Ctrl+C: another client reads the last full render as a PNG.
     chord(XK_Control_L, XK_c);
@@ -238,13 +235,7 @@ TEST_F(EditorView, ADragPansTheViewSpacePlaysUntilEscapeAndTheNextClickIsAnswere
     const Box v = first.items.at(kRenderView);
     drag(v.midX(), v.midY(), v.midX() + 64, v.midY() + 16, 4);
     xtest_button(1, false);
-    const Probe panned = rendered([&](const Probe&, const Picture& shown) { return shown != before; });
-    EXPECT_EQ(panned.undo, 4);
-    const Picture moved = view(panned);
-    EXPECT_NE(moved, before);
-    EXPECT_EQ(moved, headless(panned));
-    chord(XK_Control_L, XK_z);
-    EXPECT_EQ(view(rendered([&](const Probe&, const Picture& shown) { return shown == before; })), before);
+    changed_then_undone(before, 4);
 
     // Space plays (the animation lasts seconds): the view waits for its
     // render until Escape stops the play.
