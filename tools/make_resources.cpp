@@ -3,7 +3,8 @@
 // "DefaultPicture.png", the first picture sheet "rlist000.png" with the
 // check-box and radio icons and the OK and Cancel icons of dialog frames,
 // the splash picture "rim1056.png", the pictures of the picture slider
-// (rim753 to rim759) and the colour pop-up's palettes (rim1100 to rim1109).
+// (rim753 to rim759), the colour pop-up's palettes (rim1100 to rim1109) and
+// the tree view's structure icons "structlist.png".
 // Given a second folder, it also writes the pictures of the ui-demo's
 // controls window there. Run once after changing them:
 //     build/tools/korvane_make_resources resources tools/demo
@@ -38,6 +39,13 @@ const std::initializer_list<Stop> kOwnPalettes[] = {
     {{255, 0, 0}, {255, 150, 0}, {255, 255, 0}, {0, 200, 0}, {0, 80, 255}, {140, 0, 200}, {255, 0, 0}},  // rainbow
     {{0, 0, 0}, {110, 50, 20}, {220, 120, 60}, {255, 210, 160}},                    // copper
 };
+
+// Writes the surface as a PNG file and releases it.
+bool save_png(cairo_surface_t* s, const std::string& path) {
+    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
 
 bool write_palettes(const std::string& folder) {
     cpalettelib lib{};
@@ -88,10 +96,7 @@ bool write_default_picture(const std::string& folder) {
     cairo_rectangle(cr, 8, 8, 24, 24);
     cairo_fill(cr);
     cairo_destroy(cr);
-    const std::string path = folder + "/DefaultPicture.png";
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
+    return save_png(s, folder + "/DefaultPicture.png");
 }
 
 // Icon k of the first sheet (8 × 8 cells of 32 × 32 pixels): a rounded
@@ -182,10 +187,7 @@ bool write_first_sheet(const std::string& folder) {
     draw_icon(cr, 6, 0.70, 0.25, 0.22, false, cross);
     draw_icon(cr, 7, 0.70, 0.25, 0.22, true, cross);
     cairo_destroy(cr);
-    const std::string path = folder + "/rlist000.png";
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
+    return save_png(s, folder + "/rlist000.png");
 }
 
 // The splash picture: the program's name over a sweep of its own colours.
@@ -212,10 +214,7 @@ bool write_splash_picture(const std::string& folder) {
     cairo_move_to(cr, 28, kHeight - 40);
     cairo_show_text(cr, "Korvane");
     cairo_destroy(cr);
-    const std::string path = folder + "/rim1056.png";
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
+    return save_png(s, folder + "/rim1056.png");
 }
 
 // Writes "rim" + number, w × h, drawn by `paint` in its own coordinates.
@@ -225,10 +224,7 @@ bool write_rim(const std::string& folder, int number, int w, int h, Paint paint)
     cairo_t* cr = cairo_create(s);
     paint(cr, w, h);
     cairo_destroy(cr);
-    const std::string path = folder + "/rim" + std::to_string(number) + ".png";
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
+    return save_png(s, folder + "/rim" + std::to_string(number) + ".png");
 }
 
 void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -373,6 +369,48 @@ bool write_colour_palettes(const std::string& folder) {
     return ok;
 }
 
+// The tree view's structure icons: one 44 × 44 icon per family shape on a
+// 48-pixel grid, column inputs − 1 and row outputs − 1 (4 × 5 cells; the
+// three cells no family has stay empty). Each is a node's 30-pixel box with
+// its inlets along the top and outlets along the bottom, at the offsets the
+// view draws its links to, from the centre line x = 15.
+bool write_struct_icons(const std::string& folder) {
+    static const int kOffsets[5][5] = {{0}, {-7, 7}, {-9, 0, 9}, {-10, -3, 3, 10}, {-12, -5, 0, 6, 13}};
+    // (inputs, outputs) of the seventeen families.
+    static const int kShapes[17][2] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5},
+                                       {3, 1}, {3, 2}, {3, 3}, {3, 4}, {4, 1}, {4, 2}, {4, 3}, {4, 4}};
+    constexpr int kGrid = 48;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4 * kGrid, 5 * kGrid);
+    cairo_t* cr = cairo_create(s);
+    for (const auto& shape : kShapes) {
+        const int inputs = shape[0], outputs = shape[1];
+        cairo_save(cr);
+        cairo_translate(cr, kGrid * (inputs - 1), kGrid * (outputs - 1));
+        rounded(cr, 1.5, 3.5, 27, 25, 5);
+        cairo_pattern_t* body = cairo_pattern_create_linear(0, 3, 0, 29);
+        cairo_pattern_add_color_stop_rgb(body, 0.0, 0.78, 0.80, 0.84);
+        cairo_pattern_add_color_stop_rgb(body, 1.0, 0.42, 0.45, 0.52);
+        cairo_set_source(cr, body);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(body);
+        cairo_set_source_rgb(cr, 0.15, 0.16, 0.20);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        auto port = [&](double x, double y) {
+            cairo_arc(cr, x, y, 2.2, 0, 2 * M_PI);
+            cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 0.15, 0.16, 0.20);
+            cairo_stroke(cr);
+        };
+        for (int k = 0; k < inputs; ++k) port(15.5 + kOffsets[inputs - 1][k], 2.5);
+        for (int k = 0; k < outputs; ++k) port(15.5 + kOffsets[outputs - 1][k], 29.5);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    return save_png(s, folder + "/structlist.png");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: korvane_make_resources RESOURCES_FOLDER [DEMO_FOLDER]\n");
@@ -380,7 +418,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     if (!write_palettes(folder) || !write_default_picture(folder) || !write_first_sheet(folder) ||
-        !write_splash_picture(folder) || !write_slider_pictures(folder) || !write_colour_palettes(folder)) {
+        !write_splash_picture(folder) || !write_slider_pictures(folder) || !write_colour_palettes(folder) || !write_struct_icons(folder)) {
         std::fprintf(stderr, "korvane_make_resources: could not write into %s\n", folder.c_str());
         return 1;
     }

@@ -12,6 +12,7 @@
 #include "editor/editor_prefs.h"
 #include "editor/preview_render.h"
 #include "editor/structure_presets.h"
+#include "editor/tree_view_item.h"
 #include "engine/editing/mutation.h"
 #include "editor/undo_store.h"
 #include "engine/animation/keyframe_store.h"
@@ -391,6 +392,7 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
         Remix();
         return 0;
     }
+    if (tree_view_command(this, command)) return 0;
     return kEventNotHandled;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/tree.h"
 #include "engine/editing/editor_services.h"
+#include "treefiles/structural_edits.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr EditCommand kCommands[] = {
      }},
     {"farb_Disconnect", [](smalltree* t, gfunc* n, gfunc*, int) { return farb_Disconnect(t, n); }},
     {"farb_DeleteComp", [](smalltree* t, gfunc* n, gfunc*, int) { return farb_DeleteComp(t, n); }},
+    {"farb_RemoveBridge", [](smalltree* t, gfunc* n, gfunc*, int) { return farb_RemoveBridge(t, n); }},
     {"farb_RecConnectfather", [](smalltree* t, gfunc* n, gfunc* s, int) { return farb_RecConnectfather(t, n, s); }},
     {"farb_Changefather", [](smalltree* t, gfunc* n, gfunc* s, int) { return farb_Changefather(t, n, s); }},
     {"farb_AddBRANCH", [](smalltree* t, gfunc* n, gfunc*, int) { return farb_AddBRANCH(t, n); }},
@@ -42,6 +44,10 @@ constexpr EditCommand kCommands[] = {
      [](smalltree* t, gfunc* n, gfunc*, int) { return static_cast<short>(farb_InsertFilter1Out(t, n, 0)); }},
     {"farb_AppendColorPicture",
      [](smalltree* t, gfunc* n, gfunc*, int) { return static_cast<short>(farb_AppendColorPicture(t, n)); }},
+    {"farb_ReplaceOUTtype",
+     [](smalltree* t, gfunc* n, gfunc*, int a) { return farb_ReplaceOUTtype(t, n, static_cast<short>(a)); }},
+    {"farb_ReplaceINtype",
+     [](smalltree* t, gfunc* n, gfunc*, int a) { return farb_ReplaceINtype(t, n, static_cast<short>(a)); }},
 };
 
 }  // namespace

@@ -30,6 +30,10 @@ short farb_UICompact(smalltree* tree, gfunc* node);
 short farb_ChangeMasterInput(smalltree* tree, gfunc* node, short inCompiledTree, short firstSelector);
 short farb_Disconnect(smalltree* tree, gfunc* node);
 short farb_DeleteComp(smalltree* tree, gfunc* node);
+// As farb_DeleteComp, but a son reading output c of the node takes the
+// node's input (c − 1) modulo the node's input count, so every son of a
+// node with more outputs than inputs keeps a link.
+short farb_RemoveBridge(smalltree* tree, gfunc* node);
 short farb_RecConnectfather(smalltree* tree, gfunc* son, gfunc* father);
 short farb_Changefather(smalltree* tree, gfunc* son, gfunc* father);
 

@@ -52,6 +52,7 @@ short change_family(smalltree* tree, gfunc* node, const FamilyChoice& choice) {
 }  // namespace
 
 short farb_ReplaceINtype(smalltree* tree, gfunc* node, short choice) {
+    if (node_record_uid(tree, node) < 0) return structural_edit_refuse();
     if (choice < 10 || choice > 13) return 0;
     const int outputs = family_output_count(node->type);
     const FamilyChoice& pick = kByOutputsInputs[outputs - 1][choice - 10];
@@ -63,6 +64,7 @@ short farb_ReplaceINtype(smalltree* tree, gfunc* node, short choice) {
 }
 
 short farb_ReplaceOUTtype(smalltree* tree, gfunc* node, short choice) {
+    if (node_record_uid(tree, node) < 0) return structural_edit_refuse();
     if (choice < 5 || choice > 8) return 1;
     const int inputs = family_input_count(node->type);
     structural_edit_accept(tree);

@@ -215,13 +215,18 @@ short farb_Disconnect(smalltree* tree, gfunc* node) {
     return structural_edit_finish(block, tree, uid);
 }
 
-short farb_DeleteComp(smalltree* tree, gfunc* node) {
+namespace {
+
+// Removes the node; each later son that read output c of it takes the
+// node's own input (c − 1) modulo `modulus` (a bridge to an input the node
+// lacks is freed). Selects nothing.
+short remove_node(smalltree* tree, gfunc* node, bool moduloInputs) {
     const short u = node_record_uid(tree, node);
     if (u < 0 || tree->count <= 1) return structural_edit_refuse();
     filesmalltree* block = structural_edit_begin(tree);
     const short n = edit_count(block);
     const filegfunc deleted = block->nodes[u];
-    const int m = record_outputs(deleted);
+    const int m = moduloInputs ? record_inputs(deleted) : record_outputs(deleted);
     for (int k = 0; k < n; ++k) {
         if (k == u) continue;
         filegfunc& rec = block->nodes[k];
@@ -244,6 +249,12 @@ short farb_DeleteComp(smalltree* tree, gfunc* node) {
     arb_selectbyID(tree, -1);
     return 1;
 }
+
+}  // namespace
+
+short farb_DeleteComp(smalltree* tree, gfunc* node) { return remove_node(tree, node, false); }
+
+short farb_RemoveBridge(smalltree* tree, gfunc* node) { return remove_node(tree, node, true); }
 
 short farb_RecConnectfather(smalltree* tree, gfunc* son, gfunc* father) {
     const short s = node_record_uid(tree, son);

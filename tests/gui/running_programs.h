@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/core/program_startup.h"
-#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "platform/mac_roman.h"
 #include "treefiles/document_file.h"
@@ -112,12 +111,12 @@ inline int wait_program_exit(GPid pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Writes a document of the default world into the folder, its selected node
-// made the component given (family 0: as it is); its path.
-inline std::string write_default_document(const std::string& folder, const std::string& name, int16_t family = 0,
-                                          int16_t id = 0) {
+// Writes a document of the default world into the folder, shaped by `shape`
+// when given; its path, empty when it could not be written.
+inline std::string write_default_document(const std::string& folder, const std::string& name,
+                                          void (*shape)(sfuncSystem*) = nullptr) {
     sfuncSystem* world = Korvane_StartUp(ProgramKind::kBrowser, 1, nullptr);
-    if (family) setFunc(&world->nodes[world->masterIndex], family, id, 0);
+    if (shape) shape(world);
     frefinfos f{};
     HFS_2_PSTRING(name, f.name);
     f.parent = FSRef{folder};

@@ -18,13 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "editor/component_popups.h"
+#include "engine/core/menu_tables.h"
 #include "engine/core/program_startup.h"
+#include "engine/core/registry.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/world.h"
+#include "engine/editing/tree_lifecycle.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
 #include "treefiles/document_file.h"
 #include "ui/toolkit/app_menus.h"
+#include "ui/toolkit/cell_grid.h"
 #include "xtest_input.h"
 
 namespace {
@@ -66,9 +73,9 @@ struct EditorProgram : ::testing::Test {
         const std::vector<std::string> all = commands();
         return std::find(all.begin(), all.end(), line) != all.end();
     }
-    // A document of the default world.
-    std::string document(const std::string& name) const {
-        const std::string path = write_default_document(dir.path().string(), name);
+    // A document of the default world, shaped by `shape` when given.
+    std::string document(const std::string& name, void (*shape)(sfuncSystem*) = nullptr) const {
+        const std::string path = write_default_document(dir.path().string(), name, shape);
         EXPECT_FALSE(path.empty());
         return path;
     }
@@ -339,3 +346,178 @@ TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenF
 }
 
 }  // namespace
+
+namespace {
+
+// The root screenshot of a rectangle: its pixels as 0xRRGGBB, row by row.
+struct Shot {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<uint32_t> px;
+    Shot(int x0, int y0, int w, int h) : x(x0), y(y0), width(w), height(h), px(size_t(w) * size_t(h)) {
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x0, y0, w, h);
+        if (!shot) return;
+        const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+        const guchar* base = gdk_pixbuf_get_pixels(shot);
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                const guchar* p = base + j * stride + i * channels;
+                px[size_t(j) * size_t(w) + size_t(i)] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            }
+        g_object_unref(shot);
+    }
+    uint32_t at(int sx, int sy) const {
+        const int i = sx - x, j = sy - y;
+        return i < 0 || j < 0 || i >= width || j >= height ? 0xFFFFFFFFu : px[size_t(j) * size_t(width) + size_t(i)];
+    }
+};
+
+bool green(uint32_t p) {
+    const int r = int(p >> 16 & 255), g = int(p >> 8 & 255), b = int(p & 255);
+    return p != 0xFFFFFFFFu && g > r + 80 && g > b + 80;
+}
+
+// The middle of the green (selected) icon below the matrix row of the tree
+// view, in screen pixels; false when none shows.
+bool selected_icon(const Shot& s, int cx, int top, int* x, int* y) {
+    long sx = 0, sy = 0, n = 0;
+    for (int j = top; j < top + 320; ++j)
+        for (int i = cx - 60; i < cx + 60; ++i)
+            if (green(s.at(i, j))) sx += i, sy += j, ++n;
+    if (n < 100) return false;
+    *x = int(sx / n), *y = int(sy / n);
+    return true;
+}
+
+// Finds the tree view's selected icon in the window: the matrix row's
+// centre line and the icon's middle.
+bool find_selected(const XWindowAttributes& win, int* cx, int* rowY, int* gx, int* gy) {
+    const Shot shot(win.x, win.y, win.width, win.height);
+    for (int j = win.y; j < win.y + win.height; ++j)
+        for (int i = win.x; i < win.x + win.width - 8 * 17; ++i) {
+            bool row = shot.at(i - 17, j) != 0x404040u;
+            for (int k = 0; k < 8 && row; ++k) row = shot.at(i + 17 * k, j) == 0x404040u;
+            if (!row) continue;
+            *cx = i + 42, *rowY = j;
+            return selected_icon(shot, *cx, j + 10, gx, gy);
+        }
+    return false;
+}
+
+// A f21 on X and Y feeding an f11 on the output row.
+void two_nodes(sfuncSystem* w) {
+    w->count = 2;
+    setFunc(&w->nodes[0], kF21, 0, 0);
+    setFunc(&w->nodes[1], kF11, 0, 0);
+    w->nodes[0].level = 0, w->nodes[1].level = 1;
+    w->nodes[0].column = w->nodes[1].column = 0;
+    for (gfunc& n : w->nodes) {
+        for (gfunc*& f : n.fathers) f = nullptr;
+        for (int16_t& sel : n.selectors) sel = 0;
+    }
+    w->nodes[0].selectors[0] = 6, w->nodes[0].selectors[1] = 7;
+    w->nodes[1].fathers[0] = &w->nodes[0];
+    w->nodes[1].selectors[0] = 1;
+    w->outputLevel = 1;
+    arb_ServiceChanges(w, 1);
+}
+
+// The editor on a document, its window and its tree view's selected node.
+struct TreeViewPlace {
+    GPid pid = 0;
+    XWindowAttributes win{};
+    int cx = 0, rowY = 0, gx = 0, gy = 0;
+};
+::testing::AssertionResult open_tree_view(const std::string& path, const char* title, TreeViewPlace* v) {
+    v->pid = start_program(KORVANE_EDITOR_BINARY, {path});
+    if (!pump_until([&] { return window_titled(title); }, 10000)) return ::testing::AssertionFailure() << "no window";
+    settle(500);
+    if (!find_window_titled(title, nullptr, &v->win)) return ::testing::AssertionFailure() << "window gone";
+    if (!find_selected(v->win, &v->cx, &v->rowY, &v->gx, &v->gy))
+        return ::testing::AssertionFailure() << "no tree view with a selected node";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// The tree view in the window: clicking the other node of a two-node
+// document tints it green and leaves the one selected before plain.
+TEST_F(EditorProgram, ClickingTheOtherNodeSelectsItInTheTreeView) {
+    const std::string a = document("a.korv", two_nodes);
+    TreeViewPlace v;
+    ASSERT_TRUE(open_tree_view(a, "a.korv", &v));
+    const XWindowAttributes& win = v.win;
+    const int cx = v.cx, rowY = v.rowY, gx = v.gx, gy = v.gy;
+    const GPid pid = v.pid;
+    const Shot before(win.x, win.y, win.width, win.height);
+    // The other node lies one row (42 pixels) above or below, same column.
+    const bool above = !green(before.at(gx, gy - 42)) && before.at(gx, gy - 42) != before.at(gx - 40, gy - 42);
+    const int ox = gx, oy = above ? gy - 42 : gy + 42;
+    xtest_click(ox, oy);
+    settle(500);
+    const Shot after(win.x, win.y, win.width, win.height);
+    int nx = 0, ny = 0;
+    ASSERT_TRUE(selected_icon(after, cx, rowY + 10, &nx, &ny));
+    EXPECT_LE(std::abs(nx - ox), 3);
+    EXPECT_LE(std::abs(ny - oy), 3);
+    EXPECT_FALSE(green(after.at(gx, gy)));
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
+}
+
+namespace {
+
+// The component of node k of the document file, read into the world the
+// test made its document with.
+int16_t saved_id(const std::string& path, int k) {
+    sfuncSystem* world = gKorvaneWorld;
+    const FSRef file{path};
+    if (!world) return -1;
+    if (arb_READ(world, &file, 0, 0, nullptr) != 1) return -1;
+    return world->nodes[k].id;
+}
+
+}  // namespace
+
+// Holding the button on the selected node lists its family's components;
+// releasing on an entry rebinds the node, and Undo brings the old one back.
+TEST_F(EditorProgram, HoldingOnTheSelectedNodePicksAComponent) {
+    const std::string a = document("a.korv", two_nodes);
+    TreeViewPlace v;
+    ASSERT_TRUE(open_tree_view(a, "a.korv", &v));
+    const int rowY = v.rowY, gx = v.gx, gy = v.gy;
+    const GPid pid = v.pid;
+    // The list opens beside the press in as many columns of 182 × 18
+    // entries as the screen's height asks.
+    const MenuTable& menu = *family_table(kF11)->menu;
+    const short entries = short(menu.length + 2);
+    const short mode = list_grid_mode(entries, 18, short(gdk_window_get_height(gdk_get_default_root_window())));
+    EXPECT_EQ(mode, 3);
+    BoxArray grid{};
+    Point size{};
+    Get_AutoBoxmatrix(&size, &grid, mode, entries, 182, 18);
+    Rect cell{};
+    Get_matrixBox(&cell, &grid, 2);
+    const int16_t picked = menu_choice(menu, 2);
+    const int node = gy > rowY + 60 ? 1 : 0;
+    xtest_move(gx, gy);
+    xtest_button(1, true);
+    settle(400);
+    XWindowAttributes list{};
+    ASSERT_TRUE(any_toplevel([&](Window, const XWindowAttributes& w) {
+        if (w.width != size.h + 3 || w.height != size.v + 3) return false;
+        list = w;
+        return true;
+    })) << "no list of " << size.h + 3 << " x " << size.v + 3;
+    EXPECT_LE(list.y + list.height, gdk_window_get_height(gdk_get_default_root_window()));
+    xtest_move(list.x + (cell.left + cell.right) / 2, list.y + (cell.top + cell.bottom) / 2);
+    settle(200);
+    xtest_button(1, false);
+    settle(400);
+    chord(XK_Control_L, XK_s);
+    ASSERT_TRUE(pump_until([&] { return saved_id(a, node) == picked; }, 5000)) << saved_id(a, node) << " " << picked;
+    chord(XK_Control_L, XK_z);
+    chord(XK_Control_L, XK_s);
+    EXPECT_TRUE(pump_until([&] { return saved_id(a, node) == 0; }, 5000)) << saved_id(a, node);
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
+}

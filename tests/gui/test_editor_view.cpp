@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/program_startup.h"
+#include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
 #include "platform/mac_roman.h"
@@ -96,10 +97,9 @@ struct EditorView : ::testing::Test {
         pump_until([] { return !program_running(kId); }, 5000);
     }
 
-    // A document of the default world, its selected node made the
-    // component given (family 0: as it is).
-    std::string document(const std::string& name, int16_t family = 0, int16_t id = 0) const {
-        const std::string path = write_default_document(dir.path().string(), name, family, id);
+    // A document of the default world, shaped by `shape` when given.
+    std::string document(const std::string& name, void (*shape)(sfuncSystem*) = nullptr) const {
+        const std::string path = write_default_document(dir.path().string(), name, shape);
         EXPECT_FALSE(path.empty());
         return path;
     }
@@ -301,7 +301,9 @@ TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) 
 }
 
 TEST_F(EditorView, TheModePopUpChosenByClickWritesTheNodeAndRenders) {
-    open(document("mode.korv", kF21, 61), "mode.korv");
+    // Its one node has a mode pop-up.
+    open(document("mode.korv", [](sfuncSystem* w) { setFunc(&w->nodes[w->masterIndex], kF21, 61, 0); }),
+         "mode.korv");
     const Probe first = rendered();
     const Picture before = view(first);
     const Box mode = first.items.at(kModePopUp);

@@ -104,6 +104,26 @@ TEST(EditCommands, MovingRelinkingAndDeleting) {
     });
 }
 
+// Removing with a bridge counts the node's inputs, so a son of a node with
+// more outputs than inputs always keeps a link.
+TEST(EditCommands, RemoveBridgeTakesTheInputModuloTheInputCount) {
+    run_cases({
+        {"f13 output 2: its only input", {{kF13, 0, 0, 0, {kX}}, {kF21, 0, 1, 0, {out(0, 2), out(0, 1)}}},
+         "farb_RemoveBridge", 0, -1, 0, 1, 0,
+         [](EditSession& s) { EXPECT_EQ(rec_at(s, 0), (Rec{kF21, 0, 0, {-1, -1, -1, -1}, {6, 6, 0, 0}})); }},
+        {"f25 output 4: input (4 − 1) mod 2", {{kF25, 0, 0, 0, {kX, kY}}, {kF21, 0, 1, 0, {out(0, 4), out(0, 1)}}},
+         "farb_RemoveBridge", 0, -1, 0, 1, 0,
+         [](EditSession& s) { EXPECT_EQ(rec_at(s, 0), (Rec{kF21, 0, 0, {-1, -1, -1, -1}, {7, 6, 0, 0}})); }},
+        {"f33 output 3 as farb_DeleteComp", {{kF33, 0, 0, 0, {kX, kY, kZ}}, {kF21, 0, 1, 0, {out(0, 3), out(0, 1)}}},
+         "farb_RemoveBridge", 0, -1, 0, 1, 0,
+         [](EditSession& s) { EXPECT_EQ(rec_at(s, 0), (Rec{kF21, 0, 0, {-1, -1, -1, -1}, {8, 6, 0, 0}})); }},
+        {"the only node", {{kF21, 0, 0, 0, {kX, kY}}}, "farb_RemoveBridge", 0, -1, 0, 0, 1},
+        {"a node of no tree", kPlanar, "farb_RemoveBridge", 40, -1, 0, 0, 1},
+        {"ReplaceOUTtype on a node of no tree", kPlanar, "farb_ReplaceOUTtype", 40, -1, 6, 0, 1},
+        {"ReplaceINtype on no node", kPlanar, "farb_ReplaceINtype", -1, -1, 12, 0, 1},
+    });
+}
+
 namespace {
 short gDialogAnswer = 1;
 short scripted_dialog(filegfunc* son, filegfunc* father, short, short masters) {

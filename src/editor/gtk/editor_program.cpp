@@ -9,6 +9,9 @@
 
 #include "editor/doc_files.h"
 #include "editor/document_items.h"
+#include "editor/gtk/tree_view_button.h"
+#include "editor/tree_menus.h"
+#include "editor/tree_view_item.h"
 #include "editor/document_window.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_menus.h"
@@ -182,6 +185,8 @@ void started(int opening) {
     install_parameter_panel();
     install_document_popups();
     install_document_sound();
+    install_tree_view();
+    gTreePopUps.buttonHeld = tree_view_button_held;
     // An undo file left by an earlier run is not this run's to read back.
     delete_undo_file();
     install_editor_keys(ui_gtk_program());
