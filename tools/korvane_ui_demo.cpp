@@ -380,9 +380,9 @@ enum PopUpItem : short {
 
 // The demo's string lists: a menu with a sub-menu.
 bool demo_lists(short list, short index, std::string* out) {
-    static const std::vector<std::string> top{"4", "Circle", "Square", "Blur091_", "Star"};
+    static const std::vector<std::string> top{"4", "Circle", "Square", "Blur120_", "Star"};
     static const std::vector<std::string> sub{"3", "Soft", "Medium", "Hard"};
-    const std::vector<std::string>* l = list == 90 ? &top : list == 91 ? &sub : nullptr;
+    const std::vector<std::string>* l = list == 90 ? &top : list == 120 ? &sub : nullptr;
     if (!l || index < 1 || index > short(l->size())) return false;
     *out = (*l)[size_t(index - 1)];
     return true;

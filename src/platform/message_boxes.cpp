@@ -21,21 +21,37 @@ bool StderrMessageBoxes::warning(short, const std::string& text, bool) {
     return true;
 }
 
+int StderrMessageBoxes::saveQuestion(short, const std::string* text) {
+    std::fprintf(stderr, "korvane: not saved: %s\n", text ? text->c_str() : "(no one to ask)");
+    return 2;
+}
+
 MessageBoxes* SetMessageBoxes(MessageBoxes* next) {
     MessageBoxes* before = gBoxes;
     gBoxes = next;
     return before;
 }
 
-std::string message_text(short message) {
+namespace {
+
+std::string list_text(short list, short message) {
     unsigned char item[256];
-    GetIndString(item, kMessageList, message);
+    GetIndString(item, list, message);
     std::string text;
     PSTRING_2_HFS(item, &text);
     return text;
 }
 
+}  // namespace
+
+std::string message_text(short message) { return list_text(kMessageList, message); }
+std::string warning_text(short message) { return list_text(kWarningList, message); }
+
 int do_AlertUser_dlog(short layout, short message, const unsigned char* text) {
+    if (message < 0) {
+        boxes().layoutAlert(layout);
+        return 1;
+    }
     std::string shown;
     if (message > 0) shown = message_text(message);
     else PSTRING_2_HFS(text, &shown);
@@ -44,5 +60,12 @@ int do_AlertUser_dlog(short layout, short message, const unsigned char* text) {
 }
 
 int do_warning_dlog(short layout, short message, short withCancel) {
-    return boxes().warning(layout, message_text(message), withCancel != 0) ? 1 : 0;
+    return boxes().warning(layout, warning_text(message), withCancel != 0) ? 1 : 0;
+}
+
+int do_saveask_dlog(short layout, const unsigned char* text) {
+    if (!text) return boxes().saveQuestion(layout, nullptr);
+    std::string shown;
+    PSTRING_2_HFS(text, &shown);
+    return boxes().saveQuestion(layout, &shown);
 }

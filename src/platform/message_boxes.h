@@ -1,15 +1,17 @@
-// The engine's two message boxes: the alert (window layout 1059) and the
-// warning (layout 1058). The engine only says what to show; whatever shows
-// it is installed once: the GTK dialogs in the programs, standard error in
-// the command-line tools, a recorder in the tests. With nothing installed the
-// messages go to standard error.
+// The program's three message boxes: the alert (window layout 1059), the
+// warning (layout 1058) and the save question (layout 1057). Callers only
+// say what to show; whatever shows it is installed once: the dialogs in the
+// programs, standard error in the command-line tools, a recorder in the
+// tests. With nothing installed the messages go to standard error.
 #pragma once
 
 #include <string>
 
 inline constexpr short kAlertLayout = 1059;
 inline constexpr short kWarningLayout = 1058;
-inline constexpr short kMessageList = 128;  // the program's message list
+inline constexpr short kSaveAskLayout = 1057;
+inline constexpr short kMessageList = 128;  // the alerts' texts
+inline constexpr short kWarningList = 129;  // the warnings' texts
 inline constexpr short kMessagePresetsMissing = 7;
 inline constexpr short kMessageNoRenderMemory = 13;
 
@@ -20,6 +22,15 @@ public:
     virtual void alert(short layout, const std::string& text) = 0;
     // A modal warning with OK (and Cancel when withCancel); true for OK.
     virtual bool warning(short layout, const std::string& text, bool withCancel) = 0;
+    // The alert showing the message its layout holds.
+    virtual void layoutAlert(short layout) { alert(layout, std::string()); }
+    // Save, Don't Save or Cancel: 1, 0 or 2. Null text: the layout's
+    // message. Boxes that cannot ask answer Cancel, never Don't Save.
+    virtual int saveQuestion(short layout, const std::string* text) {
+        (void)layout;
+        (void)text;
+        return 2;
+    }
 };
 
 // Writes every message to standard error; a warning answers OK.
@@ -27,18 +38,27 @@ class StderrMessageBoxes : public MessageBoxes {
 public:
     void alert(short layout, const std::string& text) override;
     bool warning(short layout, const std::string& text, bool withCancel) override;
+    int saveQuestion(short layout, const std::string* text) override;
 };
 
 // Installs the boxes (null: standard error) and returns the ones before.
 MessageBoxes* SetMessageBoxes(MessageBoxes* boxes);
 
-// The text of a message: item `message` of the program's message list, as UTF-8.
+// The text of an alert: item `message` of the alerts' list, as UTF-8; a
+// missing item is the empty text.
 std::string message_text(short message);
+// The text of a warning: item `message` of the warnings' list.
+std::string warning_text(short message);
 
 // Shows the alert: with message 0 the given length-prefixed Mac Roman text,
-// otherwise that item of the message list. Returns 1 when it was dismissed.
+// above 0 that item of the alerts' list, below 0 the layout's own message.
+// Returns 1 when it was dismissed.
 int do_AlertUser_dlog(short layout, short message, const unsigned char* text);
 
-// Shows the warning with that item of the message list; 1 for OK, 0 for the
-// second button.
+// Shows the warning with that item of the warnings' list; 1 for OK, 0 for
+// Cancel.
 int do_warning_dlog(short layout, short message, short withCancel);
+
+// Asks whether to save: 1 Save, 0 Don't Save, 2 Cancel. A given
+// length-prefixed Mac Roman text replaces the layout's message.
+int do_saveask_dlog(short layout, const unsigned char* text);

@@ -2,109 +2,35 @@
 // field drags and typing, a check box, a radio drag, the text field and a
 // text button, read back from the "values" lines the demo prints after each
 // change and from the screen.
-#include <gtest/gtest.h>
-#include <gtk/gtk.h>
-#include <signal.h>
-#include <sys/select.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <X11/keysym.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <sstream>
 #include <string>
 
-#include "xtest_input.h"
+#include "ui_demo_program.h"
 
 namespace {
 
 // The controls window's content stands at (560, 80); the demo window's at (60, 60).
 constexpr int kX = 560, kY = 80;
 
-class ControlsDemo : public ::testing::Test {
+class ControlsDemo : public UiDemoProgram {
 protected:
     void SetUp() override {
-        const char* argv[] = {KORVANE_UI_DEMO_BINARY, KORVANE_SOURCE_DIR "/tools/demo/demo.layout.txt",
-                              KORVANE_SOURCE_DIR "/resources", nullptr};
-        ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
-                                             nullptr, nullptr, &pid_, nullptr, &out_, nullptr, nullptr));
-        // The demo window, then its "Controls" button.
-        ASSERT_TRUE(pump_until([] { return screen_pixel(65, 65) == 0xC8C8C8u; }, 8000));
-        settle(300);
+        startDemo();
+        // The demo window's "Controls" button.
         xtest_click(60 + 70, 60 + 286);
         ASSERT_TRUE(waitValues([](const Values&) { return true; }));
         ASSERT_TRUE(pump_until([] { return screen_pixel(kX + 5, kY + 100) == 0xD6D6D6u; }, 8000));
         settle(300);
     }
-    void TearDown() override {
-        if (pid_) kill(pid_, SIGTERM);
-        int status = 0;
-        if (pid_) waitpid(pid_, &status, 0);
-        if (pid_) g_spawn_close_pid(pid_);
-        if (out_ >= 0) close(out_);
-    }
 
-    using Values = std::map<std::string, std::string>;
-
-    // Reads what the demo printed so far.
-    void drain() {
-        char buffer[4096];
-        for (;;) {
-            fd_set set;
-            FD_ZERO(&set);
-            FD_SET(out_, &set);
-            timeval none{0, 0};
-            if (select(out_ + 1, &set, nullptr, nullptr, &none) <= 0) return;
-            const ssize_t n = read(out_, buffer, sizeof buffer);
-            if (n <= 0) return;
-            text_.append(buffer, size_t(n));
-        }
-    }
-    // Complete lines beginning with the word, from the read position on.
-    std::vector<std::string> lines(const std::string& word) {
-        std::vector<std::string> found;
-        size_t at = read_;
-        for (size_t end; (end = text_.find('\n', at)) != std::string::npos; at = end + 1)
-            if (text_.compare(at, word.size(), word) == 0) found.push_back(text_.substr(at, end - at));
-        return found;
-    }
-    static Values parse(const std::string& line) {
-        Values v;
-        std::istringstream in(line);
-        std::string word;
-        in >> word;
-        while (in >> word) {
-            const size_t eq = word.find('=');
-            if (eq != std::string::npos) v[word.substr(0, eq)] = word.substr(eq + 1);
-        }
-        // The text is the rest of the line after "text=".
-        const size_t t = line.find(" text=");
-        if (t != std::string::npos) v["text"] = line.substr(t + 6);
-        return v;
-    }
     // Waits for a new values line that satisfies the test; keeps it in last_.
     template <class Test>
     bool waitValues(Test test, int milliseconds = 6000) {
         return waitLine("values ", test, milliseconds);
-    }
-    // The same for lines beginning with another word.
-    template <class Test>
-    bool waitLine(const std::string& word, Test test, int milliseconds = 6000) {
-        return pump_until([&] {
-            drain();
-            for (const std::string& line : lines(word)) {
-                const Values v = parse(line);
-                if (test(v)) {
-                    last_ = v;
-                    read_ = text_.find(line, read_) + line.size();
-                    return true;
-                }
-            }
-            return false;
-        }, milliseconds);
     }
     double number(const char* key) { return std::stod(last_[key]); }
 
@@ -128,12 +54,6 @@ protected:
             settle(40);
         }
     }
-
-    GPid pid_ = 0;
-    int out_ = -1;
-    std::string text_;
-    size_t read_ = 0;
-    Values last_;
 };
 
 }  // namespace

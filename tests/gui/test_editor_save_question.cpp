@@ -1,9 +1,10 @@
-// The save question: its buttons give their answers; Escape and the close
-// box give Cancel, never "Don't Save".
+// The plain save question, shown when the box's own layout cannot be read:
+// its buttons give their answers; Escape and the close box give Cancel,
+// never "Don't Save".
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "editor/gtk/save_question.h"
+#include "platform/gtk/gtk_message_boxes.h"
 #include "xtest_input.h"
 
 namespace {
@@ -75,13 +76,13 @@ gboolean act_on_question(gpointer what) {
 TEST(EditorSaveQuestion, ButtonsAnswerAndEscapeOrTheCloseBoxCancel) {
     struct Row {
         Act act;
-        SaveAnswer answer;
+        int answer;
     };
-    for (const Row r : {Row{Act::kSaveButton, SaveAnswer::kSave}, Row{Act::kDontSaveButton, SaveAnswer::kDontSave},
-                        Row{Act::kCancelButton, SaveAnswer::kCancel}, Row{Act::kEscape, SaveAnswer::kCancel},
-                        Row{Act::kCloseBox, SaveAnswer::kCancel}}) {
+    const std::string text = "Save the changes to \u201cUntitled 0\u201d before closing?";
+    for (const Row r : {Row{Act::kSaveButton, 1}, Row{Act::kDontSaveButton, 0}, Row{Act::kCancelButton, 2},
+                        Row{Act::kEscape, 2}, Row{Act::kCloseBox, 2}}) {
         g_timeout_add(20, act_on_question, GINT_TO_POINTER(int(r.act)));
-        EXPECT_EQ(ask_save_question("Untitled 0"), r.answer) << int(r.act);
+        EXPECT_EQ(GtkMessageBoxes().saveQuestion(1057, &text), r.answer) << int(r.act);
         settle(50);
     }
 }

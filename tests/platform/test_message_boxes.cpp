@@ -54,3 +54,50 @@ TEST(MillisecondClock, NeverRunsBackwards) {
     EXPECT_GE(a, 0.0);
     EXPECT_GE(b, a);
 }
+
+TEST(MessageBoxes, AlertsReadListOneTwentyEightWarningsListOneTwentyNine) {
+    RecordingMessageBoxes boxes;
+    unsigned char own[256];
+    pstring_from_c(own, "own text");
+    struct Row {
+        short n;
+        std::string text;
+        bool layoutText;
+    } rows[] = {
+        {7, "fewer than 24 bits", false},  // the screen-depth alert, not the presets warning
+        {0, "own text", false},
+        {-1, "", true},                    // the layout's own message, the given text ignored
+        {200, "", false},                  // a missing entry: an empty message
+    };
+    for (const Row& r : rows) {
+        boxes.shown.clear();
+        EXPECT_EQ(do_AlertUser_dlog(kAlertLayout, r.n, own), 1);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].layoutText, r.layoutText) << r.n;
+        if (r.text.empty()) EXPECT_EQ(boxes.shown[0].text, "") << r.n;
+        else EXPECT_NE(boxes.shown[0].text.find(r.text), std::string::npos) << r.n;
+    }
+    boxes.shown.clear();
+    do_warning_dlog(kWarningLayout, 1, 0);
+    do_warning_dlog(kWarningLayout, kMessagePresetsMissing, 0);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_NE(boxes.shown[0].text.find("movie services"), std::string::npos);
+    EXPECT_NE(boxes.shown[1].text.find("\"Structures Presets\""), std::string::npos);
+}
+
+TEST(MessageBoxes, TheSaveQuestionPassesItsTextAndNoOneToAskMeansCancel) {
+    unsigned char text[256];
+    pstring_from_c(text, "Save \xD2" "A\xD3?");  // Mac Roman curly quotes
+    {
+        RecordingMessageBoxes boxes;
+        boxes.saveAnswer = 0;
+        EXPECT_EQ(do_saveask_dlog(kSaveAskLayout, text), 0);
+        EXPECT_EQ(do_saveask_dlog(kSaveAskLayout, nullptr), 0);
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[0].text, "Save \u201cA\u201d?");
+        EXPECT_TRUE(boxes.shown[1].layoutText);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(do_saveask_dlog(kSaveAskLayout, text), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Save"), std::string::npos);
+}

@@ -9,6 +9,7 @@
 
 #include "editor/doc_files.h"
 #include "editor/document_items.h"
+#include "editor/dialogs/parameter_values_dialog.h"
 #include "editor/gtk/tree_view_button.h"
 #include "editor/tree_menus.h"
 #include "editor/tree_view_item.h"
@@ -38,6 +39,7 @@
 #include "ui/gtk/gtk_program_messages.h"
 #include "ui/gtk/gtk_program_start.h"
 #include "ui/gtk/gtk_windows.h"
+#include "ui/gtk/gtk_string_entry.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/item_container.h"
 #include "ui/toolkit/uitem.h"
@@ -123,9 +125,6 @@ void install_probe(GtkApplication* app) {
     g_action_map_add_action_entries(G_ACTION_MAP(app), entries, G_N_ELEMENTS(entries), app);
 }
 
-// The splash on its layout with no text, until the seconds are up.
-void show_splash(int seconds) { do_SplatchScreen_dlog(kSplashLayout, nullptr, seconds); }
-
 // Ticks of 1/60 second since an arbitrary start.
 int64_t ticks() {
     using Tick = std::chrono::duration<int64_t, std::ratio<1, 60>>;
@@ -172,7 +171,7 @@ void started(int opening) {
     gMakeDocumentWindow = make_document_window;
     gEndEventLoop = ui_gtk_quit_program;
     gLastWindowClosed = ui_gtk_quit_program;
-    gShowSplash = show_splash;
+    gShowSplash = editor_show_splash;
     gSaveQuestion = ask_save_question;
     gCopyPictureToClipboard = copy_picture;
     gSendAppOpcode = SendAppOpcode;
@@ -185,17 +184,21 @@ void started(int opening) {
     install_parameter_panel();
     install_document_popups();
     install_document_sound();
+    install_parameter_values_dialog();
     install_tree_view();
     gTreePopUps.buttonHeld = tree_view_button_held;
     // An undo file left by an earlier run is not this run's to read back.
     delete_undo_file();
     install_editor_keys(ui_gtk_program());
     if (gCommandLog) install_probe(ui_gtk_program());
-    if (!opening) show_splash(kSplashSeconds);
+    ui_gtk_install_string_entry();
+    if (!opening) editor_show_splash(kSplashSeconds);
     DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
 }
 
 }  // namespace
+
+void editor_show_splash(int seconds) { do_SplatchScreen_dlog(kSplashLayout, nullptr, seconds); }
 
 int editor_main(int argc, char** argv) {
     ProgramStart program;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/file_dialog.h"
-#include "platform/gtk/gtk_message_boxes.h"
 #include "platform/gtk/gtk_recent_sink.h"
 #include "platform/recent_files.h"
+#include "ui/gtk/gtk_dialog_boxes.h"
 #include "ui/gtk/gtk_file_dialogs.h"
 #include "ui/gtk/gtk_menu_bar.h"
 #include "ui/gtk/gtk_popup_menu.h"
@@ -50,8 +50,7 @@ void on_startup(GApplication* app, gpointer) {
     const ProgramStart& p = *gRun.program;
     ui_gtk_install();
     ui_gtk_install_messages(GTK_APPLICATION(app));
-    static GtkMessageBoxes boxes;
-    SetMessageBoxes(&boxes);
+    ui_gtk_install_message_boxes();
     const int started = init_EUILIB(p.command, p.signature, p.uiColour, p.singleDocument, gRun.namesFiles);
     if (started == kStartCannotShow) {
         gRun.status = 1;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app_infos.h"
 #include "ui/gtk/gtk_cursors.h"
@@ -16,6 +17,7 @@
 #include "ui/toolkit/current_port.h"
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/edoc.h"
+#include "ui/toolkit/popup_window_rules.h"
 #include "ui/toolkit/text_drawing.h"
 #include "ui/toolkit/twindow.h"
 
@@ -34,7 +36,7 @@ GtkWindowHost* host_of(Edoc* doc);
 // opened by a click wait for the next event wherever it lands.
 struct PointerState {
     unsigned events = 0;
-    int kind = -1;  // 1 press or drag, 9 move with the button up, 0 release
+    int kind = -1;  // 1 press or drag, 9 move with the button up, 0 release, 2 Escape
     double x = 0, y = 0;
     int waiting = 0;  // while above 0, clicks are not handed to windows
     unsigned presses = 0, polledPresses = 0;  // presses seen, and seen by the last poll
@@ -43,6 +45,9 @@ struct PointerState {
     uint8_t releaseAtNextPoll[kKeyCount] = {};
 };
 PointerState gPointer;
+
+// The windows whose modal loops are running, the innermost last.
+std::vector<GtkWindow*> gModalWindows;
 
 void note_pointer(int kind, double xRoot, double yRoot) {
     ++gPointer.events;
@@ -99,6 +104,8 @@ public:
     }
 
     ~GtkWindowHost() override {
+        // Keys released after the window went reach no window of ours.
+        std::fill(std::begin(gAppInfos.keys), std::end(gAppInfos.keys), 0);
         if (barSource_) g_source_remove(barSource_);
         if (modalLoop_) g_main_loop_quit(modalLoop_);
         if (window_) {
@@ -115,6 +122,9 @@ public:
     void sizeTo(short w, short h) override {
         if (!window_) return;
         size_ = {w, h};
+        // A window of fixed size takes its canvas's request, not its default
+        // size (without a request GTK makes it 200 × 200).
+        if (canvas_ && !gtk_window_get_resizable(GTK_WINDOW(window_))) gtk_widget_set_size_request(canvas_, w, h);
         gtk_window_set_default_size(GTK_WINDOW(window_), w, h + barHeight_);
         gtk_window_resize(GTK_WINDOW(window_), w, h + barHeight_);
     }
@@ -165,12 +175,22 @@ public:
             return;
         }
         gtk_window_set_modal(GTK_WINDOW(window_), TRUE);
-        if (GtkWindow* parent = gCurDoc && gCurDoc != owner_ ? edoc_gtk_window(gCurDoc) : nullptr)
-            gtk_window_set_transient_for(GTK_WINDOW(window_), parent);
+        // A box opened from a modal dialog stands over that dialog, which
+        // takes no input meanwhile; otherwise over the document.
+        GtkWindow* parent = !gModalWindows.empty() ? gModalWindows.back()
+                            : gCurDoc && gCurDoc != owner_ ? edoc_gtk_window(gCurDoc)
+                                                           : nullptr;
+        if (parent && parent != GTK_WINDOW(window_)) gtk_window_set_transient_for(GTK_WINDOW(window_), parent);
+        gModalWindows.push_back(GTK_WINDOW(window_));
+        // The modal window takes the keyboard as soon as it is on the screen.
+        presentOnMap_ = true;
+        if (gtk_widget_get_mapped(window_)) gtk_window_present(GTK_WINDOW(window_));
         modalLoop_ = g_main_loop_new(nullptr, FALSE);
         g_main_loop_run(modalLoop_);
         g_main_loop_unref(modalLoop_);
         modalLoop_ = nullptr;
+        gModalWindows.pop_back();
+        presentOnMap_ = false;
         if (window_) gtk_window_set_modal(GTK_WINDOW(window_), FALSE);
     }
     void quitModal() override {
@@ -221,6 +241,7 @@ private:
     Edoc* owner_;
     GMainLoop* modalLoop_ = nullptr;
     bool quitPending_ = false;
+    bool presentOnMap_ = false;
     bool destroyed_ = false;
     bool buttonDown_ = false;
     // Flushes asked to show the port since the last draw, and no redraw.
@@ -370,6 +391,16 @@ private:
             return TRUE;
         }
         if (code >= 0) gAppInfos.keys[code] = press ? 1 : 0;
+        // A pop-up waiting for the pointer owns Escape: it ends the pop-up at
+        // once (it need not be held until the next pointer event) and reaches
+        // no window under it.
+        if (gPointer.waiting && code == kKeyEscape) {
+            if (press && !repeat) {
+                popup_note_escape_press();
+                note_pointer(2, gPointer.x, gPointer.y);
+            }
+            return TRUE;
+        }
         // A menu command's keys go to the menu bar first, as its items do.
         if (press && !ev->is_modifier && gtk_window_activate_key(GTK_WINDOW(self->window_), ev)) return TRUE;
         WindowEvent e;
@@ -430,7 +461,14 @@ private:
         self->barPending_ = false;
         self->boundsChanged();
     }
+    static gboolean on_map_event(GtkWidget*, GdkEvent*, GtkWindowHost* self) {
+        if (self->presentOnMap_ && self->window_) gtk_window_present(GTK_WINDOW(self->window_));
+        return FALSE;
+    }
     static void on_unmap(GtkWidget*, GtkWindowHost* self) {
+        // A key that closed the window is released to no window of ours:
+        // it must not count as still held (its next press is no repeat).
+        std::fill(std::begin(gAppInfos.keys), std::end(gAppInfos.keys), 0);
         self->buttonDown_ = false;
         ++self->pointerEvents_;
     }
@@ -450,6 +488,7 @@ private:
         g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
         g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
         g_signal_connect(window_, "unmap", G_CALLBACK(on_unmap), this);
+        g_signal_connect(window_, "map-event", G_CALLBACK(on_map_event), this);
         g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
     }
 
@@ -553,4 +592,15 @@ GtkWindow* edoc_gtk_window(Edoc* doc) {
 GtkWidget* edoc_gtk_canvas(Edoc* doc) {
     GtkWindowHost* h = host_of(doc);
     return h ? h->canvas_ : nullptr;
+}
+
+GtkWidget* ui_gtk_find_named(GtkWidget* w, const char* id) {
+    if (!w) return nullptr;
+    if (GTK_IS_BUILDABLE(w) && g_strcmp0(gtk_buildable_get_name(GTK_BUILDABLE(w)), id) == 0) return w;
+    if (!GTK_IS_CONTAINER(w)) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+    for (GList* c = children; c && !found; c = c->next) found = ui_gtk_find_named(GTK_WIDGET(c->data), id);
+    g_list_free(children);
+    return found;
 }

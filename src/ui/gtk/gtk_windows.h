@@ -23,3 +23,7 @@ void ui_gtk_poll_events();
 GtkWindow* edoc_gtk_window(Edoc* doc);
 // Its KvCanvas.
 GtkWidget* edoc_gtk_canvas(Edoc* doc);
+
+// The widget of that id (its name in a GtkBuilder file) inside the widget,
+// the widget itself included; null when there is none.
+GtkWidget* ui_gtk_find_named(GtkWidget* root, const char* id);

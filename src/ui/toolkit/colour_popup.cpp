@@ -66,8 +66,8 @@ void ColorPopUpDlog(Edoc* owner, const Rect* swatch, Point place, normalcolor* c
     bool read = false, first = true;
     Point last{0, 0}, m{0, 0};
     Edoc* const windows[2] = {&pop, owner};
-    bool escaped = false;
-    while (!(escaped = popup_escape_held()) && pop.ButtonTrue(&m, false) != 0) {
+    const PopUpEscapeWatch escape;
+    while (!escape.escaped() && pop.ButtonTrue(&m, false) != 0) {
         if (!first && m.v == last.v && m.h == last.h) continue;
         first = false;
         last = m;
@@ -81,7 +81,7 @@ void ColorPopUpDlog(Edoc* owner, const Rect* swatch, Point place, normalcolor* c
         }
     }
     // Released before any colour was read, or Escape: the caller's colour stays.
-    if (read && !escaped && !popup_escape_held()) *colour = picked;
+    if (read && !escape.escaped()) *colour = picked;
 }
 
 void docolorsquares(Edoc* owner, Rect r, short n, normalcolor* colours, bool drawOnly, const Point* click,

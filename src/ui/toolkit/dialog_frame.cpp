@@ -110,6 +110,7 @@ long IBbasedlog::Act(Point where, int16_t* answerOut) {
         // Only a choice released on its picture changes the answer; a press
         // released elsewhere leaves it as it was.
         if (items->ActokCancel(where, &which)) {
+            if (which == 1) CommitFocusedField();
             if (answerOut) *answerOut = which;
             items->lastActed = -1;
             return 1;
@@ -125,6 +126,7 @@ long IBbasedlog::key(signed char c, int16_t* answerOut) {
     // before the close box or a Cancel leaves it as it was.
     if (!host || !host->isFront()) return 0;
     if (c == 13 || c == 27) {
+        if (c == 13) CommitFocusedField();
         if (answerOut) *answerOut = c == 13 ? 1 : 2;
         QuitAppModalLoopForWindow();
         return 0;
@@ -141,6 +143,10 @@ void IBbasedlog::Draw() {
     cairo_set_antialias(ctx, CAIRO_ANTIALIAS_DEFAULT);
     if (items) items->Draw(&visibleBounds);
     flush();
+}
+
+void IBbasedlog::CommitFocusedField() {
+    if (items && items->focus >= 0) items->Key(13);
 }
 
 long IBbasedlog::mouse(Point) { return 0; }

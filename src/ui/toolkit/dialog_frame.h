@@ -47,6 +47,9 @@ public:
     virtual long mouse(Point where);
     virtual void idle(Point where);
     virtual void resize(Rect r);
+    // Return and an OK click end a dialog with what the focused field holds:
+    // it is committed first (its owner refreshed), as Return in it would.
+    void CommitFocusedField();
     void ShowCenterDialog(bool centre);
     void ShowSizeDialog(Rect r, bool centre, bool screenSized);
 

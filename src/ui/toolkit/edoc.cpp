@@ -239,6 +239,14 @@ short Edoc::ButtonTrue(Point* where, bool flushFirst) {
     return short(r == 1 || r == 9 ? r : 0);
 }
 
+short Edoc::ButtonTrueRepeating(Point* where, int milliseconds) {
+    Point p = lastMouse;
+    const int r = host ? host->nextPointer(std::max(0, milliseconds), &p) : 0;
+    lastMouse = p;
+    if (where) *where = p;
+    return short(r == -1 || r == 1 ? 1 : r == 9 ? 9 : 0);
+}
+
 Point* Edoc::WaitButtonTrue(Point* where) {
     Point p = lastMouse;
     if (host && host->nextPointer(300, &p) == 0) {

@@ -78,6 +78,10 @@ public:
     // asked): 1 the button is down, 9 a move with it up, 0 released; without
     // a pointer it answers 0 so a tracking loop ends. The pointer goes to where.
     short ButtonTrue(Point* where, bool flush);
+    // As ButtonTrue, without flushing, but waiting at most that long: when no
+    // pointer event came meanwhile the button is still where it was, held
+    // (1), so that a step repeats while the pointer rests (a scroll strip).
+    short ButtonTrueRepeating(Point* where, int milliseconds);
     // Moves the window's content to the screen point and remembers it.
     void moveWindow(short h, short v);
 

@@ -347,6 +347,7 @@ void uiset::Invaluitem(short n) {
 
 void uiset::Killuiset() {
     for (auto& item : items) item->Killuitem();
+    background.drop();
     items.clear();
     count = 0;
     focus = lastActed = hover = hovered = -1;
@@ -696,10 +697,7 @@ void uiset::Draw(const Rect* r) {
         cairo_clip(ctx);
         const int group = texturePreset > 0 ? (texturePreset - 1) / 32 : -1;
         if (group >= 0 && group <= 3) {
-            const float tint[4] = {uiColours[0].red / 255.0f, uiColours[0].green / 255.0f,
-                                   uiColours[0].blue / 255.0f, uiColours[0].alpha / 255.0f};
-            ui_draw_texture_preset(ctx, short(group), owner, tint, owner->contentRect(),
-                                   float((texturePreset - 1) % 32) / 32.0f, uiColours[0]);
+            drawTexturedBackground(ctx, short(group));
         } else {
             fill_rect(ctx, *r, uiColours[0]);
         }
@@ -720,6 +718,24 @@ void uiset::Draw(const Rect* r) {
         if (!r || Rect_Intersect(&okRect, r)) EDraw_PictItem(owner, okRect, -4, &pictStyle, 0);
         if (!r || Rect_Intersect(&cancelRect, r)) EDraw_PictItem(owner, cancelRect, -6, &pictStyle, 0);
     }
+}
+
+// The texture covers the window's content; it is rendered once and kept
+// until the preset, the tint or the content's size changes, so that the
+// redraw of a small area only paints that area.
+void uiset::drawTexturedBackground(cairo_t* ctx, short group) {
+    const normalcolor tintColour = uiColours[0];
+    const float tint[4] = {tintColour.red / 255.0f, tintColour.green / 255.0f, tintColour.blue / 255.0f,
+                           tintColour.alpha / 255.0f};
+    const float amount = float((texturePreset - 1) % 32) / 32.0f;
+    const Rect content = owner->contentRect();
+    const BackgroundKey key{texturePreset, content.right - content.left, content.bottom - content.top, tintColour};
+    const BackgroundKey& k = backgroundKey;
+    if (k.preset != key.preset || k.width != key.width || k.height != key.height || k.tint.alpha != key.tint.alpha ||
+        k.tint.red != key.tint.red || k.tint.green != key.tint.green || k.tint.blue != key.tint.blue)
+        background.drop();
+    backgroundKey = key;
+    background.draw(ctx, content, [&](cairo_t* c) { ui_draw_texture_preset(c, group, tint, content, amount); });
 }
 
 void uiset::DrawFlush(const Rect* r) {

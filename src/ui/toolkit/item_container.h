@@ -65,6 +65,13 @@ public:
     int16_t keyResult = 0;
     int16_t texturePreset = 0;
     uiPictStyle pictStyle = {};
+    // The textured background as last drawn, and what it was drawn from.
+    KeptPicture background;
+    struct BackgroundKey {
+        int16_t preset;
+        int32_t width, height;
+        normalcolor tint;
+    } backgroundKey = {};
 
     uiset() = default;
     ~uiset();
@@ -150,6 +157,7 @@ private:
     void markItem(uitem* item) const;
     short nextField(short start) const;
     void redrawAfterHover(short n);
+    void drawTexturedBackground(cairo_t* ctx, short group);
 };
 
 // Typed characters of number fields: the value after the key; the key result

@@ -17,6 +17,13 @@ bool popup_release_chooses_nothing(Point p, Point windowSize) {
 
 bool popup_escape_held() { return gAppInfos.keys[kKeyEscape] != 0; }
 
+namespace {
+unsigned gEscapePresses = 0;
+}  // namespace
+
+void popup_note_escape_press() { ++gEscapePresses; }
+unsigned popup_escape_presses() { return gEscapePresses; }
+
 bool popup_release_keeps_open(double secondsSinceOpening) { return secondsSinceOpening < 0.3; }
 
 int32_t custom_list_total(int32_t asked, short entries) { return std::clamp<int32_t>(asked, std::max<short>(entries, 0), 32767); }
@@ -65,6 +72,12 @@ bool custom_list_scroll(const CustomListLayout& layout, int16_t v, short columns
         return true;
     }
     return false;
+}
+
+bool custom_list_scrolls_at(const CustomListLayout& layout, int16_t v, short columns, short entries, int32_t total,
+                            int32_t offset) {
+    int32_t current = 0;
+    return custom_list_scroll(layout, v, columns, entries, total, &offset, &current);
 }
 
 int16_t custom_list_answer(short cellUnderPointer, int32_t offset, bool releaseChoosesNothing,

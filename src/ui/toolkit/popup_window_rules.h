@@ -22,6 +22,21 @@ bool popup_release_chooses_nothing(Point p, Point windowSize);
 // True while Escape is held: a pop-up run it reaches ends with no choice.
 bool popup_escape_held();
 
+// The platform layer counts each press of Escape, so that a press and
+// release between two pointer events still ends a pop-up.
+void popup_note_escape_press();
+unsigned popup_escape_presses();
+
+// Escape for one pop-up run: pressed since the run began, or held now.
+class PopUpEscapeWatch {
+public:
+    PopUpEscapeWatch() : start_(popup_escape_presses()) {}
+    bool escaped() const { return popup_escape_held() || popup_escape_presses() != start_; }
+
+private:
+    unsigned start_;
+};
+
 // A release this soon after opening leaves the window open until the next press.
 bool popup_release_keeps_open(double secondsSinceOpening);
 
@@ -50,6 +65,12 @@ CustomListLayout custom_list_layout(Point gridSize, Point enlarged, int32_t tota
 // strip while entries are hidden below. True when the list moved.
 bool custom_list_scroll(const CustomListLayout& layout, int16_t v, short columns, short entries, int32_t total,
                         int32_t* offset, int32_t* current);
+
+// True when the pointer at window height v would scroll the list; while it
+// is held there the list goes on scrolling at this pace.
+bool custom_list_scrolls_at(const CustomListLayout& layout, int16_t v, short columns, short entries, int32_t total,
+                            int32_t offset);
+inline constexpr int kCustomListScrollMilliseconds = 50;
 
 // The answer at the release: the cell under the pointer + offset; −1 by the
 // release rule, and over no cell (scrolled or not); 4095 in the information area.

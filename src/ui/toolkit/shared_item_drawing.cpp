@@ -6,6 +6,7 @@
 #include "colour/colour_gradient.h"
 #include "colour/drawing.h"
 #include "colour/palette.h"
+#include "effects/decoration.h"
 #include "ui/toolkit/item_frames.h"
 
 namespace {
@@ -164,12 +165,9 @@ void DrawTinyThumb(cairo_t* ctx, short x, short y, short variant) {
     cairo_restore(ctx);
 }
 
-void ui_draw_texture_preset(cairo_t* ctx, short preset, ItemOwner*, const float*, Rect rect, float amount,
-                            normalcolor fallback) {
-    record("texture preset", rect, amount, fallback, fallback, preset);
-    cairo_save(ctx);
-    cairo_set_source_rgba(ctx, fallback.red / 255.0, fallback.green / 255.0, fallback.blue / 255.0,
-                          fallback.alpha / 255.0);
-    cairo_paint(ctx);  // the caller's clip bounds it
-    cairo_restore(ctx);
+void ui_draw_texture_preset(cairo_t* ctx, short preset, const float tint[4], Rect rect, float amount) {
+    record("texture preset", rect, amount, normalcolor{}, normalcolor{}, preset);
+    const EffectRectF area{float(rect.left), float(rect.top), float(rect.right - rect.left),
+                           float(rect.bottom - rect.top)};
+    CIEffect_DrawtexturesPresets(ctx, preset, 0, tint, 0, area, area, amount);
 }

@@ -40,10 +40,8 @@ void EDrawText(cairo_t* ctx, const unsigned char* text, Rect* r, e_uitextinfos* 
 void PAINTGRADLINE(cairo_t* ctx, short x0, short x1, short y, short height, short count, const normalcolor* colours);
 // The small thumb of a value rail at (x, y).
 void DrawTinyThumb(cairo_t* ctx, short x, short y, short variant);
-// A textured background, preset 0..3, tinted, over rect; until the image
-// effects provide the presets, the tint colour fills it.
-void ui_draw_texture_preset(cairo_t* ctx, short preset, ItemOwner* owner, const float tint[4], Rect rect,
-                            float amount, normalcolor fallback);
+// A textured background: the effects' texture preset 0..3, tinted, over rect.
+void ui_draw_texture_preset(cairo_t* ctx, short preset, const float tint[4], Rect rect, float amount);
 
 // A recorded helper call: its name and its numbers in argument order.
 struct DrawingHelperCall {

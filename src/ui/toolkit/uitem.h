@@ -8,6 +8,7 @@
 
 #include "ui/toolkit/cell_grid.h"
 #include "ui/toolkit/item_records.h"
+#include "ui/toolkit/kept_picture.h"
 #include "ui/toolkit/number_values.h"
 #include "ui/toolkit/vector_pads.h"
 
@@ -78,13 +79,11 @@ public:
         int16_t resource;
         normalcolor colour1, colour2;
     };
-    cairo_surface_t* effectPicture = nullptr;
+    KeptPicture effect;
     EffectKey effectKey = {};
-    bool effectPictureOpaque = false;
 
 private:
     void drawEffect(cairo_t* ctx, Rect inner);
-    void dropEffectPicture();
 };
 
 class uitem_text : public uitem {

@@ -44,10 +44,6 @@ void draw_gradient_box(cairo_t* ctx, Rect r, normalcolor from, normalcolor to, b
     }
 }
 
-// The largest effect picture a box keeps (64 MB); a larger box is drawn
-// straight each time.
-constexpr int64_t kMostKeptPixels = int64_t(1) << 24;
-
 float channel(uint8_t c) { return float(c) / 255.0f; }
 
 // The effects' picture of a box over r: a radial gradient (variant 6) from
@@ -69,33 +65,6 @@ void draw_effect_content(cairo_t* ctx, const uitem_Box::EffectKey& k, Rect r) {
     CIEffect_DrawtexturesPresets(ctx, preset, 0, tint, 0, area, area, amount);
 }
 
-// True when every pixel of the ARGB32 picture is opaque: it can then be
-// copied rather than blended.
-bool all_opaque(cairo_surface_t* picture) {
-    cairo_surface_flush(picture);
-    const unsigned char* data = cairo_image_surface_get_data(picture);
-    const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
-    const int stride = cairo_image_surface_get_stride(picture);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-        for (int x = 0; x < w; ++x)
-            if ((row[x] >> 24) != 0xFF) return false;
-    }
-    return true;
-}
-
-// True when the rectangle lies within the context's surface: only then is
-// a whole picture of it worth keeping; a box reaching beyond the window is
-// drawn straight, which renders only the pixels that show.
-bool fits_target(cairo_t* ctx, Rect r) {
-    double x0, y0, x1, y1;
-    cairo_save(ctx);
-    cairo_reset_clip(ctx);
-    cairo_clip_extents(ctx, &x0, &y0, &x1, &y1);
-    cairo_restore(ctx);
-    return r.left >= x0 && r.top >= y0 && r.right <= x1 && r.bottom <= y1;
-}
-
 bool same_key(const uitem_Box::EffectKey& a, const uitem_Box::EffectKey& b) {
     auto same = [](normalcolor x, normalcolor y) {
         return x.alpha == y.alpha && x.red == y.red && x.green == y.green && x.blue == y.blue;
@@ -106,19 +75,14 @@ bool same_key(const uitem_Box::EffectKey& a, const uitem_Box::EffectKey& b) {
 
 }  // namespace
 
-uitem_Box::~uitem_Box() { dropEffectPicture(); }
-
-void uitem_Box::dropEffectPicture() {
-    if (effectPicture) cairo_surface_destroy(effectPicture);
-    effectPicture = nullptr;
-}
+uitem_Box::~uitem_Box() = default;
 
 void uitem_Box::Killuitem() {
     // From variant 10 on the field is not the box's own picture.
     if (info.displayVariant < 10 && info.cachedPicture) cairo_surface_destroy(info.cachedPicture);
     info.cachedPicture = nullptr;
     imageReference = nullptr;
-    dropEffectPicture();
+    effect.drop();
 }
 
 // The effects render a box's picture once; later draws (a hover's redraw
@@ -127,37 +91,9 @@ void uitem_Box::Killuitem() {
 void uitem_Box::drawEffect(cairo_t* ctx, Rect inner) {
     const EffectKey key{info.displayVariant, inner.right - inner.left, inner.bottom - inner.top, info.resourceNumber,
                         info.colour1, info.colour2};
-    if (effectPicture && !same_key(key, effectKey)) dropEffectPicture();
-    if (!effectPicture && int64_t(key.width) * key.height <= kMostKeptPixels && fits_target(ctx, inner)) {
-        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, key.width, key.height);
-        if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
-            cairo_t* c = cairo_create(picture);
-            cairo_translate(c, -inner.left, -inner.top);  // the same picture a straight draw gives
-            draw_effect_content(c, key, inner);
-            cairo_destroy(c);
-            effectPicture = picture;
-            effectKey = key;
-            effectPictureOpaque = all_opaque(picture);
-        } else {
-            cairo_surface_destroy(picture);
-        }
-    }
-    if (!effectPicture) {
-        Rect area = inner;
-        BeginClip(ctx, &area);
-        draw_effect_content(ctx, key, inner);
-        EndClip(ctx);
-        return;
-    }
-    cairo_save(ctx);
-    // An opaque picture covers what lies under it: a copy is the same and
-    // much cheaper than a blend.
-    if (effectPictureOpaque) cairo_set_operator(ctx, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(ctx, effectPicture, inner.left, inner.top);
-    cairo_new_path(ctx);
-    cairo_rectangle(ctx, inner.left, inner.top, key.width, key.height);
-    cairo_fill(ctx);
-    cairo_restore(ctx);
+    if (!same_key(key, effectKey)) effect.drop();
+    effectKey = key;
+    effect.draw(ctx, inner, [&](cairo_t* c) { draw_effect_content(c, key, inner); });
 }
 
 void uitem_Box::SetResID(short resource) {

@@ -219,6 +219,7 @@ short uitem_popmenu::PopUpDlog(uiset* set, Rect* item, Point where, short resour
     pop.flush();
     Point m = where;
     pop.lastMouse = Point{-1, -1};
+    const PopUpEscapeWatch escape;
     pop.WaitButtonTrue(&m);
     auto follow = [&](Point at) {
         const short hit = Hit_matrixBox(&grid, at);
@@ -228,16 +229,11 @@ short uitem_popmenu::PopUpDlog(uiset* set, Rect* item, Point where, short resour
             current = hit;
         }
     };
-    bool escaped = popup_escape_held();
     follow(m);
-    while (!escaped && pop.ButtonTrue(&m, false) != 0) {
-        follow(m);
-        escaped = popup_escape_held();
-    }
+    while (!escape.escaped() && pop.ButtonTrue(&m, false) != 0) follow(m);
     follow(m);
     textStyle.placement = savedAlignment;
-    if (escaped || popup_escape_held() || popup_release_chooses_nothing(m, Point{pop.portHeight(), pop.portWidth()}))
-        return -1;
+    if (escape.escaped() || popup_release_chooses_nothing(m, Point{pop.portHeight(), pop.portWidth()})) return -1;
     return current;
 }
 
@@ -302,6 +298,7 @@ short uitem_popmenu::UserPopUpDlog(uiset* set, Rect* item, Point where, short re
     pop.flush();
     Point m = where;
     pop.lastMouse = Point{-1, -1};
+    const PopUpEscapeWatch escape;
     pop.WaitButtonTrue(&m);
     const short columns = std::max<short>(1, grid.columns);
     auto follow = [&](Point at) {
@@ -318,13 +315,15 @@ short uitem_popmenu::UserPopUpDlog(uiset* set, Rect* item, Point where, short re
             proc(window, this, &r, short(std::min<int32_t>(selected, 32767)), 19, &at);
         }
     };
-    bool escaped = popup_escape_held();
+    // Over a scroll strip the list scrolls on while the pointer rests there.
+    auto step = [&](Point* at) {
+        if (custom_list_scrolls_at(layout, at->v, columns, entries, total, offset))
+            return pop.ButtonTrueRepeating(at, kCustomListScrollMilliseconds) != 0;
+        return pop.ButtonTrue(at, false) != 0;
+    };
     follow(m);
-    while (!escaped && pop.ButtonTrue(&m, false) != 0) {
-        follow(m);
-        escaped = popup_escape_held();
-    }
-    if (escaped || popup_escape_held()) return -1;
+    while (!escape.escaped() && step(&m)) follow(m);
+    if (escape.escaped()) return -1;
     const short under = hitCell(m);
     const int16_t result = custom_list_answer(under, offset, false, false);
     if (notify) {

@@ -85,7 +85,8 @@ public:
     }
     // Waits for the next pointer event anywhere, at most that long (negative:
     // no limit), with the pointer in content coordinates: 1 a press or a move
-    // with the button down, 9 a move with it up, 0 a release, −1 nothing came.
+    // with the button down, 9 a move with it up, 0 a release, 2 Escape was
+    // pressed (the pointer where it was), −1 nothing came.
     virtual int nextPointer(int milliseconds, Point* where) {
         (void)milliseconds;
         (void)where;

@@ -151,7 +151,7 @@ TEST(WorldInit, MissingStructuresPresetsWarnsOnlyWithProgramFlagOne) {
             EXPECT_TRUE(boxes.shown[0].warning);
             EXPECT_EQ(boxes.shown[0].layout, kWarningLayout);
             EXPECT_FALSE(boxes.shown[0].withCancel);
-            EXPECT_EQ(boxes.shown[0].text, message_text(kMessagePresetsMissing));
+            EXPECT_EQ(boxes.shown[0].text, warning_text(kMessagePresetsMissing));
             EXPECT_FALSE(boxes.shown[0].text.empty());
         }
         EXPECT_EQ(w->structuresPresets.path[0] != '\0', c.folderThere);

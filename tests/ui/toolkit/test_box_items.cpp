@@ -18,6 +18,7 @@ constexpr uint32_t kBackground = 0x000000;
 constexpr normalcolor kColour1 = {255, 200, 100, 40};
 constexpr normalcolor kColour2 = {255, 20, 60, 230};
 constexpr uint32_t kRgb1 = 0xC86428, kRgb2 = 0x143CE6;
+constexpr normalcolor kTranslucent = {128, 20, 60, 230};
 
 struct BoxFixture {
     ItemPictures pictures;
@@ -169,11 +170,20 @@ TEST_F(EffectBoxes, PictureIsKeptUntilWhatItShowsChanges) {
     // The kept picture is painted over in green: a redraw that shows green
     // painted the kept picture, one that does not rendered it again.
     auto mark_kept = [](uitem_Box* box) {
-        cairo_t* c = cairo_create(box->effectPicture);
+        // An opaque picture is kept packed: a green one of its size takes its place.
+        cairo_surface_t* green = box->effect.surface ? cairo_surface_reference(box->effect.surface)
+                                                    : cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                                                                 box->effect.packed.width(),
+                                                                                 box->effect.packed.height());
+        cairo_t* c = cairo_create(green);
         cairo_set_source_rgb(c, 0, 1, 0);
         cairo_paint(c);
         cairo_destroy(c);
-        cairo_surface_mark_dirty(box->effectPicture);
+        cairo_surface_mark_dirty(green);
+        if (!box->effect.surface) {
+            ASSERT_TRUE(box->effect.packed.pack(green));
+        }
+        cairo_surface_destroy(green);
     };
     const normalcolor otherColour{255, 10, 10, 10};
     struct Row {
@@ -182,6 +192,7 @@ TEST_F(EffectBoxes, PictureIsKeptUntilWhatItShowsChanges) {
         std::function<void(uiset&)> apply;
         bool kept;
         Point probe;
+        bool translucent = false;  // colour 2 half transparent
     };
     const Row rows[] = {
         {"none (a hover's redraw)", 8, [](uiset&) {}, true, {35, 35}},
@@ -191,11 +202,15 @@ TEST_F(EffectBoxes, PictureIsKeptUntilWhatItShowsChanges) {
         {"size", 8, [](uiset& s) { s.SetuitemBox(0, Rect{10, 10, 60, 61}); }, false, {35, 35}},
         {"none, radial", 6, [](uiset&) {}, true, {35, 35}},
         {"colour 2, radial", 6, [&](uiset& s) { s.SetuitemColors(0, nullptr, &otherColour); }, false, {35, 35}},
+        {"none, translucent radial", 6, [](uiset&) {}, true, {35, 35}, true},
     };
     for (const Row& row : rows) {
         BoxFixture f(row.variant, Rect{10, 10, 60, 60}, 70);
+        if (row.translucent) f.set.SetuitemColors(0, nullptr, &kTranslucent);
         f.box()->Draw(&f.set);
-        ASSERT_NE(f.box()->effectPicture, nullptr) << row.change;
+        ASSERT_FALSE(f.box()->effect.empty()) << row.change;
+        // Opaque pictures are kept packed, the others as their surface.
+        EXPECT_EQ(f.box()->effect.surface != nullptr, row.translucent) << row.change;
         mark_kept(f.box());
         row.apply(f.set);
         f.set.Drawuitem(0);
@@ -204,13 +219,20 @@ TEST_F(EffectBoxes, PictureIsKeptUntilWhatItShowsChanges) {
 }
 
 TEST_F(EffectBoxes, PictureIsReleasedOnceByKillAndTheContainer) {
-    BoxFixture f(8, Rect{10, 10, 60, 60}, 70);
+    // A translucent picture is kept as its surface; an opaque one packed.
+    BoxFixture opaque(8, Rect{10, 10, 60, 60}, 70);
+    opaque.box()->Draw(&opaque.set);
+    ASSERT_FALSE(opaque.box()->effect.packed.empty());
+    opaque.box()->Killuitem();
+    EXPECT_TRUE(opaque.box()->effect.empty());
+    BoxFixture f(6, Rect{10, 10, 60, 60}, 70);
+    f.set.SetuitemColors(0, nullptr, &kTranslucent);
     f.box()->Draw(&f.set);
-    cairo_surface_t* picture = f.box()->effectPicture;
+    cairo_surface_t* picture = f.box()->effect.surface;
     ASSERT_NE(picture, nullptr);
     cairo_surface_reference(picture);  // the test's own hold
     f.box()->Killuitem();
-    EXPECT_EQ(f.box()->effectPicture, nullptr);
+    EXPECT_EQ(f.box()->effect.surface, nullptr);
     EXPECT_EQ(cairo_surface_get_reference_count(picture), 1u);
     f.box()->Draw(&f.set);  // rendered again, then released with the container
     f.set.Killuiset();

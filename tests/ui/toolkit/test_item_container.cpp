@@ -5,7 +5,11 @@
 #include <functional>
 
 #include "colour/colour_word.h"
+#include "effects/decoration.h"
+#include "effects/effect_drawing.h"
+#include "effects/effects_startup.h"
 #include "platform/app_infos.h"
+#include "ui/toolkit/item_frames.h"
 #include "ui/toolkit/shared_item_drawing.h"
 #include "ui/toolkit/toolkit_fixture.h"
 
@@ -18,6 +22,13 @@ struct Modifiers {
         gAppInfos.controlKey = control;
     }
     ~Modifiers() { gAppInfos.optionKey = gAppInfos.commandKey = 0, gAppInfos.controlKey = 0; }
+};
+
+// An owner whose content rectangle is its probe's, as a window's port.
+struct ContentOwner : FakeOwner {
+    ContentOwner(int w, int h) : FakeOwner(w, h), content{0, 0, int16_t(h), int16_t(w)} {}
+    Rect contentRect() override { return content; }
+    Rect content;
 };
 
 e_uiallinfos with_state(e_uiallinfos r, int8_t state) {
@@ -314,23 +325,69 @@ TEST(ItemContainer, RedrawPassOrderAndButtonPictures) {
     EXPECT_EQ(drawing_helper_calls()[1].values[0], -6);
 }
 
-TEST(ItemContainer, TexturedBackgroundsFallBackToColour0) {
-    for (int preset : {1, 40, 128, 129, 5000}) {
-        FakeOwner owner(20, 20);
+TEST(ItemContainer, TexturedBackgroundsDrawTheirPresetTintedByColour0) {
+    // Preset p above 0: texture group (p − 1) / 32 at amount ((p − 1) mod 32) / 32,
+    // tinted by colour 0, over the window's content; groups above 3 and
+    // preset 0 fill with colour 0.
+    forget_effects_startup();
+    CIEffect_PreloadFiltersFrom("/nonexistent-folder");
+    for (int preset : {0, 1, 40, 70, 128, 129, 5000}) {
+        ContentOwner owner(40, 30);
         uiset set;
         fill_container(&set, {}, &owner);
         set.texturePreset = int16_t(preset);
         record_drawing_helpers(true);
-        const Rect r = {0, 0, 20, 20};
+        const Rect r = {0, 0, 30, 40};
         set.Draw(&r);
-        EXPECT_EQ(rgb_at(owner.probe, 10, 10), 0x0A0A0Au) << preset;
-        const bool textured = (preset - 1) / 32 <= 3;
+        const int group = preset > 0 ? (preset - 1) / 32 : -1;
+        const bool textured = group >= 0 && group <= 3;
         ASSERT_EQ(drawing_helper_calls().size(), textured ? 1u : 0u) << preset;
+        CairoProbe want(40, 30, 0xFF000000u);
         if (textured) {
-            EXPECT_EQ(drawing_helper_calls()[0].values[0], (preset - 1) / 32);
+            EXPECT_EQ(drawing_helper_calls()[0].values[0], group);
             EXPECT_FLOAT_EQ(float(drawing_helper_calls()[0].alpha), float((preset - 1) % 32) / 32.0f);
+            const float tint[4] = {10 / 255.0f, 10 / 255.0f, 10 / 255.0f, 1.0f};
+            CIEffect_DrawtexturesPresets(want.cr, group, 0, tint, 0, EffectRectF{0, 0, 40, 30},
+                                         EffectRectF{0, 0, 40, 30}, float((preset - 1) % 32) / 32.0f);
+        } else {
+            cairo_set_source_rgb(want.cr, 10 / 255.0, 10 / 255.0, 10 / 255.0);
+            cairo_paint(want.cr);
         }
+        int differing = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) differing += owner.probe.at(x, y) != want.at(x, y);
+        EXPECT_EQ(differing, 0) << preset;
     }
+    forget_effects_startup();
+}
+
+TEST(ItemContainer, TexturedBackgroundIsKeptUntilPresetTintOrSizeChanges) {
+    forget_effects_startup();
+    CIEffect_PreloadFiltersFrom("/nonexistent-folder");
+    ContentOwner owner(40, 30);
+    uiset set;
+    fill_container(&set, {}, &owner);
+    set.texturePreset = 70;
+    const Rect all = {0, 0, 30, 40}, part = {5, 5, 10, 20};
+    auto renders = [&](const Rect& r) {
+        record_drawing_helpers(true);
+        set.Draw(&r);
+        return drawing_helper_calls().size();
+    };
+    EXPECT_EQ(renders(all), 1u);
+    const uint32_t shown = owner.probe.at(12, 7);
+    fill_rect(owner.probe.cr, all, normalcolor{255, 0, 255, 0});
+    EXPECT_EQ(renders(part), 0u);  // painted from the kept picture, only the area asked
+    EXPECT_EQ(owner.probe.at(12, 7), shown);
+    EXPECT_EQ(owner.probe.at(30, 20), 0xFF00FF00u);
+    set.uiColours[0] = normalcolor{255, 200, 10, 10};
+    EXPECT_EQ(renders(part), 1u);
+    set.texturePreset = 71;
+    EXPECT_EQ(renders(part), 1u);
+    owner.content.right = 36;  // the window narrower
+    EXPECT_EQ(renders(part), 1u);
+    EXPECT_EQ(renders(part), 0u);
+    forget_effects_startup();
 }
 
 TEST(ItemContainer, DrawuitemAloneWhenOpaqueElseAPassOverItsRectangle) {

@@ -74,6 +74,10 @@ TEST(PopupWindowRules, ScrollingByRows) {
     EXPECT_EQ(steps, 15);  // the last ten entries show
     EXPECT_EQ(offset, 30);
     EXPECT_EQ(current, 33);
+    // Resting over the lower strip with nothing left below repeats nothing.
+    EXPECT_FALSE(custom_list_scrolls_at(l, 125, 2, 10, 40, offset));
+    EXPECT_TRUE(custom_list_scrolls_at(l, 13, 2, 10, 40, offset));
+    EXPECT_EQ(offset, 30);  // asking moves nothing
     EXPECT_TRUE(custom_list_scroll(l, 13, 2, 10, 40, &offset, &current));
     EXPECT_EQ(offset, 28);
     EXPECT_FALSE(custom_list_scroll(custom_list_layout(pt(100, 80), pt(100, 80), 10, 10), 125, 2, 10, 10, &offset, &current));
@@ -88,4 +92,12 @@ TEST(PopupWindowRules, CustomListAnswers) {
         {3, 12, true, false, -1},  {-1, 0, true, true, -1},     // the release rule comes first
     };
     for (const Case& c : cases) EXPECT_EQ(custom_list_answer(c.cell, c.offset, c.nothing, c.info), c.answer);
+}
+
+TEST(PopupWindowRules, EscapePressedDuringARunEndsIt) {
+    const PopUpEscapeWatch before;
+    EXPECT_FALSE(before.escaped());
+    popup_note_escape_press();  // pressed and released between two pointer events
+    EXPECT_TRUE(before.escaped());
+    EXPECT_FALSE(PopUpEscapeWatch().escaped());  // a later run starts afresh
 }

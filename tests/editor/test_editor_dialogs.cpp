@@ -1,0 +1,122 @@
+// The preferences and parameter values dialogs without a display: what the
+// preferences settle before they show, the tables command, the commands the
+// dialogs take, and layouts holding fewer items than the dialogs bind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "editor/dialogs/parameter_values_dialog.h"
+#include "editor/dialogs/preferences_dialog.h"
+#include "editor/editor_prefs.h"
+#include "engine/core/world.h"
+#include "engine/core/world_init.h"
+#include "engine/evaluation/render_settings.h"
+#include "engine/world_fixture.h"
+#include "platform/app_infos.h"
+#include "platform/four_char_code.h"
+#include "platform/string_list.h"
+#include "platform/temp_folder.h"
+#include "ui/toolkit/short_layout.h"
+
+namespace {
+
+std::vector<int32_t> gCommands;
+
+struct EditorDialogs : ::testing::Test {
+    FSRef savedResources = gAppInfos.resourcesFolder;
+    EditorPrefs savedPrefs = gPrefs;
+    AppCommandProc savedProc = gAppInfos.commandProc;
+    TestWorld world;
+    void SetUp() override {
+        gAppInfos.resourcesFolder = FSRef{resources_folder()};
+        gPrefs = default_prefs();
+        gCommands.clear();
+        gAppInfos.commandProc = [](int32_t c, void*) -> int32_t {
+            gCommands.push_back(c);
+            return 0;
+        };
+        world->lanes[0].fractal.octaves = 16;
+    }
+    void TearDown() override {
+        gAppInfos.commandProc = savedProc;
+        gPrefs = savedPrefs;
+        gAppInfos.resourcesFolder = savedResources;
+    }
+};
+
+void put16(uint8_t* p, int16_t v) {
+    p[0] = uint8_t(uint16_t(v) >> 8);
+    p[1] = uint8_t(v);
+}
+
+}  // namespace
+
+TEST_F(EditorDialogs, BrokenPreferencesAreSettledBeforeTheyShow) {
+    struct Row {
+        int16_t height, width;
+        double rate;
+        int16_t reduction;
+        int16_t shownHeight, shownWidth;
+        double shownRate;
+        int16_t shownReduction;
+    } rows[] = {
+        {720, 1280, 25, 4, 720, 1280, 25, 4},
+        {0, 5000, std::numeric_limits<double>::quiet_NaN(), 9, 720, 1280, 25, 4},
+        {-3, 723, -1, 1, 720, 723, 25, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.height);
+        gPrefs = default_prefs();
+        put16(gPrefs.renderSettings + 4, r.height);
+        put16(gPrefs.renderSettings + 6, r.width);
+        gPrefs.previewReduction = r.reduction;
+        world->anim.frameRate = r.rate;
+        preferences_dlog d;
+        ASSERT_NE(d.items, nullptr);
+        EXPECT_EQ(d.Run(), 0);  // off screen the loop returns at once: cancelled
+        EXPECT_EQ(d.format.height, r.shownHeight);
+        EXPECT_EQ(d.format.width, r.shownWidth);
+        EXPECT_EQ(d.format.frameRate, r.shownRate);
+        EXPECT_EQ(d.reduction, r.shownReduction);
+    }
+}
+
+TEST_F(EditorDialogs, TheTablesCommandRebuildsFromTheStoredSeedAndAsksForARender) {
+    preferences_dlog d;
+    gPrefs.seed = 4242;
+    d.seed = 99;
+    EXPECT_EQ(do_preferences_Command(&d, 17, nullptr), 0);
+    auto fresh = std::make_unique<sfuncSystem>();
+    SetRndTempTables(fresh.get(), 4242);
+    EXPECT_EQ(std::memcmp(&fresh->tables, &world->tables, sizeof fresh->tables), 0);
+    EXPECT_EQ(d.changed, 1);
+    EXPECT_EQ(world->paramsChanged, 1);
+    EXPECT_EQ(gCommands, std::vector<int32_t>{int32_t(fourcc("XPdr"))});
+    EXPECT_EQ(do_preferences_Command(&d, int32_t(fourcc("abcd")), nullptr), -9874);
+    EXPECT_EQ(do_preferences_Command(nullptr, 17, nullptr), -9874);
+    paramvalues_dlog p;
+    EXPECT_EQ(do_paramvalues_Command(&p, int32_t(fourcc("ok  ")), nullptr), 0);
+    EXPECT_EQ(do_paramvalues_Command(&p, 17, nullptr), -9874);
+    EXPECT_EQ(do_paramvalues_Command(&d, int32_t(fourcc("ok  ")), nullptr), -9874);
+}
+
+TEST_F(EditorDialogs, LayoutsOfFourItemsOpenAndCloseWithoutTouchingAnything) {
+    TempFolder folder;
+    folder.write("UI_1024", four_item_layout());
+    folder.write("UI_1029", four_item_layout());
+    gAppInfos.resourcesFolder = FSRef{folder.path().string()};
+    gfunc node{};
+    node.world = world.get();
+    node.paramCount = 3;
+    node.params[0] = 1, node.params[1] = 2, node.params[2] = 3;
+    EXPECT_EQ(do_paramvalues_dlog(&node), 0);
+    EXPECT_EQ(node.params[2], 3);
+    const EditorPrefs before = gPrefs;
+    EXPECT_EQ(do_preferences_dlog(), 0);
+    EXPECT_EQ(std::memcmp(before.renderSettings, gPrefs.renderSettings, sizeof before.renderSettings), 0);
+    EXPECT_EQ(gPrefs.seed, before.seed);
+}

@@ -1,0 +1,337 @@
+// Drives a modal dialog as a user would, from inside its modal loop: the
+// test lists the steps, starts the driver, then calls the dialog's do_
+// function. A timeout source waits for the dialog's first frame, then runs
+// one step per tick through XTest: click an item (its centre), a point or a
+// named widget of the "Dialogs" file, type text, press keys, hold Alt,
+// hover, paste, take a screenshot or run a check. When the dialog is still
+// open five seconds after the start the test fails and the loop is ended
+// with answer 2 (Cancel), so a broken dialog never hangs the suite.
+//
+// The dialog is the modal top-level window on the screen that no other
+// modal window is transient for: a box opened from a dialog is driven
+// before the dialog under it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/app_infos.h"
+#include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/dialog_frame.h"
+#include "xtest_input.h"
+
+// What the X server shows of a window's content: 0xRRGGBB pixels.
+struct ScreenShot {
+    int x = 0, y = 0, width = 0, height = 0;  // screen position and size
+    std::vector<uint32_t> pixels;
+    uint32_t at(int h, int v) const { return pixels[size_t(v) * size_t(width) + size_t(h)]; }
+};
+
+inline ScreenShot grab_screen(int x, int y, int width, int height) {
+    ScreenShot s;
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, width, height);
+    if (!shot) return s;
+    s.x = x, s.y = y, s.width = width, s.height = height;
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* p = gdk_pixbuf_get_pixels(shot);
+    s.pixels.resize(size_t(width) * size_t(height));
+    for (int v = 0; v < height; ++v)
+        for (int h = 0; h < width; ++h) {
+            const guchar* q = p + v * stride + h * channels;
+            s.pixels[size_t(v) * size_t(width) + size_t(h)] = (uint32_t(q[0]) << 16) | (uint32_t(q[1]) << 8) | q[2];
+        }
+    g_object_unref(shot);
+    return s;
+}
+
+// The modal dialog being driven: its window and, for our dialogs, its frame.
+struct DrivenDialog {
+    GtkWindow* window = nullptr;
+    IBbasedlog* frame = nullptr;  // null for a plain GTK box
+    int left = 0, top = 0;        // the content's screen position
+    int width = 0, height = 0;    // the content's size
+};
+
+class DialogDriver {
+public:
+    static constexpr int kTickMs = 25;
+    static constexpr int kLimitMs = 5000;
+
+    DialogDriver() = default;
+    DialogDriver(const DialogDriver&) = delete;
+    DialogDriver& operator=(const DialogDriver&) = delete;
+    ~DialogDriver() {
+        if (source_) g_source_remove(source_);
+        if (altDown_) xtest_alt(false);
+    }
+
+    DialogDriver& click(short item) { return step([item](DialogDriver& d) { d.clickItem(item); }); }
+    // The frame's OK and Cancel pictures (button layouts 1 to 4).
+    DialogDriver& click_ok() { return step([](DialogDriver& d) { d.clickRect(true); }); }
+    DialogDriver& click_cancel() { return step([](DialogDriver& d) { d.clickRect(false); }); }
+    // A window-local point.
+    DialogDriver& click_at(Point p) {
+        return step([p](DialogDriver& d) { xtest_click(d.dialog_.left + p.h, d.dialog_.top + p.v); });
+    }
+    // The widget of that id in the "Dialogs" file.
+    DialogDriver& click_named(const char* id) {
+        return step([id = std::string(id)](DialogDriver& d) {
+            GtkWidget* w = ui_gtk_find_named(GTK_WIDGET(d.dialog_.window), id.c_str());
+            if (!w) return void(ADD_FAILURE() << "no widget " << id);
+            GtkWidget* top = gtk_widget_get_toplevel(w);
+            int x = 0, y = 0, dx = 0, dy = 0;
+            gdk_window_get_origin(gtk_widget_get_window(top), &x, &y);
+            gtk_widget_translate_coordinates(w, top, gtk_widget_get_allocated_width(w) / 2,
+                                             gtk_widget_get_allocated_height(w) / 2, &dx, &dy);
+            xtest_click(x + dx, y + dy);
+        });
+    }
+    DialogDriver& hover(short item) {
+        return step([item](DialogDriver& d) {
+            const Point c = d.itemCentre(item);
+            xtest_move(d.dialog_.left + c.h, d.dialog_.top + c.v);
+        });
+    }
+    // Characters the keyboard map holds go in one tick; each other one gets
+    // a spare key code and a tick of its own.
+    DialogDriver& type(const std::string& utf8) {
+        for (const char* p = utf8.c_str(); *p; p = g_utf8_next_char(p)) {
+            const KeySym sym = keysym_of(g_utf8_get_char(p));
+            if (!typing_.empty() && (!mapped(sym) || !mapped(typing_.back()))) flushTyping();
+            typing_.push_back(sym);
+        }
+        flushTyping();
+        return *this;
+    }
+    DialogDriver& key(KeySym sym) { return step([sym](DialogDriver&) { xtest_key(sym); }); }
+    DialogDriver& alt(bool down) {
+        return step([down](DialogDriver& d) {
+            xtest_alt(down);
+            d.altDown_ = down;
+        });
+    }
+    // The text onto the clipboard, then Ctrl+V.
+    DialogDriver& paste(const std::string& utf8) {
+        return step([utf8](DialogDriver&) {
+            gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), utf8.c_str(), -1);
+            Display* x = xtest_display();
+            const KeyCode ctrl = XKeysymToKeycode(x, XK_Control_L);
+            XTestFakeKeyEvent(x, ctrl, True, 0);
+            XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_v), True, 0);
+            XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_v), False, 0);
+            XTestFakeKeyEvent(x, ctrl, False, 0);
+            XFlush(x);
+        });
+    }
+    // The dialog's content as the server shows it, after a tick to draw.
+    DialogDriver& screenshot(ScreenShot* out) {
+        step([](DialogDriver&) { gdk_display_sync(gdk_display_get_default()); });
+        return step([out](DialogDriver& d) {
+            gdk_display_sync(gdk_display_get_default());
+            *out = grab_screen(d.dialog_.left, d.dialog_.top, d.dialog_.width, d.dialog_.height);
+        });
+    }
+    // Any check or action inside the loop, with the dialog.
+    DialogDriver& then(std::function<void(const DrivenDialog&)> fn) {
+        return step([fn](DialogDriver& d) { fn(d.dialog_); });
+    }
+
+    // Waits, tick after tick, until the condition holds (or the time is up).
+    DialogDriver& until(std::function<bool()> condition) {
+        step([](DialogDriver&) {});
+        conditions_.resize(steps_.size());
+        conditions_.back() = std::move(condition);
+        return *this;
+    }
+
+    // Installs the timeout source; the steps run once the dialog is up.
+    void start() {
+        startTime_ = g_get_monotonic_time();
+        source_ = g_timeout_add(kTickMs, tick, this);
+    }
+    bool timed_out() const { return timedOut_; }
+    bool finished() const { return next_ >= steps_.size(); }
+    const DrivenDialog& dialog() const { return dialog_; }
+
+    // The modal dialog on the screen, or none.
+    static DrivenDialog find_dialog() {
+        DrivenDialog found;
+        GList* windows = gtk_window_list_toplevels();
+        std::vector<GtkWindow*> modal;
+        for (GList* w = windows; w; w = w->next) {
+            GtkWindow* win = GTK_WINDOW(w->data);
+            // Menus opened by the dialog's items are pop-ups inside its loop.
+            if (gtk_window_get_window_type(win) == GTK_WINDOW_POPUP) continue;
+            if (gtk_window_get_modal(win) && gtk_widget_get_mapped(GTK_WIDGET(win))) modal.push_back(win);
+        }
+        g_list_free(windows);
+        for (GtkWindow* win : modal) {
+            bool parent = false;
+            for (GtkWindow* other : modal) parent = parent || gtk_window_get_transient_for(other) == win;
+            if (parent) continue;
+            found.window = win;
+            auto* doc = static_cast<Edoc*>(g_object_get_data(G_OBJECT(win), "korvane-edoc"));
+            found.frame = dynamic_cast<IBbasedlog*>(doc);
+            GtkWidget* content = doc && edoc_gtk_canvas(doc) ? edoc_gtk_canvas(doc) : GTK_WIDGET(win);
+            GdkWindow* g = gtk_widget_get_window(content);
+            if (!g) continue;
+            GtkAllocation a;
+            gtk_widget_get_allocation(content, &a);
+            int x = 0, y = 0;
+            gdk_window_get_origin(g, &x, &y);
+            if (content == GTK_WIDGET(win)) a.x = a.y = 0;
+            found.left = x + a.x, found.top = y + a.y, found.width = a.width, found.height = a.height;
+        }
+        return found;
+    }
+
+private:
+    using Step = std::function<void(DialogDriver&)>;
+    std::vector<Step> steps_;
+    std::vector<std::function<bool()>> conditions_;  // by step: run it only once this holds
+    std::vector<KeySym> typing_;
+    size_t next_ = 0;
+    guint source_ = 0;
+    gint64 startTime_ = 0;
+    GtkWindow* seen_ = nullptr;  // the dialog whose first frame was waited for
+    int settled_ = 0;
+    DrivenDialog dialog_;
+    bool timedOut_ = false;
+    bool altDown_ = false;
+
+    DialogDriver& step(Step s) {
+        steps_.push_back(std::move(s));
+        return *this;
+    }
+    void flushTyping() {
+        if (typing_.empty()) return;
+        step([keys = typing_](DialogDriver&) {
+            for (KeySym k : keys) press_typed(k);
+        });
+        typing_.clear();
+    }
+
+    static void xtest_alt(bool down) {
+        Display* x = xtest_display();
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Alt_L), down ? True : False, 0);
+        XFlush(x);
+    }
+    static KeySym keysym_of(gunichar c) {
+        if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF)) return KeySym(c);
+        return KeySym(0x1000000 + c);
+    }
+    static bool mapped(KeySym sym) { return XKeysymToKeycode(xtest_display(), sym) != 0; }
+    // One character: with Shift when the key gives it shifted.
+    static void press_typed(KeySym sym) {
+        Display* x = xtest_display();
+        const KeyCode code = XKeysymToKeycode(x, sym);
+        if (code == 0) return xtest_key(sym);
+        int per = 0;
+        KeySym* syms = XGetKeyboardMapping(x, code, 1, &per);
+        const bool shifted = per > 1 && syms[0] != sym && syms[1] == sym;
+        XFree(syms);
+        const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+        if (shifted) XTestFakeKeyEvent(x, shift, True, 0);
+        XTestFakeKeyEvent(x, code, True, 0);
+        XTestFakeKeyEvent(x, code, False, 0);
+        if (shifted) XTestFakeKeyEvent(x, shift, False, 0);
+        XFlush(x);
+    }
+    Point itemCentre(short item) const {
+        if (!dialog_.frame || !dialog_.frame->items) {
+            ADD_FAILURE() << "no items to find item " << item << " in";
+            return Point{};
+        }
+        const Rect r = dialog_.frame->items->GetuitemBox(item);
+        return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+    }
+    void clickRect(bool ok) {
+        if (!dialog_.frame || !dialog_.frame->items) return void(ADD_FAILURE() << "no OK or Cancel picture");
+        const Rect r = ok ? dialog_.frame->items->okRect : dialog_.frame->items->cancelRect;
+        xtest_click(dialog_.left + (r.left + r.right) / 2, dialog_.top + (r.top + r.bottom) / 2);
+    }
+    void clickItem(short item) {
+        const Point c = itemCentre(item);
+        xtest_click(dialog_.left + c.h, dialog_.top + c.v);
+    }
+
+    // Ends a dialog that did not close in time: answer 2.
+    void endDialog() {
+        if (dialog_.frame) {
+            dialog_.frame->answer = 2;
+            dialog_.frame->QuitAppModalLoopForWindow();
+        } else if (dialog_.window && GTK_IS_DIALOG(dialog_.window)) {
+            gtk_dialog_response(GTK_DIALOG(dialog_.window), GTK_RESPONSE_CANCEL);
+        }
+    }
+
+    static gboolean tick(gpointer p) {
+        auto& d = *static_cast<DialogDriver*>(p);
+        const DrivenDialog now = find_dialog();
+        if (g_get_monotonic_time() - d.startTime_ > gint64(kLimitMs) * 1000) {
+            if (now.window) {
+                ADD_FAILURE() << "the dialog was still open after " << kLimitMs << " ms (step " << d.next_ << " of "
+                              << d.steps_.size() << ")";
+                d.dialog_ = now;
+                d.endDialog();
+                d.timedOut_ = true;
+            } else if (!d.finished()) {
+                ADD_FAILURE() << "no dialog ran steps " << d.next_ << " to " << d.steps_.size();
+                d.timedOut_ = true;
+            }
+            d.source_ = 0;
+            return G_SOURCE_REMOVE;
+        }
+        if (!now.window) {
+            d.seen_ = nullptr;
+            if (!d.finished()) return G_SOURCE_CONTINUE;
+            d.source_ = 0;  // every step ran and the dialog is gone
+            return G_SOURCE_REMOVE;
+        }
+        // The first frame: mapped, placed, and one tick to draw.
+        if (now.window != d.seen_) {
+            d.seen_ = now.window;
+            d.settled_ = 0;
+        }
+        // Keys go to the focused window: with no window manager to give
+        // the new dialog the focus, the driver gives it, as one would (once:
+        // a menu the dialog opens takes it for a while).
+        if (d.settled_ < 2 && !gtk_window_is_active(now.window)) {
+            if (GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(now.window))) gdk_window_focus(g, GDK_CURRENT_TIME);
+            return G_SOURCE_CONTINUE;
+        }
+        if (d.settled_++ < 2 || d.finished()) return G_SOURCE_CONTINUE;
+        d.dialog_ = now;
+        if (d.next_ < d.conditions_.size() && d.conditions_[d.next_] && !d.conditions_[d.next_]()) return G_SOURCE_CONTINUE;
+        d.steps_[d.next_++](d);
+        return G_SOURCE_CONTINUE;
+    }
+};
+
+// The program's command procedure for tests: records every command it gets
+// ('XPdr' from dialogs that changed the picture) and answers 0.
+struct RecordingCommands {
+    static std::vector<int32_t>& log() {
+        static std::vector<int32_t> commands;
+        return commands;
+    }
+    AppCommandProc saved = gAppInfos.commandProc;
+    RecordingCommands() {
+        log().clear();
+        gAppInfos.commandProc = [](int32_t command, void*) -> int32_t {
+            log().push_back(command);
+            return 0;
+        };
+    }
+    ~RecordingCommands() { gAppInfos.commandProc = saved; }
+    int count(int32_t command) const {
+        int n = 0;
+        for (int32_t c : log()) n += c == command;
+        return n;
+    }
+};

@@ -1,0 +1,194 @@
+// The string entry driven on a real X server: what the field starts with,
+// which keys and buttons end it and with what, how much it takes, what it
+// refuses, and the Alt-click on a text field that opens it.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "dialog_driver.h"
+#include "layout_tool.h"
+#include "platform/app_infos.h"
+#include "platform/mac_roman.h"
+#include "platform/sys_beep.h"
+#include "platform/temp_folder.h"
+#include "ui/gtk/gtk_string_entry.h"
+#include "ui/gtk/gtk_windows.h"
+
+namespace {
+
+int gBeeps = 0;
+
+struct StringEntry : ::testing::Test {
+    FSRef savedResources = gAppInfos.resourcesFolder;
+    BeepHook savedBeep = nullptr;
+    void SetUp() override {
+        ui_gtk_install();
+        gAppInfos.resourcesFolder = FSRef{KORVANE_SOURCE_RESOURCES};
+        gBeeps = 0;
+        savedBeep = SetBeepHook([](short) { ++gBeeps; });
+    }
+    void TearDown() override {
+        SetBeepHook(savedBeep);
+        settle(20);
+        Edoc_RunDeferredDeletes();
+        gAppInfos.resourcesFolder = savedResources;
+    }
+};
+
+std::string utf8_of(const unsigned char* p) {
+    std::string s;
+    PSTRING_2_HFS(p, &s);
+    return s;
+}
+
+std::string field_text(const DrivenDialog& d) {
+    auto* entry = dynamic_cast<XGetStringDlog_dlog*>(d.frame);
+    return entry && entry->field ? gtk_entry_get_text(GTK_ENTRY(entry->field)) : "(no field)";
+}
+
+}  // namespace
+
+TEST_F(StringEntry, KeysAndButtonsEndItAndOnlyAConfirmedEditComesBack) {
+    enum End { kKeypadEnter, kOk, kEscape, kCancel, kReturnThenEnter };
+    struct Row {
+        long keepEmpty;
+        std::string typed;
+        End end;
+        int result;
+        std::string after;
+        std::string startsWith;
+    } rows[] = {
+        {0, "", kKeypadEnter, 1, "hello", "hello"},       // confirmed untouched: the text kept
+        {0, "abc", kKeypadEnter, 1, "abc", "hello"},      // all selected: typing replaces it
+        {1, "xy", kOk, 1, "xy", ""},                      // starts empty
+        {0, "q", kReturnThenEnter, 1, "q", "hello"},      // Return stays
+        {0, "abc", kEscape, 0, "hello", "hello"},
+        {0, "abc", kCancel, 0, "hello", "hello"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.typed << " " << int(r.end));
+        std::string started;
+        bool stillOpen = false;
+        DialogDriver d;
+        d.then([&](const DrivenDialog& w) { started = field_text(w); });
+        if (!r.typed.empty()) d.type(r.typed);
+        switch (r.end) {
+        case kKeypadEnter: d.key(XK_KP_Enter); break;
+        case kOk: d.click_named("DlogET-ok"); break;
+        case kEscape: d.key(XK_Escape); break;
+        case kCancel: d.click_named("DlogET-cancel"); break;
+        case kReturnThenEnter:
+            d.key(XK_Return).then([&](const DrivenDialog& w) { stillOpen = gtk_widget_get_mapped(GTK_WIDGET(w.window)); });
+            d.key(XK_KP_Enter);
+            break;
+        }
+        d.start();
+        unsigned char text[256];
+        HFS_2_PSTRING("hello", text);
+        EXPECT_EQ(do_XGetStringDlog_dlog(text, r.keepEmpty, nullptr), r.result);
+        EXPECT_EQ(utf8_of(text), r.after);
+        EXPECT_EQ(started, r.startsWith);
+        if (r.end == kReturnThenEnter) {
+            EXPECT_TRUE(stillOpen);
+        }
+        EXPECT_FALSE(d.timed_out());
+    }
+}
+
+TEST_F(StringEntry, ItTakesAtMost255CharactersShowsItsTitleAndRefusesWhatMacRomanLacks) {
+    struct Row {
+        std::string pasted;
+        std::string after;
+        int beeps;
+    } rows[] = {
+        {std::string(300, 'k'), std::string(255, 'k'), 0},
+        {"a\tb\nc", "a b c", 0},
+        {"a\u0416b\u00e9", "ab\u00e9", 1},  // Cyrillic Zhe refused, é kept
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.after);
+        gBeeps = 0;
+        std::string title;
+        DialogDriver d;
+        d.then([&](const DrivenDialog& w) { title = gtk_window_get_title(w.window); });
+        d.paste(r.pasted).key(XK_KP_Enter);
+        d.start();
+        unsigned char text[256];
+        HFS_2_PSTRING("old", text);
+        EXPECT_EQ(do_XGetStringDlog_dlog(text, 0, "Name it"), 1);
+        EXPECT_EQ(utf8_of(text), r.after);
+        EXPECT_EQ(title, "Name it");
+        EXPECT_EQ(gBeeps, r.beeps);
+    }
+    // Typed, one key at a time, the same refusal.
+    gBeeps = 0;
+    DialogDriver d;
+    d.type("a\u0416b").key(XK_KP_Enter);
+    d.start();
+    unsigned char text[256];
+    HFS_2_PSTRING("old", text);
+    EXPECT_EQ(do_XGetStringDlog_dlog(text, 0, nullptr), 1);
+    EXPECT_EQ(utf8_of(text), "ab");
+    EXPECT_EQ(gBeeps, 1);
+}
+
+TEST_F(StringEntry, WithoutItsWindowNothingShowsAndTheTextStays) {
+    TempFolder empty;
+    gAppInfos.resourcesFolder = FSRef{empty.path().string()};
+    unsigned char text[256];
+    HFS_2_PSTRING("kept", text);
+    EXPECT_EQ(do_XGetStringDlog_dlog(text, 0, nullptr), 0);
+    EXPECT_EQ(utf8_of(text), "kept");
+}
+
+namespace {
+
+// A window with one text field, clicks going to its items.
+struct FieldWindow : IBbasedlog {
+    using IBbasedlog::IBbasedlog;
+    long mouse(Point where) override { return Act(where, &answer); }
+};
+
+}  // namespace
+
+TEST_F(StringEntry, AnAltClickOnATextFieldEditsItThereAndTheFieldKeeps63) {
+    TempFolder folder;
+    LayoutSource s;
+    s.name = "Field";
+    s.width = 300, s.height = 60;
+    s.bounds[2] = 60, s.bounds[3] = 300;
+    for (auto& c : s.colours) c[0] = 255, c[1] = 200, c[2] = 200, c[3] = 200;
+    LayoutSourceItem field;
+    field.kind = 3;
+    field.frame = 13;
+    field.rect[0] = 10, field.rect[1] = 10, field.rect[2] = 40, field.rect[3] = 290;
+    field.style[0] = 12, field.style[1] = 1;
+    field.text = "short";
+    s.items = {LayoutSourceItem{}, field};
+    s.items[0].rect[2] = 60, s.items[0].rect[3] = 300;
+    folder.write("UI_300", write_layout_file(s));
+    std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/Dialogs.ui", folder.file("Dialogs.ui"));
+    gAppInfos.resourcesFolder = FSRef{folder.path().string()};
+    ui_gtk_install_string_entry();
+
+    FieldWindow w(300, 4, 0, 0);
+    ASSERT_NE(w.items, nullptr);
+    w.ShowCenterOffsetDialog(100, 100);
+    w.InstallHandler();
+    ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(edoc_gtk_window(&w))); }));
+    settle(100);
+    DialogDriver d;
+    d.paste(std::string(100, 'k')).key(XK_KP_Enter);
+    d.start();
+    const Rect r = w.items->GetuitemBox(1);
+    Display* x = xtest_display();
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Alt_L), True, 0);
+    xtest_click(w.windowLeft + (r.left + r.right) / 2, w.windowTop + (r.top + r.bottom) / 2);
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Alt_L), False, 0);
+    XFlush(x);
+    EXPECT_TRUE(pump_until([&] { return w.items->Getuitem(1)->info.text[0] != 5; }, 6000));
+    EXPECT_EQ(w.items->Getuitem(1)->info.text[0], 63);
+    EXPECT_EQ(w.items->Getuitem(1)->info.text[63], 'k');
+    gStringDialogHook = nullptr;
+}
