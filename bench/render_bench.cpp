@@ -63,6 +63,9 @@ void colour_grey(gfunc* master, short lane, sfuncSystem*, uint32_t* pixels) {
 // The trivial three-output component and the direct shader of the overhead pair.
 // The component reads its inputs first, as the families' block loops do, so
 // the compiler knows they do not overlap its outputs and writes whole vectors.
+// No channel is constant along a row: the plain loop below then converts
+// three channels per pixel as the shader does, rather than hoisting one
+// conversion out of its row.
 void eval_rgb(gfunc* n, short lane) {
     LaneSlot& s = n->lanes[lane];
     double x[kBlock], y[kBlock];
@@ -70,7 +73,7 @@ void eval_rgb(gfunc* n, short lane) {
     std::copy_n(s.inputs[1], kBlock, y);
     for (int k = 0; k < kBlock; ++k) {
         s.outputs[0][k] = x[k];
-        s.outputs[1][k] = y[k];
+        s.outputs[1][k] = x[k] - y[k];
         s.outputs[2][k] = x[k] + y[k];
     }
 }
@@ -157,7 +160,7 @@ void BM_PlainFill(benchmark::State& state) {
             uint32_t* row = static_cast<uint32_t*>(s.picture.base) + size_t(r) * s.picture.width;
             for (int c = 0; c < s.picture.width; ++c) {
                 const double x = job.xOrigin + double(c) * job.xStep;
-                row[c] = 0xFF000000u | to_byte(x) << 16 | to_byte(y) << 8 | to_byte(x + y);
+                row[c] = 0xFF000000u | to_byte(x) << 16 | to_byte(x - y) << 8 | to_byte(x + y);
             }
         }
         benchmark::ClobberMemory();

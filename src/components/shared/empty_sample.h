@@ -24,20 +24,21 @@ inline unsigned given_block(const double* in, double* given) {
 #if defined(__SSE2__)
     static_assert(kBlock % 2 == 0);
     const __m128d top = _mm_set1_pd(gINFINITY), bottom = _mm_set1_pd(-DBL_MAX);
-    __m128d keep[kBlock / 2];
     __m128d all = _mm_castsi128_pd(_mm_set1_epi32(-1));
 #pragma GCC unroll 4
     for (int h = 0; h < kBlock / 2; ++h) {
         const __m128d v = _mm_loadu_pd(in + 2 * h);
-        keep[h] = _mm_and_pd(_mm_cmplt_pd(v, top), _mm_cmpge_pd(v, bottom));
-        _mm_storeu_pd(given + 2 * h, _mm_and_pd(v, keep[h]));
-        all = _mm_and_pd(all, keep[h]);
+        const __m128d keep = _mm_and_pd(_mm_cmplt_pd(v, top), _mm_cmpge_pd(v, bottom));
+        _mm_storeu_pd(given + 2 * h, _mm_and_pd(v, keep));
+        all = _mm_and_pd(all, keep);
     }
-    // The bits of the samples only for the rare block that has an empty one.
+    // The bits of the samples only for the rare block that has an empty one,
+    // tested again there: kept from the loop, the masks would go to memory
+    // in every block.
     if (_mm_movemask_pd(all) == 3) return 0;
-    unsigned ordinary = 0;
-    for (int h = 0; h < kBlock / 2; ++h) ordinary |= unsigned(_mm_movemask_pd(keep[h])) << (2 * h);
-    return ~ordinary & ((1u << kBlock) - 1u);
+    unsigned empty = 0;
+    for (int k = 0; k < kBlock; ++k) empty |= unsigned(is_empty_sample(in[k])) << k;
+    return empty;
 #else
     unsigned empty = 0;
     for (int k = 0; k < kBlock; ++k) {

@@ -73,10 +73,9 @@ inline bool empty(double v) { return v >= kEmptyThreshold; }
     }
 }
 
-// Evaluates and repairs the output-row nodes from index `from` on.
-[[gnu::always_inline]] inline void output_row(smalltree* tree, short lane, int from) {
-    const int n = node_count(tree);
-    for (int i = from; i < n; ++i) {
+// Evaluates and repairs the output-row nodes from index `from` up to `end`.
+[[gnu::always_inline]] inline void output_row(smalltree* tree, short lane, int from, int end) {
+    for (int i = from; i < end; ++i) {
         gfunc* node = &tree->nodes[i];
         if (node->loopFlags > 1) continue;
         run(node, lane);
@@ -87,11 +86,6 @@ inline bool empty(double v) { return v >= kEmptyThreshold; }
 [[gnu::always_inline]] inline void run_master(smalltree* tree, short lane) {
     gfunc* master = &tree->nodes[tree->masterIndex];
     if (master->loopFlags <= 1) run(master, lane);
-}
-
-[[gnu::always_inline]] inline void colour(gfunc* master, short lane, sfuncSystem* world, uint32_t* pixels) {
-    if (uses_direct_rgb(master) && gColourShaders.directRGB) gColourShaders.directRGB(master, lane, world, pixels);
-    else if (world->colorFunc) world->colorFunc(master, lane, world, pixels);
 }
 
 const double* height_array(gfunc* master, short lane) {
@@ -128,12 +122,45 @@ namespace {
     for (int k = 0; k < kBlock; ++k) Y[k] = y;
 }
 
-[[gnu::always_inline]] inline void node_pass(smalltree* tree, short lane) {
+// What the block passes read of the tree and the world. Only the
+// preparation writes these, never a block, so a run of blocks reads them
+// once: after each node's call the compiler would otherwise load them again.
+struct BlockPlan {
+    int passEnd;    // the node pass runs the nodes before this (the master)
+    int rowStart;   // the output row: the master and the nodes after it
+    int rowEnd;
+    bool loops;
+    gfunc* master;
+    void (*shade)(gfunc* master, short lane, sfuncSystem* world, uint32_t* pixels);
+    void (*globalShade)(sfuncSystem* world, short lane, uint32_t* pixels);
+    void (*depthCue)(sfuncSystem* world, short lane, uint32_t* pixels, double strength);
+    double depthCueStrength;
+};
+
+[[gnu::always_inline]] inline BlockPlan plan_of(smalltree* tree) {
+    sfuncSystem* world = world_of(tree);
+    BlockPlan plan{};
+    plan.rowEnd = node_count(tree);
+    plan.passEnd = std::clamp<int>(tree->masterIndex, 0, plan.rowEnd);
+    plan.rowStart = tree->masterIndex;
+    plan.loops = tree->hasLoops != 0;
+    plan.master = &tree->nodes[tree->masterIndex];
+    if (uses_direct_rgb(plan.master) && gColourShaders.directRGB) plan.shade = gColourShaders.directRGB;
+    else plan.shade = world->colorFunc;
+    if (world->globalShading) plan.globalShade = gColourShaders.globalShade;
+    if (world->depthCueMode > 0) {
+        plan.depthCue = gColourShaders.depthCue;
+        plan.depthCueStrength = world->depthCueMode * 0.5;
+    }
+    return plan;
+}
+
+// Every node before `master`, by the loop and evaluation-flag rules.
+[[gnu::always_inline]] inline void node_pass(smalltree* tree, short lane, int master, bool loops) {
     sfuncSystem* world = world_of(tree);
     // Written only when set: the counters of all lanes share a cache line.
     if (tree->loopCounters[lane]) tree->loopCounters[lane] = 0;
-    const int master = std::clamp<int>(tree->masterIndex, 0, node_count(tree));
-    if (!tree->hasLoops) {
+    if (!loops) {
         const bool heightOnly = world->lanes[lane].fractal.flag != 0;
         for (int i = 0; i < master; ++i) {
             gfunc* node = &tree->nodes[i];
@@ -152,15 +179,18 @@ namespace {
     for (int j = 0; j < count; ++j) run(&tree->nodes[deferred[j]], lane);
 }
 
-[[gnu::always_inline]] inline void shader_evaluate(smalltree* tree, short lane, uint32_t* pixels) {
+[[gnu::always_inline]] inline void node_pass(smalltree* tree, short lane) {
+    node_pass(tree, lane, std::clamp<int>(tree->masterIndex, 0, node_count(tree)), tree->hasLoops != 0);
+}
+
+[[gnu::always_inline]] inline void shader_evaluate(smalltree* tree, short lane, uint32_t* pixels,
+                                                   const BlockPlan& plan) {
     sfuncSystem* world = world_of(tree);
-    node_pass(tree, lane);
-    output_row(tree, lane, tree->masterIndex);
-    gfunc* master = &tree->nodes[tree->masterIndex];
-    colour(master, lane, world, pixels);
-    if (world->globalShading && gColourShaders.globalShade) gColourShaders.globalShade(world, lane, pixels);
-    if (world->depthCueMode > 0 && gColourShaders.depthCue)
-        gColourShaders.depthCue(world, lane, pixels, world->depthCueMode * 0.5);
+    node_pass(tree, lane, plan.passEnd, plan.loops);
+    output_row(tree, lane, plan.rowStart, plan.rowEnd);
+    if (plan.shade) plan.shade(plan.master, lane, world, pixels);
+    if (plan.globalShade) plan.globalShade(world, lane, pixels);
+    if (plan.depthCue) plan.depthCue(world, lane, pixels, plan.depthCueStrength);
 }
 
 // The relief variant of the colour functions 14 and 15: the block again a
@@ -208,20 +238,26 @@ namespace {
                     scale_channel(pixels[k], 0, f);
     }
     if (world->globalShading) {
-        output_row(tree, lane, tree->masterIndex + 1);
+        output_row(tree, lane, tree->masterIndex + 1, node_count(tree));
         if (gColourShaders.globalShade) gColourShaders.globalShade(world, lane, pixels);
     }
 }
 
-[[gnu::always_inline]] inline void color_evaluate_filled(smalltree* tree, short lane, uint32_t* pixels) {
-    sfuncSystem* world = world_of(tree);
+// Whether the world's colouring is the relief variant.
+[[gnu::always_inline]] inline bool relief(const sfuncSystem* world) {
     const int index = world->colorFuncIndex;
-    if (world->samplesPerCall <= 1 || (index != 14 && index != 15)) {
-        world->lanes[lane].fractal.flag = 0;
-        shader_evaluate(tree, lane, pixels);
-        return;
-    }
-    relief_evaluate(tree, lane, pixels);
+    return world->samplesPerCall > 1 && (index == 14 || index == 15);
+}
+
+[[gnu::always_inline]] inline void plain_evaluate_filled(smalltree* tree, short lane, uint32_t* pixels,
+                                                         const BlockPlan& plan) {
+    world_of(tree)->lanes[lane].fractal.flag = 0;
+    shader_evaluate(tree, lane, pixels, plan);
+}
+
+[[gnu::always_inline]] inline void color_evaluate_filled(smalltree* tree, short lane, uint32_t* pixels) {
+    if (relief(world_of(tree))) relief_evaluate(tree, lane, pixels);
+    else plain_evaluate_filled(tree, lane, pixels, plan_of(tree));
 }
 
 }  // namespace
@@ -241,7 +277,9 @@ void KV_tree_pass(smalltree* tree, short lane) {
     }
 }
 
-void KVshader_evaluate(smalltree* tree, short lane, uint32_t* pixels) { shader_evaluate(tree, lane, pixels); }
+void KVshader_evaluate(smalltree* tree, short lane, uint32_t* pixels) {
+    shader_evaluate(tree, lane, pixels, plan_of(tree));
+}
 
 void KVcolor_evaluate_filled(smalltree* tree, short lane, uint32_t* pixels) {
     color_evaluate_filled(tree, lane, pixels);
@@ -264,9 +302,18 @@ void KVcolor_evaluate_at(smalltree* tree, short lane, double x0, double step, in
 
 void KVcolor_evaluate_blocks(smalltree* tree, short lane, double x0, double step, int64_t first, int blocks, double y,
                              uint32_t* pixels) {
-    for (int b = 0; b < blocks; ++b)
-        evaluate_at<uint32_t, color_evaluate_filled>(tree, lane, x0, step, first + int64_t(b) * kBlock, y,
-                                                     pixels + std::ptrdiff_t(b) * kBlock);
+    sfuncSystem* world = world_of(tree);
+    if (relief(world)) {
+        for (int b = 0; b < blocks; ++b)
+            evaluate_at<uint32_t, color_evaluate_filled>(tree, lane, x0, step, first + int64_t(b) * kBlock, y,
+                                                         pixels + std::ptrdiff_t(b) * kBlock);
+        return;
+    }
+    const BlockPlan plan = plan_of(tree);
+    for (int b = 0; b < blocks; ++b) {
+        set_block_coordinates(world, lane, x0, step, first + int64_t(b) * kBlock, y);
+        plain_evaluate_filled(tree, lane, pixels + std::ptrdiff_t(b) * kBlock, plan);
+    }
 }
 
 void KVcolor_evaluate(smalltree* tree, short lane, double x, double dx, double y, uint32_t* pixels) {

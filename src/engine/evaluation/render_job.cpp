@@ -19,14 +19,58 @@
 EventFetchProc gFetchEventsHook = nullptr;
 
 namespace {
-bool start_band_thread(std::thread* thread, renderjob* job) {
-    try {
-        *thread = std::thread(RTask, job);
-        return true;
-    } catch (const std::system_error&) {
-        return false;
+
+// Workers 1..7 are kept from one render to the next, each asleep on its own
+// word until a render hands it a job: starting threads for every frame cost
+// the caller tens of microseconds per worker (more on a busy machine) before
+// its own first piece, which short frames of an animation feel.
+struct alignas(64) KeptWorker {
+    renderjob* job = nullptr;   // written before state is raised
+    std::atomic<int> state{0};  // 1 from the hand-over until the job is finished
+    bool started = false;       // only the rendering thread uses it (renders never overlap)
+};
+KeptWorker gKeptWorkers[kMaxBands];
+
+[[noreturn]] void kept_worker_loop(KeptWorker* w) {
+    for (;;) {
+        w->state.wait(0, std::memory_order_acquire);
+        RTask(w->job);
+        w->state.store(0, std::memory_order_release);
+        w->state.notify_one();
     }
 }
+
+// Hands the job to its band's kept worker, starting that worker's thread on
+// first use; the std::thread is left empty.
+bool start_band_thread(std::thread*, renderjob* job) {
+    const int band = job->bandIndex;
+    if (band < 1 || band >= kMaxBands) return false;
+    KeptWorker& w = gKeptWorkers[band];
+    if (!w.started) {
+        try {
+            std::thread(kept_worker_loop, &w).detach();
+        } catch (const std::system_error&) {
+            return false;
+        }
+        w.started = true;
+    }
+    w.job = job;
+    w.state.store(1, std::memory_order_release);
+    w.state.notify_one();
+    return true;
+}
+
+// Waits until band's worker has finished: a thread of its own is joined,
+// a kept worker waited for.
+void finish_band(std::thread& thread, int band) {
+    if (thread.joinable()) {
+        thread.join();
+        return;
+    }
+    std::atomic<int>& state = gKeptWorkers[band].state;
+    while (state.load(std::memory_order_acquire) != 0) state.wait(1, std::memory_order_acquire);
+}
+
 }  // namespace
 
 BandStartProc gStartBandThread = start_band_thread;
@@ -240,12 +284,14 @@ struct PieceQueue {
     int64_t total = 0;
     RowProc row = nullptr;
     alignas(64) std::atomic<int64_t> next{0};
-    alignas(64) std::atomic<int64_t> done{0};
-    // Per worker: none of its unfinished pieces lies below this, so every
-    // piece below all of these and below next is finished (kIdle: the worker
-    // has ended or never started).
+    // Per worker, each on its own cache line, so finishing a piece writes
+    // no line another worker writes. piece: none of the worker's unfinished
+    // pieces lies below this, so every piece below all of these and below
+    // next is finished (kIdle: the worker has ended or never started).
+    // done: the pieces the worker has finished.
     struct alignas(64) Slot {
         std::atomic<int64_t> piece{0};
+        std::atomic<int64_t> done{0};
     };
     Slot working[kMaxBands];
     // Progress already reported by the caller's worker, in rows.
@@ -263,10 +309,19 @@ int64_t finished_prefix(const PieceQueue& q) {
     return std::min(low, q.total);
 }
 
+int64_t pieces_done(const PieceQueue& q) {
+    int64_t done = 0;
+    for (int i = 0; i < q.bandCount; ++i) done += q.working[i].done.load(std::memory_order_relaxed);
+    return done;
+}
+
 // The picture on the target every 128 rows that are finished in every band.
-void show_progress(PieceQueue& q) {
+// `taken` bounds the finished pieces from above (no more than were taken can
+// be finished): below the next 128 rows the workers' slots are not read.
+void show_progress(PieceQueue& q, int64_t taken) {
     renderjob* job = q.bands;
     if (!job->target) return;
+    if (std::min(taken, q.total) / q.bandCount / 128 <= q.shownRows / 128) return;
     const int complete = int(finished_prefix(q) / q.bandCount);
     if (complete / 128 > q.shownRows / 128) {
         q.shownRows = complete;
@@ -277,37 +332,44 @@ void show_progress(PieceQueue& q) {
     }
 }
 
+// The abort check's row for `done` pieces: every 64 rows' worth of pieces
+// (−1 before the first).
+int check_row(const PieceQueue& q, int64_t done) {
+    const int rowsDone = int(done * (q.bands->rowEnd - q.bands->rowStart) / q.total);
+    return rowsDone >= 2 ? (rowsDone - 2) / 64 * 64 + 1 : -1;
+}
+
 // The caller's worker reports progress as a fraction of the pieces done: the
 // abort check every 64 rows' worth of pieces, and the picture as rows finish.
-void report_progress(PieceQueue& q) {
+// The workers' counts are summed only once `taken` (a bound from above)
+// reaches the next check.
+void report_progress(PieceQueue& q, int64_t taken) {
     renderjob* job = q.bands;
-    const int rows = job->rowEnd - job->rowStart;
-    const int64_t done = q.done.load(std::memory_order_relaxed);
-    const int rowsDone = int(done * rows / q.total);
-    if (rowsDone >= 2) {
-        const int row = (rowsDone - 2) / 64 * 64 + 1;
+    if (check_row(q, std::min(taken, q.total)) > q.checkedRow) {
+        const int row = check_row(q, pieces_done(q));
         if (row > q.checkedRow) {
             q.checkedRow = row;
             check_abort(job, job->rowStart + row);
         }
     }
-    show_progress(q);
+    show_progress(q, taken);
 }
 
 void work_pieces(PieceQueue& q, int worker, short lane) {
-    std::atomic<int64_t>& mine = q.working[worker].piece;
+    PieceQueue::Slot& mine = q.working[worker];
+    int64_t done = 0;
     for (;;) {
         const int64_t p = q.next.fetch_add(1, std::memory_order_relaxed);
         if (p >= q.total) break;
         const renderjob* band = &q.bands[p % q.bandCount];
         q.row(band, lane, band->rowStart + int(p / q.bandCount));
         // Pieces are taken in order, so the next one this worker takes is above p.
-        mine.store(p + 1, std::memory_order_release);
-        q.done.fetch_add(1, std::memory_order_relaxed);
-        if (worker == 0) report_progress(q);
+        mine.piece.store(p + 1, std::memory_order_release);
+        mine.done.store(++done, std::memory_order_relaxed);
+        if (worker == 0) report_progress(q, q.next.load(std::memory_order_relaxed));
         if (aborted(band)) break;
     }
-    mine.store(kIdle, std::memory_order_release);
+    mine.piece.store(kIdle, std::memory_order_release);
 }
 
 }  // namespace
@@ -414,13 +476,13 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
         bool running = false;
         for (int i = 1; i < bands; ++i) running |= queue.working[i].piece.load(std::memory_order_acquire) != kIdle;
         if (!running) break;
-        if (!aborted()) report_progress(queue);
+        if (!aborted()) report_progress(queue, queue.next.load(std::memory_order_relaxed));
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     for (int i = 1; i < bands; ++i)
-        if (jobs[i].task) threads[i].join();
+        if (jobs[i].task) finish_band(threads[i], i);
     // Rows the last workers finished after the caller's last look.
-    if (!aborted()) show_progress(queue);
+    if (!aborted()) show_progress(queue, queue.total);
     gQueue.store(nullptr, std::memory_order_release);
     std::atomic_ref<int16_t>(job0.busy).store(0);
     gRendering.store(false);

@@ -28,8 +28,10 @@ using AbortCheckProc = int (*)(renderjob* job, int row);
 using EventFetchProc = void (*)();
 extern EventFetchProc gFetchEventsHook;
 
-// Starts worker i's thread running RTask(&jobs[i]); false when it cannot be
-// started (the other workers then take its pieces).
+// Starts worker i running RTask(&jobs[i]); false when it cannot be started
+// (the other workers then take its pieces). A worker given a thread in
+// *thread is joined; the default keeps its workers between renders and
+// leaves *thread empty.
 using BandStartProc = bool (*)(std::thread* thread, renderjob* job);
 extern BandStartProc gStartBandThread;
 

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "colour/cairo_probe.h"
 #include "colour/pixel_buffer.h"
 #include "platform/app_infos.h"
@@ -375,15 +377,19 @@ int recording_check(renderjob*, int row) {
     return 0;
 }
 
-// The other workers hold their first pieces (at most 10 s) until the caller's
-// worker has made its first check, so on a loaded machine they cannot finish
-// the whole picture before the abort it sets is seen.
+// Waits (at most 10 s) until flag is set: a worker held back this way lets
+// another worker take its pieces first even on a loaded machine.
+void hold_until(const std::atomic<bool>& flag) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!flag.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+}
+
+// The other workers hold their first pieces until the caller's worker has
+// made its first check, so they cannot finish the whole picture before the
+// abort it sets is seen.
 std::thread::id gCallerThread;
 void eval_after_first_check(gfunc* n, short lane) {
-    if (std::this_thread::get_id() != gCallerThread) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!gCallerChecked.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    }
+    if (std::this_thread::get_id() != gCallerThread) hold_until(gCallerChecked);
     eval_pattern(n, lane);
 }
 
@@ -491,6 +497,45 @@ TEST_F(RenderTest, BandsWhoseThreadCannotStartAreRenderedByTheOthers) {
     EXPECT_EQ(gCalls[0] + gCalls[2], 4 * 3 * 2);
     EXPECT_EQ(gCalls[1], 0);
     EXPECT_EQ(gCalls[3], 0);
+}
+
+namespace {
+// The kernel's thread of each lane in the last render. The caller's lane
+// holds back until lane 1 has run, so the other worker always takes a piece.
+pid_t gLaneThread[kLanes];
+std::atomic<bool> gLaneOneRan{false};
+void eval_recording_thread(gfunc* n, short lane) {
+    gLaneThread[lane] = gettid();
+    if (lane == 1) gLaneOneRan.store(true);
+    if (lane == 0) hold_until(gLaneOneRan);
+    eval_pattern(n, lane);
+}
+}  // namespace
+
+// A worker's thread is started once, not for every picture: the second
+// render's band 1 runs on the same kernel thread as the first's.
+TEST_F(RenderTest, BandWorkersAreKeptBetweenRenders) {
+    TestWorld w;
+    init_world(w.get());
+    add(w.get(), kF21, 1, 0, eval_recording_thread);
+    KV_SetRenderBands(2);
+    pid_t first = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        Picture pic(64, 8, 32);
+        std::fill(std::begin(gLaneThread), std::end(gLaneThread), 0);
+        gLaneOneRan.store(false);
+        ASSERT_EQ(render(w.get(), &pic.p, 0), kRenderFinished);
+        if (gLaneThread[0]) {
+            EXPECT_EQ(gLaneThread[0], gettid());
+        }
+        ASSERT_NE(gLaneThread[1], 0);
+        EXPECT_NE(gLaneThread[1], gettid());
+        if (pass == 0) {
+            first = gLaneThread[1];
+        } else {
+            EXPECT_EQ(gLaneThread[1], first);
+        }
+    }
 }
 
 TEST_F(RenderTest, BandCountsAreClamped) {
