@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs (or, with "uninstall", removes) the built tools, the resources
 # and the file types under PREFIX:
-#   PREFIX/bin/korvane, korvane-render, korvane-edit
+#   PREFIX/bin/korvane, korvane-browser, korvane-render, korvane-edit
 #   PREFIX/share/korvane/resources/        (found by the tools beside their folder)
 #   PREFIX/share/mime/packages/korvane.xml (then update-mime-database)
-#   PREFIX/share/applications/org.korvane.Korvane.desktop (then update-desktop-database)
+#   PREFIX/share/applications/org.korvane.Korvane.desktop and
+#     org.korvane.KorvaneBrowser.desktop (then update-desktop-database)
 #   PREFIX/share/icons/hicolor/scalable/apps/org.korvane.Korvane.svg
 #
 #   scripts/install.sh PREFIX BUILD_DIR [uninstall]
@@ -13,7 +14,7 @@ prefix=$1
 build=$2
 action=${3:-install}
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
-tools=(korvane korvane-render korvane-edit)
+tools=(korvane korvane-browser korvane-render korvane-edit)
 applications="$prefix/share/applications"
 icon="$prefix/share/icons/hicolor/scalable/apps/org.korvane.Korvane.svg"
 
@@ -32,7 +33,7 @@ if [ "$action" = uninstall ]; then
   for t in "${tools[@]}"; do rm -f "$prefix/bin/$t"; done
   rm -rf "$prefix/share/korvane"
   rm -f "$mime/packages/korvane.xml"
-  rm -f "$applications/org.korvane.Korvane.desktop" "$icon"
+  rm -f "$applications/org.korvane.Korvane.desktop" "$applications/org.korvane.KorvaneBrowser.desktop" "$icon"
   if [ -d "$mime" ]; then update-mime-database "$mime"; fi
   refresh_desktop
   exit 0
@@ -48,5 +49,6 @@ install -m 644 "$source_dir/resources/linux/korvane-mime.xml" "$mime/packages/ko
 update-mime-database "$mime"
 install -d "$applications" "$(dirname "$icon")"
 install -m 644 "$source_dir/resources/linux/org.korvane.Korvane.desktop" "$applications/org.korvane.Korvane.desktop"
+install -m 644 "$source_dir/resources/linux/org.korvane.KorvaneBrowser.desktop" "$applications/org.korvane.KorvaneBrowser.desktop"
 install -m 644 "$source_dir/resources/linux/org.korvane.Korvane.svg" "$icon"
 refresh_desktop

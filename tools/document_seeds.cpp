@@ -19,23 +19,9 @@
 #include "treefiles/compiled_tree_files.h"
 #include "treefiles/document_file.h"
 #include "treefiles/tree_file_form.h"
+#include "sample_documents.h"
 
 namespace {
-
-gfunc* add(smalltree* t, int16_t type, int16_t id, uint8_t level, gfunc* f1 = nullptr, gfunc* f2 = nullptr) {
-    gfunc* n = &t->nodes[t->count];
-    setFunc(n, type, id, 0);
-    n->uid = t->count;
-    n->level = level;
-    n->tree = t;
-    n->fathers[0] = f1;
-    n->fathers[1] = f2;
-    n->selectors[0] = f1 ? 1 : 6;
-    n->selectors[1] = f2 ? 1 : 7;
-    if (level > t->outputLevel) t->outputLevel = level;
-    ++t->count;
-    return n;
-}
 
 void set(unsigned char* p, const char* s) {
     p[0] = static_cast<unsigned char>(std::strlen(s));
@@ -60,11 +46,11 @@ void write_stress_documents(const std::string& folder) {
     {
         // Loopers: the iteration starter and its end around noise, and the colour looper.
         auto w = fresh_world();
-        gfunc* start = add(w.get(), kF11, 28, 0);
+        gfunc* start = add_node(w.get(), kF11, 28, 0);
         start->params[1] = 1e300;
-        gfunc* noise = add(w.get(), kF21, 52, 1, start, start);
-        gfunc* end = add(w.get(), kF11, 29, 2, noise);
-        gfunc* looper = add(w.get(), kF23, 44, 3, end, end);
+        gfunc* noise = add_node(w.get(), kF21, 52, 1, start, start);
+        gfunc* end = add_node(w.get(), kF11, 29, 2, noise);
+        gfunc* looper = add_node(w.get(), kF23, 44, 3, end, end);
         looper->params[1] = 1e300;
         write(folder + "/loopers.bin", arb_write_bytes(w.get(), nullptr));
         arb_ClearAuxMemory(w.get(), 1);
@@ -72,13 +58,13 @@ void write_stress_documents(const std::string& folder) {
     {
         // Holders nested three deep, each asking for more passes than allowed.
         auto w = fresh_world();
-        gfunc* holder = add(w.get(), kF21, kHolderId, 0);
+        gfunc* holder = add_node(w.get(), kF21, kHolderId, 0);
         for (int depth = 0; depth < 3; ++depth) {
             holder->params[1] = 1e6;
             smalltree* inner = smalltree_Allocate(w.get(), holder);
-            gfunc* noise = add(inner, kF21, 52, 0);
-            holder = add(inner, kF21, kHolderId, 0);
-            add(inner, kF21, 4, 1, noise, holder);
+            gfunc* noise = add_node(inner, kF21, 52, 0);
+            holder = add_node(inner, kF21, kHolderId, 0);
+            add_node(inner, kF21, 4, 1, noise, holder);
             set(inner->name, "Nested");
         }
         write(folder + "/nested_holders.bin", arb_write_bytes(w.get(), nullptr));
@@ -88,11 +74,11 @@ void write_stress_documents(const std::string& folder) {
         // Huge and tiny parameters on the octave noises, the most octaves a lane may ask.
         auto w = fresh_world();
         w->lanes[0].fractal.octaves = 200;
-        gfunc* a = add(w.get(), kF21, 52, 0);
+        gfunc* a = add_node(w.get(), kF21, 52, 0);
         a->params[0] = 1e300, a->params[1] = 1e300, a->params[2] = 0;
-        gfunc* b = add(w.get(), kF21, 53, 0);
+        gfunc* b = add_node(w.get(), kF21, 53, 0);
         b->params[0] = -1e300, b->params[1] = -1e300, b->params[2] = 1e-300;
-        add(w.get(), kF21, 4, 1, a, b);
+        add_node(w.get(), kF21, 4, 1, a, b);
         write(folder + "/huge_parameters.bin", arb_write_bytes(w.get(), nullptr));
         arb_ClearAuxMemory(w.get(), 1);
     }
@@ -110,14 +96,14 @@ int main(int argc, char** argv) {
     sfuncSystem* w = world.get();
     arb_Init(w);
     arb_init_Tables(w);
-    gfunc* a = add(w, kF21, 1, 0);
-    gfunc* h1 = add(w, kF21, kHolderId, 0);
-    add(w, kF21, kHolderId, 0);
-    gfunc* pic = add(w, kF21, 30, 0);
+    gfunc* a = add_node(w, kF21, 1, 0);
+    gfunc* h1 = add_node(w, kF21, kHolderId, 0);
+    add_node(w, kF21, kHolderId, 0);
+    gfunc* pic = add_node(w, kF21, 30, 0);
     pic->slot = 1;
-    add(w, kF22, 0, 1, a, h1);
+    add_node(w, kF22, 0, 1, a, h1);
     smalltree* inner = smalltree_Allocate(w, h1);
-    add(inner, kF21, 1, 0);
+    add_node(inner, kF21, 1, 0);
     set(inner->name, "Inner");
     w->anim.keyCount = 2;
     w->anim.keys[0].used = 1;

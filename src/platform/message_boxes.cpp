@@ -9,8 +9,9 @@ namespace {
 
 StderrMessageBoxes gStderrBoxes;
 MessageBoxes* gBoxes = nullptr;
+thread_local MessageBoxes* tThreadBoxes = nullptr;
 
-MessageBoxes& boxes() { return gBoxes ? *gBoxes : gStderrBoxes; }
+MessageBoxes& boxes() { return tThreadBoxes ? *tThreadBoxes : gBoxes ? *gBoxes : gStderrBoxes; }
 
 }  // namespace
 
@@ -29,6 +30,12 @@ int StderrMessageBoxes::saveQuestion(short, const std::string* text) {
 MessageBoxes* SetMessageBoxes(MessageBoxes* next) {
     MessageBoxes* before = gBoxes;
     gBoxes = next;
+    return before;
+}
+
+MessageBoxes* SetThreadMessageBoxes(MessageBoxes* next) {
+    MessageBoxes* before = tThreadBoxes;
+    tThreadBoxes = next;
     return before;
 }
 

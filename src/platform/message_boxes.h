@@ -44,6 +44,10 @@ public:
 // Installs the boxes (null: standard error) and returns the ones before.
 MessageBoxes* SetMessageBoxes(MessageBoxes* boxes);
 
+// Boxes for the calling thread only, over the installed ones (a worker
+// thread that must never show a box records them); null removes them.
+MessageBoxes* SetThreadMessageBoxes(MessageBoxes* boxes);
+
 // The text of an alert: item `message` of the alerts' list, as UTF-8; a
 // missing item is the empty text.
 std::string message_text(short message);

@@ -2,6 +2,7 @@
 
 namespace {
 BeepHook gBeepHook = nullptr;
+thread_local BeepHook tThreadBeepHook = nullptr;
 }
 
 BeepHook SetBeepHook(BeepHook hook) {
@@ -10,6 +11,13 @@ BeepHook SetBeepHook(BeepHook hook) {
     return previous;
 }
 
+BeepHook SetThreadBeepHook(BeepHook hook) {
+    BeepHook previous = tThreadBeepHook;
+    tThreadBeepHook = hook;
+    return previous;
+}
+
 void SysBeep(short duration) {
-    if (gBeepHook) gBeepHook(duration);
+    if (tThreadBeepHook) tThreadBeepHook(duration);
+    else if (gBeepHook) gBeepHook(duration);
 }

@@ -53,8 +53,18 @@ fi
 opener=$(PATH="$prefix/bin:$PATH" "$guess" --default-app application/x-korvane-document)
 [ "$opener" = org.korvane.Korvane.desktop ] || fail "documents open in '$opener', not the editor"
 
+# The browser is in the application menu too, opening no file type of its own.
+browser="$prefix/share/applications/org.korvane.KorvaneBrowser.desktop"
+[ -x "$prefix/bin/korvane-browser" ] || fail "the browser is not installed"
+grep -qx 'Exec=korvane-browser %F' "$browser" || fail "the browser's desktop file does not start it"
+grep -qx 'Categories=Graphics;Viewer;' "$browser" || fail "the browser's desktop file has other categories"
+! grep -q '^MimeType=' "$browser" || fail "the browser claims file types"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$browser" || fail "the browser's desktop file does not validate"
+fi
+
 bash "$src/scripts/install.sh" "$prefix" "$build" uninstall >/dev/null 2>&1
-for gone in bin/korvane bin/korvane-render bin/korvane-edit share/korvane share/mime/packages/korvane.xml \
+for gone in bin/korvane bin/korvane-browser share/applications/org.korvane.KorvaneBrowser.desktop bin/korvane-render bin/korvane-edit share/korvane share/mime/packages/korvane.xml \
             share/applications/org.korvane.Korvane.desktop share/icons/hicolor/scalable/apps/org.korvane.Korvane.svg; do
   [ ! -e "$prefix/$gone" ] || fail "$gone left after uninstall"
 done

@@ -1,6 +1,7 @@
 #include "components/four_input/city_textures.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "components/four_input/four_input_block.h"
 #include "components/shared/host_mask.h"
@@ -65,6 +66,38 @@ int prepare_city(gfunc* node, double amountDefault) {
     return kDefaultMode / 2;
 }
 
+// A callable naming one kernel: the sampler inlined around it calls the
+// kernel directly instead of through a pointer.
+template <auto Kernel>
+struct NamedKernel {
+    template <typename... A>
+    [[gnu::always_inline]] auto operator()(A... a) const {
+        return Kernel(a...);
+    }
+};
+
+// Calls body with the kernel in the slot as a NamedKernel of the district
+// table K, so each district gets its own inlined block; a kernel from
+// elsewhere is handed over as the pointer it is.
+template <const auto& K, typename Proc, typename Body>
+void with_district_kernel(Proc kernel, Body&& body) {
+    static_assert(std::size(K) == kCityDistricts);
+    if (kernel == K[0]) body(NamedKernel<K[0]>{});
+    else if (kernel == K[1]) body(NamedKernel<K[1]>{});
+    else if (kernel == K[2]) body(NamedKernel<K[2]>{});
+    else if (kernel == K[3]) body(NamedKernel<K[3]>{});
+    else body(kernel);
+}
+
+// A node evaluated with no kernel (bound, never prepared): every output
+// empty.
+template <int M, FourTest T>
+void empty_block(gfunc* node, short lane) {
+    four_input_loop<M, T>(node, lane, [](int, double, double, double, double, double* o) {
+        for (int c = 0; c < M; ++c) o[c] = gINFINITY;
+    });
+}
+
 // A present sample of the f42 test, in the loop's own terms.
 inline bool light_sample_present(double x, double y, double z, double w) {
     return four_input_sample_present<kTestComplex>(x, y, z, w);
@@ -115,24 +148,28 @@ void f42_CityTextures(gfunc* node, short lane) {
     const auto kernel = reinterpret_cast<LatticeProcAR>(node->procSlot);
     const LaneSlot& slot = node->lanes[lane];
     const int n = block_length(node);
-    int16_t lit[kBlock] = {};
+    // Without an array every sample is lit; an empty one's flag is never
+    // read, so only the array's values need the empty test.
+    int16_t lit[kBlock];
     HostMaskReader host(world, lane, n);
-    for (int k = 0; k < n; ++k) {
-        if (!light_sample_present(slot.inputs[0][k], slot.inputs[1][k], slot.inputs[2][k], slot.inputs[3][k]))
-            continue;
-        lit[k] = host.present() ? host.next_flag() : 1;
+    for (int k = 0; k < kBlock; ++k) lit[k] = host.present() ? 0 : 1;
+    if (host.present())
+        for (int k = 0; k < n; ++k)
+            if (light_sample_present(slot.inputs[0][k], slot.inputs[1][k], slot.inputs[2][k], slot.inputs[3][k]))
+                lit[k] = host.next_flag();
+    if (!kernel) {
+        empty_block<2, kTestComplex>(node, lane);
+        return;
     }
     const double f = w.f, s = w.s, amount = w.amount;
-    four_input_loop<2, kTestComplex>(node, lane, [&](int k, double x, double y, double z, double v, double* o) {
-        if (!kernel) {
-            o[0] = o[1] = gINFINITY;
-            return;
-        }
-        int16_t code[2] = {sat_trunc_i16(z), lit[k]};
-        const LightSample c = lattice_light_sample(t, f * x - kLatticeShift, f * v - kLatticeShift,
-                                                   f * y - kLatticeShift, kernel, s, code);
-        o[0] = amount * c.light;
-        o[1] = amount * c.reflection;
+    with_district_kernel<kLightKernels>(kernel, [&](auto named) {
+        four_input_loop<2, kTestComplex>(node, lane, [&](int k, double x, double y, double z, double v, double* o) {
+            int16_t code[2] = {sat_trunc_i16(z), lit[k]};
+            const LightSample c = lattice_light_sample(t, f * x - kLatticeShift, f * v - kLatticeShift,
+                                                       f * y - kLatticeShift, named, s, code);
+            o[0] = amount * c.light;
+            o[1] = amount * c.reflection;
+        });
     });
 }
 
@@ -144,25 +181,27 @@ void f44_CityTextures(gfunc* node, short lane) {
     const sfuncSystem* world = component_world(node);
     const KVtables* t = &world->tables;
     const auto kernel = reinterpret_cast<LatticeProc3D>(node->procSlot);
+    if (!kernel) {
+        empty_block<4, kNoTest>(node, lane);
+        return;
+    }
     const fvector3d* table = world->lanes[lane].fractal.flag != 0 ? nullptr : w.table;
-    const double f = w.f, shift = kUndergroundShift * w.p3;
-    four_input_loop<4, kNoTest>(node, lane, [&](int, double x, double y, double z, double v, double* o) {
-        if (!kernel) {
-            o[0] = o[1] = o[2] = o[3] = gINFINITY;
-            return;
-        }
-        double U = f * x - kLatticeShift, V = f * y - kLatticeShift;
-        const double W = f * v - kLatticeShift;
-        const int16_t code = sat_trunc_i16(z);
-        if (sat_trunc_i16(W) < 0 && code < 0) {
-            U += shift;
-            V += shift;
-        }
-        LatticeSample rec{code, 0, w.s, 0.0, 0.0, w.amount};
-        fmazeCityTexture(t, U, W, V, kernel, table, &rec);
-        o[0] = rec.red * kByteToColour;
-        o[1] = rec.green * kByteToColour;
-        o[2] = rec.blue * kByteToColour;
-        o[3] = rec.value * 4.0;
+    const double f = w.f, s = w.s, amount = w.amount, shift = kUndergroundShift * w.p3;
+    with_district_kernel<kTextureKernels>(kernel, [&](auto named) {
+        four_input_loop<4, kNoTest>(node, lane, [&](int, double x, double y, double z, double v, double* o) {
+            double U = f * x - kLatticeShift, V = f * y - kLatticeShift;
+            const double W = f * v - kLatticeShift;
+            const int16_t code = sat_trunc_i16(z);
+            if (sat_trunc_i16(W) < 0 && code < 0) {
+                U += shift;
+                V += shift;
+            }
+            LatticeSample rec{code, 0, s, 0.0, 0.0, amount};
+            lattice_sample(t, U, W, V, named, table, &rec);
+            o[0] = rec.red * kByteToColour;
+            o[1] = rec.green * kByteToColour;
+            o[2] = rec.blue * kByteToColour;
+            o[3] = rec.value * 4.0;
+        });
     });
 }

@@ -73,10 +73,10 @@ inline bool four_input_sample_present(double x, double y, double z, double w) {
 
 // M outputs (1..4) under the tests T. f(k, x, y, z, w, o) fills o[0..M−1]
 // for a present sample; an empty one takes empty[0..M−1]. The loop has no
-// branch on the data: f sees 0 in place of an empty sample's inputs and its
-// values there are dropped, so simple formulas vectorise. A NaN or an
-// infinity among f's values empties the sample's outputs (v − v is 0 for
-// every finite v, NaN otherwise: one test for all of them).
+// branch per sample on the data: f sees 0 in place of an empty sample's
+// inputs and its values there are dropped, so simple formulas vectorise.
+// A NaN or an infinity among f's values empties the sample's outputs
+// (v − v is 0 for every finite v, NaN otherwise: one test for all of them).
 template <int M, FourTest T, typename F>
 inline void four_input_loop_or(gfunc* node, short lane, const double* empty, F&& f) {
     static_assert(M >= 1 && M <= 4, "the four-input families have one to four outputs");
@@ -103,20 +103,32 @@ inline void four_input_loop_or(gfunc* node, short lane, const double* empty, F&&
         f(k, given[0][k], given[1][k], given[2][k], given[3][k], o);
         for (int c = 0; c < M; ++c) res[c][k] = o[c];
     }
+    // d[k] is 0 for a present sample whose values are all finite, NaN for
+    // one with a value that is not, and 1 (or NaN) for an empty one.
+    double d[kBlock];
+    for (int k = 0; k < kBlock; ++k) d[k] = 1.0 - kept[k];
+    for (int c = 0; c < M; ++c)
+        for (int k = 0; k < kBlock; ++k) d[k] += res[c][k] - res[c][k];
+    // Most blocks are whole: every sample present, every value finite. Their
+    // values go out as they are; only the others are sorted sample by sample.
+    double whole = 0.0;
+    for (int k = 0; k < kBlock; ++k) whole += d[k];
     double put[M][kBlock];
-    for (int k = 0; k < kBlock; ++k) {
-        const bool p = kept[k] != 0.0;
-        double d = 0.0;
-        for (int c = 0; c < M; ++c) d += res[c][k] - res[c][k];
-        const bool finite = d == 0.0;
-        for (int c = 0; c < M; ++c) put[c][k] = p ? (finite ? res[c][k] : gINFINITY) : e[c];
+    const double(*from)[kBlock] = res;
+    if (whole != 0.0) {  // NaN included
+        for (int k = 0; k < kBlock; ++k) {
+            const bool p = kept[k] != 0.0;
+            const bool finite = d[k] == 0.0;
+            for (int c = 0; c < M; ++c) put[c][k] = p ? (finite ? res[c][k] : gINFINITY) : e[c];
+        }
+        from = put;
     }
     if (n == kBlock) {
-        std::memcpy(slot.outputs, put, sizeof put);  // the M output arrays follow each other
+        std::memcpy(slot.outputs, from, sizeof put);  // the M output arrays follow each other
         return;
     }
     for (int c = 0; c < M; ++c)
-        for (int k = 0; k < n; ++k) slot.outputs[c][k] = put[c][k];
+        for (int k = 0; k < n; ++k) slot.outputs[c][k] = from[c][k];
 }
 
 // The same with `gINFINITY` on every output of an empty sample.

@@ -22,6 +22,8 @@ short mac_key_code(guint keyval) {
     case GDK_KEY_Shift_L: case GDK_KEY_Shift_R: return 56;
     case GDK_KEY_Return: return 36;
     case GDK_KEY_KP_Enter: return 76;
+    case GDK_KEY_Page_Up: return 116;
+    case GDK_KEY_Page_Down: return 121;
     default: return -1;
     }
 }

@@ -22,6 +22,7 @@ struct ProgramStart {
     int32_t singleDocument = 1;
     MenuTableProc menuTable = nullptr;
     int16_t menuCount = 1;
+    bool preferencesItem = true;  // the application menu offers Preferences
     // The program's own start, after the library and the menus: `opening`
     // is 1 when the command line named files (they arrive next as 'ofsr').
     void (*started)(int opening) = nullptr;

@@ -195,7 +195,8 @@ void AppMenus::InstallMenus(int16_t count) {
         if (name.empty()) name = "Korvane";
         app.title = name;
         app.items.push_back({1, int32_t(fourcc("abou")), false, true, escape_mnemonics("About " + name), {}});
-        app.items.push_back({2, int32_t(fourcc("pref")), false, true, "Preferences\u2026", menu_accelerator(',', 0)});
+        if (preferencesItem)
+            app.items.push_back({2, int32_t(fourcc("pref")), false, true, "Preferences\u2026", menu_accelerator(',', 0)});
         app.items.push_back({3, int32_t(fourcc("quit")), false, true, "Quit", {}});
         bar_.push_back(kApplicationMenu);
     }

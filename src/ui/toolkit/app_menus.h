@@ -76,6 +76,8 @@ public:
 
     MenuTableProc tableProc = nullptr;
     MenuBarListener* listener = nullptr;
+    // The application menu offers Preferences (a program without them: false).
+    bool preferencesItem = true;
 
     // Asks the program's table for one item (item 0: title and count).
     int16_t GetMenusOpInfos(int16_t menu, int16_t item);

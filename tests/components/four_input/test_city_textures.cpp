@@ -3,7 +3,9 @@
 // the plane shift below ground, the relief pass and the empty samples.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -51,6 +53,27 @@ LitPoint point_where_lights_matter(const KVtables* t) {
     }
     ADD_FAILURE() << "no lit window found";
     return {0, 0, 0, 0};
+}
+
+// Fills the first block of input i with one value per sample.
+template <typename F>
+void fill_block(FourInputNode& n, F value) {
+    for (int k = 0; k < kBlock; ++k) {
+        const double v[4] = {value(k, 0), value(k, 1), value(k, 2), value(k, 3)};
+        for (int i = 0; i < 4; ++i) n.in[i][0][k] = v[i];
+    }
+}
+
+// A block of points across cells, storeys, plot codes −3..3 and the ground
+// (z and w negative together for some: the shifted plane).
+double grid_point(int block, int k, int i) {
+    const int j = 8 * block + k;
+    switch (i) {
+        case 0: return 0.037 * j - 0.2;
+        case 1: return 0.3 - 0.029 * j;
+        case 2: return (j * 5) % 7 - 3;
+        default: return 0.011 * j - 0.06;
+    }
 }
 
 }  // namespace
@@ -329,4 +352,50 @@ TEST(CityTextures, ColourRecordByDistrict) {
                           b.node->work + offsetof(CityTextureWork, table) + 12 * sizeof(fvector3d), 4 * sizeof(fvector3d)),
               0);
     EXPECT_NE(std::memcmp(work_of(a).table[4], work_of(b).table[4], sizeof(fvector3d)), 0);
+}
+
+// Every mode of both nodes gives, bit for bit, what the sampler gives when
+// it is called through the mode's kernel pointer, with and without colour.
+TEST(CityTextures, EveryModeGivesTheSamplersValuesBitForBit) {
+    for (int mode = 0; mode < 8; ++mode) {
+        SCOPED_TRACE(mode);
+        FourInputNode light(kF42, 31), texture(kF44, 16);
+        light.set(mode, 1.5, 0.5);
+        texture.set(mode, 0.3, 0.5);
+        const KVtables* t = &texture.world->tables;
+        const CityTextureWork& lw = work_of(light);
+        const CityTextureWork& tw = work_of(texture);
+        for (int block = 0; block < 3; ++block)
+            for (int16_t relief : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "block " << block << " relief " << relief);
+                texture.world->lanes[0].fractal.flag = relief;
+                fill_block(light, [&](int k, int i) { return grid_point(block, k, i); });
+                fill_block(texture, [&](int k, int i) { return grid_point(block, k, i); });
+                light.eval();
+                texture.eval();
+                for (int k = 0; k < kBlock; ++k) {
+                    const double x = grid_point(block, k, 0), y = grid_point(block, k, 1);
+                    const double z = grid_point(block, k, 2), w = grid_point(block, k, 3);
+                    const LightSample c =
+                        direct_light(t, kernel_of<LatticeProcAR>(light), lw.f, lw.s, x, y, z, w, 1);
+                    const double lights[2] = {lw.amount * c.light, lw.amount * c.reflection};
+                    for (int o = 0; o < 2; ++o)
+                        EXPECT_EQ(std::bit_cast<uint64_t>(light.node->lanes[0].outputs[o][k]),
+                                  std::bit_cast<uint64_t>(lights[o]))
+                            << "light output " << o << " sample " << k;
+                    double U = tw.f * x - 0.4375, V = tw.f * y - 0.4375;
+                    const double H = tw.f * w - 0.4375;
+                    if (H <= -1 && z <= -1) U += 15 * 0.5, V += 15 * 0.5;
+                    LatticeSample rec{int16_t(z), 0, tw.s, 0.0, 0.0, tw.amount};
+                    fmazeCityTexture(t, U, H, V, kernel_of<LatticeProc3D>(texture), relief ? nullptr : tw.table,
+                                     &rec);
+                    const double colours[4] = {rec.red * kByteToColour, rec.green * kByteToColour,
+                                               rec.blue * kByteToColour, rec.value * 4.0};
+                    for (int o = 0; o < 4; ++o)
+                        EXPECT_EQ(std::bit_cast<uint64_t>(texture.node->lanes[0].outputs[o][k]),
+                                  std::bit_cast<uint64_t>(colours[o]))
+                            << "texture output " << o << " sample " << k;
+                }
+            }
+    }
 }

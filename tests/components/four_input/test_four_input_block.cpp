@@ -78,6 +78,37 @@ TEST(FourInputBlock, ANonFiniteResultEmptiesEveryOutputOfTheSample) {
     EXPECT_EQ(n.out(1), gINFINITY);
 }
 
+// Samples of one block differ: empty ones (a bound, a NaN input) among
+// ordinary ones, with and without an overflowing one, each get their own
+// outputs, over the whole block and over part of it.
+TEST(FourInputBlock, EachSampleOfAMixedBlockIsSortedOnItsOwn) {
+    FourInputNode n(kF41, 0);
+    for (bool overflow : {false, true})
+        for (int length : {kBlock, 5}) {
+            SCOPED_TRACE(testing::Message() << "overflow " << overflow << " length " << length);
+            n.world->samplesPerCall = length;
+            for (auto& out : n.node->lanes[0].outputs)
+                for (double& v : out) v = -5.0;
+            for (int k = 0; k < kBlock; ++k) {
+                const double v[4] = {k + 0.5, 2.0, -0.0, 0.25 * k};
+                for (int i = 0; i < 4; ++i) n.in[i][0][k] = v[i];
+            }
+            n.in[0][0][1] = 1e250;  // empty under the x test
+            n.in[3][0][4] = kNaN;   // empty
+            if (overflow) n.in[0][0][3] = 1e200, n.in[1][0][3] = 1e200;  // x·y overflows
+            sum_and_product<kTestXW>(n.node.get(), 0);
+            for (int k = 0; k < kBlock; ++k) {
+                SCOPED_TRACE(k);
+                const double x = n.in[0][0][k], y = n.in[1][0][k];
+                const bool ordinary = k != 1 && k != 4 && !(overflow && k == 3);
+                const double sum = ordinary ? x + y + n.in[2][0][k] + n.in[3][0][k] : gINFINITY;
+                const double product = ordinary ? x * y : gINFINITY;
+                EXPECT_EQ(n.node->lanes[0].outputs[0][k], k < length ? sum : -5.0);
+                EXPECT_EQ(n.node->lanes[0].outputs[1][k], k < length ? product : -5.0);
+            }
+        }
+}
+
 TEST(FourInputBlock, WritesTheWorldsBlockLengthAndTheStatedEmptyValues) {
     FourInputNode n(kF41, 0);
     n.world->samplesPerCall = 3;

@@ -315,35 +315,6 @@ TEST_F(RenderTest, AnotherThreadCancels) {
     EXPECT_EQ(pic.at(0, 1999), kSentinel);
 }
 
-TEST_F(RenderTest, EscapeStopsAnAntialiasedRenderCommandAloneDoesNot) {
-    struct Case { std::vector<short> keys; bool active; bool stops; };
-    const Case cases[] = {
-        {{kKeyEscape}, true, true},
-        {{kKeyCommand, kKeyPeriod}, true, true},
-        {{kKeyCommand}, true, false},
-        {{kKeyEscape}, false, false},  // another program is in front
-    };
-    for (const Case& c : cases) {
-        TestWorld w;
-        build_pattern_tree(w.get());
-        KV_SetRenderBands(2);
-        Picture pic(64, 200, 32);
-        std::memset(gAppInfos.keys, 0, sizeof gAppInfos.keys);
-        for (short k : c.keys) gAppInfos.keys[k] = 1;
-        gAppInfos.appActive = c.active;
-        const int result = render(w.get(), &pic.p, 1, {}, KVeventabort);
-        if (c.stops) {
-            EXPECT_EQ(result, 1);
-            const int fewest = check_rows_complete_or_untouched(pic, {0, 32});
-            EXPECT_LE(fewest, 64);
-            EXPECT_EQ(pic.at(0, 199), kSentinel);
-        } else {
-            EXPECT_EQ(result, kRenderFinished);
-            EXPECT_NE(pic.at(63, 199), kSentinel);
-        }
-    }
-}
-
 TEST_F(RenderTest, BandZeroShowsProgressEvery128Rows) {
     for (int bands : {1, 4}) {
         for (unsigned rows : {127u, 128u}) {
@@ -400,6 +371,48 @@ void build_gated_tree(sfuncSystem* w) {
     add(w, kF21, 2, 1, eval_pattern, 1, a, b);
 }
 }  // namespace
+
+namespace {
+// The keyboard check of a real render; the other workers start their pieces
+// only once it has run, so a loaded machine cannot let them finish the
+// picture before the caller's worker reads the keys.
+int escape_check_then_release(renderjob* job, int row) {
+    const int stop = KVeventabort(job, row);
+    gCallerChecked.store(true);
+    return stop;
+}
+}  // namespace
+
+TEST_F(RenderTest, EscapeStopsAnAntialiasedRenderCommandAloneDoesNot) {
+    struct Case { std::vector<short> keys; bool active; bool stops; };
+    const Case cases[] = {
+        {{kKeyEscape}, true, true},
+        {{kKeyCommand, kKeyPeriod}, true, true},
+        {{kKeyCommand}, true, false},
+        {{kKeyEscape}, false, false},  // another program is in front
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        build_gated_tree(w.get());
+        KV_SetRenderBands(2);
+        gCallerChecked.store(false);
+        gCallerThread = std::this_thread::get_id();
+        Picture pic(64, 200, 32);
+        std::memset(gAppInfos.keys, 0, sizeof gAppInfos.keys);
+        for (short k : c.keys) gAppInfos.keys[k] = 1;
+        gAppInfos.appActive = c.active;
+        const int result = render(w.get(), &pic.p, 1, {}, escape_check_then_release);
+        if (c.stops) {
+            EXPECT_EQ(result, 1);
+            const int fewest = check_rows_complete_or_untouched(pic, {0, 32});
+            EXPECT_LE(fewest, 64);
+            EXPECT_EQ(pic.at(0, 199), kSentinel);
+        } else {
+            EXPECT_EQ(result, kRenderFinished);
+            EXPECT_NE(pic.at(63, 199), kSentinel);
+        }
+    }
+}
 
 TEST_F(RenderTest, EveryWorkerReportsProgressAndStops) {
     struct Mode { const char* name; int depth; int antialias; };

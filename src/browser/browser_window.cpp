@@ -1,0 +1,569 @@
+#include "browser/browser_window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "browser/browser_commands.h"
+#include "browser/browser_prefs.h"
+#include "colour/pixel_buffer.h"
+#include "engine/animation/animation_time.h"
+#include "engine/core/world.h"
+#include "engine/evaluation/render_entry.h"
+#include "media/sound_runtime.h"
+#include "media/tree_sound.h"
+#include "platform/app_infos.h"
+#include "platform/file_dialog.h"
+#include "platform/file_refs.h"
+#include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
+#include "platform/message_boxes.h"
+#include "platform/string_list.h"
+#include "platform/sys_beep.h"
+#include "ui/toolkit/current_port.h"
+#include "ui/toolkit/program_messages.h"
+#include "ui/toolkit/temp_window.h"
+#include "ui/toolkit/uitem.h"
+
+namespace fs = std::filesystem;
+
+namespace browser {
+
+void (*gWakeMainLoop)() = nullptr;
+int (*gSendOpcode)(const void* data, long size, OSType signature) = nullptr;
+void (*gLastBrowserClosed)() = nullptr;
+
+namespace {
+
+constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
+
+constexpr normalcolor kSelectedFolder{255, 60, 255, 200};
+constexpr normalcolor kOtherFolder{255, 204, 204, 204};
+constexpr normalcolor kGrey{255, 85, 85, 85};  // red, green and blue 1/3
+constexpr OSType kKorvane = fourcc("Reru"), kSequelo = fourcc("VudI"), kLumivex = fourcc("lmVx");
+const char kChoosePrompt[] = "Set directory to browse...";
+const unsigned char kFormatTooOld[] = "\016Format too old";
+static_assert(kDocumentSettingsOffset - 20 + kSoundSettingsBytes <= kRenderSettingsBytes);
+
+// The live windows, so a wake-up never reaches one that is gone (main thread).
+std::set<IB_MainDoc*>& live_windows() {
+    static std::set<IB_MainDoc*> windows;
+    return windows;
+}
+
+void wake() {
+    if (gWakeMainLoop) gWakeMainLoop();
+}
+
+std::vector<uint8_t> pascal(const std::string& utf8) {
+    unsigned char p[256];
+    HFS_2_PSTRING(utf8, p);
+    return std::vector<uint8_t>(p, p + 1 + p[0]);
+}
+
+IB_MainDoc* window_of(char* data) { return reinterpret_cast<IB_MainDoc*>(data); }
+
+// Thumbnail slots and the preview draw from what the worker delivered; a
+// click selects (a double click then opens).
+void slot_proc(e_uiteminfos* info, char* data, short message, Point*) {
+    IB_MainDoc* w = window_of(data);
+    if (!w || !w->items) return;
+    int slot = -1;
+    for (int i = 0; i < kPageSlots; ++i)
+        if (&w->items->Getuitem(short(kItemFirstSlot + i))->info == info) slot = i;
+    if (slot < 0) return;
+    if (message == 1) {
+        w->DrawSlot(slot);
+        return;
+    }
+    if (message != 0) return;
+    const bool twice = gAppInfos.multipleClick != 0;
+    w->DoDocCommand(kCmdFirstSlot + slot, nullptr);
+    if (twice) w->DoDocCommand(cmd("open"), nullptr);
+}
+
+void preview_proc(e_uiteminfos*, char* data, short message, Point*) {
+    IB_MainDoc* w = window_of(data);
+    if (!w) return;
+    if (message == 1) w->DrawPreview();
+    if (message == 0) IB_MainDoc_Command(w, cmd("rndS"), nullptr);
+}
+
+void progress_proc(e_uiteminfos*, char* data, short message, Point*) {
+    if (IB_MainDoc* w = window_of(data); w && message == 1) w->DrawProgress();
+}
+
+}  // namespace
+
+void take_all_results() {
+    // A copy: taking results may close nothing, but stays safe if it did.
+    const std::vector<IB_MainDoc*> windows(live_windows().begin(), live_windows().end());
+    for (IB_MainDoc* w : windows)
+        if (live_windows().count(w)) w->TakeResults();
+}
+
+IB_MainDoc::IB_MainDoc(uint32_t windowClass, uint32_t attributes, Rect bounds, short layout, bool fullScreen)
+    : TWindow(windowClass, attributes, bounds, 0, fullScreen) {
+    live_windows().insert(this);
+    if (!host) return;
+    askedTop = windowTop;
+    askedLeft = windowLeft;
+    // The layout comes from the browser's own resources (the editor has a 128 too).
+    const FSRef folder{(fs::path(resources_folder()) / "browser").string()};
+    frefinfos file{};
+    file.parent = folder;
+    itemContainer.owner = this;
+    if (itemContainer.Readuitems(&file, layout, true)) {
+        items = &itemContainer;
+        minWidth = items->contentWidth;
+        minHeight = items->contentHeight;
+        resizePort(std::max(portWidth(), minWidth), std::max(portHeight(), minHeight));
+        host->setMinimumSize(minWidth, minHeight);
+        items->layoutRect = Rect{0, 0, items->contentHeight, items->contentWidth};
+        paintContent(items->uiColours[0]);
+    } else {
+        SysBeep(1);
+    }
+    callback = IB_MainDoc_Command;
+    if (items) items->SetCallBackCmdptr(IB_MainDoc_Command, reinterpret_cast<char*>(this));
+    SetupUiset();
+    pager = std::make_unique<ThumbnailPager>(gKorvaneWorld, wake);
+    ResizeUI(portBounds);
+    std::error_code ec;
+    const bool known = !gPrefs.rootPath.empty() && fs::is_directory(gPrefs.rootPath, ec);
+    if (known) pager->init(gPrefs.rootPath);
+    Browser_Init(!known);
+    host->setTitle("Korvane Browser");
+    redraw = true;
+}
+
+IB_MainDoc::~IB_MainDoc() {
+    live_windows().erase(this);
+    // The worker goes first: nothing may render into a world being left.
+    pager.reset();
+}
+
+void IB_MainDoc::SetupUiset() {
+    if (!items) return;
+    char* self = reinterpret_cast<char*>(this);
+    for (int i = 0; i < kPageSlots; ++i) {
+        items->SetOpcodeNptr(short(kItemFirstSlot + i), kCmdFirstSlot + i, self);
+        items->SetCustomProc(short(kItemFirstSlot + i), slot_proc);
+    }
+    items->SetOpcodeNptr(kItemPreview, cmd("rndS"), self);
+    items->SetCustomProc(kItemPreview, preview_proc);
+    items->SetOpcodeNptr(kItemProgress, 0, self);
+    items->SetCustomProc(kItemProgress, progress_proc);
+    for (int b = 0; b < kFolderButtons; ++b) items->SetOpcodeNptr(short(kItemFirstFolder + b), kCmdFirstFolder + b, self);
+    items->SetOpcode(kItemPlay, kCmdPlay);
+    items->SetOpcode(kItemOpen, kCmdOpenItem);
+    items->SetOpcode(kItemParent, kCmdParent);
+    items->SetOpcode(kItemPrevious, kCmdPrevious);
+    items->SetOpcode(kItemNext, kCmdNext);
+    items->SetuitemAltStyle(kItemStatus, 0);
+}
+
+// ---- The folder model ----
+
+void IB_MainDoc::Browser_Init(bool ask) {
+    std::string chosen;
+    if (ask && NChooseFolder(kChoosePrompt, &chosen)) pager->init(chosen);
+    else if (ask) pager->init(pager->current().empty() ? default_root() : pager->current());
+    AfterListing();
+}
+
+void IB_MainDoc::Browser_SetDir() {
+    pager->set_dir();
+    AfterListing();
+}
+
+void IB_MainDoc::Browser_SetFolder(bool descend) {
+    pager->set_folder(descend);
+    AfterListing();
+}
+
+void IB_MainDoc::AfterListing() {
+    if (!items) return;
+    const std::vector<std::string>& folders = pager->folders();
+    for (int b = 0; b < kFolderButtons; ++b) {
+        const short n = short(kItemFirstFolder + b);
+        std::vector<uint8_t> name = pascal(b < int(folders.size()) ? shown_name(folders[size_t(b)]) : "");
+        name[0] = std::min<uint8_t>(name[0], 63);
+        items->SetuitemNameNR(n, name.data());
+        const normalcolor& second = b == pager->selected_folder() ? kSelectedFolder : kOtherFolder;
+        items->SetuitemColors(n, &items->Getuitem(n)->info.colour1, &second);
+    }
+    highlightedFolder = int16_t(pager->selected_folder());
+    ShowStatus(pager->document_count() > 0 ? shown_name(pager->slot(0).path) : "");
+    renderedShown = 0;
+    // Option on the click that listed the page: its older documents may be
+    // written in the current format, once asked.
+    if (gAppInfos.optionKey) {
+        const std::vector<std::string> older = pager->older_documents();
+        if (!older.empty() && do_warning_dlog(kWarningLayout, kMessageRewriteOlder, 1) == 1) pager->rewrite(older);
+    }
+    redraw = true;
+    invalidate(portBounds);
+}
+
+// ---- Drawing: only what the worker delivered, never a render ----
+
+void IB_MainDoc::Draw() {
+    openContext();
+    if (!ctx || !redraw) return;
+    // The slots, the preview and the progress bar draw through their items.
+    if (items) items->Draw(&portBounds);
+    flush();
+    redraw = false;
+}
+
+void IB_MainDoc::DrawSlot(int i) {
+    if (!ctx || i >= pager->document_count()) return;
+    const Rect& r = thumbnailRects[i];
+    const Slot& s = pager->slot(i);
+    if (s.state == SlotState::kDrawn) {
+        QZ_DrawAccessPix(&s.picture.pix, ctx,
+                         FloatRect{float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)});
+    } else if (s.state == SlotState::kBroken) {
+        textBackground = kGrey;
+        Draw_TextBox(this, kFormatTooOld, r);
+    }
+}
+
+void IB_MainDoc::DrawPreview() {
+    const Preview& p = pager->preview();
+    if (!ctx || p.picture.empty()) return;
+    const Rect& r = previewRect;
+    QZ_DrawAccessPix(&p.picture.pix, ctx,
+                     FloatRect{float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)});
+}
+
+void IB_MainDoc::DrawProgress() {
+    if (!ctx || !items) return;
+    const Rect r = items->GetuitemBox(kItemProgress);
+    const int count = pager->document_count();
+    renderedShown = pager->rendered();
+    const double part = count > 0 ? double(renderedShown) / count : 0.0;
+    cairo_save(ctx);
+    cairo_rectangle(ctx, r.left + 1, r.top + 1, std::max(0, r.right - r.left - 2), std::max(0, r.bottom - r.top - 2));
+    cairo_set_source_rgb(ctx, 0.19, 0.19, 0.19);
+    cairo_fill(ctx);
+    cairo_rectangle(ctx, r.left + 1, r.top + 1, (r.right - r.left - 2) * part, std::max(0, r.bottom - r.top - 2));
+    cairo_set_source_rgb(ctx, 60 / 255.0, 1.0, 200 / 255.0);
+    cairo_fill(ctx);
+    cairo_restore(ctx);
+}
+
+void IB_MainDoc::ShowStatus(const std::string& text) {
+    status = text;
+    if (!items) return;
+    std::vector<uint8_t> p = pascal(text);
+    p[0] = std::min<uint8_t>(p[0], 63);
+    items->SetuitemName(kItemStatus, p.data());
+}
+
+void IB_MainDoc::TakeResults() {
+    const std::vector<int> changed = pager->take_results();
+    if (changed.empty()) return;
+    openContext();
+    for (int slot : changed) {
+        if (slot >= 0) {
+            DrawSlot(slot);
+            invalidate(thumbnailRects[slot]);
+        } else {
+            // The preferences' document settings are the selected document's.
+            if (pager->preview().valid) {
+                const std::vector<uint8_t> sound = soundsettings_encode(pager->preview().sound);
+                std::memcpy(gPrefs.renderSettings + kDocumentSettingsOffset - 20, sound.data(), sound.size());
+            }
+            DrawPreview();
+            invalidate(previewRect);
+            // Option-click: the preview read, then the document plays.
+            if (playAfterPreview && pager->preview().slot == pager->selected()) {
+                playAfterPreview = false;
+                play_kv_anim(pager->preview().valid);
+            }
+        }
+    }
+    DrawProgress();
+    if (items) invalidate(items->GetuitemBox(kItemProgress));
+    flush();
+}
+
+void IB_MainDoc::ResizeUI(Rect r) {
+    if (items) {
+        items->ResizeUI(r, 0, nullptr);
+        for (int i = 0; i < kPageSlots; ++i) thumbnailRects[i] = items->getuibounds(&items->Getuitem(short(kItemFirstSlot + i))->info, items->GetuitemBox(short(kItemFirstSlot + i)), items->Getuitem(short(kItemFirstSlot + i))->info.frameStyle);
+        const uitem* preview = items->Getuitem(kItemPreview);
+        previewRect = items->getuibounds(&preview->info, preview->info.rect, preview->info.frameStyle);
+    }
+    closeContext();
+    invalidate(r);
+    redraw = true;
+    // A new size renders the page anew; the same size renders nothing.
+    const Rect& t = thumbnailRects[0];
+    if (pager)
+        pager->set_sizes(t.right - t.left, t.bottom - t.top, previewRect.right - previewRect.left,
+                         previewRect.bottom - previewRect.top);
+}
+
+long IB_MainDoc::Act(Point where) {
+    if (!items) return 0;
+    const short n = items->Act(where);
+    if (n == kItemOpen) DoDocCommand(cmd("open"), nullptr);
+    return 0;
+}
+
+long IB_MainDoc::Key(signed char c) {
+    const int count = pager->document_count();
+    const int s = pager->selected();
+    auto select = [&](int next) {
+        if (count > 0) DoDocCommand(kCmdFirstSlot + std::clamp(next, 0, count - 1), nullptr);
+    };
+    switch (static_cast<unsigned char>(c)) {
+    case 28: select(s - 1); return 0;
+    case 29: select(s + 1); return 0;
+    case 30: select(s - 8); return 0;
+    case 31: select(s + 8); return 0;
+    case 13:
+    case 3: DoDocCommand(cmd("open"), nullptr); return 0;
+    case ' ': DoDocCommand(kCmdPlay, nullptr); return 0;
+    case 27: pager->stop(); return 0;
+    default: break;
+    }
+    if (items && items->Key(c) && ctx) flush();
+    return 0;
+}
+
+int32_t IB_MainDoc::HandleEvent(WindowEvent& e) {
+    if (e.kind == WindowEventKind::KeyDown && (e.keyCode == kPageUpKey || e.keyCode == kPageDownKey)) {
+        DoDocCommand(e.keyCode == kPageUpKey ? kCmdPrevious : kCmdNext, nullptr);
+        return 0;
+    }
+    const int32_t result = TWindow::HandleEvent(e);
+    if (e.kind == WindowEventKind::BoundsChanged && !placeKnown) {
+        placeKnown = true;
+        placeShiftV = int16_t(windowTop - askedTop);
+        placeShiftH = int16_t(windowLeft - askedLeft);
+    }
+    return result;
+}
+
+void IB_MainDoc::Idle(Point where) {
+    if (items && host && host->isFront()) items->PreHilite(where);
+}
+
+// ---- Commands ----
+
+long IB_MainDoc::DoDocCommand(int32_t command, char*) {
+    if (command >= kCmdFirstFolder && command <= kCmdLastFolder) {
+        const int b = command - kCmdFirstFolder;
+        if (b < int(pager->folders().size())) {
+            pager->folder_button(b);
+            AfterListing();
+        }
+        return 0;
+    }
+    if (command >= kCmdFirstSlot && command <= kCmdLastSlot) {
+        SelectSlot(command - kCmdFirstSlot);
+        return 0;
+    }
+    switch (command) {
+    case kCmdPrevious:
+        if (!pager->folders().empty()) {
+            pager->previous_page();
+            AfterListing();
+        }
+        return 0;
+    case kCmdNext:
+        if (!pager->folders().empty()) {
+            if (!pager->next_page()) {
+                SysBeep(1);
+                return 0;
+            }
+            AfterListing();
+        }
+        return 0;
+    case kCmdParent:
+        if (pager->parent_folder()) AfterListing();
+        else Browser_Init(true);
+        return 0;
+    case kCmdPlay: {
+        std::string path;
+        if (SelectedDocument(&path)) play_kv_anim(pager->preview().valid && pager->preview().slot == pager->selected());
+        return 0;
+    }
+    default: break;
+    }
+    if (command == cmd("broi")) {
+        Browser_Init(true);
+        return 0;
+    }
+    if (command == cmd("open") || command == cmd("svtr") || command == cmd("svqu")) {
+        HandOff(command);
+        return 0;
+    }
+    return kEventNotHandledResult;
+}
+
+void IB_MainDoc::CloseWindow() {
+    // The preferences keep where the window stood and the folder it showed.
+    const int16_t top = int16_t(windowTop - placeShiftV), left = int16_t(windowLeft - placeShiftH);
+    gPrefs.window = Rect{top, left, int16_t(top + portHeight()), int16_t(left + portWidth())};
+    set_root(&gPrefs, pager->current());
+    App_UnRegisterDoc(this);
+    // Another browser window, when there is one, becomes the current one.
+    if (gCurDoc == this) {
+        gCurDoc = nullptr;
+        for (Edoc* d : gAppInfos.documents)
+            if (d && d != this && !Edoc_DeletePending(d)) gCurDoc = d;
+    }
+    callback = nullptr;
+    live_windows().erase(this);
+    // The worker stops now; it is joined when the window is deleted.
+    pager->pause();
+    Edoc_DeleteLater(this);
+    bool anyLeft = false;
+    for (Edoc* d : gAppInfos.documents) anyLeft = anyLeft || (d && d != this);
+    if (!anyLeft && gLastBrowserClosed) gLastBrowserClosed();
+}
+
+bool IB_MainDoc::SelectedDocument(std::string* path) const {
+    if (!pager->holds_document(pager->selected())) return false;
+    *path = pager->slot(pager->selected()).path;
+    return true;
+}
+
+void IB_MainDoc::SelectSlot(int slot) {
+    const bool option = gAppInfos.optionKey != 0;
+    if (slot == pager->selected()) return;
+    // A new selection ends the sound still being mixed for the last one first.
+    if (sfuncSystem* world = gKorvaneWorld; world && world->audioGraph)
+        static_cast<IBAUgraph*>(world->audioGraph)->stopTask();
+    if (!pager->select(slot)) return;
+    const Slot& s = pager->slot(slot);
+    // A broken document: its name and why it cannot be shown.
+    ShowStatus(s.state == SlotState::kBroken ? shown_name(s.path) + ": " + s.reason : shown_name(s.path));
+    if (items) items->Drawuitem(kItemStatus);
+    flush();
+    playAfterPreview = option;
+}
+
+// ---- Play, full screen, hand-off ----
+
+void IB_MainDoc::play_kv_anim(bool loaded) {
+    std::string path;
+    if (!SelectedDocument(&path)) return;
+    // The render core takes one render at a time: the worker waits.
+    pager->pause();
+    sfuncSystem* world = gKorvaneWorld;
+    bool ready = loaded;
+    if (!ready) {
+        soundsettings sound{};
+        std::string why;
+        ready = read_document(world, path, &sound, &why);
+    }
+    if (ready && world) {
+        openContext();
+        RenderTarget target{ctx};
+        const short mode = world->anim.mode;
+        auto* graph = static_cast<IBAUgraph*>(world->audioGraph);
+        if (world->soundMode == 1 && graph) {
+            Korvane_SoundSetup(world, graph, pager->preview().sound.pitch);
+            Anim_Start(graph->privateWorld.get(), mode, 1);
+            KV_soundprepare(graph);
+            graph->StartPlay(0, graph->length / (gAppInfos.sampleRate * 0.001));
+            Korvane_previewMovie(&target, world, mode, previewRect, 160, 120);
+            graph->StopPlay();
+        } else {
+            Korvane_previewMovie(&target, world, mode, previewRect, 160, 120);
+        }
+        ++mainRenders;
+        redraw = true;
+        invalidate(portBounds);
+    }
+    pager->resume();
+}
+
+void IB_MainDoc::ScreenRender() {
+    sfuncSystem* world = gKorvaneWorld;
+    if (!world || !pager->preview().valid) return;
+    pager->pause();
+    // An undecorated pop-up over the work area of the main display.
+    Rect r{};
+    IBPopUpdlog* screen = OpenTempWindow(3, &r, 2, 0);
+    if (screen && screen->host) {
+        screen->openContext();
+        RenderTarget target{screen->ctx};
+        const short w = screen->portWidth(), h = screen->portHeight();
+        renderjob jobs[kRenderJobs] = {};
+        AccessPix picture{};
+        gAppInfos.abortWord.store(0);
+        world->structureChanged = 1;
+        if (Korvane_SetUpQuartzRender(&target, jobs, world, Rect{0, 0, h, w}, w, h, &picture)) {
+            // Escape or Command-period stop it, and the pop-up closes at once.
+            jobs[0].abortCheck = KVeventabort;
+            const int result = Korvane_RenderToContext(jobs, 1, 1);
+            QZ_DisposeAccessPix(&picture);
+            ++mainRenders;
+            if (result == kRenderFinished) {
+                screen->flush();
+                WaitForButton();
+            }
+        }
+    }
+    delete screen;
+    pager->resume();
+    redraw = true;
+    invalidate(portBounds);
+}
+
+void IB_MainDoc::HandOff(int32_t command) {
+    std::string path;
+    if (!SelectedDocument(&path)) return;
+    if (command == cmd("open") && gAppInfos.optionKey) command = cmd("svtr");
+    const fs::path p = fs::absolute(path);
+    frefinfos file{};
+    file.parent = FSRef{p.parent_path().string()};
+    HFS_2_PSTRING(p.filename().string(), file.name);
+    file.type = fourcc("zrKv");
+    file.state = kFileFound;
+    if (command == cmd("open")) {
+        OpenEfileSelection(&file, kKorvane);
+    } else if (command == cmd("svqu")) {
+        // Only to a running owner: never a launch, never the default opener.
+        if (OpenApplication(kLumivex) == 0) OpenEfileSelection(&file, kLumivex);
+    } else if (command == cmd("svtr") && gSendOpcode) {
+        const std::vector<uint8_t> block = sequelo_block(p.string());
+        if (gSendOpcode(block.data(), long(block.size()), kSequelo) == 0) OpenApplication(kSequelo);
+    }
+}
+
+int16_t IB_MainDoc_Command(Edoc* window, int32_t command, char* data) {
+    auto* w = dynamic_cast<IB_MainDoc*>(window);
+    if (!w) return 0;
+    if (command == cmd("clos")) {
+        w->CloseWindow();
+        return 0;
+    }
+    if (command == cmd("abou")) return int16_t(DoGeneralCommand(command, data));
+    if (command == cmd("rndS")) {
+        w->ScreenRender();
+        return 0;
+    }
+    if (command == cmd("wsiz")) {
+        if (w->host) w->host->setTitle("Korvane Browser");
+        w->redraw = true;
+        return 0;
+    }
+    static constexpr int32_t kIgnored[] = {cmd("undo"), cmd("redo"), cmd("cut "), cmd("copy"), cmd("past"),
+                                           cmd("clea"), cmd("dall"), cmd("dupl"), cmd("sall"), cmd("swin"),
+                                           cmd("pref"), cmd("rndr"), cmd("rndM")};
+    if (std::find(std::begin(kIgnored), std::end(kIgnored), command) != std::end(kIgnored)) return 0;
+    if (command == 504) return 0;
+    return int16_t(w->DoDocCommand(command, data));
+}
+
+}  // namespace browser

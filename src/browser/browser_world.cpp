@@ -1,0 +1,127 @@
+#include "browser/browser_world.h"
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "colour/pixel_buffer.h"
+#include "engine/core/pm_input_services.h"
+#include "engine/core/world.h"
+#include "engine/core/world_init.h"
+#include "engine/editing/tree_lifecycle.h"
+#include "engine/evaluation/render_entry.h"
+#include "engine/evaluation/render_job.h"
+#include "platform/app_infos.h"
+#include "platform/error_report.h"
+#include "platform/file_refs.h"
+#include "platform/mac_roman.h"
+#include "platform/regular_file.h"
+#include "treefiles/document_file.h"
+
+namespace fs = std::filesystem;
+
+namespace browser {
+
+namespace {
+
+// The flag the calling thread's render watches (render abort checks take no data).
+thread_local const std::atomic<bool>* tCancel = nullptr;
+
+int cancel_check(renderjob*, int) {
+    if (tCancel && tCancel->load(std::memory_order_relaxed)) {
+        gAppInfos.abortWord.store(1);
+        return 1;
+    }
+    return 0;
+}
+
+const char kUnreadable[] = "This file cannot be read as a Korvane document.";
+
+}  // namespace
+
+Picture::Picture(Picture&& other) noexcept : pix(std::exchange(other.pix, AccessPix{})) {}
+
+Picture& Picture::operator=(Picture&& other) noexcept {
+    if (this != &other) {
+        if (pix.base) QZ_DisposeAccessPix(&pix);
+        pix = std::exchange(other.pix, AccessPix{});
+    }
+    return *this;
+}
+
+Picture::~Picture() {
+    if (pix.base) QZ_DisposeAccessPix(&pix);
+}
+
+void Korvane_kill(sfuncSystem* world) {
+    arb_Clear(world, 1, 1);
+    for (PMinput& input : world->inputs) {
+        clear_PMinput(&input);
+        Korvane_UseXInput(&input, &world->defaultPicture, nullptr);
+    }
+}
+
+std::unique_ptr<sfuncSystem> make_second_world(sfuncSystem* from) {
+    auto world = std::make_unique<sfuncSystem>();
+    if (!arb_Copy(from, world.get())) return nullptr;
+    // The copy's pictures are borrowed from `from`; the default one stays valid for the program's life.
+    Korvane_kill(world.get());
+    return world;
+}
+
+bool read_document(sfuncSystem* world, const std::string& path, soundsettings* sound, std::string* reason) {
+    Korvane_kill(world);
+    KV_clear_error();
+    const FSRef document{fs::absolute(path).string()};
+    const int read = arb_READ(world, &document, 1, 1, sound);
+    // What a reader repaired is for the editor to tell; a thumbnail shows it as it is.
+    KV_take_warnings();
+    if (read == 1) return true;
+    if (reason) *reason = KV_last_error().empty() ? kUnreadable : KV_last_error();
+    return false;
+}
+
+bool read_and_render(sfuncSystem* world, const std::string& path, int width, int height, RenderKind kind,
+                     soundsettings* sound, const std::atomic<bool>* cancel, Picture* out, std::string* reason) {
+    if (!read_document(world, path, sound, reason)) return false;
+    const int scale = kind == RenderKind::kPreview ? 2 : 1;
+    const int w = width * scale, h = height * scale;
+    Picture picture;
+    renderjob jobs[kRenderJobs] = {};
+    KV_clear_error();
+    if (w < 1 || h < 1 ||
+        !Korvane_SetUpQuartzRender(nullptr, jobs, world, Rect{0, 0, int16_t(h), int16_t(w)}, w, h, &picture.pix)) {
+        if (reason) *reason = "There is not enough memory for the picture.";
+        return false;
+    }
+    jobs[0].abortCheck = cancel_check;
+    KV_SetRenderDeadline(&jobs[0], kRenderSeconds);
+    tCancel = cancel;
+    const int result = KV_MultiProcRender(jobs, kind == RenderKind::kPreview ? 1 : 0);
+    tCancel = nullptr;
+    if (result == kRenderFinished) {
+        *out = std::move(picture);
+        return true;
+    }
+    if (reason) *reason = cancel && cancel->load() ? std::string() : KV_last_error();
+    return false;
+}
+
+int document_version(const std::string& path) {
+    std::vector<uint8_t> head;
+    if (!read_regular_file(path, 2, &head, true) || head.size() < 2) return 0;
+    return int16_t(head[0] << 8 | head[1]);
+}
+
+bool rewrite_document(sfuncSystem* world, const std::string& path, const soundsettings& sound) {
+    const fs::path p = fs::absolute(path);
+    frefinfos file{};
+    // A name Mac Roman cannot hold would be written under another name: such documents are left as they are.
+    if (!HFS_2_PSTRING(p.filename().string(), file.name)) return false;
+    file.parent = FSRef{p.parent_path().string()};
+    file.type = kDocumentType;
+    soundsettings settings = sound;
+    return arb_WRITE(world, &file, &settings) == 1;
+}
+
+}  // namespace browser

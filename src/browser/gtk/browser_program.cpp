@@ -1,0 +1,100 @@
+#include "browser/gtk/browser_program.h"
+
+#include <gtk/gtk.h>
+
+#include "browser/browser_commands.h"
+#include "browser/browser_prefs.h"
+#include "browser/browser_window.h"
+#include "engine/core/program_startup.h"
+#include "engine/core/world.h"
+#include "media/movie_input.h"
+#include "media/tree_sound.h"
+#include "platform/app_infos.h"
+#include "platform/four_char_code.h"
+#include "ui/gtk/gtk_program_messages.h"
+#include "ui/gtk/gtk_program_start.h"
+#include "ui/toolkit/cursors.h"
+#include "ui/toolkit/screen_devices.h"
+#include "ui/toolkit/splash_dialog.h"
+
+namespace {
+
+using namespace browser;
+
+// The browser window: class 6 (document), attributes 31.
+constexpr uint32_t kDocumentClass = 6, kDocumentAttributes = 31;
+constexpr short kAboutLayout = 1056;
+constexpr int kAboutSeconds = 10;
+
+bool gStarted = false;
+
+Edoc* make_browser_window(bool show) {
+    auto* w = new IB_MainDoc(kDocumentClass, kDocumentAttributes, gPrefs.window, kBrowserLayout, false);
+    if (!w->host) {
+        delete w;
+        return nullptr;
+    }
+    if (show) w->Show();
+    return w;
+}
+
+gboolean take_results(gpointer) {
+    take_all_results();
+    return G_SOURCE_REMOVE;
+}
+
+// From the worker thread: g_idle_add may be called from any thread.
+void wake_main_loop() { g_idle_add(take_results, nullptr); }
+
+void show_about() { do_SplatchScreen_dlog(kAboutLayout, nullptr, kAboutSeconds); }
+
+void on_quit(GSimpleAction*, GVariant*, gpointer) { DoGeneralCommand(int32_t(fourcc("quit")), nullptr); }
+
+void started(int opening) {
+    gStarted = true;
+    DChangeCursor(0);
+    InitMovieToolbox();
+    load_prefs(prefs_path(), default_root(), MainDisplayRect(), &gPrefs);
+    sfuncSystem* world = Korvane_StartUp(ProgramKind::kBrowser, 0, nullptr);
+    const int32_t device = int32_t(gPrefs.audioDevice);
+    Korvane_SoundInit(nullptr, false, &device);
+    (void)world;
+    gMakeBrowserWindow = make_browser_window;
+    gEndEventLoop = ui_gtk_quit_program;
+    gLastBrowserClosed = ui_gtk_quit_program;
+    gShowAbout = show_about;
+    gWakeMainLoop = wake_main_loop;
+    gSendOpcode = SendAppOpcode;
+    const GActionEntry entries[] = {{"quit-key", on_quit, nullptr, nullptr, nullptr, {}}};
+    g_action_map_add_action_entries(G_ACTION_MAP(ui_gtk_program()), entries, G_N_ELEMENTS(entries), nullptr);
+    const char* quit[] = {"<Primary>q", nullptr};
+    gtk_application_set_accels_for_action(ui_gtk_program(), "app.quit-key", quit);
+    // With folders named, their windows come next.
+    if (!opening) DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
+}
+
+int32_t app_command(int32_t command, void* data) {
+    if (command == int32_t(fourcc("swin"))) return AppCommand(command);
+    return DoGeneralCommand(command, data);
+}
+
+}  // namespace
+
+int browser_main(int argc, char** argv) {
+    ProgramStart program;
+    program.signature = fourcc("Zrpr");
+    program.command = app_command;
+    program.uiColour[0] = 255;
+    program.uiColour[1] = 0;
+    program.uiColour[2] = 255;
+    program.uiColour[3] = 0;
+    program.singleDocument = 0;
+    program.menuTable = browser_menu_table;
+    program.menuCount = kBrowserMenuCount;
+    program.preferencesItem = false;
+    program.started = started;
+    const int status = ui_gtk_run_program(program, argc, argv);
+    // Only the running instance keeps preferences; one that handed its folders over never started.
+    if (gStarted) write_prefs(prefs_path(), gPrefs);
+    return status;
+}

@@ -1,0 +1,111 @@
+// Korvane Browser on the samples: thumbnails arrive, a click previews, a
+// second start opens a window in the first, Ctrl+Q keeps the place.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/temp_folder.h"
+#include "running_programs.h"
+#include "xtest_input.h"
+
+namespace {
+
+constexpr const char* kId = "org.korvane.KorvaneBrowser";
+
+// The flat colour of sample document k (its palette of one colour).
+uint32_t sample_colour(int k) {
+    return uint32_t(uint8_t(k * 53)) << 16 | uint32_t(uint8_t(255 - k * 29)) << 8 | uint8_t(k * 97);
+}
+
+int windows_titled(const char* title) {
+    int count = 0;
+    any_toplevel([&](Window w, const XWindowAttributes&) {
+        char* name = nullptr;
+        if (XFetchName(xtest_display(), w, &name) && name && std::string(name) == title) ++count;
+        if (name) XFree(name);
+        return false;
+    });
+    return count;
+}
+
+// The top-left pixel of that colour on the screen.
+bool find_colour(uint32_t colour, int* x, int* y) {
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    if (!shot) return false;
+    const int w = gdk_pixbuf_get_width(shot), h = gdk_pixbuf_get_height(shot), stride = gdk_pixbuf_get_rowstride(shot);
+    const int n = gdk_pixbuf_get_n_channels(shot);
+    const guchar* p = gdk_pixbuf_get_pixels(shot);
+    bool found = false;
+    for (int j = 0; j < h && !found; ++j)
+        for (int i = 0; i < w && !found; ++i) {
+            const guchar* q = p + j * stride + i * n;
+            if ((uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2]) == colour) *x = i, *y = j, found = true;
+        }
+    g_object_unref(shot);
+    return found;
+}
+
+void control_key(KeySym sym) {
+    Display* d = xtest_display();
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Control_L), True, 0);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), True, 0);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), False, 0);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Control_L), False, 0);
+    XFlush(d);
+}
+
+TEST(BrowserProgram, ThumbnailsArriveAClickPreviewsAndCtrlQKeepsTheFolder) {
+    TempFolder dir;
+    const std::string samples = dir.file("samples"), config = dir.file("config");
+    g_setenv("XDG_CONFIG_HOME", config.c_str(), TRUE);
+    ASSERT_EQ(wait_program_exit(start_program(KORVANE_SAMPLES_BINARY, {samples})), 0);
+    const GPid pid = start_program(KORVANE_BROWSER_BINARY, {samples});
+    ASSERT_TRUE(pump_until([] { return window_titled("Korvane Browser"); }, 10000));
+    // The first folder ("Animated") shows its one document: where it shows
+    // is where slot 0 begins (8, 78 in the window's content).
+    int x = 0, y = 0;
+    ASSERT_TRUE(pump_until([&] { return find_colour(sample_colour(44), &x, &y); }, 10000));
+    const int left = x - 8, top = y - 78;
+    // The third folder button: "Colours", its 32 first documents.
+    xtest_click(left + 147, top + 16);
+    auto slot_centre = [&](int s) { return screen_pixel(left + 8 + s % 8 * 78 + 37, top + 78 + s / 8 * 59 + 28); };
+    EXPECT_TRUE(pump_until([&] { return slot_centre(0) == sample_colour(0) && slot_centre(31) == sample_colour(31); }, 10000));
+    // A click on slot 2 previews its document.
+    xtest_click(left + 8 + 2 * 78 + 37, top + 78 + 28);
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(left + 95, top + 383) == sample_colour(2); }, 10000));
+
+    // Moved by the window system, it reopens there, on the folder it showed.
+    Window id = 0;
+    XWindowAttributes before{};
+    ASSERT_TRUE(find_window_titled("Korvane Browser", &id, &before));
+    XMoveWindow(xtest_display(), id, before.x + 150, before.y + 100);
+    XFlush(xtest_display());
+    settle(300);
+    control_key(XK_q);
+    EXPECT_EQ(wait_program_exit(pid), 0);
+    std::ifstream in(config + "/korvane/Korvane Browser.prefs", std::ios::binary);
+    const std::vector<uint8_t> prefs((std::istreambuf_iterator<char>(in)), {});
+    // The record, then the folder the window showed.
+    ASSERT_EQ(prefs.size(), 290u + samples.size());
+    EXPECT_EQ(prefs[3], 1);
+    EXPECT_EQ(std::string(prefs.begin() + 290, prefs.end()), samples);
+
+    const GPid again = start_program(KORVANE_BROWSER_BINARY, {});
+    int x2 = 0, y2 = 0;
+    ASSERT_TRUE(pump_until([&] { return find_colour(sample_colour(44), &x2, &y2); }, 10000));
+    EXPECT_EQ(x2, x + 150);
+    EXPECT_EQ(y2, y + 100);
+    // A second start with a folder opens a window in the first and ends.
+    ASSERT_EQ(wait_program_exit(start_program(KORVANE_BROWSER_BINARY, {samples + "/Deeper"})), 0);
+    EXPECT_TRUE(pump_until([] { return windows_titled("Korvane Browser") == 2; }, 10000));
+    control_key(XK_q);
+    EXPECT_EQ(wait_program_exit(again), 0);
+}
+
+}  // namespace
