@@ -15,8 +15,11 @@
 #include "platform/pascal_string.h"
 
 bool stop_key(AnalogInput& in) {
-    Point p;
-    return in.key(kKeyEscape) || (in.key(kKeyCommand) && in.key(kKeyPeriod)) || in.key(kKeySpace) || in.button(&p);
+    return in.key(kKeyEscape) || (in.key(kKeyCommand) && in.key(kKeyPeriod)) || in.key(kKeySpace) || in.clicked();
+}
+
+void wait_key_up(AnalogInput& in, short macKey) {
+    while (in.key(macKey)) in.idle();
 }
 
 ViewBounds world_view(const sfuncSystem* w) { return {w->viewX0, w->viewX1, w->viewY0, w->viewY1}; }
@@ -138,8 +141,7 @@ bool analog_zoom_continuous(sfuncSystem* w, AnalogInput& in, AnalogOutput& out, 
     do {
         changed = apply_view(w, zoom_step_view(world_view(w), zoomIn, in.option()), out, beeped) || changed;
     } while (in.button(&p) || in.key(arrow));
-    while (in.key(kKeyCommand)) {
-    }
+    wait_key_up(in, kKeyCommand);
     return changed;
 }
 
@@ -216,14 +218,12 @@ void time_text(const sfuncSystem* w, double t, unsigned char out[256]) {
     AddSMPTEToString(code, out);
 }
 
-namespace {
-
-// Waits until the mouse button and the space bar are up.
 void wait_release(AnalogInput& in) {
     Point p;
-    while (in.button(&p) || in.key(kKeySpace)) {
-    }
+    while (in.button(&p) || in.key(kKeySpace)) in.idle();
 }
+
+namespace {
 
 void start_inputs(sfuncSystem* w) {
     if (gMasterInputHooks.start) gMasterInputHooks.start(w);
@@ -277,6 +277,27 @@ bool analog_play_keys(sfuncSystem* w, AnalogInput& in, AnalogOutput& out, double
         if (w->anim.time >= 0.95) key_palette(w, true);
     }
     stop_inputs(w);
+    return true;
+}
+
+bool analog_play_beside_sound(sfuncSystem* w, AnalogInput& in, AnalogOutput& out, short playMode,
+                              double* animPosition) {
+    if (!w) return false;
+    const double rate = w->anim.frameRate;
+    const int32_t frames = w->anim.frameCount;
+    if (frames <= 0 || !(rate > 0) || !std::isfinite(rate)) return false;
+    const bool keys = playMode == 1;
+    Anim_Start(w, playMode, 1);
+    const double t0 = in.millis();
+    double elapsed = 0;
+    do {
+        Anim_SetTime_fromframe(w, keys, elapsed * 0.001 * rate);
+        Anim_Paramlists(w, playMode, 1, 8, 1);
+        out.preview();
+        out.showTime(w->anim.time);
+        elapsed = in.millis() - t0;
+    } while (!stop_key(in) && w->anim.currentFrame < frames);
+    *animPosition = w->anim.currentFrame / frames;
     return true;
 }
 

@@ -26,6 +26,14 @@ public:
     // The modifiers as they are now: Option, and Shift or Caps Lock.
     virtual bool option() = 0;
     virtual bool shift() = 0;
+    // Whether the button is down or was pressed since the last look (the
+    // playing loops' stop test; they do not follow the pointer).
+    virtual bool clicked() {
+        Point p;
+        return button(&p);
+    }
+    // Between two looks at a key being waited for.
+    virtual void idle() {}
 };
 
 class AnalogOutput {
@@ -55,6 +63,10 @@ void time_text(const sfuncSystem* world, double t, unsigned char out[256]);
 
 // Escape, Command with '.', the space bar or the mouse button.
 bool stop_key(AnalogInput& in);
+// Returns once the key is up.
+void wait_key_up(AnalogInput& in, short macKey);
+// Returns once the mouse button and the space bar are up.
+void wait_release(AnalogInput& in);
 
 struct ViewBounds {
     double x0, x1, y0, y1;
@@ -107,6 +119,11 @@ bool analog_play_random(sfuncSystem* world, AnalogInput& in, AnalogOutput& out);
 bool analog_scrub_keys(sfuncSystem* world, AnalogInput& in, AnalogOutput& out, Point start, double* animPosition);
 // 'r117': scrubs the random-path time (at least 0) with the mouse.
 bool analog_scrub_random(sfuncSystem* world, AnalogInput& in, AnalogOutput& out, Point start);
+// 'sndG': the animation of the given mode beside its sound, the frame
+// taken from the clock, until a stop key or the last frame; animPosition
+// receives where it stopped. Without frames or rate it does nothing.
+bool analog_play_beside_sound(sfuncSystem* world, AnalogInput& in, AnalogOutput& out, short playMode,
+                              double* animPosition);
 // 'o121' (hue, Option saturation) and 'o120' (contrast, Option blur): each
 // step transforms the palette kept at the start.
 bool analog_palette(sfuncSystem* world, AnalogInput& in, AnalogOutput& out, Point start, bool hueDrag);

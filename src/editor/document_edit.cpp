@@ -15,6 +15,7 @@
 #include "editor/parameter_clipboard.h"
 #include "editor/preview_render.h"
 #include "editor/undo_store.h"
+#include "editor/window_input.h"
 #include "engine/core/world.h"
 #include "engine/editing/editor_services.h"
 #include "engine/editing/mutation.h"
@@ -41,20 +42,9 @@ constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
 constexpr short kOptionKey = 58;
 constexpr short kUnreadableVersionMessage = 6;
 constexpr short kValueDragCursor = 131;
-
-// The window's pointer tracking and key table as a loop's input.
-class WindowInput : public AnalogInput {
-public:
-    explicit WindowInput(IB_MainDoc* w) : w_(w) {}
-    bool button(Point* where) override { return w_->Edoc::ButtonTrue(where); }
-    bool key(short k) override { return isPressed(k) != 0; }
-    double millis() override { return GetMillisecondTime(); }
-    bool option() override { return gAppInfos.optionKey || isPressed(kOptionKey); }
-    bool shift() override { return gAppInfos.shiftKey || isPressed(kKeyCapsLock); }
-
-private:
-    IB_MainDoc* w_;
-};
+// Other windows' message lines: light text; the time on a translucent grey.
+constexpr normalcolor kMessageColour = {255, 136, 136, 136};
+constexpr normalcolor kTimeBackground = {128, 50, 50, 50};
 
 class WindowOutput : public AnalogOutput {
 public:
@@ -76,10 +66,24 @@ void IB_MainDoc::ShowHelpText(const unsigned char* text) {
     items->Drawuitem(kItemHelpLine);
 }
 
-void IB_MainDoc::ShowTimeSMPT(double t) {
+void IB_MainDoc::ShowTimeSMPT(double t) { ShowTimeSMPT(this, t); }
+
+void IB_MainDoc::ShowTimeSMPT(Edoc* target, double t) {
     if (!gKorvaneWorld) return;
     unsigned char text[256];
     time_text(gKorvaneWorld, t, text);
+    if (target && target != this) target->TextDisplay(text, kTimeBackground, kMessageColour);
+    else ShowHelpText(text);
+}
+
+void IB_MainDoc::DoDisplayMessage(Edoc* target, const unsigned char* text) {
+    if (gAppInfos.messageMode == 2) {
+        if (!target) return;
+        if (target != this) {
+            target->TextDisplay(text, gBlack, kMessageColour);
+            return;
+        }
+    }
     ShowHelpText(text);
 }
 
@@ -90,7 +94,7 @@ long IB_MainDoc::Key(signed char c) {
         return 1;
     }
     if (isPressed(kKeySpace) && !isPressed(kKeyCommand)) {
-        DoAnalogCommand(gAppInfos.optionKey || isPressed(kOptionKey) ? cmd("rply") : cmd("kply"));
+        DoDocCommand(gAppInfos.optionKey || isPressed(kOptionKey) ? cmd("rply") : cmd("kply"), nullptr);
         return 1;
     }
     if (isPressed(kKeyUpArrow) || isPressed(kKeyDownArrow)) {
@@ -135,11 +139,13 @@ void IB_MainDoc::DoAnalogCommand(int32_t mode) {
         case 3:
         case 4: changed = analog_zoom_continuous(w, in, out, mode == 3); break;
         default:
-            if (mode == cmd("kply") || mode == cmd("rply")) {
+            if (mode == cmd("kply") || mode == cmd("rply") || mode == cmd("sndG")) {
                 if (mode == cmd("kply"))
                     analog_play_keys(w, in, out, &animPosition);
-                else
+                else if (mode == cmd("rply"))
                     analog_play_random(w, in, out);
+                else
+                    analog_play_beside_sound(w, in, out, w->anim.mode, &animPosition);
                 needsRender = 1;
                 if (items) items->Invaluitem(kItemRenderView);
                 return;
@@ -196,6 +202,9 @@ long IB_MainDoc::DoEditMsg(int32_t command) {
         return 0;
     }
     if (command != cmd("undo")) return 0;
+    // The Command key of the shortcut must be up before the world changes.
+    WindowInput in(this);
+    wait_key_up(in, kKeyCommand);
     previewShown = 0;
     const int16_t kind = gUndofilled;
     if (kind == 7) {

@@ -209,7 +209,8 @@ void IB_MainDoc::CallbackDraw() {
     arb_setLasthitparams(node, &sliderValue[0], &sliderValue[1], &sliderValue[2], n, changed ? editOption : 0,
                          gAppInfos.optionKey != 0);
     if (changed) {
-        ShowHelpText(GetFullParamString(n, node));
+        gAppInfos.messageMode = 2;
+        DoDisplayMessage(this, GetFullParamString(n, node));
         PreviewRender();
     }
     read_slider_values(node, sliderValue);

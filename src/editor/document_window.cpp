@@ -20,6 +20,7 @@
 #include "engine/editing/editor_services.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "engine/evaluation/render_settings.h"
+#include "media/sound_runtime.h"
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
 #include "platform/four_char_code.h"
@@ -49,6 +50,8 @@ constexpr short kCommandViewCursor = 259, kOptionViewCursor = 260;
 constexpr int32_t kEditParameterCommand = 1185;
 // The structure presets pop-up.
 constexpr int32_t kPresetsCommand = 1179;
+// The shared text buffer to the help line.
+constexpr int32_t kShowMessageCommand = 504;
 
 }  // namespace
 
@@ -74,7 +77,11 @@ IB_MainDoc::IB_MainDoc(uint32_t windowClass, uint32_t attributes, Rect bounds, s
     callback = IB_MainDoc_Command;
     install_editor_undo();
     if (items) items->SetCallBackCmdptr(IB_MainDoc_Command, reinterpret_cast<char*>(this));
-    if (gKorvaneWorld) gKorvaneWorld->soundMode = 0;
+    if (gKorvaneWorld) {
+        gKorvaneWorld->soundMode = 0;
+        // The sound runtime shows its progress in this window.
+        if (auto* sound = static_cast<IBAUgraph*>(gKorvaneWorld->soundRuntime)) sound->window = this;
+    }
     SetupUiset();
     if (items) {
         items->Setminmax(kItemRandomPathTime, 0.0f, kRandomPathTimeMax);
@@ -172,8 +179,12 @@ void myMainViewProc(e_uiteminfos*, char* data, short message, Point* where) {
     }
     if (message != 1 || !doc->ctx) return;
     if (!doc->viewPix.base) return;  // no view buffer: nothing is shown, nothing rendered
-    doc->RenderView();
     const Rect& v = doc->viewRect;
+    if (doc->followingClick && doc->previewShown && doc->previewPix.base) {
+        draw_preview(doc->previewPix, doc->viewPix, doc->ctx, v);
+        return;
+    }
+    if (!doc->followingClick) doc->RenderView();
     QZ_DrawAccessPix(&doc->viewPix, doc->ctx,
                      FloatRect{float(v.left), float(v.top), float(doc->viewPix.width), float(doc->viewPix.height)});
 }
@@ -189,7 +200,10 @@ long IB_MainDoc::Act(Point where) {
     const short n = items->GetHit(where, nullptr);
     if (n >= kItemSlider1 && n <= kItemSlider1 + 2) KVarb_storeUndo(tree, 1);
     if (n == kItemPalette || (n >= kItemShadingColour1 && n <= kItemShadingColour1 + 2)) KVarb_storeUndo(gKorvaneWorld, 5);
-    if (items->Act(where) >= 0) Refresh();
+    followingClick = true;
+    const short acted = items->Act(where);
+    followingClick = false;
+    if (acted >= 0) Refresh();
     return 0;
 }
 
@@ -287,6 +301,11 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     }
     if (command == cmd("undo") || command == cmd("cut ") || command == cmd("copy") || command == cmd("past"))
         return DoEditMsg(command);
+    if (const long played = DoPlaybackCommand(command); played != kEventNotHandled) return played;
+    if (command == kShowMessageCommand) {
+        DoDisplayMessage(this, gAppInfos.textBuffer);
+        return 0;
+    }
     if (command == cmd("MWdx") || command == cmd("MWdy")) {
         if (gPrefs.wheelOption > 0 && data) DoWheelCommand(command, *reinterpret_cast<const long*>(data));
         return 0;
@@ -296,7 +315,6 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     };
     static const AnalogRow kAnalog[] = {{cmd("zoOM"), 1}, {cmd("o130"), 3}, {cmd("o131"), 4}, {1178, 2},
                                         {cmd("o120"), cmd("o120")}, {cmd("o121"), cmd("o121")},
-                                        {cmd("kply"), cmd("kply")}, {cmd("rply"), cmd("rply")},
                                         {cmd("k112"), cmd("k112")}, {cmd("r117"), cmd("r117")}};
     for (const AnalogRow& r : kAnalog)
         if (command == r.command) {

@@ -81,6 +81,13 @@ public:
     bool placeKnown = false;
     // Asked by the view's renders whether to stop (Escape, tests).
     AbortCheckProc renderAbortCheck = nullptr;
+    // The full-screen window: 1 while its render runs, 2 while it waits
+    // for the click that closes it, else 0; and how many were shown.
+    int16_t fullScreenState = 0;
+    uint32_t fullScreensShown = 0;
+    // While a click is being followed (a slider or a view drag): the view
+    // drawn meanwhile shows what it holds, its full render waits.
+    bool followingClick = false;
 
     void Draw() override;
     void ResizeUI(Rect r) override;
@@ -200,10 +207,30 @@ public:
     // The keys: zoom keys, space plays, arrows zoom, then the items, then
     // the key as a command. Nothing while busy.
     long Key(signed char c) override;
-    // The animation time 0..1 with its time code on the help line.
+    // The animation time 0..1 with its time code on the help line, or on
+    // the message line of another window.
     void ShowTimeSMPT(double t);
+    void ShowTimeSMPT(Edoc* target, double t);
     // The help line's text (length-prefixed Mac Roman), drawn at once.
     void ShowHelpText(const unsigned char* text);
+    // A message for the help line, or for another window's message line
+    // while the message-line mode is 2.
+    void DoDisplayMessage(Edoc* target, const unsigned char* text);
+
+    // Commands 'v', 'rndS', 'a', 'flpl', 'kply', 'rply', and 'x' or 'rndM'
+    // with Option on a sound tree; kEventNotHandled for any other.
+    long DoPlaybackCommand(int32_t command);
+    // The world rendered in full, antialiased, on a black window over the
+    // work area of the window's monitor, until a click (Escape stops the
+    // render and closes it at once).
+    void ScreenRender();
+    // The keyframe animation played on such a window at the view's size
+    // until a stop key (or its end, without audio master inputs).
+    void ScreenAnimPlay();
+    // The sound of a sound tree: action 2 writes it to a sound file (asking
+    // for one when askFile), any other plays it with the animation of the
+    // play mode until a stop key or its end.
+    void Play_Sound(short playMode, short action, bool askFile);
 
 private:
     void MarkNeedsRender();
@@ -220,6 +247,11 @@ extern bool (*gKeyframeParametersDialog)(gfunc* node, double* animPosition);
 // The parameters-options pop-up: the chosen item 1..7 with the current
 // option checked, 0 for none (installed with the pop-up menus).
 extern short (*gParameterOptionsMenu)(IB_MainDoc* window, short checked);
+
+// Installs the audio graph behind reading a document and changing it: the
+// document's sound file (found by name beside it), emptying the graph's
+// buffers, and mixing the sound again.
+void install_document_sound();
 
 // Installs the window's own parameter panel into the document hooks.
 void install_parameter_panel();

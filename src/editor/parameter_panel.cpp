@@ -85,20 +85,32 @@ void read_slider_values(gfunc* node, double values[3]) {
     for (int k = 0; k < 3; ++k) values[k] = node && k < node->paramCount ? settle_slider_value(values[k]) : -1.0;
 }
 
-int16_t mode_list_of(int16_t family, int16_t id) {
-    struct Row {
-        int16_t family, id, list;
-    };
-    static constexpr Row kRows[] = {
+namespace {
+
+struct ModeListRow {
+    int16_t family, id, list;
+};
+constexpr ModeListRow kModeLists[] = {
         {kF11, 55, 1101}, {kF11, 56, 1102}, {kF21, 61, 2101}, {kF21, 62, 2102}, {kF21, 63, 2103},
         {kF24, 56, 2401}, {kF24, 58, 2402}, {kF31, 55, 3101}, {kF31, 57, 3102}, {kF31, 56, 3103},
         {kF32, 42, 3201}, {kF32, 14, 3202}, {kF33, 56, 3301}, {kF33, 55, 3302}, {kF33, 57, 3304},
         {kF34, 50, 3401}, {kF34, 49, 3402}, {kF34, 53, 3403}, {kF41, 9, 4101},  {kF42, 31, 4201},
         {kF43, 29, 4301}, {kF43, 30, 4302}, {kF44, 16, 4401}, {kF44, 17, 4402}, {kF44, 18, 4403},
-    };
-    for (const Row& r : kRows)
+};
+constexpr int16_t kDefaultModeList = 1101;
+
+}  // namespace
+
+int16_t mode_list_of(int16_t family, int16_t id) {
+    for (const ModeListRow& r : kModeLists)
         if (r.family == family && r.id == id) return r.list;
-    return 1101;
+    return kDefaultModeList;
+}
+
+bool is_mode_list(int16_t list) {
+    for (const ModeListRow& r : kModeLists)
+        if (r.list == list) return true;
+    return false;
 }
 
 namespace {

@@ -45,6 +45,8 @@ struct PopUpSetup {
 };
 // The mode list of a component (1101 for any other).
 int16_t mode_list_of(int16_t family, int16_t id);
+// Whether the list is one of the mode lists.
+bool is_mode_list(int16_t list);
 // UpdateAlgoPop's lists and values; `mode` and `option` are the window's
 // values before (kept where the node gives none).
 PopUpSetup popup_setup(const gfunc& node, int16_t mode, int16_t option);

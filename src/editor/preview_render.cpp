@@ -6,9 +6,14 @@
 #include "platform/app_infos.h"
 
 int render_preview(sfuncSystem* world, const AccessPix& view, AccessPix* preview, int factor, AbortCheckProc abort) {
-    if (!world || !view.base) return kRenderRefused;
+    if (!view.base) return kRenderRefused;
+    return render_preview(world, int(view.width), int(view.height), preview, factor, abort);
+}
+
+int render_preview(sfuncSystem* world, int width, int height, AccessPix* preview, int factor, AbortCheckProc abort) {
+    if (!world || width <= 0 || height <= 0) return kRenderRefused;
     factor = std::clamp(factor, 2, 4);
-    const int pw = std::max(1, int(view.width) / factor), ph = std::max(1, int(view.height) / factor);
+    const int pw = std::max(1, width / factor), ph = std::max(1, height / factor);
     if (preview->base && (int(preview->width) != pw || int(preview->height) != ph)) QZ_DisposeAccessPix(preview);
     if (!preview->base) QZ_AllocateRenderBuffer(preview, unsigned(pw), unsigned(ph), 32);
     if (!preview->base) return kRenderRefused;
@@ -26,7 +31,12 @@ int render_picture(sfuncSystem* world, AccessPix* picture, AbortCheckProc abort)
 }
 
 void draw_preview(const AccessPix& preview, const AccessPix& view, cairo_t* ctx, Rect viewRect) {
+    draw_preview(preview, ctx, Rect{viewRect.top, viewRect.left, int16_t(viewRect.top + view.height),
+                                    int16_t(viewRect.left + view.width)});
+}
+
+void draw_preview(const AccessPix& preview, cairo_t* ctx, Rect r) {
     if (!ctx || !preview.base) return;
     QZ_DrawAccessPix(&preview, ctx,
-                     FloatRect{float(viewRect.left), float(viewRect.top), float(view.width), float(view.height)});
+                     FloatRect{float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)});
 }

@@ -18,5 +18,9 @@ int render_picture(sfuncSystem* world, AccessPix* picture, AbortCheckProc abort)
 // divided by factor, 2..4) without antialias. The render's result;
 // kRenderRefused when there is no buffer.
 int render_preview(sfuncSystem* world, const AccessPix& view, AccessPix* preview, int factor, AbortCheckProc abort);
+// The same for a view of that size that has no buffer of its own.
+int render_preview(sfuncSystem* world, int width, int height, AccessPix* preview, int factor, AbortCheckProc abort);
 // Draws the preview over the view's rectangle, scaled to the view's size.
 void draw_preview(const AccessPix& preview, const AccessPix& view, cairo_t* ctx, Rect viewRect);
+// Draws the preview scaled into r.
+void draw_preview(const AccessPix& preview, cairo_t* ctx, Rect r);

@@ -123,3 +123,40 @@ TEST_F(PlayWorld, TheTimeTextShowsTheKeyPositionAndTimeCode) {
     const std::string one(reinterpret_cast<const char*>(text + 1), text[0]);
     EXPECT_EQ(one.rfind("Key Time 0.2500 Time ", 0), 0u) << one;
 }
+
+TEST_F(PlayWorld, TheAnimationBesideTheSoundRunsByTheClockToItsEndOrAStopKey) {
+    struct Row {
+        const char* what;
+        int16_t playMode;
+        int32_t frames;
+        double rate;
+        std::vector<ScriptStep> script;
+        bool played;
+        double position;  // where it stopped, −1: below 1
+    };
+    const Row rows[] = {
+        // 40 ms a clock reading: one frame each at 25 frames a second.
+        {"keyframes to the last frame", 1, 10, 25, idle(200, {}), true, 1.0},
+        {"random path to the last frame", 0, 10, 25, idle(200, {}), true, 1.0},
+        {"Escape first", 1, 10, 25, idle(2), true, -1},
+        {"a click", 1, 10, 25, {{false, {}}, {true, {}}}, true, -1},
+        {"no frames", 1, 0, 25, idle(2), false, 0.5},
+        {"no rate", 0, 10, 0, idle(2), false, 0.5},
+    };
+    for (const Row& r : rows) {
+        w->anim.frameCount = r.frames;
+        w->anim.frameRate = r.rate;
+        const int16_t undo = gUndofilled = 3;
+        ScriptInput in(r.script);
+        RecordingOutput out;
+        double position = 0.5;
+        EXPECT_EQ(analog_play_beside_sound(w, in, out, r.playMode, &position), r.played) << r.what;
+        if (r.position < 0) {
+            EXPECT_LT(position, 1.0) << r.what;
+        } else {
+            EXPECT_EQ(position, r.position) << r.what;
+        }
+        EXPECT_EQ(out.previews > 0, r.played) << r.what;
+        EXPECT_EQ(gUndofilled, undo) << r.what;  // no undo record of its own
+    }
+}

@@ -9,11 +9,16 @@
 #include "editor/parameter_panel.h"
 #include "editor/undo_store.h"
 #include "engine/core/handler_messages.h"
+#include "engine/core/registry.h"
+#include "engine/editing/tree_lifecycle.h"
 #include "engine/lifecycle_fixture.h"
 #include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
+#include "treefiles/document_file.h"
 #include "platform/pascal_string.h"
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
+#include "ui/toolkit/temp_window.h"
 #include "ui/toolkit/window_host.h"
 
 namespace {
@@ -337,4 +342,74 @@ TEST_F(EditWindow, ParameterCurvesRestoreTheStructureWhenTheKeyDialogIsCancelled
     EXPECT_TRUE(document_modified(doc->file.state));
     gKeyframeParametersDialog = nullptr;
     w->anim.keyCount = 0;
+}
+
+TEST_F(EditWindow, MessagesGoToTheHelpLineOrWhileTheModeIsTwoToTheWindowNamed) {
+    IBPopUpdlog other(3, gBlack);
+    other.SetWindowShow(nullptr, 200, 60);
+    // What the message line at the window's foot shows: the sum of its bytes.
+    auto corner = [&] {
+        cairo_surface_flush(other.port);
+        const unsigned char* data = cairo_image_surface_get_data(other.port);
+        const int stride = cairo_image_surface_get_stride(other.port);
+        long sum = 0;
+        for (int y = other.portHeight() - 26; y < other.portHeight(); ++y)
+            for (int x = 0; x < 4 * other.portWidth(); ++x) sum += data[y * stride + x];
+        return sum;
+    };
+    const struct {
+        const char* what;
+        int16_t mode;
+        bool otherTarget, noTarget;
+        bool helpLine, otherLine;
+    } rows[] = {
+        {"mode 0: the help line, whatever the target", 0, true, false, true, false},
+        {"mode 0 without a target", 0, false, true, true, false},
+        {"mode 2, this window", 2, false, false, true, false},
+        {"mode 2, another window: its message line", 2, true, false, false, true},
+        {"mode 2 without a target: nothing", 2, false, true, false, false},
+    };
+    for (const auto& r : rows) {
+        const unsigned char blank[] = "\001 ";
+        doc->ShowHelpText(blank);
+        other.paintContent(gBlack);
+        const int dark = corner();
+        gAppInfos.messageMode = r.mode;
+        const unsigned char text[] = "\005hello";
+        doc->DoDisplayMessage(r.noTarget ? nullptr : r.otherTarget ? static_cast<Edoc*>(&other) : doc, text);
+        const unsigned char* line = doc->items->Getuitem(kItemHelpLine)->info.text;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(line + 1), line[0]) == "hello", r.helpLine) << r.what;
+        EXPECT_EQ(corner() != dark, r.otherLine) << r.what;
+    }
+    gAppInfos.messageMode = 0;
+}
+
+TEST_F(EditWindow, ReopeningADocumentsFileReloadsThePanelAndAFailureKeepsTheDocumentShown) {
+    sfuncSystem* w = gKorvaneWorld;
+    gfunc* node = selected();
+    setFunc(node, kF21, 61, 0);  // a node with the mode pop-up
+    frefinfos f{};
+    HFS_2_PSTRING("modes.korv", f.name);
+    f.parent = FSRef{folder.path().string()};
+    f.type = kDocumentType;
+    ASSERT_EQ(arb_WRITE(w, &f, nullptr), 1);
+    arb_presetinit(w, 2, 0);
+    doc->UpdateUiset(8);
+    EXPECT_EQ(doc->items->Getuitem(kItemMode)->info.state, 2) << "hidden for the default node";
+    doc->DoDocCommand(cmd("ofsr"), reinterpret_cast<char*>(&f));
+    EXPECT_EQ(doc->file.state, kDocSaved);
+    EXPECT_EQ(doc->items->Getuitem(kItemMode)->info.state, 1) << "shown for the document's node";
+
+    RecordingMessageBoxes boxes;
+    frefinfos missing = f;
+    HFS_2_PSTRING("missing.korv", missing.name);
+    doc->file.state = kDocSavedChanged;
+    gSaveQuestion = [](const std::string&) { return SaveAnswer::kDontSave; };
+    doc->DoDocCommand(cmd("ofsr"), reinterpret_cast<char*>(&missing));
+    gSaveQuestion = nullptr;
+    std::string name;
+    PSTRING_2_HFS(doc->file.name, &name);
+    EXPECT_EQ(name, "modes.korv");
+    EXPECT_EQ(doc->file.state, kDocSavedChanged);
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/program_startup.h"
+#include "engine/core/world.h"
+#include "platform/mac_roman.h"
+#include "treefiles/document_file.h"
 #include "xtest_input.h"
 
 // Asks about each viewable top-level window until `found` answers true;
@@ -105,4 +109,17 @@ inline int wait_program_exit(GPid pid) {
     pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
     g_spawn_close_pid(pid);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Writes a document of the default world into the folder, shaped by `shape`
+// when given; its path, empty when it could not be written.
+inline std::string write_default_document(const std::string& folder, const std::string& name,
+                                          void (*shape)(sfuncSystem*) = nullptr) {
+    sfuncSystem* world = Korvane_StartUp(ProgramKind::kBrowser, 1, nullptr);
+    if (shape) shape(world);
+    frefinfos f{};
+    HFS_2_PSTRING(name, f.name);
+    f.parent = FSRef{folder};
+    f.type = kDocumentType;
+    return arb_WRITE(world, &f, nullptr) == 1 ? folder + "/" + name : std::string();
 }

@@ -75,14 +75,9 @@ struct EditorProgram : ::testing::Test {
     }
     // A document of the default world, shaped by `shape` when given.
     std::string document(const std::string& name, void (*shape)(sfuncSystem*) = nullptr) const {
-        sfuncSystem* world = Korvane_StartUp(ProgramKind::kBrowser, 1, nullptr);
-        if (shape) shape(world);
-        frefinfos f{};
-        HFS_2_PSTRING(name, f.name);
-        f.parent = FSRef{dir.path().string()};
-        f.type = kDocumentType;
-        EXPECT_EQ(arb_WRITE(world, &f, nullptr), 1);
-        return dir.file(name);
+        const std::string path = write_default_document(dir.path().string(), name, shape);
+        EXPECT_FALSE(path.empty());
+        return path;
     }
 };
 
@@ -133,18 +128,6 @@ TEST_F(EditorProgram, StartedWithADocumentItOpensItAndASecondStartHandsItsOneOve
     EXPECT_TRUE(pump_until([] { return window_titled("b.korv"); }, 10000));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(first), 0);
-}
-
-// Holds the modifier while the key is pressed and released.
-void chord(KeySym modifier, KeySym key) {
-    Display* d = xtest_display();
-    const KeyCode m = XKeysymToKeycode(d, modifier), k = XKeysymToKeycode(d, key);
-    XTestFakeKeyEvent(d, m, True, 0);
-    XTestFakeKeyEvent(d, k, True, 0);
-    XTestFakeKeyEvent(d, k, False, 0);
-    XTestFakeKeyEvent(d, m, False, 0);
-    XFlush(d);
-    settle(100);
 }
 
 // Whether the menu item of the command is sensitive, as the running

@@ -68,6 +68,18 @@ inline void settle(int milliseconds = 150) {
     }
 }
 
+// Holds the modifier while the key is pressed and released.
+inline void chord(KeySym modifier, KeySym key) {
+    Display* d = xtest_display();
+    const KeyCode m = XKeysymToKeycode(d, modifier), k = XKeysymToKeycode(d, key);
+    XTestFakeKeyEvent(d, m, True, 0);
+    XTestFakeKeyEvent(d, k, True, 0);
+    XTestFakeKeyEvent(d, k, False, 0);
+    XTestFakeKeyEvent(d, m, False, 0);
+    XFlush(d);
+    settle(100);
+}
+
 // The pixel the X server shows at the screen point, 0xRRGGBB.
 inline uint32_t screen_pixel(int x, int y) {
     GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "editor/anim_commands.h"
 #include "editor/doc_commands.h"
@@ -21,23 +22,31 @@
 #include "editor/editor_prefs.h"
 #include "editor/gtk/editor_keys.h"
 #include "editor/gtk/save_question.h"
+#include "editor/document_popups.h"
 #include "editor/master_inputs.h"
 #include "editor/open_previews.h"
 #include "editor/undo_store.h"
 #include "engine/core/program_startup.h"
 #include "colour/pixel_buffer.h"
 #include "engine/core/world.h"
+#include "engine/editing/editor_services.h"
 #include "engine/evaluation/render_job.h"
 #include "media/movie_input.h"
+#include "media/tree_sound.h"
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
 #include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
+#include "treefiles/document_file.h"
 #include "ui/clipboard.h"
 #include "treefiles/compiled_tree_packing.h"
 #include "ui/gtk/gtk_program_messages.h"
 #include "ui/gtk/gtk_program_start.h"
+#include "ui/gtk/gtk_windows.h"
 #include "ui/gtk/gtk_string_entry.h"
 #include "ui/toolkit/cursors.h"
+#include "ui/toolkit/item_container.h"
+#include "ui/toolkit/uitem.h"
 #include "ui/toolkit/splash_dialog.h"
 #include "ui/toolkit/twindow.h"
 
@@ -55,6 +64,7 @@ bool gStarted = false;
 // program is written there, one a line, with the document's state word and
 // the world's key count after it.
 FILE* gCommandLog = nullptr;
+std::string gCommandLogPath;
 
 void write_command(int32_t command) {
     const uint32_t c = uint32_t(command);
@@ -75,17 +85,54 @@ int32_t logged_command(int32_t command, void* data) {
     return result;
 }
 
+// With the command log, tests may activate the action "probe": the file
+// named by the log with ".probe" after it then holds the undo kind, whether
+// the view still waits for its full render, the seed, the preview's size,
+// the full-screen window's state and count, the help line and
+// every item's rectangle in root coordinates (top left bottom right), and
+// the document is written to the log's name with ".korv" after it.
+void on_probe(GSimpleAction*, GVariant*, gpointer) {
+    auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc);
+    if (!doc || !doc->items || !gKorvaneWorld) return;
+    const std::string probe = gCommandLogPath + ".probe";
+    FILE* f = std::fopen((probe + ".part").c_str(), "w");
+    if (!f) return;
+    std::fprintf(f, "undo %d\n", int(gUndofilled));
+    std::fprintf(f, "pending %d\n", doc->needsRender || doc->previewShown ? 1 : 0);
+    std::fprintf(f, "seed %d\n", int(gPrefs.seed));
+    std::fprintf(f, "preview %d %d\n", int(doc->previewPix.width), int(doc->previewPix.height));
+    std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreenState), doc->fullScreensShown);
+    const uitem* help = doc->items->Getuitem(kItemHelpLine);
+    std::string text;
+    if (help) PSTRING_2_HFS(help->info.text, &text);
+    std::fprintf(f, "help %s\n", text.c_str());
+    // Where the screen shows the content, from the window system itself.
+    int x = doc->windowLeft, y = doc->windowTop;
+    if (GtkWidget* canvas = edoc_gtk_canvas(doc); canvas && gtk_widget_get_window(canvas))
+        gdk_window_get_origin(gtk_widget_get_window(canvas), &x, &y);
+    for (short n = 0; n < doc->items->count; ++n) {
+        const Rect r = doc->items->GetuitemBox(n);
+        std::fprintf(f, "item %d %d %d %d %d\n", n, r.top + y, r.left + x, r.bottom + y, r.right + x);
+    }
+    std::fclose(f);
+    const size_t slash = gCommandLogPath.find_last_of('/');
+    frefinfos saved{};
+    saved.parent = FSRef{gCommandLogPath.substr(0, slash)};
+    HFS_2_PSTRING(gCommandLogPath.substr(slash + 1) + ".korv", saved.name);
+    saved.type = kDocumentType;
+    arb_WRITE(gKorvaneWorld, &saved, nullptr);
+    std::rename((probe + ".part").c_str(), probe.c_str());
+}
+
+void install_probe(GtkApplication* app) {
+    const GActionEntry entries[] = {{"probe", on_probe, nullptr, nullptr, nullptr, {}}};
+    g_action_map_add_action_entries(G_ACTION_MAP(app), entries, G_N_ELEMENTS(entries), app);
+}
 
 // Ticks of 1/60 second since an arbitrary start.
 int64_t ticks() {
     using Tick = std::chrono::duration<int64_t, std::ratio<1, 60>>;
     return std::chrono::duration_cast<Tick>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Events that arrive while a long render or an export runs are handled as
-// it goes, so that the window answers and Escape reaches the key table.
-void fetch_events() {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
 // The view picture onto the system clipboard (PNG and PDF).
@@ -121,6 +168,9 @@ void started(int opening) {
     const int seed = int(ticks() % kSeedModulus);
     gPrefs.seed = int16_t(seed);
     Korvane_StartUp(ProgramKind::kKorvane, seed, nullptr);
+    // The sound runtime on the output device of the preferences (0 the default).
+    const int32_t device = int32_t(gPrefs.audioDevice);
+    Korvane_SoundInit(nullptr, true, &device);
     DChangeCursor(0);
     gMakeDocumentWindow = make_document_window;
     gEndEventLoop = ui_gtk_quit_program;
@@ -129,12 +179,17 @@ void started(int opening) {
     gSaveQuestion = ask_save_question;
     gCopyPictureToClipboard = copy_picture;
     gSendAppOpcode = SendAppOpcode;
-    gFetchEventsHook = fetch_events;
+    // Events that arrive while a long render or an export runs are handled
+    // as it goes, so that the windows show it and Escape reaches the key
+    // table; clicks and keys are not handed to the windows meanwhile.
+    gFetchEventsHook = ui_gtk_poll_events;
     gCompiledTreePreview = myPreviewsmalltree;
     install_editor_undo();
     install_parameter_panel();
     install_anim_commands();
     install_master_inputs();
+    install_document_popups();
+    install_document_sound();
     install_parameter_values_dialog();
     gDocumentDialogs.preferences = [](IB_MainDoc*) { return short(do_preferences_dlog()); };
     install_tree_view();
@@ -142,6 +197,7 @@ void started(int opening) {
     // An undo file left by an earlier run is not this run's to read back.
     delete_undo_file();
     install_editor_keys(ui_gtk_program());
+    if (gCommandLog) install_probe(ui_gtk_program());
     ui_gtk_install_string_entry();
     if (!opening) editor_show_splash(kSplashSeconds);
     DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
@@ -156,7 +212,10 @@ int editor_main(int argc, char** argv) {
     program.signature = fourcc("Reru");
     program.command = DoGeneralCommand;
     const char* log = std::getenv("KORVANE_COMMAND_LOG");
-    if (log && *log && (gCommandLog = std::fopen(log, "a"))) program.command = logged_command;
+    if (log && *log && (gCommandLog = std::fopen(log, "a"))) {
+        program.command = logged_command;
+        gCommandLogPath = log;
+    }
     program.uiColour[0] = 255;
     program.uiColour[1] = 0;
     program.uiColour[2] = 255;

@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr short kModalClass = 3;
+constexpr int kMostEventsPerPoll = 256;
 constexpr short kFloatingClass = 5;
 constexpr short kDocumentClass = 6;
 constexpr short kHelpClass = 10;
@@ -37,6 +39,10 @@ struct PointerState {
     int kind = -1;  // 1 press or drag, 9 move with the button up, 0 release, 2 Escape
     double x = 0, y = 0;
     int waiting = 0;  // while above 0, clicks are not handed to windows
+    unsigned presses = 0, polledPresses = 0;  // presses seen, and seen by the last poll
+    int polling = 0;  // while above 0, keys and drawing are not handed to windows either
+    uint8_t pressedInPoll[kKeyCount] = {};
+    uint8_t releaseAtNextPoll[kKeyCount] = {};
 };
 PointerState gPointer;
 
@@ -63,6 +69,8 @@ public:
         g_object_ref_sink(window_);
         if (gtkApp && spec.windowClass != kHelpClass) gtk_window_set_application(GTK_WINDOW(window_), gtkApp);
         if (spec.windowClass == kFloatingClass) gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_UTILITY);
+        // Modal windows have no frame: the full-screen windows are of the class.
+        if (spec.windowClass == kModalClass) gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
         // Only a resizable frame may change size by the user; the port follows.
         gtk_window_set_resizable(GTK_WINDOW(window_), spec.windowClass == kDocumentClass || (spec.attributes & kResizableAttribute));
         canvas_ = gtk_drawing_area_new();
@@ -202,6 +210,13 @@ public:
         return buttonDown_;
     }
 
+    bool pollEvents() override {
+        ui_gtk_poll_events();
+        const bool pressed = gPointer.presses != gPointer.polledPresses;
+        gPointer.polledPresses = gPointer.presses;
+        return buttonDown_ || pressed;
+    }
+
     int nextPointer(int milliseconds, Point* where) override {
         const unsigned seen = gPointer.events;
         bool timedOut = false;
@@ -260,9 +275,15 @@ private:
         // of a port that still has the canvas's size.
         const int w = gtk_widget_get_allocated_width(canvas), h = gtk_widget_get_allocated_height(canvas);
         const bool showOnly = self->showOnly_ && w == self->drawnWidth_ && h == self->drawnHeight_;
-        self->showOnly_ = self->redrawAsked_ = false;
-        self->drawnWidth_ = w, self->drawnHeight_ = h;
-        if (!showOnly) {
+        // A loop that polls shows its port as it stands: drawing the window
+        // again in the middle of it could start a render. The redraw stays due.
+        if (gPointer.polling && !showOnly) {
+            self->redrawAsked_ = true;
+        } else {
+            self->showOnly_ = self->redrawAsked_ = false;
+            self->drawnWidth_ = w, self->drawnHeight_ = h;
+        }
+        if (!showOnly && !gPointer.polling) {
             WindowEvent e;
             e.kind = WindowEventKind::DrawContent;
             self->dispatch(e);
@@ -293,6 +314,7 @@ private:
         self->pointer_ = point(ev->x, ev->y);
         ++self->pointerEvents_;
         note_pointer(1, ev->x_root, ev->y_root);
+        ++gPointer.presses;
         if (gPointer.waiting) return TRUE;  // a pop-up waits for this press
         SetPort(self->owner_);  // the clicked window's drags follow its pointer
         WindowEvent e;
@@ -360,6 +382,14 @@ private:
         const short code = mac_key_code(ev->keyval);
         const bool press = ev->type == GDK_KEY_PRESS;
         const bool repeat = press && code >= 0 && gAppInfos.keys[code];
+        if (gPointer.polling) {
+            // A loop that polls reads the key table: a key pressed and
+            // released within one poll stays down until the next one.
+            if (code >= 0 && press) gPointer.pressedInPoll[code] = 1;
+            if (code >= 0 && !press && gPointer.pressedInPoll[code]) gPointer.releaseAtNextPoll[code] = 1;
+            else if (code >= 0) gAppInfos.keys[code] = press ? 1 : 0;
+            return TRUE;
+        }
         if (code >= 0) gAppInfos.keys[code] = press ? 1 : 0;
         // A pop-up waiting for the pointer owns Escape: it ends the pop-up at
         // once (it need not be held until the next pointer event) and reaches
@@ -518,6 +548,20 @@ void run_at_idle(void (*task)()) {
 bool right_to_left() { return gtk_widget_get_default_direction() == GTK_TEXT_DIR_RTL; }
 
 }  // namespace
+
+void ui_gtk_poll_events() {
+    for (int k = 0; k < kKeyCount; ++k) {
+        if (gPointer.releaseAtNextPoll[k]) gAppInfos.keys[k] = 0;
+        gPointer.releaseAtNextPoll[k] = gPointer.pressedInPoll[k] = 0;
+    }
+    ++gPointer.waiting;
+    ++gPointer.polling;
+    // A source that is always ready (an idle call that keeps itself) must
+    // not hold the loop here.
+    for (int n = 0; n < kMostEventsPerPoll && gtk_events_pending(); ++n) gtk_main_iteration_do(FALSE);
+    --gPointer.polling;
+    --gPointer.waiting;
+}
 
 void ui_gtk_install() {
     gWindowHostFactory = make_host;

@@ -14,6 +14,11 @@ void ui_gtk_start(int* argc, char*** argv);
 // Installs the hooks after GTK has started elsewhere (tests).
 void ui_gtk_install();
 
+// Handles the events that wait, as a loop that polls the keys and the button
+// needs: clicks, keys and drawing are not handed to the windows meanwhile,
+// the key table and the pointer follow them. Also the renders' event fetch.
+void ui_gtk_poll_events();
+
 // The GtkWindow of an Edoc made through GTK, or null.
 GtkWindow* edoc_gtk_window(Edoc* doc);
 // Its KvCanvas.

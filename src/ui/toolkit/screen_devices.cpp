@@ -31,6 +31,19 @@ Rect main_device_rect(const ScreenDevices& s) {
     return r;
 }
 
+Rect work_area_at(const ScreenDevices& s, Point p) {
+    const ScreenDevice* m = main_monitor(s);
+    for (const ScreenDevice& d : s.monitors)
+        if (holds(d.bounds, p)) {
+            m = &d;
+            break;
+        }
+    if (!m) return kNoDisplay;
+    Rect r = m->bounds;
+    r.top = std::clamp(m->workTop, m->bounds.top, m->bounds.bottom);
+    return r;
+}
+
 Rect device_rect_at(const ScreenDevices& s, Point p) {
     const ScreenDevice* m = main_monitor(s);
     if (!m || holds(m->bounds, p)) return main_device_rect(s);

@@ -28,6 +28,9 @@ Rect main_device_rect(const ScreenDevices& screens);
 // whole bounds of the first other monitor holding it, else the main
 // screen's.
 Rect device_rect_at(const ScreenDevices& screens, Point p);
+// The work area of the monitor holding the point (its bounds below the top
+// of its work area), the main screen's when none holds it.
+Rect work_area_at(const ScreenDevices& screens, Point p);
 // r moved, its size kept, onto the screen of its top-left corner: at least
 // 12 pixels below the screen's top, not left of its left edge, and ending
 // at its bottom or right edge when it would pass them.

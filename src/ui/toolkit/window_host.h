@@ -92,6 +92,11 @@ public:
         (void)where;
         return -1;
     }
+    // For loops that poll the keys and the button: handles the events that
+    // wait, without handing clicks, keys or drawing to the windows (the key
+    // table follows the keys); true when the button is down or was pressed
+    // since the last poll.
+    virtual bool pollEvents() { return false; }
 };
 
 // Makes the platform window of an Edoc; null when it cannot be made.

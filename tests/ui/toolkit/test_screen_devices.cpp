@@ -45,6 +45,23 @@ TEST(ScreenDevices, ThePointFindsItsScreen) {
     for (const auto& r : rows) EXPECT_TRUE(is_rect(device_rect_at(r.screens, r.p), r.want)) << r.p.v << "," << r.p.h;
 }
 
+TEST(ScreenDevices, TheWorkAreaIsTheHoldingMonitorsBelowItsPanel) {
+    ScreenDevices panelled = two_screens();
+    panelled.monitors[1].workTop = 40;
+    const struct {
+        ScreenDevices screens;
+        Point p;
+        Rect want;
+    } rows[] = {
+        {two_screens(), Point{100, 500}, Rect{30, 0, 1080, 1920}},
+        {panelled, Point{100, 2000}, Rect{40, 1920, 1200, 3840}},  // a second screen keeps its own panel out
+        {two_screens(1), Point{100, 500}, Rect{30, 0, 1080, 1920}},  // not the main one: its work area all the same
+        {two_screens(), Point{100, -50}, Rect{30, 0, 1080, 1920}},   // on none: the main screen's
+        {ScreenDevices{}, Point{0, 0}, Rect{0, 0, 1080, 1920}},
+    };
+    for (const auto& r : rows) EXPECT_TRUE(is_rect(work_area_at(r.screens, r.p), r.want)) << r.p.v << "," << r.p.h;
+}
+
 TEST(ScreenDevices, RectanglesAreMovedOntoTheirScreenKeepingTheirSize) {
     const struct {
         const char* what;

@@ -1,0 +1,123 @@
+// The document window's playing commands: the full-screen render and
+// animation, playing the animation in the window, and the sound of a sound
+// tree, played beside its animation or written to a file; and what reading
+// a document and changing it ask of the audio graph.
+#include <string>
+
+#include "editor/analog_commands.h"
+#include "editor/doc_files.h"
+#include "editor/document_hooks.h"
+#include "editor/document_items.h"
+#include "editor/document_window.h"
+#include "editor/editor_prefs.h"
+#include "editor/window_input.h"
+#include "engine/animation/animation_time.h"
+#include "engine/core/family_shape.h"
+#include "engine/core/world.h"
+#include "media/sound_file_writing.h"
+#include "media/tree_sound.h"
+#include "platform/app_infos.h"
+#include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
+#include "platform/sys_beep.h"
+#include "ui/toolkit/item_container.h"
+
+namespace {
+
+constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
+// The animation in the window during the movie preview.
+constexpr int32_t kMoviePreviewCommand = 1175;
+// SetSoundEfileExtension's kinds.
+constexpr short kMonoSound = 0, kStereoSound = 2;
+
+IBAUgraph* sound_runtime(sfuncSystem* w) { return w ? static_cast<IBAUgraph*>(w->soundRuntime) : nullptr; }
+
+}  // namespace
+
+long IB_MainDoc::DoPlaybackCommand(int32_t command) {
+    sfuncSystem* w = gKorvaneWorld;
+    const bool option = gAppInfos.optionKey != 0;
+    const bool soundTree = w && w->soundMode == 1;
+    if (command == 'v' || command == cmd("rndS")) {
+        if (option) ScreenAnimPlay();
+        else ScreenRender();
+        return 0;
+    }
+    if (command == 'a' || command == cmd("flpl")) {
+        ScreenAnimPlay();
+        return 0;
+    }
+    if ((command == 'x' || command == cmd("rndM")) && option && soundTree) {
+        Play_Sound(w->anim.mode, 2, true);
+        return 0;
+    }
+    const bool keys = command == cmd("kply");
+    if (!keys && command != cmd("rply")) return kEventNotHandled;
+    if (keys && option) return DoDocCommand(kMoviePreviewCommand, nullptr);
+    if (!w) return 0;
+    w->anim.mode = keys ? 1 : 0;
+    if (soundTree) Play_Sound(w->anim.mode, 0, false);
+    else DoAnalogCommand(command);
+    if (items && keys) {
+        items->SetuitemEntries(kItemPalette, int16_t(w->tables.palette.count));
+        items->Invaluitem(kItemPalette);
+    }
+    if (items && !keys) items->Invaluitem(kItemRandomPathTime);
+    needsRender = 1;
+    if (items) items->Invaluitem(kItemRenderView);
+    return 0;
+}
+
+void IB_MainDoc::Play_Sound(short playMode, short action, bool askFile) {
+    sfuncSystem* w = gKorvaneWorld;
+    IBAUgraph* rt = sound_runtime(w);
+    if (!rt) {
+        SysBeep(1);
+        return;
+    }
+    rt->sourceMode = 1;
+    Korvane_SoundSetup(w, rt, prefs_sound_settings().pitch);
+    sfuncSystem* own = rt->privateWorld.get();
+    if (own) Anim_Start(own, playMode, 1);
+    KV_soundprepare(rt);
+    if (action == 2) {
+        // Mono or stereo by what the tree's output gives.
+        const bool master = own && own->masterIndex >= 0 && own->masterIndex < kMaxNodes;
+        const int outputs = master ? family_output_count(own->nodes[own->masterIndex].type) : 1;
+        rt->reRender.store(1);
+        rt->soundFileFlag = 0;
+        rt->outputInfos.file = file;
+        SetSoundEfileExtension(&rt->outputInfos, outputs > 1 ? kStereoSound : kMonoSound);
+        rt->MixToFile(0.0, nullptr, askFile);
+        return;
+    }
+    WindowInput in(this);
+    wait_release(in);
+    const double rate = gAppInfos.sampleRate;
+    rt->StartPlay(0, rate > 0 ? rt->length / (rate * 0.001) : 0);
+    DoAnalogCommand(cmd("sndG"));
+    rt->StopPlay();
+}
+
+int load_document_sound(sfuncSystem* w, const FSRef* document) {
+    IBAUgraph* rt = sound_runtime(w);
+    if (!rt || !document) return 0;
+    // The sound file is looked for by its name beside the document.
+    std::string name;
+    PSTRING_2_HFS(prefs_sound_settings().name, &name);
+    if (name.empty()) return 0;
+    const size_t slash = document->path.find_last_of('/');
+    const FSRef folder{slash == std::string::npos ? std::string(".") : document->path.substr(0, slash)};
+    FSRef soundFile{folder.path + "/" + name};
+    return Korvane_SoundLoad(rt, &soundFile, &folder);
+}
+
+void install_document_sound() {
+    gDocumentSoundHooks.load = load_document_sound;
+    gDocumentSoundHooks.clearBuffers = [](sfuncSystem* w) {
+        if (IBAUgraph* rt = sound_runtime(w)) rt->clearbuffers();
+    };
+    gDocumentHooks.remix = [](sfuncSystem* w) {
+        if (IBAUgraph* rt = sound_runtime(w)) rt->reRender.store(1);
+    };
+}

@@ -1,0 +1,23 @@
+// A window's pointer tracking and key table as the input of the loops that
+// follow the mouse or the clock: the key and click tests handle the events
+// that wait first, so the keys go up and down while a loop runs.
+#pragma once
+
+#include "editor/analog_commands.h"
+
+class Edoc;
+
+class WindowInput : public AnalogInput {
+public:
+    explicit WindowInput(Edoc* window) : w_(window) {}
+    bool button(Point* where) override;
+    bool key(short macKey) override;
+    bool clicked() override;
+    double millis() override;
+    bool option() override;
+    bool shift() override;
+    void idle() override;
+
+private:
+    Edoc* w_;
+};
