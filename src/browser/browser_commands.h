@@ -44,7 +44,7 @@ int32_t DoGeneralCommand(int32_t command, void* data);
 // anything else goes to DoGeneralCommand.
 int32_t AppCommand(int32_t command);
 
-// What Sequelo gets for a document: 'liil', the 70-byte file specification
+// What Sequelo gets for a document: 'liil', the 70-byte file record (FSSpec)
 // (volume and folder 0, the name in Mac Roman), then a u16 length and the
 // UTF-8 path.
 std::vector<uint8_t> sequelo_block(const std::string& path);

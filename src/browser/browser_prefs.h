@@ -1,6 +1,6 @@
 // The browser's preferences: a 284-byte big-endian record (window
 // rectangle, a second rectangle kept for the file, the render settings, the
-// root folder as a file specification, the audio device), then the root
+// root folder as a file record (FSSpec), the audio device), then the root
 // folder's path, in the user's configuration folder. The file is untrusted:
 // what cannot be used takes its default.
 #pragma once
@@ -73,7 +73,7 @@ PrefsFile load_prefs(const std::string& path, const std::string& defaultRoot, Re
 // whole; a failed write keeps the old file and says why on stderr.
 bool write_prefs(const std::string& path, const BrowserPrefs& p);
 
-// The root folder's specification from a path: name = the last component
+// The root folder's file record from a path: name = the last component
 // (its first 63 characters in Mac Roman), volume and parent 0.
 void set_root(BrowserPrefs* p, const std::string& folder);
 
