@@ -16,7 +16,6 @@ using namespace platform_rules;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kHuge = 3.0e38f;
 constexpr AttrValue kImage{EffectValue::Kind::Image, 0, {0, 0, 0, 0}};
-constexpr AttrValue kIdentity4 = vec(1, 0, 0, 0);
 
 
 // Colour kernels: a straight-colour map per pixel, on the first sampler.

@@ -89,9 +89,8 @@ void MyRecordAnalysis(void* context, const float* const* channels, int count, lo
 void publish_sound_bands(const double bands[2 * kSoundBands]) {
     if (!gAnalysisPeek) return;
     std::atomic<uint32_t>& version = gAnalysisPeek->bandsVersion;
-    const uint32_t v = version.load(std::memory_order_relaxed);
-    version.store(v + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    // Odd while the bands are written; the acquire keeps the writes after it.
+    const uint32_t v = version.fetch_add(1, std::memory_order_acquire);
     for (int i = 0; i < 2 * kSoundBands; ++i) store_band(&gAnalysisPeek->bands[i], bands[i]);
     version.store(v + 2, std::memory_order_release);
 }
@@ -122,7 +121,7 @@ void ConvertTo4Analysis(const double* bands, double* values, double gain) {
 
 bool read_sound_bands(double out[2 * kSoundBands]) {
     if (!gAnalysisPeek) return false;
-    const std::atomic<uint32_t>& version = gAnalysisPeek->bandsVersion;
+    std::atomic<uint32_t>& version = gAnalysisPeek->bandsVersion;
     // A block comes every 1,024 samples and is written in far less time:
     // a few tries find a quiet moment. Should none come, out is left as it was.
     double copy[2 * kSoundBands];
@@ -130,8 +129,11 @@ bool read_sound_bands(double out[2 * kSoundBands]) {
         const uint32_t before = version.load(std::memory_order_acquire);
         for (int i = 0; i < 2 * kSoundBands; ++i)
             copy[i] = std::atomic_ref<double>(gAnalysisPeek->bands[i]).load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if ((before & 1u) == 0 && version.load(std::memory_order_relaxed) == before) {
+        // The version read by a release read-modify-write, so that the copies
+        // cannot move after it (a fence would do the same, but the thread
+        // sanitizer does not follow fences).
+        const uint32_t after = version.fetch_add(0, std::memory_order_release);
+        if ((before & 1u) == 0 && after == before) {
             std::copy(copy, copy + 2 * kSoundBands, out);
             return true;
         }

@@ -211,11 +211,11 @@ void f24_packedalpha(gfunc* node, short lane) {
             const double wb = smooth01((b4 - w.floor) / w.span);
             const double flat = b4 + w.flatten * (4.0 - b4);
             const double o4 = a4 + wb * (w.add * a4 + flat - a4);
-            put[3][k] = ae & be ? gINFINITY : o4;
+            put[3][k] = (ae & be) ? gINFINITY : o4;
             for (int c = 0; c < 3; ++c) {
                 const double ac = ae ? 0.0 : pa.c[c], bc = be ? 0.0 : pb.c[c];
                 const double v = be ? keep * ac : ac + wb * (bc - ac);
-                put[c][k] = ae & be ? gINFINITY : relief ? 0.0 : v;
+                put[c][k] = (ae & be) ? gINFINITY : relief ? 0.0 : v;
             }
         }
     });
