@@ -13,6 +13,7 @@
 #include "platform/sys_beep.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/twindow.h"
+#include "ui/toolkit/menu_rows.h"
 
 namespace browser {
 
@@ -24,42 +25,19 @@ namespace {
 
 constexpr int32_t c(const char (&code)[5]) { return int32_t(fourcc(code)); }
 
-struct MenuRow {
-    int32_t command;
-    const char* text;
-};
-
-constexpr MenuRow kFile[] = {
+constexpr MenuTextRow kFile[] = {
     {c("new "), "New Browser"},     {0, "-"},
     {c("open"), "Open in Korvane /O"}, {c("svtr"), "Send to Sequelo"},
     {c("svqu"), "Send to Lumivex /L"}, {0, "-"},
     {c("broi"), "Browse directory"},
 };
-constexpr MenuRow kEdit[] = {
+constexpr MenuTextRow kEdit[] = {
     {c("undo"), "Undo /Z"}, {0, "-"}, {c("cut "), "Cut /X"}, {c("copy"), "Copy /C"}, {c("past"), "Paste /V"},
     {c("clea"), "Clear "},
 };
-constexpr MenuRow kRender[] = {
+constexpr MenuTextRow kRender[] = {
     {c("rndS"), "Render to Screen"}, {0, "-"}, {c("rndr"), "Render Pict "}, {c("rndM"), "Render Movie "},
 };
-
-struct Menu {
-    const char* title;
-    const MenuRow* rows;
-    int16_t count;
-};
-
-template <size_t n>
-constexpr Menu menu_of(const char* title, const MenuRow (&rows)[n]) {
-    return {title, rows, int16_t(n)};
-}
-
-void put(AppMenus* m, int32_t command, const char* text) {
-    const size_t length = std::min<size_t>(std::strlen(text), size_t(kLongestItemText));
-    m->itemCommand = command;
-    m->itemText[0] = uint8_t(length);
-    std::memcpy(m->itemText + 1, text, length);
-}
 
 int32_t forward(int32_t command, void* data) {
     if (!gCurDoc || !gCurDoc->callback) return 0;
@@ -75,14 +53,13 @@ void new_window(void* data) {
 }  // namespace
 
 int16_t browser_menu_table(AppMenus* m, int16_t menu, int16_t item) {
-    static const Menu kMenus[] = {menu_of("File", kFile), menu_of("Edit", kEdit), menu_of("Render", kRender)};
+    static const MenuTextTable kMenus[] = {menu_table_of("File", kFile), menu_table_of("Edit", kEdit),
+                                           menu_table_of("Render", kRender)};
     if (menu < kFileMenu || menu > kRenderMenu) {
-        put(m, 0, "");
+        put_menu_item(m, 0, "");
         return 1;
     }
-    const Menu& t = kMenus[menu - kFileMenu];
-    if (item == 0) put(m, t.count, t.title);
-    else if (item >= 1 && item <= t.count) put(m, t.rows[item - 1].command, t.rows[item - 1].text);
+    answer_menu_table(m, kMenus[menu - kFileMenu], item);
     return 1;
 }
 

@@ -6,17 +6,13 @@
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
 #include "platform/recent_files.h"
+#include "ui/toolkit/menu_rows.h"
 
 namespace {
 
-struct MenuRow {
-    int32_t command;
-    const char* text;  // Mac Roman: \xC9 is the ellipsis
-};
-
 constexpr int32_t c(const char (&code)[5]) { return int32_t(fourcc(code)); }
 
-constexpr MenuRow kFile[] = {
+constexpr MenuTextRow kFile[] = {
     {c(" new"), "New /N"},
     {c("open"), "Open\xC9 /O"},
     {0, "-"},
@@ -35,7 +31,7 @@ constexpr MenuRow kFile[] = {
     {c("quit"), "Quit /Q"},
 };
 
-constexpr MenuRow kEdit[] = {
+constexpr MenuTextRow kEdit[] = {
     {c("undo"), "Undo /Z"},
     {0, "-"},
     {c("cut "), "Copy Parameters /X"},
@@ -46,7 +42,7 @@ constexpr MenuRow kEdit[] = {
     {c("evol"), "Mutations\xC9 /F"},
 };
 
-constexpr MenuRow kAnimation[] = {
+constexpr MenuTextRow kAnimation[] = {
     {c("kf40"), "Add Keyframe /B"},
     {c("kf42"), "Replace Keyframe /R"},
     {c("kf41"), "Delete Keyframe /D"},
@@ -64,50 +60,27 @@ constexpr MenuRow kAnimation[] = {
     {c("an63"), "Batch Render Recent Projects\xC9 "},
 };
 
-struct Menu {
-    const char* title;
-    const MenuRow* rows;
-    int16_t count;
-};
-
-template <size_t n>
-constexpr Menu menu_of(const char* title, const MenuRow (&rows)[n]) {
-    return {title, rows, int16_t(n)};
-}
-
-void put(AppMenus* m, int32_t command, const unsigned char* text, size_t length) {
-    length = std::min<size_t>(length, kLongestItemText);
-    m->itemCommand = command;
-    m->itemText[0] = uint8_t(length);
-    std::memcpy(m->itemText + 1, text, length);
-}
-
-void put(AppMenus* m, int32_t command, const char* text) {
-    put(m, command, reinterpret_cast<const unsigned char*>(text), std::strlen(text));
-}
-
 }  // namespace
 
 int16_t editor_menu_table(AppMenus* m, int16_t menu, int16_t item) {
-    static const Menu kMenus[] = {menu_of("File", kFile), menu_of("Edit", kEdit), menu_of("Animation", kAnimation)};
+    static const MenuTextTable kMenus[] = {menu_table_of("File", kFile), menu_table_of("Edit", kEdit),
+                                           menu_table_of("Animation", kAnimation)};
     if (menu >= kFileMenu && menu <= kAnimationMenu) {
-        const Menu& t = kMenus[menu - kFileMenu];
-        if (item == 0) put(m, t.count, t.title);
-        else if (item >= 1 && item <= t.count) put(m, t.rows[item - 1].command, t.rows[item - 1].text);
+        answer_menu_table(m, kMenus[menu - kFileMenu], item);
         return 1;
     }
     if (menu == kRecentMenu) {
         if (item == 0) {
-            put(m, std::clamp<int16_t>(gAppInfos.recentCount, 0, kRecentFiles), "Recent");
+            put_menu_item(m, std::clamp<int16_t>(gAppInfos.recentCount, 0, kRecentFiles), "Recent");
         } else {
             // The name goes through the application's shared text buffer.
             unsigned char* shared = gAppInfos.textBuffer;
             shared[0] = 0;
             App_Getfrefinfos_Name(int16_t(item - 1), shared);
-            put(m, kRecentFileCommand + item - 1, shared + 1, shared[0]);
+            put_menu_item(m, kRecentFileCommand + item - 1, shared + 1, shared[0]);
         }
         return 1;
     }
-    put(m, 0, "");
+    put_menu_item(m, 0, "");
     return 1;
 }

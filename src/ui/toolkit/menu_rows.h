@@ -1,0 +1,45 @@
+// A program's menus as constant tables, answered through the menu-table
+// procedure: item 0 is the menu (its row count and title), item n its row n.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "ui/toolkit/app_menus.h"
+
+struct MenuTextRow {
+    int32_t command;
+    const char* text;  // Mac Roman: \xC9 is the ellipsis
+};
+
+struct MenuTextTable {
+    const char* title;
+    const MenuTextRow* rows;
+    int16_t count;
+};
+
+template <size_t n>
+constexpr MenuTextTable menu_table_of(const char* title, const MenuTextRow (&rows)[n]) {
+    return {title, rows, int16_t(n)};
+}
+
+// One answer: the command and its text as a Pascal string, cut to the
+// longest text an item holds.
+inline void put_menu_item(AppMenus* m, int32_t command, const unsigned char* text, size_t length) {
+    length = std::min<size_t>(length, kLongestItemText);
+    m->itemCommand = command;
+    m->itemText[0] = uint8_t(length);
+    std::memcpy(m->itemText + 1, text, length);
+}
+
+inline void put_menu_item(AppMenus* m, int32_t command, const char* text) {
+    put_menu_item(m, command, reinterpret_cast<const unsigned char*>(text), std::strlen(text));
+}
+
+// Item 0 gives the row count and the title, items 1..count their rows;
+// other items are left unanswered.
+inline void answer_menu_table(AppMenus* m, const MenuTextTable& t, int16_t item) {
+    if (item == 0) put_menu_item(m, t.count, t.title);
+    else if (item >= 1 && item <= t.count) put_menu_item(m, t.rows[item - 1].command, t.rows[item - 1].text);
+}
