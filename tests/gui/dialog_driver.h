@@ -149,6 +149,25 @@ public:
         return *this;
     }
 
+    // Waits until a menu the dialog opened is on the screen and holds the
+    // pointer and keyboard, then one tick more: keys sent before that reach
+    // the dialog, not the menu.
+    DialogDriver& until_menu_open() {
+        until([] {
+            bool open = false;
+            GList* windows = gtk_window_list_toplevels();
+            for (GList* w = windows; w; w = w->next) {
+                GtkWindow* win = GTK_WINDOW(w->data);
+                GtkWidget* child = gtk_bin_get_child(GTK_BIN(win));
+                open = open || (gtk_window_get_window_type(win) == GTK_WINDOW_POPUP && GTK_IS_MENU(child) &&
+                                gtk_widget_get_mapped(child) && gtk_grab_get_current() != nullptr);
+            }
+            g_list_free(windows);
+            return open;
+        });
+        return step([](DialogDriver&) {});
+    }
+
     // Installs the timeout source; the steps run once the dialog is up.
     void start() {
         startTime_ = g_get_monotonic_time();

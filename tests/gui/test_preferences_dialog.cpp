@@ -100,7 +100,7 @@ TEST_F(PreferencesDialog, AStandardFormatSetsSizeAndRateAndLaysOutEvenWithNewOct
         DialogDriver d;
         if (octavesToo) d.click(5).type("8");
         // Format 15 (1920 x 1080 at 29.97) is the sixteenth entry of the menu.
-        d.click(16);
+        d.click(16).until_menu_open();
         for (int k = 0; k < 16; ++k) d.key(XK_Down);
         d.key(XK_Return).click_ok();
         d.start();

@@ -21,14 +21,17 @@ void on_item(GtkMenuItem* item, PopUpRun* run) {
 }
 
 // The menu deactivates before the chosen item activates: the loop ends
-// once the item has had its turn.
+// once the item has had its turn. The quit goes ahead of every pending
+// event and timer: a click queued meanwhile (OK straight after choosing)
+// must reach its window only after the caller has taken the choice.
 void on_deactivate(GtkMenuShell*, PopUpRun* run) {
-    g_idle_add(
+    g_idle_add_full(
+        G_PRIORITY_HIGH,
         [](gpointer loop) -> gboolean {
             g_main_loop_quit(static_cast<GMainLoop*>(loop));
             return G_SOURCE_REMOVE;
         },
-        run->loop);
+        run->loop, nullptr);
 }
 
 class GtkRecentPopUp final : public RecentPopUp {
