@@ -74,19 +74,6 @@ ViewBounds wheel_view(const ViewBounds& v, bool horizontal, long delta) {
     return n;
 }
 
-int DragValue::at(int x, int* clamped) {
-    int v = base + (x - anchorX);
-    int side = 0;
-    if (v < lo || v > hi) {
-        side = v < lo ? -1 : 1;
-        v = side < 0 ? lo : hi;
-        base = v;
-        anchorX = x;
-    }
-    if (clamped) *clamped = side;
-    return v;
-}
-
 namespace {
 
 // Applies a view step unless it would make the view unusable; one beep per loop.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "editor/drag_value.h"
 #include "platform/app_infos.h"
 #include "ui/toolkit/item_records.h"
 
@@ -87,14 +88,6 @@ ViewBounds zoom_step_view(const ViewBounds& v, bool zoomIn, bool fine);
 // The mouse wheel away from the sliders: delta notches move the view by
 // delta/128 of its width (horizontal) or height (vertical, upwards).
 ViewBounds wheel_view(const ViewBounds& v, bool horizontal, long delta);
-
-// A value dragged by the horizontal mouse position from a base, within
-// lo..hi; at a bound it re-anchors, so moving back changes it at once.
-struct DragValue {
-    int base, anchorX, lo, hi;
-    // The value at x, and whether it was clamped at lo (−1) or hi (+1).
-    int at(int x, int* clamped = nullptr);
-};
 
 // The loops. Each stores its undo record first and answers whether the
 // world changed; a step that would make the view unusable is skipped with
