@@ -10,8 +10,13 @@
 #include "editor/anim_commands.h"
 #include "editor/doc_commands.h"
 #include "editor/doc_files.h"
+#include "editor/doc_movies.h"
+#include "editor/doc_pictures.h"
 #include "editor/document_items.h"
+#include "editor/dialogs/anim_setup_dialog.h"
+#include "editor/dialogs/movie_setup_dialog.h"
 #include "editor/dialogs/parameter_values_dialog.h"
+#include "editor/dialogs/picture_save_dialog.h"
 #include "editor/dialogs/preferences_dialog.h"
 #include "editor/gtk/tree_view_button.h"
 #include "editor/tree_menus.h"
@@ -192,6 +197,9 @@ void started(int opening) {
     install_document_sound();
     install_parameter_values_dialog();
     gDocumentDialogs.preferences = [](IB_MainDoc*) { return short(do_preferences_dlog()); };
+    gDocumentDialogs.animationSetup = [](sfuncSystem*) { return do_AnimSetup_dlog() == 1; };
+    gMovieExportSetup = do_QTsetup_dlog;
+    gSavePictureSetup = do_savepict_dlog;
     install_tree_view();
     gTreePopUps.buttonHeld = tree_view_button_held;
     // An undo file left by an earlier run is not this run's to read back.
