@@ -123,6 +123,8 @@ int AnimSetup_dlog::Run() {
     load_anim_setup(&values, world);
     SetupUiset();
     setState();
+    renewPreview(kAnimStillItem);
+    renewPreview(kAnimFramesItem);
     InstallHandler();
     invalidate(portBounds);
     RunAppModalLoopForWindow();
@@ -137,8 +139,16 @@ void AnimSetup_dlog::followUp(short item) {
     if (item == kAnimRateItem) items->Setminmax(kAnimFrameItem, 0, float(last_frame_in_second(values.frameRate)));
     if (f.renewState) setState();
     if (f.renewCamera) GetCamValues();
-    for (short n = 0; n < 64; ++n)
-        if (f.redraw & (uint64_t(1) << n)) items->Invaluitem(n);
+    for (short n = 0; n < 64; ++n) {
+        if (!(f.redraw & (uint64_t(1) << n))) continue;
+        if (n == kAnimFramesItem) renewPreview(n);
+        else items->Invaluitem(n);
+    }
+}
+
+void AnimSetup_dlog::renewPreview(short item) {
+    (item == kAnimStillItem ? still : frames).drop();
+    items->Invaluitem(item);
 }
 
 void AnimSetup_dlog::Refresh() {
@@ -237,7 +247,8 @@ int16_t do_AnimSetup_Command(Edoc* dialog, int32_t command, char*) {
             const VideoFormatRecord format = movie_settings();
             play_preview(d, d->world, d->world->anim.mode, d->items->GetuitemBox(kAnimStillItem), 0,
                          d->world->anim.frameCount, format);
-            d->items->Invaluitem(kAnimStillItem);
+            d->renewPreview(kAnimStillItem);
+            d->renewPreview(kAnimFramesItem);
             return 0;
         }
         case kAnimStraightItem:
@@ -285,25 +296,30 @@ void Mpreviewproc(e_uiteminfos* item, char* data, short message, Point*) {
     AnimSetup_dlog* d = dialog_of(data);
     if (!d || !item || (message != 0 && message != 1)) return;
     const VideoFormatRecord format = movie_settings();
-    draw_still_preview(d, d->world, item->rect, format.displayWidth, format.displayHeight);
+    if (message == 0) d->still.drop();
+    draw_still_preview(d, &d->still, d->world, item->rect, format.displayWidth, format.displayHeight);
 }
 
 void previewframesproc(e_uiteminfos* item, char* data, short message, Point*) {
     AnimSetup_dlog* d = dialog_of(data);
     if (!d || !item || message != 1 || !d->world || !d->ctx) return;
     sfuncSystem* w = d->world;
-    preview_settings_into_world(d->values, w);
-    const VideoFormatRecord format = movie_settings();
-    // The frames move the view and the time: what they change is put back.
-    const AnimatedState kept = keep_animated_state(w);
-    RenderTarget target{d->ctx};
-    const std::array<int32_t, 4> frames = preview_frames(w->anim.frameCount);
-    for (int k = 0; k < 4; ++k) {
-        const int16_t left = int16_t(item->rect.left + 1 + kFramePreviewStep * k), top = int16_t(item->rect.top + 1);
-        const Rect r{top, left, int16_t(top + kFramePreviewSide), int16_t(left + kFramePreviewSide)};
-        Korvane_previewMovieIO(&target, w, w->anim.mode, r, frames[size_t(k)], frames[size_t(k)], &format);
-    }
-    restore_animated_state(w, kept);
-    w->structureChanged = 1;
-    ++d->framePreviews;
+    const Rect area = item->rect;
+    auto render = [&](cairo_t* c) {
+        preview_settings_into_world(d->values, w);
+        const VideoFormatRecord format = movie_settings();
+        // The frames move the view and the time: what they change is put back.
+        const AnimatedState kept = keep_animated_state(w);
+        RenderTarget target{c};
+        const std::array<int32_t, 4> frames = preview_frames(w->anim.frameCount);
+        for (int k = 0; k < 4; ++k) {
+            const int16_t left = int16_t(area.left + 1 + kFramePreviewStep * k), top = int16_t(area.top + 1);
+            const Rect r{top, left, int16_t(top + kFramePreviewSide), int16_t(left + kFramePreviewSide)};
+            Korvane_previewMovieIO(&target, w, w->anim.mode, r, frames[size_t(k)], frames[size_t(k)], &format);
+        }
+        restore_animated_state(w, kept);
+        w->structureChanged = 1;
+        ++d->framePreviews;
+    };
+    d->frames.draw(d->ctx, area, render);
 }

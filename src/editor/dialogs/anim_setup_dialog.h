@@ -10,6 +10,7 @@
 
 #include "editor/dialogs/anim_setup_rules.h"
 #include "ui/toolkit/dialog_frame.h"
+#include "ui/toolkit/kept_picture.h"
 
 struct sfuncSystem;
 
@@ -22,6 +23,10 @@ public:
     sfuncSystem* world = nullptr;
     AnimSetupValues values;
     int32_t framePreviews = 0;  // four-frame previews drawn
+    KeptPicture still, frames;  // the pictures of items 38 and 39
+
+    // Item 38 or 39 renders again.
+    void renewPreview(short item);
 
     void SetupUiset();
     void GetCamValues();

@@ -22,11 +22,24 @@ bool fill_preview_inset(Edoc* dialog, Rect item) {
     return true;
 }
 
-bool draw_still_preview(Edoc* dialog, sfuncSystem* world, Rect item, int ax, int ay) {
-    if (!world || !fill_preview_inset(dialog, item)) return false;
-    RenderTarget target{dialog->ctx};
-    Korvane_previewMovie(&target, world, -1, preview_inset(item), unsigned(ax > 0 ? ax : 0), unsigned(ay > 0 ? ay : 0));
-    return true;
+bool draw_kept_preview(Edoc* dialog, KeptPicture* kept, Rect item, const std::function<void(cairo_t*, Rect)>& render) {
+    if (!dialog || !dialog->ctx || !kept) return false;
+    const Rect inset = preview_inset(item);
+    bool rendered = false;
+    kept->draw(dialog->ctx, inset, [&](cairo_t* c) {
+        fill_rect(c, inset, kPreviewGrey);
+        render(c, inset);
+        rendered = true;
+    });
+    return rendered;
+}
+
+bool draw_still_preview(Edoc* dialog, KeptPicture* kept, sfuncSystem* world, Rect item, int ax, int ay) {
+    if (!world) return false;
+    return draw_kept_preview(dialog, kept, item, [&](cairo_t* c, Rect inset) {
+        RenderTarget target{c};
+        Korvane_previewMovie(&target, world, -1, inset, unsigned(ax > 0 ? ax : 0), unsigned(ay > 0 ? ay : 0));
+    });
 }
 
 void play_preview(Edoc* dialog, sfuncSystem* world, short mode, Rect item, int first, int last,

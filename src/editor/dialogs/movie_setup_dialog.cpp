@@ -181,6 +181,7 @@ int QTsetup_dlog::Run() {
     UpdateValues();
     updatemainmode();
     renewTexts();
+    renewStill();
     InstallHandler();
     invalidate(portBounds);
     RunAppModalLoopForWindow();
@@ -208,6 +209,7 @@ void QTsetup_dlog::Refresh() {
             if (size_typed(&values)) {
                 items->Invaluitem(kMovieWidthItem);
                 renewTexts();
+                renewStill();
             }
             items->Invaluitem(kMovieFormatItem);
             break;
@@ -247,7 +249,8 @@ long QTsetup_dlog::mouse(Point where) {
             if (standard_format_chosen(&values)) {
                 updatesfps();
                 renewTexts();
-                drawItems({kMovieRateItem, kMovieWidthItem, kMovieHeightItem, kMovieStillItem});
+                drawItems({kMovieRateItem, kMovieWidthItem, kMovieHeightItem});
+                renewStill();
             }
             break;
         case kMovieRateItem: updatesfps(); break;
@@ -266,6 +269,11 @@ long QTsetup_dlog::mouse(Point where) {
         default: break;
     }
     return acted;
+}
+
+void QTsetup_dlog::renewStill() {
+    still.drop();
+    if (items) items->Invaluitem(kMovieStillItem);
 }
 
 void QTsetup_dlog::idle(Point where) {
@@ -309,7 +317,7 @@ int16_t do_QTsetup_Command(Edoc* dialog, int32_t command, char*) {
         d->storeIntoWorld();
         play_preview(d, d->world, d->world->anim.mode, d->items->GetuitemBox(kMovieStillItem),
                      d->values.format.firstFrame, d->values.format.endFrame, d->values.format);
-        d->items->Invaluitem(kMovieStillItem);
+        d->renewStill();
     } else if (command == kOk || command == kOkNoRender || command == kCancel || command == int32_t(fourcc("clos"))) {
         d->answer = command == kOk ? 1 : command == kOkNoRender ? kAnswerNoRender : 2;
         if (command == kOk || command == kOkNoRender) d->CommitFocusedField();
@@ -321,5 +329,7 @@ int16_t do_QTsetup_Command(Edoc* dialog, int32_t command, char*) {
 void QTpreviewproc(e_uiteminfos* item, char* data, short message, Point*) {
     auto* d = dynamic_cast<QTsetup_dlog*>(reinterpret_cast<Edoc*>(data));
     if (!d || !item || (message != 0 && message != 1)) return;
-    draw_still_preview(d, d->world, item->rect, d->values.format.displayWidth, d->values.format.displayHeight);
+    if (message == 0) d->still.drop();
+    draw_still_preview(d, &d->still, d->world, item->rect, d->values.format.displayWidth,
+                       d->values.format.displayHeight);
 }

@@ -11,6 +11,7 @@
 #include "editor/dialogs/movie_setup_rules.h"
 #include "platform/file_refs.h"
 #include "ui/toolkit/dialog_frame.h"
+#include "ui/toolkit/kept_picture.h"
 
 struct sfuncSystem;
 
@@ -24,6 +25,10 @@ public:
     uint8_t* settings = nullptr;  // the render settings in the preferences
     MovieSetupValues values;
     unsigned char state = 0;
+    KeptPicture still;  // item 33's picture
+
+    // Item 33 renders its still again.
+    void renewStill();
 
     void SetupUiset();
     void UpdateValues();

@@ -41,6 +41,7 @@ int savepict_dlog::Run() {
     if (!items || !host || !settings) return 0;
     values = read_picture_values(settings);
     format = picture_format(settings);
+    renewPreview();
     InstallHandler();
     invalidate(portBounds);
     RunAppModalLoopForWindow();
@@ -77,7 +78,7 @@ long savepict_dlog::mouse(Point where) {
     switch (last) {
         case kPictPresetItem:
             if (picture_preset_chosen(&values, settings, current_screen_devices())) {
-                items->Invaluitem(kPictPreviewItem);
+                renewPreview();
                 items->Invaluitem(kPictWidthItem);
                 items->Invaluitem(kPictHeightItem);
             }
@@ -103,6 +104,11 @@ long savepict_dlog::mouse(Point where) {
     return 0;
 }
 
+void savepict_dlog::renewPreview() {
+    preview.drop();
+    if (items) items->Invaluitem(kPictPreviewItem);
+}
+
 void savepict_dlog::idle(Point where) {
     if (items) items->PreHilite(where);
     DChangeCursor(0);
@@ -123,7 +129,7 @@ int do_savepict_dlog(sfuncSystem* world, uint8_t* renderSettings) {
 int16_t do_savepict_Command(Edoc* dialog, int32_t command, char*) {
     auto* d = dynamic_cast<savepict_dlog*>(dialog);
     if (!d) return 0;
-    if (command == kRefreshCommand && d->items) d->items->Invaluitem(kPictPreviewItem);
+    if (command == kRefreshCommand) d->renewPreview();
     if (command == int32_t(fourcc("ok  ")) || command == int32_t(fourcc("clos"))) {
         if (command == int32_t(fourcc("clos"))) d->answer = 2;
         d->QuitAppModalLoopForWindow();
@@ -134,5 +140,5 @@ int16_t do_savepict_Command(Edoc* dialog, int32_t command, char*) {
 void savepict_previewproc(e_uiteminfos* item, char* data, short message, Point*) {
     auto* d = dynamic_cast<savepict_dlog*>(reinterpret_cast<Edoc*>(data));
     if (!d || message != 1 || !item) return;
-    if (draw_still_preview(d, d->world, item->rect, d->values.width, d->values.height)) ++d->previewsDrawn;
+    if (draw_still_preview(d, &d->preview, d->world, item->rect, d->values.width, d->values.height)) ++d->previewsDrawn;
 }

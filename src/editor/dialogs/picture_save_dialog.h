@@ -9,6 +9,7 @@
 
 #include "editor/dialogs/picture_save_rules.h"
 #include "ui/toolkit/dialog_frame.h"
+#include "ui/toolkit/kept_picture.h"
 
 struct sfuncSystem;
 
@@ -23,6 +24,10 @@ public:
     PictureSaveValues values;
     int16_t format = 0;           // item 6, written back at once
     int32_t previewsDrawn = 0;    // stills rendered by item 8
+    KeptPicture preview;
+
+    // Item 8 renders its still again.
+    void renewPreview();
 
     void SetupUiset();
     int Run();

@@ -1,0 +1,190 @@
+// The animation and camera set-up driven on a real X server: a typed frame
+// rate keeps the length in time, Cancel leaves the picture as it was, an
+// envelope switch stores the cameras it held, and the four-frame preview
+// shows the frames a headless render gives.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cairo.h>
+
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "colour/pixel_buffer.h"
+#include "dialog_driver.h"
+#include "editor/dialogs/anim_setup_dialog.h"
+#include "editor/doc_commands.h"
+#include "editor/editor_prefs.h"
+#include "engine/animation/keyframe_store.h"
+#include "engine/default_world_fixture.h"
+#include "engine/evaluation/render_entry.h"
+#include "engine/evaluation/render_settings.h"
+#include "ui/gtk/gtk_popup_menu.h"
+#include "ui/gtk/gtk_windows.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+struct AnimSetupDialog : ::testing::Test {
+    FSRef savedResources = gAppInfos.resourcesFolder;
+    EditorPrefs savedPrefs = gPrefs;
+    defworld::DefaultWorld world;
+    void SetUp() override {
+        ui_gtk_install();
+        ui_gtk_install_popups();
+        gAppInfos.resourcesFolder = FSRef{KORVANE_SOURCE_RESOURCES};
+        gPrefs = default_prefs();
+        // Square movie frames: the four previews fill their 64 × 64 squares.
+        VideoFormatRecord square{};
+        DefaultSTDVideoFormat(&square, 512, 512);
+        write_video_format(gPrefs.renderSettings + kRenderSettingsVideoFormat, square);
+        world->anim.frameRate = 25;
+        world->anim.frameCount = 250;  // 0:10:00
+        world->anim.mode = 1;
+        gDocumentDialogs.animationSetup = [](sfuncSystem*) { return do_AnimSetup_dlog() == 1; };
+        xtest_move(0, 0);
+    }
+    void TearDown() override {
+        gDocumentDialogs.animationSetup = nullptr;
+        settle(20);
+        Edoc_RunDeferredDeletes();
+        gPrefs = savedPrefs;
+        gAppInfos.resourcesFolder = savedResources;
+    }
+    // Three keys, the view widening from one to the next.
+    void three_keys() {
+        for (int k = 0; k < 3; ++k) {
+            world->viewX0 = world->viewY0 = -kPi * (k + 1);
+            world->viewX1 = world->viewY1 = kPi * (k + 1);
+            Anim_Add_KeyFrame(world.get());
+        }
+        world->viewX0 = world->viewY0 = -kPi;
+        world->viewX1 = world->viewY1 = kPi;
+    }
+    // The view rendered as the document window renders it (its metrics set up).
+    std::vector<uint8_t> view_picture() {
+        AccessPix p{};
+        renderjob jobs[kRenderJobs] = {};
+        EXPECT_EQ(Korvane_SetUpQuartzRender(nullptr, jobs, world.get(), Rect{0, 0, 48, 64}, 64, 48, &p), 1);
+        KV_MultiProcRender(jobs, 0);
+        const auto* base = static_cast<const uint8_t*>(p.base);
+        std::vector<uint8_t> bytes(base, base + size_t(p.rowBytes) * 48);
+        QZ_DisposeAccessPix(&p);
+        return bytes;
+    }
+};
+
+AnimSetup_dlog* dialog_of(const DrivenDialog& d) { return dynamic_cast<AnimSetup_dlog*>(d.frame); }
+
+// Frame f as the preview shows it, rendered into a 64 × 64 picture.
+std::vector<uint32_t> headless_frame(sfuncSystem* w, int f) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
+    cairo_t* c = cairo_create(s);
+    RenderTarget target{c};
+    const VideoFormatRecord format = render_settings_video_format(gPrefs.renderSettings);
+    Korvane_previewMovieIO(&target, w, w->anim.mode, Rect{0, 0, 64, 64}, f, f, &format);
+    cairo_destroy(c);
+    cairo_surface_flush(s);
+    std::vector<uint32_t> out(64 * 64);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int v = 0; v < 64; ++v)
+        for (int h = 0; h < 64; ++h)
+            out[size_t(v * 64 + h)] =
+                reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + v * stride)[h] & 0xFFFFFF;
+    cairo_surface_destroy(s);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(AnimSetupDialog, ATypedRateCommittedByKeypadEnterKeepsTheLengthAndReturnStoresItsFrames) {
+    int16_t seconds = -1;
+    int32_t frames = -1;
+    DialogDriver d;
+    d.click(kAnimRateItem).type("50").key(XK_KP_Enter);
+    d.until([] {
+        const AnimSetup_dlog* p = dialog_of(DialogDriver::find_dialog());
+        return p && p->values.frameRate == 50;
+    });
+    d.then([&](const DrivenDialog& w) {
+        seconds = dialog_of(w)->values.length.seconds;
+        frames = dialog_of(w)->values.length.frames;
+    });
+    d.key(XK_Return);
+    d.start();
+    EXPECT_TRUE(gDocumentDialogs.animationSetup(world.get()));
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_EQ(seconds, 10);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(world->anim.frameCount, 500);
+    EXPECT_EQ(world->anim.frameRate, 50);
+}
+
+TEST_F(AnimSetupDialog, CancelWithoutEditsLeavesThePictureAndTheFourFramesMatchHeadlessRenders) {
+    three_keys();
+    // A render's picture here also depends on the lanes' scratch that the
+    // render before it left: both pictures are taken after the same visit.
+    {
+        DialogDriver first;
+        first.until([] {
+            const AnimSetup_dlog* p = dialog_of(DialogDriver::find_dialog());
+            return p && p->framePreviews > 0;
+        });
+        first.key(XK_Escape);
+        first.start();
+        EXPECT_FALSE(gDocumentDialogs.animationSetup(world.get()));
+    }
+    const std::vector<uint8_t> before = view_picture();
+    ScreenShot shot;
+    Rect frames{};
+    DialogDriver d;
+    d.until([] {
+        const AnimSetup_dlog* p = dialog_of(DialogDriver::find_dialog());
+        return p && p->framePreviews > 0;
+    });
+    d.then([&](const DrivenDialog& w) { frames = w.frame->items->GetuitemBox(kAnimFramesItem); });
+    d.screenshot(&shot);
+    d.key(XK_Escape);
+    d.start();
+    EXPECT_FALSE(gDocumentDialogs.animationSetup(world.get()));
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_EQ(view_picture(), before);
+    ASSERT_GT(shot.width, 0);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<uint32_t> expected = headless_frame(world.get(), preview_frames(250)[size_t(k)]);
+        int differing = 0;
+        for (int v = 0; v < 64; ++v)
+            for (int h = 0; h < 64; ++h)
+                differing += shot.at(frames.left + 1 + 66 * k + h, frames.top + 1 + v) != expected[size_t(v * 64 + h)];
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST_F(AnimSetupDialog, CancelAfterAnEnvelopeSwitchKeepsTheCamerasItStored) {
+    three_keys();
+    world->viewX0 = world->viewY0 = -0.5 * kPi;
+    world->viewX1 = world->viewY1 = 0.5 * kPi;
+    bool centreShown = false;
+    DialogDriver d;
+    // Every key takes the view's zoom, then the centre x is shown.
+    d.click(kAnimSetZoomItem);
+    d.click(kAnimChoiceItem).until_menu_open();
+    d.key(XK_Down).key(XK_Down).key(XK_Return);
+    d.until([] {
+        const AnimSetup_dlog* p = dialog_of(DialogDriver::find_dialog());
+        return p && p->values.shownEnvelope == kCentreXEnvelope;
+    });
+    d.then([&](const DrivenDialog& w) {
+        centreShown = w.frame->items->Getuitem(kAnimSetXItem)->info.state == 1 &&
+                      w.frame->items->Getuitem(kAnimSetZoomItem)->info.state == 2;
+    });
+    d.click_cancel();
+    d.start();
+    EXPECT_FALSE(gDocumentDialogs.animationSetup(world.get()));
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_TRUE(centreShown);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(world->anim.keys[k].halfWidth, 0.5 * kPi, 1e-12) << k;
+}
