@@ -254,12 +254,18 @@ long QTsetup_dlog::mouse(Point where) {
             }
             break;
         case kMovieRateItem: updatesfps(); break;
+        // A click that only puts the keyboard in a time code is no edit:
+        // a pinned start beeps when it is changed, not when it is entered.
         case kMovieStartMinItem:
         case kMovieStartSecItem:
-        case kMovieStartFrameItem: updateFramesSE(1); break;
+        case kMovieStartFrameItem:
+            if (items->uitemchanged(items->lastActed)) updateFramesSE(1);
+            break;
         case kMovieEndMinItem:
         case kMovieEndSecItem:
-        case kMovieEndFrameItem: updateFramesSE(2); break;
+        case kMovieEndFrameItem:
+            if (items->uitemchanged(items->lastActed)) updateFramesSE(2);
+            break;
         case kMovieFirstItem:
         case kMovieLastItem: CallbackDraw(); break;
         case kMovieSoundItem:

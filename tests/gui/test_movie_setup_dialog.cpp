@@ -1,0 +1,132 @@
+// The movie export set-up driven on a real X server: a standard format from
+// the pop-up, what Escape and "OK without rendering" leave in the
+// preferences and the world, and a start refused while the sound track pins
+// the range.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstring>
+
+#include "dialog_driver.h"
+#include "editor/dialogs/movie_setup_dialog.h"
+#include "editor/doc_movies.h"
+#include "editor/editor_prefs.h"
+#include "engine/default_world_fixture.h"
+#include "engine/evaluation/render_settings.h"
+#include "platform/sys_beep.h"
+#include "ui/gtk/gtk_popup_menu.h"
+#include "ui/gtk/gtk_windows.h"
+
+namespace {
+
+int gBeeps = 0;
+
+struct MovieSetupDialog : ::testing::Test {
+    FSRef savedResources = gAppInfos.resourcesFolder;
+    EditorPrefs savedPrefs = gPrefs;
+    defworld::DefaultWorld world;
+    BeepHook savedBeep = nullptr;
+    void SetUp() override {
+        ui_gtk_install();
+        ui_gtk_install_popups();
+        gAppInfos.resourcesFolder = FSRef{KORVANE_SOURCE_RESOURCES};
+        gPrefs = default_prefs();
+        world->anim.frameRate = 25;
+        world->anim.frameCount = 250;
+        gMovieExportSetup = do_QTsetup_dlog;
+        gBeeps = 0;
+        savedBeep = SetBeepHook([](short) { ++gBeeps; });
+        xtest_move(0, 0);
+    }
+    void TearDown() override {
+        SetBeepHook(savedBeep);
+        gMovieExportSetup = nullptr;
+        settle(20);
+        Edoc_RunDeferredDeletes();
+        gPrefs = savedPrefs;
+        gAppInfos.resourcesFolder = savedResources;
+    }
+    std::vector<uint8_t> video_record() const {
+        const uint8_t* r = gPrefs.renderSettings + kRenderSettingsVideoFormat;
+        return std::vector<uint8_t>(r, r + kVideoFormatBytes);
+    }
+};
+
+QTsetup_dlog* dialog_of(const DrivenDialog& d) { return dynamic_cast<QTsetup_dlog*>(d.frame); }
+
+}  // namespace
+
+TEST_F(MovieSetupDialog, AStandardFormatFillsTheItemsAndEscapeLeavesTheRecordAsItWas) {
+    const std::vector<uint8_t> before = video_record();
+    int16_t width = 0, height = 0;
+    double rate = 0;
+    DialogDriver d;
+    // Format 16 (1920 x 1080 at 25) is the seventeenth entry.
+    d.click(kMovieFormatItem).until_menu_open();
+    for (int k = 0; k < 17; ++k) d.key(XK_Down);
+    d.key(XK_Return);
+    d.until([] {
+        const QTsetup_dlog* p = dialog_of(DialogDriver::find_dialog());
+        return p && p->values.format.stdIndex == 16;
+    });
+    d.then([&](const DrivenDialog& w) {
+        width = dialog_of(w)->values.format.width;
+        height = dialog_of(w)->values.format.height;
+        rate = dialog_of(w)->values.format.frameRate;
+    });
+    d.key(XK_Escape);
+    d.start();
+    EXPECT_EQ(gMovieExportSetup(world.get(), gPrefs.renderSettings), 0);
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(height, 1080);
+    EXPECT_EQ(rate, 25);
+    EXPECT_EQ(video_record(), before);
+    EXPECT_EQ(world->anim.frameCount, 250);
+}
+
+TEST_F(MovieSetupDialog, OkWithoutRenderingStoresTheRecordAndTheFramesAndAsksForNoFile) {
+    DialogDriver d;
+    d.click(kMovieRateItem).type("50").key(XK_KP_Enter);
+    d.until([] {
+        const QTsetup_dlog* p = dialog_of(DialogDriver::find_dialog());
+        return p && p->values.format.frameRate == 50;
+    });
+    d.click(kMovieOkNoRenderItem);
+    d.start();
+    EXPECT_EQ(gMovieExportSetup(world.get(), gPrefs.renderSettings), 0);
+    EXPECT_FALSE(d.timed_out());
+    const VideoFormatRecord stored = render_settings_video_format(gPrefs.renderSettings);
+    EXPECT_EQ(stored.frameRate, 50);
+    EXPECT_EQ(world->anim.frameRate, 50);
+    EXPECT_EQ(world->anim.frameCount, 501);  // the same length: 10.02 s
+}
+
+TEST_F(MovieSetupDialog, WithTheSoundTrackATypedStartBeepsAndStaysAtZero) {
+    TimeCode start{-1, -1, -1};
+    int32_t first = -1;
+    unsigned char state = 9;
+    DialogDriver d;
+    d.click(kMovieSoundItem);
+    d.until([] {
+        const QTsetup_dlog* p = dialog_of(DialogDriver::find_dialog());
+        return p && p->state == 1;
+    });
+    d.click(kMovieStartSecItem).type("5").key(XK_KP_Enter);
+    d.until([] { return gBeeps > 0; });
+    d.then([&](const DrivenDialog& w) {
+        start = dialog_of(w)->values.startTime;
+        first = dialog_of(w)->values.format.firstFrame;
+        state = dialog_of(w)->state;
+    });
+    d.key(XK_Escape);
+    d.start();
+    EXPECT_EQ(gMovieExportSetup(world.get(), gPrefs.renderSettings), 0);
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_EQ(gBeeps, 1);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(start.minutes, 0);
+    EXPECT_EQ(start.seconds, 0);
+    EXPECT_EQ(start.frames, 0);
+    EXPECT_EQ(first, 0);
+}
