@@ -188,13 +188,20 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
     settle(300);
     const size_t opened = commands().size();  // 501 and 'ofsr' of the start
-    // Save Picture asks where to save; Escape cancels its chooser.
+    // Save Picture shows its options, then, on OK, asks where to save;
+    // Escape cancels its chooser.
     chord(XK_Control_L, XK_j);
+    ASSERT_TRUE(pump_until([] { return window_titled("Save Picture"); }, 5000));
+    xtest_key(XK_Return);
     ASSERT_TRUE(pump_until([] { return window_titled("Save PNG Picture as..."); }, 5000));
     xtest_key(XK_Escape);
     ASSERT_TRUE(pump_until([] { return !window_titled("Save PNG Picture as..."); }, 5000));
     chord(XK_Control_L, XK_l);
+    // The animation set-up; Escape closes it.
     chord(XK_Control_L, XK_e);
+    ASSERT_TRUE(pump_until([] { return window_titled("Animation & Camera setup"); }, 5000));
+    xtest_key(XK_Escape);
+    ASSERT_TRUE(pump_until([] { return !window_titled("Animation & Camera setup"); }, 5000));
     ASSERT_TRUE(pump_until([&] { return commands().size() >= opened + 3; }, 5000));
     const std::vector<std::string> all = commands();
     const std::vector<std::string> keyed(all.begin() + long(opened), all.end());

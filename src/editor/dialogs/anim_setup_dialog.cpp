@@ -6,6 +6,7 @@
 #include "editor/animated_state.h"
 #include "editor/dialogs/dialog_previews.h"
 #include "editor/drag_value.h"
+#include "editor/dialogs/dialog_position.h"
 #include "editor/editor_prefs.h"
 #include "engine/core/world.h"
 #include "engine/editing/parameter_undo.h"
@@ -221,8 +222,7 @@ int do_AnimSetup_dlog() {
     sfuncSystem* world = gKorvaneWorld;
     if (!world) return 0;
     AnimSetup_dlog dialog;
-    dialog.ShowCenterOffsetDialog(gPrefs.dialogLeft, gPrefs.dialogTop);
-    dialog.openContext();
+    show_at_dialog_position(dialog);
     dialog.world = world;
     int result = 0;
     if (dialog.items && dialog.host) {
@@ -233,8 +233,7 @@ int do_AnimSetup_dlog() {
         result = dialog.Run();
         arb_RestorefromUndoCTree(world, &kept, 1);
     }
-    gPrefs.dialogTop = dialog.windowTop;
-    gPrefs.dialogLeft = dialog.windowLeft;
+    keep_dialog_position(dialog);
     return result;
 }
 

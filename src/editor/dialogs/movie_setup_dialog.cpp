@@ -9,6 +9,7 @@
 #include "editor/dialogs/frame_rate_range.h"
 #include "editor/doc_files.h"
 #include "editor/doc_movies.h"
+#include "editor/dialogs/dialog_position.h"
 #include "editor/editor_prefs.h"
 #include "engine/core/world.h"
 #include "engine/evaluation/render_settings.h"
@@ -289,13 +290,11 @@ void QTsetup_dlog::idle(Point where) {
 
 int do_QTsetup_dlog(sfuncSystem* world, uint8_t* renderSettings) {
     QTsetup_dlog dialog;
-    dialog.ShowCenterOffsetDialog(gPrefs.dialogLeft, gPrefs.dialogTop);
-    dialog.openContext();
+    show_at_dialog_position(dialog);
     dialog.world = world;
     dialog.settings = renderSettings;
     const int result = dialog.Run();
-    gPrefs.dialogTop = dialog.windowTop;
-    gPrefs.dialogLeft = dialog.windowLeft;
+    keep_dialog_position(dialog);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/dialogs/parameter_values_dialog.h"
 
 #include "editor/document_window.h"
+#include "editor/dialogs/dialog_position.h"
 #include "editor/editor_prefs.h"
 #include "editor/parameter_panel.h"
 #include "engine/animation/keyframe_store.h"
@@ -67,8 +68,7 @@ void paramvalues_dlog::idle(Point where) {
 
 int do_paramvalues_dlog(gfunc* node) {
     paramvalues_dlog dialog;
-    dialog.ShowCenterOffsetDialog(gPrefs.dialogLeft, gPrefs.dialogTop);
-    dialog.openContext();
+    show_at_dialog_position(dialog);
     dialog.node = node;
     return dialog.Run() != 0 ? 1 : 0;
 }

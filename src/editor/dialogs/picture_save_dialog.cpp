@@ -1,6 +1,7 @@
 #include "editor/dialogs/picture_save_dialog.h"
 
 #include "editor/dialogs/dialog_previews.h"
+#include "editor/dialogs/dialog_position.h"
 #include "editor/editor_prefs.h"
 #include "engine/core/world.h"
 #include "platform/four_char_code.h"
@@ -116,13 +117,11 @@ void savepict_dlog::idle(Point where) {
 
 int do_savepict_dlog(sfuncSystem* world, uint8_t* renderSettings) {
     savepict_dlog dialog;
-    dialog.ShowCenterOffsetDialog(gPrefs.dialogLeft, gPrefs.dialogTop);
-    dialog.openContext();
+    show_at_dialog_position(dialog);
     dialog.world = world;
     dialog.settings = renderSettings;
     const int result = dialog.Run();
-    gPrefs.dialogTop = dialog.windowTop;
-    gPrefs.dialogLeft = dialog.windowLeft;
+    keep_dialog_position(dialog);
     return result;
 }
 

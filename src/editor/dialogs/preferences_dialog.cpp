@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "editor/dialogs/dialog_position.h"
 #include "editor/editor_prefs.h"
 #include "engine/core/world.h"
 #include "engine/core/world_init.h"
@@ -206,11 +207,9 @@ void preferences_dlog::idle(Point where) {
 
 int do_preferences_dlog() {
     preferences_dlog dialog;
-    dialog.ShowCenterOffsetDialog(gPrefs.dialogLeft, gPrefs.dialogTop);
-    dialog.openContext();
+    show_at_dialog_position(dialog);
     const int result = dialog.Run();
-    gPrefs.dialogTop = dialog.windowTop;
-    gPrefs.dialogLeft = dialog.windowLeft;
+    keep_dialog_position(dialog);
     return result;
 }
 
