@@ -9,10 +9,14 @@
 
 #include "dialog_driver.h"
 #include "editor/dialogs/movie_setup_dialog.h"
+#include "editor/doc_files.h"
 #include "editor/doc_movies.h"
 #include "editor/editor_prefs.h"
 #include "engine/default_world_fixture.h"
 #include "engine/evaluation/render_settings.h"
+#include "media/sound_runtime.h"
+#include "platform/mac_roman.h"
+#include "platform/recording_message_boxes.h"
 #include "platform/sys_beep.h"
 #include "ui/gtk/gtk_popup_menu.h"
 #include "ui/gtk/gtk_windows.h"
@@ -129,4 +133,28 @@ TEST_F(MovieSetupDialog, WithTheSoundTrackATypedStartBeepsAndStaysAtZero) {
     EXPECT_EQ(start.seconds, 0);
     EXPECT_EQ(start.frames, 0);
     EXPECT_EQ(first, 0);
+}
+
+TEST_F(MovieSetupDialog, ASoundFileThatCannotBeReadOnOkIsSaidAndTheMovieHasNoTrack) {
+    IBAUgraph rt;
+    rt.soundFileFlag = 1;  // a file was playing: the sound box starts ticked
+    world->soundRuntime = &rt;
+    soundsettings s = prefs_sound_settings();
+    HFS_2_PSTRING("gone.aiff", s.name);
+    set_prefs_sound_settings(s);
+    gMovieSoundTrack = FSRef{};
+    RecordingMessageBoxes boxes;
+    unsigned char state = 9;
+    DialogDriver d;
+    d.then([&](const DrivenDialog& w) { state = dialog_of(w)->state; });
+    d.click(kMovieOkItem);
+    d.start();
+    EXPECT_EQ(gMovieExportSetup(world.get(), gPrefs.renderSettings), 1);
+    world->soundRuntime = nullptr;
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(rt.soundFileFlag, 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("gone.aiff"), std::string::npos);
+    EXPECT_EQ(world->anim.frameCount, 250);
 }

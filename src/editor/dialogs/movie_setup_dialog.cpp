@@ -25,6 +25,7 @@
 #include "platform/sys_beep.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/item_container.h"
+#include "ui/toolkit/twindow.h"
 
 FSRef gMovieSoundTrack;
 
@@ -57,9 +58,18 @@ bool load_sound_track(sfuncSystem* w) {
     if (!rt) return false;
     const std::string name = sound_track_name();
     FSRef file = gMovieSoundTrack;
-    if (file.path.empty() || std::filesystem::path(file.path).filename().string() != name) file = FSRef{name};
+    const FSRef* folder = nullptr;
+    const auto* doc = dynamic_cast<const TWindow*>(gCurDoc);
+    if (file.path.empty() || std::filesystem::path(file.path).filename().string() != name) {
+        // Not chosen in this run: looked for beside the document.
+        file = FSRef{name};
+        if (doc && !doc->file.parent.path.empty()) {
+            file = FSRef{doc->file.parent.path + "/" + name};
+            folder = &doc->file.parent;
+        }
+    }
     KV_clear_error();
-    if (!name.empty() && Korvane_SoundLoad(rt, &file, nullptr)) return true;
+    if (!name.empty() && Korvane_SoundLoad(rt, &file, folder)) return true;
     rt->soundFileFlag = 0;
     std::string why = "The sound file \"" + name + "\" cannot be used: the movie gets no sound track.";
     if (!KV_last_error().empty()) why += " " + KV_last_error();
