@@ -158,3 +158,26 @@ TEST_F(MovieSetupDialog, ASoundFileThatCannotBeReadOnOkIsSaidAndTheMovieHasNoTra
     EXPECT_NE(boxes.shown[0].text.find("gone.aiff"), std::string::npos);
     EXPECT_EQ(world->anim.frameCount, 250);
 }
+
+TEST_F(MovieSetupDialog, PlayStoresTheLengthAndRateAsOkDoesAndCancelKeepsThem) {
+    world->anim.frameCount = 2;  // 0.1 s at 25
+    const std::vector<uint8_t> before = video_record();
+    bool played = false;
+    DialogDriver d;
+    d.click(kMovieRateItem).type("50").key(XK_KP_Enter);
+    d.until([] {
+        const QTsetup_dlog* p = dialog_of(DialogDriver::find_dialog());
+        return p && p->values.format.frameRate == 50;
+    });
+    d.click(kMoviePlayItem);
+    d.until([&] { return world->anim.frameRate == 50; });
+    d.then([&](const DrivenDialog&) { played = world->anim.frameCount == 5; });
+    d.key(XK_Escape);
+    d.start();
+    EXPECT_EQ(gMovieExportSetup(world.get(), gPrefs.renderSettings), 0);
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_TRUE(played);
+    EXPECT_EQ(world->anim.frameCount, 5);
+    EXPECT_EQ(world->anim.frameRate, 50);
+    EXPECT_EQ(video_record(), before);
+}

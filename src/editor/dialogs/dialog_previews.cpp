@@ -45,6 +45,10 @@ bool draw_still_preview(Edoc* dialog, KeptPicture* kept, sfuncSystem* world, Rec
 void play_preview(Edoc* dialog, sfuncSystem* world, short mode, Rect item, int first, int last,
                   const VideoFormatRecord& format) {
     if (!world || !fill_preview_inset(dialog, item)) return;
+    // The click that asked for it would stop the playing at once.
+    Point at = dialog->lastMouse;
+    while (dialog->ButtonTrue(&at, true)) {
+    }
     dialog->flush();
     const AnimatedState kept = keep_animated_state(world);
     RenderTarget target{dialog->ctx};

@@ -33,7 +33,7 @@ namespace {
 
 constexpr short kMovableModalClass = 4;
 constexpr short kLayoutButtons = 0;
-constexpr int32_t kCodecCommand = 5, kSoundFileCommand = 30, kPlayCommand = 32;
+constexpr int32_t kCodecCommand = 5, kSoundFileCommand = 30, kPlayCommand = 32, kStillCommand = 77;
 const int32_t kOk = int32_t(fourcc("ok  ")), kOkNoRender = int32_t(fourcc("okrn")), kCancel = int32_t(fourcc("canc"));
 constexpr int16_t kAnswerNoRender = 7;
 
@@ -333,6 +333,11 @@ int16_t do_QTsetup_Command(Edoc* dialog, int32_t command, char*) {
         play_preview(d, d->world, d->world->anim.mode, d->items->GetuitemBox(kMovieStillItem),
                      d->values.format.firstFrame, d->values.format.endFrame, d->values.format);
         d->renewStill();
+    } else if (command == kStillCommand) {
+        // The still at the pixel size's aspect (no item sends it).
+        d->still.drop();
+        draw_still_preview(d, &d->still, d->world, d->items->GetuitemBox(kMovieStillItem), d->values.format.width,
+                           d->values.format.height);
     } else if (command == kOk || command == kOkNoRender || command == kCancel || command == int32_t(fourcc("clos"))) {
         d->answer = command == kOk ? 1 : command == kOkNoRender ? kAnswerNoRender : 2;
         if (command == kOk || command == kOkNoRender) d->CommitFocusedField();
