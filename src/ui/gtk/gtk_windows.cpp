@@ -12,6 +12,7 @@
 #include "ui/gtk/gtk_cursors.h"
 #include "ui/gtk/gtk_timers.h"
 #include "ui/gtk/gtk_keys.h"
+#include "ui/gtk/gtk_present.h"
 #include "ui/gtk/gtk_screens.h"
 #include "ui/gtk/thview_widget.h"
 #include "ui/toolkit/current_port.h"
@@ -154,7 +155,7 @@ public:
     }
     bool isFront() const override { return window_ && gtk_window_is_active(GTK_WINDOW(window_)); }
     void takeFocus() override {
-        if (window_ && gtk_widget_get_visible(window_)) gtk_window_present(GTK_WINDOW(window_));
+        if (window_ && gtk_widget_get_visible(window_)) present_now(GTK_WINDOW(window_));
     }
     void setMinimumSize(short w, short h) override {
         if (!window_) return;
@@ -184,7 +185,7 @@ public:
         gModalWindows.push_back(GTK_WINDOW(window_));
         // The modal window takes the keyboard as soon as it is on the screen.
         presentOnMap_ = true;
-        if (gtk_widget_get_mapped(window_)) gtk_window_present(GTK_WINDOW(window_));
+        if (gtk_widget_get_mapped(window_)) present_now(GTK_WINDOW(window_));
         modalLoop_ = g_main_loop_new(nullptr, FALSE);
         g_main_loop_run(modalLoop_);
         g_main_loop_unref(modalLoop_);
@@ -462,7 +463,7 @@ private:
         self->boundsChanged();
     }
     static gboolean on_map_event(GtkWidget*, GdkEvent*, GtkWindowHost* self) {
-        if (self->presentOnMap_ && self->window_) gtk_window_present(GTK_WINDOW(self->window_));
+        if (self->presentOnMap_ && self->window_) present_now(GTK_WINDOW(self->window_));
         return FALSE;
     }
     static void on_unmap(GtkWidget*, GtkWindowHost* self) {
