@@ -192,6 +192,9 @@ void started(int opening) {
     install_document_sound();
     install_parameter_values_dialog();
     gDocumentDialogs.preferences = [](IB_MainDoc*) { return short(do_preferences_dlog()); };
+    gDocumentDialogs.editName = [](unsigned char* name, int capacity) {
+        return capacity >= 256 && do_XGetStringDlog_dlog(name, 0, nullptr) == 1;
+    };
     install_tree_view();
     gTreePopUps.buttonHeld = tree_view_button_held;
     // An undo file left by an earlier run is not this run's to read back.
