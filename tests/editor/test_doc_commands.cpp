@@ -20,6 +20,7 @@
 #include "engine/animation/keyframe_store.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
+#include "engine/evaluation/render_entry.h"
 #include "engine/shading/colour_functions.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
@@ -542,6 +543,39 @@ TEST_F(CommandWindow, SendToLumivexHandsTheFileOnlyToARunningLumivex) {
     EXPECT_EQ(programs.sentFiles[0], fourcc("lmVx"));
     EXPECT_TRUE(programs.launched.empty());
     SetProgramLauncher(before);
+}
+
+}  // namespace
+
+namespace {
+
+int gClockLooks = 0;
+
+TEST_F(CommandWindow, TheMoviePreviewPlaysTheAnimationOnceInTheView) {
+    const MillisecondClockProc clock = gPlayerClock;
+    // Each look at the clock is a frame later.
+    gPlayerClock = [] { return 40.0 * ++gClockLooks; };
+    w->anim.frameCount = 6;
+    w->anim.frameRate = 25;
+    w->anim.mode = 1;
+    struct Row {
+        int32_t command;
+        bool option;
+    };
+    for (const Row& r : {Row{'h', false}, Row{1175, false}, Row{c("kply"), true}}) {
+        SCOPED_TRACE(r.command);
+        gClockLooks = 0;
+        doc->needsRender = 0;
+        gUndofilled = 0;
+        gAppInfos.optionKey = r.option;
+        EXPECT_EQ(send(r.command), 0);
+        EXPECT_GE(gClockLooks, 6);
+        EXPECT_GE(w->anim.currentFrame, 6.0);
+        EXPECT_EQ(doc->needsRender, 1);
+        EXPECT_EQ(gUndofilled, 0);  // a preview keeps no undo record
+    }
+    gAppInfos.optionKey = 0;
+    gPlayerClock = clock;
 }
 
 }  // namespace
