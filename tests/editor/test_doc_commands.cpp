@@ -579,3 +579,43 @@ TEST_F(CommandWindow, TheMoviePreviewPlaysTheAnimationOnceInTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandWindow, NineInsertsAfterTheSelectedNode) {
+    struct Row {
+        int16_t type;
+        bool option;
+        int added;
+        int16_t newType, newId;  // the node selected after the insert; 0: any
+    };
+    const Row rows[] = {{kF34, true, 1, kF44, 7}, {kF34, false, 1, kF44, 7}, {kF25, true, 2, 0, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.type << (r.option ? " with Option" : ""));
+        Korvane_StartUp(ProgramKind::kKorvane, 7778, nullptr);
+        w = gKorvaneWorld;
+        gfunc* node = &w->nodes[w->masterIndex];
+        setFunc(node, r.type, 0, 0);
+        w->selected = w->masterIndex;
+        const int count = w->count;
+        gAppInfos.optionKey = r.option;
+        doc->file.state = kDocSaved;
+        EXPECT_EQ(send('9'), 0);
+        gAppInfos.optionKey = 0;
+        ASSERT_EQ(w->count, count + r.added);
+        EXPECT_EQ(doc->file.state, kDocSavedChanged);
+        // The inserted nodes follow the selected one: the first takes it as its input.
+        const gfunc* made = KVarb_getselection(w);
+        ASSERT_NE(made, nullptr);
+        if (r.newType) {
+            EXPECT_EQ(made->type, r.newType);
+            EXPECT_EQ(made->id, r.newId);
+        }
+        const gfunc* first = made;
+        while (first->fathers[0] && first->fathers[0]->type != r.type) first = first->fathers[0];
+        ASSERT_NE(first->fathers[0], nullptr);
+        EXPECT_EQ(first->fathers[0]->type, r.type);
+    }
+}
+
+}  // namespace
