@@ -619,3 +619,48 @@ TEST_F(CommandWindow, NineInsertsAfterTheSelectedNode) {
 }
 
 }  // namespace
+
+namespace {
+
+int gReached = 0;
+
+// The codes whose work belongs to the drags, the playing, the panel and the
+// Edit menu: only that each entry point is reached, by the undo record it
+// stores first or the stand-in it calls.
+TEST_F(CommandWindow, EntryPointsOfTheOtherCommandsAreReached) {
+    constexpr int kNone = -1;
+    struct Row {
+        int32_t command;
+        int stored;
+        bool standIn;
+    };
+    const Row rows[] = {
+        {c("zoOM"), 4, false}, {c("o130"), 4, false}, {c("o131"), 4, false}, {c("o120"), 5, false},
+        {c("o121"), 5, false}, {c("k112"), 2, false}, {c("r117"), 2, false}, {c("kply"), 2, false},
+        {c("rply"), 2, false}, {1185, 1, true},       {c("pcur"), 3, true},  {c("popt"), kNone, true},
+        {c("copy"), kNone, true},
+    };
+    const UndoStoreProc previousUndo = SetUndoStoreHook(record_undo);
+    auto* copyBefore = gCopyPictureToClipboard;
+    auto* valuesBefore = gParameterValuesDialog;
+    auto* optionsBefore = gParameterOptionsMenu;
+    gCopyPictureToClipboard = [](const AccessPix*) { return ++gReached, 1; };
+    gParameterValuesDialog = [](gfunc*) { return ++gReached, false; };
+    gParameterOptionsMenu = [](IB_MainDoc*, short) { return short(++gReached * 0); };
+    gAppInfos.keys[kKeyEscape] = 1;  // the plays stop at their first look
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "command " << r.command);
+        gStoredKinds.clear();
+        gReached = 0;
+        EXPECT_EQ(send(r.command), 0);
+        EXPECT_EQ(gStoredKinds.empty() ? kNone : gStoredKinds.front(), r.stored);
+        EXPECT_EQ(gReached, r.standIn ? 1 : 0);
+    }
+    gAppInfos.keys[kKeyEscape] = 0;
+    gCopyPictureToClipboard = copyBefore;
+    gParameterValuesDialog = valuesBefore;
+    gParameterOptionsMenu = optionsBefore;
+    SetUndoStoreHook(previousUndo);
+}
+
+}  // namespace
