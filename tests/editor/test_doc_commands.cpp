@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -26,7 +25,7 @@
 #include "platform/mac_roman.h"
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
-#include "ui/toolkit/program_messages.h"
+#include "ui/toolkit/recording_programs.h"
 #include "treefiles/document_file.h"
 
 namespace {
@@ -512,23 +511,8 @@ TEST_F(CommandWindow, CancelledSetUpDialogsChangeNothing) {
     EXPECT_EQ(doc->file.state, kDocSaved);
 }
 
-// The programs around the editor: which run, and what each was handed.
-struct Programs : ProgramLauncher {
-    std::set<OSType> running;
-    std::vector<OSType> presented, launched, sentFiles;
-    int defaultOpens = 0;
-    bool present(OSType s) override {
-        if (!running.count(s)) return false;
-        presented.push_back(s);
-        return true;
-    }
-    int launch(OSType s, const std::string&) override { return launched.push_back(s), 0; }
-    int open_default(const std::string&) override { return ++defaultOpens, 0; }
-    int send_file(OSType s, const std::vector<uint8_t>&) override { return sentFiles.push_back(s), 0; }
-};
-
 TEST_F(CommandWindow, SendToLumivexHandsTheFileOnlyToARunningLumivex) {
-    Programs programs;
+    RecordingPrograms programs;
     ProgramLauncher* before = SetProgramLauncher(&programs);
     HFS_2_PSTRING("piece.korv", doc->file.name);
     doc->file.parent = FSRef{folder.path().string()};
