@@ -26,6 +26,7 @@
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
 #include "ui/toolkit/recording_programs.h"
+#include "treefiles/compiled_tree_packing.h"
 #include "treefiles/document_file.h"
 
 namespace {
@@ -645,6 +646,89 @@ TEST_F(CommandWindow, EntryPointsOfTheOtherCommandsAreReached) {
     gParameterValuesDialog = valuesBefore;
     gParameterOptionsMenu = optionsBefore;
     SetUndoStoreHook(previousUndo);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandWindow, ZoomKeysScaleTheViewAboutTheOrigin) {
+    set_world_view(w, ViewBounds{-std::numbers::pi, std::numbers::pi, -std::numbers::pi, std::numbers::pi});
+    for (int k = 0; k < 3; ++k) send('k');
+    EXPECT_DOUBLE_EQ(w->viewX0, -std::numbers::pi / 8);
+    EXPECT_DOUBLE_EQ(w->viewY1, std::numbers::pi / 8);
+    send('j');
+    EXPECT_DOUBLE_EQ(w->viewX1, std::numbers::pi / 4);
+    EXPECT_DOUBLE_EQ(w->viewY0, -std::numbers::pi / 4);
+}
+
+TEST_F(CommandWindow, TheLastRecentFileCommandOpensTheTwentyFourthEntry) {
+    static std::vector<std::pair<int32_t, void*>> sent;
+    sent.clear();
+    const auto keptProc = gAppInfos.commandProc;
+    const auto keptCount = gAppInfos.recentCount;
+    const frefinfos keptLast = gAppInfos.recent[23];
+    gAppInfos.commandProc = [](int32_t command, void* data) -> int32_t {
+        sent.push_back({command, data});
+        return 0;
+    };
+    gAppInfos.recentCount = 24;
+    gAppInfos.recent[23] = frefinfos{};
+    gAppInfos.recent[23].state = kDocSaved;
+    HFS_2_PSTRING("last.korv", gAppInfos.recent[23].name);
+    gAppInfos.recent[23].parent = FSRef{folder.path().string()};
+    EXPECT_EQ(send(888000 + 23), 0);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, c("ofsr"));
+    EXPECT_EQ(sent[0].second, &gAppInfos.recent[23]);
+    EXPECT_EQ(send(888000 + 24), kEventNotHandled);
+    EXPECT_EQ(sent.size(), 1u);
+    gAppInfos.recent[23] = keptLast;
+    gAppInfos.recentCount = keptCount;
+    gAppInfos.commandProc = keptProc;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::pair<smalltree*, short>> gStoredFor;
+void record_undo_tree(smalltree* tree, short kind) { gStoredFor.push_back({tree, kind}); }
+
+TEST_F(CommandWindow, RandomisingInACompiledTreeChangesOnlyItsComponents) {
+    w->selected = 0;
+    w->secondMarked = -1;
+    ASSERT_EQ(KVarb_CreateNewCT(w), 1);
+    smalltree* inner = w->compiled[0];
+    ASSERT_NE(inner, nullptr);
+    gCurstree = inner;
+    gCurstreeEdit = 1;
+    gCurstreefather = KVarb_getselection(w);
+    auto shape = [](const smalltree* t) {
+        std::vector<int> s;
+        for (int n = 0; n < t->count; ++n) s.insert(s.end(), {t->nodes[n].type, t->nodes[n].id});
+        return s;
+    };
+    const std::vector<int> mainBefore = shape(w), innerBefore = shape(inner);
+    const UndoStoreProc previousUndo = SetUndoStoreHook(record_undo_tree);
+    gStoredFor.clear();
+    // Each randomisation may keep every component: a few tries change one.
+    bool changed = false;
+    for (int k = 0; k < 40 && !changed; ++k) {
+        doc->file.state = kDocSaved;
+        send('r');
+        changed = shape(inner) != innerBefore;
+    }
+    SetUndoStoreHook(previousUndo);
+    ASSERT_TRUE(changed);
+    ASSERT_FALSE(gStoredFor.empty());
+    EXPECT_EQ(gStoredFor.back(), (std::pair<smalltree*, short>{inner, 1}));
+    EXPECT_EQ(gUndofilled, 0);  // the record no longer matches the tree
+    EXPECT_EQ(doc->file.state, kDocSavedChanged);
+    EXPECT_EQ(shape(w), mainBefore);
+    gCurstree = nullptr;
+    gCurstreeEdit = 0;
+    gCurstreefather = nullptr;
 }
 
 }  // namespace
