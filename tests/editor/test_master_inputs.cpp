@@ -244,6 +244,13 @@ TEST_F(SoundSources, EachMovieFrameReadsTheSoundAtFrameOverRate) {
         }
         EXPECT_EQ(sum > 0, r.heard);
     }
+    // Past the end of the sound the maxima are 0: the bands decay towards 0.
+    QT_AddMovieframe(&movie, 50);
+    double heard[4];
+    std::copy(world->soundBands, world->soundBands + 4, heard);
+    set_prefs_audio_smoothing(1.0);
+    QT_AddMovieframe(&movie, 200);
+    for (int b = 0; b < 4; ++b) EXPECT_NEAR(world->soundBands[b], 0.975 * heard[b], 1e-12) << b;
 }
 
 }  // namespace
