@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "colour/pixel_buffer.h"
@@ -144,13 +145,23 @@ TEST_F(AnimSetupDialog, CancelWithoutEditsLeavesThePictureAndTheFourFramesMatchH
         const AnimSetup_dlog* p = dialog_of(DialogDriver::find_dialog());
         return p && p->framePreviews > 0;
     });
-    d.then([&](const DrivenDialog& w) { frames = w.frame->items->GetuitemBox(kAnimFramesItem); });
+    std::string low, high;
+    d.then([&](const DrivenDialog& w) {
+        frames = w.frame->items->GetuitemBox(kAnimFramesItem);
+        // The display range of zooms 1, 2 and 3, with three decimals.
+        const unsigned char* a = w.frame->items->Getuitem(kAnimRangeLowItem)->info.text;
+        const unsigned char* b = w.frame->items->Getuitem(kAnimRangeHighItem)->info.text;
+        low.assign(reinterpret_cast<const char*>(a + 1), a[0]);
+        high.assign(reinterpret_cast<const char*>(b + 1), b[0]);
+    });
     d.screenshot(&shot);
     d.key(XK_Escape);
     d.start();
     EXPECT_FALSE(gDocumentDialogs.animationSetup(world.get()));
     EXPECT_FALSE(d.timed_out());
     EXPECT_EQ(view_picture(), before);
+    EXPECT_EQ(low, "0.500");
+    EXPECT_EQ(high, "3.500");
     ASSERT_GT(shot.width, 0);
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
