@@ -299,13 +299,7 @@ void QTsetup_dlog::idle(Point where) {
 }
 
 int do_QTsetup_dlog(sfuncSystem* world, uint8_t* renderSettings) {
-    QTsetup_dlog dialog;
-    show_at_dialog_position(dialog);
-    dialog.world = world;
-    dialog.settings = renderSettings;
-    const int result = dialog.Run();
-    keep_dialog_position(dialog);
-    return result;
+    return run_settings_dialog<QTsetup_dlog>(world, renderSettings);
 }
 
 int16_t do_QTsetup_Command(Edoc* dialog, int32_t command, char*) {

@@ -116,13 +116,7 @@ void savepict_dlog::idle(Point where) {
 }
 
 int do_savepict_dlog(sfuncSystem* world, uint8_t* renderSettings) {
-    savepict_dlog dialog;
-    show_at_dialog_position(dialog);
-    dialog.world = world;
-    dialog.settings = renderSettings;
-    const int result = dialog.Run();
-    keep_dialog_position(dialog);
-    return result;
+    return run_settings_dialog<savepict_dlog>(world, renderSettings);
 }
 
 int16_t do_savepict_Command(Edoc* dialog, int32_t command, char*) {
