@@ -14,7 +14,9 @@
 #include "editor/editor_prefs.h"
 #include "engine/default_world_fixture.h"
 #include "engine/evaluation/render_settings.h"
+#include "media/codec_settings.h"
 #include "media/sound_runtime.h"
+#include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
 #include "platform/recording_message_boxes.h"
 #include "platform/sys_beep.h"
@@ -180,4 +182,31 @@ TEST_F(MovieSetupDialog, PlayStoresTheLengthAndRateAsOkDoesAndCancelKeepsThem) {
     EXPECT_EQ(world->anim.frameCount, 5);
     EXPECT_EQ(world->anim.frameRate, 50);
     EXPECT_EQ(video_record(), before);
+}
+
+// The compression dialog answering with the JPEG codec.
+struct ChoosingJpeg : CompressionDialog {
+    int shown = 0;
+    bool run(CompressionSettings* s) override {
+        ++shown;
+        s->codecType = fourcc("jpeg");
+        return true;
+    }
+};
+
+TEST_F(MovieSetupDialog, CancelPutsTheRecordBackAndKeepsTheChosenCodec) {
+    const std::vector<uint8_t> before = video_record();
+    ChoosingJpeg jpeg;
+    CompressionDialog* saved = SetCompressionDialog(&jpeg);
+    DialogDriver d;
+    d.click(kMovieWidthItem).type("640").key(XK_KP_Enter);
+    d.click(kMovieCodecItem);
+    d.until([&] { return jpeg.shown > 0; });
+    d.key(XK_Escape);
+    d.start();
+    EXPECT_EQ(gMovieExportSetup(world.get(), gPrefs.renderSettings), 0);
+    SetCompressionDialog(saved);
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_EQ(video_record(), before);
+    EXPECT_EQ(prefs_compression_settings(gPrefs.renderSettings).codecType, fourcc("jpeg"));
 }
