@@ -46,6 +46,7 @@
 #include "ui/gtk/gtk_string_entry.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/item_container.h"
+#include "ui/toolkit/program_window.h"
 #include "ui/toolkit/uitem.h"
 #include "ui/toolkit/splash_dialog.h"
 #include "ui/toolkit/twindow.h"
@@ -54,9 +55,6 @@ namespace {
 
 constexpr int kSplashSeconds = 4;
 constexpr int kSeedModulus = 7777;
-// The document window: class 6 (document), attributes 31 (close box, zoom
-// boxes, collapse box, resizable).
-constexpr uint32_t kDocumentClass = 6, kDocumentAttributes = 31;
 
 bool gStarted = false;
 
@@ -146,13 +144,7 @@ int copy_picture(const AccessPix* p) {
 }
 
 Edoc* make_document_window(bool show) {
-    auto* w = new IB_MainDoc(kDocumentClass, kDocumentAttributes, gPrefs.mainWindow, kDocumentLayout, false);
-    if (!w->host) {
-        delete w;
-        return nullptr;
-    }
-    if (show) w->Show();
-    return w;
+    return make_program_window<IB_MainDoc>(gPrefs.mainWindow, kDocumentLayout, show);
 }
 
 void started(int opening) {
