@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "engine/core/program_startup.h"
+#include "engine/core/registry.h"
+#include "engine/editing/tree_lifecycle.h"
 #include "engine/core/world.h"
 #include "colour/pixel_buffer.h"
 #include "engine/evaluation/render_entry.h"
@@ -27,6 +29,7 @@
 #include "platform/four_char_code.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
+#include "sample_documents.h"
 #include "treefiles/document_file.h"
 #include "xtest_input.h"
 
@@ -148,6 +151,15 @@ void animate(sfuncSystem* w) {
     w->anim.frameRate = FramesPerTenSeconds / 10.0;
     w->anim.mode = 1;
     w->soundMode = Sound ? 1 : 0;
+}
+
+// A chain of eight multifractal displacements: a full-screen render that
+// lasts a second or more.
+void heavy(sfuncSystem* w) {
+    arb_Clear(w, 1, 1);
+    arb_presetinit(w, kF22, 51);
+    gfunc* last = &w->nodes[0];
+    for (int k = 1; k < 8; ++k) last = add_node(w, kF22, 51, uint8_t(k), last, last);
 }
 
 struct BrowserOnScreen : ::testing::Test {
@@ -336,7 +348,10 @@ TEST_F(BrowserOnScreen, PlayAndSpacePlayUntilTheLastFrameEscapeOrAClickEndItAndA
 }
 
 TEST_F(BrowserOnScreen, FullScreenCoversTheWorkAreaUntilAClickAndEscapeOrCtrlPeriodEndItAtOnce) {
-    const Probe first = start(samples());
+    const std::string folder = samples();
+    std::filesystem::create_directories(folder + "/Heavy");
+    ASSERT_FALSE(write_default_document(folder + "/Heavy", "heavy.korv", heavy).empty());
+    const Probe first = start(folder);
     click(first.items.at(kFirstFolder + kColours));
     Probe p = until([](const Probe& q) { return q.count == 32 && q.rendered == 32; });
     click(p.slots[2]);
@@ -360,15 +375,17 @@ TEST_F(BrowserOnScreen, FullScreenCoversTheWorkAreaUntilAClickAndEscapeOrCtrlPer
     EXPECT_TRUE(pump_until([&] { return !full(); }, 5000));
     p = until([](const Probe& q) { return q.fullScreen == 0 && q.fullScreens == 1; });
 
-    // Escape, or Ctrl+period, during the render: the window goes at once, without a click.
+    // Escape, or Ctrl+period, pressed during the render of a document that
+    // takes its time: the window goes at once, without a click.
+    click(p.items.at(kFirstFolder + 4));  // "Heavy"
+    p = until([](const Probe& q) { return q.previewValid && q.status == "heavy.korv"; });
     int shown = 1;
     for (auto keys : {std::initializer_list<KeySym>{XK_Escape}, std::initializer_list<KeySym>{XK_Control_L, XK_period}}) {
-        holding(keys, [&] {
-            until([](const Probe&) { return true; });  // the keys reached the program
-            click(p.preview);
-            ++shown;
-            until([&](const Probe& q) { return q.fullScreens == shown && q.fullScreen == 0; });
-        });
+        click(p.preview);
+        ++shown;
+        until([&](const Probe& q) { return q.fullScreens == shown && q.fullScreen == 1; });
+        holding(keys, [] {});
+        until([&](const Probe& q) { return q.fullScreens == shown && q.fullScreen == 0; });
         EXPECT_TRUE(pump_until([&] { return !full(); }, 5000)) << shown;
     }
 }
