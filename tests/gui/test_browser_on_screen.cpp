@@ -93,7 +93,8 @@ Rgb screenshot(const Box& b) {
 // The headless render of the document at that size (no antialias), as RGB
 // bytes: what a thumbnail slot shows.
 Rgb headless(const std::string& document, int width, int height) {
-    sfuncSystem* world = Korvane_StartUp(ProgramKind::kBrowser, 0, nullptr);
+    // Started once, as the browser starts (worlds come from a pool that is never given back).
+    static sfuncSystem* world = Korvane_StartUp(ProgramKind::kBrowser, 0, nullptr);
     const FSRef file{document};
     Rgb out;
     if (arb_READ(world, &file, 1, 1, nullptr) != 1) return out;
@@ -291,8 +292,11 @@ TEST_F(BrowserOnScreen, EachOfFortySlotsShowsTheHeadlessRenderOfItsDocument) {
     const Probe first = start(folder);
     click(first.items.at(kFirstFolder + kColours));
     for (int page = 0; page < 2; ++page) {
-        const Probe p = until([&](const Probe& q) { return q.pageStart == page * 32 && q.rendered == q.count; });
-        ASSERT_EQ(p.count, page == 0 ? 32 : 8);
+        const int count = page == 0 ? 32 : 8;
+        const Probe p = until([&](const Probe& q) {
+            return q.pageStart == page * 32 && q.count == count && q.rendered == count;
+        });
+        ASSERT_EQ(p.count, count);
         for (int s = 0; s < p.count; ++s) {
             char name[32];
             std::snprintf(name, sizeof name, "/Colours/colour %02d.korv", page * 32 + s + 1);

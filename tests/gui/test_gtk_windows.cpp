@@ -261,14 +261,21 @@ bool canvas_origin(Edoc* w, int* x, int* y) {
 }  // namespace
 
 TEST_F(GtkWindows, ADocumentWindowUnderItsMenuBarRecordsWhereItsContentIsAndPopUpsOpenAtTheClick) {
-    // A document window of a running application carries the menu bar above its content.
-    GtkApplication* app = gtk_application_new("org.korvane.BoundsTest", G_APPLICATION_NON_UNIQUE);
-    ASSERT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr));
-    GMenu* bar = g_menu_new();
-    GMenu* file = g_menu_new();
-    g_menu_append(file, "Nothing", "app.nothing");
-    g_menu_append_submenu(bar, "File", G_MENU_MODEL(file));
-    gtk_application_set_menubar(app, G_MENU_MODEL(bar));
+    // A document window of a running application carries the menu bar above
+    // its content. The application is registered once for the process.
+    static GtkApplication* app = [] {
+        GtkApplication* made = gtk_application_new("org.korvane.BoundsTest", G_APPLICATION_NON_UNIQUE);
+        if (!g_application_register(G_APPLICATION(made), nullptr, nullptr)) return static_cast<GtkApplication*>(nullptr);
+        GMenu* bar = g_menu_new();
+        GMenu* file = g_menu_new();
+        g_menu_append(file, "Nothing", "app.nothing");
+        g_menu_append_submenu(bar, "File", G_MENU_MODEL(file));
+        gtk_application_set_menubar(made, G_MENU_MODEL(bar));
+        g_object_unref(file);
+        g_object_unref(bar);
+        return made;
+    }();
+    ASSERT_NE(app, nullptr);
     g_application_set_default(G_APPLICATION(app));
     {
         PopUpWindow w(6, 0, Rect{200, 300, 500, 700}, 0, false);
@@ -298,7 +305,4 @@ TEST_F(GtkWindows, ADocumentWindowUnderItsMenuBarRecordsWhereItsContentIsAndPopU
     }
     settle(20);
     g_application_set_default(nullptr);
-    g_object_unref(file);
-    g_object_unref(bar);
-    g_object_unref(app);
 }
