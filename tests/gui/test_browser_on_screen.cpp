@@ -30,6 +30,7 @@
 #include "platform/temp_folder.h"
 #include "running_programs.h"
 #include "sample_documents.h"
+#include "screen_boxes.h"
 #include "treefiles/document_file.h"
 #include "xtest_input.h"
 
@@ -45,14 +46,6 @@ constexpr int kColours = 2;
 uint32_t sample_colour(int k) {
     return uint32_t(uint8_t(k * 53)) << 16 | uint32_t(uint8_t(255 - k * 29)) << 8 | uint8_t(k * 97);
 }
-
-struct Box {
-    int top = 0, left = 0, bottom = 0, right = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    int midX() const { return (left + right) / 2; }
-    int midY() const { return (top + bottom) / 2; }
-};
 
 struct Probe {
     bool read = false;
@@ -74,21 +67,6 @@ struct Probe {
         return std::count(commands.begin(), commands.end(), int32_t(fourcc(code))) > 0;
     }
 };
-
-using Rgb = std::vector<uint8_t>;
-
-Rgb screenshot(const Box& b) {
-    Rgb out;
-    GdkPixbuf* p = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), b.left, b.top, b.width(), b.height());
-    if (!p) return out;
-    const int channels = gdk_pixbuf_get_n_channels(p), stride = gdk_pixbuf_get_rowstride(p);
-    const guchar* px = gdk_pixbuf_get_pixels(p);
-    for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x)
-            for (int c = 0; c < 3; ++c) out.push_back(px[y * stride + x * channels + c]);
-    g_object_unref(p);
-    return out;
-}
 
 // The headless render of the document at that size (no antialias), as RGB
 // bytes: what a thumbnail slot shows.
@@ -170,9 +148,7 @@ struct BrowserOnScreen : ::testing::Test {
     GPid pid = 0;
 
     void SetUp() override {
-        g_setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), TRUE);
-        g_setenv("XDG_DATA_HOME", dir.file("data").c_str(), TRUE);
-        g_setenv("XDG_STATE_HOME", dir.file("state").c_str(), TRUE);
+        use_xdg_homes(dir.path().string());
         g_setenv("KORVANE_BROWSER_PROBE", probeFile.c_str(), TRUE);
         // The editor the browser may start logs the commands it receives.
         g_setenv("KORVANE_COMMAND_LOG", editorLog.c_str(), TRUE);
@@ -252,7 +228,11 @@ struct BrowserOnScreen : ::testing::Test {
 
 TEST_F(BrowserOnScreen, TheHeldWorkerLeavesTheWindowAnsweringAndTheOldPageNeverPaintsOnTheNew) {
     const Probe first = start(samples());
-    // The first folder's one document; the slots after it show the window's ground.
+    // The first folder's one document; once it shows, the slots after it
+    // show the window's ground.
+    ASSERT_TRUE(pump_until([&] {
+        return screen_pixel(first.slots[0].midX(), first.slots[0].midY()) == sample_colour(44);
+    }));
     const uint32_t ground = screen_pixel(first.slots[8].midX(), first.slots[8].midY());
     hold(3);
     click(first.items.at(kFirstFolder + kColours));
@@ -322,8 +302,7 @@ TEST_F(BrowserOnScreen, PlayAndSpacePlayUntilTheLastFrameEscapeOrAClickEndItAndA
     // The Play button: it plays until Escape.
     click(p.items.at(kPlay));
     until([](const Probe& q) { return q.playing == 1; });
-    xtest_key(XK_Escape);
-    p = until([&](const Probe& q) { return q.playing == 0 && q.renders == renders + 1; });
+    holding({XK_Escape}, [&] { p = until([&](const Probe& q) { return q.playing == 0 && q.renders == renders + 1; }); });
     // The space bar: it plays until a click.
     xtest_key(XK_space);
     until([](const Probe& q) { return q.playing == 1; });
@@ -388,8 +367,8 @@ TEST_F(BrowserOnScreen, FullScreenCoversTheWorkAreaUntilAClickAndEscapeOrCtrlPer
         click(p.preview);
         ++shown;
         until([&](const Probe& q) { return q.fullScreens == shown && q.fullScreen == 1; });
-        holding(keys, [] {});
-        until([&](const Probe& q) { return q.fullScreens == shown && q.fullScreen == 0; });
+        // Held as a user holds them, until the render has seen them.
+        holding(keys, [&] { until([&](const Probe& q) { return q.fullScreens == shown && q.fullScreen == 0; }); });
         EXPECT_TRUE(pump_until([&] { return !full(); }, 5000)) << shown;
     }
 }
@@ -408,11 +387,16 @@ TEST_F(BrowserOnScreen, CtrlOOpensInKorvaneCtrlLSendsToLumivexAndAltCtrlOToSeque
     const unsigned editor = owner_pid(kEditorId);
     EXPECT_NE(editor, 0u);
     // Korvane's window goes under the browser's, which takes the clicks again.
-    Window korvane = 0;
-    ASSERT_TRUE(find_window_titled("colour 03.korv", &korvane));
-    XLowerWindow(xtest_display(), korvane);
-    XFlush(xtest_display());
-    ASSERT_TRUE(pump_until([&] { return screen_pixel(p.slots[3].midX(), p.slots[3].midY()) == sample_colour(3); }, 5000));
+    auto lower_korvane = [&](int slot) {
+        Window korvane = 0;
+        ASSERT_TRUE(find_window_titled("colour 03.korv", &korvane));
+        XLowerWindow(xtest_display(), korvane);
+        XFlush(xtest_display());
+        ASSERT_TRUE(pump_until([&] {
+            return screen_pixel(p.slots[slot].midX(), p.slots[slot].midY()) == sample_colour(slot);
+        }, 5000));
+    };
+    lower_korvane(3);
 
     // Ctrl+L reaches Send to Lumivex; Alt+Ctrl+O sends to Sequelo: neither
     // is installed here, so nothing goes anywhere.
@@ -424,10 +408,7 @@ TEST_F(BrowserOnScreen, CtrlOOpensInKorvaneCtrlLSendsToLumivexAndAltCtrlOToSeque
                                                                             int32_t(fourcc("open"))) == 2; });
 
     // Ctrl+O again: the running Korvane shows the next document itself.
-    ASSERT_TRUE(find_window_titled("colour 03.korv", &korvane));
-    XLowerWindow(xtest_display(), korvane);
-    XFlush(xtest_display());
-    ASSERT_TRUE(pump_until([&] { return screen_pixel(p.slots[4].midX(), p.slots[4].midY()) == sample_colour(4); }, 5000));
+    lower_korvane(4);
     click(p.slots[4]);
     until([](const Probe& q) { return q.selected == 4; });
     chord(XK_Control_L, XK_o);
