@@ -373,7 +373,7 @@ TEST_F(BrowserOnScreen, FullScreenCoversTheWorkAreaUntilAClickAndEscapeOrCtrlPer
     }
 }
 
-TEST_F(BrowserOnScreen, CtrlOOpensInKorvaneCtrlLSendsToLumivexAndAltCtrlOToSequelo) {
+TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneCtrlLSendsToLumivexAndAltCtrlOToSequelo) {
     const Probe first = start(samples());
     click(first.items.at(kFirstFolder + kColours));
     Probe p = until([](const Probe& q) { return q.count == 32; });
@@ -407,11 +407,11 @@ TEST_F(BrowserOnScreen, CtrlOOpensInKorvaneCtrlLSendsToLumivexAndAltCtrlOToSeque
     p = until([](const Probe& q) { return q.received("svqu") && std::count(q.commands.begin(), q.commands.end(),
                                                                             int32_t(fourcc("open"))) == 2; });
 
-    // Ctrl+O again: the running Korvane shows the next document itself.
+    // A double click selects and opens: the running Korvane shows the
+    // document itself.
     lower_korvane(4);
     click(p.slots[4]);
-    until([](const Probe& q) { return q.selected == 4; });
-    chord(XK_Control_L, XK_o);
+    click(p.slots[4]);
     ASSERT_TRUE(pump_until([] { return window_titled("colour 05.korv"); }, 20000));
     EXPECT_EQ(owner_pid(kEditorId), editor);
     // It was handed two documents, the one it started with and colour 05:
