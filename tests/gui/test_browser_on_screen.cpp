@@ -54,6 +54,7 @@ struct Probe {
     int pageStart = -1, count = -1, rendered = -1;
     int selected = -1, previewSlot = -1, previewValid = 0;
     int renders = -1, playing = -1, fullScreen = -1, fullScreens = -1;
+    int windowTop = 0, windowLeft = 0, canvasTop = -1, canvasLeft = -1;  // as recorded, as the screen shows it
     int soundStarts = 0, soundPeak = 0;
     long soundFrames = 0;
     unsigned soundLength = 0, soundRendered = 0, soundEnd = 0;
@@ -203,6 +204,7 @@ struct BrowserOnScreen : ::testing::Test {
             else if (key == "sound")
                 words >> p.soundStarts >> p.soundFrames >> p.soundPeak >> p.soundLength >> p.soundRendered >> p.soundEnd;
             else if (key == "command" && (words >> n)) p.commands.push_back(n);
+            else if (key == "window") words >> p.windowTop >> p.windowLeft >> p.canvasTop >> p.canvasLeft;
             else if (key == "slot" && (words >> n) && n >= 0 && n < 32) box(&p.slots[n]);
             else if (key == "preview") words >> n, box(&p.preview);
             else if (key == "item") words >> n, box(&p.items[n]);
@@ -234,6 +236,9 @@ TEST_F(BrowserOnScreen, TheHeldWorkerLeavesTheWindowAnsweringAndTheOldPageNeverP
         return screen_pixel(first.slots[0].midX(), first.slots[0].midY()) == sample_colour(44);
     }));
     const uint32_t ground = screen_pixel(first.slots[8].midX(), first.slots[8].midY());
+    // Below its menu bar, the window records its content where the screen shows it.
+    EXPECT_EQ(first.windowTop, first.canvasTop);
+    EXPECT_EQ(first.windowLeft, first.canvasLeft);
     hold(3);
     click(first.items.at(kFirstFolder + kColours));
     Probe p = until([](const Probe& q) { return q.count == 32 && q.rendered == 3; });

@@ -11,12 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "browser/browser_prefs.h"
 #include "browser/browser_window.h"
 #include "engine/core/world.h"
 #include "media/audio_backend.h"
 #include "media/sound_runtime.h"
-#include "platform/app_infos.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/item_container.h"
 
@@ -58,9 +56,9 @@ public:
             while (running_) {
                 proc_(context_, left.data(), right.data(), frames_);
                 float most = 0;
-                for (long k = 0; k < frames_; ++k) most = std::max({most, std::fabs(left[size_t(k)]), std::fabs(right[size_t(k)])});
+                for (size_t k = 0; k < n; ++k) most = std::max({most, std::fabs(left[k]), std::fabs(right[k])});
                 int peak = gPlayed.peak.load();
-                const int now = int(std::lround(std::min(most, 1000.0f) * 1000));
+                const int now = int(std::lround(std::min(most, 1000.0f) * 1000));  // samples are within ±1
                 while (now > peak && !gPlayed.peak.compare_exchange_weak(peak, now)) {
                 }
                 gPlayed.frames += frames_;
