@@ -24,9 +24,7 @@
 #include "platform/message_boxes.h"
 #include "platform/string_list.h"
 #include "platform/sys_beep.h"
-#include "ui/toolkit/current_port.h"
 #include "ui/toolkit/program_messages.h"
-#include "ui/toolkit/temp_window.h"
 #include "ui/toolkit/uitem.h"
 
 namespace fs = std::filesystem;
@@ -270,7 +268,7 @@ void IB_MainDoc::ShowStatus(const std::string& text) {
 
 void IB_MainDoc::TakeResults() {
     // A play or the full screen takes the main thread: what arrived waits for their end.
-    if (playing || fullScreenState) return;
+    if (playing || fullScreen.state) return;
     const std::vector<int> changed = pager->take_results();
     if (changed.empty()) return;
     openContext();
@@ -513,35 +511,9 @@ void IB_MainDoc::play_kv_anim(bool loaded) {
 void IB_MainDoc::ScreenRender() {
     sfuncSystem* world = gKorvaneWorld;
     if (!world || !pager->preview().valid) return;
+    // The render core takes one render at a time: the worker waits.
     pager->pause();
-    // An undecorated pop-up over the work area of the main display.
-    Rect r{};
-    IBPopUpdlog* screen = OpenTempWindow(3, &r, 2, 0);
-    if (screen && screen->host) {
-        screen->openContext();
-        RenderTarget target{screen->ctx};
-        const short w = screen->portWidth(), h = screen->portHeight();
-        renderjob jobs[kRenderJobs] = {};
-        AccessPix picture{};
-        gAppInfos.abortWord.store(0);
-        world->structureChanged = 1;
-        if (Korvane_SetUpQuartzRender(&target, jobs, world, Rect{0, 0, h, w}, w, h, &picture)) {
-            // Escape or Command-period stop it, and the pop-up closes at once.
-            jobs[0].abortCheck = KVeventabort;
-            ++fullScreensShown;
-            fullScreenState = 1;
-            const int result = Korvane_RenderToContext(jobs, 1, 1);
-            QZ_DisposeAccessPix(&picture);
-            ++mainRenders;
-            if (result == kRenderFinished) {
-                screen->flush();
-                fullScreenState = 2;
-                WaitForButton();
-            }
-            fullScreenState = 0;
-        }
-    }
-    delete screen;
+    if (full_screen_render(*this, world, &fullScreen) != kRenderRefused) ++mainRenders;
     pager->resume();
     TakeResults();
     redraw = true;

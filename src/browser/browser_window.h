@@ -10,6 +10,7 @@
 
 #include "browser/thumbnail_pager.h"
 #include "engine/evaluation/render_job.h"
+#include "ui/toolkit/full_screen_render.h"
 #include "ui/toolkit/twindow.h"
 
 namespace browser {
@@ -50,10 +51,8 @@ public:
     int mainRenders = 0;
     // While the selection plays in the preview area.
     bool playing = false;
-    // The full-screen window: 1 while its render runs, 2 while it waits for
-    // the click that closes it, else 0; and how many were opened.
-    int fullScreenState = 0;
-    int fullScreensShown = 0;
+    // The full-screen window: its state and how many were opened.
+    FullScreenShow fullScreen;
 
     void Draw() override;
     void ResizeUI(Rect r) override;

@@ -8,6 +8,7 @@
 
 #include "colour/access_pix.h"
 #include "engine/evaluation/render_job.h"
+#include "ui/toolkit/full_screen_render.h"
 #include "ui/toolkit/twindow.h"
 
 struct MovieRender;
@@ -77,8 +78,7 @@ public:
     AbortCheckProc renderAbortCheck = nullptr;
     // The full-screen window: 1 while its render runs, 2 while it waits
     // for the click that closes it, else 0; and how many were shown.
-    int16_t fullScreenState = 0;
-    uint32_t fullScreensShown = 0;
+    FullScreenShow fullScreen;
     // While a click is being followed (a slider or a view drag): the view
     // drawn meanwhile shows what it holds, its full render waits.
     bool followingClick = false;

@@ -283,7 +283,7 @@ TEST_F(BrowserOnScreen, EachOfFortySlotsShowsTheHeadlessRenderOfItsDocument) {
         });
         ASSERT_EQ(p.count, count);
         for (int s = 0; s < p.count; ++s) {
-            char name[32];
+            char name[64];
             std::snprintf(name, sizeof name, "/Colours/colour %02d.korv", page * 32 + s + 1);
             const Box& b = p.slots[s];
             const Rgb wanted = headless(folder + name, b.width(), b.height());

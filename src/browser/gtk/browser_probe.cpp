@@ -125,7 +125,7 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::fprintf(f, "selected %d %d %d\n", p.selected(), p.preview().slot, p.preview().valid ? 1 : 0);
     std::fprintf(f, "renders %d\n", w->mainRenders);
     std::fprintf(f, "playing %d\n", w->playing ? 1 : 0);
-    std::fprintf(f, "fullscreen %d %d\n", w->fullScreenState, w->fullScreensShown);
+    std::fprintf(f, "fullscreen %d %u\n", int(w->fullScreen.state), w->fullScreen.shown);
     const auto* graph = gKorvaneWorld ? static_cast<const IBAUgraph*>(gKorvaneWorld->audioGraph) : nullptr;
     std::fprintf(f, "sound %d %ld %d %u %u %u\n", gPlayed.starts.load(), gPlayed.frames.load(), gPlayed.peak.load(),
                  graph ? graph->length : 0u, graph ? graph->renderPosition.load() : 0u,

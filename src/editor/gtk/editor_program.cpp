@@ -99,7 +99,7 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::fprintf(f, "pending %d\n", doc->needsRender || doc->previewShown ? 1 : 0);
     std::fprintf(f, "seed %d\n", int(gPrefs.seed));
     std::fprintf(f, "preview %d %d\n", int(doc->previewPix.width), int(doc->previewPix.height));
-    std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreenState), doc->fullScreensShown);
+    std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreen.state), doc->fullScreen.shown);
     const uitem* help = doc->items->Getuitem(kItemHelpLine);
     std::string text;
     if (help) PSTRING_2_HFS(help->info.text, &text);
