@@ -225,8 +225,14 @@ public:
             return G_SOURCE_REMOVE;
         }, &timedOut) : 0;
         ++gPointer.waiting;
+        // A pop-up list waiting for its choice over a modal dialog: the
+        // dialog's grab would take the clicks meant for the list.
+        const bool grab = canvas_ && window_ && gtk_window_get_window_type(GTK_WINDOW(window_)) == GTK_WINDOW_POPUP &&
+                          !gModalWindows.empty();
+        if (grab) gtk_grab_add(canvas_);
         while (seen == gPointer.events && !timedOut && !destroyed_ && window_ && gtk_widget_get_mapped(window_))
             gtk_main_iteration_do(TRUE);
+        if (grab && canvas_) gtk_grab_remove(canvas_);
         --gPointer.waiting;
         if (!timedOut && timer) g_source_remove(timer);
         if (seen == gPointer.events) return -1;
