@@ -56,6 +56,9 @@ struct KeyframeParameters : ::testing::Test {
 TEST_F(KeyframeParameters, ADraggedKeyStopsAtTheMaximumATypedValueStaysAndOkWritesThem) {
     ASSERT_EQ(world->anim.keyCount, 3);
     double maximum = 0, dotY = 0, dotYWanted = 1;
+    uint32_t dotPixel = 0;
+    ScreenShot shot;
+    int dotH = 0;
     bool stayed = false;
     auto press = std::make_shared<Point>();
     DialogDriver d;
@@ -68,23 +71,32 @@ TEST_F(KeyframeParameters, ADraggedKeyStopsAtTheMaximumATypedValueStaysAndOkWrit
     });
     d.then([press](const DrivenDialog& w) { xtest_move(press->h, w.top + 2); });
     d.then([](const DrivenDialog&) { xtest_button(1, false); });
+    d.until([] {
+        const KFParams_dlog* k = kf_of(DialogDriver::find_dialog());
+        return k && k->envelopes[0][1] == k->matrices[0].max;
+    });
     d.then([&](const DrivenDialog& w) {
         KFParams_dlog* k = kf_of(w);
         maximum = k->matrices[0].max;
         dotY = value_y(k->envelopes[0][1], k->matrices[0]);
         dotYWanted = k->matrices[0].offset - maximum * k->matrices[0].scale;
+        dotH = int(key_x(1, 3, k->axis));
     });
+    // The selected key's dot is drawn white where the maximum maps.
+    d.screenshot(&shot);
+    d.then([&](const DrivenDialog&) { dotPixel = shot.at(dotH, int(dotYWanted)); });
     // Key 2's value typed into item 11 and kept by keypad Enter.
     d.then([](const DrivenDialog& w) { kf_of(w)->selected = 2; });
     d.click(11).type("0.25").key(XK_KP_Enter);
     d.then([&](const DrivenDialog& w) { stayed = gtk_widget_get_mapped(GTK_WIDGET(w.window)); });
     d.click_ok();
     d.start();
-    double position = 0.5;
+    double position = 0.2;  // the marker away from key 1
     EXPECT_TRUE(gKeyframeParametersDialog(node, &position));
     EXPECT_FALSE(d.timed_out());
     EXPECT_TRUE(stayed);
     EXPECT_DOUBLE_EQ(dotY, dotYWanted);
+    EXPECT_EQ(dotPixel, 0xFFFFFFu);
     EXPECT_DOUBLE_EQ(node->keyParams[1][0], maximum);
     EXPECT_DOUBLE_EQ(node->keyParams[2][0], 0.25);
     EXPECT_DOUBLE_EQ(node->keyParams[0][0], 0.1);
@@ -96,6 +108,7 @@ TEST_F(KeyframeParameters, CancelAfterAnInsertKeepsNodePositionAndKeyCounts) {
     int countsInside = 0;
     DialogDriver d;
     d.click(30);
+    d.until([&] { return world->anim.keyCount == 4; });
     d.then([&](const DrivenDialog&) { countsInside = world->anim.keyCount; });
     d.click_cancel();
     d.start();

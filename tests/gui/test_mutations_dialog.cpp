@@ -12,6 +12,7 @@
 #include "editor/dialogs/mutations_dialog.h"
 #include "editor/doc_commands.h"
 #include "editor/editor_prefs.h"
+#include "editor/key_strip.h"
 #include "engine/default_world_fixture.h"
 #include "engine/evaluation/render_entry.h"
 #include "engine/lifecycle_fixture.h"
@@ -98,8 +99,9 @@ TEST_F(MutationsDialog, APickedMutantBecomesTheWorldAndOkKeepsIt) {
         QZ_DisposeAccessPix(&alone);
     });
     d.click_at(Point{167, 232 + 65});  // another cell of the same generation
-    d.then([&](const DrivenDialog& w) {
-        EXPECT_TRUE(same_state(snapshot(world.get()), mutations_of(w)->grid->records[10]));
+    d.until([&] {
+        const Mutations_dlog* m = mutations_of(DialogDriver::find_dialog());
+        return m && same_state(snapshot(world.get()), m->grid->records[10]);
     });
     d.click_ok();
     d.start();
@@ -123,6 +125,10 @@ TEST_F(MutationsDialog, TheRateBreedsACheckBoxDoesNotAndOkOrEscapeSetTheGlobals)
         DialogDriver d;
         d.until(generation_done);
         d.click(10).click(3);
+        d.until([] {
+            const Mutations_dlog* m = mutations_of(DialogDriver::find_dialog());
+            return m && m->rec.automatic == 1 && m->rec.colours == 0;
+        });
         d.then([&](const DrivenDialog& w) { afterChecks = mutations_of(w)->generations; });
         d.click(1);
         d.until([] {
@@ -142,4 +148,56 @@ TEST_F(MutationsDialog, TheRateBreedsACheckBoxDoesNotAndOkOrEscapeSetTheGlobals)
         EXPECT_TRUE(gPrefs.dialogTop != 0 || gPrefs.dialogLeft != 0);
         gMutationRate = 0.8;
     }
+}
+
+namespace {
+
+// Cell 0 of the keyframe strip (item 4), in screen coordinates.
+Point strip_cell(const DrivenDialog& w, short cell) {
+    const BoxArray grid = key_strip_grid(w.frame->items->GetuitemBox(4));
+    Rect r{};
+    Get_matrixBox(&r, &grid, cell);
+    return Point{int16_t(w.top + (r.top + r.bottom) / 2), int16_t(w.left + (r.left + r.right) / 2)};
+}
+
+}  // namespace
+
+TEST_F(MutationsDialog, AnEmptyStripCellAddsAKeyAndCtrlClickOverwritesItWithoutBreeding) {
+    int generationsBefore = -1, generationsAfter = -1, keysAfterAdd = 0;
+    double paramsPicked[3] = {}, keyAfterStore[3] = {};
+    DialogDriver d;
+    d.until(generation_done);
+    d.then([&](const DrivenDialog& w) {
+        generationsBefore = mutations_of(w)->generations;
+        const Point c = strip_cell(w, 0);
+        xtest_click(c.h, c.v);
+    });
+    d.until([&] { return world->anim.keyCount == 1; });
+    d.then([&](const DrivenDialog&) { keysAfterAdd = world->anim.keyCount; });
+    d.click_at(Point{167, 232});  // a mutant, no new generation (automatic off)
+    d.until([&] {
+        const Mutations_dlog* m = mutations_of(DialogDriver::find_dialog());
+        return m && same_state(snapshot(world.get()), m->grid->records[9]);
+    });
+    d.then([&](const DrivenDialog& w) {
+        for (int p = 0; p < 3; ++p) paramsPicked[p] = world->nodes[0].params[p];
+        const Point c = strip_cell(w, 0);
+        XTestFakeKeyEvent(xtest_display(), XKeysymToKeycode(xtest_display(), XK_Control_L), True, 0);
+        xtest_click(c.h, c.v);
+        XTestFakeKeyEvent(xtest_display(), XKeysymToKeycode(xtest_display(), XK_Control_L), False, 0);
+        XFlush(xtest_display());
+    });
+    d.until([&] { return world->nodes[0].keyParams[0][0] == world->nodes[0].params[0]; });
+    d.then([&](const DrivenDialog& w) {
+        generationsAfter = mutations_of(w)->generations;
+        for (int p = 0; p < 3; ++p) keyAfterStore[p] = world->nodes[0].keyParams[0][p];
+    });
+    d.click_ok();
+    d.start();
+    EXPECT_TRUE(gDocumentDialogs.mutations(nullptr, world.get()));
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_EQ(keysAfterAdd, 1);
+    EXPECT_EQ(world->anim.keyCount, 1);
+    EXPECT_EQ(generationsAfter, generationsBefore);
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(keyAfterStore[p], paramsPicked[p]);
 }

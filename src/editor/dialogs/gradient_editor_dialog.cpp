@@ -1,17 +1,17 @@
 #include "editor/dialogs/gradient_editor_dialog.h"
+#include "editor/dialogs/dialog_endings.h"
 
 #include <algorithm>
 
 #include "colour/palette_library.h"
 #include "colour/palette_operations.h"
 #include "editor/doc_commands.h"
+#include "editor/doc_files.h"
 #include "editor/editor_prefs.h"
 #include "engine/core/world.h"
 #include "platform/app_infos.h"
 #include "platform/error_report.h"
 #include "platform/four_char_code.h"
-#include "platform/mac_roman.h"
-#include "platform/message_boxes.h"
 #include "platform/sys_beep.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/gradient_bands.h"
@@ -43,14 +43,6 @@ constexpr short kPopCellWidth = 160, kPopCellHeight = 14;
 constexpr int8_t kOneColumn = 1;
 constexpr normalcolor kStoreText = {255, 119, 119, 119}, kStoreTextChosen = {255, 255, 255, 0};
 const cpalettelib* gLibraryShown = nullptr;
-
-void alert_with_reason(const char* what) {
-    const std::string& why = KV_last_error();
-    const std::string text = why.empty() ? std::string(what) : std::string(what) + " " + why;
-    unsigned char p[256];
-    HFS_2_PSTRING(text.substr(0, 255), p);
-    do_AlertUser_dlog(kAlertLayout, 0, p);
-}
 
 }  // namespace
 
@@ -159,7 +151,7 @@ void IB_GradEdit_dlog::readLibrary() {
         working = library->palettes[0];
         working.count = gradient_count(working.count);
     } else if (!KV_last_error().empty()) {
-        alert_with_reason("The palette library was not read.");
+        alert_failure("The palette library was not read.");
     }
 }
 
@@ -167,7 +159,7 @@ void IB_GradEdit_dlog::writeLibrary() {
     if (!library) return;
     KV_clear_error();
     if (!sf_write_cpalettelib(library, fourcc("Reru")) && !KV_last_error().empty())
-        alert_with_reason("The palette library was not saved.");
+        alert_failure("The palette library was not saved.");
 }
 
 long IB_GradEdit_dlog::mouse(Point where) {
@@ -228,11 +220,7 @@ int do_GradEdit_dlog(cpalette* palette, cpalettelib* library, Point where) {
 int16_t do_GradEdit_Command(Edoc* window, int32_t command, char*) {
     auto* d = dynamic_cast<IB_GradEdit_dlog*>(window);
     if (!d) return 0;
-    if (command == int32_t(fourcc("clos"))) {
-        d->answer = 2;  // the close box cancels
-        d->QuitAppModalLoopForWindow();
-        return 0;
-    }
+    if (end_dialog_command(d, command)) return 0;
     const cpalette before = d->working;
     cpalette copy = d->working;
     switch (gradient_action(command, gAppInfos.controlKey != 0)) {

@@ -1,4 +1,5 @@
 #include "editor/dialogs/keyframe_parameters_dialog.h"
+#include "editor/dialogs/dialog_endings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -438,12 +439,7 @@ int16_t do_KFParams_Command(Edoc* window, int32_t command, char*) {
             return 0;
         case kPlay: myPreviewController(nullptr, reinterpret_cast<char*>(d), 0, nullptr); return 0;
         default:
-            if (command == int32_t(fourcc("ok  ")) || command == int32_t(fourcc("clos"))) {
-                if (command == int32_t(fourcc("clos"))) d->answer = 2;  // the close box cancels
-                d->QuitAppModalLoopForWindow();
-                return 0;
-            }
-            return int16_t(kEventNotHandled);
+            return end_dialog_command(d, command) ? 0 : int16_t(kEventNotHandled);
     }
     d->items->Invaluitem(activeItem);
     return 0;

@@ -1,4 +1,5 @@
 #include "editor/dialogs/mutations_dialog.h"
+#include "editor/dialogs/dialog_endings.h"
 
 #include <new>
 
@@ -241,12 +242,7 @@ int16_t do_Mutations_Command(Edoc* window, int32_t command, char*) {
         case kStripLeft:
         case kStripRight: KVAnim_Commands(d->document, w, a.currentKey, command); break;
         default:
-            if (command == int32_t(fourcc("ok  ")) || command == int32_t(fourcc("clos"))) {
-                if (command == int32_t(fourcc("clos"))) d->answer = 2;  // the close box cancels
-                d->QuitAppModalLoopForWindow();
-                return 0;
-            }
-            return int16_t(kEventNotHandled);
+            return end_dialog_command(d, command) ? 0 : int16_t(kEventNotHandled);
     }
     if (d->items) d->items->Invaluitem(kStripItem);
     return 0;
