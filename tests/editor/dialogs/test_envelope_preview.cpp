@@ -9,6 +9,7 @@
 #include "engine/default_world_fixture.h"
 #include "engine/evaluation/render_entry.h"
 #include "engine/evaluation/render_settings.h"
+#include "platform/app_infos.h"
 #include "platform/recording_message_boxes.h"
 
 namespace {
@@ -78,4 +79,25 @@ TEST_F(EnvelopePreview, NoPictureMemoryGivesOneAlertAndNoPlay) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].layout, kAlertLayout);
     EXPECT_EQ(StepClock::readings, 0);
+}
+
+TEST_F(EnvelopePreview, PlayingStopsOnEscapeAClickAndTheLastFrame) {
+    world->anim.frameRate = 25;
+    world->anim.frameCount = 1000;
+    struct Row {
+        bool escape, click;
+        int readings;  // the clock is read once before the loop and once a frame
+    } rows[] = {{true, false, 2}, {false, true, 2}};
+    for (const Row& r : rows) {
+        gAppInfos.keys[kKeyEscape] = r.escape ? 1 : 0;
+        ButtonProc savedButton = gMouseButtonDown;
+        static bool down;
+        down = r.click;
+        gMouseButtonDown = [] { return down ? 1 : 0; };
+        StepClock clock;
+        play_envelope_preview(nullptr, world.get(), &world->nodes[0], envelopes, Rect{0, 0, 48, 64}, 0, 1000);
+        EXPECT_EQ(StepClock::readings, r.readings) << r.escape << r.click;
+        gMouseButtonDown = savedButton;
+        gAppInfos.keys[kKeyEscape] = 0;
+    }
 }
