@@ -15,6 +15,7 @@
 #include "editor/key_strip.h"
 #include "engine/default_world_fixture.h"
 #include "engine/evaluation/render_entry.h"
+#include "engine/evaluation/render_job.h"
 #include "engine/lifecycle_fixture.h"
 #include "platform/app_infos.h"
 #include "platform/c_random.h"
@@ -55,6 +56,9 @@ struct MutationsDialog : ::testing::Test {
         lifefix::bind(world.get(), kF22, 3, 1, &world->nodes[0]);
         KV_srandom(31);
         install_mutations_dialog();
+        // As in the program: events that come while a generation is bred are
+        // handled as it goes (clicks and keys not handed to the dialog).
+        gFetchEventsHook = ui_gtk_poll_events;
         gMutationRate = 0.8;
         gAutoMutate = 0;
         gColorMutate = 1;
@@ -64,6 +68,7 @@ struct MutationsDialog : ::testing::Test {
         settle(20);
         Edoc_RunDeferredDeletes();
         gDocumentDialogs = {};
+        gFetchEventsHook = nullptr;
         gMutationRate = savedRate;
         gAutoMutate = savedAuto;
         gColorMutate = savedColour;

@@ -35,6 +35,9 @@ constexpr double kInertGrey = 0.25;
 // The strip's mark for a click it handled itself: no generation follows.
 constexpr short kStripKeptClick = -2;
 
+// The dialog whose first generation waits for the end of its drawing.
+Mutations_dlog* gFirstGeneration = nullptr;
+
 void read_modifier_keys() {
     gAppInfos.optionKey = isPressed(kOptionKeyCode) ? 1 : 0;
     gAppInfos.commandKey = isPressed(kCommandKeyCode) ? 1 : 0;
@@ -63,6 +66,7 @@ Mutations_dlog::Mutations_dlog() : IBbasedlog(kMutationsLayout, kMovableModalCla
 }
 
 Mutations_dlog::~Mutations_dlog() {
+    if (gFirstGeneration == this) gFirstGeneration = nullptr;
     for (AccessPix& p : pictures) QZ_DisposeAccessPix(&p);
 }
 
@@ -164,10 +168,19 @@ void Mutations_dlog::Draw() {
     IBbasedlog::Draw();
     for (int cell = 0; cell < kMutantCells; ++cell) drawCell(cell);
     if (ctx) flush();
-    if (newGenerationPending && !breeding) {
-        newGenerationPending = 0;
-        searchevolve_dicedraw(&rec, x0, y0, true);
-    }
+    if (!newGenerationPending || breeding) return;
+    newGenerationPending = 0;
+    // The first generation is bred once the drawing is over: breeding lets
+    // the events that come meanwhile be handled, which must not happen
+    // inside a drawing.
+    if (!gIdleHook) return searchevolve_dicedraw(&rec, x0, y0, true);
+    gFirstGeneration = this;
+    gIdleHook([] {
+        if (Mutations_dlog* d = gFirstGeneration) {
+            gFirstGeneration = nullptr;
+            d->searchevolve_dicedraw(&d->rec, d->x0, d->y0, true);
+        }
+    });
 }
 
 long Mutations_dlog::key(signed char c, int16_t* answerOut) {
