@@ -41,7 +41,6 @@ constexpr uint8_t kLongestSentName = 254;
 std::optional<frefinfos> gPendingOpen;
 int32_t gPendingCommand = 0;
 
-
 // Save As's write steps: the document written atomically under target, the
 // companion programs told, then the window named after the file. A failed
 // write changes nothing but shows why.

@@ -1,10 +1,10 @@
 #include "editor/dialogs/gradient_editor_dialog.h"
-#include "editor/dialogs/dialog_endings.h"
 
 #include <algorithm>
 
 #include "colour/palette_library.h"
 #include "colour/palette_operations.h"
+#include "editor/dialogs/dialog_endings.h"
 #include "editor/doc_commands.h"
 #include "editor/doc_files.h"
 #include "editor/editor_prefs.h"

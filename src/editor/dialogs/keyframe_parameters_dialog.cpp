@@ -1,10 +1,10 @@
 #include "editor/dialogs/keyframe_parameters_dialog.h"
-#include "editor/dialogs/dialog_endings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "editor/dialogs/dialog_endings.h"
 #include "editor/dialogs/frame_rate_range.h"
 #include "editor/document_window.h"
 #include "editor/editor_prefs.h"

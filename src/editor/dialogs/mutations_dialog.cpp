@@ -1,10 +1,10 @@
 #include "editor/dialogs/mutations_dialog.h"
-#include "editor/dialogs/dialog_endings.h"
 
 #include <new>
 
 #include "colour/pixel_buffer.h"
 #include "editor/anim_commands.h"
+#include "editor/dialogs/dialog_endings.h"
 #include "editor/doc_commands.h"
 #include "editor/editor_prefs.h"
 #include "editor/key_strip.h"

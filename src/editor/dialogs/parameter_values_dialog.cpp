@@ -1,6 +1,6 @@
 #include "editor/dialogs/parameter_values_dialog.h"
-#include "editor/dialogs/dialog_endings.h"
 
+#include "editor/dialogs/dialog_endings.h"
 #include "editor/document_window.h"
 #include "editor/editor_prefs.h"
 #include "editor/parameter_panel.h"

@@ -1,10 +1,10 @@
 #include "editor/dialogs/preferences_dialog.h"
-#include "editor/dialogs/dialog_endings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "editor/dialogs/dialog_endings.h"
 #include "editor/editor_prefs.h"
 #include "engine/core/world.h"
 #include "engine/core/world_init.h"
