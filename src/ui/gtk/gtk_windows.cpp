@@ -88,6 +88,7 @@ public:
         g_signal_connect(canvas_, "scroll-event", G_CALLBACK(on_scroll), this);
         g_signal_connect(canvas_, "size-allocate", G_CALLBACK(on_allocate), this);
         g_signal_connect(canvas_, "grab-broken-event", G_CALLBACK(on_grab_broken), this);
+        g_signal_connect(canvas_, "grab-notify", G_CALLBACK(on_grab_notify), this);
         connectWindow();
         const int w = std::max(1, spec.bounds.right - spec.bounds.left);
         const int h = std::max(1, spec.bounds.bottom - spec.bounds.top);
@@ -359,6 +360,13 @@ private:
         self->buttonDown_ = false;
         ++self->pointerEvents_;
         return FALSE;
+    }
+    // A modal window opened while the button was down on this one (a button
+    // whose command opens a dialog) takes the release: the press here is over.
+    static void on_grab_notify(GtkWidget*, gboolean wasGrabbed, GtkWindowHost* self) {
+        if (wasGrabbed) return;
+        self->buttonDown_ = false;
+        ++self->pointerEvents_;
     }
     static gboolean on_scroll(GtkWidget*, GdkEventScroll* ev, GtkWindowHost* self) {
         // One per notch, up and left positive; smooth deltas are summed to whole notches.
