@@ -49,6 +49,7 @@
 #include "ui/gtk/gtk_string_entry.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/item_container.h"
+#include "ui/toolkit/program_window.h"
 #include "ui/toolkit/uitem.h"
 #include "ui/toolkit/splash_dialog.h"
 #include "ui/toolkit/twindow.h"
@@ -57,9 +58,6 @@ namespace {
 
 constexpr int kSplashSeconds = 4;
 constexpr int kSeedModulus = 7777;
-// The document window: class 6 (document), attributes 31 (close box, zoom
-// boxes, collapse box, resizable).
-constexpr uint32_t kDocumentClass = 6, kDocumentAttributes = 31;
 
 bool gStarted = false;
 
@@ -105,7 +103,7 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::fprintf(f, "pending %d\n", doc->needsRender || doc->previewShown ? 1 : 0);
     std::fprintf(f, "seed %d\n", int(gPrefs.seed));
     std::fprintf(f, "preview %d %d\n", int(doc->previewPix.width), int(doc->previewPix.height));
-    std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreenState), doc->fullScreensShown);
+    std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreen.state), doc->fullScreen.shown);
     const AnimationRecord& anim = gKorvaneWorld->anim;
     std::fprintf(f, "keys %d %d %d\n", int(anim.keyCount), int(anim.currentKey), int(anim.firstVisibleKey));
     std::fprintf(f, "position %.17g\n", doc->animPosition);
@@ -154,13 +152,7 @@ int copy_picture(const AccessPix* p) {
 }
 
 Edoc* make_document_window(bool show) {
-    auto* w = new IB_MainDoc(kDocumentClass, kDocumentAttributes, gPrefs.mainWindow, kDocumentLayout, false);
-    if (!w->host) {
-        delete w;
-        return nullptr;
-    }
-    if (show) w->Show();
-    return w;
+    return make_program_window<IB_MainDoc>(gPrefs.mainWindow, kDocumentLayout, show);
 }
 
 void started(int opening) {

@@ -509,15 +509,19 @@ private:
     void boundsChanged() {
         GtkWidget* content = canvas_ ? canvas_ : window_;
         if (!content || !gtk_widget_get_realized(content)) return;
+        // The content's own window gives its place on the screen: the canvas
+        // has one, below the menu bar, and its allocation inside the frame is
+        // already part of that origin (adding it again put the recorded top a
+        // menu bar too low).
         int x = 0, y = 0;
         gdk_window_get_origin(gtk_widget_get_window(content), &x, &y);
         GtkAllocation a;
         gtk_widget_get_allocation(content, &a);
-        if (!canvas_) a.x = a.y = 0;
+        if (!gtk_widget_get_has_window(content)) x += a.x, y += a.y;
         WindowEvent e;
         e.kind = WindowEventKind::BoundsChanged;
-        e.windowLeft = int16_t(x + a.x);
-        e.windowTop = int16_t(y + a.y);
+        e.windowLeft = int16_t(x);
+        e.windowTop = int16_t(y);
         if (barPending_) a.width = size_.w, a.height = size_.h;
         e.portRect = Rect{0, 0, int16_t(std::max(1, a.height)), int16_t(std::max(1, a.width))};
         if (dispatch(e) == kEventNotHandled) {
