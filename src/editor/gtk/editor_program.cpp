@@ -11,6 +11,9 @@
 #include "editor/doc_commands.h"
 #include "editor/doc_files.h"
 #include "editor/document_items.h"
+#include "editor/dialogs/gradient_editor_dialog.h"
+#include "editor/dialogs/keyframe_parameters_dialog.h"
+#include "editor/dialogs/mutations_dialog.h"
 #include "editor/dialogs/parameter_values_dialog.h"
 #include "editor/dialogs/preferences_dialog.h"
 #include "editor/gtk/tree_view_button.h"
@@ -188,6 +191,9 @@ void started(int opening) {
     install_document_popups();
     install_document_sound();
     install_parameter_values_dialog();
+    install_gradient_editor();
+    install_mutations_dialog();
+    install_keyframe_parameters_dialog();
     gDocumentDialogs.preferences = [](IB_MainDoc*) { return short(do_preferences_dlog()); };
     gDocumentDialogs.editName = [](unsigned char* name, int capacity) {
         return capacity >= 256 && do_XGetStringDlog_dlog(name, 0, nullptr) == 1;
