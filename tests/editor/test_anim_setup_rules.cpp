@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "editor/dialogs/anim_setup_rules.h"
+#include "editor/dialogs/envelope_rules.h"
 #include "editor/drag_value.h"
 #include "engine/world_fixture.h"
 
@@ -143,15 +144,9 @@ TEST_F(AnimSetupRules, ScaleAndOffsetFollowTheSharedDrag) {
         DragValue drag{128, h0, 0, 255};
         int u = 128;
         for (int x : r.xs) u = drag.at(x);
-        EXPECT_DOUBLE_EQ(drag_scale_factor(u), r.factor);
-        EXPECT_DOUBLE_EQ(drag_offset(u), r.offset);
+        EXPECT_DOUBLE_EQ(scale_factor(u), r.factor);
+        EXPECT_DOUBLE_EQ(offset_amount(u), r.offset);
     }
-    double values[3] = {1, -2, 4};
-    envelope_scale(values, 2, 0.5);
-    envelope_offset(values, 2, 1);
-    EXPECT_EQ(values[0], 1.5);
-    EXPECT_EQ(values[1], 0.0);
-    EXPECT_EQ(values[2], 4);
 }
 
 TEST_F(AnimSetupRules, LayerStatesFollowModeAndKeys) {

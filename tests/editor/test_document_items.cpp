@@ -24,7 +24,7 @@ std::string read_text(const std::string& path) {
 }
 
 TEST(DocumentLayoutFiles, TheShippedFilesAreMadeFromTheirSources) {
-    for (const char* number : {"128", "1024", "1025", "1029", "1030", "1056", "1057", "1058", "1059", "1124"}) {
+    for (const char* number : {"128", "1024", "1025", "1029", "1030", "1031", "1035", "1056", "1057", "1058", "1059", "1100", "1124"}) {
         SCOPED_TRACE(number);
         const std::string folder = resources_folder();
         LayoutSource source;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "colour/vector_helpers.h"
 #include "editor/animated_state.h"
 #include "editor/dialogs/dialog_previews.h"
+#include "editor/dialogs/envelope_rules.h"
 #include "editor/drag_value.h"
+#include "editor/dialogs/dialog_endings.h"
 #include "editor/dialogs/dialog_position.h"
 #include "editor/editor_prefs.h"
 #include "engine/core/world.h"
@@ -194,7 +197,7 @@ void AnimSetup_dlog::dragEnvelope(bool scale) {
     const int n = keyCount();
     if (n == 0) return;
     if (scale && gAppInfos.shiftKey) {
-        envelope_scale(values.envelope, n, shift_scale_factor(gAppInfos.optionKey != 0));
+        dvector_Scale(values.envelope, n, shift_scale_factor(gAppInfos.optionKey != 0));
     } else {
         Point at = lastMouse;
         DragValue drag{128, at.h, 0, 255};
@@ -205,15 +208,15 @@ void AnimSetup_dlog::dragEnvelope(bool scale) {
         while (ButtonTrue(&at, true)) {
             u = drag.at(at.h);
             std::copy(values.envelope, values.envelope + n, shown);
-            if (scale) envelope_scale(shown, n, drag_scale_factor(u));
-            else envelope_offset(shown, n, drag_offset(u));
+            if (scale) dvector_Scale(shown, n, scale_factor(u));
+            else dvector_Add(shown, n, offset_amount(u));
             const double span = span_of(values);
             for (int k = 0; k < n; ++k) shown[k] = (shown[k] - values.envelopeMin) / span;
             if (n >= 2) dvector_normdrawEdit(this, shown, short(n), editor, kCurveColour, kCurveBackground, nullptr);
         }
         DChangeCursor(0);
-        if (scale) envelope_scale(values.envelope, n, drag_scale_factor(u));
-        else envelope_offset(values.envelope, n, drag_offset(u));
+        if (scale) dvector_Scale(values.envelope, n, scale_factor(u));
+        else dvector_Add(values.envelope, n, offset_amount(u));
     }
     findRanges();
 }
@@ -267,11 +270,7 @@ int16_t do_AnimSetup_Command(Edoc* dialog, int32_t command, char*) {
             return 0;
         default: break;
     }
-    if (command == kOk || command == int32_t(fourcc("clos"))) {
-        if (command == int32_t(fourcc("clos"))) d->answer = 2;
-        d->QuitAppModalLoopForWindow();
-        return 0;
-    }
+    if (end_dialog_command(d, command)) return 0;
     return int16_t(kEventNotHandled);
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "colour/vector_helpers.h"
+#include "editor/dialogs/envelope_rules.h"
 #include "editor/dialogs/frame_rate_range.h"
 #include "engine/core/world.h"
 #include "platform/numeric.h"
@@ -140,31 +140,6 @@ void preview_settings_into_world(const AnimSetupValues& v, sfuncSystem* world) {
     world->anim.frameCount = std::max(length_frame_count(v.length, v.frameRate), 0);
 }
 
-void envelope_straight(double* values, int n) {
-    if (n < 1) return;
-    const double ends[2] = {values[0], values[n - 1]};
-    dvector_Envelope(values, n, ends, 2);
-}
-
-void envelope_reverse(double* values, int n) {
-    if (n > 0) dvector_Reverse(values, n);
-}
-
-void envelope_smooth(double* values, int n) {
-    if (n < 1) return;
-    double smoothed[kMaxKeys];
-    smoothtable(values, smoothed, 1, n, false);
-    std::copy(smoothed, smoothed + n, values);
-}
-
-void envelope_scale(double* values, int n, double factor) {
-    for (int k = 0; k < n; ++k) values[k] *= factor;
-}
-
-void envelope_offset(double* values, int n, double offset) {
-    for (int k = 0; k < n; ++k) values[k] += offset;
-}
-
 double shift_scale_factor(bool option) { return option ? 0.5 : 2.0; }
 
 AnimFollowUp anim_item_follow_up(AnimSetupValues* v, sfuncSystem* world, short item) {
@@ -228,7 +203,7 @@ AnimFollowUp anim_item_follow_up(AnimSetupValues* v, sfuncSystem* world, short i
 bool anim_envelope_command(AnimSetupValues* v, int keyCount, int command) {
     const int n = std::clamp(keyCount, 0, kMaxKeys);
     switch (command) {
-        case kAnimStraightItem: envelope_straight(v->envelope, n); return true;
+        case kAnimStraightItem: envelope_ramp(v->envelope, n); return true;
         case kAnimReverseItem: envelope_reverse(v->envelope, n); return true;
         case kAnimSmoothEnvItem: envelope_smooth(v->envelope, n); return true;
         case kAnimSetZoomItem:

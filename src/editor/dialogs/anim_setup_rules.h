@@ -78,17 +78,10 @@ std::array<int32_t, 4> preview_frames(int32_t frameCount);
 // offset and the frame count of the length.
 void preview_settings_into_world(const AnimSetupValues& v, sfuncSystem* world);
 
-// The envelope commands on the first n values (n ≤ 16).
-void envelope_straight(double* values, int n);  // the line from the first to the last
-void envelope_reverse(double* values, int n);
-void envelope_smooth(double* values, int n);    // 1-2-1, the ends held
-void envelope_scale(double* values, int n, double factor);
-void envelope_offset(double* values, int n, double offset);
-// Shift-click on scale: ×2, with Option too ×0.5.
+// Shift-click on scale: ×2, with Option too ×0.5. The drags' factor and
+// amount, and the line, reverse and smooth commands, are the keyframe
+// envelopes' own (envelope_rules.h); the camera values have no range.
 double shift_scale_factor(bool option);
-// The drag's counter (0..255, 128 where it starts) as a scale factor and as an offset.
-inline double drag_scale_factor(int u) { return u / 128.0; }
-inline double drag_offset(int u) { return (u - 128) / 64.0; }
 
 // Items of the dialog's layout.
 enum AnimSetupItem : short {

@@ -1,6 +1,7 @@
 #include "editor/dialogs/picture_save_dialog.h"
 
 #include "editor/dialogs/dialog_previews.h"
+#include "editor/dialogs/dialog_endings.h"
 #include "editor/dialogs/dialog_position.h"
 #include "editor/editor_prefs.h"
 #include "engine/core/world.h"
@@ -123,10 +124,7 @@ int16_t do_savepict_Command(Edoc* dialog, int32_t command, char*) {
     auto* d = dynamic_cast<savepict_dlog*>(dialog);
     if (!d) return 0;
     if (command == kRefreshCommand) d->renewPreview();
-    if (command == int32_t(fourcc("ok  ")) || command == int32_t(fourcc("clos"))) {
-        if (command == int32_t(fourcc("clos"))) d->answer = 2;
-        d->QuitAppModalLoopForWindow();
-    }
+    end_dialog_command(d, command);
     return 0;
 }
 

@@ -14,7 +14,10 @@
 #include "editor/doc_pictures.h"
 #include "editor/document_items.h"
 #include "editor/dialogs/anim_setup_dialog.h"
+#include "editor/dialogs/gradient_editor_dialog.h"
+#include "editor/dialogs/keyframe_parameters_dialog.h"
 #include "editor/dialogs/movie_setup_dialog.h"
+#include "editor/dialogs/mutations_dialog.h"
 #include "editor/dialogs/parameter_values_dialog.h"
 #include "editor/dialogs/picture_save_dialog.h"
 #include "editor/dialogs/preferences_dialog.h"
@@ -193,6 +196,9 @@ void started(int opening) {
     install_document_popups();
     install_document_sound();
     install_parameter_values_dialog();
+    install_gradient_editor();
+    install_mutations_dialog();
+    install_keyframe_parameters_dialog();
     gDocumentDialogs.preferences = [](IB_MainDoc*) { return short(do_preferences_dlog()); };
     gDocumentDialogs.animationSetup = [](sfuncSystem*) { return do_AnimSetup_dlog() == 1; };
     gMovieExportSetup = do_QTsetup_dlog;

@@ -89,6 +89,7 @@ public:
         g_signal_connect(canvas_, "scroll-event", G_CALLBACK(on_scroll), this);
         g_signal_connect(canvas_, "size-allocate", G_CALLBACK(on_allocate), this);
         g_signal_connect(canvas_, "grab-broken-event", G_CALLBACK(on_grab_broken), this);
+        g_signal_connect(canvas_, "grab-notify", G_CALLBACK(on_grab_notify), this);
         connectWindow();
         const int w = std::max(1, spec.bounds.right - spec.bounds.left);
         const int h = std::max(1, spec.bounds.bottom - spec.bounds.top);
@@ -226,8 +227,14 @@ public:
             return G_SOURCE_REMOVE;
         }, &timedOut) : 0;
         ++gPointer.waiting;
+        // A pop-up list waiting for its choice over a modal dialog: the
+        // dialog's grab would take the clicks meant for the list.
+        const bool grab = canvas_ && window_ && gtk_window_get_window_type(GTK_WINDOW(window_)) == GTK_WINDOW_POPUP &&
+                          !gModalWindows.empty();
+        if (grab) gtk_grab_add(canvas_);
         while (seen == gPointer.events && !timedOut && !destroyed_ && window_ && gtk_widget_get_mapped(window_))
             gtk_main_iteration_do(TRUE);
+        if (grab && canvas_) gtk_grab_remove(canvas_);
         --gPointer.waiting;
         if (!timedOut && timer) g_source_remove(timer);
         if (seen == gPointer.events) return -1;
@@ -354,6 +361,13 @@ private:
         self->buttonDown_ = false;
         ++self->pointerEvents_;
         return FALSE;
+    }
+    // A modal window opened while the button was down on this one (a button
+    // whose command opens a dialog) takes the release: the press here is over.
+    static void on_grab_notify(GtkWidget*, gboolean wasGrabbed, GtkWindowHost* self) {
+        if (wasGrabbed) return;
+        self->buttonDown_ = false;
+        ++self->pointerEvents_;
     }
     static gboolean on_scroll(GtkWidget*, GdkEventScroll* ev, GtkWindowHost* self) {
         // One per notch, up and left positive; smooth deltas are summed to whole notches.
