@@ -11,6 +11,9 @@
 #include "editor/doc_commands.h"
 #include "editor/doc_files.h"
 #include "editor/document_items.h"
+#include "editor/dialogs/connect_dialog.h"
+#include "editor/dialogs/master_input_dialog.h"
+#include "editor/dialogs/movie_input_dialog.h"
 #include "editor/dialogs/parameter_values_dialog.h"
 #include "editor/dialogs/preferences_dialog.h"
 #include "editor/gtk/tree_view_button.h"
@@ -192,6 +195,9 @@ void started(int opening) {
     install_document_sound();
     install_parameter_values_dialog();
     gDocumentDialogs.preferences = [](IB_MainDoc*) { return short(do_preferences_dlog()); };
+    install_master_input_dialog();
+    install_movie_input_dialog();
+    install_connect_dialog();
     install_tree_view();
     gTreePopUps.buttonHeld = tree_view_button_held;
     // An undo file left by an earlier run is not this run's to read back.
