@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dialog_driver.h"
 #include "editor/dialogs/master_input_dialog.h"
@@ -46,6 +47,15 @@ Point mode_button(const DrivenDialog& d, int k) {
     const int cell = (r.bottom - r.top - 2) / 4;
     return Point{int16_t(r.top + 1 + cell * k + cell / 2), int16_t(r.left + 24)};
 }
+
+// The alerts shown, by their text.
+struct RecordedAlerts : MessageBoxes {
+    std::vector<std::string> texts;
+    MessageBoxes* before = SetMessageBoxes(this);
+    ~RecordedAlerts() override { SetMessageBoxes(before); }
+    void alert(short, const std::string& text) override { texts.push_back(text); }
+    bool warning(short, const std::string&, bool) override { return true; }
+};
 
 struct MasterInputDialog : ::testing::Test {
     FSRef savedResources = gAppInfos.resourcesFolder;
@@ -140,10 +150,20 @@ TEST_F(MasterInputDialog, AValueReachesTheWorldAndTheDocumentAtOnceAndEscapeKeep
     for (auto& lane : world->lanes)
         for (auto& input : lane.masterInputs) std::fill(std::begin(input), std::end(input), NAN);
     int redrawsInside = 0;
+    double valueInside = 0;
+    bool preparedAtTheAnimationTime = false;
     DialogDriver d;
     d.click(9).type("7");
     d.until([&] { return commands->count(kRedraw) > 0; });
-    d.then([&](const DrivenDialog&) { redrawsInside = commands->count(kRedraw); });
+    d.then([&](const DrivenDialog&) {
+        redrawsInside = commands->count(kRedraw);
+        valueInside = world->masterSettings[2];
+        // What the dialog prepared equals a preparation at the animation time.
+        auto prepared = std::make_unique<LaneRecord>(world->lanes[0]);
+        Anim_PrepareMasterInputs(world.get(), 8, world->anim.time);
+        preparedAtTheAnimationTime =
+            std::memcmp(prepared->masterInputs, world->lanes[0].masterInputs, sizeof prepared->masterInputs) == 0;
+    });
     d.then([](const DrivenDialog& w) {
         const Point p = mode_button(w, 1);
         xtest_click(w.left + p.h, w.top + p.v);
@@ -154,14 +174,8 @@ TEST_F(MasterInputDialog, AValueReachesTheWorldAndTheDocumentAtOnceAndEscapeKeep
     EXPECT_EQ(do_masterinput_dlog(world.get()), 0);
     EXPECT_FALSE(d.timed_out());
     EXPECT_GT(redrawsInside, 0);
-    EXPECT_EQ(world->masterSettings[2], 7.0);
-    // The master inputs were prepared with it at the animation time.
-    auto prepared = std::make_unique<LaneRecord>(world->lanes[0]);
-    Anim_PrepareMasterInputs(world.get(), 8, world->anim.time);
-    for (int k = 0; k < kMasterInputs; ++k)
-        for (int j = 0; j < 8; ++j)
-            EXPECT_EQ(std::memcmp(&prepared->masterInputs[k][j], &world->lanes[0].masterInputs[k][j], sizeof(double)), 0)
-                << k << " " << j;
+    EXPECT_EQ(valueInside, 7.0);
+    EXPECT_TRUE(preparedAtTheAnimationTime);
     // Cancel keeps the mode the click stored.
     EXPECT_EQ(world->masterInputMode, 1);
 }
@@ -203,7 +217,7 @@ TEST_F(MasterInputDialog, ASoundFileIsChosenThroughItsSeamAndAnUnreadableOneIsNa
     set_prefs_sound_settings(s);
     world->masterInputMode = 1;
     std::string shown;
-    bool alerted = false;
+    RecordedAlerts alerts;
     DialogDriver d;
     d.click(29);
     d.until([] {
@@ -212,19 +226,13 @@ TEST_F(MasterInputDialog, ASoundFileIsChosenThroughItsSeamAndAnUnreadableOneIsNa
     });
     d.then([&](const DrivenDialog& w) { shown = text_of(w, 28); });
     d.click_ok();
-    // The alert naming the file, over the dialog.
-    d.until([] {
-        const DrivenDialog top = DialogDriver::find_dialog();
-        return top.window && !dynamic_cast<masterinput_dlog*>(top.frame);
-    });
-    d.then([&](const DrivenDialog&) { alerted = true; });
-    d.key(XK_Return);
     d.start();
     EXPECT_EQ(do_masterinput_dlog(world.get()), 1);
     EXPECT_FALSE(d.timed_out());
     gMasterSoundFileDialog = savedDialog;
     EXPECT_EQ(shown, "not a sound.wav");
-    EXPECT_TRUE(alerted);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_NE(alerts.texts[0].find("not a sound.wav"), std::string::npos);
     EXPECT_EQ(master_sound_file().path, path);
     std::filesystem::remove(path);
 }
