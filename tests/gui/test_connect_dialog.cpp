@@ -8,9 +8,11 @@
 #include "editor/dialogs/connect_dialog.h"
 #include "editor/tree_view.h"
 #include "engine/core/tree_traversal.h"
+#include "engine/editing/editor_services.h"
 #include "engine/world_fixture.h"
 #include "platform/app_infos.h"
 #include "platform/sys_beep.h"
+#include "treefiles/edit_command_fixture.h"
 #include "ui/gtk/gtk_popup_menu.h"
 #include "ui/gtk/gtk_windows.h"
 
@@ -143,4 +145,43 @@ TEST_F(ConnectDialog, EscapeAnswersCancelAndTheDisconnectButtonFreesTheInlet) {
     EXPECT_EQ(son.fathers[1], -1);
     EXPECT_EQ(son.fathers[0], 3);
     EXPECT_EQ(son.selectors[0], 1);
+}
+
+TEST_F(ConnectDialog, ThroughTheStructuralEditEscapeBeepsAndKeepsTheTreeAndOkLinksIt) {
+    using editcmd::out;
+    install_connect_dialog();
+    editcmd::EditSession s;
+    s.build({{kF22, 0, 0, 0, {editcmd::kX, editcmd::kY}}, {kF21, 0, 1, 0, {out(0, 1), editcmd::kY}}});
+    const std::vector<uint8_t> before = editcmd::form_bytes(s.world());
+    {
+        DialogDriver d;
+        d.key(XK_Escape);
+        d.start();
+        EXPECT_EQ(s.run("farb_RecConnectfather", 1, 0), 0);
+        EXPECT_FALSE(d.timed_out());
+        EXPECT_EQ(editcmd::gBeeps, 1);
+        EXPECT_EQ(editcmd::form_bytes(s.world()), before);
+    }
+    {
+        Rect port{};
+        DialogDriver d;
+        d.then([&](const DrivenDialog& w) {
+            port = port_rect(w);
+            // The son's second inlet: right of its centre line.
+            const int x = w.left + port.left + 8 + 15 + port_offset(2, 2);
+            xtest_click(x, w.top + port.top + 78);
+        });
+        d.until([] { return chooser(DialogDriver::find_dialog())->inputIndex == 1; });
+        d.key(XK_Return);
+        d.start();
+        EXPECT_EQ(s.run("farb_RecConnectfather", 1, 0), 1);
+        EXPECT_FALSE(d.timed_out());
+        const std::vector<editcmd::Rec> recs = editcmd::records(s.world());
+        ASSERT_EQ(recs.size(), 2u);
+        EXPECT_EQ(recs[1].fathers[0], 0);
+        EXPECT_EQ(recs[1].selectors[0], 1);
+        EXPECT_EQ(recs[1].fathers[1], 0);
+        EXPECT_EQ(recs[1].selectors[1], 1);
+    }
+    SetConnectDialogHook(nullptr);
 }

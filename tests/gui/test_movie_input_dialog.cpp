@@ -14,6 +14,7 @@
 #include "dialog_driver.h"
 #include "editor/dialogs/movie_input_dialog.h"
 #include "editor/editor_prefs.h"
+#include "editor/picture_inputs.h"
 #include "engine/core/pm_input_services.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
@@ -28,6 +29,7 @@
 #include "treefiles/document_file.h"
 #include "ui/gtk/gtk_popup_menu.h"
 #include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/temp_window.h"
 
 namespace {
 
@@ -198,4 +200,147 @@ TEST_F(MovieInputDialog, AStillIsDrawnTheRightWayUpAndMatchingItsLengthBeeps) {
     EXPECT_EQ(shot.at(preview.left + 81, preview.top + 100), 0x0000FFu);
     EXPECT_EQ(gBeeps, 1);
     EXPECT_EQ(world->anim.frameCount, 100);
+}
+
+namespace {
+
+// The slot pop-up on the screen: its content's position and size.
+bool popup_window(int* x, int* y, int* w, int* h) {
+    bool found = false;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l && !found; l = l->next) {
+        auto* doc = static_cast<Edoc*>(g_object_get_data(G_OBJECT(l->data), "korvane-edoc"));
+        if (!dynamic_cast<IBPopUpdlog*>(doc) || !gtk_widget_get_mapped(GTK_WIDGET(l->data))) continue;
+        GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(l->data));
+        if (!g) continue;
+        gdk_window_get_origin(g, x, y);
+        *w = gdk_window_get_width(g);
+        *h = gdk_window_get_height(g);
+        found = true;
+    }
+    g_list_free(windows);
+    return found;
+}
+
+// Counts the frames asked of the movie layer.
+int gFetches = 0;
+GetFrameProc gRealSource = nullptr;
+int counting_source(MovieInfosRecord* movie, int32_t frame, short deinterlace, QZImage** image) {
+    ++gFetches;
+    return gRealSource ? gRealSource(movie, frame, deinterlace, image) : -1;
+}
+
+}  // namespace
+
+TEST_F(MovieInputDialog, TheSlotPopUpShowsThumbnailsAndTheSlotReleasedOnIsShown) {
+    red_over_blue(&world->inputs[5]);
+    int x = 0, y = 0, w = 0, h = 0;
+    uint32_t thumbnail = 0;
+    int16_t shown = -1;
+    std::string label;
+    DialogDriver d;
+    // Pressed on the button, held while the pop-up opens, released on slot 5.
+    d.hover(5);
+    d.then([](const DrivenDialog&) { xtest_button(1, true); });
+    d.until([&] { return popup_window(&x, &y, &w, &h) && h >= 8 * 49; });
+    // Entry 5 of eight: its thumbnail's top half is red.
+    auto entry_top = [&] { return y + (h - 8 * 49) / 2 + 5 * 49; };
+    d.until([&] {
+        gdk_display_sync(gdk_display_get_default());
+        const ScreenShot s = grab_screen(x + 24, entry_top() + 12, 1, 1);
+        thumbnail = s.pixels.empty() ? 0 : s.pixels[0];
+        return thumbnail == 0xFF0000u;
+    });
+    d.then([&](const DrivenDialog&) { xtest_move(x + w / 2, entry_top() + 24); });
+    d.then([](const DrivenDialog&) { xtest_button(1, false); });
+    d.until([] {
+        const inputmoviesetup_dlog* m = movie_dialog(DialogDriver::find_dialog());
+        return m && m->slot == 5;
+    });
+    d.then([&](const DrivenDialog& dd) {
+        shown = movie_dialog(dd)->slot;
+        label = text_of(dd, 12);
+    });
+    d.key(XK_Escape);
+    d.start();
+    EXPECT_EQ(do_inputmoviesetup_dlog(world.get()), 0);
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_EQ(thumbnail, 0xFF0000u);
+    EXPECT_EQ(shown, 5);
+    EXPECT_EQ(label, "6:");
+}
+
+TEST_F(MovieInputDialog, ReplaceOpensAPictureOrAMovieThroughTheSeam) {
+    ASSERT_TRUE(write_video_clip((dir / "clip.mov").string(), "mov", "png", AV_PIX_FMT_RGB24, 32, 24, 50, 25));
+    {
+        PMinput still{};
+        red_over_blue(&still);
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+        cairo_t* c = cairo_create(s);
+        cairo_set_source_rgb(c, 1, 0, 0);
+        cairo_paint(c);
+        cairo_destroy(c);
+        cairo_surface_write_to_png(s, (dir / "red.png").c_str());
+        cairo_surface_destroy(s);
+        clear_PMinput(&still);
+    }
+    static std::filesystem::path folder;
+    static const char* next = nullptr;
+    folder = dir;
+    auto saved = gPictureInputDialog;
+    gPictureInputDialog = [](frefinfos* chosen) {
+        *chosen = frefinfos{};
+        chosen->parent = FSRef{folder.string()};
+        pstring_from_c(chosen->name, next);
+        return 1;
+    };
+    std::string pictureName;
+    int pictureState = -1, movieState = -1;
+    DialogDriver d;
+    d.then([](const DrivenDialog&) { next = "red.png"; });
+    d.click(11);
+    d.until([&] { return world->inputs[0].kind == kKindOwnedPicture; });
+    d.then([&](const DrivenDialog& w) {
+        pictureName = text_of(w, 7);
+        pictureState = movie_dialog(w)->items->currentState;
+        next = "clip.mov";
+    });
+    d.click(11);
+    d.until([&] { return slot_is_movie(world->inputs[0]); });
+    d.then([&](const DrivenDialog& w) { movieState = movie_dialog(w)->items->currentState; });
+    d.key(XK_Escape);
+    d.start();
+    EXPECT_EQ(do_inputmoviesetup_dlog(world.get()), 0);
+    EXPECT_FALSE(d.timed_out());
+    gPictureInputDialog = saved;
+    EXPECT_EQ(pictureName, "red.png");
+    EXPECT_EQ(pictureState, 1);
+    EXPECT_EQ(movieState, 0);
+}
+
+TEST_F(MovieInputDialog, ManyStartChangesBeforeAnIdleMomentFetchOneFrame) {
+    clip_in_slot_3();
+    gRealSource = QZ_setFrameSource(counting_source);
+    gFetches = 0;
+    int fetchesRightAfter = -1;
+    DialogDriver d;
+    d.then([&](const DrivenDialog& w) {
+        inputmoviesetup_dlog* m = movie_dialog(w);
+        gFetches = 0;
+        m->items->lastActed = 4;
+        for (int k = 1; k <= 20; ++k) {
+            m->startTime = TimeCode{0, 0, k};
+            m->CallbackDraw();
+        }
+        fetchesRightAfter = gFetches;
+    });
+    d.until([] { return gFetches > 0; });
+    d.then([](const DrivenDialog&) { settle(50); });
+    d.key(XK_Escape);
+    d.start();
+    EXPECT_EQ(do_inputmoviesetup_dlog(world.get()), 0);
+    EXPECT_FALSE(d.timed_out());
+    QZ_setFrameSource(gRealSource);
+    EXPECT_EQ(fetchesRightAfter, 0);
+    EXPECT_EQ(gFetches, 1);
 }
