@@ -27,6 +27,7 @@
 #include "platform/message_boxes.h"
 #include "ui/gtk/gtk_popup_menu.h"
 #include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/uitem.h"
 
 namespace {
 
@@ -235,4 +236,28 @@ TEST_F(MasterInputDialog, ASoundFileIsChosenThroughItsSeamAndAnUnreadableOneIsNa
     EXPECT_NE(alerts.texts[0].find("not a sound.wav"), std::string::npos);
     EXPECT_EQ(master_sound_file().path, path);
     std::filesystem::remove(path);
+}
+
+TEST_F(MasterInputDialog, TheDevicePopUpOffersTwelveDevicesAndSixteenChannels) {
+    audio.make_devices(14);
+    audio.list[0].inputChannels = 20;
+    world->masterInputMode = 1;
+    int devices = -1, deviceEntries = -1, channelEntries = -1;
+    long channels = -1;
+    DialogDriver d;
+    d.then([&](const DrivenDialog& w) {
+        auto* m = dynamic_cast<masterinput_dlog*>(w.frame);
+        devices = m->devices.count;
+        channels = m->channelCount;
+        deviceEntries = dynamic_cast<uitem_popmenu*>(m->items->Getuitem(23))->entries;
+        channelEntries = dynamic_cast<uitem_popmenu*>(m->items->Getuitem(24))->entries;
+    });
+    d.key(XK_Escape);
+    d.start();
+    EXPECT_EQ(do_masterinput_dlog(world.get()), 0);
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_EQ(devices, 12);
+    EXPECT_EQ(deviceEntries, 12);
+    EXPECT_EQ(channels, 16);
+    EXPECT_EQ(channelEntries, 16);
 }
