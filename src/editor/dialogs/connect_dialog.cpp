@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editor/dialogs/connect_rules.h"
+#include "editor/dialogs/dialog_endings.h"
 #include "editor/dialogs/name_list_popup.h"
 #include "editor/editor_prefs.h"
 #include "editor/tree_view.h"
@@ -215,13 +216,7 @@ int16_t do_connect_Command(Edoc* dialog, int32_t command, char*) {
     switch (command) {
     case kConnectCommand: d->Connect(); return 0;
     case kDisconnectCommand: d->Disconnect(); return 0;
-    default:
-        if (command == int32_t(fourcc("ok  ")) || command == int32_t(fourcc("clos"))) {
-            if (command == int32_t(fourcc("clos"))) d->answer = 2;
-            d->QuitAppModalLoopForWindow();
-            return 0;
-        }
-        return int16_t(kEventNotHandled);
+    default: return end_dialog_command(d, command) ? int16_t(0) : int16_t(kEventNotHandled);
     }
 }
 

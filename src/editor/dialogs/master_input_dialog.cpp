@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/dialogs/dialog_endings.h"
 #include "editor/dialogs/name_list_popup.h"
 #include "editor/doc_commands.h"
 #include "editor/doc_files.h"
@@ -303,12 +304,7 @@ int16_t do_masterinput_Command(Edoc* dialog, int32_t command, char*) {
         if (d->items) show_sound_file_name(d->items);
         return 0;
     }
-    if (command == int32_t(fourcc("ok  ")) || command == int32_t(fourcc("clos"))) {
-        if (command == int32_t(fourcc("clos"))) d->answer = 2;
-        d->QuitAppModalLoopForWindow();
-        return 0;
-    }
-    return int16_t(kEventNotHandled);
+    return end_dialog_command(d, command) ? int16_t(0) : int16_t(kEventNotHandled);
 }
 
 void install_master_input_dialog() {

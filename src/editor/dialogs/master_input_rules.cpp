@@ -37,20 +37,15 @@ void write_i16(size_t offset, int16_t v) {
     write_bytes(offset, w);
 }
 
-double stored_gain() {
-    ByteReader in(gPrefs.renderSettings + kRenderSoundSettings + 80, 8);
-    const uint64_t bits = in.u64();
-    double g;
-    std::memcpy(&g, &bits, sizeof g);
-    return g;
+// The analysis gain and smoothing as stored, finite or not.
+double stored_double(size_t offset) {
+    const uint64_t bits = ByteReader(gPrefs.renderSettings + offset, 8).u64();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
 }
-double stored_smoothing() {
-    ByteReader in(gPrefs.renderSettings + kRenderSoundSettings + 72, 8);
-    const uint64_t bits = in.u64();
-    double s;
-    std::memcpy(&s, &bits, sizeof s);
-    return s;
-}
+double stored_gain() { return stored_double(kRenderSoundSettings + 80); }
+double stored_smoothing() { return stored_double(kRenderSoundSettings + 72); }
 
 bool list_holds(const InputDeviceList* devices, int16_t index) {
     return devices && devices->count > 0 && index >= 0 && index < std::min(devices->count, kInputDeviceListMax);

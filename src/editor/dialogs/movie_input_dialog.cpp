@@ -5,6 +5,7 @@
 #include <string>
 
 #include "colour/pixel_buffer.h"
+#include "editor/dialogs/dialog_endings.h"
 #include "editor/component_popups.h"
 #include "editor/doc_commands.h"
 #include "editor/editor_prefs.h"
@@ -333,12 +334,7 @@ int16_t do_inputmoviesetup_Command(Edoc* dialog, int32_t command, char*) {
     case kMatch: d->MatchLength(); return 0;
     default: break;
     }
-    if (command == int32_t(fourcc("ok  ")) || command == int32_t(fourcc("clos"))) {
-        if (command == int32_t(fourcc("clos"))) d->answer = 2;
-        d->QuitAppModalLoopForWindow();
-        return 0;
-    }
-    return int16_t(kEventNotHandled);
+    return end_dialog_command(d, command) ? int16_t(0) : int16_t(kEventNotHandled);
 }
 
 void install_movie_input_dialog() {
