@@ -227,5 +227,5 @@ int16_t do_preferences_Command(Edoc* dialog, int32_t command, char*) {
         d->changed = 1;
         return 0;
     }
-    return end_dialog_command(d, command) ? int16_t(0) : int16_t(kEventNotHandled);
+    return end_dialog_command(d, command) ? 0 : int16_t(kEventNotHandled);
 }
