@@ -62,3 +62,38 @@ TEST_F(EditorGradient, ADraggedHueKeptByReturnRecoloursThePalette) {
     EXPECT_EQ(std::memcmp(now.colours, expected.colours, sizeof(normalcolor) * size_t(expected.count)), 0);
     EXPECT_NE(screenshot(after.items.at(kPanelGradient)), panelBefore);
 }
+
+TEST_F(EditorGradient, APaletteChosenFromTheLibraryPopUpBecomesTheDocumentsPalette) {
+    open(document("library.korv"), "library.korv");
+    const Probe first = rendered();
+    sfuncSystem* fresh = Korvane_StartUp(ProgramKind::kKorvane, first.seed, nullptr);
+    ASSERT_NE(fresh->paletteLib, nullptr);
+    const cpalette wanted = fresh->paletteLib->palettes[0];
+    ASSERT_GE(wanted.count, 2);
+    const cpalette before = saved_palette(first);
+    ASSERT_NE(std::memcmp(before.colours, wanted.colours, sizeof(normalcolor) * size_t(wanted.count)), 0);
+
+    // The palette button below the panel's gradient opens the library's list.
+    const Box& button = first.items.at(50);
+    xtest_click(button.midX(), button.midY());
+    XWindowAttributes list{};
+    ASSERT_TRUE(pump_until([&] {
+        return any_toplevel([&](Window, const XWindowAttributes& a) {
+            if (!a.override_redirect || a.width < 160 || a.height < 14 * 8) return false;
+            list = a;
+            return true;
+        });
+    }, 10000));
+    // A list opened by a click takes presses only after its first 0.3 s;
+    // entry 1, the library's first slot, is its second 14-pixel cell.
+    settle(400);
+    xtest_click(list.x + 30, list.y + 14 + 7);
+    const Probe after = rendered([&](const Probe& p, const Picture&) {
+        const cpalette now = saved_palette(p);
+        return now.count == wanted.count &&
+               std::memcmp(now.colours, wanted.colours, sizeof(normalcolor) * size_t(wanted.count)) == 0;
+    });
+    const cpalette now = saved_palette(after);
+    ASSERT_EQ(now.count, wanted.count);
+    EXPECT_EQ(std::memcmp(now.colours, wanted.colours, sizeof(normalcolor) * size_t(wanted.count)), 0);
+}

@@ -7,6 +7,7 @@
 #include "editor/dialogs/dialog_endings.h"
 #include "editor/doc_commands.h"
 #include "editor/doc_files.h"
+#include "editor/document_window.h"
 #include "editor/editor_prefs.h"
 #include "engine/core/world.h"
 #include "platform/app_infos.h"
@@ -253,5 +254,11 @@ void install_gradient_editor() {
         sfuncSystem* w = gKorvaneWorld;
         const Point where{gPrefs.dialogTop, gPrefs.dialogLeft};
         return do_GradEdit_dlog(palette, w ? w->paletteLib : nullptr, where) == 1;
+    };
+    // 'o119': the library's pop-up below the panel's palette button (item 50).
+    gDocumentDialogs.choosePalette = [](IB_MainDoc* window, cpalette* palette) {
+        sfuncSystem* w = gKorvaneWorld;
+        if (!window || !window->items || !w) return false;
+        return ChooseColorGrad(window->items, w->paletteLib, palette, window->items->GetuitemBox(50)) == 1;
     };
 }

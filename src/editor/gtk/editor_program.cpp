@@ -14,8 +14,11 @@
 #include "editor/doc_pictures.h"
 #include "editor/document_items.h"
 #include "editor/dialogs/anim_setup_dialog.h"
+#include "editor/dialogs/connect_dialog.h"
 #include "editor/dialogs/gradient_editor_dialog.h"
 #include "editor/dialogs/keyframe_parameters_dialog.h"
+#include "editor/dialogs/master_input_dialog.h"
+#include "editor/dialogs/movie_input_dialog.h"
 #include "editor/dialogs/movie_setup_dialog.h"
 #include "editor/dialogs/mutations_dialog.h"
 #include "editor/dialogs/parameter_values_dialog.h"
@@ -206,6 +209,9 @@ void started(int opening) {
     gDocumentDialogs.editName = [](unsigned char* name, int capacity) {
         return capacity >= 256 && do_XGetStringDlog_dlog(name, 0, nullptr) == 1;
     };
+    install_master_input_dialog();
+    install_movie_input_dialog();
+    install_connect_dialog();
     install_tree_view();
     gTreePopUps.buttonHeld = tree_view_button_held;
     // An undo file left by an earlier run is not this run's to read back.
