@@ -34,23 +34,6 @@ constexpr double kPixelScale = 256.0;
 // machine's load then costs both sides of a ratio alike.
 constexpr int kRepetitions = 15;
 
-// The fastest run of each benchmark, by its name without the repeat suffix.
-class FastestRunCollector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds_per_iteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.iterations <= 0 || run.run_type != Run::RT_Iteration) continue;
-            const std::string full = run.benchmark_name();
-            const std::string name = full.substr(0, full.find('/'));
-            const double t = run.real_accumulated_time / double(run.iterations);
-            auto it = seconds_per_iteration.find(name);
-            if (it == seconds_per_iteration.end() || t < it->second) seconds_per_iteration[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 using Fixture = PlanarBenchWorld;
 Fixture& fixture() {
     static Fixture f(kPixelScale);
@@ -223,14 +206,8 @@ BENCHMARK(BM_TechStreetsDirect)->Repetitions(kRepetitions)->MinTime(0.05);
 // Prints each pair's ratio of fastest runs, then the worst of each group as
 // the one that must meet its target.
 int main(int argc, char** argv) {
-    // The repetitions of all benchmarks are run in a shuffled order, so a
-    // burst of load falls on node and reference runs alike.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    FastestRunCollector collector;
+    initialize_interleaved(argc, argv);
+    TimeCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     auto& t = collector.seconds_per_iteration;
     int missing = 0;
