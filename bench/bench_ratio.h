@@ -21,13 +21,56 @@ struct RatioSpec {
     std::string reference;  // benchmark name of the reference
 };
 
-// The time of each benchmark by its name without the arguments Google
-// Benchmark appends ("/min_time:…", "/repeats:…"): of a benchmark run
-// several times, its fastest run. The table is coloured only on a terminal,
-// so that piped output (and the ratio lines after it) holds no escapes.
-class TimeCollector : public benchmark::ConsoleReporter {
+// The console table, coloured only on a terminal: piped output (and the
+// ratio lines printed after the table) then holds no colour escapes.
+class PlainWhenPipedReporter : public benchmark::ConsoleReporter {
 public:
-    TimeCollector() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+    PlainWhenPipedReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+};
+
+class TimeCollector : public PlainWhenPipedReporter {
+public:
+    std::map<std::string, double> seconds_per_iteration;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.iterations > 0 && run.run_type == Run::RT_Iteration)
+                seconds_per_iteration[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+// Prints one line per pair from the times collected; the count of pairs
+// that could not be measured.
+inline int print_ratios(const std::map<std::string, double>& seconds, const std::vector<RatioSpec>& ratios) {
+    int missing = 0;
+    for (const RatioSpec& r : ratios) {
+        auto ours = seconds.find(r.ours);
+        auto ref = seconds.find(r.reference);
+        if (ours == seconds.end() || ref == seconds.end() || ours->second <= 0) {
+            std::printf("ratio %s: unavailable\n", r.name.c_str());
+            ++missing;
+            continue;
+        }
+        std::printf("ratio %s: %.3f\n", r.name.c_str(), ref->second / ours->second);
+    }
+    return missing;
+}
+
+inline int run_and_report_ratios(int argc, char** argv, const std::vector<RatioSpec>& ratios) {
+    benchmark::Initialize(&argc, argv);
+    TimeCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    const int missing = print_ratios(collector.seconds_per_iteration, ratios);
+    benchmark::Shutdown();
+    return missing == 0 ? 0 : 1;
+}
+
+// The fastest run of each benchmark, by its name without the repeat suffix.
+// With benchmarks registered to run many short repetitions, a shared
+// machine's load then costs both sides of a ratio alike.
+class FastestRunCollector : public PlainWhenPipedReporter {
+public:
     std::map<std::string, double> seconds_per_iteration;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -42,10 +85,8 @@ public:
     }
 };
 
-// Initializes Google Benchmark with the repetitions of all benchmarks run in
-// a shuffled order, so that a burst of load on a shared machine falls on
-// both sides of a ratio alike. Arguments given on the command line still
-// win.
+// Starts the library with the repetitions of all benchmarks run in a
+// shuffled order, so that a burst of load falls on both sides alike.
 inline void initialize_interleaved(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
@@ -54,24 +95,12 @@ inline void initialize_interleaved(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
 }
 
-inline int run_and_report_ratios(int argc, char** argv, const std::vector<RatioSpec>& ratios,
-                                 bool interleaved = false) {
-    if (interleaved) initialize_interleaved(argc, argv);
-    else benchmark::Initialize(&argc, argv);
-    TimeCollector collector;
+// As run_and_report_ratios, from the fastest of each benchmark's interleaved repetitions.
+inline int run_and_report_fastest_ratios(int argc, char** argv, const std::vector<RatioSpec>& ratios) {
+    initialize_interleaved(argc, argv);
+    FastestRunCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    int missing = 0;
-    for (const RatioSpec& r : ratios) {
-        auto ours = collector.seconds_per_iteration.find(r.ours);
-        auto ref = collector.seconds_per_iteration.find(r.reference);
-        if (ours == collector.seconds_per_iteration.end() || ref == collector.seconds_per_iteration.end() ||
-            ours->second <= 0) {
-            std::printf("ratio %s: unavailable\n", r.name.c_str());
-            ++missing;
-            continue;
-        }
-        std::printf("ratio %s: %.3f\n", r.name.c_str(), ref->second / ours->second);
-    }
+    const int missing = print_ratios(collector.seconds_per_iteration, ratios);
     benchmark::Shutdown();
     return missing == 0 ? 0 : 1;
 }

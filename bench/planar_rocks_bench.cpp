@@ -206,8 +206,10 @@ BENCHMARK(BM_TechStreetsDirect)->Repetitions(kRepetitions)->MinTime(0.05);
 // Prints each pair's ratio of fastest runs, then the worst of each group as
 // the one that must meet its target.
 int main(int argc, char** argv) {
+    // The repetitions of all benchmarks are run in a shuffled order, so a
+    // burst of load falls on node and reference runs alike.
     initialize_interleaved(argc, argv);
-    TimeCollector collector;
+    FastestRunCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     auto& t = collector.seconds_per_iteration;
     int missing = 0;

@@ -116,13 +116,12 @@ BENCHMARK(BM_texture_box_render)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return run_and_report_ratios(
+    return run_and_report_fastest_ratios(
         argc, argv,
         {
             {"ui_texture_box_redraw_vs_fill", "BM_texture_box_redraw", "BM_fill_box"},
             {"ui_texture_box_redraw_vs_fill_after_other_memory", "BM_texture_box_redraw_after_other_memory",
              "BM_fill_box_after_other_memory"},
             {"ui_texture_box_redraw_vs_render", "BM_texture_box_redraw", "BM_texture_box_render"},
-        },
-        true);
+        });
 }

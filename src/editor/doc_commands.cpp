@@ -101,6 +101,18 @@ bool is_keyframe_command(int32_t command) {
            command == kStripRight;
 }
 
+// The shading node is named in the main tree; a node of a compiled tree in
+// edit is named there, and its holder in the main tree.
+void set_shading_node(smalltree* tree, const gfunc* node) {
+    sfuncSystem* world = gKorvaneWorld;
+    if (tree != world && gCurstreeEdit && gCurstreefather) {
+        tree->keptIdA = node->uid;
+        world->keptIdA = gCurstreefather->uid;
+    } else {
+        world->keptIdA = node->uid;
+    }
+}
+
 }  // namespace
 
 int insert_after_outputs(const gfunc* node, bool option) {
@@ -157,8 +169,15 @@ long IB_MainDoc::DoDocTableCommand(int32_t command, char* data) {
     if (command == cmd("rnCT")) {
         if (node && node->id == kHolderId) {
             gCurstree = node->innerTree;
-            if (gCurstree && gDocumentDialogs.editName)
-                gDocumentDialogs.editName(gCurstree->name, int(sizeof gCurstree->name));
+            if (gCurstree && gDocumentDialogs.editName) {
+                // The dialog edits up to 255 characters; the tree keeps what fits its name.
+                unsigned char text[256] = {};
+                std::memcpy(text, gCurstree->name, std::min<size_t>(gCurstree->name[0] + 1u, sizeof gCurstree->name));
+                if (gDocumentDialogs.editName(text, int(sizeof text))) {
+                    text[0] = uint8_t(std::min<int>(text[0], kTreeNameMax));
+                    std::memcpy(gCurstree->name, text, size_t(text[0]) + 1);
+                }
+            }
         } else {
             gCurstree = nullptr;
         }
@@ -178,7 +197,7 @@ long IB_MainDoc::DoDocTableCommand(int32_t command, char* data) {
     if (command == cmd("o125")) {
         KVarb_storeUndo(world, 5);
         if (gDocumentDialogs.gradientEditor && gDocumentDialogs.gradientEditor(&world->tables.palette)) {
-            if (items) items->Invaluitem(kItemPalette);
+            UpdateUiset(5);
             MarkNeedsRender();
         }
         return 0;
@@ -197,6 +216,20 @@ long IB_MainDoc::DoDocTableCommand(int32_t command, char* data) {
         updateArbreLayout();
         UpdateUiset(7);
         gUndofilled = 0;
+        return 0;
+    }
+    if (command == 'd' || command == 's') {
+        if (!tree || !node) return 0;
+        KVarb_storeUndo(tree, 3);
+        if (command == 'd') {
+            set_shading_node(tree, node);
+            world->depthCueMode = std::max<int16_t>(world->depthCueMode, 1);
+        } else {
+            world->keptIdB = int8_t(node->uid);
+            world->globalShading = 1;
+        }
+        if (items) items->Invaluitem(kItemTreeView);
+        TreeChanged(1, true);
         return 0;
     }
     if (command == '[' || command == ']') {
@@ -263,7 +296,7 @@ long IB_MainDoc::DoDocTableCommand(int32_t command, char* data) {
     if (command == cmd("o136")) {
         KVarb_storeUndo(world, 5);
         clut_mutate(&world->tables.palette, 0.5);
-        if (items) items->Invaluitem(kItemPalette);
+        UpdateUiset(5);
         MarkModified();
         MarkNeedsRender();
         Remix();
@@ -332,7 +365,8 @@ long IB_MainDoc::DoDocTableCommand(int32_t command, char* data) {
         return 0;
     }
     if (command == cmd("svqu")) {
-        OpenEfileSelection(&file, fourcc("lmVx"));
+        // Only a running program is handed the file: nothing is started for it.
+        if (OpenApplication(fourcc("lmVx")) == 0) OpenEfileSelection(&file, fourcc("lmVx"));
         return 0;
     }
     if (is_keyframe_command(command)) {

@@ -31,7 +31,8 @@ struct DocumentDialogs {
     bool (*choosePalette)(IB_MainDoc* window, cpalette* palette) = nullptr;
     // The gradient editor on the palette: true on OK.
     bool (*gradientEditor)(cpalette* palette) = nullptr;
-    // The string entry on a compiled tree's name (length-prefixed): true on OK.
+    // The string entry on a compiled tree's name (length-prefixed, in a
+    // buffer of capacity bytes, 256 so any entry fits): true on OK.
     bool (*editName)(unsigned char* name, int capacity) = nullptr;
 };
 extern DocumentDialogs gDocumentDialogs;

@@ -20,6 +20,7 @@
 #include "editor/document_hooks.h"
 #include "editor/document_window.h"
 #include "editor/editor_prefs.h"
+#include "editor/master_inputs.h"
 #include "engine/animation/animation_time.h"
 #include "engine/core/world.h"
 #include "engine/evaluation/render_job.h"
@@ -182,6 +183,9 @@ void set_prefs_compression_settings(uint8_t* r, const CompressionSettings& s) {
 void QT_AddMovieframe(MovieRender* m, int32_t frame) {
     if (!m) return;
     m->antialias = 1;
+    // The audio master inputs follow the sound at the frame's time.
+    const double rate = m->format ? m->format->frameRate : 0.0;
+    if (m->world && rate > 0 && std::isfinite(rate)) KVAnim_readMasterInputs(m->world, frame / rate, false);
     render_movie_frame(m, frame);
 }
 
@@ -237,6 +241,7 @@ long IB_MainDoc::MovieSetup(bool ask, MovieRender* m) {
         QZ_MVRInstallSoundProc(m, OfflineAudioRender);
         m->soundruntime = rt;
     }
+    KVAnim_StartMasterInputs(w, m);
     outFile.state = 0;
     return ask ? xGRAPHIC_FILE_PUT(&outFile, fourcc("MooV"), nullptr) : 1;
 }

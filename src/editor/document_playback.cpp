@@ -2,6 +2,8 @@
 // animation, playing the animation in the window, and the sound of a sound
 // tree, played beside its animation or written to a file; and what reading
 // a document and changing it ask of the audio graph.
+#include <cairo.h>
+
 #include <string>
 
 #include "editor/analog_commands.h"
@@ -14,12 +16,15 @@
 #include "engine/animation/animation_time.h"
 #include "engine/core/family_shape.h"
 #include "engine/core/world.h"
+#include "engine/evaluation/render_entry.h"
+#include "engine/evaluation/render_settings.h"
 #include "media/sound_file_writing.h"
 #include "media/tree_sound.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
 #include "platform/sys_beep.h"
+#include "ui/toolkit/cursors.h"
 #include "ui/toolkit/item_container.h"
 
 namespace {
@@ -27,6 +32,8 @@ namespace {
 constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
 // The animation in the window during the movie preview.
 constexpr int32_t kMoviePreviewCommand = 1175;
+// The side of the square the movie preview plays in.
+constexpr int kMoviePreviewSide = 256;
 // SetSoundEfileExtension's kinds.
 constexpr short kMonoSound = 0, kStereoSound = 2;
 
@@ -51,6 +58,10 @@ long IB_MainDoc::DoPlaybackCommand(int32_t command) {
         Play_Sound(w->anim.mode, 2, true);
         return 0;
     }
+    if (command == 'h' || command == kMoviePreviewCommand) {
+        MoviePreview();
+        return 0;
+    }
     const bool keys = command == cmd("kply");
     if (!keys && command != cmd("rply")) return kEventNotHandled;
     if (keys && option) return DoDocCommand(kMoviePreviewCommand, nullptr);
@@ -66,6 +77,28 @@ long IB_MainDoc::DoPlaybackCommand(int32_t command) {
     needsRender = 1;
     if (items) items->Invaluitem(kItemRenderView);
     return 0;
+}
+
+void IB_MainDoc::MoviePreview() {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w || busy) return;
+    DChangeCursor(0);
+    openContext();
+    if (ctx) {
+        cairo_set_source_rgb(ctx, 0, 0, 0);
+        cairo_rectangle(ctx, viewRect.left, viewRect.top, viewRect.right - viewRect.left, viewRect.bottom - viewRect.top);
+        cairo_fill(ctx);
+        flush();
+    }
+    WindowInput in(this);
+    Point p;
+    while (in.button(&p)) in.idle();
+    const Rect square = centred_rect(viewRect, kMoviePreviewSide, kMoviePreviewSide);
+    const VideoFormatRecord format = render_settings_video_format(gPrefs.renderSettings);
+    RenderTarget target{ctx};
+    Korvane_previewMovieIO(&target, w, w->anim.mode, square, 0, w->anim.frameCount, &format);
+    needsRender = 1;
+    if (items) items->Invaluitem(kItemRenderView);
 }
 
 void IB_MainDoc::Play_Sound(short playMode, short action, bool askFile) {

@@ -217,9 +217,12 @@ public:
     // while the message-line mode is 2.
     void DoDisplayMessage(Edoc* target, const unsigned char* text);
 
-    // Commands 'v', 'rndS', 'a', 'flpl', 'kply', 'rply', and 'x' or 'rndM'
-    // with Option on a sound tree; kEventNotHandled for any other.
+    // Commands 'v', 'rndS', 'a', 'flpl', 'kply', 'rply', 'h', 1175, and 'x'
+    // or 'rndM' with Option on a sound tree; kEventNotHandled for any other.
     long DoPlaybackCommand(int32_t command);
+    // The animation played once in a 256 × 256 square in the middle of the
+    // blackened render view, at the movie settings' format, until a stop key.
+    void MoviePreview();
     // The world rendered in full, antialiased, on a black window over the
     // work area of the window's monitor, until a click (Escape stops the
     // render and closes it at once).

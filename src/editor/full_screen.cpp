@@ -43,12 +43,6 @@ void wait_for_click(Edoc& window) {
     while (kind != 1 && kind != -1);
 }
 
-Rect centred_rect(Rect area, int width, int height) {
-    const int top = area.top + (area.bottom - area.top - height) / 2;
-    const int left = area.left + (area.right - area.left - width) / 2;
-    return Rect{int16_t(top), int16_t(left), int16_t(top + height), int16_t(left + width)};
-}
-
 // The previews of the full-screen animation, drawn at the view's size in
 // the middle of the full-screen window, with the time on its message line.
 class FullScreenOutput : public AnalogOutput {

@@ -33,6 +33,15 @@ IBAUgraph* graph_of(sfuncSystem* world) {
     return world->audioGraph ? static_cast<IBAUgraph*>(world->audioGraph) : gIBAUgraphPeek;
 }
 
+// The document's sound from its start to its end, in milliseconds: a sound
+// file at its own rate, a sound tree over the animation.
+double whole_sound_ms(const IBAUgraph* graph) {
+    if (graph->sourceMode > 1 && graph->soundFileFlag && graph->sourceInfos.rate > 0)
+        return graph->sourceInfos.length / (graph->sourceInfos.rate / 1000.0);
+    const double rate = gAppInfos.sampleRate;
+    return rate > 0 ? graph->length / (rate / 1000.0) : 0.0;
+}
+
 void window_values(const float* left, const float* right, double gain, double values[4]) {
     double bands[2 * kSoundBands] = {};
     doSoundRecord_OctavesBands(bands, left, right, 2);
@@ -100,8 +109,12 @@ void KVAnim_StartMasterInputs(sfuncSystem* world, MovieRender* movie) {
     IBAUgraph* graph = graph_of(world);
     if (prefs_audio_source() != 0) {
         if (!graph) return;
-        if (!movie) graph->StartPlay(0.0);
-        else if (graph->ready && (graph->memSize == 0 || graph->reRender.load())) graph->MixToMemory(0.0, 0.0);
+        if (!movie) graph->StartPlay(0.0, whole_sound_ms(graph));
+        else if (graph->ready && (graph->memSize == 0 || graph->reRender.load())) {
+            graph->MixToMemory(0.0, whole_sound_ms(graph));
+            // The frames read the mix: it must be whole before the first.
+            graph->waitTask();
+        }
         return;
     }
     if (movie) return;

@@ -15,6 +15,7 @@
 #include "ui/toolkit/edoc.h"
 #include "engine/evaluation/render_entry.h"
 #include "ui/toolkit/program_messages.h"
+#include "ui/toolkit/recording_programs.h"
 #include "ui/toolkit/uitem.h"
 
 namespace fs = std::filesystem;
@@ -24,26 +25,7 @@ namespace {
 
 int32_t code(const char (&c)[5]) { return int32_t(fourcc(c)); }
 
-// The programs around the browser: which run, and what each was handed.
-struct Programs : ProgramLauncher {
-    std::set<OSType> running;
-    std::vector<OSType> presented, launched, sentFiles;
-    int defaultOpens = 0;
-    bool present(OSType s) override {
-        if (!running.count(s)) return false;
-        presented.push_back(s);
-        return true;
-    }
-    int launch(OSType s, const std::string&) override {
-        launched.push_back(s);
-        return 0;
-    }
-    int open_default(const std::string&) override { return ++defaultOpens, 0; }
-    int send_file(OSType s, const std::vector<uint8_t>&) override {
-        sentFiles.push_back(s);
-        return running.count(s) ? 0 : kErrNoProgram;
-    }
-};
+using Programs = RecordingPrograms;
 
 struct Boxes : MessageBoxes {
     int warnings = 0;

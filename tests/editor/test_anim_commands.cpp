@@ -238,6 +238,27 @@ TEST_F(Keyframes, RampSetsSliderPositionsFromFirstToLastKey) {
     EXPECT_EQ(node->keyParams[0][1], 0.375);
 }
 
+TEST_F(Keyframes, TheViewOrOnlyTheZoomGoesIntoEveryKey) {
+    make_keys(3);
+    set_view_from_camera(w, keycam{7.0, -2.0, 0.25});
+    KVAnim_ShiftZoom(doc, w);
+    for (int j = 0; j < 3; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_NE(w->anim.icons[j].base, nullptr);  // the icons follow
+        const keycam k = key_camera(w->anim.keys[j]);
+        EXPECT_EQ(k.x, double(j));
+        EXPECT_EQ(k.y, -double(j));
+        EXPECT_EQ(k.z, 0.25);
+    }
+    KVAnim_ShiftView(doc, w);
+    for (int j = 0; j < 3; ++j) {
+        const keycam k = key_camera(w->anim.keys[j]);
+        EXPECT_EQ(k.x, 7.0);
+        EXPECT_EQ(k.y, -2.0);
+        EXPECT_EQ(k.z, 0.25);
+    }
+}
+
 TEST_F(Keyframes, BuildingIconsLeavesTheDocumentAsItWasAndReleasesUnusedSlots) {
     install_anim_commands();
     make_keys(3);

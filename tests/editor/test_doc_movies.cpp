@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "document_window_fixture.h"
 #include "media/export_fixtures.h"
 #include "media/fake_audio_backend.h"
+#include "editor/doc_files.h"
 #include "editor/doc_movies.h"
 #include "editor/editor_prefs.h"
 #include "engine/animation/keyframe_store.h"
@@ -164,6 +167,49 @@ TEST_F(MovieWindow, ASoundTreeGivesTheMovieASoundTrack) {
     EXPECT_GE(p.videoIndex, 0);
     EXPECT_GE(p.audioIndex, 0);
     EXPECT_EQ(rt.sourceMode, 1);
+}
+
+std::atomic<int> gSoundBlocks{0};
+
+TEST_F(MovieWindow, AudioMasterInputsFollowTheDocumentsSoundMixedOnce) {
+    FakeAudioBackend fake;
+    gAppInfos.sampleRate = 44100;
+    IBAUgraph rt;
+    rt.Create(nullptr, nullptr);
+    rt.ready = 1;
+    rt.length = 44100 / 10;
+    rt.render = [](IBAUgraph* g, long frames, float* left, float* right) {
+        ++gSoundBlocks;
+        const uint32_t p = g->renderPosition.load();
+        for (long i = 0; i < frames; ++i) left[i] = right[i] = float(std::sin(0.05 * double(p + uint32_t(i))));
+        g->renderPosition.store(p + uint32_t(frames));
+    };
+    rt.reRender.store(1);
+    sfuncSystem* w = gKorvaneWorld;
+    w->audioGraph = &rt;
+    w->masterInputMode = 1;
+    soundsettings sound = prefs_sound_settings();
+    sound.playWithDocument = 1;
+    set_prefs_sound_settings(sound);
+    gSoundBlocks = 0;
+    for (double& b : w->soundBands) b = -1.0;
+    format(0, 3);
+    dialogs.answer(folder.file("bands.mov"));
+    IB_MainDoc_Command(doc, 'x', nullptr);
+    const int mixed = gSoundBlocks.load();
+    EXPECT_GE(mixed, 4);  // the whole tenth of a second, in blocks of 1,024
+    EXPECT_GE(rt.memSize, uint32_t(rt.length));
+    // The frames read the sound: the bands were cleared, then follow the tone.
+    for (double b : w->soundBands) EXPECT_GE(b, 0.0);
+    double sum = 0;
+    for (double b : w->soundBands) sum += b;
+    EXPECT_GT(sum, 0.0);
+    // A second export of the same sound mixes nothing again.
+    dialogs.answer(folder.file("again.mov"));
+    IB_MainDoc_Command(doc, 'x', nullptr);
+    EXPECT_EQ(gSoundBlocks.load(), mixed);
+    w->audioGraph = nullptr;
+    w->masterInputMode = 0;
 }
 
 TEST_F(MovieWindow, APictureSequenceIsOneNumberedPicturePerFrame) {

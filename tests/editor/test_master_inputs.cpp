@@ -1,16 +1,27 @@
-// The audio master inputs without a sound device: the preferences' values,
-// the windows read from a mixed sound, and the smoothing of the bands.
+// The audio master inputs: the preferences' values, the windows read from a
+// mixed sound, the smoothing of the bands, and the sound sources started and
+// stopped on the fake audio hardware.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "editor/doc_files.h"
+#include "editor/doc_movies.h"
 #include "editor/editor_prefs.h"
 #include "editor/master_inputs.h"
+#include "engine/evaluation/video_format.h"
 #include "engine/world_fixture.h"
 #include "media/audio_devices.h"
+#include "media/fake_audio_backend.h"
+#include "media/movie_export.h"
 #include "media/sound_analysis.h"
+#include "media/sound_runtime.h"
+#include "platform/app_infos.h"
+#include "platform/millisecond_clock.h"
+#include "platform/recording_message_boxes.h"
 
 namespace {
 
@@ -97,6 +108,149 @@ TEST(MasterInputs, NothingHappensOutsideAudioMode) {
     KVAnim_readMasterInputs(world.get(), 1.0, true);
     KVAnim_StopMasterInputs(world.get());
     EXPECT_EQ(world->soundBands[0], 0.5);
+}
+
+// The world's own audio graph on the fake hardware, its sound a second
+// long, in audio mode; the preferences choose the document's sound or the
+// live input.
+std::atomic<int> gMixCalls{0};
+void counting_render(IBAUgraph* rt, long frames, float* left, float* right) {
+    ++gMixCalls;
+    const uint32_t p = rt->renderPosition.load();
+    for (long i = 0; i < frames; ++i) left[i] = right[i] = float(std::sin(0.05 * double(p + uint32_t(i))));
+    rt->renderPosition.store(p + uint32_t(frames));
+}
+
+struct SoundSources : PrefsKept {
+    FakeAudioBackend fake;
+    RecordingMessageBoxes boxes;
+    TestWorld world;
+    IBAUgraph graph;
+    double keptRate = gAppInfos.sampleRate;
+
+    void SetUp() override {
+        gAppInfos.sampleRate = 44100;
+        gMixCalls = 0;
+        graph.Create(nullptr, nullptr);
+        graph.render = counting_render;
+        graph.sourceMode = 1;
+        graph.length = 44100;
+        graph.reRender.store(1);
+        world->audioGraph = &graph;
+        world->masterInputMode = 1;
+        for (int b = 0; b < 4; ++b) world->soundBands[b] = 1.0 + b;
+        use_document_sound(true);
+    }
+    void TearDown() override {
+        graph.StopPlay();
+        doSoundRecord_stop();
+        gAppInfos.sampleRate = keptRate;
+        PrefsKept::TearDown();
+    }
+    static void use_document_sound(bool own) {
+        soundsettings s = prefs_sound_settings();
+        s.playWithDocument = own ? 1 : 0;
+        set_prefs_sound_settings(s);
+    }
+    void expect_bands_cleared() {
+        for (int b = 0; b < 4; ++b) EXPECT_EQ(world->soundBands[b], 0.0) << b;
+    }
+};
+
+TEST_F(SoundSources, PlaybackPlaysTheWholeSoundAndStopsItAfterThreeTicks) {
+    KVAnim_StartMasterInputs(world.get(), nullptr);
+    graph.waitTask();
+    expect_bands_cleared();
+    EXPECT_EQ(graph.playing.load(), 1);
+    ASSERT_TRUE(fake.output());
+    EXPECT_TRUE(fake.output()->started);
+    // From its start to its end, not a first block only.
+    EXPECT_GE(graph.endSample.load(), 44100u);
+    EXPECT_GE(gMixCalls.load(), 44100 / 1024);
+    const double t0 = GetMillisecondTime();
+    KVAnim_StopMasterInputs(world.get());
+    EXPECT_GE(GetMillisecondTime() - t0, 3 * 1000.0 / 60 - 1);
+    EXPECT_EQ(graph.playing.load(), 0);
+    EXPECT_FALSE(fake.output()->started);
+}
+
+TEST_F(SoundSources, AMovieMixesTheSoundOnceUnlessItChanged) {
+    MovieRender movie;
+    // A graph that is not ready mixes nothing.
+    KVAnim_StartMasterInputs(world.get(), &movie);
+    EXPECT_EQ(gMixCalls.load(), 0);
+    expect_bands_cleared();
+    graph.ready = 1;
+    KVAnim_StartMasterInputs(world.get(), &movie);
+    const int once = gMixCalls.load();
+    EXPECT_GE(once, 44100 / 1024);
+    EXPECT_FALSE(graph.taskRunning());  // whole before the first frame
+    EXPECT_EQ(graph.playing.load(), 0);
+    KVAnim_StartMasterInputs(world.get(), &movie);
+    EXPECT_EQ(gMixCalls.load(), once);
+    graph.reRender.store(1);
+    KVAnim_StartMasterInputs(world.get(), &movie);
+    EXPECT_EQ(gMixCalls.load(), 2 * once);
+}
+
+TEST_F(SoundSources, LiveInputStartsAndStopsTheAnalysisButNotForAMovie) {
+    use_document_sound(false);
+    // The live input: the fake's device 1 (big-endian), from channel 0.
+    constexpr size_t kLiveDevice = 156;
+    const uint8_t live[6] = {0, 0, 0, 1, 0, 0};
+    std::copy(live, live + 6, gPrefs.renderSettings + kLiveDevice);
+    MovieRender movie;
+    KVAnim_StartMasterInputs(world.get(), &movie);
+    EXPECT_TRUE(fake.inputs.empty());
+    expect_bands_cleared();
+    KVAnim_StartMasterInputs(world.get(), nullptr);
+    ASSERT_NE(gAnalysisPeek, nullptr);
+    EXPECT_EQ(gAnalysisPeek->running.load(), 1) << (boxes.shown.empty() ? "" : boxes.shown[0].text);
+    ASSERT_TRUE(fake.input());
+    EXPECT_TRUE(fake.input()->started);
+    EXPECT_EQ(graph.playing.load(), 0);
+    KVAnim_StopMasterInputs(world.get());
+    EXPECT_EQ(gAnalysisPeek->running.load(), 0);
+    EXPECT_TRUE(fake.inputs.empty() || !fake.input()->started);
+}
+
+TEST_F(SoundSources, EachMovieFrameReadsTheSoundAtFrameOverRate) {
+    set_prefs_audio_smoothing(0.0);
+    set_prefs_audio_gain(1.0);
+    // A mix that is silent for its first second, then a tone.
+    const uint32_t n = 3 * 44100;
+    graph.memLeft.reset(new float[n]);
+    graph.memRight.reset(new float[n]);
+    graph.memSize = n;
+    for (uint32_t i = 0; i < n; ++i) graph.memLeft[i] = graph.memRight[i] = i < 44100 ? 0.0f : float(std::sin(0.05 * i));
+    VideoFormatRecord format{};
+    format.frameRate = 25;
+    MovieRender movie;
+    movie.world = world.get();
+    movie.format = &format;
+    struct Row {
+        int32_t frame;
+        bool heard;
+    };
+    for (const Row& r : {Row{10, false}, Row{50, true}, Row{20, false}}) {
+        SCOPED_TRACE(r.frame);
+        QT_AddMovieframe(&movie, r.frame);
+        double expected[4];
+        mixed_sound_maxima(graph.memLeft.get(), graph.memRight.get(), n, 44100, r.frame / 25.0, false, 1.0, expected);
+        double sum = 0;
+        for (int b = 0; b < 4; ++b) {
+            EXPECT_NEAR(world->soundBands[b], expected[b], 1e-12) << b;
+            sum += world->soundBands[b];
+        }
+        EXPECT_EQ(sum > 0, r.heard);
+    }
+    // Past the end of the sound the maxima are 0: the bands decay towards 0.
+    QT_AddMovieframe(&movie, 50);
+    double heard[4];
+    std::copy(world->soundBands, world->soundBands + 4, heard);
+    set_prefs_audio_smoothing(1.0);
+    QT_AddMovieframe(&movie, 200);
+    for (int b = 0; b < 4; ++b) EXPECT_NEAR(world->soundBands[b], 0.975 * heard[b], 1e-12) << b;
 }
 
 }  // namespace

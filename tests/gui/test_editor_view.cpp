@@ -1,194 +1,22 @@
 // Korvane's document window in a real window on a virtual display: slider
 // drags preview and then render in full, panning, Undo, the picture on the
 // clipboard, playing in the window, the full-screen render and animation,
-// and the mode pop-up. Whether a view "matches headless" is checked byte
-// for byte against the development renderer's picture of the document as
-// the program saved it (the view's size, no antialias, the program's seed).
-// The program's probe action tells the items' rectangles on the screen,
-// the undo kind, whether the view still waits for its full render, and
-// saves the document.
+// and the mode pop-up.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <signal.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "editor_window_driver.h"
 #include "engine/core/program_startup.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
-#include "platform/mac_roman.h"
-#include "platform/temp_folder.h"
-#include "running_programs.h"
 #include "treefiles/document_file.h"
-#include "xtest_input.h"
 
 namespace {
 
-constexpr const char* kId = "org.korvane.Korvane";
-constexpr int kSlider = 24, kRenderView = 70, kModePopUp = 72;
-
-struct Box {
-    int top = 0, left = 0, bottom = 0, right = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    int midX() const { return (left + right) / 2; }
-    int midY() const { return (top + bottom) / 2; }
-};
-
-struct Probe {
-    int undo = -1, pending = -1, seed = -1, previewWidth = 0, previewHeight = 0;
-    int fullScreen = -1, fullScreens = -1;  // the full-screen window's state, and how many were shown
-    std::string help;
-    std::map<int, Box> items;
-};
-
-// RGB bytes, row after row.
-using Picture = std::vector<uint8_t>;
-
-Picture rgb_of(GdkPixbuf* p) {
-    Picture out;
-    if (!p) return out;
-    const int w = gdk_pixbuf_get_width(p), h = gdk_pixbuf_get_height(p);
-    const int channels = gdk_pixbuf_get_n_channels(p), stride = gdk_pixbuf_get_rowstride(p);
-    const guchar* px = gdk_pixbuf_get_pixels(p);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c) out.push_back(px[y * stride + x * channels + c]);
-    return out;
-}
-
-// What the screen shows in the box.
-Picture screenshot(const Box& b) {
-    GdkPixbuf* p = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), b.left, b.top, b.width(), b.height());
-    Picture out = rgb_of(p);
-    if (p) g_object_unref(p);
-    return out;
-}
-
-// The viewable top-level window covering exactly that rectangle.
-bool window_covering(int x, int y, int w, int h) {
-    return any_toplevel([&](Window, const XWindowAttributes& a) {
-        return a.x == x && a.y == y && a.width == w && a.height == h;
-    });
-}
-
-struct EditorView : ::testing::Test {
-    TempFolder dir;
-    std::string log = dir.file("commands.log");
-    GPid pid = 0;
-
-    void SetUp() override {
-        g_setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), TRUE);
-        g_setenv("XDG_DATA_HOME", dir.file("data").c_str(), TRUE);
-        g_setenv("XDG_STATE_HOME", dir.file("state").c_str(), TRUE);
-        g_setenv("KORVANE_COMMAND_LOG", log.c_str(), TRUE);
-    }
-    // A changed document would ask before quitting: the program is ended.
-    void TearDown() override {
-        if (!pid) return;
-        kill(pid, SIGKILL);
-        wait_program_exit(pid);
-        pump_until([] { return !program_running(kId); }, 5000);
-    }
-
-    // A document of the default world, shaped by `shape` when given.
-    std::string document(const std::string& name, void (*shape)(sfuncSystem*) = nullptr) const {
-        const std::string path = write_default_document(dir.path().string(), name, shape);
-        EXPECT_FALSE(path.empty());
-        return path;
-    }
-    void open(const std::string& path, const std::string& title) {
-        pid = start_program(KORVANE_EDITOR_BINARY, {path});
-        ASSERT_TRUE(pump_until([&] { return window_titled(title.c_str()); }, 10000));
-    }
-
-    Probe probe() const {
-        const std::string file = log + ".probe";
-        std::filesystem::remove(file);
-        Probe p;
-        if (!activate_action(kId, "probe", nullptr)) return p;
-        if (!pump_until([&] { return std::filesystem::exists(file); }, 5000)) return p;
-        std::ifstream in(file);
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream words(line);
-            std::string key;
-            words >> key;
-            if (key == "undo") words >> p.undo;
-            else if (key == "pending") words >> p.pending;
-            else if (key == "seed") words >> p.seed;
-            else if (key == "preview") words >> p.previewWidth >> p.previewHeight;
-            else if (key == "fullscreen") words >> p.fullScreen >> p.fullScreens;
-            else if (key == "help") p.help = line.size() > 5 ? line.substr(5) : std::string();
-            else if (key == "item") {
-                int n = 0;
-                Box b;
-                words >> n >> b.top >> b.left >> b.bottom >> b.right;
-                p.items[n] = b;
-            }
-        }
-        return p;
-    }
-    // The view as the program shows it now.
-    Picture view(const Probe& p) const { return screenshot(p.items.at(kRenderView)); }
-    // Once the view shows its full render and the probe and the view are as
-    // asked (the program follows the keys and the mouse in its own time).
-    template <class Wanted>
-    Probe rendered(Wanted wanted) const {
-        Probe p;
-        pump_until([&] {
-            p = probe();
-            return p.pending == 0 && wanted(p, view(p));
-        }, 30000);
-        return p;
-    }
-    Probe rendered() const {
-        return rendered([](const Probe&, const Picture&) { return true; });
-    }
-    // The development renderer's picture of the document the probe saved.
-    Picture headless(const Probe& p) const {
-        const Box& v = p.items.at(kRenderView);
-        const std::string out = dir.file("headless.png");
-        std::filesystem::remove(out);
-        const GPid render = start_program(
-            KORVANE_RENDER_BINARY, {log + ".korv", "--size", std::to_string(v.width()) + "x" + std::to_string(v.height()),
-                                    "--aa", "0", "--seed", std::to_string(p.seed), "-o", out});
-        EXPECT_EQ(wait_program_exit(render), 0);
-        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(out.c_str(), nullptr);
-        Picture picture = rgb_of(pixbuf);
-        if (pixbuf) g_object_unref(pixbuf);
-        return picture;
-    }
-    // The view changes from `before` to the renderer's picture with an undo
-    // record of that kind; Ctrl+Z then gives `before` back byte for byte.
-    void changed_then_undone(const Picture& before, int undoKind) const {
-        const Probe after = rendered([&](const Probe&, const Picture& shown) { return shown != before; });
-        EXPECT_EQ(after.undo, undoKind);
-        const Picture changed = view(after);
-        EXPECT_NE(changed, before);
-        EXPECT_EQ(changed, headless(after));
-        chord(XK_Control_L, XK_z);
-        const Probe undone = rendered([&](const Probe&, const Picture& shown) { return shown == before; });
-        EXPECT_EQ(undone.undo, 0);
-        EXPECT_EQ(view(undone), before);
-    }
-};
-
-void drag(int x0, int y0, int x1, int y1, int steps) {
-    xtest_move(x0, y0);
-    settle(50);
-    xtest_button(1, true);
-    settle(50);
-    for (int k = 1; k <= steps; ++k) {
-        xtest_move(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps);
-        settle(40);
-    }
-}
+using namespace editor_gui;
 
 TEST_F(EditorView, ASliderDragPreviewsThenRendersInFullAndUndoGivesTheFirstViewBack) {
     open(document("story.korv"), "story.korv");

@@ -88,7 +88,8 @@ int32_t logged_command(int32_t command, void* data) {
 // With the command log, tests may activate the action "probe": the file
 // named by the log with ".probe" after it then holds the undo kind, whether
 // the view still waits for its full render, the seed, the preview's size,
-// the full-screen window's state and count, the help line and
+// the full-screen window's state and count, the key count, current key and
+// first key shown, the window's animation position, the UI colour, the help line and
 // every item's rectangle in root coordinates (top left bottom right), and
 // the document is written to the log's name with ".korv" after it.
 void on_probe(GSimpleAction*, GVariant*, gpointer) {
@@ -102,6 +103,10 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::fprintf(f, "seed %d\n", int(gPrefs.seed));
     std::fprintf(f, "preview %d %d\n", int(doc->previewPix.width), int(doc->previewPix.height));
     std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreenState), doc->fullScreensShown);
+    const AnimationRecord& anim = gKorvaneWorld->anim;
+    std::fprintf(f, "keys %d %d %d\n", int(anim.keyCount), int(anim.currentKey), int(anim.firstVisibleKey));
+    std::fprintf(f, "position %.17g\n", doc->animPosition);
+    std::fprintf(f, "uicolour %d %d %d\n", gAppInfos.uiColour[1], gAppInfos.uiColour[2], gAppInfos.uiColour[3]);
     const uitem* help = doc->items->Getuitem(kItemHelpLine);
     std::string text;
     if (help) PSTRING_2_HFS(help->info.text, &text);
@@ -192,6 +197,9 @@ void started(int opening) {
     install_document_sound();
     install_parameter_values_dialog();
     gDocumentDialogs.preferences = [](IB_MainDoc*) { return short(do_preferences_dlog()); };
+    gDocumentDialogs.editName = [](unsigned char* name, int capacity) {
+        return capacity >= 256 && do_XGetStringDlog_dlog(name, 0, nullptr) == 1;
+    };
     install_tree_view();
     gTreePopUps.buttonHeld = tree_view_button_held;
     // An undo file left by an earlier run is not this run's to read back.
