@@ -72,6 +72,9 @@ struct Shown {
         entry = find_named(w, "demo-entry");
         pump_until([&] { return gtk_widget_get_mapped(w); });
         dialog.host->takeFocus();
+        // The keys the tests send go to the focused window: one sent before
+        // the dialog has the focus is lost, and its modal loop never ends.
+        pump_until([&] { return dialog.host->isFront(); }, 10000);
         settle();
     }
     // The screen point at the middle of a view.

@@ -21,6 +21,11 @@
 #include "ui/toolkit/text_drawing.h"
 #include "ui/toolkit/twindow.h"
 
+// Last: the X headers define names (None among them) the headers above use.
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
 namespace {
 
 constexpr short kModalClass = 3;
@@ -154,7 +159,17 @@ public:
     }
     bool isFront() const override { return window_ && gtk_window_is_active(GTK_WINDOW(window_)); }
     void takeFocus() override {
-        if (window_ && gtk_widget_get_visible(window_)) gtk_window_present(GTK_WINDOW(window_));
+        if (!window_ || !gtk_widget_get_visible(window_)) return;
+        // GTK stamps a plain present with the time of the last key or click
+        // this program saw, and an X server ignores a focus request older
+        // than its last focus change: with no window manager to decide, the
+        // window then never took the keyboard (keys went to the root
+        // window). The server's present time is never older.
+        guint32 time = GDK_CURRENT_TIME;
+#ifdef GDK_WINDOWING_X11
+        if (GdkWindow* g = gtk_widget_get_window(window_); g && GDK_IS_X11_WINDOW(g)) time = gdk_x11_get_server_time(g);
+#endif
+        gtk_window_present_with_time(GTK_WINDOW(window_), time);
     }
     void setMinimumSize(short w, short h) override {
         if (!window_) return;
