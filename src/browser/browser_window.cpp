@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <chrono>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "browser/browser_commands.h"
@@ -22,12 +24,11 @@
 #include "platform/message_boxes.h"
 #include "platform/string_list.h"
 #include "platform/sys_beep.h"
-#include "ui/toolkit/current_port.h"
 #include "ui/toolkit/program_messages.h"
-#include "ui/toolkit/temp_window.h"
 #include "ui/toolkit/uitem.h"
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace browser {
 
@@ -45,6 +46,9 @@ constexpr normalcolor kGrey{255, 85, 85, 85};  // red, green and blue 1/3
 constexpr OSType kKorvane = fourcc("Reru"), kSequelo = fourcc("VudI"), kLumivex = fourcc("lmVx");
 const char kChoosePrompt[] = "Set directory to browse...";
 const unsigned char kFormatTooOld[] = "\016Format too old";
+constexpr short kKeySpace = 49;
+// How long a wait for a key sleeps between two looks.
+constexpr auto kKeyWaitStep = 5ms;
 static_assert(kDocumentSettingsOffset - 20 + kSoundSettingsBytes <= kRenderSettingsBytes);
 
 // The live windows, so a wake-up never reaches one that is gone (main thread).
@@ -108,8 +112,6 @@ IB_MainDoc::IB_MainDoc(uint32_t windowClass, uint32_t attributes, Rect bounds, s
     : TWindow(windowClass, attributes, bounds, 0, fullScreen) {
     live_windows().insert(this);
     if (!host) return;
-    askedTop = windowTop;
-    askedLeft = windowLeft;
     // The layout comes from the browser's own resources (the editor has a 128 too).
     const FSRef folder{(fs::path(resources_folder()) / "browser").string()};
     frefinfos file{};
@@ -265,6 +267,8 @@ void IB_MainDoc::ShowStatus(const std::string& text) {
 }
 
 void IB_MainDoc::TakeResults() {
+    // A play or the full screen takes the main thread: what arrived waits for their end.
+    if (playing || fullScreen.state) return;
     const std::vector<int> changed = pager->take_results();
     if (changed.empty()) return;
     openContext();
@@ -342,13 +346,7 @@ int32_t IB_MainDoc::HandleEvent(WindowEvent& e) {
         DoDocCommand(e.keyCode == kPageUpKey ? kCmdPrevious : kCmdNext, nullptr);
         return 0;
     }
-    const int32_t result = TWindow::HandleEvent(e);
-    if (e.kind == WindowEventKind::BoundsChanged && !placeKnown) {
-        placeKnown = true;
-        placeShiftV = int16_t(windowTop - askedTop);
-        placeShiftH = int16_t(windowLeft - askedLeft);
-    }
-    return result;
+    return TWindow::HandleEvent(e);
 }
 
 void IB_MainDoc::Idle(Point where) {
@@ -410,8 +408,7 @@ long IB_MainDoc::DoDocCommand(int32_t command, char*) {
 
 void IB_MainDoc::CloseWindow() {
     // The preferences keep where the window stood and the folder it showed.
-    const int16_t top = int16_t(windowTop - placeShiftV), left = int16_t(windowLeft - placeShiftH);
-    gPrefs.window = Rect{top, left, int16_t(top + portHeight()), int16_t(left + portWidth())};
+    gPrefs.window = keptBounds();
     set_root(&gPrefs, pager->current());
     App_UnRegisterDoc(this);
     // Another browser window, when there is one, becomes the current one.
@@ -453,69 +450,72 @@ void IB_MainDoc::SelectSlot(int slot) {
 
 // ---- Play, full screen, hand-off ----
 
+void IB_MainDoc::WaitRelease(bool space) {
+    while (space && isPressed(kKeySpace)) {
+        if (host) host->pollEvents();
+        std::this_thread::sleep_for(kKeyWaitStep);
+    }
+    Point p{};
+    while (Edoc::ButtonTrue(&p)) {
+    }
+    // The press that started the play is no click that ends it.
+    if (host) host->pollEvents();
+}
+
 void IB_MainDoc::play_kv_anim(bool loaded) {
     std::string path;
     if (!SelectedDocument(&path)) return;
+    WaitRelease(false);
     // The render core takes one render at a time: the worker waits.
     pager->pause();
     sfuncSystem* world = gKorvaneWorld;
     bool ready = loaded;
+    soundsettings sound = pager->preview().sound;
     if (!ready) {
-        soundsettings sound{};
         std::string why;
         ready = read_document(world, path, &sound, &why);
     }
     if (ready && world) {
         openContext();
-        RenderTarget target{ctx};
+        // Each frame goes to the screen, and the keys and the mouse are
+        // looked at, as it is shown.
+        RenderTarget target{ctx, [](void* owner) {
+                                static_cast<IB_MainDoc*>(owner)->flush();
+                                if (gFetchEventsHook) gFetchEventsHook();
+                            },
+                            this};
         const short mode = world->anim.mode;
         auto* graph = static_cast<IBAUgraph*>(world->audioGraph);
+        playing = true;
         if (world->soundMode == 1 && graph) {
-            Korvane_SoundSetup(world, graph, pager->preview().sound.pitch);
+            Korvane_SoundSetup(world, graph, sound.pitch);
             Anim_Start(graph->privateWorld.get(), mode, 1);
             KV_soundprepare(graph);
-            graph->StartPlay(0, graph->length / (gAppInfos.sampleRate * 0.001));
+            WaitRelease(true);
+            const double rate = gAppInfos.sampleRate;
+            graph->StartPlay(0, rate > 0 ? graph->length / (rate * 0.001) : 0);
             Korvane_previewMovie(&target, world, mode, previewRect, 160, 120);
             graph->StopPlay();
         } else {
             Korvane_previewMovie(&target, world, mode, previewRect, 160, 120);
         }
+        playing = false;
         ++mainRenders;
         redraw = true;
         invalidate(portBounds);
     }
     pager->resume();
+    TakeResults();
 }
 
 void IB_MainDoc::ScreenRender() {
     sfuncSystem* world = gKorvaneWorld;
     if (!world || !pager->preview().valid) return;
+    // The render core takes one render at a time: the worker waits.
     pager->pause();
-    // An undecorated pop-up over the work area of the main display.
-    Rect r{};
-    IBPopUpdlog* screen = OpenTempWindow(3, &r, 2, 0);
-    if (screen && screen->host) {
-        screen->openContext();
-        RenderTarget target{screen->ctx};
-        const short w = screen->portWidth(), h = screen->portHeight();
-        renderjob jobs[kRenderJobs] = {};
-        AccessPix picture{};
-        gAppInfos.abortWord.store(0);
-        world->structureChanged = 1;
-        if (Korvane_SetUpQuartzRender(&target, jobs, world, Rect{0, 0, h, w}, w, h, &picture)) {
-            // Escape or Command-period stop it, and the pop-up closes at once.
-            jobs[0].abortCheck = KVeventabort;
-            const int result = Korvane_RenderToContext(jobs, 1, 1);
-            QZ_DisposeAccessPix(&picture);
-            ++mainRenders;
-            if (result == kRenderFinished) {
-                screen->flush();
-                WaitForButton();
-            }
-        }
-    }
-    delete screen;
+    if (full_screen_render(*this, world, &fullScreen) != kRenderRefused) ++mainRenders;
     pager->resume();
+    TakeResults();
     redraw = true;
     invalidate(portBounds);
 }

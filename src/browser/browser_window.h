@@ -10,6 +10,7 @@
 
 #include "browser/thumbnail_pager.h"
 #include "engine/evaluation/render_job.h"
+#include "ui/toolkit/full_screen_render.h"
 #include "ui/toolkit/twindow.h"
 
 namespace browser {
@@ -46,13 +47,12 @@ public:
     int16_t highlightedFolder = -1;
     bool redraw = false;
     int renderedShown = 0;  // the progress last drawn
-    // How far the window system put the content from where it was asked to
-    // (decorations, the menu bar): taken off again when the place is kept,
-    // so the window reopens where it was.
-    int16_t askedTop = 0, askedLeft = 0, placeShiftV = 0, placeShiftH = 0;
-    bool placeKnown = false;
     // Counted for the tests: renders done on the main thread (play, full screen).
     int mainRenders = 0;
+    // While the selection plays in the preview area.
+    bool playing = false;
+    // The full-screen window: its state and how many were opened.
+    FullScreenShow fullScreen;
 
     void Draw() override;
     void ResizeUI(Rect r) override;
@@ -91,6 +91,9 @@ public:
     bool playAfterPreview = false;
 
 private:
+    // Returns once the mouse button (and with space, the space bar) is up:
+    // the click or key that started a play must not end it at once.
+    void WaitRelease(bool space);
     void SetupUiset();
     void AfterListing();
     void ShowStatus(const std::string& text);

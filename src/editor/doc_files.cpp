@@ -41,15 +41,6 @@ constexpr uint8_t kLongestSentName = 254;
 std::optional<frefinfos> gPendingOpen;
 int32_t gPendingCommand = 0;
 
-// The alert with the reason the last failure reported.
-void alert_failure(const std::string& what) {
-    const std::string& why = KV_last_error();
-    const std::string text = why.empty() ? what : what + " " + why;
-    unsigned char p[256];
-    HFS_2_PSTRING(text.substr(0, 255), p);
-    do_AlertUser_dlog(kAlertLayout, 0, p);
-}
-
 // Save As's write steps: the document written atomically under target, the
 // companion programs told, then the window named after the file. A failed
 // write changes nothing but shows why.
@@ -98,6 +89,14 @@ bool is_file_command(int32_t c) {
 }
 
 }  // namespace
+
+void alert_failure(const std::string& what) {
+    const std::string& why = KV_last_error();
+    const std::string text = why.empty() ? what : what + " " + why;
+    unsigned char p[256];
+    HFS_2_PSTRING(text.substr(0, 255), p);
+    do_AlertUser_dlog(kAlertLayout, 0, p);
+}
 
 std::array<uint8_t, kSavedFileMessageBytes> saved_file_message(const unsigned char* name) {
     std::array<uint8_t, kSavedFileMessageBytes> m{};

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/file_refs.h"
 #include "treefiles/sound_settings.h"
@@ -24,6 +25,9 @@ std::array<uint8_t, kSavedFileMessageBytes> saved_file_message(const unsigned ch
 inline constexpr OSType kSavedFileReceivers[2] = {fourcc("ZrAd"), fourcc("lmVx")};
 // Sends a block to the running program with the creator (installed by the
 // program; the tests record it). Null: nothing is sent.
+// The alert saying what failed, followed by the reason the failure reported.
+void alert_failure(const std::string& what);
+
 extern int (*gSendAppOpcode)(const void* data, long size, OSType creator);
 
 // The sound-track settings of the preferences, and writing them back.

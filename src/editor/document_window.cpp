@@ -72,8 +72,6 @@ int16_t tree_view_height(int levels) { return int16_t(levels <= 9 ? 400 : 35 * l
 IB_MainDoc::IB_MainDoc(uint32_t windowClass, uint32_t attributes, Rect bounds, short layout, bool fullScreen)
     : TWindow(windowClass, attributes, bounds, layout, fullScreen) {
     if (!host) return;
-    askedTop = windowTop;
-    askedLeft = windowLeft;
     callback = IB_MainDoc_Command;
     install_editor_undo();
     if (items) items->SetCallBackCmdptr(IB_MainDoc_Command, reinterpret_cast<char*>(this));
@@ -115,16 +113,6 @@ void IB_MainDoc::resizeMainView() {
     if (host) host->setMinimumSize(minWidth, minHeight);
     // Only the width is forced: the window system keeps the height at the minimum.
     if (portWidth() < minWidth) resizePort(minWidth, portHeight());
-}
-
-int32_t IB_MainDoc::HandleEvent(WindowEvent& e) {
-    const int32_t result = TWindow::HandleEvent(e);
-    if (e.kind == WindowEventKind::BoundsChanged && !placeKnown) {
-        placeKnown = true;
-        placeShiftV = int16_t(windowTop - askedTop);
-        placeShiftH = int16_t(windowLeft - askedLeft);
-    }
-    return result;
 }
 
 void IB_MainDoc::CreateAccess() {
@@ -264,8 +252,7 @@ void IB_MainDoc::NewDocument() {
 
 void IB_MainDoc::CloseWindow() {
     QZ_DisposeAccessPix(&viewPix);
-    const int16_t top = int16_t(windowTop - placeShiftV), left = int16_t(windowLeft - placeShiftH);
-    gPrefs.mainWindow = Rect{top, left, int16_t(top + portHeight()), int16_t(left + portWidth())};
+    gPrefs.mainWindow = keptBounds();
     if (gCurDoc == this) gCurDoc = nullptr;
     App_UnRegisterDoc(this);
     callback = nullptr;

@@ -8,6 +8,7 @@
 
 #include "colour/access_pix.h"
 #include "engine/evaluation/render_job.h"
+#include "ui/toolkit/full_screen_render.h"
 #include "ui/toolkit/twindow.h"
 
 struct MovieRender;
@@ -73,18 +74,11 @@ public:
     Point clickPoint = {};
     // The node selected when the last click in the window began.
     gfunc* clickSelection = nullptr;
-    // How far the window system put the content from where it was asked to
-    // (decorations, the menu bar): taken off again when the rectangle is
-    // kept, so that the window reopens where it was.
-    int16_t askedTop = 0, askedLeft = 0;
-    int16_t placeShiftV = 0, placeShiftH = 0;
-    bool placeKnown = false;
     // Asked by the view's renders whether to stop (Escape, tests).
     AbortCheckProc renderAbortCheck = nullptr;
     // The full-screen window: 1 while its render runs, 2 while it waits
     // for the click that closes it, else 0; and how many were shown.
-    int16_t fullScreenState = 0;
-    uint32_t fullScreensShown = 0;
+    FullScreenShow fullScreen;
     // While a click is being followed (a slider or a view drag): the view
     // drawn meanwhile shows what it holds, its full render waits.
     bool followingClick = false;
@@ -95,7 +89,6 @@ public:
     void Idle(Point where) override;
     // Reacts to the item the user just changed (the container's last-acted item).
     void Refresh() override;
-    int32_t HandleEvent(WindowEvent& e) override;
 
     // Gives the layout's items their commands, procedures and variables.
     void SetupUiset();

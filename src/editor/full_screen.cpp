@@ -15,33 +15,9 @@
 #include "platform/app_infos.h"
 #include "platform/sys_beep.h"
 #include "ui/toolkit/item_container.h"
-#include "ui/toolkit/screen_devices.h"
-#include "ui/toolkit/temp_window.h"
+#include "ui/toolkit/full_screen_render.h"
 
 namespace {
-
-// Modal windows have no frame.
-constexpr short kFullScreenClass = 3;
-
-std::unique_ptr<IBPopUpdlog> open_full_screen(const Edoc& window) {
-    const Point centre{int16_t(window.windowTop + window.portHeight() / 2),
-                       int16_t(window.windowLeft + window.portWidth() / 2)};
-    const Rect area = work_area_at(current_screen_devices(), centre);
-    auto pop = std::make_unique<IBPopUpdlog>(kFullScreenClass, gBlack);
-    if (!pop->host) return nullptr;
-    pop->SetWindowShow(nullptr, short(area.right - area.left), short(area.bottom - area.top));
-    pop->moveWindow(area.left, area.top);
-    pop->openContext();
-    return pop;
-}
-
-// Returns at the next press of the button (or when no pointer can come).
-void wait_for_click(Edoc& window) {
-    Point p{};
-    int kind;
-    do kind = window.host->nextPointer(-1, &p);
-    while (kind != 1 && kind != -1);
-}
 
 // The previews of the full-screen animation, drawn at the view's size in
 // the middle of the full-screen window, with the time on its message line.
@@ -71,29 +47,8 @@ private:
 }  // namespace
 
 void IB_MainDoc::ScreenRender() {
-    sfuncSystem* w = gKorvaneWorld;
-    if (!w || busy) return;
-    const std::unique_ptr<IBPopUpdlog> pop = open_full_screen(*this);
-    if (!pop || !pop->ctx) return;
-    const short width = pop->portWidth(), height = pop->portHeight();
-    ++fullScreensShown;
-    gAppInfos.abortWord.store(0);
-    w->structureChanged = 1;
-    RenderTarget target{pop->ctx};
-    renderjob jobs[kRenderJobs] = {};
-    AccessPix pixels{};
-    if (!Korvane_SetUpQuartzRender(&target, jobs, w, Rect{0, 0, height, width}, width, height, &pixels)) return;
-    jobs[0].abortCheck = KVeventabort;
-    fullScreenState = 1;
-    const int result = Korvane_RenderToContext(jobs, 1, 1);
-    QZ_DisposeAccessPix(&pixels);
-    fullScreenState = 0;
-    // Stopped by Escape: the window goes at once.
-    if (result != kRenderFinished) return;
-    pop->flush();
-    fullScreenState = 2;
-    wait_for_click(*pop);
-    fullScreenState = 0;
+    if (!gKorvaneWorld || busy) return;
+    full_screen_render(*this, gKorvaneWorld, &fullScreen);
 }
 
 void IB_MainDoc::ScreenAnimPlay() {

@@ -25,6 +25,8 @@ constexpr size_t kLiveDevice = 156;
 // reader would put other defaults in place of values that are not finite.
 constexpr size_t kSmoothing = kRenderSoundSettings + 72, kGain = kRenderSoundSettings + 80;
 constexpr int kWindowStep = 512;
+// The gain a broken preferences file falls back on (the dialog shows it as 100).
+constexpr double kUnsetGain = 0.009765625;
 constexpr long kStopTicks = 3;
 
 bool audio_mode(const sfuncSystem* world) { return world && world->masterInputMode == 1; }
@@ -68,7 +70,7 @@ double prefs_audio_smoothing() {
 
 double prefs_audio_gain() {
     const double g = stored_double(kGain);
-    return std::isfinite(g) ? g : 1.0;
+    return std::isfinite(g) ? g : kUnsetGain;
 }
 
 void set_prefs_audio_smoothing(double s) { store_double(kSmoothing, s); }

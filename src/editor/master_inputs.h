@@ -9,7 +9,7 @@ struct MovieRender;
 struct sfuncSystem;
 
 // The preferences' analysis smoothing within 0..1 (not finite: 0) and gain
-// (not finite: 1); the preferences file is not to be trusted with either.
+// (not finite: 0.009765625); the preferences file is not to be trusted with either.
 double prefs_audio_smoothing();
 double prefs_audio_gain();
 void set_prefs_audio_smoothing(double s);

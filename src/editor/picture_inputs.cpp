@@ -79,6 +79,9 @@ short open_externalinput(sfuncSystem* world, gfunc* node, short slot) {
         // The slot keeps what it holds until the new file is open.
         PMinput kept = *input;
         *input = PMinput{};
+        // The document saves a slot by its file's name and finds it again by it.
+        std::memcpy(input->name, file.name, size_t(file.name[0]) + 1);
+        input->fileType = file.type;
         if (arb_opendirectinput(world, &file, slot) == 0) {
             clear_PMinput(&kept);
             input->used = 1;

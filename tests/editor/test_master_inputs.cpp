@@ -41,7 +41,7 @@ TEST_F(PrefsKept, SmoothingIsKeptWithinZeroToOneAndAGainMustBeFinite) {
         set_prefs_audio_smoothing(r.stored);
         EXPECT_EQ(prefs_audio_smoothing(), r.read) << r.stored;
     }
-    for (const Row& r : {Row{0.01, 0.01}, Row{kNaN, 1.0}, Row{-kInf, 1.0}, Row{0.0, 0.0}}) {
+    for (const Row& r : {Row{0.01, 0.01}, Row{kNaN, 0.009765625}, Row{-kInf, 0.009765625}, Row{0.0, 0.0}}) {
         set_prefs_audio_gain(r.stored);
         EXPECT_EQ(prefs_audio_gain(), r.read) << r.stored;
     }

@@ -152,6 +152,8 @@ TEST(PictureSlots, OpeningKeepsTheSlotUnlessAFileOpens) {
         EXPECT_EQ(s.node(0)->slot, 2);
         if (c.kind == kKindOwnedPicture) {
             EXPECT_EQ(in.used, 1);
+            // Named by its file, so that a saved document finds it again.
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.name + 1), in.name[0]), "DefaultPicture.png");
         }
         if (c.keptPixels) s.world()->inputs[2].pix.base = nullptr;
     }

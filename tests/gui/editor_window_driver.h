@@ -21,20 +21,13 @@
 #include "engine/core/world.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
+#include "screen_boxes.h"
 #include "xtest_input.h"
 
 namespace editor_gui {
 
 inline constexpr const char* kId = "org.korvane.Korvane";
 inline constexpr int kSlider = 24, kRenderView = 70, kModePopUp = 72;
-
-struct Box {
-    int top = 0, left = 0, bottom = 0, right = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    int midX() const { return (left + right) / 2; }
-    int midY() const { return (top + bottom) / 2; }
-};
 
 struct Probe {
     int undo = -1, pending = -1, seed = -1, previewWidth = 0, previewHeight = 0;
@@ -46,28 +39,7 @@ struct Probe {
     std::map<int, Box> items;
 };
 
-// RGB bytes, row after row.
-using Picture = std::vector<uint8_t>;
-
-inline Picture rgb_of(GdkPixbuf* p) {
-    Picture out;
-    if (!p) return out;
-    const int w = gdk_pixbuf_get_width(p), h = gdk_pixbuf_get_height(p);
-    const int channels = gdk_pixbuf_get_n_channels(p), stride = gdk_pixbuf_get_rowstride(p);
-    const guchar* px = gdk_pixbuf_get_pixels(p);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c) out.push_back(px[y * stride + x * channels + c]);
-    return out;
-}
-
-// What the screen shows in the box.
-inline Picture screenshot(const Box& b) {
-    GdkPixbuf* p = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), b.left, b.top, b.width(), b.height());
-    Picture out = rgb_of(p);
-    if (p) g_object_unref(p);
-    return out;
-}
+using Picture = Rgb;
 
 // The viewable top-level window covering exactly that rectangle.
 inline bool window_covering(int x, int y, int w, int h) {
@@ -82,9 +54,7 @@ struct EditorView : ::testing::Test {
     GPid pid = 0;
 
     void SetUp() override {
-        g_setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), TRUE);
-        g_setenv("XDG_DATA_HOME", dir.file("data").c_str(), TRUE);
-        g_setenv("XDG_STATE_HOME", dir.file("state").c_str(), TRUE);
+        use_xdg_homes(dir.path().string());
         g_setenv("KORVANE_COMMAND_LOG", log.c_str(), TRUE);
     }
     // A changed document would ask before quitting: the program is ended.

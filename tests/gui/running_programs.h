@@ -92,6 +92,13 @@ inline bool activate_action(const char* id, const char* action, GVariant* parame
     return answer != nullptr;
 }
 
+// The programs started next keep their settings, data and state in the folder.
+inline void use_xdg_homes(const std::string& folder) {
+    g_setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), TRUE);
+    g_setenv("XDG_DATA_HOME", (folder + "/data").c_str(), TRUE);
+    g_setenv("XDG_STATE_HOME", (folder + "/state").c_str(), TRUE);
+}
+
 // Starts the program with the arguments; its process id.
 inline GPid start_program(const char* binary, const std::vector<std::string>& args) {
     std::vector<const char*> argv{binary};

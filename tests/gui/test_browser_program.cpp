@@ -51,6 +51,13 @@ bool find_colour(uint32_t colour, int* x, int* y) {
     return found;
 }
 
+// Slot 0 of the first page shows colour 44 (the "Animated" document) with
+// its top-left corner at x, y. The preview shows it too, larger, and may be
+// drawn first: a slot ends within 80 pixels.
+bool find_first_slot(int* x, int* y) {
+    return find_colour(sample_colour(44), x, y) && screen_pixel(*x + 80, *y + 2) != sample_colour(44);
+}
+
 void control_key(KeySym sym) {
     Display* d = xtest_display();
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Control_L), True, 0);
@@ -70,7 +77,7 @@ TEST(BrowserProgram, ThumbnailsArriveAClickPreviewsAndCtrlQKeepsTheFolder) {
     // The first folder ("Animated") shows its one document: where it shows
     // is where slot 0 begins (8, 78 in the window's content).
     int x = 0, y = 0;
-    ASSERT_TRUE(pump_until([&] { return find_colour(sample_colour(44), &x, &y); }, 10000));
+    ASSERT_TRUE(pump_until([&] { return find_first_slot(&x, &y); }, 10000));
     const int left = x - 8, top = y - 78;
     // The third folder button: "Colours", its 32 first documents.
     xtest_click(left + 147, top + 16);
@@ -86,7 +93,12 @@ TEST(BrowserProgram, ThumbnailsArriveAClickPreviewsAndCtrlQKeepsTheFolder) {
     ASSERT_TRUE(find_window_titled("Korvane Browser", &id, &before));
     XMoveWindow(xtest_display(), id, before.x + 150, before.y + 100);
     XFlush(xtest_display());
-    settle(300);
+    // The server tells the program of the move before the keys that follow.
+    XWindowAttributes moved{};
+    ASSERT_TRUE(pump_until([&] {
+        return find_window_titled("Korvane Browser", nullptr, &moved) && moved.x == before.x + 150 &&
+               moved.y == before.y + 100;
+    }));
     control_key(XK_q);
     EXPECT_EQ(wait_program_exit(pid), 0);
     std::ifstream in(config + "/korvane/Korvane Browser.prefs", std::ios::binary);
@@ -98,7 +110,7 @@ TEST(BrowserProgram, ThumbnailsArriveAClickPreviewsAndCtrlQKeepsTheFolder) {
 
     const GPid again = start_program(KORVANE_BROWSER_BINARY, {});
     int x2 = 0, y2 = 0;
-    ASSERT_TRUE(pump_until([&] { return find_colour(sample_colour(44), &x2, &y2); }, 10000));
+    ASSERT_TRUE(pump_until([&] { return find_first_slot(&x2, &y2); }, 10000));
     EXPECT_EQ(x2, x + 150);
     EXPECT_EQ(y2, y + 100);
     // A second start with a folder opens a window in the first and ends.

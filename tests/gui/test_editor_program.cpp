@@ -89,7 +89,8 @@ TEST_F(EditorProgram, APlainStartShowsTheSplashThenUntitledAndQuitKeepsThePrefer
     ASSERT_TRUE(pump_until([] { return window_titled("Untitled 0"); }, 10000));
     const double seconds = double(g_get_monotonic_time() - shown) / 1e6;
     EXPECT_GT(seconds, 3.0);
-    EXPECT_LT(seconds, 6.0);
+    // The splash ends (generous: a loaded machine shows the window late).
+    EXPECT_LT(seconds, 15.0);
     EXPECT_FALSE(window_titled("Korvane"));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);

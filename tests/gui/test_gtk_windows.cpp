@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/app_infos.h"
@@ -13,6 +14,8 @@
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/twindow.h"
 #include "ui/toolkit/plain_layout.h"
+#include "ui/toolkit/temp_window.h"
+#include "colour/palette.h"
 #include "xtest_input.h"
 
 namespace {
@@ -230,4 +233,76 @@ TEST_F(GtkWindows, WaitButtonTrueWaitsForTheSecondPressAfterAQuickRelease) {
     xtest_button(1, false);
     settle(50);
     EXPECT_EQ(w.clickCounts.size(), 1u);  // the second press went to the pop-up, not the window
+}
+
+namespace {
+
+// A document window that opens a small pop-up where it is clicked, placed
+// from the click and the window's recorded place, as the item pop-ups are.
+struct PopUpWindow : TWindow {
+    using TWindow::TWindow;
+    std::unique_ptr<IBPopUpdlog> pop;
+    long Act(Point where) override {
+        const Point global{int16_t(where.v + windowTop), int16_t(where.h + windowLeft)};
+        pop = std::make_unique<IBPopUpdlog>(10, gBlack);
+        pop->SetWindowShow(&global, 40, 30);
+        return 0;
+    }
+};
+
+// Where the screen shows the window's canvas.
+bool canvas_origin(Edoc* w, int* x, int* y) {
+    GtkWidget* canvas = edoc_gtk_canvas(w);
+    if (!canvas || !gtk_widget_get_realized(canvas)) return false;
+    gdk_window_get_origin(gtk_widget_get_window(canvas), x, y);
+    return true;
+}
+
+}  // namespace
+
+TEST_F(GtkWindows, ADocumentWindowUnderItsMenuBarRecordsWhereItsContentIsAndPopUpsOpenAtTheClick) {
+    // A document window of a running application carries the menu bar above
+    // its content. The application is registered once for the process.
+    static GtkApplication* app = [] {
+        GtkApplication* made = gtk_application_new("org.korvane.BoundsTest", G_APPLICATION_NON_UNIQUE);
+        if (!g_application_register(G_APPLICATION(made), nullptr, nullptr)) return static_cast<GtkApplication*>(nullptr);
+        GMenu* bar = g_menu_new();
+        GMenu* file = g_menu_new();
+        g_menu_append(file, "Nothing", "app.nothing");
+        g_menu_append_submenu(bar, "File", G_MENU_MODEL(file));
+        gtk_application_set_menubar(made, G_MENU_MODEL(bar));
+        g_object_unref(file);
+        g_object_unref(bar);
+        return made;
+    }();
+    ASSERT_NE(app, nullptr);
+    g_application_set_default(G_APPLICATION(app));
+    {
+        PopUpWindow w(6, 0, Rect{200, 300, 500, 700}, 0, false);
+        paint_white(w);
+        show_and_wait(w);
+        GtkAllocation a;
+        ASSERT_TRUE(pump_until([&] {
+            gtk_widget_get_allocation(edoc_gtk_canvas(&w), &a);
+            return a.y > 0;  // below the bar
+        }));
+        // The recorded place is where the screen shows the content.
+        int x = 0, y = 0;
+        EXPECT_TRUE(pump_until([&] {
+            return canvas_origin(&w, &x, &y) && w.windowLeft == x && w.windowTop == y;
+        })) << w.windowLeft << "," << w.windowTop << " against " << x << "," << y;
+
+        // A click 100, 60 into the content: the pop-up stands at the pointer
+        // (its top 2 below), not a menu bar lower.
+        xtest_click(x + 100, y + 60);
+        ASSERT_TRUE(pump_until([&] { return w.pop && gtk_widget_get_mapped(GTK_WIDGET(edoc_gtk_window(w.pop.get()))); }));
+        int px = 0, py = 0;
+        EXPECT_TRUE(pump_until([&] {
+            gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(edoc_gtk_window(w.pop.get()))), &px, &py);
+            return px == x + 100 && py == y + 62;
+        })) << px << "," << py << " against " << x + 100 << "," << y + 62;
+        w.pop.reset();
+    }
+    settle(20);
+    g_application_set_default(nullptr);
 }

@@ -2,18 +2,25 @@
 
 #include <gtk/gtk.h>
 
+#include <thread>
+
 #include "browser/browser_commands.h"
 #include "browser/browser_prefs.h"
 #include "browser/browser_window.h"
+#include "browser/gtk/browser_probe.h"
 #include "engine/core/program_startup.h"
 #include "engine/core/world.h"
+#include "engine/evaluation/render_entry.h"
+#include "engine/evaluation/render_job.h"
 #include "media/movie_input.h"
 #include "media/tree_sound.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
 #include "ui/gtk/gtk_program_messages.h"
 #include "ui/gtk/gtk_program_start.h"
+#include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/cursors.h"
+#include "ui/toolkit/program_window.h"
 #include "ui/toolkit/screen_devices.h"
 #include "ui/toolkit/splash_dialog.h"
 
@@ -21,22 +28,12 @@ namespace {
 
 using namespace browser;
 
-// The browser window: class 6 (document), attributes 31.
-constexpr uint32_t kDocumentClass = 6, kDocumentAttributes = 31;
 constexpr short kAboutLayout = 1056;
 constexpr int kAboutSeconds = 10;
 
 bool gStarted = false;
 
-Edoc* make_browser_window(bool show) {
-    auto* w = new IB_MainDoc(kDocumentClass, kDocumentAttributes, gPrefs.window, kBrowserLayout, false);
-    if (!w->host) {
-        delete w;
-        return nullptr;
-    }
-    if (show) w->Show();
-    return w;
-}
+Edoc* make_browser_window(bool show) { return make_program_window<IB_MainDoc>(gPrefs.window, kBrowserLayout, show); }
 
 gboolean take_results(gpointer) {
     take_all_results();
@@ -50,12 +47,40 @@ void show_about() { do_SplatchScreen_dlog(kAboutLayout, nullptr, kAboutSeconds);
 
 void on_quit(GSimpleAction*, GVariant*, gpointer) { DoGeneralCommand(int32_t(fourcc("quit")), nullptr); }
 
+// Option on Open in Korvane sends to Sequelo: its key (Ctrl+O with Alt) is
+// no accelerator of the menu item, so it has its own.
+void on_open_with_option(GSimpleAction*, GVariant*, gpointer) {
+    const int32_t kept = gAppInfos.optionKey;
+    gAppInfos.optionKey = 1;
+    if (gAppInfos.commandProc) gAppInfos.commandProc(int32_t(fourcc("open")), nullptr);
+    gAppInfos.optionKey = kept;
+}
+
+std::thread::id gMainThread;
+
+// A render on the main thread (full screen) takes the events that wait as
+// it goes, so Escape and Ctrl+period reach the key table; the thumbnail
+// worker's renders take none.
+void fetch_events() {
+    if (std::this_thread::get_id() == gMainThread) ui_gtk_poll_events();
+}
+
+// The players stop at a click in the window that plays.
+int button_down() {
+    Edoc* w = gCurDoc;
+    return w && w->host && w->host->pollEvents() ? 1 : 0;
+}
+
 void started(int opening) {
     gStarted = true;
     DChangeCursor(0);
     InitMovieToolbox();
     load_prefs(prefs_path(), default_root(), MainDisplayRect(), &gPrefs);
     sfuncSystem* world = Korvane_StartUp(ProgramKind::kBrowser, 0, nullptr);
+    if (browser_probe_wanted()) {
+        browser_probe_install_sound();
+        browser_probe_install(ui_gtk_program());
+    }
     const int32_t device = int32_t(gPrefs.audioDevice);
     Korvane_SoundInit(nullptr, false, &device);
     (void)world;
@@ -65,15 +90,22 @@ void started(int opening) {
     gShowAbout = show_about;
     gWakeMainLoop = wake_main_loop;
     gSendOpcode = SendAppOpcode;
-    const GActionEntry entries[] = {{"quit-key", on_quit, nullptr, nullptr, nullptr, {}}};
+    gMainThread = std::this_thread::get_id();
+    gFetchEventsHook = fetch_events;
+    gMouseButtonDown = button_down;
+    const GActionEntry entries[] = {{"quit-key", on_quit, nullptr, nullptr, nullptr, {}},
+                                    {"open-option-key", on_open_with_option, nullptr, nullptr, nullptr, {}}};
     g_action_map_add_action_entries(G_ACTION_MAP(ui_gtk_program()), entries, G_N_ELEMENTS(entries), nullptr);
     const char* quit[] = {"<Primary>q", nullptr};
     gtk_application_set_accels_for_action(ui_gtk_program(), "app.quit-key", quit);
+    const char* openWithOption[] = {"<Primary><Alt>o", nullptr};
+    gtk_application_set_accels_for_action(ui_gtk_program(), "app.open-option-key", openWithOption);
     // With folders named, their windows come next.
     if (!opening) DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
 }
 
 int32_t app_command(int32_t command, void* data) {
+    if (command != int32_t(fourcc("madj"))) browser_probe_note_command(command);
     if (command == int32_t(fourcc("swin"))) return AppCommand(command);
     return DoGeneralCommand(command, data);
 }

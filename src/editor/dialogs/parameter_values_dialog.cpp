@@ -1,5 +1,6 @@
 #include "editor/dialogs/parameter_values_dialog.h"
 
+#include "editor/dialogs/dialog_endings.h"
 #include "editor/document_window.h"
 #include "editor/editor_prefs.h"
 #include "editor/parameter_panel.h"
@@ -76,17 +77,7 @@ int do_paramvalues_dlog(gfunc* node) {
 int16_t do_paramvalues_Command(Edoc* dialog, int32_t command, char*) {
     auto* d = dynamic_cast<paramvalues_dlog*>(dialog);
     if (!d) return int16_t(kEventNotHandled);
-    if (command == int32_t(fourcc("ok  "))) {
-        d->QuitAppModalLoopForWindow();
-        return 0;
-    }
-    if (command == int32_t(fourcc("clos"))) {
-        // The close box cancels.
-        d->answer = 2;
-        d->QuitAppModalLoopForWindow();
-        return 0;
-    }
-    return int16_t(kEventNotHandled);
+    return end_dialog_command(d, command) ? 0 : int16_t(kEventNotHandled);
 }
 
 void install_parameter_values_dialog() {

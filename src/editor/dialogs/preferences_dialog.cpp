@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "editor/dialogs/dialog_endings.h"
 #include "editor/editor_prefs.h"
 #include "engine/core/world.h"
 #include "engine/core/world_init.h"
@@ -226,10 +227,5 @@ int16_t do_preferences_Command(Edoc* dialog, int32_t command, char*) {
         d->changed = 1;
         return 0;
     }
-    if (command == int32_t(fourcc("ok  ")) || command == int32_t(fourcc("clos"))) {
-        if (command == int32_t(fourcc("clos"))) d->answer = 2;  // the close box cancels
-        d->QuitAppModalLoopForWindow();
-        return 0;
-    }
-    return int16_t(kEventNotHandled);
+    return end_dialog_command(d, command) ? 0 : int16_t(kEventNotHandled);
 }

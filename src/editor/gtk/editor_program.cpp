@@ -11,6 +11,12 @@
 #include "editor/doc_commands.h"
 #include "editor/doc_files.h"
 #include "editor/document_items.h"
+#include "editor/dialogs/connect_dialog.h"
+#include "editor/dialogs/gradient_editor_dialog.h"
+#include "editor/dialogs/keyframe_parameters_dialog.h"
+#include "editor/dialogs/master_input_dialog.h"
+#include "editor/dialogs/movie_input_dialog.h"
+#include "editor/dialogs/mutations_dialog.h"
 #include "editor/dialogs/parameter_values_dialog.h"
 #include "editor/dialogs/preferences_dialog.h"
 #include "editor/gtk/tree_view_button.h"
@@ -46,6 +52,7 @@
 #include "ui/gtk/gtk_string_entry.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/item_container.h"
+#include "ui/toolkit/program_window.h"
 #include "ui/toolkit/uitem.h"
 #include "ui/toolkit/splash_dialog.h"
 #include "ui/toolkit/twindow.h"
@@ -54,9 +61,6 @@ namespace {
 
 constexpr int kSplashSeconds = 4;
 constexpr int kSeedModulus = 7777;
-// The document window: class 6 (document), attributes 31 (close box, zoom
-// boxes, collapse box, resizable).
-constexpr uint32_t kDocumentClass = 6, kDocumentAttributes = 31;
 
 bool gStarted = false;
 
@@ -102,7 +106,7 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::fprintf(f, "pending %d\n", doc->needsRender || doc->previewShown ? 1 : 0);
     std::fprintf(f, "seed %d\n", int(gPrefs.seed));
     std::fprintf(f, "preview %d %d\n", int(doc->previewPix.width), int(doc->previewPix.height));
-    std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreenState), doc->fullScreensShown);
+    std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreen.state), doc->fullScreen.shown);
     const AnimationRecord& anim = gKorvaneWorld->anim;
     std::fprintf(f, "keys %d %d %d\n", int(anim.keyCount), int(anim.currentKey), int(anim.firstVisibleKey));
     std::fprintf(f, "position %.17g\n", doc->animPosition);
@@ -151,13 +155,7 @@ int copy_picture(const AccessPix* p) {
 }
 
 Edoc* make_document_window(bool show) {
-    auto* w = new IB_MainDoc(kDocumentClass, kDocumentAttributes, gPrefs.mainWindow, kDocumentLayout, false);
-    if (!w->host) {
-        delete w;
-        return nullptr;
-    }
-    if (show) w->Show();
-    return w;
+    return make_program_window<IB_MainDoc>(gPrefs.mainWindow, kDocumentLayout, show);
 }
 
 void started(int opening) {
@@ -196,10 +194,16 @@ void started(int opening) {
     install_document_popups();
     install_document_sound();
     install_parameter_values_dialog();
+    install_gradient_editor();
+    install_mutations_dialog();
+    install_keyframe_parameters_dialog();
     gDocumentDialogs.preferences = [](IB_MainDoc*) { return short(do_preferences_dlog()); };
     gDocumentDialogs.editName = [](unsigned char* name, int capacity) {
         return capacity >= 256 && do_XGetStringDlog_dlog(name, 0, nullptr) == 1;
     };
+    install_master_input_dialog();
+    install_movie_input_dialog();
+    install_connect_dialog();
     install_tree_view();
     gTreePopUps.buttonHeld = tree_view_button_held;
     // An undo file left by an earlier run is not this run's to read back.

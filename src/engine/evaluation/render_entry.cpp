@@ -102,11 +102,13 @@ bool set_up_player(RenderTarget* target, renderjob* jobs, sfuncSystem* world, co
     return true;
 }
 
-// Renders without antialias, draws unless aborted, flushes.
+// Renders without antialias, draws unless aborted, flushes and hands the
+// frame to the screen.
 void show_frame(renderjob* jobs) {
     const int result = KV_MultiProcRender(jobs, 0);
     draw_result(&jobs[0], result, false);
     flush(context_of(jobs[0].target));
+    if (const RenderTarget* t = jobs[0].target; t && t->frameShown) t->frameShown(t->owner);
 }
 
 // The players' loop: each pass shows the frame due at the time elapsed since

@@ -18,9 +18,13 @@
 struct sfuncSystem;
 struct renderjob;
 
-// Where progress and results are shown: the window's drawing context.
+// Where progress and results are shown: the window's drawing context, and
+// optionally what puts a finished frame of the players on the screen (a
+// window shows its port only when the event loop gets its turn).
 struct RenderTarget {
     cairo_t* context;
+    void (*frameShown)(void* owner) = nullptr;
+    void* owner = nullptr;
 };
 
 using AbortCheckProc = int (*)(renderjob* job, int row);

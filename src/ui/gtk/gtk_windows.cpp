@@ -93,6 +93,7 @@ public:
         g_signal_connect(canvas_, "scroll-event", G_CALLBACK(on_scroll), this);
         g_signal_connect(canvas_, "size-allocate", G_CALLBACK(on_allocate), this);
         g_signal_connect(canvas_, "grab-broken-event", G_CALLBACK(on_grab_broken), this);
+        g_signal_connect(canvas_, "grab-notify", G_CALLBACK(on_grab_notify), this);
         connectWindow();
         const int w = std::max(1, spec.bounds.right - spec.bounds.left);
         const int h = std::max(1, spec.bounds.bottom - spec.bounds.top);
@@ -240,8 +241,14 @@ public:
             return G_SOURCE_REMOVE;
         }, &timedOut) : 0;
         ++gPointer.waiting;
+        // A pop-up list waiting for its choice over a modal dialog: the
+        // dialog's grab would take the clicks meant for the list.
+        const bool grab = canvas_ && window_ && gtk_window_get_window_type(GTK_WINDOW(window_)) == GTK_WINDOW_POPUP &&
+                          !gModalWindows.empty();
+        if (grab) gtk_grab_add(canvas_);
         while (seen == gPointer.events && !timedOut && !destroyed_ && window_ && gtk_widget_get_mapped(window_))
             gtk_main_iteration_do(TRUE);
+        if (grab && canvas_) gtk_grab_remove(canvas_);
         --gPointer.waiting;
         if (!timedOut && timer) g_source_remove(timer);
         if (seen == gPointer.events) return -1;
@@ -368,6 +375,13 @@ private:
         self->buttonDown_ = false;
         ++self->pointerEvents_;
         return FALSE;
+    }
+    // A modal window opened while the button was down on this one (a button
+    // whose command opens a dialog) takes the release: the press here is over.
+    static void on_grab_notify(GtkWidget*, gboolean wasGrabbed, GtkWindowHost* self) {
+        if (wasGrabbed) return;
+        self->buttonDown_ = false;
+        ++self->pointerEvents_;
     }
     static gboolean on_scroll(GtkWidget*, GdkEventScroll* ev, GtkWindowHost* self) {
         // One per notch, up and left positive; smooth deltas are summed to whole notches.
@@ -510,15 +524,19 @@ private:
     void boundsChanged() {
         GtkWidget* content = canvas_ ? canvas_ : window_;
         if (!content || !gtk_widget_get_realized(content)) return;
+        // The content's own window gives its place on the screen: the canvas
+        // has one, below the menu bar, and its allocation inside the frame is
+        // already part of that origin (adding it again put the recorded top a
+        // menu bar too low).
         int x = 0, y = 0;
         gdk_window_get_origin(gtk_widget_get_window(content), &x, &y);
         GtkAllocation a;
         gtk_widget_get_allocation(content, &a);
-        if (!canvas_) a.x = a.y = 0;
+        if (!gtk_widget_get_has_window(content)) x += a.x, y += a.y;
         WindowEvent e;
         e.kind = WindowEventKind::BoundsChanged;
-        e.windowLeft = int16_t(x + a.x);
-        e.windowTop = int16_t(y + a.y);
+        e.windowLeft = int16_t(x);
+        e.windowTop = int16_t(y);
         if (barPending_) a.width = size_.w, a.height = size_.h;
         e.portRect = Rect{0, 0, int16_t(std::max(1, a.height)), int16_t(std::max(1, a.width))};
         if (dispatch(e) == kEventNotHandled) {

@@ -1,0 +1,28 @@
+// The full-screen render of a program's window: a black window without a
+// frame over the work area of the monitor that holds the window, the world
+// rendered into it antialiased, then shown until a click. Escape or
+// Ctrl+period stop the render, and the window goes at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "ui/toolkit/temp_window.h"
+
+class Edoc;
+struct sfuncSystem;
+
+// The black window over the work area of the window's monitor, shown, its
+// context open; null when none could be made.
+std::unique_ptr<IBPopUpdlog> open_full_screen(const Edoc& window);
+
+// What the window shows of it: 1 while the render runs, 2 while the
+// picture waits for the click that closes it, else 0; and how many were opened.
+struct FullScreenShow {
+    int16_t state = 0;
+    uint32_t shown = 0;
+};
+
+// Renders the world full screen for the window; the render's result
+// (kRenderRefused when no window or picture could be had).
+int full_screen_render(const Edoc& window, sfuncSystem* world, FullScreenShow* show);

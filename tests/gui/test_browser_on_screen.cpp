@@ -1,0 +1,431 @@
+// Korvane Browser in a real window, driven through the X server as a user
+// drives it: the worker held while the window keeps answering, the pages
+// shown slot by slot as the headless render makes them, play and the space
+// bar with a sound mixed into the probe's output, the full screen and what
+// ends it, and the File menu's keys. The program's probe action tells its
+// model, its renders and where its items stand on the screen; "hold" and
+// "release" hold its worker.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/program_startup.h"
+#include "engine/core/registry.h"
+#include "engine/editing/tree_lifecycle.h"
+#include "engine/core/world.h"
+#include "colour/pixel_buffer.h"
+#include "engine/evaluation/render_entry.h"
+#include "engine/evaluation/render_job.h"
+#include "platform/four_char_code.h"
+#include "platform/temp_folder.h"
+#include "running_programs.h"
+#include "sample_documents.h"
+#include "screen_boxes.h"
+#include "treefiles/document_file.h"
+#include "xtest_input.h"
+
+namespace {
+
+constexpr const char* kId = "org.korvane.KorvaneBrowser";
+constexpr const char* kEditorId = "org.korvane.Korvane";
+// Items of the browser's layout.
+constexpr int kPreview = 2, kNext = 3, kPlay = 36, kFirstFolder = 38, kProgress = 62;
+// The samples' folders by name: Animated, Broken, Colours, Deeper, Sound.
+constexpr int kColours = 2;
+
+uint32_t sample_colour(int k) {
+    return uint32_t(uint8_t(k * 53)) << 16 | uint32_t(uint8_t(255 - k * 29)) << 8 | uint8_t(k * 97);
+}
+
+struct Probe {
+    bool read = false;
+    int folder = -1, folders = 0;
+    std::string current;
+    int pageStart = -1, count = -1, rendered = -1;
+    int selected = -1, previewSlot = -1, previewValid = 0;
+    int renders = -1, playing = -1, fullScreen = -1, fullScreens = -1;
+    int windowTop = 0, windowLeft = 0, canvasTop = -1, canvasLeft = -1;  // as recorded, as the screen shows it
+    int soundStarts = 0, soundPeak = 0;
+    long soundFrames = 0;
+    unsigned soundLength = 0, soundRendered = 0, soundEnd = 0;
+    std::vector<int32_t> commands;
+    Box slots[32];
+    Box preview;
+    std::map<int, Box> items;
+    std::string status;
+
+    bool received(const char (&code)[5]) const {
+        return std::count(commands.begin(), commands.end(), int32_t(fourcc(code))) > 0;
+    }
+};
+
+// The headless render of the document at that size (no antialias), as RGB
+// bytes: what a thumbnail slot shows.
+Rgb headless(const std::string& document, int width, int height) {
+    // Started once, as the browser starts (worlds come from a pool that is never given back).
+    static sfuncSystem* world = Korvane_StartUp(ProgramKind::kBrowser, 0, nullptr);
+    const FSRef file{document};
+    Rgb out;
+    if (arb_READ(world, &file, 1, 1, nullptr) != 1) return out;
+    renderjob jobs[kRenderJobs] = {};
+    AccessPix picture{};
+    if (!Korvane_SetUpQuartzRender(nullptr, jobs, world, Rect{0, 0, int16_t(height), int16_t(width)}, width, height,
+                                   &picture))
+        return out;
+    if (KV_MultiProcRender(jobs, 0) == kRenderFinished) {
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture.base) +
+                                                                size_t(y) * size_t(picture.rowBytes));
+            for (int x = 0; x < width; ++x)
+                for (int shift : {16, 8, 0}) out.push_back(uint8_t(row[x] >> shift));
+        }
+    }
+    QZ_DisposeAccessPix(&picture);
+    return out;
+}
+
+// The process that owns the name on the session bus, 0 for none.
+unsigned owner_pid(const char* name) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                   "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                                                   g_variant_new("(s)", name), G_VARIANT_TYPE("(u)"),
+                                                   G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    guint32 pid = 0;
+    if (answer) {
+        g_variant_get(answer, "(u)", &pid);
+        g_variant_unref(answer);
+    }
+    g_object_unref(bus);
+    return pid;
+}
+
+// Holds the keys down while the action runs, then lets them go.
+template <class Action>
+void holding(std::initializer_list<KeySym> keys, Action action) {
+    Display* d = xtest_display();
+    for (KeySym k : keys) XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, 0);
+    XFlush(d);
+    action();
+    for (KeySym k : keys) XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), False, 0);
+    XFlush(d);
+}
+
+// An animation of 12 frames at the rate, sound made by its tree or not.
+template <int FramesPerTenSeconds, bool Sound>
+void animate(sfuncSystem* w) {
+    w->anim.keyCount = 2;
+    w->anim.keys[0].used = 1;
+    w->anim.keys[1].used = 1;
+    w->anim.frameCount = 12;
+    w->anim.frameRate = FramesPerTenSeconds / 10.0;
+    w->anim.mode = 1;
+    w->soundMode = Sound ? 1 : 0;
+}
+
+// A chain of eight multifractal displacements: a full-screen render that
+// lasts a second or more.
+void heavy(sfuncSystem* w) {
+    arb_Clear(w, 1, 1);
+    arb_presetinit(w, kF22, 51);
+    gfunc* last = &w->nodes[0];
+    for (int k = 1; k < 8; ++k) last = add_node(w, kF22, 51, uint8_t(k), last, last);
+}
+
+struct BrowserOnScreen : ::testing::Test {
+    TempFolder dir;
+    std::string probeFile = dir.file("browser.probe");
+    std::string editorLog = dir.file("editor.log");
+    GPid pid = 0;
+
+    void SetUp() override {
+        use_xdg_homes(dir.path().string());
+        g_setenv("KORVANE_BROWSER_PROBE", probeFile.c_str(), TRUE);
+        // The editor the browser may start logs the commands it receives.
+        g_setenv("KORVANE_COMMAND_LOG", editorLog.c_str(), TRUE);
+    }
+    void TearDown() override {
+        xtest_button(1, false);
+        if (program_running(kEditorId)) {
+            activate_action(kEditorId, "quit", nullptr);
+            pump_until([] { return !program_running(kEditorId); }, 10000);
+        }
+        if (pid) {
+            kill(pid, SIGKILL);
+            wait_program_exit(pid);
+            pump_until([] { return !program_running(kId); }, 5000);
+        }
+        g_unsetenv("KORVANE_BROWSER_PROBE");
+        g_unsetenv("KORVANE_COMMAND_LOG");
+    }
+
+    std::string samples() {
+        const std::string folder = dir.file("samples");
+        EXPECT_EQ(wait_program_exit(start_program(KORVANE_SAMPLES_BINARY, {folder})), 0);
+        return folder;
+    }
+    // Starts the browser on the folder; once its first page is drawn.
+    Probe start(const std::string& folder) {
+        pid = start_program(KORVANE_BROWSER_BINARY, {folder});
+        EXPECT_TRUE(pump_until([] { return window_titled("Korvane Browser"); }, 10000));
+        return until([](const Probe& p) { return p.count > 0 && p.rendered == p.count; });
+    }
+
+    Probe probe() const {
+        std::filesystem::remove(probeFile);
+        Probe p;
+        if (!activate_action(kId, "probe", nullptr)) return p;
+        if (!pump_until([&] { return std::filesystem::exists(probeFile); }, 5000)) return p;
+        std::ifstream in(probeFile);
+        p.read = true;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string key;
+            words >> key;
+            auto box = [&](Box* b) { words >> b->top >> b->left >> b->bottom >> b->right; };
+            int n = 0;
+            if (key == "folder") words >> p.folder >> p.folders;
+            else if (key == "current") p.current = line.size() > 8 ? line.substr(8) : std::string();
+            else if (key == "page") words >> p.pageStart >> p.count >> p.rendered;
+            else if (key == "selected") words >> p.selected >> p.previewSlot >> p.previewValid;
+            else if (key == "renders") words >> p.renders;
+            else if (key == "playing") words >> p.playing;
+            else if (key == "fullscreen") words >> p.fullScreen >> p.fullScreens;
+            else if (key == "sound")
+                words >> p.soundStarts >> p.soundFrames >> p.soundPeak >> p.soundLength >> p.soundRendered >> p.soundEnd;
+            else if (key == "command" && (words >> n)) p.commands.push_back(n);
+            else if (key == "window") words >> p.windowTop >> p.windowLeft >> p.canvasTop >> p.canvasLeft;
+            else if (key == "slot" && (words >> n) && n >= 0 && n < 32) box(&p.slots[n]);
+            else if (key == "preview") words >> n, box(&p.preview);
+            else if (key == "item") words >> n, box(&p.items[n]);
+            else if (key == "status") p.status = line.size() > 7 ? line.substr(7) : std::string();
+        }
+        return p;
+    }
+    // The probe once it answers as asked (the program follows the input in its own time).
+    template <class Wanted>
+    Probe until(Wanted wanted, int milliseconds = 15000) const {
+        Probe p;
+        const bool met = pump_until([&] {
+            p = probe();
+            return p.read && wanted(p);
+        }, milliseconds);
+        EXPECT_TRUE(met);
+        return p;
+    }
+    void click(const Box& b) const { xtest_click(b.midX(), b.midY()); }
+    void hold(int n) const { EXPECT_TRUE(activate_action(kId, "hold", g_variant_new_int32(n))); }
+    void release() const { EXPECT_TRUE(activate_action(kId, "release", nullptr)); }
+};
+
+TEST_F(BrowserOnScreen, TheHeldWorkerLeavesTheWindowAnsweringAndTheOldPageNeverPaintsOnTheNew) {
+    const Probe first = start(samples());
+    // The first folder's one document; once it shows, the slots after it
+    // show the window's ground.
+    ASSERT_TRUE(pump_until([&] {
+        return screen_pixel(first.slots[0].midX(), first.slots[0].midY()) == sample_colour(44);
+    }));
+    const uint32_t ground = screen_pixel(first.slots[8].midX(), first.slots[8].midY());
+    // Below its menu bar, the window records its content where the screen shows it.
+    EXPECT_EQ(first.windowTop, first.canvasTop);
+    EXPECT_EQ(first.windowLeft, first.canvasLeft);
+    hold(3);
+    click(first.items.at(kFirstFolder + kColours));
+    Probe p = until([](const Probe& q) { return q.count == 32 && q.rendered == 3; });
+    for (int s = 0; s < 3; ++s)
+        EXPECT_TRUE(pump_until([&] { return screen_pixel(p.slots[s].midX(), p.slots[s].midY()) == sample_colour(s); }))
+            << s;
+    EXPECT_EQ(screen_pixel(p.slots[3].midX(), p.slots[3].midY()), ground);
+    // The progress bar reads 3 of 32.
+    const Box bar = p.items.at(kProgress);
+    const int filled = (bar.width() - 2) * 3 / 32;
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(bar.left + 1 + filled / 2, bar.midY()) == 0x3CFFC8u; }));
+    EXPECT_NE(screen_pixel(bar.left + 1 + filled + 8, bar.midY()), 0x3CFFC8u);
+
+    // Held, the next page and an arrow change the model at once.
+    click(p.items.at(kNext));
+    p = until([](const Probe& q) { return q.pageStart == 32; }, 5000);
+    EXPECT_EQ(p.count, 8);
+    EXPECT_EQ(p.rendered, 0);
+    EXPECT_EQ(p.status, "colour 33.korv");
+    xtest_key(XK_Right);
+    p = until([](const Probe& q) { return q.selected == 1; }, 5000);
+    EXPECT_EQ(p.status, "colour 34.korv");
+    EXPECT_EQ(p.rendered, 0);
+
+    // Released: the second page's eight, and nothing of the first page over the rest.
+    release();
+    p = until([](const Probe& q) { return q.rendered == 8 && q.previewValid && q.previewSlot == 1; });
+    for (int s = 0; s < 8; ++s)
+        EXPECT_TRUE(pump_until([&] { return screen_pixel(p.slots[s].midX(), p.slots[s].midY()) == sample_colour(32 + s); }))
+            << s;
+    for (int s = 8; s < 32; ++s) EXPECT_EQ(screen_pixel(p.slots[s].midX(), p.slots[s].midY()), ground) << s;
+}
+
+TEST_F(BrowserOnScreen, EachOfFortySlotsShowsTheHeadlessRenderOfItsDocument) {
+    const std::string folder = samples();
+    const Probe first = start(folder);
+    click(first.items.at(kFirstFolder + kColours));
+    for (int page = 0; page < 2; ++page) {
+        const int count = page == 0 ? 32 : 8;
+        const Probe p = until([&](const Probe& q) {
+            return q.pageStart == page * 32 && q.count == count && q.rendered == count;
+        });
+        ASSERT_EQ(p.count, count);
+        for (int s = 0; s < p.count; ++s) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/Colours/colour %02d.korv", page * 32 + s + 1);
+            const Box& b = p.slots[s];
+            const Rgb wanted = headless(folder + name, b.width(), b.height());
+            ASSERT_FALSE(wanted.empty());
+            EXPECT_TRUE(pump_until([&] { return screenshot(b) == wanted; })) << name;
+        }
+        if (page == 0) click(p.items.at(kNext));
+    }
+}
+
+TEST_F(BrowserOnScreen, PlayAndSpacePlayUntilTheLastFrameEscapeOrAClickEndItAndASoundIsMixedToItsEnd) {
+    const std::string folder = dir.file("documents/A");
+    std::filesystem::create_directories(folder);
+    ASSERT_FALSE(write_default_document(folder, "a long.korv", animate<5, false>).empty());  // 24 s
+    ASSERT_FALSE(write_default_document(folder, "b short.korv", animate<120, false>).empty());  // 1 s
+    ASSERT_FALSE(write_default_document(folder, "c sound.korv", animate<120, true>).empty());
+    Probe p = start(dir.file("documents"));
+    p = until([](const Probe& q) { return q.previewValid && q.previewSlot == 0; });
+    const int renders = p.renders;
+
+    // The Play button: it plays until Escape.
+    click(p.items.at(kPlay));
+    until([](const Probe& q) { return q.playing == 1; });
+    holding({XK_Escape}, [&] { p = until([&](const Probe& q) { return q.playing == 0 && q.renders == renders + 1; }); });
+    // The space bar: it plays until a click.
+    xtest_key(XK_space);
+    until([](const Probe& q) { return q.playing == 1; });
+    click(p.preview);
+    p = until([&](const Probe& q) { return q.playing == 0 && q.renders == renders + 2; });
+    EXPECT_EQ(p.fullScreens, 0);  // the click ended the play, nothing else
+
+    // A second long: it ends by itself at its last frame.
+    xtest_key(XK_Right);
+    until([](const Probe& q) { return q.previewValid && q.previewSlot == 1; });
+    xtest_key(XK_space);
+    p = until([&](const Probe& q) { return q.playing == 0 && q.renders == renders + 3; });
+    EXPECT_EQ(p.soundStarts, 0);
+
+    // A sound: mixed from its start to its end and played beside its animation.
+    xtest_key(XK_Right);
+    until([](const Probe& q) { return q.previewValid && q.previewSlot == 2; });
+    xtest_key(XK_space);
+    p = until([&](const Probe& q) { return q.playing == 0 && q.renders == renders + 4; });
+    EXPECT_EQ(p.soundStarts, 1);
+    EXPECT_GT(p.soundFrames, 0);
+    // Mixed in whole blocks of 1,024 from 0 to its length and a block more.
+    EXPECT_GT(p.soundLength, 0u);
+    EXPECT_EQ(p.soundEnd, (p.soundLength / 1024 + 1) * 1024);
+    EXPECT_EQ(p.soundRendered, p.soundEnd);
+}
+
+TEST_F(BrowserOnScreen, FullScreenCoversTheWorkAreaUntilAClickAndEscapeOrCtrlPeriodEndItAtOnce) {
+    const std::string folder = samples();
+    std::filesystem::create_directories(folder + "/Heavy");
+    ASSERT_FALSE(write_default_document(folder + "/Heavy", "heavy.korv", heavy).empty());
+    const Probe first = start(folder);
+    click(first.items.at(kFirstFolder + kColours));
+    Probe p = until([](const Probe& q) { return q.count == 32 && q.rendered == 32; });
+    click(p.slots[2]);
+    p = until([](const Probe& q) { return q.previewValid && q.previewSlot == 2; });
+    GdkRectangle area;
+    gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &area);
+    auto full = [&] {
+        return any_toplevel([&](Window, const XWindowAttributes& a) {
+            return a.x == area.x && a.y == area.y && a.width == area.width && a.height == area.height;
+        });
+    };
+
+    // A click on the preview: the document over the work area until a click.
+    click(p.preview);
+    ASSERT_TRUE(pump_until(full, 10000));
+    until([](const Probe& q) { return q.fullScreen == 2; });
+    for (auto [x, y] : {std::pair{area.x + 3, area.y + 3}, {area.x + area.width / 2, area.y + area.height / 2},
+                        {area.x + area.width - 4, area.y + area.height - 4}})
+        EXPECT_TRUE(pump_until([&] { return screen_pixel(x, y) == sample_colour(2); })) << x << "," << y;
+    xtest_click(area.x + area.width / 2, area.y + area.height / 2);
+    EXPECT_TRUE(pump_until([&] { return !full(); }, 5000));
+    p = until([](const Probe& q) { return q.fullScreen == 0 && q.fullScreens == 1; });
+
+    // Escape, or Ctrl+period, pressed during the render of a document that
+    // takes its time: the window goes at once, without a click.
+    click(p.items.at(kFirstFolder + 4));  // "Heavy"
+    p = until([](const Probe& q) { return q.previewValid && q.status == "heavy.korv"; });
+    int shown = 1;
+    for (auto keys : {std::initializer_list<KeySym>{XK_Escape}, std::initializer_list<KeySym>{XK_Control_L, XK_period}}) {
+        click(p.preview);
+        ++shown;
+        until([&](const Probe& q) { return q.fullScreens == shown && q.fullScreen == 1; });
+        // Held as a user holds them, until the render has seen them.
+        holding(keys, [&] { until([&](const Probe& q) { return q.fullScreens == shown && q.fullScreen == 0; }); });
+        EXPECT_TRUE(pump_until([&] { return !full(); }, 5000)) << shown;
+    }
+}
+
+TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneCtrlLSendsToLumivexAndAltCtrlOToSequelo) {
+    const Probe first = start(samples());
+    click(first.items.at(kFirstFolder + kColours));
+    Probe p = until([](const Probe& q) { return q.count == 32; });
+    click(p.slots[2]);
+    until([](const Probe& q) { return q.selected == 2; });
+
+    // Ctrl+O: Korvane is not running, so it starts with the document.
+    chord(XK_Control_L, XK_o);
+    ASSERT_TRUE(pump_until([] { return window_titled("colour 03.korv"); }, 20000));
+    ASSERT_TRUE(pump_until([] { return program_running(kEditorId); }, 10000));
+    const unsigned editor = owner_pid(kEditorId);
+    EXPECT_NE(editor, 0u);
+    // Korvane's window goes under the browser's, which takes the clicks again.
+    auto lower_korvane = [&](int slot) {
+        Window korvane = 0;
+        ASSERT_TRUE(find_window_titled("colour 03.korv", &korvane));
+        XLowerWindow(xtest_display(), korvane);
+        XFlush(xtest_display());
+        ASSERT_TRUE(pump_until([&] {
+            return screen_pixel(p.slots[slot].midX(), p.slots[slot].midY()) == sample_colour(slot);
+        }, 5000));
+    };
+    lower_korvane(3);
+
+    // Ctrl+L reaches Send to Lumivex; Alt+Ctrl+O sends to Sequelo: neither
+    // is installed here, so nothing goes anywhere.
+    click(p.slots[3]);
+    until([](const Probe& q) { return q.selected == 3; });
+    chord(XK_Control_L, XK_l);
+    holding({XK_Alt_L, XK_Control_L}, [] { xtest_key(XK_o); });
+    p = until([](const Probe& q) { return q.received("svqu") && std::count(q.commands.begin(), q.commands.end(),
+                                                                            int32_t(fourcc("open"))) == 2; });
+
+    // A double click selects and opens: the running Korvane shows the
+    // document itself.
+    lower_korvane(4);
+    click(p.slots[4]);
+    click(p.slots[4]);
+    ASSERT_TRUE(pump_until([] { return window_titled("colour 05.korv"); }, 20000));
+    EXPECT_EQ(owner_pid(kEditorId), editor);
+    // It was handed two documents, the one it started with and colour 05:
+    // colour 04 never reached it.
+    std::ifstream log(editorLog);
+    int handed = 0;
+    std::string all;
+    for (std::string line; std::getline(log, line);) handed += line.rfind("'ofsr'", 0) == 0, all += line + "\n";
+    EXPECT_EQ(handed, 2) << all;
+}
+
+}  // namespace

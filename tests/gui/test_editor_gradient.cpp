@@ -1,0 +1,99 @@
+// The gradient editor opened from the editor's panel on a virtual display
+// ("Edit Gradation"): a hue dragged 300 pixels left then 10 right and kept
+// by Return recolours the document's palette and the panel's gradient.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstring>
+
+#include "colour/palette_operations.h"
+#include "editor/dialogs/gradient_edit_rules.h"
+#include "editor_window_driver.h"
+#include "engine/core/program_startup.h"
+#include "engine/core/world.h"
+#include "treefiles/document_file.h"
+
+namespace {
+
+using namespace editor_gui;
+
+constexpr int kEditGradation = 51, kPanelGradient = 49;
+// The hue button's centre in the dialog (layout 1031, item 15).
+constexpr int kHueH = 52, kHueV = 235;
+
+struct EditorGradient : EditorView {
+    // The palette of the document the probe saved.
+    cpalette saved_palette(const Probe& p) const {
+        sfuncSystem* world = Korvane_StartUp(ProgramKind::kKorvane, p.seed, nullptr);
+        const FSRef file{log + ".korv"};
+        EXPECT_EQ(arb_READ(world, &file, 1, 1, nullptr), 1);
+        return world->tables.palette;
+    }
+};
+
+}  // namespace
+
+TEST_F(EditorGradient, ADraggedHueKeptByReturnRecoloursThePalette) {
+    open(document("gradient.korv"), "gradient.korv");
+    const Probe first = rendered();
+    const cpalette before = saved_palette(first);
+    const Picture panelBefore = screenshot(first.items.at(kPanelGradient));
+    cpalette opened = before;
+    opened.count = gradient_count(before.count);
+    cpalette expected = opened;
+    transform_cpalette(&opened, &expected, kPaletteHue, 10);
+
+    const Box& button = first.items.at(kEditGradation);
+    xtest_click(button.midX(), button.midY());
+    XWindowAttributes a{};
+    ASSERT_TRUE(pump_until([&] { return find_window_titled("Edit Gradation", nullptr, &a); }, 10000));
+    drag(a.x + kHueH, a.y + kHueV, a.x + kHueH - 300, a.y + kHueV, 3);
+    xtest_move(a.x + kHueH - 290, a.y + kHueV);
+    settle(40);
+    xtest_button(1, false);
+    xtest_key(XK_Return);
+    ASSERT_TRUE(pump_until([] { return !window_titled("Edit Gradation"); }, 10000));
+
+    const Probe after = rendered([&](const Probe& p, const Picture&) {
+        return screenshot(p.items.at(kPanelGradient)) != panelBefore;
+    });
+    const cpalette now = saved_palette(after);
+    ASSERT_EQ(now.count, expected.count);
+    EXPECT_EQ(std::memcmp(now.colours, expected.colours, sizeof(normalcolor) * size_t(expected.count)), 0);
+    EXPECT_NE(screenshot(after.items.at(kPanelGradient)), panelBefore);
+}
+
+TEST_F(EditorGradient, APaletteChosenFromTheLibraryPopUpBecomesTheDocumentsPalette) {
+    open(document("library.korv"), "library.korv");
+    const Probe first = rendered();
+    sfuncSystem* fresh = Korvane_StartUp(ProgramKind::kKorvane, first.seed, nullptr);
+    ASSERT_NE(fresh->paletteLib, nullptr);
+    const cpalette wanted = fresh->paletteLib->palettes[0];
+    ASSERT_GE(wanted.count, 2);
+    const cpalette before = saved_palette(first);
+    ASSERT_NE(std::memcmp(before.colours, wanted.colours, sizeof(normalcolor) * size_t(wanted.count)), 0);
+
+    // The palette button below the panel's gradient opens the library's list.
+    const Box& button = first.items.at(50);
+    xtest_click(button.midX(), button.midY());
+    XWindowAttributes list{};
+    ASSERT_TRUE(pump_until([&] {
+        return any_toplevel([&](Window, const XWindowAttributes& a) {
+            if (!a.override_redirect || a.width < 160 || a.height < 14 * 8) return false;
+            list = a;
+            return true;
+        });
+    }, 10000));
+    // A list opened by a click takes presses only after its first 0.3 s;
+    // entry 1, the library's first slot, is its second 14-pixel cell.
+    settle(400);
+    xtest_click(list.x + 30, list.y + 14 + 7);
+    const Probe after = rendered([&](const Probe& p, const Picture&) {
+        const cpalette now = saved_palette(p);
+        return now.count == wanted.count &&
+               std::memcmp(now.colours, wanted.colours, sizeof(normalcolor) * size_t(wanted.count)) == 0;
+    });
+    const cpalette now = saved_palette(after);
+    ASSERT_EQ(now.count, wanted.count);
+    EXPECT_EQ(std::memcmp(now.colours, wanted.colours, sizeof(normalcolor) * size_t(wanted.count)), 0);
+}

@@ -1,0 +1,123 @@
+// The keyframe parameters dialog driven on a real X server through the
+// document window's hook: a key dragged past the top of its envelope, a
+// typed value kept by keypad Enter, OK writing the envelopes into the keys,
+// and Cancel after an insert leaving node, position and key counts as they were.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstring>
+#include <memory>
+
+#include "dialog_driver.h"
+#include "editor/dialogs/keyframe_parameters_dialog.h"
+#include "editor/document_window.h"
+#include "editor/editor_prefs.h"
+#include "engine/animation/keyframe_store.h"
+#include "engine/core/world.h"
+#include "engine/default_world_fixture.h"
+#include "platform/app_infos.h"
+#include "ui/gtk/gtk_popup_menu.h"
+#include "ui/gtk/gtk_windows.h"
+
+namespace {
+
+KFParams_dlog* kf_of(const DrivenDialog& d) { return dynamic_cast<KFParams_dlog*>(d.frame); }
+
+struct KeyframeParameters : ::testing::Test {
+    FSRef savedResources = gAppInfos.resourcesFolder;
+    EditorPrefs savedPrefs = gPrefs;
+    defworld::DefaultWorld world;
+    gfunc* node = nullptr;
+    void SetUp() override {
+        ui_gtk_install();
+        ui_gtk_install_popups();
+        gAppInfos.resourcesFolder = FSRef{KORVANE_SOURCE_RESOURCES};
+        gPrefs = default_prefs();
+        node = &world->nodes[0];
+        // Three keys with parameter 1 at 0.1, 0.2 and 0.3.
+        for (int k = 0; k < 3; ++k) {
+            node->params[0] = 0.1 * (k + 1);
+            Anim_Add_KeyFrame(world.get());
+        }
+        install_keyframe_parameters_dialog();
+        xtest_move(0, 0);
+    }
+    void TearDown() override {
+        settle(20);
+        Edoc_RunDeferredDeletes();
+        gKeyframeParametersDialog = nullptr;
+        gPrefs = savedPrefs;
+        gAppInfos.resourcesFolder = savedResources;
+    }
+};
+
+}  // namespace
+
+TEST_F(KeyframeParameters, ADraggedKeyStopsAtTheMaximumATypedValueStaysAndOkWritesThem) {
+    ASSERT_EQ(world->anim.keyCount, 3);
+    double maximum = 0, dotY = 0, dotYWanted = 1;
+    uint32_t dotPixel = 0;
+    ScreenShot shot;
+    int dotH = 0;
+    bool stayed = false;
+    auto press = std::make_shared<Point>();
+    DialogDriver d;
+    d.then([&, press](const DrivenDialog& w) {
+        KFParams_dlog* k = kf_of(w);
+        const dismatrix& m = k->matrices[0];
+        *press = Point{int16_t(w.top + value_y(k->envelopes[0][1], m)), int16_t(w.left + key_x(1, 3, k->axis))};
+        xtest_move(press->h, press->v);
+        xtest_button(1, true);
+    });
+    d.then([press](const DrivenDialog& w) { xtest_move(press->h, w.top + 2); });
+    d.then([](const DrivenDialog&) { xtest_button(1, false); });
+    d.until([] {
+        const KFParams_dlog* k = kf_of(DialogDriver::find_dialog());
+        return k && k->envelopes[0][1] == k->matrices[0].max;
+    });
+    d.then([&](const DrivenDialog& w) {
+        KFParams_dlog* k = kf_of(w);
+        maximum = k->matrices[0].max;
+        dotY = value_y(k->envelopes[0][1], k->matrices[0]);
+        dotYWanted = k->matrices[0].offset - maximum * k->matrices[0].scale;
+        dotH = int(key_x(1, 3, k->axis));
+    });
+    // The selected key's dot is drawn white where the maximum maps.
+    d.screenshot(&shot);
+    d.then([&](const DrivenDialog&) { dotPixel = shot.at(dotH, int(dotYWanted)); });
+    // Key 2's value typed into item 11 and kept by keypad Enter.
+    d.then([](const DrivenDialog& w) { kf_of(w)->selected = 2; });
+    d.click(11).type("0.25").key(XK_KP_Enter);
+    d.then([&](const DrivenDialog& w) { stayed = gtk_widget_get_mapped(GTK_WIDGET(w.window)); });
+    d.click_ok();
+    d.start();
+    double position = 0.2;  // the marker away from key 1
+    EXPECT_TRUE(gKeyframeParametersDialog(node, &position));
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_TRUE(stayed);
+    EXPECT_DOUBLE_EQ(dotY, dotYWanted);
+    EXPECT_EQ(dotPixel, 0xFFFFFFu);
+    EXPECT_DOUBLE_EQ(node->keyParams[1][0], maximum);
+    EXPECT_DOUBLE_EQ(node->keyParams[2][0], 0.25);
+    EXPECT_DOUBLE_EQ(node->keyParams[0][0], 0.1);
+}
+
+TEST_F(KeyframeParameters, CancelAfterAnInsertKeepsNodePositionAndKeyCounts) {
+    double keysBefore[kMaxKeys][kParams];
+    std::memcpy(keysBefore, node->keyParams, sizeof keysBefore);
+    int countsInside = 0;
+    DialogDriver d;
+    d.click(30);
+    d.until([&] { return world->anim.keyCount == 4; });
+    d.then([&](const DrivenDialog&) { countsInside = world->anim.keyCount; });
+    d.click_cancel();
+    d.start();
+    double position = 0.25;
+    EXPECT_FALSE(gKeyframeParametersDialog(node, &position));
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_EQ(countsInside, 4);
+    EXPECT_EQ(position, 0.25);
+    EXPECT_EQ(world->anim.keyCount, 3);
+    EXPECT_EQ(world->anim.keyCount, world->keyCount);
+    EXPECT_EQ(std::memcmp(keysBefore, node->keyParams, sizeof keysBefore), 0);
+}

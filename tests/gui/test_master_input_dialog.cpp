@@ -1,0 +1,263 @@
+// The master inputs dialog driven on a real X server with the fake audio
+// back-end: the time cycles chosen by a click (texts, mode stored at once,
+// zero values made 1), the tempo scaling the cycles, a value reaching the
+// world and the document live, Escape and Return, the device pop-up without
+// a device, and the sound file chosen through its seam.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dialog_driver.h"
+#include "editor/dialogs/master_input_dialog.h"
+#include "editor/doc_files.h"
+#include "editor/editor_prefs.h"
+#include "editor/master_inputs.h"
+#include "engine/animation/animation_time.h"
+#include "engine/core/world.h"
+#include "engine/world_fixture.h"
+#include "media/fake_audio_backend.h"
+#include "platform/app_infos.h"
+#include "platform/four_char_code.h"
+#include "platform/message_boxes.h"
+#include "ui/gtk/gtk_popup_menu.h"
+#include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/uitem.h"
+
+namespace {
+
+const int32_t kRedraw = int32_t(fourcc("XPdr"));
+
+std::string text_of(const DrivenDialog& d, short item) {
+    const unsigned char* t = dynamic_cast<masterinput_dlog*>(d.frame)->items->items[size_t(item)]->info.text;
+    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+}
+
+Rect rect_of(const DrivenDialog& d, short item) {
+    return dynamic_cast<masterinput_dlog*>(d.frame)->items->items[size_t(item)]->info.rect;
+}
+
+// The mode radio button k (of four, one column).
+Point mode_button(const DrivenDialog& d, int k) {
+    const Rect r = rect_of(d, 4);
+    const int cell = (r.bottom - r.top - 2) / 4;
+    return Point{int16_t(r.top + 1 + cell * k + cell / 2), int16_t(r.left + 24)};
+}
+
+// The alerts shown, by their text.
+struct RecordedAlerts : MessageBoxes {
+    std::vector<std::string> texts;
+    MessageBoxes* before = SetMessageBoxes(this);
+    ~RecordedAlerts() override { SetMessageBoxes(before); }
+    void alert(short, const std::string& text) override { texts.push_back(text); }
+    bool warning(short, const std::string&, bool) override { return true; }
+};
+
+struct MasterInputDialog : ::testing::Test {
+    FSRef savedResources = gAppInfos.resourcesFolder;
+    EditorPrefs savedPrefs = gPrefs;
+    TestWorld world;
+    FakeAudioBackend audio;
+    std::unique_ptr<RecordingCommands> commands;
+    void SetUp() override {
+        ui_gtk_install();
+        ui_gtk_install_popups();
+        gAppInfos.resourcesFolder = FSRef{KORVANE_SOURCE_RESOURCES};
+        gPrefs = default_prefs();
+        audio.make_devices(2);
+        world->samplesPerCall = 8;
+        world->anim.frameCount = 100;
+        world->anim.frameRate = 25;
+        world->anim.time = 0.5;
+        world->masterInputMode = 0;
+        const double values[6] = {0.5, 1.0, 0.0, 2.0, 0.0, 3.0};
+        std::memcpy(world->masterSettings, values, sizeof values);
+        commands = std::make_unique<RecordingCommands>();
+        xtest_move(0, 0);
+    }
+    void TearDown() override {
+        commands.reset();
+        settle(20);
+        Edoc_RunDeferredDeletes();
+        gPrefs = savedPrefs;
+        gAppInfos.resourcesFolder = savedResources;
+    }
+};
+
+}  // namespace
+
+TEST_F(MasterInputDialog, TimeCyclesByAClickThenTheTempoScalesTheCyclesAndReturnKeepsThem) {
+    std::string texts[6];
+    int16_t storedMode = -1;
+    double valuesAfterTempo[6] = {};
+    DialogDriver d;
+    d.then([](const DrivenDialog& w) {
+        const Point p = mode_button(w, 2);
+        xtest_click(w.left + p.h, w.top + p.v);
+    });
+    d.until([&] { return world->masterInputMode == 2; });
+    d.then([&](const DrivenDialog& w) {
+        storedMode = world->masterInputMode;
+        const short items[6] = {5, 8, 11, 14, 17, 20};
+        for (int k = 0; k < 6; ++k) texts[k] = text_of(w, items[k]);
+    });
+    d.click(39).type("120").key(XK_Tab);
+    d.until([] {
+        auto* m = dynamic_cast<masterinput_dlog*>(DialogDriver::find_dialog().frame);
+        return m && m->fields.values[1] == 2.0;
+    });
+    d.then([&](const DrivenDialog& w) {
+        std::memcpy(valuesAfterTempo, dynamic_cast<masterinput_dlog*>(w.frame)->fields.values, sizeof valuesAfterTempo);
+    });
+    d.key(XK_Return);
+    d.start();
+    EXPECT_EQ(do_masterinput_dlog(world.get()), 1);
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_EQ(storedMode, 2);
+    EXPECT_EQ(texts[0], "time (sec)");
+    EXPECT_EQ(texts[1], "Step 32 ");
+    for (int k = 2; k < 6; ++k) EXPECT_EQ(texts[k], "Saw Cycle");
+    // B..F of 0 became 1 on entering the time cycles; 120 bpm doubled them.
+    const double expected[6] = {0.5, 2.0, 2.0, 4.0, 2.0, 6.0};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(valuesAfterTempo[k], expected[k]) << k;
+        EXPECT_EQ(world->masterSettings[k], expected[k]) << k;
+    }
+    EXPECT_EQ(world->masterInputMode, 2);
+
+    // Opened again, it shows what was stored.
+    double reopened[6] = {};
+    double tempo = 0;
+    DialogDriver again;
+    again.then([&](const DrivenDialog& w) {
+        auto* m = dynamic_cast<masterinput_dlog*>(w.frame);
+        std::memcpy(reopened, m->fields.values, sizeof reopened);
+        tempo = m->fields.tempo;
+    });
+    again.key(XK_Escape);
+    again.start();
+    EXPECT_EQ(do_masterinput_dlog(world.get()), 0);
+    EXPECT_FALSE(again.timed_out());
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(reopened[k], expected[k]) << k;
+    EXPECT_EQ(tempo, 120.0);
+}
+
+TEST_F(MasterInputDialog, AValueReachesTheWorldAndTheDocumentAtOnceAndEscapeKeepsTheMode) {
+    for (auto& lane : world->lanes)
+        for (auto& input : lane.masterInputs) std::fill(std::begin(input), std::end(input), NAN);
+    int redrawsInside = 0;
+    double valueInside = 0;
+    bool preparedAtTheAnimationTime = false;
+    DialogDriver d;
+    d.click(9).type("7");
+    d.until([&] { return commands->count(kRedraw) > 0; });
+    d.then([&](const DrivenDialog&) {
+        redrawsInside = commands->count(kRedraw);
+        valueInside = world->masterSettings[2];
+        // What the dialog prepared equals a preparation at the animation time.
+        auto prepared = std::make_unique<LaneRecord>(world->lanes[0]);
+        Anim_PrepareMasterInputs(world.get(), 8, world->anim.time);
+        preparedAtTheAnimationTime =
+            std::memcmp(prepared->masterInputs, world->lanes[0].masterInputs, sizeof prepared->masterInputs) == 0;
+    });
+    d.then([](const DrivenDialog& w) {
+        const Point p = mode_button(w, 1);
+        xtest_click(w.left + p.h, w.top + p.v);
+    });
+    d.until([&] { return world->masterInputMode == 1; });
+    d.key(XK_Escape);
+    d.start();
+    EXPECT_EQ(do_masterinput_dlog(world.get()), 0);
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_GT(redrawsInside, 0);
+    EXPECT_EQ(valueInside, 7.0);
+    EXPECT_TRUE(preparedAtTheAnimationTime);
+    // Cancel keeps the mode the click stored.
+    EXPECT_EQ(world->masterInputMode, 1);
+}
+
+TEST_F(MasterInputDialog, WithoutADeviceTheDevicePopUpReadsNoDriverFound) {
+    audio.list.clear();
+    world->masterInputMode = 1;
+    ScreenShot shot;
+    Rect device{};
+    DialogDriver d;
+    d.then([&](const DrivenDialog& w) { device = rect_of(w, 23); });
+    d.screenshot(&shot);
+    d.key(XK_Escape);
+    d.start();
+    EXPECT_EQ(do_masterinput_dlog(world.get()), 0);
+    EXPECT_FALSE(d.timed_out());
+    ASSERT_FALSE(shot.pixels.empty());
+    // The closed pop-up's fill, inside its inset, beside the text.
+    EXPECT_EQ(shot.at(device.right - 20, device.top + 3), 0x333333u);
+    // Some ink of the text on that fill.
+    bool ink = false;
+    for (int v = device.top + 3; v < device.bottom - 3; ++v)
+        for (int h = device.left + 3; h < device.left + 100; ++h) ink = ink || shot.at(h, v) != 0x333333u;
+    EXPECT_TRUE(ink);
+}
+
+TEST_F(MasterInputDialog, ASoundFileIsChosenThroughItsSeamAndAnUnreadableOneIsNamedInAnAlert) {
+    const std::string path = testing::TempDir() + "/not a sound.wav";
+    std::ofstream(path) << "not a sound";
+    static std::string chosenPath;
+    chosenPath = path;
+    auto savedDialog = gMasterSoundFileDialog;
+    gMasterSoundFileDialog = [](FSRef* chosen) {
+        chosen->path = chosenPath;
+        return 1;
+    };
+    soundsettings s = prefs_sound_settings();
+    s.playWithDocument = 1;
+    set_prefs_sound_settings(s);
+    world->masterInputMode = 1;
+    std::string shown;
+    RecordedAlerts alerts;
+    DialogDriver d;
+    d.click(29);
+    d.until([] {
+        auto* m = dynamic_cast<masterinput_dlog*>(DialogDriver::find_dialog().frame);
+        return m && m->items->items[28]->info.text[0] > 0;
+    });
+    d.then([&](const DrivenDialog& w) { shown = text_of(w, 28); });
+    d.click_ok();
+    d.start();
+    EXPECT_EQ(do_masterinput_dlog(world.get()), 1);
+    EXPECT_FALSE(d.timed_out());
+    gMasterSoundFileDialog = savedDialog;
+    EXPECT_EQ(shown, "not a sound.wav");
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_NE(alerts.texts[0].find("not a sound.wav"), std::string::npos);
+    EXPECT_EQ(master_sound_file().path, path);
+    std::filesystem::remove(path);
+}
+
+TEST_F(MasterInputDialog, TheDevicePopUpOffersTwelveDevicesAndSixteenChannels) {
+    audio.make_devices(14);
+    audio.list[0].inputChannels = 20;
+    world->masterInputMode = 1;
+    int devices = -1, deviceEntries = -1, channelEntries = -1;
+    long channels = -1;
+    DialogDriver d;
+    d.then([&](const DrivenDialog& w) {
+        auto* m = dynamic_cast<masterinput_dlog*>(w.frame);
+        devices = m->devices.count;
+        channels = m->channelCount;
+        deviceEntries = dynamic_cast<uitem_popmenu*>(m->items->Getuitem(23))->entries;
+        channelEntries = dynamic_cast<uitem_popmenu*>(m->items->Getuitem(24))->entries;
+    });
+    d.key(XK_Escape);
+    d.start();
+    EXPECT_EQ(do_masterinput_dlog(world.get()), 0);
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_EQ(devices, 12);
+    EXPECT_EQ(deviceEntries, 12);
+    EXPECT_EQ(channels, 16);
+    EXPECT_EQ(channelEntries, 16);
+}
