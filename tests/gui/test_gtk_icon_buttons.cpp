@@ -141,16 +141,39 @@ TEST_F(NibDialog, ReturnReachesTheFieldAndEnterEnds) {
     static int activations;
     activations = 0;
     g_signal_connect(s.entry, "activate", G_CALLBACK(+[](GtkEntry*, gpointer) { ++activations; }), nullptr);
-    g_timeout_add(100, [](gpointer) -> gboolean {
-        xtest_key(XK_Return);
-        return G_SOURCE_REMOVE;
-    }, nullptr);
-    g_timeout_add(300, [](gpointer) -> gboolean {
-        xtest_key(XK_KP_Enter);
-        return G_SOURCE_REMOVE;
-    }, nullptr);
+    // Each key waits until it can land: Return once the dialog has the
+    // keyboard and the field the focus, keypad Enter once Return reached the
+    // field. A dialog that never gets there is ended, not waited on forever.
+    struct Keys {
+        Shown* shown;
+        int step = 0;
+        gint64 start = g_get_monotonic_time();
+        bool gaveUp = false;
+    } keys{&s};
+    g_timeout_add(25, [](gpointer p) -> gboolean {
+        auto& k = *static_cast<Keys*>(p);
+        GtkWindow* window = edoc_gtk_window(&k.shown->dialog);
+        if (g_get_monotonic_time() - k.start > 10'000'000) {
+            k.gaveUp = true;
+            k.shown->dialog.QuitAppModalLoopForWindow();
+            return G_SOURCE_REMOVE;
+        }
+        if (k.step == 0) {
+            if (!gtk_window_is_active(window) || !gtk_widget_has_focus(k.shown->entry)) {
+                k.shown->dialog.host->takeFocus();
+                return G_SOURCE_CONTINUE;
+            }
+            xtest_key(XK_Return);
+            k.step = 1;
+        } else if (activations >= 1) {
+            xtest_key(XK_KP_Enter);
+            return G_SOURCE_REMOVE;
+        }
+        return G_SOURCE_CONTINUE;
+    }, &keys);
     s.dialog.answer = -1;
     s.dialog.RunAppModalLoopForWindow();
+    EXPECT_FALSE(keys.gaveUp);
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(s.dialog.answer, 1);
 }
