@@ -8,6 +8,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -20,7 +21,14 @@ struct RatioSpec {
     std::string reference;  // benchmark name of the reference
 };
 
-class TimeCollector : public benchmark::ConsoleReporter {
+// The console table, coloured only on a terminal: piped output (and the
+// ratio lines printed after the table) then holds no colour escapes.
+class PlainWhenPipedReporter : public benchmark::ConsoleReporter {
+public:
+    PlainWhenPipedReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+};
+
+class TimeCollector : public PlainWhenPipedReporter {
 public:
     std::map<std::string, double> seconds_per_iteration;
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -61,7 +69,7 @@ inline int run_and_report_ratios(int argc, char** argv, const std::vector<RatioS
 // The fastest run of each benchmark, by its name without the repeat suffix.
 // With benchmarks registered to run many short repetitions, a shared
 // machine's load then costs both sides of a ratio alike.
-class FastestRunCollector : public benchmark::ConsoleReporter {
+class FastestRunCollector : public PlainWhenPipedReporter {
 public:
     std::map<std::string, double> seconds_per_iteration;
     void ReportRuns(const std::vector<Run>& runs) override {

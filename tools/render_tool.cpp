@@ -5,10 +5,16 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -40,6 +46,45 @@ void on_interrupt(int) {
     gInterrupted = 1;
     gAppInfos.abortWord.store(1, std::memory_order_relaxed);
 }
+
+// How long a render may overrun its timeout before the program ends.
+constexpr std::chrono::seconds kTimeoutGrace{1};
+
+// Ends the program with the timeout's message and exit code once the
+// render is still running kTimeoutGrace after its deadline. The render
+// itself stops at its deadline only between blocks of samples, and a legal
+// document can make one block cost minutes (holders nested in holders
+// multiply their passes): without this the timeout would not hold for such
+// a document. Only the render is watched, and the program ends holding the
+// lock that render_returned takes, so a picture whose render returned in
+// time is never cut off while being written.
+class RenderWatchdog {
+public:
+    RenderWatchdog(std::chrono::steady_clock::time_point deadline, std::string message)
+        : thread_([this, deadline, message = std::move(message)] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (returned_changed_.wait_until(lock, deadline + kTimeoutGrace, [this] { return returned_; })) return;
+              std::fprintf(stderr, "korvane-render: %s, nothing written\n", message.c_str());
+              std::fflush(stderr);
+              std::_Exit(kExitTimedOut);
+          }) {}
+    RenderWatchdog(const RenderWatchdog&) = delete;
+    RenderWatchdog& operator=(const RenderWatchdog&) = delete;
+    ~RenderWatchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            returned_ = true;
+        }
+        returned_changed_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable returned_changed_;
+    bool returned_ = false;
+    std::thread thread_;  // last: it starts once the members it uses exist
+};
 
 struct Ending {
     const char* ending;
@@ -277,7 +322,10 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world) {
     KV_clear_error();
     RenderProgress progress(stderr, isatty(fileno(stderr)) == 1);
     gProgress = &progress;
+    std::optional<RenderWatchdog> watchdog;
+    if (o.timeout > 0) watchdog.emplace(jobs[0].deadline, render_deadline_message(&jobs[0]));
     const int result = gInterrupted ? kRenderRefused : KV_MultiProcRender(jobs, o.antialias ? 1 : 0);
+    watchdog.reset();
     gProgress = nullptr;
     progress.finish(result == kRenderFinished && !gInterrupted);
     if (gInterrupted) {

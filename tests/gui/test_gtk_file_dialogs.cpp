@@ -147,6 +147,11 @@ std::optional<std::string> click_buttons(GtkFileChooser* chooser) {
 TEST(GtkFileDialogs, CustomAreaComesWithAPreviewAndItsButtonsMoveTheDialog) {
     TempFolder app, recent, start;
     const FSRef folderBefore = gAppInfos.applicationFolder;
+    // The dialogs' records are put back whole at the end: the favourites set
+    // up here name a folder gone after the test, which a later dialog would
+    // offer instead of the application's folder.
+    const NavUserData dialogBefore = gIOdata;
+    const FileSearch searchBefore = gFileSearch;
     gAppInfos.applicationFolder = FSRef{app.path().string()};
     SetUpNavUserDatas(fourcc("TEXT"));
     GtkFileDialogs dialogs(click_buttons);
@@ -178,8 +183,8 @@ TEST(GtkFileDialogs, CustomAreaComesWithAPreviewAndItsButtonsMoveTheDialog) {
     EXPECT_EQ(gArea.afterRecent, recent.path().string());  // the entry's folder
     EXPECT_GE(gArea.previewCalls, 1);
 
-    gIOdata.preview = nullptr;
-    gIOdata.hasDefaultLocation = false;
+    gIOdata = dialogBefore;
+    gFileSearch = searchBefore;
     gAppInfos.recentCount = 0;
     SetRecentPopUp(popUpBefore);
     SetFileDialogs(before);

@@ -72,6 +72,9 @@ struct Shown {
         entry = find_named(w, "demo-entry");
         pump_until([&] { return gtk_widget_get_mapped(w); });
         dialog.host->takeFocus();
+        // The keys the tests send go to the focused window: one sent before
+        // the dialog has the focus is lost, and its modal loop never ends.
+        pump_until([&] { return dialog.host->isFront(); }, 10000);
         settle();
     }
     // The screen point at the middle of a view.
@@ -114,11 +117,14 @@ TEST_F(NibDialog, AMissingWindowMakesNoDialog) {
 }
 
 TEST_F(NibDialog, HoverAndInactiveLooks) {
+    // Away from where the dialog comes: a test before may have left the
+    // pointer on its buttons, which would show the hover look at once.
+    xtest_move(5, 5);
     Shown s;
     ASSERT_NE(s.ok, nullptr);
     int x = 0, y = 0;
     s.centre(s.ok, &x, &y);
-    EXPECT_EQ(screen_pixel(x, y), 0xFF0000u);  // the normal picture
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(x, y) == 0xFF0000u; }));  // the normal picture
     xtest_move(x, y);
     ASSERT_TRUE(pump_until([&] { return kv_thview_highlight(KV_THVIEW(s.ok)) == 2; }));
     settle();

@@ -72,6 +72,43 @@ bool popup_menu(Rect* where) {
     });
 }
 
+// The darkest grey level of the screen's pixels in the rectangle.
+int darkest_in(int x, int y, int w, int h) {
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, w, h);
+    if (!shot) return 255;
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* p = gdk_pixbuf_get_pixels(shot);
+    int darkest = 255;
+    for (int row = 0; row < gdk_pixbuf_get_height(shot); ++row)
+        for (int col = 0; col < gdk_pixbuf_get_width(shot); ++col) {
+            const guchar* px = p + row * stride + col * channels;
+            darkest = std::min(darkest, (px[0] + px[1] + px[2]) / 3);
+        }
+    g_object_unref(shot);
+    return darkest;
+}
+
+// One of the program's windows (not a pop-up) is on the screen over the
+// point. Without a window manager the keyboard follows the pointer: keys
+// sent before the window is there go nowhere, and the program logs its
+// first command before its window is shown.
+bool window_at(int x, int y) {
+    return any_toplevel([&](Window, const XWindowAttributes& a) {
+        return !a.override_redirect && x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
+    });
+}
+
+// The file dialog of that title shows its accepting button (the last one,
+// at the bottom right) in the same ink as the button beside it, Cancel:
+// the dialog checks a typed location in the background and ignores Return
+// while that button is still greyed.
+bool accept_button_sensitive(const char* title) {
+    XWindowAttributes a{};
+    if (!find_window_titled(title, nullptr, &a)) return false;
+    const int top = a.y + a.height - 39, accept = a.x + a.width - 91, cancel = accept - 91;
+    return darkest_in(accept, top, 84, 32) <= darkest_in(cancel, top, 84, 32) + 0x10;
+}
+
 struct ShellDemo : ::testing::Test {
     TempFolder dir;
     std::string log;
@@ -214,6 +251,7 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
     // No window manager: the keyboard follows the pointer into the window.
     xtest_move(200, 250);
+    ASSERT_TRUE(pump_until([] { return window_at(200, 250); }, 10000));
     settle(300);
     for (KeySym key : {XK_d, XK_n}) control_key(key);
     EXPECT_TRUE(wait_for("command new \ncommand new \n"));
@@ -224,10 +262,13 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     xtest_click(168, 92);
     Rect menu{};
     ASSERT_TRUE(pump_until([&] { return popup_menu(&menu); }));
-    settle(300);
-    std::vector<int> bands = text_band_darkness(menu);
-    // Seven items (the separator draws no text), the last one disabled.
-    ASSERT_EQ(bands.size(), 7u);
+    // Seven items (the separator draws no text), the last one disabled; the
+    // menu is drawn (and may be placed again) some time after it is mapped.
+    std::vector<int> bands;
+    EXPECT_TRUE(pump_until([&] { return popup_menu(&menu) && (bands = text_band_darkness(menu)).size() == 7u; },
+                           10000));
+    ASSERT_EQ(bands.size(), 7u) << "menu at " << menu.left << "," << menu.top << " to " << menu.right << ","
+                                << menu.bottom;
     EXPECT_GT(bands.back(), bands.front() + 0x30);
     xtest_key(XK_Escape);
     EXPECT_TRUE(activate("quit", nullptr));
@@ -251,6 +292,7 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     const GPid first = start({});
     ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
     xtest_move(200, 250);
+    ASSERT_TRUE(pump_until([] { return window_at(200, 250); }, 10000));
     settle(300);
     // Open: the location field takes the path.
     control_key(XK_o);
@@ -258,7 +300,7 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     control_key(XK_l);
     settle(500);
     xtest_type(a);
-    settle(500);
+    EXPECT_TRUE(pump_until([] { return accept_button_sensitive("Open a document"); }, 10000));
     xtest_key(XK_Return);
     EXPECT_TRUE(wait_for("opened " + a + "\n")) << lines();
     // Save: the name field takes a whole path; the ending is added.
@@ -266,7 +308,7 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     ASSERT_TRUE(dialog_ready("Save PNG Picture as..."));
     control_key(XK_a);
     xtest_type(dir.file("shot"));
-    settle(500);
+    EXPECT_TRUE(pump_until([] { return accept_button_sensitive("Save PNG Picture as..."); }, 10000));
     xtest_key(XK_Return);
     EXPECT_TRUE(wait_for("save " + dir.file("shot.png") + "\n")) << lines();
     // Choose folder: Escape cancels.

@@ -481,8 +481,11 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
     }
     for (int i = 1; i < bands; ++i)
         if (jobs[i].task) finish_band(threads[i], i);
-    // Rows the last workers finished after the caller's last look.
-    if (!aborted()) show_progress(queue, queue.total);
+    // Rows the last workers finished after the caller's last look, with the
+    // abort check the caller owes for them: a caller kept off the processor
+    // while the other workers took every piece would otherwise end the
+    // render without a single check, ignoring a stop asked meanwhile.
+    if (!aborted()) report_progress(queue, queue.total);
     gQueue.store(nullptr, std::memory_order_release);
     std::atomic_ref<int16_t>(job0.busy).store(0);
     gRendering.store(false);

@@ -112,7 +112,6 @@ TEST(AnimationTime, ParamlistsRunsItsStepsInOrder) {
     w->anim.time = 0.5;
     w->paramsChanged = 0;
     const int result = Anim_Paramlists(w.get(), 1, 0, 8, 1);
-    QZ_setFrameSource(previous);
     EXPECT_EQ(seen.master, 9);
     EXPECT_EQ(seen.param, 2);
     EXPECT_EQ(result, kF21);  // the master's family, from the preparation
@@ -127,6 +126,10 @@ TEST(AnimationTime, ParamlistsRunsItsStepsInOrder) {
     w->anim.time = 0.3;
     Anim_Paramlists(w.get(), 0, 0, 8, 1);
     EXPECT_NE(w.a->params[0], 0);
+    // Only now: these steps ask the movie layer too, and the source found
+    // installed (the real one, after a test of the movie window) would read
+    // the fake movie above as a real one.
+    QZ_setFrameSource(previous);
 }
 
 TEST(AnimationTime, SelectKeyKeepsLockedParameters) {
