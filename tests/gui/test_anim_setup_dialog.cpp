@@ -14,6 +14,7 @@
 
 #include "colour/pixel_buffer.h"
 #include "dialog_driver.h"
+#include "editor_dialog_test.h"
 #include "editor/dialogs/anim_setup_dialog.h"
 #include "editor/doc_commands.h"
 #include "editor/editor_prefs.h"
@@ -28,15 +29,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-struct AnimSetupDialog : ::testing::Test {
-    FSRef savedResources = gAppInfos.resourcesFolder;
-    EditorPrefs savedPrefs = gPrefs;
+struct AnimSetupDialog : EditorDialogTest {
     defworld::DefaultWorld world;
     void SetUp() override {
-        ui_gtk_install();
-        ui_gtk_install_popups();
-        gAppInfos.resourcesFolder = FSRef{KORVANE_SOURCE_RESOURCES};
-        gPrefs = default_prefs();
+        start_dialogs();
         // Square movie frames: the four previews fill their 64 × 64 squares.
         VideoFormatRecord square{};
         DefaultSTDVideoFormat(&square, 512, 512);
@@ -49,10 +45,8 @@ struct AnimSetupDialog : ::testing::Test {
     }
     void TearDown() override {
         gDocumentDialogs.animationSetup = nullptr;
-        settle(20);
-        Edoc_RunDeferredDeletes();
-        gPrefs = savedPrefs;
-        gAppInfos.resourcesFolder = savedResources;
+        end_dialogs();
+        restore_prefs();
     }
     // Three keys, the view widening from one to the next.
     void three_keys() {

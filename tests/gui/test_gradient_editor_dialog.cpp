@@ -10,6 +10,7 @@
 #include "colour/palette_library.h"
 #include "colour/palette_operations.h"
 #include "dialog_driver.h"
+#include "editor_dialog_test.h"
 #include "editor/dialogs/gradient_editor_dialog.h"
 #include "editor/doc_commands.h"
 #include "editor/editor_prefs.h"
@@ -57,24 +58,17 @@ struct FixedFileDialogs : FileDialogs {
     }
 };
 
-struct GradientEditor : ::testing::Test {
-    FSRef savedResources = gAppInfos.resourcesFolder;
-    EditorPrefs savedPrefs = gPrefs;
+struct GradientEditor : EditorDialogTest {
     defworld::DefaultWorld world;
     void SetUp() override {
-        ui_gtk_install();
-        ui_gtk_install_popups();
-        gAppInfos.resourcesFolder = FSRef{KORVANE_SOURCE_RESOURCES};
-        gPrefs = default_prefs();
+        start_dialogs();
         install_gradient_editor();
         xtest_move(0, 0);
     }
     void TearDown() override {
-        settle(20);
-        Edoc_RunDeferredDeletes();
+        end_dialogs();
         gDocumentDialogs = {};
-        gPrefs = savedPrefs;
-        gAppInfos.resourcesFolder = savedResources;
+        restore_prefs();
     }
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "dialog_driver.h"
+#include "editor_dialog_test.h"
 #include "editor/dialogs/keyframe_parameters_dialog.h"
 #include "editor/document_window.h"
 #include "editor/editor_prefs.h"
@@ -23,16 +24,11 @@ namespace {
 
 KFParams_dlog* kf_of(const DrivenDialog& d) { return dynamic_cast<KFParams_dlog*>(d.frame); }
 
-struct KeyframeParameters : ::testing::Test {
-    FSRef savedResources = gAppInfos.resourcesFolder;
-    EditorPrefs savedPrefs = gPrefs;
+struct KeyframeParameters : EditorDialogTest {
     defworld::DefaultWorld world;
     gfunc* node = nullptr;
     void SetUp() override {
-        ui_gtk_install();
-        ui_gtk_install_popups();
-        gAppInfos.resourcesFolder = FSRef{KORVANE_SOURCE_RESOURCES};
-        gPrefs = default_prefs();
+        start_dialogs();
         node = &world->nodes[0];
         // Three keys with parameter 1 at 0.1, 0.2 and 0.3.
         for (int k = 0; k < 3; ++k) {
@@ -43,11 +39,9 @@ struct KeyframeParameters : ::testing::Test {
         xtest_move(0, 0);
     }
     void TearDown() override {
-        settle(20);
-        Edoc_RunDeferredDeletes();
+        end_dialogs();
         gKeyframeParametersDialog = nullptr;
-        gPrefs = savedPrefs;
-        gAppInfos.resourcesFolder = savedResources;
+        restore_prefs();
     }
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialog_driver.h"
+#include "editor_dialog_test.h"
 #include "editor/dialogs/master_input_dialog.h"
 #include "editor/doc_files.h"
 #include "editor/editor_prefs.h"
@@ -58,17 +59,12 @@ struct RecordedAlerts : MessageBoxes {
     bool warning(short, const std::string&, bool) override { return true; }
 };
 
-struct MasterInputDialog : ::testing::Test {
-    FSRef savedResources = gAppInfos.resourcesFolder;
-    EditorPrefs savedPrefs = gPrefs;
+struct MasterInputDialog : EditorDialogTest {
     TestWorld world;
     FakeAudioBackend audio;
     std::unique_ptr<RecordingCommands> commands;
     void SetUp() override {
-        ui_gtk_install();
-        ui_gtk_install_popups();
-        gAppInfos.resourcesFolder = FSRef{KORVANE_SOURCE_RESOURCES};
-        gPrefs = default_prefs();
+        start_dialogs();
         audio.make_devices(2);
         world->samplesPerCall = 8;
         world->anim.frameCount = 100;
@@ -82,10 +78,8 @@ struct MasterInputDialog : ::testing::Test {
     }
     void TearDown() override {
         commands.reset();
-        settle(20);
-        Edoc_RunDeferredDeletes();
-        gPrefs = savedPrefs;
-        gAppInfos.resourcesFolder = savedResources;
+        end_dialogs();
+        restore_prefs();
     }
 };
 

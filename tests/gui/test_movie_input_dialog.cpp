@@ -12,6 +12,7 @@
 
 #include "colour/pixel_buffer.h"
 #include "dialog_driver.h"
+#include "editor_dialog_test.h"
 #include "editor/dialogs/movie_input_dialog.h"
 #include "editor/editor_prefs.h"
 #include "editor/picture_inputs.h"
@@ -56,9 +57,7 @@ void red_over_blue(PMinput* in) {
     pstring_from_c(in->name, "red over blue");
 }
 
-struct MovieInputDialog : ::testing::Test {
-    FSRef savedResources = gAppInfos.resourcesFolder;
-    EditorPrefs savedPrefs = gPrefs;
+struct MovieInputDialog : EditorDialogTest {
     MovieInputHooks keptHooks = gMovieInputHooks;
     MovieReleaseProc keptRelease = gReleaseMovieHook;
     GetFrameProc keptSource = nullptr;
@@ -66,10 +65,7 @@ struct MovieInputDialog : ::testing::Test {
     std::filesystem::path dir;
     TestWorld world;
     void SetUp() override {
-        ui_gtk_install();
-        ui_gtk_install_popups();
-        gAppInfos.resourcesFolder = FSRef{KORVANE_SOURCE_RESOURCES};
-        gPrefs = default_prefs();
+        start_dialogs();
         keptSource = QZ_setFrameSource(nullptr);
         QZ_setFrameSource(keptSource);
         keptBeep = SetBeepHook([](short) { ++gBeeps; });
@@ -84,8 +80,7 @@ struct MovieInputDialog : ::testing::Test {
         xtest_move(0, 0);
     }
     void TearDown() override {
-        settle(20);
-        Edoc_RunDeferredDeletes();
+        end_dialogs();
         for (PMinput& in : world->inputs) clear_PMinput(&in);
         QZ_DisposeAccessPix(&world->defaultPicture);
         gMovieInputHooks = keptHooks;
@@ -93,8 +88,7 @@ struct MovieInputDialog : ::testing::Test {
         QZ_setFrameSource(keptSource);
         SetBeepHook(keptBeep);
         std::filesystem::remove_all(dir);
-        gPrefs = savedPrefs;
-        gAppInfos.resourcesFolder = savedResources;
+        restore_prefs();
     }
     // A 2-second 25-fps lossless clip in slot 3, and a selected
     // "Blurred Pict/Movie" node reading it.

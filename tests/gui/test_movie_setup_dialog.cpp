@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "dialog_driver.h"
+#include "editor_dialog_test.h"
 #include "editor/dialogs/movie_setup_dialog.h"
 #include "editor/doc_files.h"
 #include "editor/doc_movies.h"
@@ -27,16 +28,11 @@ namespace {
 
 int gBeeps = 0;
 
-struct MovieSetupDialog : ::testing::Test {
-    FSRef savedResources = gAppInfos.resourcesFolder;
-    EditorPrefs savedPrefs = gPrefs;
+struct MovieSetupDialog : EditorDialogTest {
     defworld::DefaultWorld world;
     BeepHook savedBeep = nullptr;
     void SetUp() override {
-        ui_gtk_install();
-        ui_gtk_install_popups();
-        gAppInfos.resourcesFolder = FSRef{KORVANE_SOURCE_RESOURCES};
-        gPrefs = default_prefs();
+        start_dialogs();
         world->anim.frameRate = 25;
         world->anim.frameCount = 250;
         gMovieExportSetup = do_QTsetup_dlog;
@@ -47,10 +43,8 @@ struct MovieSetupDialog : ::testing::Test {
     void TearDown() override {
         SetBeepHook(savedBeep);
         gMovieExportSetup = nullptr;
-        settle(20);
-        Edoc_RunDeferredDeletes();
-        gPrefs = savedPrefs;
-        gAppInfos.resourcesFolder = savedResources;
+        end_dialogs();
+        restore_prefs();
     }
     std::vector<uint8_t> video_record() const {
         const uint8_t* r = gPrefs.renderSettings + kRenderSettingsVideoFormat;

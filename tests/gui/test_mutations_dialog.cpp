@@ -9,6 +9,7 @@
 
 #include "colour/pixel_buffer.h"
 #include "dialog_driver.h"
+#include "editor_dialog_test.h"
 #include "editor/dialogs/mutations_dialog.h"
 #include "editor/doc_commands.h"
 #include "editor/editor_prefs.h"
@@ -42,17 +43,12 @@ bool same_state(const UndoRecord& a, const UndoRecord& b) {
            std::memcmp(&a.palette, &b.palette, sizeof a.palette) == 0 && a.colorFuncIndex == b.colorFuncIndex;
 }
 
-struct MutationsDialog : ::testing::Test {
-    FSRef savedResources = gAppInfos.resourcesFolder;
-    EditorPrefs savedPrefs = gPrefs;
+struct MutationsDialog : EditorDialogTest {
     defworld::DefaultWorld world;
     double savedRate = gMutationRate;
     int32_t savedAuto = gAutoMutate, savedColour = gColorMutate;
     void SetUp() override {
-        ui_gtk_install();
-        ui_gtk_install_popups();
-        gAppInfos.resourcesFolder = FSRef{KORVANE_SOURCE_RESOURCES};
-        gPrefs = default_prefs();
+        start_dialogs();
         lifefix::bind(world.get(), kF22, 3, 1, &world->nodes[0]);
         KV_srandom(31);
         install_mutations_dialog();
@@ -65,15 +61,13 @@ struct MutationsDialog : ::testing::Test {
         xtest_move(0, 0);
     }
     void TearDown() override {
-        settle(20);
-        Edoc_RunDeferredDeletes();
+        end_dialogs();
         gDocumentDialogs = {};
         gFetchEventsHook = nullptr;
         gMutationRate = savedRate;
         gAutoMutate = savedAuto;
         gColorMutate = savedColour;
-        gPrefs = savedPrefs;
-        gAppInfos.resourcesFolder = savedResources;
+        restore_prefs();
     }
 };
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dialog_driver.h"
+#include "editor_dialog_test.h"
 #include "editor/dialogs/dialog_previews.h"
 #include "editor/dialogs/picture_save_dialog.h"
 #include "editor/doc_pictures.h"
@@ -24,24 +25,17 @@ int16_t prefs_word(size_t at) {
     return int16_t(uint16_t(bytes[at] << 8 | bytes[at + 1]));
 }
 
-struct PictureSaveDialog : ::testing::Test {
-    FSRef savedResources = gAppInfos.resourcesFolder;
-    EditorPrefs savedPrefs = gPrefs;
+struct PictureSaveDialog : EditorDialogTest {
     defworld::DefaultWorld world;
     void SetUp() override {
-        ui_gtk_install();
-        ui_gtk_install_popups();
-        gAppInfos.resourcesFolder = FSRef{KORVANE_SOURCE_RESOURCES};
-        gPrefs = default_prefs();
+        start_dialogs();
         gSavePictureSetup = do_savepict_dlog;
         xtest_move(0, 0);
     }
     void TearDown() override {
         gSavePictureSetup = nullptr;
-        settle(20);
-        Edoc_RunDeferredDeletes();
-        gPrefs = savedPrefs;
-        gAppInfos.resourcesFolder = savedResources;
+        end_dialogs();
+        restore_prefs();
     }
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "dialog_driver.h"
+#include "editor_dialog_test.h"
 #include "editor/dialogs/preferences_dialog.h"
 #include "editor/editor_prefs.h"
 #include "engine/core/world.h"
@@ -30,16 +31,11 @@ int16_t pitch_note() {
     return int16_t(uint16_t(p[0] << 8 | p[1]));
 }
 
-struct PreferencesDialog : ::testing::Test {
-    FSRef savedResources = gAppInfos.resourcesFolder;
-    EditorPrefs savedPrefs = gPrefs;
+struct PreferencesDialog : EditorDialogTest {
     TestWorld world;
     std::unique_ptr<RecordingCommands> commands;
     void SetUp() override {
-        ui_gtk_install();
-        ui_gtk_install_popups();
-        gAppInfos.resourcesFolder = FSRef{KORVANE_SOURCE_RESOURCES};
-        gPrefs = default_prefs();
+        start_dialogs();
         world->lanes[0].fractal.octaves = 16;
         world->anim.frameRate = 25;
         SetRndTempTables(world.get(), gPrefs.seed);
@@ -48,10 +44,8 @@ struct PreferencesDialog : ::testing::Test {
     }
     void TearDown() override {
         commands.reset();
-        settle(20);
-        Edoc_RunDeferredDeletes();
-        gPrefs = savedPrefs;
-        gAppInfos.resourcesFolder = savedResources;
+        end_dialogs();
+        restore_prefs();
     }
     // The world's tables equal those a fresh world gets from that seed.
     bool tables_of_seed(int seed) {
