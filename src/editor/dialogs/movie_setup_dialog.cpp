@@ -94,7 +94,7 @@ QTsetup_dlog::QTsetup_dlog() : IBbasedlog(kMovieSetupLayout, kMovableModalClass,
     if (host) host->setTitle("Export Movie");
 }
 
-MovieSetupContext QTsetup_dlog::context() const {
+MovieSetupContext QTsetup_dlog::setupContext() const {
     MovieSetupContext c;
     if (!world) return c;
     c.soundTree = world->soundMode == 1;
@@ -136,7 +136,7 @@ void QTsetup_dlog::setRanges(int16_t largestSide) {
 
 void QTsetup_dlog::UpdateValues() {
     const VideoFormatRecord stored = read_video_format(settings + kRenderSettingsVideoFormat);
-    open_movie_setup(&values, stored, world->anim.frameCount, world->anim.frameRate, context());
+    open_movie_setup(&values, stored, world->anim.frameCount, world->anim.frameRate, setupContext());
     updatesfps();
 }
 
@@ -152,7 +152,7 @@ void QTsetup_dlog::updatesfps() {
 }
 
 void QTsetup_dlog::updatemainmode() {
-    const MovieMode m = update_movie_mode(&values, context());
+    const MovieMode m = update_movie_mode(&values, setupContext());
     setRanges(m.largestSide);
     if (items->SwitchState(m.state)) state = m.state;
     // Switching the state shows every item of its layers again.

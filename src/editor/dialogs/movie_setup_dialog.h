@@ -41,7 +41,7 @@ public:
     long mouse(Point where) override;
     void idle(Point where) override;
 
-    MovieSetupContext context() const;
+    MovieSetupContext setupContext() const;
     // What OK and play hand the world and the audio graph.
     void storeIntoWorld();
     void renewTexts();
