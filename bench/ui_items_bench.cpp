@@ -12,9 +12,9 @@
 // and keeps its fastest run: load on a shared machine then falls on both
 // alike. Drawn back to back, the fill finds much of its 2.2 MB of pixels
 // still in the core's own cache from the previous fill, which the redraw
-// cannot, since it also reads its 1.6 MB picture: the second pair measures
-// both draws from the same state a window's redraw usually starts from,
-// with other memory read since the last draw.
+// cannot, since it also reads its kept picture (0.5 MB packed): the second
+// pair measures both draws from the same state a window's redraw usually
+// starts from, with other memory read since the last draw.
 #include <cairo.h>
 
 #include <cstdint>

@@ -1,7 +1,8 @@
-// Opaque pictures kept three bytes a pixel: what painting one shows is what
-// painting its surface shows, straight into the target's pixels where the
-// target allows it (whole-pixel placement, a clip of rectangles, a group),
-// through cairo otherwise; translucent pictures are not packed.
+// Opaque pictures kept packed (three bytes a pixel, or differences from the
+// row above in two or four bits): what painting one shows is what painting
+// its surface shows, straight into the target's pixels where the target
+// allows it (whole-pixel placement, a clip of rectangles, a group), through
+// cairo otherwise; translucent pictures are not packed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,6 +28,46 @@ cairo_surface_t* opaque_picture(int w, int h) {
     return s;
 }
 
+// How a row of smooth_picture differs from the row above it.
+enum class Step { Pairs, Nibbles, Jump };
+Step step_of(int y) {
+    if (y == 37 || y == 70) return Step::Jump;  // 37: inside a run of difference rows
+    return y % 5 == 1 ? Step::Nibbles : Step::Pairs;
+}
+
+// An opaque picture whose rows differ from the rows above by −2..1 (pairs),
+// −8..7 with some beyond −2..1 (nibbles), or, at a jump, by 100 somewhere;
+// the bytes wrap past 255 and 0.
+cairo_surface_t* smooth_picture(int w, int h) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_flush(s);
+    unsigned char* d = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(d + y * stride);
+        if (y == 0) {
+            for (int x = 0; x < w; ++x)
+                row[x] = 0xFF000000u | uint32_t(250 + x) % 256 << 16 | uint32_t(x * 37 % 256) << 8 | uint32_t(3 * x % 256);
+            continue;
+        }
+        const uint32_t* above = row - stride / 4;
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = 0xFF000000u;
+            for (int c = 0; c < 3; ++c) {
+                // Hashed, so that no pixel's difference repeats another's at a fixed distance.
+                const uint32_t hash = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(c) * 83492791u;
+                int delta = int(hash >> 7 & 3) - 2;
+                if (step_of(y) == Step::Nibbles) delta = int(hash >> 9 & 15) - 8;
+                if (step_of(y) == Step::Jump && x == w / 2 && c == 1) delta = 100;
+                p |= uint32_t(uint8_t((above[x] >> (8 * c)) + delta)) << (8 * c);
+            }
+            row[x] = p;
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
 uint32_t pixel(cairo_surface_t* s, int x, int y) {
     cairo_surface_flush(s);
     const unsigned char* d = cairo_image_surface_get_data(s);
@@ -34,6 +75,14 @@ uint32_t pixel(cairo_surface_t* s, int x, int y) {
 }
 
 }  // namespace
+
+// The machine's vector loops, then the plain ones.
+class PackedRgbLoops : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { packed_rgb_plain_loops_only(GetParam()); }
+    void TearDown() override { packed_rgb_plain_loops_only(false); }
+};
+INSTANTIATE_TEST_SUITE_P(VectorAndPlain, PackedRgbLoops, ::testing::Values(false, true));
 
 TEST(PackedRgbPicture, ExpandsEveryRowLengthLikeThePlainLoop) {
     // Row lengths around the 16- and 32-pixel steps and their tails.
@@ -50,7 +99,7 @@ TEST(PackedRgbPicture, ExpandsEveryRowLengthLikeThePlainLoop) {
     }
 }
 
-TEST(PackedRgbPicture, PaintsWhatItsSurfaceWould) {
+TEST_P(PackedRgbLoops, PaintsWhatItsSurfaceWould) {
     struct Case {
         const char* name;
         int w, h, x, y;
@@ -81,8 +130,9 @@ TEST(PackedRgbPicture, PaintsWhatItsSurfaceWould) {
         {"half a pixel over", 20, 10, 3, 3, [](cairo_t* c) { cairo_translate(c, 0.5, 0); }, false},
         {"scaled", 20, 10, 3, 3, [](cairo_t* c) { cairo_scale(c, 2, 1.5); }, false},
     };
+    for (auto make : {opaque_picture, smooth_picture})
     for (const Case& c : cases) {
-        cairo_surface_t* picture = opaque_picture(c.w, c.h);
+        cairo_surface_t* picture = make(c.w, c.h);
         PackedRgbPicture packed;
         ASSERT_TRUE(packed.pack(picture)) << c.name;
         EXPECT_EQ(packed.width(), c.w);
@@ -150,4 +200,51 @@ TEST(PackedRgbPicture, KeepsOnlyOpaqueArgbPictures) {
     EXPECT_EQ(probe.at(5, 5), 0xFF010203u);
     cairo_surface_destroy(rgb);
     cairo_surface_destroy(picture);
+}
+
+TEST(PackedRgbPicture, KeepsSmallDifferencesInFewerBits) {
+    cairo_surface_t* picture = smooth_picture(90, 75);
+    PackedRgbPicture packed;
+    ASSERT_TRUE(packed.pack(picture));
+    using Form = PackedRgbPicture::RowForm;
+    for (int y = 0; y < 75; ++y) {
+        Form want = step_of(y) == Step::Nibbles ? Form::Nibbles : Form::Pairs;
+        if (y % 32 == 0 || step_of(y) == Step::Jump) want = Form::Bytes;  // a start for later rows, or too far
+        EXPECT_EQ(packed.rowForm(y), want) << y;
+    }
+    EXPECT_LT(packed.packedBytes(), size_t(90) * 75 * 3 / 2);
+    cairo_surface_destroy(picture);
+}
+
+// Every first row and column of a clipped paint, and every row length
+// around the vector steps: a paint rebuilds the rows above its first from
+// the nearest row kept as bytes.
+TEST_P(PackedRgbLoops, PaintsAnyRectangleOfASmoothPicture) {
+    auto same_as_surface = [](cairo_surface_t* picture, int left, int top, int w, int h) {
+        const int pw = cairo_image_surface_get_width(picture), ph = cairo_image_surface_get_height(picture);
+        PackedRgbPicture packed;
+        EXPECT_TRUE(packed.pack(picture));
+        CairoProbe want(pw + 4, ph + 4, 0xFF000000u), got(pw + 4, ph + 4, 0xFF000000u);
+        for (cairo_t* c : {want.cr, got.cr}) {
+            cairo_rectangle(c, 2 + left, 2 + top, w, h);
+            cairo_clip(c);
+        }
+        cairo_set_source_surface(want.cr, picture, 2, 2);
+        cairo_paint(want.cr);
+        EXPECT_TRUE(packed.paintStraight(got.cr, 2, 2));
+        int differing = 0;
+        for (int y = 0; y < ph + 4; ++y)
+            for (int x = 0; x < pw + 4; ++x) differing += want.at(x, y) != got.at(x, y);
+        return differing;
+    };
+    cairo_surface_t* tall = smooth_picture(75, 80);
+    for (int top = 0; top < 80; ++top)
+        for (int left : {0, 1, 33})
+            EXPECT_EQ(same_as_surface(tall, left, top, 75 - left - (left % 2), 80 - top), 0) << left << " " << top;
+    cairo_surface_destroy(tall);
+    for (int w = 1; w <= 100; ++w) {
+        cairo_surface_t* wide = smooth_picture(w, 3);
+        EXPECT_EQ(same_as_surface(wide, 0, 0, w, 3), 0) << w;
+        cairo_surface_destroy(wide);
+    }
 }
