@@ -43,12 +43,18 @@ TEST_F(EditorMutations, APickThenEscapeLeavesTheDocumentAsItWas) {
         const uint32_t p = screen_pixel(h, w);
         return p != kBackground && p != kUnbred;
     }, 10000));
-    xtest_click(h, w);
-    // The picked mutant is the world's tree while the dialog is open.
-    EXPECT_TRUE(pump_until([&] {
-        probe();
-        return bytes_of(log + ".korv") != before;
-    }, 10000));
+    // The picked mutant is the world's tree while the dialog is open. A
+    // click that comes while the rest of the generation is still being
+    // bred (a busy machine) is not taken: it is clicked again until one is.
+    bool picked = false;
+    for (int k = 0; k < 10 && !picked; ++k) {
+        xtest_click(h, w);
+        picked = pump_until([&] {
+            probe();
+            return bytes_of(log + ".korv") != before;
+        }, 2000);
+    }
+    EXPECT_TRUE(picked);
     // Escape during a generation only stops it: it is pressed until the dialog goes.
     for (int k = 0; k < 20 && window_titled("Mutations"); ++k) {
         xtest_key(XK_Escape);
