@@ -48,7 +48,7 @@ void expand_plain(const uint8_t* p, uint32_t* out, int n) {
                                 _mm256_or_si256(_mm256_shuffle_epi8(eight, spread), alpha));
         }
     }
-    _mm256_zeroupper();
+    _mm256_zeroupper();  // clean upper halves for the plain tail, as add_avx2 says why
     expand_plain(p, out + x, n - x);
 }
 
