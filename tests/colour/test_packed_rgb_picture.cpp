@@ -3,7 +3,9 @@
 // its surface shows, straight into the target's pixels where the target
 // allows it (whole-pixel placement, a clip of rectangles, a group), through
 // cairo otherwise; translucent pictures are not packed.
+#include <cpuid.h>
 #include <gtest/gtest.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <functional>
@@ -67,6 +69,17 @@ cairo_surface_t* smooth_picture(int w, int h) {
     cairo_surface_mark_dirty(s);
     return s;
 }
+
+// Whether the processor tells which register states hold something
+// (XGETBV with ECX = 1) and the system saves them.
+bool reports_registers_in_use() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE)) return false;
+    return __get_cpuid_count(0xD, 1, &a, &b, &c, &d) && (a & 4) != 0;
+}
+// True while the upper halves of the 256-bit registers hold something,
+// which makes every later SSE instruction of the thread pay.
+[[gnu::target("xsave")]] bool upper_halves_in_use() { return (_xgetbv(1) & 4) != 0; }
 
 uint32_t pixel(cairo_surface_t* s, int x, int y) {
     cairo_surface_flush(s);
@@ -247,4 +260,20 @@ TEST_P(PackedRgbLoops, PaintsAnyRectangleOfASmoothPicture) {
         EXPECT_EQ(same_as_surface(wide, 0, 0, w, 3), 0) << w;
         cairo_surface_destroy(wide);
     }
+}
+
+// The vector loops leave the upper halves of the registers clean behind
+// them: left dirty, they slowed the effects rendered after a paint (and the
+// threads those started) to more than twice their time.
+TEST(PackedRgbPicture, PaintingLeavesTheVectorRegistersClean) {
+    if (!reports_registers_in_use()) GTEST_SKIP() << "the processor does not tell which registers are in use";
+    cairo_surface_t* picture = smooth_picture(101, 40);  // rows of each form, tails after whole groups
+    PackedRgbPicture packed;
+    ASSERT_TRUE(packed.pack(picture));
+    CairoProbe probe(110, 50, 0xFF000000u);
+    cairo_rectangle(probe.cr, 3, 2, 99, 40);  // a first column inside a group
+    cairo_clip(probe.cr);
+    ASSERT_TRUE(packed.paintStraight(probe.cr, 2, 2));
+    EXPECT_FALSE(upper_halves_in_use());
+    cairo_surface_destroy(picture);
 }
