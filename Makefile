@@ -1,5 +1,6 @@
 # Korvane: the two everyday commands are `make run` and `make test`.
-# Both install any missing Debian packages first, then configure and build.
+# Both install any missing Debian packages first, then configure and build
+# (`make run` only the editor, `make test` everything).
 
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
@@ -7,20 +8,58 @@ FUZZ_SECONDS ?= 300
 
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps build run browse render layout-demo ui-demo shell-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
+# The programs an install puts under the prefix.
+PROGRAMS = korvane korvane-browser korvane-render korvane-edit
+
+.PHONY: all deps configure build run browse render readme-picture screenshots man-pages layout-demo ui-demo \
+	shell-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+
+# Everything: the programs, the tools and the tests.
+build: configure
 	cmake --build build -j $(JOBS)
 
 # The editor: the splash, then an untitled document on the default world.
-run: build
+# Only the editor is built (its resources are read from resources/).
+run: configure
+	cmake --build build -j $(JOBS) --target korvane
 	./build/tools/korvane
+
+# Korvane Browser on a folder of sample documents, written once into
+# build/samples (remove the folder to write them again).
+browse: configure
+	cmake --build build -j $(JOBS) --target korvane-browser korvane-samples
+	@if [ ! -d build/samples ]; then \
+	  rm -rf build/samples.part && ./build/tools/korvane-samples build/samples.part && mv build/samples.part build/samples; \
+	fi
+	./build/tools/korvane-browser build/samples
+
+# The picture at the top of README.md: a sample document rendered by
+# korvane-render into docs/korvane.png.
+README_SAMPLE ?= Animated/animated.korv
+readme-picture: configure
+	cmake --build build -j $(JOBS) --target korvane-render korvane-samples
+	rm -rf build/readme-samples && ./build/tools/korvane-samples build/readme-samples
+	./build/tools/korvane-render "build/readme-samples/$(README_SAMPLE)" --size 960x540 -o docs/korvane.png
+
+# The metainfo's screenshots, taken of the programs on a virtual screen:
+# the editor on a sample document and the browser on the samples, into
+# docs/screenshots/.
+screenshots: configure
+	cmake --build build -j $(JOBS) --target korvane korvane-browser korvane-samples korvane-window-shot
+	bash scripts/screenshots.sh build docs/screenshots "$(README_SAMPLE)"
+
+# The manual pages, from each program's own --help and --version.
+man-pages: configure
+	cmake --build build -j $(JOBS) --target $(PROGRAMS)
+	@for p in $(PROGRAMS); do bash scripts/man-page.sh build/tools/$$p >docs/man/$$p.1 || exit 1; done
 
 # The default world through the development renderer into build/korvane.png.
 render: build
@@ -44,13 +83,18 @@ ui-demo: build
 shell-demo: build
 	./build/tools/korvane-shell-demo
 
-# The editor, the tools, their resources, the file types, the desktop entry
-# and the icon under PREFIX (default ~/.local).
-install: build
-	bash scripts/install.sh "$(PREFIX)" build
+# The programs, their resources, the file types, the desktop entries, the
+# icons, the metainfo and the manual pages under PREFIX (default ~/.local)
+# through CMake's install, which `cmake --install build --prefix P` and
+# `DESTDIR=... cmake --install build` run for a package. The desktop's
+# caches are brought up to date unless DESTDIR is set.
+install: configure
+	cmake --build build -j $(JOBS) --target $(PROGRAMS)
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
+# Removes what the last `make install` put under PREFIX (its manifest).
 uninstall:
-	bash scripts/install.sh "$(PREFIX)" build uninstall
+	bash scripts/uninstall.sh "$(PREFIX)" build
 
 test: deps check-layers test-release test-sanitize test-tsan test-fuzz
 

@@ -9,8 +9,9 @@ packages=(
   cmake ninja-build g++ make pkg-config ccache libgtest-dev libbenchmark-dev
   # user interface and drawing
   libgtk-3-dev libcairo2-dev libpango1.0-dev
-  # the editor in the desktop's menus and as the opener of its documents
-  desktop-file-utils
+  # the editor in the desktop's menus and as the opener of its documents;
+  # the install test checks the desktop entries, the metainfo and the types
+  desktop-file-utils appstream libxml2-utils shared-mime-info x11-utils
   # interface fonts (the font table's fontconfig column)
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   # picture files

@@ -2,6 +2,7 @@
 #include "tool_documents.h"
 
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/file_refs.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
+#include "platform/program_command_line.h"
 #include "platform/sys_beep.h"
 #include "treefiles/document_file.h"
 #include "treefiles/edit_commands.h"
@@ -35,9 +37,48 @@ bool parse_int(const std::string& text, int* out) {
 }  // namespace
 
 const char* edit_tool_usage() {
-    return "usage: korvane-edit [DOCUMENT] COMMAND [--node N] [--father N] [--arg K] [--option] -o OUT\n"
-           "  COMMAND is one of the edit commands, for example farb_insertTOP or farb_Split;\n"
-           "  N are node indexes of the main tree, K the command's integer.";
+    return "usage: korvane-edit [DOCUMENT] COMMAND [--node N] [--father N] [--arg K] [--option] -o OUT "
+           "[--help] [--version]";
+}
+
+std::string edit_tool_help() {
+    std::string help = std::string(edit_tool_usage()) +
+                       "\n"
+                       "Runs one structural edit command on the main tree of a document (or, without one,\n"
+                       "of the default world) and writes the result as a new document.\n"
+                       "\n"
+                       "  DOCUMENT      the Korvane document to edit; it is read, never written\n"
+                       "  COMMAND       the edit command, by name (listed below)\n"
+                       "  --node N      the node the command works on: its index in the main tree, from 0\n"
+                       "  --father N    the second node: the father of a relink\n"
+                       "  --arg K       the command's whole number: a step, a variant or a first selector\n"
+                       "  --option      as with Alt (the Option key) held: a relink then asks the\n"
+                       "                connect dialog, which the tool answers with Cancel\n"
+                       "  -o OUT        the document to write\n"
+                       "  --help        print this help and exit\n"
+                       "  --version     print the version and exit\n"
+                       "\n"
+                       "Exit status: 0 edited and written, 1 refused or failed (nothing written, the\n"
+                       "reason printed), 2 bad arguments.\n"
+                       "\n"
+                       "Commands:\n";
+    std::string line = " ";
+    for (const EditCommand& c : edit_commands()) {
+        if (line.size() + 1 + std::strlen(c.name) > 78) {
+            help += line + "\n";
+            line = " ";
+        }
+        line += std::string(" ") + c.name;
+    }
+    return help + line + "\n";
+}
+
+std::string edit_tool_node_refusal(const EditToolOptions& o, int count) {
+    const std::string nodes = std::to_string(count) + (count == 1 ? " node" : " nodes");
+    for (const int index : {o.node, o.father})
+        if (index >= count || index < -1)
+            return "node " + std::to_string(index) + " does not exist: the tree has " + nodes;
+    return {};
 }
 
 bool parse_edit_tool_args(const std::vector<std::string>& args, EditToolOptions* o, std::string* error) {
@@ -45,6 +86,11 @@ bool parse_edit_tool_args(const std::vector<std::string>& args, EditToolOptions*
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
+        // Help and version stop the parse: nothing else is checked or run.
+        if (a == "--help" || a == "-h" || a == "--version") {
+            (a == "--version" ? o->version : o->help) = true;
+            return true;
+        }
         if (a == "--option") {
             o->option = true;
         } else if (a == "--node" || a == "--father" || a == "--arg") {
@@ -90,11 +136,28 @@ int edit_tool_main(int argc, char** argv) {
     EditToolOptions o;
     std::string error;
     if (!parse_edit_tool_args(args, &o, &error)) {
-        std::fprintf(stderr, "korvane-edit: %s\n%s\n", error.c_str(), edit_tool_usage());
+        std::fprintf(stderr, "korvane-edit: %s\n%s\nTry 'korvane-edit --help'.\n", error.c_str(), edit_tool_usage());
         return kEditExitUsage;
+    }
+    if (o.help) {
+        std::fputs(edit_tool_help().c_str(), stdout);
+        return kEditExitOk;
+    }
+    if (o.version) {
+        print_program_version("korvane-edit", stdout);
+        return kEditExitOk;
+    }
+    std::error_code ec;
+    if (!o.document.empty() && !fs::exists(fs::symlink_status(o.document, ec))) {
+        std::fprintf(stderr, "korvane-edit: cannot read '%s': it does not exist\n", o.document.c_str());
+        return kEditExitRefused;
     }
     sfuncSystem* world = start_tool_world(7778);
     if (!o.document.empty() && !read_tool_document(world, o.document, "korvane-edit")) return kEditExitRefused;
+    if (const std::string why = edit_tool_node_refusal(o, world->count); !why.empty()) {
+        std::fprintf(stderr, "korvane-edit: %s refused: %s; nothing written\n", o.command.c_str(), why.c_str());
+        return kEditExitRefused;
+    }
     const auto node_at = [&](int index) -> gfunc* {
         return index >= 0 && index < world->count ? &world->nodes[index] : nullptr;
     };

@@ -15,6 +15,8 @@ struct EditToolOptions {
     int arg = 0;           // the command's integer (step, variant, first selector)
     bool option = false;   // the Option key held
     std::string output;
+    bool help = false;     // --help: print the usage and the commands, and stop
+    bool version = false;  // --version: print the version and stop
 };
 
 // Exit codes: 0 edited and written, 1 refused or failed (nothing written), 2 usage.
@@ -24,6 +26,13 @@ inline constexpr int kEditExitUsage = 2;
 
 bool parse_edit_tool_args(const std::vector<std::string>& args, EditToolOptions* options, std::string* error);
 const char* edit_tool_usage();
+
+// What --help prints: the usage, what each option does and every command's name.
+std::string edit_tool_help();
+
+// Why the command cannot run on a tree of `count` nodes (a node index
+// outside it), or empty when it can.
+std::string edit_tool_node_refusal(const EditToolOptions& options, int count);
 
 // The whole tool: arguments, start-up, the edit, the write. Returns the exit code.
 int edit_tool_main(int argc, char** argv);

@@ -33,6 +33,7 @@
 #include "platform/mac_roman.h"
 #include "platform/regular_file.h"
 #include "platform/message_boxes.h"
+#include "platform/program_version.h"
 #include "treefiles/document_file.h"
 #include "treefiles/tree_file_form.h"
 
@@ -206,7 +207,7 @@ std::string render_tool_help() {
 
 std::string render_tool_version() {
     return "korvane-render " KORVANE_VERSION " (documents of versions " + std::to_string(kFirstReadableVersion) +
-           " to " + std::to_string(kLastDocumentVersion) + ")\n";
+           " to " + std::to_string(kLastDocumentVersion) + ")\nLicence: " + korvane_licence() + "\n";
 }
 
 void RenderProgress::report(int percent) {

@@ -7,13 +7,10 @@
 
 #include "platform/pascal_string.h"
 
-#ifndef KORVANE_SOURCE_RESOURCES
-#define KORVANE_SOURCE_RESOURCES "resources"
-#endif
-
 std::string resources_folder_beside(const std::string& programFolder) {
-    // Beside the program in a build tree, else the installed copy under the
-    // prefix the program was installed into.
+    // Beside the program, else the copy under the prefix the program was
+    // installed into (the build tree links its share/korvane/resources to
+    // the source tree's): nothing depends on where the program was built.
     const std::filesystem::path folder(programFolder);
     std::error_code ec;
     for (const std::filesystem::path& beside :
@@ -26,8 +23,7 @@ const char* resources_folder() {
     static const std::string folder = [] {
         std::error_code ec;
         const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        const std::string found = ec ? std::string() : resources_folder_beside(exe.parent_path().string());
-        return found.empty() ? std::string(KORVANE_SOURCE_RESOURCES) : found;
+        return ec ? std::string() : resources_folder_beside(exe.parent_path().string());
     }();
     return folder.c_str();
 }

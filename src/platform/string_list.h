@@ -11,8 +11,8 @@
 int GetIndString(unsigned char out[256], short listId, short index);
 
 // The resources folder: "resources" beside the running program when it
-// exists there, else the installed "../share/korvane/resources" beside it,
-// else the source tree's.
+// exists there, else "../share/korvane/resources" beside it (installed, or
+// the build tree's link to the source tree's); empty when neither exists.
 const char* resources_folder();
 
 // The resources folder for a program in programFolder: "resources" there,

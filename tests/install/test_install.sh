@@ -1,71 +1,170 @@
 #!/usr/bin/env bash
-# Installs into a temporary prefix, then checks what a new user would see:
-# the file types known to GIO by name ending and, for documents, by content;
-# the installed tools running from there; and that uninstall removes them.
+# Installs as a packager and as a user would, then checks what they meet:
+# - staged into a DESTDIR: the file list, no desktop caches written there,
+#   the desktop entries, the metainfo and the file types valid, no path of
+#   the build in the programs, and the programs running from the staged
+#   prefix moved elsewhere;
+# - into a temporary prefix: the file types known to GIO, the document
+#   icon, the editor as the opener of documents, the installed tools at
+#   work, and that uninstall removes it all.
 #
 #   tests/install/test_install.sh SOURCE_DIR BUILD_DIR CONTENT_TYPE_PROGRAM
 set -euo pipefail
 src=$1
 build=$2
 guess=$3
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-
-bash "$src/scripts/install.sh" "$prefix" "$build" >/dev/null 2>&1
-export XDG_DATA_DIRS="$prefix/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
-export XDG_DATA_HOME="$prefix/home"
-work="$prefix/work"
-mkdir -p "$work"
+work=$(mktemp -d)
+# The install writes its manifest into the build tree: a user's own
+# install's manifest (for `make uninstall`) is put back afterwards.
+manifest="$build/install_manifest.txt"
+[ -f "$manifest" ] && cp "$manifest" "$work/kept_manifest"
+restore() {
+  if [ -f "$work/kept_manifest" ]; then cp "$work/kept_manifest" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$work"
+}
+trap restore EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-type_of() { "$guess" "$1"; }
+programs=(korvane korvane-browser korvane-render korvane-edit)
 
-"$prefix/bin/korvane-edit" farb_insertTOP --node 0 -o "$work/a.korv" >/dev/null
-cp "$work/a.korv" "$work/written document"
-printf 'x' >"$work/tree.cp23"
-printf 'x' >"$work/Palettes.ecpl"
-printf 'x' >"$work/old.elev"
+# ---- Staged for a package -------------------------------------------------
+stage="$work/stage"
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null || fail "staged install"
+root="$stage/usr"
+listed=$(cd "$root" && find . \( -type f -o -type l \) -not -path './share/korvane/resources/*' | sort)
+expected=$(printf '%s\n' \
+  ./bin/korvane ./bin/korvane-browser ./bin/korvane-edit ./bin/korvane-render \
+  ./share/applications/org.korvane.Korvane.desktop ./share/applications/org.korvane.KorvaneBrowser.desktop \
+  ./share/doc/korvane/COPYING ./share/doc/korvane/README.md \
+  ./share/icons/hicolor/scalable/apps/org.korvane.Korvane.svg \
+  ./share/icons/hicolor/scalable/mimetypes/application-x-korvane-document.svg \
+  ./share/man/man1/korvane-browser.1 ./share/man/man1/korvane-edit.1 ./share/man/man1/korvane-render.1 \
+  ./share/man/man1/korvane.1 \
+  ./share/metainfo/org.korvane.Korvane.metainfo.xml ./share/metainfo/org.korvane.KorvaneBrowser.metainfo.xml \
+  ./share/mime/packages/korvane.xml | sort)
+[ "$listed" = "$expected" ] || fail "staged files differ: $(diff <(echo "$expected") <(echo "$listed") || true)"
+# Every resource as shipped, and nothing of the desktop files among them.
+diff <(cd "$src/resources" && find . -path ./linux -prune -o -type f -print | sort) \
+     <(cd "$root/share/korvane/resources" && find . -type f | sort) >/dev/null || fail "the resources differ"
+[ -f "$root/share/korvane/resources/Structures Presets" ] || [ -d "$root/share/korvane/resources/Structures Presets" ] ||
+  fail "the presets folder is missing"
+# The caches are the package's triggers' work, never written into DESTDIR.
+for cache in share/mime/mime.cache share/applications/mimeinfo.cache share/icons/hicolor/icon-theme.cache; do
+  [ ! -e "$root/$cache" ] || fail "$cache written into the DESTDIR"
+done
+for desktop in "$root"/share/applications/*.desktop; do
+  desktop-file-validate "$desktop" || fail "$(basename "$desktop") does not validate"
+  grep -q '^StartupWMClass=' "$desktop" || fail "$(basename "$desktop") names no window class"
+done
+for metainfo in "$root"/share/metainfo/*.xml; do
+  appstreamcli validate --no-net "$metainfo" >/dev/null || fail "$(basename "$metainfo") does not validate"
+  grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "$(basename "$metainfo") licence"
+done
+xmllint --noout "$root/share/mime/packages/korvane.xml" || fail "the file types are not well-formed XML"
+# The desktop's own tool reads the types without a complaint.
+mkdir -p "$work/mime/packages"
+cp "$root/share/mime/packages/korvane.xml" "$work/mime/packages/"
+complaint=$(XDG_DATA_DIRS="$work:/usr/share" update-mime-database "$work/mime" 2>&1)
+[ -z "$complaint" ] || fail "update-mime-database complains about the types: $complaint"
+for man in "$root"/share/man/man1/*.1; do
+  head -1 "$man" | grep -q '^\.TH ' || fail "$(basename "$man") is no manual page"
+done
+# No path of the build tree or the source tree is compiled into a program.
+for p in "${programs[@]}"; do
+  ! grep -qaF "$(realpath "$src")" "$root/bin/$p" || fail "$p holds the source path"
+  ! grep -qaF "$(realpath "$build")" "$root/bin/$p" || fail "$p holds the build path"
+done
+
+# The staged tree moved as a whole still works: the programs find their
+# resources from their own folder.
+moved="$work/moved/elsewhere"
+mkdir -p "$(dirname "$moved")"
+mv "$root" "$moved"
+out="$work/out"
+mkdir -p "$out"
+(cd "$out" && "$moved/bin/korvane-edit" farb_insertTOP --arg 3 -o "$out/moved.korv" >/dev/null) ||
+  fail "korvane-edit from the moved prefix"
+(cd "$out" && "$moved/bin/korvane-render" "$out/moved.korv" --size 16x16 -o "$out/moved.png" >/dev/null 2>&1) ||
+  fail "korvane-render from the moved prefix"
+[ -s "$out/moved.png" ] || fail "no picture rendered from the moved prefix"
+for p in "${programs[@]}"; do
+  env -u DISPLAY "$moved/bin/$p" --version >/dev/null || fail "$p --version from the moved prefix"
+done
+# The windowed programs start there and show their windows (on a virtual
+# screen of their own, when the machine has one).
+if command -v xvfb-run >/dev/null && command -v dbus-run-session >/dev/null && command -v xwininfo >/dev/null; then
+  mkdir -p "$out/home" "$out/folder"
+  cp "$out/moved.korv" "$out/folder/"
+  cat >"$work/shown.sh" <<'SHOWN'
+    # Starts PROGRAM ARG and waits (at most 60 s) for a window whose title
+    # begins with TITLE.
+    program=$1 arg=$2 title=$3
+    "$program" "$arg" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 600); do
+      if xwininfo -root -tree 2>/dev/null | grep -qF "\"$title"; then kill $pid; wait $pid 2>/dev/null; exit 0; fi
+      kill -0 $pid 2>/dev/null || exit 1
+      sleep 0.1
+    done
+    kill $pid
+    exit 1
+SHOWN
+  for run in "korvane $out/folder/moved.korv moved.korv" "korvane-browser $out/folder Korvane Browser"; do
+    read -r p arg title <<<"$run"  # the title is the rest of the line
+    HOME="$out/home" XDG_CONFIG_HOME="$out/home/config" XDG_DATA_HOME="$out/home/data" GSETTINGS_BACKEND=memory \
+      xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- bash "$work/shown.sh" "$moved/bin/$p" "$arg" "$title" ||
+      fail "$p shows no window from the moved prefix"
+  done
+fi
+
+# ---- Into a prefix, as a user ----------------------------------------------
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null || fail "install into the prefix"
+[ -f "$prefix/share/mime/mime.cache" ] || fail "no MIME cache after a real install"
+export XDG_DATA_DIRS="$prefix/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+export XDG_DATA_HOME="$prefix/home"
+docs="$prefix/work"
+mkdir -p "$docs"
+"$prefix/bin/korvane-edit" farb_insertTOP --node 0 -o "$docs/a.korv" >/dev/null
+cp "$docs/a.korv" "$docs/written document"
+printf 'x' >"$docs/tree.cp23"
+printf 'x' >"$docs/Palettes.ecpl"
+printf 'x' >"$docs/old.elev"
+# A document is known by its ending: its one fixed mark lies past the bytes
+# GIO reads to sniff a type, so without an ending it is only bytes.
 for case in "a.korv application/x-korvane-document" \
-            "written document:application/x-korvane-document" \
+            "written document:application/octet-stream" \
             "tree.cp23 application/x-korvane-compiled-tree" \
             "Palettes.ecpl application/x-korvane-palettes" \
             "old.elev application/x-korvane-document"; do
   if [[ $case == *:* ]]; then name=${case%%:*}; want=${case#*:}; else name=${case% *}; want=${case#* }; fi
-  got=$(type_of "$work/$name")
+  got=$("$guess" "$docs/$name")
   [ "$got" = "$want" ] || fail "$name is $got, not $want"
 done
+"$guess" --icon application/x-korvane-document | grep -qw application-x-korvane-document ||
+  fail "documents have no icon of their own"
 
 # The installed renderer finds its resources (the default picture, the palettes).
-(cd "$work" && "$prefix/bin/korvane-render" --size 16x16 -o "$work/out.png" >/dev/null) || fail "installed korvane-render"
-[ -s "$work/out.png" ] || fail "no picture rendered"
-[ -f "$prefix/share/korvane/resources/DefaultPicture.png" ] || fail "resources not installed"
-[ ! -e "$prefix/share/korvane/resources/linux" ] || fail "desktop files among the resources"
+(cd "$docs" && "$prefix/bin/korvane-render" --size 16x16 -o "$docs/out.png" >/dev/null 2>&1) || fail "installed korvane-render"
+[ -s "$docs/out.png" ] || fail "no picture rendered"
 
-# The editor is in the application menu and opens our documents.
-desktop="$prefix/share/applications/org.korvane.Korvane.desktop"
-[ -f "$desktop" ] || fail "no desktop file"
-[ -x "$prefix/bin/korvane" ] || fail "the editor is not installed"
-[ -f "$prefix/share/icons/hicolor/scalable/apps/org.korvane.Korvane.svg" ] || fail "no icon"
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$desktop" || fail "the desktop file does not validate"
-fi
-# The desktop offers only programs it finds on the PATH.
+# The editor is in the application menu and opens our documents; the
+# desktop offers only programs it finds on the PATH.
 opener=$(PATH="$prefix/bin:$PATH" "$guess" --default-app application/x-korvane-document)
 [ "$opener" = org.korvane.Korvane.desktop ] || fail "documents open in '$opener', not the editor"
-
 # The browser is in the application menu too, opening no file type of its own.
 browser="$prefix/share/applications/org.korvane.KorvaneBrowser.desktop"
-[ -x "$prefix/bin/korvane-browser" ] || fail "the browser is not installed"
 grep -qx 'Exec=korvane-browser %F' "$browser" || fail "the browser's desktop file does not start it"
 grep -qx 'Categories=Graphics;Viewer;' "$browser" || fail "the browser's desktop file has other categories"
 ! grep -q '^MimeType=' "$browser" || fail "the browser claims file types"
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$browser" || fail "the browser's desktop file does not validate"
-fi
 
-bash "$src/scripts/install.sh" "$prefix" "$build" uninstall >/dev/null 2>&1
-for gone in bin/korvane bin/korvane-browser share/applications/org.korvane.KorvaneBrowser.desktop bin/korvane-render bin/korvane-edit share/korvane share/mime/packages/korvane.xml \
-            share/applications/org.korvane.Korvane.desktop share/icons/hicolor/scalable/apps/org.korvane.Korvane.svg; do
+bash "$src/scripts/uninstall.sh" "$prefix" "$build" >/dev/null 2>&1 || fail "uninstall"
+for gone in bin/korvane bin/korvane-browser bin/korvane-render bin/korvane-edit share/korvane share/doc/korvane \
+            share/mime/packages/korvane.xml share/applications/org.korvane.Korvane.desktop \
+            share/applications/org.korvane.KorvaneBrowser.desktop share/metainfo/org.korvane.Korvane.metainfo.xml \
+            share/icons/hicolor/scalable/apps/org.korvane.Korvane.svg share/man/man1/korvane.1 \
+            share/icons/hicolor/scalable/mimetypes/application-x-korvane-document.svg; do
   [ ! -e "$prefix/$gone" ] || fail "$gone left after uninstall"
 done
+[ "$("$guess" "$docs/a.korv")" != application/x-korvane-document ] || fail "the document type outlived uninstall"
 echo "install test passed"

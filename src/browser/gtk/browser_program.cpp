@@ -16,6 +16,9 @@
 #include "media/tree_sound.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
+#include "platform/program_command_line.h"
+#include "platform/program_version.h"
 #include "ui/gtk/gtk_program_messages.h"
 #include "ui/gtk/gtk_program_start.h"
 #include "ui/gtk/gtk_windows.h"
@@ -43,7 +46,11 @@ gboolean take_results(gpointer) {
 // From the worker thread: g_idle_add may be called from any thread.
 void wake_main_loop() { g_idle_add(take_results, nullptr); }
 
-void show_about() { do_SplatchScreen_dlog(kAboutLayout, nullptr, kAboutSeconds); }
+void show_about() {
+    unsigned char text[256];
+    HFS_2_PSTRING(korvane_about_line("Korvane Browser"), text);
+    do_SplatchScreen_dlog(kAboutLayout, text, kAboutSeconds);
+}
 
 void on_quit(GSimpleAction*, GVariant*, gpointer) { DoGeneralCommand(int32_t(fourcc("quit")), nullptr); }
 
@@ -112,7 +119,23 @@ int32_t app_command(int32_t command, void* data) {
 
 }  // namespace
 
+const ProgramCommandLine kBrowserCommandLine = {
+    "korvane-browser", "usage: korvane-browser [FOLDER...]",
+    "Korvane Browser: shows folders of Korvane documents as pages of thumbnails,\n"
+    "previews or plays one, renders it to a picture or a movie, and hands it to\n"
+    "Korvane for editing.\n"
+    "\n"
+    "  FOLDER       a folder of documents to browse, each in a window of its own;\n"
+    "               without one, the folder browsed last\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "\n"
+    "Preferences are kept in ~/.config/korvane/Korvane Browser.prefs.\n"};
+
 int browser_main(int argc, char** argv) {
+    if (const int answered = answer_program_command_line(kBrowserCommandLine, argc, argv, stdout, stderr);
+        answered != kCommandLineGoOn)
+        return answered;
     ProgramStart program;
     program.signature = fourcc("Zrpr");
     program.command = app_command;

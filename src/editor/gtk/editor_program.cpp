@@ -48,6 +48,8 @@
 #include "platform/file_dialog.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
+#include "platform/program_command_line.h"
+#include "platform/program_version.h"
 #include "treefiles/document_file.h"
 #include "ui/clipboard.h"
 #include "treefiles/compiled_tree_packing.h"
@@ -225,9 +227,29 @@ void started(int opening) {
 
 }  // namespace
 
-void editor_show_splash(int seconds) { do_SplatchScreen_dlog(kSplashLayout, nullptr, seconds); }
+void editor_show_splash(int seconds) {
+    unsigned char text[256];
+    HFS_2_PSTRING(korvane_about_line("Korvane"), text);
+    do_SplatchScreen_dlog(kSplashLayout, text, seconds);
+}
+
+const ProgramCommandLine kEditorCommandLine = {
+    "korvane", "usage: korvane [DOCUMENT...]",
+    "Korvane, the editor: builds trees of components that make pictures, textures,\n"
+    "animations and sound by procedure, renders them, and saves documents, pictures,\n"
+    "height maps, movies and sound.\n"
+    "\n"
+    "  DOCUMENT     a Korvane document (.korv) to open; when Korvane is running\n"
+    "               already, the documents go to its window\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "\n"
+    "Preferences and recent files are kept in ~/.config/korvane/Korvane.prefs.\n"};
 
 int editor_main(int argc, char** argv) {
+    if (const int answered = answer_program_command_line(kEditorCommandLine, argc, argv, stdout, stderr);
+        answered != kCommandLineGoOn)
+        return answered;
     ProgramStart program;
     program.signature = fourcc("Reru");
     program.command = DoGeneralCommand;

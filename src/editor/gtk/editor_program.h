@@ -4,6 +4,6 @@
 
 // Runs Korvane; returns the exit status.
 int editor_main(int argc, char** argv);
-// The splash on its layout with no text, until the seconds are up: at
-// start-up and as the About box ('abou').
+// The splash on its layout with the version and the licence, until the
+// seconds are up: at start-up and as the About box ('abou').
 void editor_show_splash(int seconds);
