@@ -11,5 +11,5 @@ const char* korvane_licence() {
 }
 
 std::string korvane_about_line(const char* program) {
-    return std::string(program) + " " + korvane_version() + " - free software under the GNU GPL, version 3 or later";
+    return std::string(program) + " " + korvane_version() + " - GNU GPL version 3 or later";
 }

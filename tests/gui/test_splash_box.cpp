@@ -1,9 +1,11 @@
 // The splash and About box driven on a real X server: Return, Escape and
 // its close item end it with their results, other clicks do nothing, and
-// 'abou' shows it for 25 seconds with no timer left once it is closed.
+// 'abou' shows it, with the version and the licence, for 25 seconds with no
+// timer left once it is closed.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <string>
 #include <vector>
 
 #include "dialog_driver.h"
@@ -11,6 +13,7 @@
 #include "editor/gtk/editor_program.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
+#include "platform/program_version.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/event_loop_timers.h"
 #include "ui/toolkit/splash_dialog.h"
@@ -81,12 +84,14 @@ TEST_F(SplashBox, AboutShowsItForTwentyFiveSecondsAndLeavesNoTimer) {
     gShowSplash = editor_show_splash;
 
     int limit = -1;
+    std::string text;
     bool shownAfterTwoSeconds = false;
     DialogDriver d;
     d.then([&](const DrivenDialog& w) {
         auto* box = dynamic_cast<SplatchScreen_dlog*>(w.frame);
         ASSERT_NE(box, nullptr);
         limit = box->limit;
+        text.assign(reinterpret_cast<const char*>(box->text + 1), box->text[0]);
         // The first firing comes at once, then one a second: two seconds in.
         for (int k = 0; k < 3; ++k) gFakeTimers.back()->proc(gFakeTimers.back(), gFakeTimers.back()->data);
     });
@@ -95,6 +100,8 @@ TEST_F(SplashBox, AboutShowsItForTwentyFiveSecondsAndLeavesNoTimer) {
     d.start();
     DoGeneralCommand(int32_t(fourcc("abou")), nullptr);
     EXPECT_EQ(limit, 25);
+    // The box names the program's version and its licence.
+    EXPECT_EQ(text, std::string("Korvane ") + korvane_version() + " - GNU GPL version 3 or later");
     EXPECT_TRUE(shownAfterTwoSeconds);
     ASSERT_EQ(gFakeTimers.size(), 1u);
     EXPECT_TRUE(gFakeTimers[0]->removed);

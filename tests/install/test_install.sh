@@ -90,19 +90,28 @@ mkdir -p "$out"
 for p in "${programs[@]}"; do
   env -u DISPLAY "$moved/bin/$p" --version >/dev/null || fail "$p --version from the moved prefix"
 done
-# The windowed programs start there and show their windows (on a virtual
-# screen of their own, when the machine has one).
+# The windowed programs start there and show their windows, with the
+# installed icon (on a virtual screen of their own, when the machine has one).
 if command -v xvfb-run >/dev/null && command -v dbus-run-session >/dev/null && command -v xwininfo >/dev/null; then
   mkdir -p "$out/home" "$out/folder"
   cp "$out/moved.korv" "$out/folder/"
   cat >"$work/shown.sh" <<'SHOWN'
     # Starts PROGRAM ARG and waits (at most 60 s) for a window whose title
-    # begins with TITLE.
+    # begins with TITLE; it must carry the installed icon. Exit 0 shown with
+    # its icon, 2 shown without, 1 not shown.
     program=$1 arg=$2 title=$3
     "$program" "$arg" >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 600); do
-      if xwininfo -root -tree 2>/dev/null | grep -qF "\"$title"; then kill $pid; wait $pid 2>/dev/null; exit 0; fi
+      window=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title" | awk '{print $1}' | head -1)
+      if [ -n "$window" ]; then
+        status=2
+        for _ in $(seq 50); do
+          if xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q CARDINAL; then status=0; break; fi
+          sleep 0.1
+        done
+        kill $pid; wait $pid 2>/dev/null; exit $status
+      fi
       kill -0 $pid 2>/dev/null || exit 1
       sleep 0.1
     done
@@ -111,9 +120,13 @@ if command -v xvfb-run >/dev/null && command -v dbus-run-session >/dev/null && c
 SHOWN
   for run in "korvane $out/folder/moved.korv moved.korv" "korvane-browser $out/folder Korvane Browser"; do
     read -r p arg title <<<"$run"  # the title is the rest of the line
+    shown=0
     HOME="$out/home" XDG_CONFIG_HOME="$out/home/config" XDG_DATA_HOME="$out/home/data" GSETTINGS_BACKEND=memory \
+      XDG_DATA_DIRS="$moved/share:/usr/share" \
       xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- bash "$work/shown.sh" "$moved/bin/$p" "$arg" "$title" ||
-      fail "$p shows no window from the moved prefix"
+      shown=$?
+    [ $shown != 1 ] || fail "$p shows no window from the moved prefix"
+    [ $shown != 2 ] || fail "$p's window has no icon"
   done
 fi
 
