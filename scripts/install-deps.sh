@@ -16,6 +16,8 @@ packages=(
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   # picture files
   libpng-dev libjpeg-dev libtiff-dev libpoppler-glib-dev
+  # PICT pictures only (ImageMagick held to its PICT coder)
+  libmagickwand-6.q16-dev
   # movies and sound
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   portaudio19-dev libsndfile1-dev

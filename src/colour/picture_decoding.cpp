@@ -276,6 +276,7 @@ cairo_surface_t* decode_picture(std::span<const uint8_t> bytes, bool* greyOnly, 
         s = decode_tiff(bytes, &grey, maxPixels);
     else if (starts_with(bytes, "%PDF-", 5)) s = decode_pdf(bytes, &grey, maxPixels);
     else if (starts_with(bytes, "8BPS", 4)) s = decode_psd(bytes, &grey, maxPixels);
+    else if (is_pict(bytes)) s = decode_pict(bytes, &grey, maxPixels);
     if (greyOnly) *greyOnly = s && grey;
     return s;
 }

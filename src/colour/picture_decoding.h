@@ -1,6 +1,6 @@
 // Decoding picture bytes into cairo images, by content: PNG (libpng), JPEG
-// (libjpeg-turbo), TIFF (libtiff), PDF page 1 (poppler) and the flattened
-// image of a PSD (our own reader).
+// (libjpeg-turbo), TIFF (libtiff), PDF page 1 (poppler), the flattened
+// image of a PSD (our own reader) and PICT (ImageMagick, for PICT only).
 //
 // Picture bytes come from outside and are untrusted: the sides are read from
 // the header and checked before anything is decoded, every codec reports its
@@ -32,3 +32,14 @@ cairo_surface_t* decode_picture(std::span<const uint8_t> bytes, bool* greyOnly,
 
 // The PSD decoder: grey or RGB, 8 or 16 bits, raw or RLE planes, optional alpha.
 cairo_surface_t* decode_psd(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels);
+
+// True when the bytes have a PICT's header: 512 free bytes, size, frame and
+// the version 1 or 2 opcode. Nothing else reaches the PICT decoder.
+bool is_pict(std::span<const uint8_t> bytes);
+
+// The PICT decoder: the frame's size is checked before anything is decoded.
+cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels);
+
+// Starts the library that reads and writes PICT with its limits and policy
+// set; the PICT decoder and encoder start it themselves when needed.
+void pict_library_start();

@@ -1,5 +1,5 @@
 // Encoding cairo images (and 16-bit height buffers) as file bytes: PNG,
-// JPEG at quality 100, TIFF and one-page PDF. Every encoder returns false,
+// JPEG at quality 100, TIFF, PICT and one-page PDF. Every encoder returns false,
 // leaving out empty, when the image cannot be encoded.
 #pragma once
 
@@ -21,6 +21,9 @@ bool encode_png(cairo_surface_t* image, uint8_t alpha, std::vector<uint8_t>* out
 bool encode_jpeg(cairo_surface_t* image, std::vector<uint8_t>* out);
 // TIFF: straight-alpha RGBA when alpha is 2 or 4, else RGB; LZW compressed.
 bool encode_tiff(cairo_surface_t* image, uint8_t alpha, std::vector<uint8_t>* out);
+// PICT version 2 without alpha (pixels with alpha are taken as drawn over
+// black); false also when the written file would not read back the same.
+bool encode_pict(cairo_surface_t* image, std::vector<uint8_t>* out);
 // A one-page PDF whose page is box's size, the image drawn to fill it.
 bool encode_pdf(cairo_surface_t* image, FloatRect box, std::vector<uint8_t>* out);
 // A 16-bit grey PNG of a 16-bit buffer, the samples unchanged, top row first.

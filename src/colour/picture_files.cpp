@@ -52,7 +52,11 @@ std::string picture_size_refusal(OSType type, bool heights, int64_t width, int64
     // Height maps are written from their own buffer, up to its 65,535 a side.
     if (heights) return {};
     if (width <= kMaxWrittenPictureSide && height <= kMaxWrittenPictureSide) return {};
-    const char* format = type == kTypePDF ? "PDF" : type == kTypePNG ? "PNG" : type == kTypeJPEG ? "JPEG" : "TIFF";
+    const char* format = type == kTypePDF    ? "PDF"
+                         : type == kTypePNG  ? "PNG"
+                         : type == kTypeJPEG ? "JPEG"
+                         : type == kTypePICT ? "PICT"
+                                             : "TIFF";
     return std::string(format) + " pictures are written at most " + std::to_string(kMaxWrittenPictureSide) +
            " pixels a side; " + std::to_string(width) + " x " + std::to_string(height) + " is too large";
 }
@@ -85,7 +89,6 @@ int findGfileExtension(const frefinfos* f, FSRef* found) {
     std::string name;
     PSTRING_2_HFS(f->name, &name);
     for (const char* ending : kPictureEndings) {
-        if (file_type_of_extension(ending) == kTypePICT) continue;
         std::string candidate = name;
         xConcatExtension(&candidate, ending, int(std::char_traits<char>::length(ending)));
         if (MakeFileFSRef(&f->parent, candidate, found) && readable_in_folder(f->parent, *found, candidate)) return 1;
@@ -114,10 +117,7 @@ int Save_CGImage(const frefinfos* f, cairo_surface_t* image, OSType /*creator*/)
     bool encoded = false;
     switch (f->type) {
         case kTypePDF: return QZ_CGImagewritePdf(frefinfos_path(f), image);
-        case kTypePICT:
-            KV_report_error("Could not save \"" + frefinfos_path(f) +
-                            "\": PICT pictures cannot be written. Choose PNG, JPEG, TIFF or PDF.");
-            return 0;
+        case kTypePICT: encoded = encode_pict(image, &bytes); break;
         case kTypePNG: encoded = encode_png(image, alpha, &bytes); break;
         case kTypeJPEG: encoded = encode_jpeg(image, &bytes); break;
         default: encoded = encode_tiff(image, alpha, &bytes); break;

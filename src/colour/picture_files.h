@@ -1,5 +1,5 @@
 // Picture files: loading a picture into a pixel buffer, finding pictures by
-// name with a list of endings, saving images as PNG, JPEG, TIFF or PDF, and
+// name with a list of endings, saving images as PNG, JPEG, TIFF, PICT or PDF, and
 // saving 16-bit height maps as raw files or 16-bit grey PNGs.
 //
 // Images are cairo image surfaces (ARGB32 with premultiplied alpha, or
@@ -40,11 +40,10 @@ cairo_surface_t* QZ_lookforImageFile(frefinfos* f, bool inResources);
 // Tries f's name with each ending of kPictureEndings in turn (the name's own
 // ending of 1 to 6 characters replaced) and stops at the first that exists in
 // f's folder as a regular file inside it (a pipe, device or link out of the
-// folder is skipped with a warning): 1 with its place in found, else 0. PICT
-// files are passed over: this program has no PICT reader.
+// folder is skipped with a warning): 1 with its place in found, else 0.
 int findGfileExtension(const frefinfos* f, FSRef* found);
 
-// The largest side a colour picture file (PNG, JPEG, TIFF, PDF) can be
+// The largest side a colour picture file (PNG, JPEG, TIFF, PICT, PDF) can be
 // written with: the image the encoders read is a cairo image surface.
 inline constexpr int kMaxWrittenPictureSide = 32767;
 
@@ -54,8 +53,8 @@ inline constexpr int kMaxWrittenPictureSide = 32767;
 std::string picture_size_refusal(OSType type, bool heights, int64_t width, int64_t height);
 
 // Writes the image to the file named by f in the format of f's type: 'PNGf'
-// PNG, 'JPEG' JPEG at quality 100, 'PDF ' a one-page PDF, any other TIFF.
-// 'PICT' is refused. The creator is not kept (types are name endings).
+// PNG, 'JPEG' JPEG at quality 100, 'PICT' PICT, 'PDF ' a one-page PDF, any
+// other TIFF. The creator is not kept (types are name endings).
 // Returns 1 when the file is written, 0 otherwise.
 int Save_CGImage(const frefinfos* f, cairo_surface_t* image, OSType creator);
 

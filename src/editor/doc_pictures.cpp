@@ -35,7 +35,7 @@ namespace {
 
 // Where the picture settings lie in the render settings (preferences bytes 72..76, 188).
 constexpr size_t kFormatAt = 52, kWidthAt = 54, kHeightAt = 56, kPerKeyAt = 168;
-constexpr short kPictFormat = 2, kFirstHeightFormat = 4;
+constexpr short kFirstHeightFormat = 4;
 constexpr float kFadeLevel = 0.25f;
 constexpr short kPopUpClass = 3;
 
@@ -72,13 +72,6 @@ private:
     RenderTarget target_{};
     Rect destination_{};
 };
-
-// The picture's format, with PICT (which has no writer) written as PNG.
-short usable_format(short format) {
-    if (format != kPictFormat) return format;
-    alert_text("Pictures cannot be saved as PICT: the picture is saved as PNG.");
-    return 0;
-}
 
 }  // namespace
 
@@ -172,8 +165,7 @@ void IB_MainDoc::SaveStill() {
     outFile = file;
     PictureRun run{this, w, {}, nullptr};
     if (!run.setUp()) return;
-    const short format = usable_format(run.settings.format);
-    run.settings.format = format;
+    const short format = run.settings.format;
     const bool perKey = run.settings.perKeyframe != 0 && w->anim.keyCount > 0;
     SetImageFormat(&outFile, format);
     outFile.state = 0;
@@ -212,8 +204,7 @@ void IB_MainDoc::BatchSaveStill() {
         SysBeep(1);
         return;
     }
-    const short format = usable_format(run.settings.format);
-    run.settings.format = format;
+    const short format = run.settings.format;
     outFile = file;
     RemoveExtension(outFile.name, -1);
     SetImageFormat(&outFile, format);

@@ -76,7 +76,7 @@ short parameter_options_menu(IB_MainDoc*, short checked) {
 
 StringListReader mode_lists_counted(StringListReader lists) {
     return [lists = std::move(lists)](short list, short index, std::string* out) {
-        if (index != 1 || !is_mode_list(list)) return lists(list, index, out);
+        if (index != 1 || !is_panel_list(list)) return lists(list, index, out);
         std::string first;
         if (!lists(list, 1, &first)) return false;
         const StringListReader firstAlone = [&first](short, short, std::string* o) {

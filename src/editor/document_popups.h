@@ -20,10 +20,10 @@ void myPresetsPop(Edoc* window, uitem* item, Rect* r, short index, short message
 int presets_popup(const std::vector<std::string>& names, Point where);
 // The parameters-options menu with the current option checked: item 1..7, 0 for none.
 short parameter_options_menu(IB_MainDoc* window, short checked);
-// The mode lists hold the name of their family of modes in entry 1, where
-// a pop-up reads its count (other readers show the name): read through
-// this, their entry 1 is the number of modes after it. Other lists, and
-// mode lists that do hold a count, read as they are.
+// The panel's mode and option lists hold the name of their choices in
+// entry 1, where a pop-up reads its count (other readers show the name):
+// read through this, their entry 1 is the number of choices after it.
+// Other lists, and panel lists that do hold a count, read as they are.
 StringListReader mode_lists_counted(StringListReader lists);
 // Makes these the document window's pop-ups and the pop-ups' lists.
 void install_document_popups();

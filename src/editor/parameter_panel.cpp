@@ -120,30 +120,48 @@ struct OptionRow {
     ParamSplit split;
 };
 
+struct OptionKindRow {
+    int kind;
+    OptionRow row;
+};
+constexpr OptionKindRow kOptionKinds[] = {
+    {5, {2120, ParamSplit::kTwo}},  {2, {2124, ParamSplit::kNone}}, {4, {2222, ParamSplit::kNone}},
+    {3, {1111, ParamSplit::kNone}}, {6, {2277, ParamSplit::kNone}},
+};
+constexpr int16_t kFamilyOptionList = 2121;  // the other kinds of family f21
+struct OptionComponentRow {
+    int16_t family, id;
+    OptionRow row;
+};
+constexpr OptionComponentRow kOptionComponents[] = {
+    {kF11, 8, {0, ParamSplit::kNone}},       {kF11, 56, {1103, ParamSplit::kThree}},
+    {kF33, 0, {2223, ParamSplit::kNone}},    {kF33, 55, {3303, ParamSplit::kNone}},
+    {kF43, 30, {4343, ParamSplit::kNone}},   {kF34, 53, {3404, ParamSplit::kNone}},
+    {kF34, 51, {3410, ParamSplit::kNone}},   {kF34, 54, {3411, ParamSplit::kNone}},
+};
+
 OptionRow option_list_of(int kind, int16_t family, int16_t id) {
-    switch (kind) {
-        case 5: return {2120, ParamSplit::kTwo};
-        case 2: return {2124, ParamSplit::kNone};
-        case 4: return {2222, ParamSplit::kNone};
-        case 3: return {1111, ParamSplit::kNone};
-        case 6: return {2277, ParamSplit::kNone};
-        default: break;
-    }
-    if (family == kF21) return {2121, ParamSplit::kNone};
-    struct Row {
-        int16_t family, id;
-        OptionRow row;
-    };
-    static constexpr Row kRows[] = {
-        {kF11, 8, {0, ParamSplit::kNone}},       {kF11, 56, {1103, ParamSplit::kThree}},
-        {kF33, 0, {2223, ParamSplit::kNone}},    {kF33, 55, {3303, ParamSplit::kNone}},
-        {kF43, 30, {4343, ParamSplit::kNone}},   {kF34, 53, {3404, ParamSplit::kNone}},
-        {kF34, 51, {3410, ParamSplit::kNone}},   {kF34, 54, {3411, ParamSplit::kNone}},
-    };
-    for (const Row& r : kRows)
+    for (const OptionKindRow& k : kOptionKinds)
+        if (k.kind == kind) return k.row;
+    if (family == kF21) return {kFamilyOptionList, ParamSplit::kNone};
+    for (const OptionComponentRow& r : kOptionComponents)
         if (r.family == family && r.id == id) return r.row;
     return {0, ParamSplit::kNone};
 }
+
+}  // namespace
+
+bool is_panel_list(int16_t list) {
+    if (list == 0) return false;
+    if (is_mode_list(list) || list == kFamilyOptionList) return true;
+    for (const OptionKindRow& k : kOptionKinds)
+        if (k.row.list == list) return true;
+    for (const OptionComponentRow& r : kOptionComponents)
+        if (r.row.list == list) return true;
+    return false;
+}
+
+namespace {
 
 int split_factor(ParamSplit s) { return s == ParamSplit::kTwo ? 2 : s == ParamSplit::kThree ? 3 : 1; }
 

@@ -47,6 +47,8 @@ struct PopUpSetup {
 int16_t mode_list_of(int16_t family, int16_t id);
 // Whether the list is one of the mode lists.
 bool is_mode_list(int16_t list);
+// Whether the list is one the panel's mode or option pop-up shows.
+bool is_panel_list(int16_t list);
 // UpdateAlgoPop's lists and values; `mode` and `option` are the window's
 // values before (kept where the node gives none).
 PopUpSetup popup_setup(const gfunc& node, int16_t mode, int16_t option);

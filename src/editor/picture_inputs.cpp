@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "colour/pixel_buffer.h"
 #include "editor/component_popups.h"
@@ -27,7 +28,17 @@ namespace {
 
 constexpr short kOptionKey = 58;
 constexpr short kSlotCursor = 134;
-constexpr unsigned char kCannotOpen[] = "\x1fThe file could not be opened. ";
+
+// The alert naming the file that could not be opened (its name as stored,
+// cut to fit the length-prefixed text).
+void alert_cannot_open(const unsigned char* name) {
+    const std::string text = "The file \"" + std::string(reinterpret_cast<const char*>(name + 1), name[0]) +
+                             "\" could not be opened. ";
+    unsigned char message[256];
+    message[0] = uint8_t(std::min<size_t>(text.size(), 255));
+    std::memcpy(message + 1, text.data(), message[0]);
+    do_AlertUser_dlog(kAlertLayout, 0, message);
+}
 
 int run_open_dialog(frefinfos* chosen) {
     SetUpNavUserDatas(0);
@@ -89,7 +100,7 @@ short open_externalinput(sfuncSystem* world, gfunc* node, short slot) {
         } else {
             clear_PMinput(input);
             *input = kept;
-            do_AlertUser_dlog(kAlertLayout, 0, kCannotOpen);
+            alert_cannot_open(file.name);
         }
     }
     if (slot_empty(*input)) Korvane_UseXInput(input, &world->defaultPicture, nullptr);

@@ -168,7 +168,11 @@ TEST(PictureFiles, LookupTriesTheEndingsInOrder) {
     dir.write("both.tif", tif);
     dir.write("onlytif.tif", tif);
     dir.write("old.tiff", tif);
-    dir.write("pict.pct", {0, 1, 2, 3});
+    cairo_surface_t* narrow = test_image(3, 1, false);
+    std::vector<uint8_t> pct;
+    encode_pict(narrow, &pct);
+    cairo_surface_destroy(narrow);
+    dir.write("pict.pct", pct);
     dir.write("pict.tif", tif);
     dir.write("notapicture", {'h', 'e', 'l', 'l', 'o'});
     dir.write("notapicture.png", png);
@@ -179,7 +183,7 @@ TEST(PictureFiles, LookupTriesTheEndingsInOrder) {
         {"both", 2},         // png beats tif
         {"onlytif", 5},      // found on the fifth try
         {"old.jpg", 5},      // a missing name's ending is replaced: old.tiff
-        {"pict", 5},         // a .pct is passed over: no PICT reader
+        {"pict", 3},         // the .pct comes before the .tif
         {"notapicture", 2},  // present but not a picture: the endings are tried
         {"absent", 0},
     };
@@ -305,8 +309,11 @@ TEST(PictureFiles, FailedSavesReportFailureAndKeepTheOldFile) {
     dir.write("keep.png", {1, 2, 3});
     const frefinfos missingFolder = file_in(dir.file("no/such/folder"), "a.png", kTypePNG);
     EXPECT_EQ(Save_CGImage(&missingFolder, image, 0), 0);
+    // Not a pixel image: no PICT can be made of it.
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, nullptr);
     const frefinfos pict = file_in(dir.path().string(), "keep.png", kTypePICT);
-    EXPECT_EQ(Save_CGImage(&pict, image, 0), 0);
+    EXPECT_EQ(Save_CGImage(&pict, recording, 0), 0);
+    cairo_surface_destroy(recording);
     const frefinfos png = file_in(dir.path().string(), "keep.png", kTypePNG);
     EXPECT_EQ(Save_CGImage(&png, nullptr, 0), 0);  // nothing to encode
     EXPECT_EQ(dir.read("keep.png"), (std::vector<uint8_t>{1, 2, 3}));

@@ -413,6 +413,7 @@ const FourInputRule kFourInputRules[] = {
     {kF44, 3, {1, 0, 0, 1}, nullptr},                // RGB * alpha
     {kF44, 4, {1, 0, 0, 1}, kBackgroundAlphaMinus8}, // Alpha Fade
     {kF44, 5, {1, 0, 0, 1}, nullptr},                // Alpha Shade
+    {kF44, 10, {1, 0, 0, 1}, kBackgroundAlphaMinus8}, // Color Shift
     {kF44, 6, {4, 0, 0, 4}, kBackgroundAnyAlpha},    // Smooth floor
     {kF44, 7, {4, 0, 0, 4}, kBackgroundAnyAlpha},    // Alpha scale & offset
     {kF44, 9, {4, 0, 0, 4}, kBackgroundAnyAlpha},    // XYZ Offset
@@ -585,6 +586,23 @@ void for_each_setting(gfunc* node, F&& f) {
 }
 
 }  // namespace
+
+// Every component computes: no row, the holders included, is a stand-in
+// whose evaluation or handler does nothing, and binding gives the row's own.
+TEST(WholeRegistry, NoRowBindsTheNeutralStandIn) {
+    BuiltWorld w;
+    for (const FamilyTable* f : all_families()) {
+        for (const ComponentRow* row : rows_of(*f)) {
+            SCOPED_TRACE(std::string(row->evalName) + " " + row->name);
+            EXPECT_EQ(row->flags & kRowStub, 0);
+            EXPECT_NE(row->eval, neutral_eval);
+            EXPECT_NE(row->handler, ignore_messages);
+            auto node = bound(w.get(), f->shape->type, row->id);
+            EXPECT_NE(node->eval, neutral_eval);
+            EXPECT_EQ(node->eval, row->eval);
+        }
+    }
+}
 
 TEST(WholeRegistry, SweepGivesEmptyForNonFiniteInputsAndNeverNaN) {
     BuiltWorld w;

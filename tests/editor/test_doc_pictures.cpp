@@ -99,7 +99,7 @@ TEST_F(PictureWindow, OnePictureInEachFormatIsTheReference) {
     const Row rows[] = {{0, "a.png", "a.png", "Save PNG Picture as..."},
                         {1, "b.tif", "b.tif", "Save Tiff Picture as..."},
                         {4, "c.raw", "c.raw", "Save HeightMap as..."},
-                        {2, "d.png", "d.png", "Save PNG Picture as..."}};
+                        {2, "d.pct", "d.pct", "Save Picture as..."}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.chosen);
         settings(r.format);
@@ -110,14 +110,14 @@ TEST_F(PictureWindow, OnePictureInEachFormatIsTheReference) {
         EXPECT_EQ(dialogs.asked[0].prompt, r.prompt);
         const std::vector<uint8_t> file = folder.read(r.written);
         ASSERT_FALSE(file.empty());
-        EXPECT_EQ(file, reference(r.format == 2 ? 0 : r.format, "reference"));
+        EXPECT_EQ(file, reference(r.format, "reference"));
         if (r.format == 4) {
             EXPECT_EQ(file.size(), size_t(kW) * kH * 2);
         }
         EXPECT_EQ(doc->busy, 0);
     }
-    // PICT has no writer: said once, written as PNG.
-    EXPECT_EQ(boxes.shown.size(), 1u);
+    // Every format, PICT included, is written as chosen: nothing to say.
+    EXPECT_EQ(boxes.shown.size(), 0u);
     // PDF: one page of the picture's size.
     settings(3);
     dialogs.answer(folder.file("e.pdf"));

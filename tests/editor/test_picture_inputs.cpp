@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "colour/picture_encoding.h"
 #include "editor/picture_inputs.h"
 #include "editor/tree_menus.h"
 #include "engine/core/pm_input_services.h"
 #include "engine/core/registry.h"
 #include "platform/app_infos.h"
 #include "platform/message_boxes.h"
+#include "platform/pascal_string.h"
 #include "platform/string_list.h"
+#include "platform/temp_folder.h"
 #include "treefiles/edit_command_fixture.h"
 #include "ui/toolkit/edoc.h"
 
@@ -25,7 +28,11 @@ namespace {
 
 struct AlertCount : MessageBoxes {
     int alerts = 0;
-    void alert(short, const std::string&) override { ++alerts; }
+    std::string last;
+    void alert(short, const std::string& text) override {
+        ++alerts;
+        last = text;
+    }
     bool warning(short, const std::string&, bool) override { return true; }
 };
 
@@ -205,5 +212,42 @@ TEST(PictureSlots, PreviewClickInTheCentreSquare) {
         gIOdata.clickX = c.x;
         gIOdata.clickY = c.y;
         EXPECT_EQ(myPreviewGrafikHookProc(0, nullptr, c.area, c.message), c.result) << c.x << "," << c.y;
+    }
+}
+
+// A PICT opens into an empty slot; a damaged one is refused with an alert
+// and the slot keeps showing the default picture.
+TEST(PictureSlots, APictOpensAndADamagedOneLeavesTheDefaultPicture) {
+    TempFolder dir;
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 9, 7);
+    std::vector<uint8_t> pict;
+    ASSERT_TRUE(encode_pict(image, &pict));
+    cairo_surface_destroy(image);
+    dir.write("good.pct", pict);
+    dir.write("damaged.pct", std::vector<uint8_t>(pict.begin(), pict.begin() + long(pict.size() / 2)));
+    const struct {
+        const char* file;
+        int alerts;
+        OSType kind;
+    } cases[] = {{"good.pct", 0, kKindOwnedPicture}, {"damaged.pct", 1, kKindBorrowedPicture}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        InputSession s;
+        s.build({{kF21, 30, 0, 0, {kX, kY}}});
+        gDialogAnswer = true;
+        gDialogFile = frefinfos{};
+        pstring_from_c(gDialogFile.name, c.file);
+        gDialogFile.parent = FSRef{dir.path().string()};
+        EXPECT_EQ(open_externalinput(s.world(), s.node(0), 2), 1);
+        const PMinput& in = s.world()->inputs[2];
+        EXPECT_EQ(s.boxes.alerts, c.alerts);
+        EXPECT_EQ(in.kind, c.kind);
+        if (c.kind == kKindOwnedPicture) {
+            EXPECT_EQ(in.pix.width, 9);
+            EXPECT_EQ(in.pix.height, 7);
+        } else {
+            EXPECT_EQ(in.pix.base, s.world()->defaultPicture.base);
+            EXPECT_NE(s.boxes.last.find(c.file), std::string::npos) << s.boxes.last;
+        }
     }
 }

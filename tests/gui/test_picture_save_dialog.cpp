@@ -1,6 +1,6 @@
 // The picture save options driven on a real X server: a preset from the
 // pop-up, the preview at the chosen aspect, what OK and Cancel write into
-// the preferences, and PICT greyed in the format pop-up.
+// the preferences, and every format, PICT included, offered in the pop-up.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -108,7 +108,7 @@ TEST_F(PictureSaveDialog, APresetFromThePopUpSetsTheSizeAndThePreviewAspectAndOk
 TEST_F(PictureSaveDialog, ATypedWidthIsRememberedAtOnceWithoutRedrawingThePreviewAndCancelPutsTheRestBack) {
     int previewsBefore = -1, previewsAfter = -2;
     int16_t presetTyped = 0;
-    bool pictGreyed = false, pngActive = false;
+    bool pictActive = false, pngActive = false;
     DialogDriver d;
     d.until([] {
         const savepict_dlog* p = dialog_of(DialogDriver::find_dialog());
@@ -127,7 +127,7 @@ TEST_F(PictureSaveDialog, ATypedWidthIsRememberedAtOnceWithoutRedrawingThePrevie
         GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
         if (g_list_length(children) >= 3) {
             pngActive = gtk_widget_get_sensitive(GTK_WIDGET(g_list_nth_data(children, 0)));
-            pictGreyed = !gtk_widget_get_sensitive(GTK_WIDGET(g_list_nth_data(children, 2)));
+            pictActive = gtk_widget_get_sensitive(GTK_WIDGET(g_list_nth_data(children, 2)));
         }
         g_list_free(children);
     });
@@ -144,7 +144,7 @@ TEST_F(PictureSaveDialog, ATypedWidthIsRememberedAtOnceWithoutRedrawingThePrevie
     EXPECT_EQ(previewsAfter, previewsBefore);
     EXPECT_EQ(presetTyped, 15);
     EXPECT_TRUE(pngActive);
-    EXPECT_TRUE(pictGreyed);
+    EXPECT_TRUE(pictActive);
     // Kept: the format and the custom size; put back: preset and size.
     EXPECT_EQ(prefs_word(72), 1);
     EXPECT_EQ(prefs_word(80), 1500);

@@ -81,12 +81,7 @@ constexpr ComponentRow kRows[] = {
         .params = {{kOffsetXString.c_str(), -32.0, 32.0, 0.0}, {kOffsetYString.c_str(), -32.0, 32.0, 0.0}, {kOffsetZString.c_str(), -32.0, 32.0, 0.0}},
         .hook = f44_background_hook,
     },
-    // Its handler is built; its evaluation stays neutral for now.
-    [] {
-        ComponentRow row = colour_shift_row(10, "f44_colorshift", neutral_eval);
-        row.flags = kRowStubEval;
-        return row;
-    }(),
+    colour_shift_row(10, "f44_colorshift", f44_colorshift),
     {
         .id = 11, KV_EVAL(f44_memadd),
         .handler = f44_family_handler, .name = " Memory Add",

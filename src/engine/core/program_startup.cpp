@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "colour/picture_decoding.h"
 #include "platform/app_infos.h"
 #include "engine/evaluation/render_settings.h"
 #include "engine/core/world.h"
@@ -29,6 +30,8 @@ FSRef structures_presets_search_folder() { return FSRef{resources_folder()}; }
 sfuncSystem* Korvane_StartUp(ProgramKind program, int seed, uint8_t* renderSettings) {
     const bool korvane = program == ProgramKind::kKorvane;
     ignore_file_size_signal();
+    // The PICT library's limits and policy hold before any picture is read.
+    pict_library_start();
     // The application record's folders, as the interface library's start fills them.
     gAppInfos.resourcesFolder = FSRef{resources_folder()};
     gAppInfos.presetsFolder = structures_presets_search_folder();

@@ -190,3 +190,18 @@ TEST(F44ColourAlpha, ColourShiftHandlerPreparesHueTurnAndBackgroundInBothFamilie
         EXPECT_DOUBLE_EQ(m.background.z, 8.0);
     }
 }
+
+// The f44 row binds the colour shift itself: a bound node, prepared by its
+// handler, turns red by 60° into yellow through its own evaluation.
+TEST(F44ColourAlpha, ColourShiftRowBindsItsEvaluation) {
+    FourInputNode n(kF44, 10);
+    EXPECT_EQ(n.node->eval, &f44_colorshift);
+    n.node->params[0] = 1;
+    n.node->params[1] = n.node->params[2] = 1;
+    SendHandlerMessage(n.node.get(), kMsgPrepare);
+    const double in[4] = {8, 0, 0, 0.5};
+    for (int i = 0; i < 4; ++i) n.set_channel(i, 0, in[i]);
+    n.node->eval(n.node.get(), 0);
+    const double want[4] = {8, 8, 0, 0.5};
+    for (int o = 0; o < 4; ++o) EXPECT_NEAR(n.out(o), want[o], 1e-12) << "output " << o + 1;
+}

@@ -1,0 +1,170 @@
+// PICT pictures: written and read back with the same pixels, told apart by
+// their content before the library sees them, and damaged or oversized ones
+// refused with the caller's buffer left alone.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "colour/picture_decoding.h"
+#include "colour/picture_encoding.h"
+#include "colour/picture_files.h"
+#include "colour/pixel_buffer.h"
+#include "picture_fixture.h"
+#include "platform/temp_folder.h"
+
+namespace {
+
+uint32_t image_pixel(cairo_surface_t* s, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                             y * cairo_image_surface_get_stride(s))[x];
+}
+
+std::vector<uint8_t> pict_of(int w, int h, bool alpha) {
+    cairo_surface_t* image = test_image(w, h, alpha);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(encode_pict(image, &bytes));
+    cairo_surface_destroy(image);
+    return bytes;
+}
+
+void put16(std::vector<uint8_t>* b, size_t at, int v) {
+    (*b)[at] = uint8_t(uint16_t(v) >> 8);
+    (*b)[at + 1] = uint8_t(v);
+}
+
+}  // namespace
+
+// PICT keeps no alpha: a picture with alpha comes back as drawn over black.
+TEST(PictPictures, WrittenAndReadBackGiveTheSamePixels) {
+    const struct {
+        int w, h;
+        bool alpha;
+    } cases[] = {{7, 5, false}, {7, 5, true}, {3, 1, false}, {300, 2, false}, {4, 130, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (c.alpha ? " alpha" : ""));
+        cairo_surface_t* image = test_image(c.w, c.h, c.alpha);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(encode_pict(image, &bytes));
+        EXPECT_TRUE(is_pict(bytes));
+        bool grey = true;
+        cairo_surface_t* back = decode_picture(bytes, &grey);
+        ASSERT_NE(back, nullptr);
+        EXPECT_FALSE(grey);
+        ASSERT_EQ(cairo_image_surface_get_width(back), c.w);
+        ASSERT_EQ(cairo_image_surface_get_height(back), c.h);
+        EXPECT_EQ(cairo_image_surface_get_format(back), CAIRO_FORMAT_RGB24);
+        int differ = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) differ += image_pixel(back, x, y) != (image_pixel(image, x, y) | 0xFF000000u);
+        EXPECT_EQ(differ, 0);
+        cairo_surface_destroy(back);
+        cairo_surface_destroy(image);
+    }
+}
+
+// The library mangles pictures one or two pixels wide: they are refused
+// rather than written wrong.
+TEST(PictPictures, APictThatWouldNotReadBackIsNotWritten) {
+    TempFolder dir;
+    for (int w : {1, 2}) {
+        cairo_surface_t* image = test_image(w, 4, false);
+        std::vector<uint8_t> bytes{1};
+        EXPECT_FALSE(encode_pict(image, &bytes)) << w;
+        EXPECT_TRUE(bytes.empty());
+        dir.write("keep.pct", {7, 7});
+        const frefinfos f = file_in(dir.path().string(), "keep.pct", kTypePICT);
+        EXPECT_EQ(Save_CGImage(&f, image, 0), 0);
+        EXPECT_EQ(dir.read("keep.pct"), (std::vector<uint8_t>{7, 7}));
+        cairo_surface_destroy(image);
+    }
+}
+
+// Through the files: saved by type 'PICT', loaded by content and found by
+// the ending search.
+TEST(PictPictures, SavedLoadedAndFoundByTheirEnding) {
+    TempFolder dir;
+    cairo_surface_t* image = test_image(6, 4, false);
+    const frefinfos out = file_in(dir.path().string(), "shot.pct", kTypePICT);
+    ASSERT_EQ(Save_CGImage(&out, image, 0), 1);
+    EXPECT_TRUE(is_pict(dir.read("shot.pct")));
+    AccessPix p{};
+    const frefinfos in = file_in(dir.path().string(), "shot.pct", 0);
+    ASSERT_EQ(QZ_LoadImageToAccessPix(&p, &in, false), 1);
+    EXPECT_EQ(p.width, 6);
+    EXPECT_EQ(p.height, 4);
+    QZ_DisposeAccessPix(&p);
+    frefinfos bare = file_in(dir.path().string(), "shot", 0);
+    cairo_surface_t* found = QZ_lookforImageFile(&bare, false);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(image_pixel(found, 5, 3), image_pixel(image, 5, 3));
+    cairo_surface_destroy(found);
+    cairo_surface_destroy(image);
+}
+
+TEST(PictPictures, OnlyAPictHeaderIsAPict) {
+    const std::vector<uint8_t> good = pict_of(3, 2, false);
+    std::vector<uint8_t> version1(530, 0);
+    version1[522] = 0x11;
+    version1[523] = 0x01;
+    std::vector<uint8_t> noHeader(good.begin() + 512, good.end());  // as kept in a resource fork
+    std::vector<uint8_t> wrongVersion = good;
+    wrongVersion[524] = 0x03;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool pict;
+    } cases[] = {
+        {"our own", good, true},
+        {"version 1", version1, true},
+        {"without the 512 free bytes", noHeader, false},
+        {"version 3", wrongVersion, false},
+        {"cut inside the header", std::vector<uint8_t>(good.begin(), good.begin() + 524), false},
+        {"a PNG", png_bytes(1, 1, PNG_FORMAT_RGB, "\x10\x20\x30"), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_pict(c.bytes), c.pict) << c.what;
+}
+
+TEST(PictPictures, DamagedOrOversizedPictsAreRefusedAndTheBufferStays) {
+    TempFolder dir;
+    const std::vector<uint8_t> good = pict_of(40, 30, false);
+    std::vector<uint8_t> cut(good.begin(), good.begin() + long(good.size() / 2));
+    std::vector<uint8_t> huge = good;  // frame 0, 0 .. 20000, 20000
+    put16(&huge, 518, 20000);
+    put16(&huge, 520, 20000);
+    std::vector<uint8_t> upsideDown = good;  // bottom above top
+    put16(&upsideDown, 514, 100);
+    std::vector<uint8_t> scrambled = good;
+    for (size_t k = 560; k < scrambled.size(); k += 7) scrambled[k] ^= 0xA5;
+    std::vector<uint8_t> notPict(600, 0x41);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool mayDecode;
+    } cases[] = {{"cut.pct", cut, false},
+                 {"huge.pct", huge, false},
+                 {"upside.pct", upsideDown, false},
+                 {"scrambled.pct", scrambled, true},
+                 {"text.pct", notPict, false},
+                 {"header.pct", std::vector<uint8_t>(good.begin(), good.begin() + 540), false}};
+    AccessPix p{};
+    QZ_AllocateRenderBuffer(&p, 2, 2, 32);
+    void* const kept = p.base;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(c.name, c.bytes);
+        const frefinfos f = file_in(dir.path().string(), c.name, 0);
+        bool grey = false;
+        cairo_surface_t* image = decode_pict(c.bytes, &grey, kMaxPicturePixels);
+        // A scrambled body may still decode; it never breaks the limits.
+        EXPECT_TRUE(!image || c.mayDecode);
+        if (image) {
+            EXPECT_LE(cairo_image_surface_get_width(image), 40);
+            cairo_surface_destroy(image);
+            continue;
+        }
+        EXPECT_EQ(QZ_LoadImageToAccessPix(&p, &f, false), 0);
+        EXPECT_EQ(p.base, kept);
+        EXPECT_EQ(p.width, 2);
+    }
+    QZ_DisposeAccessPix(&p);
+}
