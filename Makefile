@@ -115,7 +115,7 @@ test-sanitize: deps
 # The evaluation and render tests again under ThreadSanitizer: the bands
 # share the tree and the picture, so any data race fails the run. The
 # whole-registry lane tests check every component that lands.
-TSAN_TESTS = ^((RenderTest|SoundRuntime|SoundSources|TreeSound|SoundAnalysis|BlockEvaluation|Preparation|CompiledTrees|CompiledTreeHolders|NodeServices|ShaderRender|RegionLanes|F22Render|F22ComplexRender|F22Holder|OneInputRender|F1nRender|FourInputRender|RgbaRender|F24ShapesRender|F25Render|F32Render|F31Render|F33Render|F21Render|PictureRender|F34Render|EffectImageCore|F23Render|ThumbnailPager)\.|WholeRegistry\.(EveryRowEvaluatesItsOwnLaneOnly|EightLanesOnEightThreadsMatchTheSerialResults)$$)
+TSAN_TESTS = ^((RenderTest|SoundRuntime|SoundSources|TreeSound|SoundAnalysis|BlockEvaluation|Preparation|CompiledTrees|CompiledTreeHolders|NodeServices|ShaderRender|RegionLanes|F22Render|F22ComplexRender|F22Holder|OneInputRender|F1nRender|FourInputRender|RgbaRender|F24ShapesRender|F25Render|F32Render|F31Render|F33Render|F21Render|PictureRender|F34Render|EffectImageCore|F23Render|ThumbnailPager|RenderHistory)\.|WholeRegistry\.(EveryRowEvaluatesItsOwnLaneOnly|EightLanesOnEightThreadsMatchTheSerialResults)$$)
 test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON -DKORVANE_TSAN_TESTS='$(TSAN_TESTS)'
 	cmake --build build-tsan -j $(JOBS) --target korvane_tests

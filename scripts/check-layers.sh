@@ -8,61 +8,61 @@
 #
 # The one deliberate exception: the registry (engine) reaches the family
 # tables of the components, because binding a node means finding its row.
+#
+# One awk process reads every file: a process per include made the check
+# take minutes on a loaded machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-floor_of() {
-  case "$1" in
-    platform) echo 0 ;;
-    colour) echo 1 ;;
-    noise) echo 2 ;;
-    engine) echo 3 ;;
-    components | treefiles | media | effects) echo 4 ;;
-    ui) echo 5 ;;
-    editor | browser) echo 6 ;;
-    tools) echo 7 ;;
-    *) echo "" ;;
-  esac
+git ls-files -co --exclude-standard -- 'src/*.h' 'src/*.cpp' 'tools/*.h' 'tools/*.cpp' | awk '
+BEGIN {
+  n = split("platform:0 colour:1 noise:2 engine:3 components:4 treefiles:4 media:4 effects:4 ui:5 editor:6 browser:6 tools:7", kv, " ")
+  for (i = 1; i <= n; ++i) { split(kv[i], p, ":"); floor_of[p[1]] = p[2] + 0 }
+  status = 0
+  npairs = 0
 }
 
-allowed() {  # file, included header
-  [ "$1" = src/engine/core/registry.cpp ] && [ "$2" = components/family_tables.h ]
+function allowed(file, header) {
+  return file == "src/engine/core/registry.cpp" && header == "components/family_tables.h"
 }
 
-status=0
-pairs=$(mktemp)
-trap 'rm -f "$pairs"' EXIT
+{
+  file = $0
+  if (file ~ /^tools\//) from = "tools"
+  else { split(file, part, "/"); from = part[2] }
+  if (!(from in floor_of)) {
+    print "check-layers: " file ": folder '\''" from "'\'' has no floor; give it one in scripts/check-layers.sh"
+    status = 1
+    next
+  }
+  while ((getline line < file) > 0) {
+    if (line !~ /^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*"/) continue
+    header = line
+    sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*"/, "", header)
+    sub(/".*/, "", header)
+    to = header
+    sub(/\/.*/, "", to)
+    if (!(to in floor_of)) continue   # a system or library header
+    if (to == from || allowed(file, header)) continue
+    if (floor_of[to] > floor_of[from]) {
+      print "check-layers: " file " includes " header ": " to " is above " from
+      status = 1
+    } else if (floor_of[to] == floor_of[from]) {
+      ++npairs
+      pfrom[npairs] = from; pto[npairs] = to; pfile[npairs] = file; pheader[npairs] = header
+      leans[from " " to] = 1
+    }
+  }
+  close(file)
+}
 
-while IFS= read -r file; do
-  if [[ $file == tools/* ]]; then from=tools; else from=$(cut -d/ -f2 <<<"$file"); fi
-  from_floor=$(floor_of "$from")
-  if [ -z "$from_floor" ]; then
-    echo "check-layers: $file: folder '$from' has no floor; give it one in scripts/check-layers.sh"
-    status=1
-    continue
-  fi
-  while IFS= read -r header; do
-    to=${header%%/*}
-    to_floor=$(floor_of "$to")
-    [ -z "$to_floor" ] && continue   # a system or library header
-    [ "$to" = "$from" ] && continue
-    allowed "$file" "$header" && continue
-    if [ "$to_floor" -gt "$from_floor" ]; then
-      echo "check-layers: $file includes $header: $to is above $from"
-      status=1
-    elif [ "$to_floor" -eq "$from_floor" ]; then
-      echo "$from $to $file $header" >>"$pairs"
-    fi
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(git ls-files -co --exclude-standard -- 'src/*.h' 'src/*.cpp' 'tools/*.h' 'tools/*.cpp')
-
-# Folders of one floor may lean on each other in one direction only.
-while read -r from to file header; do
-  if grep -q "^$to $from " "$pairs"; then
-    echo "check-layers: $file includes $header, and $to includes $from: one of them must move"
-    status=1
-  fi
-done <"$pairs"
-
-[ $status -eq 0 ] && echo "check-layers: every include goes down the floors"
-exit $status
+END {
+  # Folders of one floor may lean on each other in one direction only.
+  for (i = 1; i <= npairs; ++i)
+    if ((pto[i] " " pfrom[i]) in leans) {
+      print "check-layers: " pfile[i] " includes " pheader[i] ", and " pto[i] " includes " pfrom[i] ": one of them must move"
+      status = 1
+    }
+  if (status == 0) print "check-layers: every include goes down the floors"
+  exit status
+}'

@@ -344,6 +344,9 @@ void IBAUgraph::PlayFile(sdDocInfos* s) {
 }
 
 void IBAUgraph::offline_startRender() {
+    // A mix still running would move the render position and read the
+    // source beside this render: it is stopped first, as everywhere else.
+    stopTask();
     ensure_render_buffers();
     open_source();
     renderPosition.store(0);

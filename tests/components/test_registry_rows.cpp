@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "components/picture_slots.h"
+#include "components/shared/frequency_option.h"
 #include "engine/core/component_memory.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/registry.h"
@@ -167,6 +168,39 @@ TEST(WholeRegistry, SliderMappingsAreValidAndDefaultsRoundTrip) {
             }
         }
     }
+}
+
+// A frequency of 0 has no wavelength: switching such a component to the
+// wavelength mode leaves p3 as it was. The largest finite wavelength stored
+// there put the slider position far past its end. (Components that raise a
+// frequency of 0 to a floor before they keep it have a wavelength, finite.)
+TEST(WholeRegistry, SwitchingAZeroFrequencyToWavelengthKeepsParameterThree) {
+    TestWorld world;
+    int kept = 0;
+    for (const FamilyTable* f : all_families()) {
+        for (const ComponentRow* row : rows_of(*f)) {
+            if (row->defaults.optionKind != kFrequencyModes) continue;
+            SCOPED_TRACE(row->evalName);
+            auto node = std::make_unique<gfunc>();
+            node->world = world.get();
+            node->tree = world.get();
+            setFunc(node.get(), f->shape->type, row->id, 0);
+            node->optionMode = 0;
+            node->params[2] = 0.0;
+            SendHandlerMessage(node.get(), kMsgPrepare);
+            node->optionMode = 1;
+            SendHandlerMessage(node.get(), kMsgOptionChanged);
+            EXPECT_TRUE(std::isfinite(node->params[2]) && node->params[2] < 1e300)
+                << "p3 after switching from a frequency of 0 to the wavelength mode: " << node->params[2];
+            if (node->params[2] != 0.0) continue;
+            double s[kParams] = {-1, -1, -1};
+            SendHandlerMessage(node.get(), kMsgReadSliders, &s[0], &s[1], &s[2]);
+            EXPECT_GE(s[2], 0.0) << "slider position of p3";
+            EXPECT_LE(s[2], 1.0) << "slider position of p3";
+            ++kept;
+        }
+    }
+    EXPECT_GT(kept, 20);
 }
 
 TEST(WholeRegistry, EveryRowEvaluatesItsOwnLaneOnly) {

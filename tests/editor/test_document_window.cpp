@@ -20,6 +20,11 @@
 #include "platform/temp_folder.h"
 #include "engine/evaluation/video_format.h"
 #include "ui/toolkit/window_host.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/editing/tree_lifecycle.h"
+#include "engine/evaluation/render_settings.h"
+#include "tools/render_tool_picture.h"
+#include "treefiles/document_file.h"
 
 namespace {
 
@@ -138,6 +143,45 @@ TEST_F(DocumentWindow, TheViewRendersOnceAndMatchesARenderSetUpAlike) {
     std::memset(d.viewPix.base, 0x5A, 4);
     d.Draw();
     EXPECT_EQ(static_cast<uint8_t*>(d.viewPix.base)[0], 0x5A);
+}
+
+// The view's pixels are the render tool's picture of the saved document:
+// the same view, size and seed, no antialias, in a process of its own. A
+// wide movie size keeps the view small.
+TEST_F(DocumentWindow, TheViewIsThePictureTheRenderToolMakesOfTheSavedDocument) {
+    VideoFormatRecord format = render_settings_video_format(gPrefs.renderSettings);
+    format.width = 4000;
+    format.height = 100;
+    write_video_format(gPrefs.renderSettings + kRenderSettingsVideoFormat, format);
+    const struct {
+        const char* what;
+        short type, id;  // 0: the default world
+    } documents[] = {{"default world", 0, 0}, {"3D Stratified noise", kF31, 29}, {"3D Walls", kF34, 50}};
+    for (const auto& doc : documents) {
+        SCOPED_TRACE(doc.what);
+        sfuncSystem* world = Korvane_StartUp(ProgramKind::kKorvane, 7778, nullptr);
+        if (doc.type) arb_presetinit(world, doc.type, doc.id);
+        IB_MainDoc d(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
+        ASSERT_EQ(d.RenderView(), kRenderFinished);
+        const int w = d.viewPix.width, h = d.viewPix.height;
+        ASSERT_EQ(w, 1024);
+        ASSERT_EQ(h, 25);
+        std::vector<uint32_t> view;
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(d.viewPix.base) +
+                                                                size_t(y) * d.viewPix.rowBytes);
+            view.insert(view.end(), row, row + w);
+        }
+        frefinfos file{};
+        HFS_2_PSTRING("view.korv", file.name);
+        file.parent = FSRef{folder.path().string()};
+        file.type = kDocumentType;
+        ASSERT_EQ(arb_WRITE(world, &file, nullptr), 1);
+        const std::vector<uint32_t> alone = render_tool_picture(folder.file("view.korv"), w, h, 7778, KV_RenderBands());
+        ASSERT_EQ(alone.size(), view.size()) << "the render tool gave no picture";
+        EXPECT_TRUE(same_as_render_tool(view, alone, world->alphaOutput != 0))
+            << "the view's pixels are not the render tool's";
+    }
 }
 
 TEST_F(DocumentWindow, AnAbortedRenderKeepsItDue) {

@@ -119,18 +119,6 @@ TEST_F(AnimSetupDialog, ATypedRateCommittedByKeypadEnterKeepsTheLengthAndReturnS
 
 TEST_F(AnimSetupDialog, CancelWithoutEditsLeavesThePictureAndTheFourFramesMatchHeadlessRenders) {
     three_keys();
-    // A render's picture here also depends on the lanes' scratch that the
-    // render before it left: both pictures are taken after the same visit.
-    {
-        DialogDriver first;
-        first.until([] {
-            const AnimSetup_dlog* p = dialog_of(DialogDriver::find_dialog());
-            return p && p->framePreviews > 0;
-        });
-        first.key(XK_Escape);
-        first.start();
-        EXPECT_FALSE(gDocumentDialogs.animationSetup(world.get()));
-    }
     const std::vector<uint8_t> before = view_picture();
     ScreenShot shot;
     Rect frames{};

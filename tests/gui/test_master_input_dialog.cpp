@@ -255,3 +255,72 @@ TEST_F(MasterInputDialog, TheDevicePopUpOffersTwelveDevicesAndSixteenChannels) {
     EXPECT_EQ(channels, 16);
     EXPECT_EQ(channelEntries, 16);
 }
+
+namespace {
+
+// The device list: a mapped window other than the dialog's; its origin.
+bool list_origin(int* x, int* y) {
+    const GtkWindow* dialog = DialogDriver::find_dialog().window;
+    GList* windows = gtk_window_list_toplevels();
+    bool shown = false;
+    for (GList* w = windows; w; w = w->next) {
+        GtkWidget* widget = GTK_WIDGET(w->data);
+        if (w->data == dialog || !gtk_widget_get_mapped(widget)) continue;
+        if (x && y) gdk_window_get_origin(gtk_widget_get_window(widget), x, y);
+        shown = true;
+    }
+    g_list_free(windows);
+    return shown;
+}
+bool list_shown() { return list_origin(nullptr, nullptr); }
+
+}  // namespace
+
+// The device pop-up is a list its procedure draws: a click opens it and it
+// stays open; a second click on an entry picks it, as a press, a drag and a
+// release over the entry does.
+TEST_F(MasterInputDialog, TheDeviceListOpensOnAClickAndASecondClickPicksAnEntry) {
+    audio.make_devices(4);
+    world->masterInputMode = 1;
+    for (const bool drag : {false, true}) {
+        SCOPED_TRACE(drag ? "press, drag and release" : "two clicks");
+        int16_t picked = -1;
+        bool stayedOpen = false;
+        auto opened = std::make_shared<gint64>();
+        DialogDriver d;
+        d.then([&](const DrivenDialog& w) {
+            const Rect r = rect_of(w, 23);
+            const int x = w.left + (r.left + r.right) / 2, y = w.top + (r.top + r.bottom) / 2;
+            xtest_move(x, y);
+            xtest_button(1, true);
+            if (!drag) xtest_button(1, false);
+        });
+        d.until(list_shown);
+        d.then([opened](const DrivenDialog&) { *opened = g_get_monotonic_time(); });
+        d.until([opened] { return g_get_monotonic_time() - *opened > 400000; });
+        d.then([&](const DrivenDialog&) {
+            stayedOpen = list_shown();
+            int x = 0, y = 0;
+            list_origin(&x, &y);
+            // The third of the four entries, one below the other.
+            xtest_move(x + 40, y + 5);
+            if (drag) {
+                xtest_move(x + 40, y + 2 * 18 + 9);
+                xtest_button(1, false);
+            }
+        });
+        if (!drag) d.then([](const DrivenDialog&) {
+            int x = 0, y = 0;
+            list_origin(&x, &y);
+            xtest_click(x + 40, y + 2 * 18 + 9);
+        });
+        d.until([] { return !list_shown(); });
+        d.then([&](const DrivenDialog& w) { picked = dynamic_cast<masterinput_dlog*>(w.frame)->fields.deviceIndex; });
+        d.key(XK_Escape);
+        d.start();
+        do_masterinput_dlog(world.get());
+        EXPECT_FALSE(d.timed_out());
+        EXPECT_TRUE(stayedOpen) << "the list closed when the click that opened it ended";
+        EXPECT_EQ(picked, 2);
+    }
+}

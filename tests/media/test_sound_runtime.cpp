@@ -137,6 +137,8 @@ TEST(SoundRuntime, ARunningMixIsStoppedAndJoinedBeforeTheBuffersChange) {
         {"StopPlay", [](IBAUgraph* rt) { rt->StopPlay(); }},
         {"clearbuffers", [](IBAUgraph* rt) { rt->clearbuffers(); }},
         {"a new mix", [](IBAUgraph* rt) { rt->MixToMemory(0, 20000); }},
+        // Movie and sound export start their own render from sample 0.
+        {"offline_startRender", [](IBAUgraph* rt) { rt->offline_startRender(); }},
         {"Korvane_SoundSetup", [](IBAUgraph* rt) {
              defworld::DefaultWorld world;
              Korvane_SoundSetup(world.get(), rt, 0);
@@ -161,6 +163,9 @@ TEST(SoundRuntime, ARunningMixIsStoppedAndJoinedBeforeTheBuffersChange) {
             EXPECT_FALSE(r.rt.taskRunning());
             EXPECT_LT(calls, 431);
             EXPECT_EQ(r.rt.reRender.load(), 1);
+            if (std::string(c.what) == "offline_startRender") {
+                EXPECT_EQ(r.rt.renderPosition.load(), 0u) << "the offline render starts at sample 0, unmoved by the mix";
+            }
         }
     }
 }

@@ -30,7 +30,7 @@ void frequency_messages(gfunc* node, short message, double c) {
     switch (message) {
         case kMsgDefaults: keep_frequency_mode(node); break;
         case kMsgPrepare: w->freq = option_frequency(node->params[2], node->optionMode, c); break;
-        case kMsgOptionChanged: node->params[2] = option_frequency_parameter(w->freq, node->optionMode, c); break;
+        case kMsgOptionChanged: node->params[2] = option_frequency_parameter(w->freq, node->optionMode, c, node->params[2]); break;
         default: break;
     }
 }

@@ -92,7 +92,7 @@ bool chaos_frequency(gfunc* node, short message, double& F) {
     switch (message) {
         case kMsgDefaults: keep_frequency_mode(node); return false;
         case kMsgOptionChanged:
-            node->params[2] = option_frequency_parameter(F, node->optionMode, 0.25);
+            node->params[2] = option_frequency_parameter(F, node->optionMode, 0.25, node->params[2]);
             return false;
         case kMsgPrepare: {
             const double f = option_frequency(node->params[2], node->optionMode, 0.25);

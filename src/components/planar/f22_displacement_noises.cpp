@@ -92,7 +92,7 @@ bool frequency_message(gfunc* node, short message, double k, double& F, int para
     switch (message) {
         case kMsgDefaults: keep_frequency_mode(node); return false;
         case kMsgOptionChanged:
-            if (keepsScale) node->params[param] = option_frequency_parameter(F, node->optionMode, k);
+            if (keepsScale) node->params[param] = option_frequency_parameter(F, node->optionMode, k, node->params[param]);
             return false;
         case kMsgPrepare: F = option_frequency(node->params[param], node->optionMode, k); return true;
         default: return false;

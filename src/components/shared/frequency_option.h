@@ -15,8 +15,9 @@ inline constexpr uint8_t kFrequencyModes = 2;  // the range class these componen
 double option_frequency(double p, uint8_t mode, double c);
 
 // The P that gives frequency f in the mode. A frequency of 0 has no
-// wavelength: it becomes the largest finite one, which maps back to 0.
-double option_frequency_parameter(double f, uint8_t mode, double c);
+// wavelength: P stays p, the parameter as it was (the largest finite
+// wavelength would put the slider far past its end).
+double option_frequency_parameter(double f, uint8_t mode, double c, double p);
 
 // Message 6: a non-zero mode stays as 1.
 inline void keep_frequency_mode(gfunc* node) { node->optionMode = node->optionMode != 0 ? 1 : 0; }

@@ -80,7 +80,7 @@ void displace_by(gfunc* node, short lane, FPProcV2 basis, double gain, Limit lim
 // message 10 keeps the frequency of the last preparation.
 void option_messages(gfunc* node, short message) {
     if (message == kMsgOptionChanged)
-        node->params[2] = option_frequency_parameter(work(node).w3, node->optionMode, kOptionFactor);
+        node->params[2] = option_frequency_parameter(work(node).w3, node->optionMode, kOptionFactor, node->params[2]);
 }
 double option_F(const gfunc* node) { return option_frequency(node->params[2], node->optionMode, kOptionFactor); }
 

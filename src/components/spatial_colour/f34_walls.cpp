@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "components/shared/host_mask.h"
 #include "components/shared/mode_selector.h"
 #include "components/spatial_colour/lattice/kernel_colours.h"
 #include "components/spatial_colour/lattice/wall_kernels.h"
@@ -102,15 +103,15 @@ void lattice_texture_block(gfunc* node, short lane, double shift, LatticeSeed se
     if (!kernel) kernel = kModes[0].kernel;
     const fvector3d* table = f34_height_only(node, lane) ? nullptr : w.table;
     // The window seed: 1, unless the program runs with flag 0 and the host
-    // hands a value per sample (windows where it is 0.1 or more).
+    // hands a value per sample that is not empty (windows where it is 0.1
+    // or more).
     const bool hostSeed = seedRule == LatticeSeed::Host;
-    const auto* host = hostSeed && world->programFlag == 0
-                           ? static_cast<const double*>(world->lanes[lane].fractal.extra)
-                           : nullptr;
+    HostMaskReader host(world, lane, block_length(node));
+    const bool fromHost = hostSeed && host.present();
     const int16_t plainSeed = hostSeed ? 1 : 0;
     const double f = w.f;
-    spatial_loop_n_at<4>(node, lane, [&](int k, double x, double y, double z, double* o) {
-        const int16_t seed = host ? int16_t(host[k] >= 0.1 ? 1 : 0) : plainSeed;
+    spatial_loop_n_at<4>(node, lane, [&](int, double x, double y, double z, double* o) {
+        const int16_t seed = fromHost ? int16_t(host.next_value(0.0) >= 0.1 ? 1 : 0) : plainSeed;
         LatticeSample rec{seed, 0, w.s, 0.0, 0.0, w.colourValue};
         fmazeCityTexture(t, x * f - shift, y * f - shift, z * f - shift, kernel, table, &rec);
         o[0] = finite_or_empty(rec.red * kF34ByteToColour);

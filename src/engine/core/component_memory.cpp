@@ -30,6 +30,9 @@ void release_component_state(gfunc* node) {
     std::memset(node->work, 0, sizeof node->work);
     free_component_memory(node);
     node->auxMemory = nullptr;
+    // The kernel or basis the old component chose: a component that never
+    // chooses one would otherwise run the old one's.
+    node->procSlot = nullptr;
 }
 
 int arb_TP_deletegfuncauxmem(smalltree*, gfunc* node, void*) {

@@ -23,7 +23,8 @@ struct BlurredPictureWork {
 void free_component_memory(gfunc* node);
 
 // Before a node is bound to another component: clears the whole work area,
-// then frees the memory as above and clears the memory pointer.
+// then frees the memory as above and clears the memory pointer and the
+// procedure slot.
 void release_component_state(gfunc* node);
 
 // Tree visitor form of free_component_memory (data unused).

@@ -155,9 +155,19 @@ struct BlockPlan {
     return plan;
 }
 
+// The lane's per-sample scratch starts every pass cleared: a block's values
+// then never depend on which block the lane evaluated before it, so the
+// picture is the same at any band count and in any order of the pieces.
+[[gnu::always_inline]] inline void clear_lane_scratch(fractalsinfos& f) {
+    for (double& s : f.scratch) s = 0.0;
+    f.weightsum = 0.0;
+    f.result = 0.0;
+}
+
 // Every node before `master`, by the loop and evaluation-flag rules.
 [[gnu::always_inline]] inline void node_pass(smalltree* tree, short lane, int master, bool loops) {
     sfuncSystem* world = world_of(tree);
+    clear_lane_scratch(world->lanes[lane].fractal);
     // Written only when set: the counters of all lanes share a cache line.
     if (tree->loopCounters[lane]) tree->loopCounters[lane] = 0;
     if (!loops) {

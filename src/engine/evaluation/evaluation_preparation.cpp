@@ -10,6 +10,7 @@
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
 #include "engine/core/compiled_tree_shape.h"
+#include "noise/octave_drivers.h"
 
 namespace {
 
@@ -266,14 +267,37 @@ void prepareParams4render(smalltree* tree, sfuncSystem* world, double ox, double
     prepare_path_pop();
 }
 
+namespace {
+
+void clear_block_empty_flags(smalltree* tree) {
+    if (!tree) return;
+    const int n = node_count(tree);
+    for (int i = 0; i < n; ++i)
+        for (LaneSlot& lane : tree->nodes[i].lanes) lane.recursion = 0;
+}
+
+}  // namespace
+
+void KV_prepare_lanes(sfuncSystem* world) {
+    const int16_t octaves = world->lanes[0].fractal.octaves;
+    for (LaneRecord& lane : world->lanes) {
+        fractalsinfos& f = lane.fractal;
+        f.flag = 0;
+        f.octaves = octaves;
+        f.tables = &world->tables;
+        f.colors = nullptr;
+        Korvane_DefaultFractGlobals(&f);
+    }
+    clear_block_empty_flags(world);
+    for (int i = 0; i < std::clamp<int>(world->compiledCount, 0, kMaxCompiledTrees); ++i)
+        clear_block_empty_flags(world->compiled[i]);
+}
+
 int KV_prepare_evaluation(sfuncSystem* world, int /*flag*/) {
+    KV_prepare_lanes(world);
     const int n = node_count(world);
     if (n == 0) return 0;
     if (world->structureChanged) {
-        for (LaneRecord& lane : world->lanes) {
-            lane.fractal.tables = &world->tables;
-            lane.fractal.octaves = world->lanes[0].fractal.octaves;
-        }
         preparetree(world);
         world->version = kTreeVersion;
         gfunc* master = &world->nodes[world->masterIndex];

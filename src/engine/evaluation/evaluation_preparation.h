@@ -11,9 +11,16 @@
 struct smalltree;
 struct sfuncSystem;
 
-// Prepares the world's main tree as far as its change flags require;
-// returns the master node's family type code (0 for an empty tree).
+// Prepares the world's main tree as far as its change flags require, and
+// its lanes for a render (KV_prepare_lanes); returns the master node's
+// family type code (0 for an empty tree).
 int KV_prepare_evaluation(sfuncSystem* world, int flag);
+
+// Everything of the lanes a render reads and no block sets before it: the
+// octave settings at their defaults with the document's octave count on
+// every lane, no colour record, and no node's block-empty mark. A render
+// then never depends on what an earlier render, preview or edit left.
+void KV_prepare_lanes(sfuncSystem* world);
 
 // The full structural preparation of the main tree (the tree is the world).
 void preparetree(smalltree* tree);

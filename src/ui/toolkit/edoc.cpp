@@ -109,6 +109,9 @@ void Edoc::drawstring(cairo_t* c, const e_uitextinfos* style, const unsigned cha
     selectedFont = int16_t(drawstring_font_index(style));
     e_uitextinfos s = *style;
     s.family &= 7;  // the bytes are read unsigned, so no index leaves the table
+    // Only the face the lower bits select: the upper bits would reach the
+    // line drawing as a shadow, an outline or a displacement.
+    s.faceEffect &= 3;
     if (s.size <= 0) s.size = 1;
     float clamped[4];
     for (int k = 0; k < 4; ++k) clamped[k] = std::isnan(colour[k]) ? 0.0f : std::clamp(colour[k], 0.0f, 1.0f);

@@ -86,7 +86,7 @@ TEST(F21Noises, WorkValuesAndTheFrequencyRule) {
     }
     // Message 10 keeps the frequency through 0 → 1 → 0.
     for (short id : {12, 25, 39, 43, 46, 47, 52, 53}) {
-        for (double p3 : {0.5, 3.0, 0.0}) {
+        for (double p3 : {0.5, 3.0}) {
             PlanarNode n(kF21, id);
             n.node->optionMode = 0;
             n.set(1, 1, p3);
@@ -102,6 +102,16 @@ TEST(F21Noises, WorkValuesAndTheFrequencyRule) {
             SendHandlerMessage(n.node.get(), kMsgPrepare);
             EXPECT_NEAR(n.node->params[2], p3Now, 1e-12 * std::max(1.0, p3Now)) << id;
         }
+        // A frequency of 0 has no wavelength: p3 stays as it was (id 12
+        // raises a p3 of 0 to 1, so its frequency is never 0).
+        if (id == 12) continue;
+        PlanarNode n(kF21, id);
+        n.node->optionMode = 0;
+        n.set(1, 1, 0.0);
+        const double p3Now = n.node->params[2];
+        n.node->optionMode = 1;
+        SendHandlerMessage(n.node.get(), kMsgOptionChanged);
+        EXPECT_EQ(n.node->params[2], p3Now) << id;
     }
     // Message 6 keeps a non-zero mode as 1; mode 1's wavelength 0 is frequency 1000.
     PlanarNode n(kF21, 47);

@@ -65,12 +65,9 @@ TEST(F31Noises, OptionModeReadsParameterThreeAsFrequencyOrWavelength) {
         EXPECT_DOUBLE_EQ(prepared_F(n), r.k * 3.0);
         switch_mode(n, 0);
         EXPECT_DOUBLE_EQ(node->params[2], 3.0);
-        // A frequency of 0 survives the round trip.
+        // A frequency of 0 has no wavelength: p3 stays as it was.
         n.set(node->params[0], node->params[1], 0.0);
         switch_mode(n, 1);
-        EXPECT_EQ(prepared_F(n), 0.0);
-        switch_mode(n, 0);
-        EXPECT_EQ(prepared_F(n), 0.0);
         EXPECT_EQ(node->params[2], 0.0);
         // A short wavelength: 1000.
         node->optionMode = 1;

@@ -4,9 +4,11 @@
 // non-finite inputs and parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "components/render_fixture.h"
 #include "components/spatial/spatial_fixture.h"
@@ -297,6 +299,43 @@ TEST(F34Walls, WindowSeedFromTheProgramFlagAndTheHostArray) {
             n.world->lanes[0].fractal.extra = const_cast<double*>(c.extra);
             const double relief = outputs(n, x, y, z).o[3];
             EXPECT_EQ(relief == -8.0, c.window) << mode << " flag " << int(c.flag) << " value " << c.value;
+        }
+        n.world->programFlag = 1;
+        n.world->lanes[0].fractal.extra = nullptr;
+    }
+}
+
+// The host array holds one value per sample that is not empty, as for the
+// city lights: an empty sample takes none, so the values after it pair with
+// the samples that follow (sample k after e empty ones reads value k − e).
+TEST(F34Walls, HostSeedsPairWithTheSamplesThatAreNotEmpty) {
+    Walls n;
+    n.affine();
+    n.set(10, 0.2, 2);
+    const double x = 20 / 16.0, y = 74 / 16.0, z = 37 / 16.0;  // a window cell, as above
+    const struct {
+        std::vector<int> empty;
+    } cases[] = {{{}}, {{2}}, {{0, 5}}, {{1, 2, 3}}};
+    for (const auto& c : cases) {
+        // Lit where the value's index is odd, and a lit value last, which a
+        // reader by absolute index would pair with the last sample.
+        double host[kBlock];
+        for (int i = 0; i < kBlock; ++i) host[i] = i % 2 ? 0.5 : 0.0;
+        n.at(x, y, z);
+        for (int k : c.empty) n.in[0][0][k] = gINFINITY;
+        n.world->programFlag = 0;
+        n.world->lanes[0].fractal.extra = host;
+        n.node->eval(n.node.get(), 0);
+        int e = 0;
+        for (int k = 0; k < kBlock; ++k) {
+            const double relief = n.node->lanes[0].outputs[3][k];
+            if (std::find(c.empty.begin(), c.empty.end(), k) != c.empty.end()) {
+                ++e;
+                EXPECT_EQ(relief, gINFINITY) << "sample " << k;
+                continue;
+            }
+            EXPECT_EQ(relief == -8.0, host[k - e] >= 0.1)
+                << "sample " << k << " after " << e << " empty samples should read host value " << k - e;
         }
         n.world->programFlag = 1;
         n.world->lanes[0].fractal.extra = nullptr;

@@ -264,6 +264,39 @@ TEST_F(WindowFixture, DrawstringSelectsTheFontOfTheMaskedBytes) {
     }
 }
 
+// A style byte above 3 draws the plain face its lower bits select: the
+// upper bits are no shadow, outline or displacement.
+TEST_F(WindowFixture, DrawTextDrawsThePlainFaceOfTheStyleBytesLowerBits) {
+    TWindow w(6, 0, Rect{40, 40, 240, 340}, 0, false);
+    w.openContext();
+    const auto pixels = [&](uint8_t styleByte) {
+        paint(w, 1, 1, 1);
+        const e_uitextinfos style{14, 1, styleByte, 0};
+        const Rect r{10, 10, 40, 120};
+        w.DrawText((const unsigned char*)"\x05Texts", &r, &style, nullptr, normalcolor{255, 20, 40, 60});
+        cairo_surface_flush(w.port);
+        const unsigned char* data = cairo_image_surface_get_data(w.port);
+        const int stride = cairo_image_surface_get_stride(w.port);
+        return std::vector<unsigned char>(data, data + size_t(stride) * size_t(cairo_image_surface_get_height(w.port)));
+    };
+    const std::vector<unsigned char> blank = [&] {
+        paint(w, 1, 1, 1);
+        cairo_surface_flush(w.port);
+        const unsigned char* data = cairo_image_surface_get_data(w.port);
+        return std::vector<unsigned char>(
+            data, data + size_t(cairo_image_surface_get_stride(w.port)) * size_t(cairo_image_surface_get_height(w.port)));
+    }();
+    for (uint8_t face = 0; face < 4; ++face) {
+        const std::vector<unsigned char> plain = pixels(face);
+        ASSERT_NE(plain, blank) << "face " << int(face) << " drew nothing";
+        for (uint8_t upper : {4, 8, 12, 16, 0xF0}) {
+            const uint8_t styleByte = uint8_t(upper | face);
+            EXPECT_TRUE(pixels(styleByte) == plain)
+                << "style byte " << int(styleByte) << " should draw face " << int(face) << " alone";
+        }
+    }
+}
+
 TEST_F(WindowFixture, TheStatusLineIsABandAtTheBottom) {
     TWindow w(4, 0, Rect{0, 0, 200, 300}, 0, false);
     paint(w, 1, 1, 1);
