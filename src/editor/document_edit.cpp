@@ -89,6 +89,7 @@ void IB_MainDoc::DoDisplayMessage(Edoc* target, const unsigned char* text) {
 }
 
 long IB_MainDoc::Key(signed char c) {
+    view_render_may_resume(this);
     if (busy) return 0;
     if (c == '*' || c == '-' || c == '+' || c == '/') {
         DoDocCommand(c == '*' || c == '-' ? 'j' : 'k', nullptr);

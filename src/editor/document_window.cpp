@@ -129,6 +129,7 @@ void IB_MainDoc::CreateAccess() {
 
 void IB_MainDoc::ResizeUI(Rect r) {
     if (keep_layout_for_after_render(this)) return;
+    view_render_may_resume(this);
     UIGrow();
     closeContext();
     CreateAccess();
@@ -195,6 +196,7 @@ void myMainViewProc(e_uiteminfos*, char* data, short message, Point* where) {
 }
 
 long IB_MainDoc::Act(Point where) {
+    view_render_may_resume(this);
     openContext();
     if (!items) return 0;
     if (busy) return 0;
@@ -284,6 +286,7 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     if (command == 0 || command == cmd("zoom")) return kEventNotHandled;
     // While a render of the window takes events, a command stops it and runs after it.
     if (keep_command_for_after_render(command, data, false)) return command == cmd("clos") ? 2 : 0;
+    view_render_may_resume(this);
     // While a picture or movie is written, events are still fetched: files
     // handed over wait for its end, closing is refused, the rest is dropped.
     if (busy) {

@@ -72,6 +72,8 @@ IB_MainDoc* gLayoutKept = nullptr;
 
 IB_MainDoc* gViewDoc = nullptr;
 bool gViewScheduled = false;
+// The window whose view render Escape or a click stopped.
+IB_MainDoc* gStoppedView = nullptr;
 
 // Copies the data of a command that comes with data while a render runs;
 // false when its data is not known.
@@ -150,9 +152,10 @@ void run_scheduled_view_render() {
     if (!doc || doc != gViewDoc) return;
     if (!doc->needsRender || doc->busy || doc->followingClick || window_render_running()) return;
     const int result = doc->RenderView();
-    // Finished or stopped, the view shows what it holds; a stopped render
-    // stays due and is tried again at the next drawing.
+    // Finished, the view shows the picture. Stopped by a command, it goes on
+    // after the command; by Escape or a click, it waits for the user.
     if (result == kRenderFinished) doc->invalidate(doc->viewRect);
+    else if (!gViewResumes) gStoppedView = doc;
 }
 
 }  // namespace
@@ -225,8 +228,12 @@ bool keep_layout_for_after_render(IB_MainDoc* doc) {
     return true;
 }
 
+void view_render_may_resume(IB_MainDoc* doc) {
+    if (gStoppedView == doc) gStoppedView = nullptr;
+}
+
 void schedule_view_render(IB_MainDoc* doc) {
-    if (!doc || !gTopLevelIdleHook) return;
+    if (!doc || !gTopLevelIdleHook || gStoppedView == doc) return;
     gViewDoc = doc;
     if (gViewScheduled) return;
     gViewScheduled = true;

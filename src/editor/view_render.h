@@ -59,8 +59,12 @@ bool keep_command_for_after_render(int32_t command, void* data, bool general);
 bool keep_layout_for_after_render(IB_MainDoc* doc);
 
 // Renders the window's view at the next top-level idle turn, when it is due
-// and nothing else renders then.
+// and nothing else renders then. A view render stopped by Escape or a click
+// stays due but waits until the user acts in the window again (a click, a
+// key, a command, a new layout): drawing the window alone does not start it.
 void schedule_view_render(IB_MainDoc* doc);
+// The user acted in the window: a stopped view render may start again.
+void view_render_may_resume(IB_MainDoc* doc);
 
 // The help line's text while a render runs past a few seconds: how far it
 // got, how long it has run and how to stop it.

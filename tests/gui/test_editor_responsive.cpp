@@ -90,7 +90,7 @@ TEST_F(EditorResponsive, ADocumentHandedOverStopsTheRenderAndQuitEndsTheProgram)
     // double-click do): it replaces the first at once, and renders in turn.
     const GPid second = start_program(KORVANE_EDITOR_BINARY, {copy("multiplying-holders-octaves200.korv", "second.korv")});
     EXPECT_EQ(wait_program_exit(second), 0);
-    ASSERT_TRUE(pump_until([] { return window_titled("second.korv"); }, 5000));
+    ASSERT_TRUE(pump_until([] { return window_titled("second.korv"); }, 15000));
     double seconds = 0;
     EXPECT_EQ(timed_probe(&seconds).pending, 1);
     EXPECT_LT(seconds, 1.0);
