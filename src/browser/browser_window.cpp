@@ -46,6 +46,8 @@ constexpr normalcolor kGrey{255, 85, 85, 85};  // red, green and blue 1/3
 constexpr OSType kKorvane = fourcc("Reru"), kSequelo = fourcc("VudI"), kLumivex = fourcc("lmVx");
 const char kChoosePrompt[] = "Set directory to browse...";
 const unsigned char kFormatTooOld[] = "\016Format too old";
+const unsigned char kTooSlowBox[] = "\023too slow to preview";
+static_assert(sizeof kTooSlowBox - 2 == sizeof kTooSlowToPreview - 1);
 constexpr short kKeySpace = 49;
 // How long a wait for a key sleeps between two looks.
 constexpr auto kKeyWaitStep = 5ms;
@@ -230,7 +232,7 @@ void IB_MainDoc::DrawSlot(int i) {
                          FloatRect{float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)});
     } else if (s.state == SlotState::kBroken) {
         textBackground = kGrey;
-        Draw_TextBox(this, kFormatTooOld, r);
+        Draw_TextBox(this, s.reason == kTooSlowToPreview ? kTooSlowBox : kFormatTooOld, r);
     }
 }
 

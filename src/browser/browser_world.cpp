@@ -1,5 +1,6 @@
 #include "browser/browser_world.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -95,7 +96,10 @@ bool read_and_render(sfuncSystem* world, const std::string& path, int width, int
         return false;
     }
     jobs[0].abortCheck = cancel_check;
-    KV_SetRenderDeadline(&jobs[0], kRenderSeconds);
+    // Quitting, a new page or a new selection stops the render between blocks.
+    jobs[0].blockChecks = true;
+    const bool thumbnail = kind == RenderKind::kThumbnail;
+    KV_SetRenderDeadline(&jobs[0], thumbnail ? thumbnail_seconds(KV_RenderBands()) : kRenderSeconds);
     tCancel = cancel;
     const int result = KV_MultiProcRender(jobs, kind == RenderKind::kPreview ? 1 : 0);
     tCancel = nullptr;
@@ -103,9 +107,15 @@ bool read_and_render(sfuncSystem* world, const std::string& path, int width, int
         *out = std::move(picture);
         return true;
     }
-    if (reason) *reason = cancel && cancel->load() ? std::string() : KV_last_error();
+    if (reason) {
+        if (cancel && cancel->load()) reason->clear();
+        else if (thumbnail && result == kRenderDeadlinePassed) *reason = kTooSlowToPreview;
+        else *reason = KV_last_error();
+    }
     return false;
 }
+
+double thumbnail_seconds(int bands) { return kThumbnailWorkSeconds / std::max(1, bands); }
 
 int document_version(const std::string& path) {
     std::vector<uint8_t> head;

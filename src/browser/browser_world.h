@@ -14,9 +14,17 @@ struct sfuncSystem;
 
 namespace browser {
 
-// Seconds a thumbnail or preview may take before it is given up (nobody
-// waits at a thumbnail for longer).
+// Seconds the preview of the selected document may take before it is given up.
 inline constexpr double kRenderSeconds = 20.0;
+// The work a thumbnail may cost, in seconds of one processor: its render is
+// given up once it has taken that much of all the processors it uses, so a
+// folder of documents whose work multiplies does not hold the machine.
+inline constexpr double kThumbnailWorkSeconds = 8.0;
+// The reason of a thumbnail given up for its budget, as the page shows it.
+inline constexpr char kTooSlowToPreview[] = "too slow to preview";
+
+// The wall-clock seconds a thumbnail rendered in that many bands may take.
+double thumbnail_seconds(int bands);
 
 // A rendered picture that owns its pixels.
 struct Picture {
@@ -46,7 +54,8 @@ enum class RenderKind : uint8_t { kThumbnail, kPreview };
 // Empties the world, reads the document into it (its settings into sound
 // when not null) and renders it at width × height for a thumbnail, twice
 // that for a preview. True with the picture in out; false with the reader's
-// or the render's reason. Stops early when *cancel becomes true (false,
+// or the render's reason (kTooSlowToPreview for a thumbnail past its
+// budget). Stops early, between blocks, when *cancel becomes true (false,
 // empty reason). Messages and beeps go where the calling thread sends them.
 bool read_and_render(sfuncSystem* world, const std::string& path, int width, int height, RenderKind kind,
                      soundsettings* sound, const std::atomic<bool>* cancel, Picture* out, std::string* reason);

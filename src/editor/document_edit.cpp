@@ -15,6 +15,7 @@
 #include "editor/parameter_clipboard.h"
 #include "editor/preview_render.h"
 #include "editor/undo_store.h"
+#include "editor/view_render.h"
 #include "editor/window_input.h"
 #include "engine/core/world.h"
 #include "engine/editing/editor_services.h"
@@ -88,6 +89,7 @@ void IB_MainDoc::DoDisplayMessage(Edoc* target, const unsigned char* text) {
 }
 
 long IB_MainDoc::Key(signed char c) {
+    view_render_may_resume(this);
     if (busy) return 0;
     if (c == '*' || c == '-' || c == '+' || c == '/') {
         DoDocCommand(c == '*' || c == '-' ? 'j' : 'k', nullptr);
@@ -113,7 +115,12 @@ void IB_MainDoc::PreviewRender() {
     // full render either way.
     previewShown = 1;
     needsRender = 1;
-    if (render_preview(w, viewPix, &previewPix, gPrefs.previewReduction, renderAbortCheck) != kRenderFinished) return;
+    int result;
+    {
+        const WindowRenderScope scope(this, WindowRenderKind::kDragPreview);
+        result = render_preview(w, viewPix, &previewPix, gPrefs.previewReduction, renderAbortCheck);
+    }
+    if (result != kRenderFinished) return;
     openContext();
     if (!ctx) return;
     draw_preview(previewPix, viewPix, ctx, viewRect);

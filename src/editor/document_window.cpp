@@ -13,6 +13,8 @@
 #include "editor/preview_render.h"
 #include "editor/structure_presets.h"
 #include "editor/tree_view_item.h"
+#include "editor/view_render.h"
+#include "ui/toolkit/event_loop_hooks.h"
 #include "engine/editing/mutation.h"
 #include "editor/undo_store.h"
 #include "engine/animation/keyframe_store.h"
@@ -126,6 +128,8 @@ void IB_MainDoc::CreateAccess() {
 }
 
 void IB_MainDoc::ResizeUI(Rect r) {
+    if (keep_layout_for_after_render(this)) return;
+    view_render_may_resume(this);
     UIGrow();
     closeContext();
     CreateAccess();
@@ -135,6 +139,7 @@ void IB_MainDoc::ResizeUI(Rect r) {
 int IB_MainDoc::RenderView() {
     if (!needsRender) return kRenderFinished;
     if (!viewPix.base || !gKorvaneWorld) return kRenderRefused;
+    const WindowRenderScope scope(this, WindowRenderKind::kView);
     const int result = render_picture(gKorvaneWorld, &viewPix, renderAbortCheck);
     if (result == kRenderFinished) {
         needsRender = 0;
@@ -172,12 +177,26 @@ void myMainViewProc(e_uiteminfos*, char* data, short message, Point* where) {
         draw_preview(doc->previewPix, doc->viewPix, doc->ctx, v);
         return;
     }
-    if (!doc->followingClick) doc->RenderView();
+    if (!doc->followingClick && doc->needsRender) {
+        // A window whose renders take events renders its view once the
+        // event loop is free, never inside its drawing; the enlarged
+        // preview (or the last picture) stands meanwhile.
+        if (doc->renderAbortCheck == window_render_abort && gTopLevelIdleHook) {
+            schedule_view_render(doc);
+            if (doc->previewShown && doc->previewPix.base) {
+                draw_preview(doc->previewPix, doc->viewPix, doc->ctx, v);
+                return;
+            }
+        } else {
+            doc->RenderView();
+        }
+    }
     QZ_DrawAccessPix(&doc->viewPix, doc->ctx,
                      FloatRect{float(v.left), float(v.top), float(doc->viewPix.width), float(doc->viewPix.height)});
 }
 
 long IB_MainDoc::Act(Point where) {
+    view_render_may_resume(this);
     openContext();
     if (!items) return 0;
     if (busy) return 0;
@@ -265,6 +284,9 @@ void IB_MainDoc::CloseWindow() {
 long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     (void)data;
     if (command == 0 || command == cmd("zoom")) return kEventNotHandled;
+    // While a render of the window takes events, a command stops it and runs after it.
+    if (keep_command_for_after_render(command, data, false)) return command == cmd("clos") ? 2 : 0;
+    view_render_may_resume(this);
     // While a picture or movie is written, events are still fetched: files
     // handed over wait for its end, closing is refused, the rest is dropped.
     if (busy) {

@@ -2,6 +2,7 @@
 
 #include "editor/editor_menus.h"
 #include "editor/parameter_clipboard.h"
+#include "editor/view_render.h"
 #include "engine/core/world.h"
 #include "engine/editing/editor_services.h"
 #include "platform/app_infos.h"
@@ -34,6 +35,8 @@ void new_window(void* data) {
 }  // namespace
 
 int32_t DoGeneralCommand(int32_t command, void* data) {
+    // While a render of the window takes events, a command stops it and runs after it.
+    if (keep_command_for_after_render(command, data, true)) return 0;
     if (command == cmd("new ")) {
         new_window(data);
         return 0;

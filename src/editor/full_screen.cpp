@@ -9,6 +9,7 @@
 #include "editor/document_window.h"
 #include "editor/editor_prefs.h"
 #include "editor/preview_render.h"
+#include "editor/view_render.h"
 #include "editor/window_input.h"
 #include "engine/core/world.h"
 #include "engine/evaluation/render_entry.h"
@@ -48,6 +49,7 @@ private:
 
 void IB_MainDoc::ScreenRender() {
     if (!gKorvaneWorld || busy) return;
+    const WindowRenderScope scope(this, WindowRenderKind::kFullScreen);
     full_screen_render(*this, gKorvaneWorld, &fullScreen);
 }
 

@@ -24,6 +24,8 @@ int render_picture(sfuncSystem* world, AccessPix* picture, AbortCheckProc abort)
     renderjob jobs[kRenderJobs] = {};
     const Rect destination{0, 0, int16_t(picture->height), int16_t(picture->width)};
     SetUpRender(world, jobs, nullptr, &destination, abort);
+    // A render that can be stopped stops between blocks.
+    jobs[0].blockChecks = abort != nullptr;
     jobs[0].picture = picture;
     findRenderMetrics(jobs, 1);
     gAppInfos.abortWord.store(0);

@@ -373,3 +373,38 @@ TEST_F(ThumbnailPager, ADocumentReadIntoTheSecondWorldPointsAtIt) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string hostile_fixture(const std::string& name) {
+    return std::string(KORVANE_TEST_FIXTURES) + "/hostile/" + name;
+}
+
+// A thumbnail gets a few seconds of one processor's work whatever the
+// number of processors it is rendered on.
+TEST(ThumbnailBudget, IsTheSameWorkOnAnyNumberOfProcessors) {
+    struct Case { int bands; double seconds; };
+    for (const Case c : {Case{1, kThumbnailWorkSeconds}, Case{2, kThumbnailWorkSeconds / 2},
+                         Case{8, kThumbnailWorkSeconds / 8}, Case{0, kThumbnailWorkSeconds}}) {
+        EXPECT_DOUBLE_EQ(thumbnail_seconds(c.bands), c.seconds) << c.bands;
+    }
+}
+
+// A legal document whose work multiplies costs its thumbnail's budget and
+// is shown as too slow to preview; the other documents of the page draw.
+TEST_F(ThumbnailPager, ADocumentPastItsBudgetIsTooSlowToPreview) {
+    file("M/a good.korv", document(2));
+    fs::copy_file(hostile_fixture("multiplying-holders.korv"), path("M/b slow.korv"));
+    file("M/c good.korv", document(4));
+    pager = std::make_unique<browser::ThumbnailPager>(world, [] {});
+    pager->set_sizes(96, 64, kPreviewW, kPreviewH);
+    pager->init(folder.path().string());
+    ASSERT_EQ(pager->document_count(), 3);
+    settle();
+    EXPECT_EQ(pager->slot(0).state, SlotState::kDrawn);
+    EXPECT_EQ(pager->slot(1).state, SlotState::kBroken);
+    EXPECT_EQ(pager->slot(1).reason, kTooSlowToPreview);
+    EXPECT_EQ(pager->slot(2).state, SlotState::kDrawn);
+}
+
+}  // namespace

@@ -428,4 +428,33 @@ TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneCtrlLSendsToLumivexAndA
     EXPECT_EQ(handed, 2) << all;
 }
 
+// A folder of documents whose work multiplies (legal, but minutes to hours
+// of rendering each): every thumbnail costs a few seconds of work and says
+// it is too slow to preview, and Quit during the preview of one ends the
+// program at once.
+struct BrowserBudget : BrowserOnScreen {};
+
+TEST_F(BrowserBudget, AMultiplyingDocumentIsTooSlowToPreviewAndQuitStopsItsRender) {
+    const std::string folder = dir.file("hostile");
+    std::filesystem::create_directories(folder + "/Slow");
+    ASSERT_FALSE(write_default_document(folder + "/Slow", "a good.korv").empty());
+    for (const char* name : {"b slow.korv", "c slower.korv"})
+        std::filesystem::copy_file(std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/hostile/" +
+                                       (name[0] == 'b' ? "multiplying-holders.korv" : "multiplying-holders-octaves200.korv"),
+                                   folder + "/Slow/" + name);
+    const Probe first = start(folder);
+    ASSERT_EQ(first.count, 3);
+    click(first.slots[1]);
+    const Probe slow = until([](const Probe& p) { return p.selected == 1; });
+    EXPECT_NE(slow.status.find("b slow.korv: too slow to preview"), std::string::npos) << slow.status;
+
+    // Its preview renders now (twice the size, antialiased): Quit ends the program at once.
+    settle(500);
+    const gint64 asked = g_get_monotonic_time();
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_program_exit(pid), 0);
+    pid = 0;
+    EXPECT_LT(double(g_get_monotonic_time() - asked) / 1e6, 3.0);
+}
+
 }  // namespace

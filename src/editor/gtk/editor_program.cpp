@@ -37,6 +37,7 @@
 #include "editor/master_inputs.h"
 #include "editor/open_previews.h"
 #include "editor/undo_store.h"
+#include "editor/view_render.h"
 #include "engine/core/program_startup.h"
 #include "colour/pixel_buffer.h"
 #include "engine/core/world.h"
@@ -162,7 +163,11 @@ int copy_picture(const AccessPix* p) {
 }
 
 Edoc* make_document_window(bool show) {
-    return make_program_window<IB_MainDoc>(gPrefs.mainWindow, kDocumentLayout, show);
+    Edoc* w = make_program_window<IB_MainDoc>(gPrefs.mainWindow, kDocumentLayout, show);
+    // The window's renders take events as they go: nothing the document
+    // asks for keeps the program from answering.
+    if (auto* doc = dynamic_cast<IB_MainDoc*>(w)) doc->renderAbortCheck = window_render_abort;
+    return w;
 }
 
 void started(int opening) {

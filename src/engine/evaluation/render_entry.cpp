@@ -24,6 +24,9 @@ ButtonProc gMouseButtonDown = nullptr;
 
 namespace {
 
+// The most a keyframe icon may take.
+constexpr double kKeyframeIconSeconds = 0.25;
+
 void flush(cairo_t* context) {
     if (context) cairo_surface_flush(cairo_get_target(context));
 }
@@ -312,7 +315,20 @@ void Anim_buildKeyframeIcon(RenderTarget* target, sfuncSystem* world, short k) {
     if (k < 0 || k >= kMaxKeys || !world->anim.keys[k].used) return;
     AccessPix* icon = &world->anim.icons[k];
     if (!icon->base && !QZ_AllocateRenderBuffer(icon, 32, 32, 32)) return;
-    Korvane_GetPreviewImage(target, world, Rect{0, 0, 32, 32}, icon);
+    const Rect rect{0, 0, 32, 32};
+    renderjob jobs[kRenderJobs] = {};
+    SetUpRender(world, &jobs[0], target, &rect, nullptr);
+    jobs[0].picture = icon;
+    findRenderMetrics(&jobs[0], 8);
+    // Icons are made while a document opens: one whose work multiplies
+    // would hold the window for as long as its picture takes. Its icon
+    // stays unfinished instead, and says nothing.
+    KV_SetRenderDeadline(&jobs[0], kKeyframeIconSeconds);
+    const std::string before = KV_last_error();
+    if (KV_MultiProcRender(jobs, 0) == kRenderDeadlinePassed) {
+        KV_clear_error();
+        if (!before.empty()) KV_report_error(before);
+    }
 }
 
 void prepare_frame_at(sfuncSystem* world, short mode, double seconds) {

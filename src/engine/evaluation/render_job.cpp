@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -200,6 +201,25 @@ uint16_t average4(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
     return static_cast<uint16_t>((a + b + c + d) >> 2);
 }
 
+void check_abort(renderjob* job, int row);
+
+// The calling thread takes its turn at the abort check while the workers
+// render, at most once per interval.
+void check_between_blocks(const renderjob* band) {
+    thread_local std::chrono::steady_clock::time_point last{};
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < kBlockCheckInterval) return;
+    last = now;
+    check_abort(const_cast<renderjob*>(band), kCheckBetweenBlocks);
+}
+
+// Between blocks: a job with a deadline looks at the clock; one with block
+// checks also stops once the abort word is set.
+bool stop_between_blocks(const renderjob* band) {
+    if (band->blockChecks && aborted()) return true;
+    return deadline_passed(band);
+}
+
 // One row of a band's columns, one sample per pixel, evaluated in lane.
 void plain_row(const renderjob* band, short lane, int r) {
     sfuncSystem* world = band->world;
@@ -207,15 +227,15 @@ void plain_row(const renderjob* band, short lane, int r) {
     uint32_t* row = row_of<uint32_t>(band, r);
     uint32_t block[kBlock];
     int c = band->columnStart;
-    // Without a deadline nothing is checked between blocks: the whole
-    // blocks of the row go in one call.
-    if (band->deadline == std::chrono::steady_clock::time_point{}) {
+    // Without a deadline or block checks nothing is checked between blocks:
+    // the whole blocks of the row go in one call.
+    if (band->deadline == std::chrono::steady_clock::time_point{} && !band->blockChecks) {
         const int blocks = std::max(0, (band->columnEnd - c) / kBlock);
         KVcolor_evaluate_blocks(world, lane, band->xOrigin, band->xStep, c, blocks, y, row + c);
         c += blocks * kBlock;
     }
     for (; c < band->columnEnd; c += kBlock) {
-        if (deadline_passed(band)) break;
+        if (stop_between_blocks(band)) break;
         if (c + kBlock <= band->columnEnd) {
             KVcolor_evaluate_at(world, lane, band->xOrigin, band->xStep, c, y, row + c);
             continue;
@@ -237,7 +257,7 @@ void supersampled_row(const renderjob* band, short lane, int r) {
     Pixel* row = row_of<Pixel>(band, r);
     Pixel a[kBlock], b[kBlock];
     for (int c = band->columnStart; c < band->columnEnd; c += kBlock / 2) {
-        if (deadline_passed(band)) break;
+        if (stop_between_blocks(band)) break;
         Evaluate(world, lane, band->xOrigin, half, 2 * int64_t(c), y, a);
         Evaluate(world, lane, band->xOrigin, half, 2 * int64_t(c), y - half, b);
         for (int j = 0; j < kBlock / 2 && c + j < band->columnEnd; ++j)
@@ -256,9 +276,11 @@ RowProc row_proc_of(const renderjob* job) {
 
 // Fetches events and calls the abort check, as the caller's worker does
 // every 64 rows of progress. Height maps fetch events even without a check.
+// A job with block checks leaves the events to its abort check, which knows
+// when the window may take them.
 void check_abort(renderjob* job, int row) {
     if (job->picture->depth == 16 || job->abortCheck) {
-        if (gFetchEventsHook) gFetchEventsHook();
+        if (gFetchEventsHook && !job->blockChecks) gFetchEventsHook();
         if (job->abortCheck) job->abortCheck(job, row);
     }
 }
@@ -296,6 +318,9 @@ struct PieceQueue {
     Slot working[kMaxBands];
     // Progress already reported by the caller's worker, in rows.
     int checkedRow = -1;
+    // The caller only watches (block checks): worker 0 runs on a thread of
+    // its own and leaves the reports to the caller.
+    bool callerWatches = false;
     int shownRows = 0;
 };
 constexpr int64_t kIdle = INT64_MAX;
@@ -366,7 +391,7 @@ void work_pieces(PieceQueue& q, int worker, short lane) {
         // Pieces are taken in order, so the next one this worker takes is above p.
         mine.piece.store(p + 1, std::memory_order_release);
         mine.done.store(++done, std::memory_order_relaxed);
-        if (worker == 0) report_progress(q, q.next.load(std::memory_order_relaxed));
+        if (worker == 0 && !q.callerWatches) report_progress(q, q.next.load(std::memory_order_relaxed));
         if (aborted(band)) break;
     }
     mine.piece.store(kIdle, std::memory_order_release);
@@ -389,7 +414,7 @@ int RTask(renderjob* job) {
 }
 
 int KVeventabort(renderjob*, int row) {
-    if (!gAppInfos.appActive || row % 16 != 1) return 0;
+    if (!gAppInfos.appActive || (row != kCheckBetweenBlocks && row % 16 != 1)) return 0;
     if (isPressed(kKeyEscape) || (isPressed(kKeyCommand) && isPressed(kKeyPeriod))) {
         gAppInfos.abortWord.store(1);
         return 1;
@@ -467,18 +492,33 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
             jobs[i].busy = 0;
         }
     }
-    work_pieces(queue, 0, 0);
+    // With block checks the caller only watches: worker 0's pieces go to a
+    // thread of their own, so that the caller takes its abort check (which
+    // may fetch events) at once whatever one block of the document costs.
+    std::thread workerZero;
+    if (job0.blockChecks) {
+        queue.callerWatches = true;
+        try {
+            workerZero = std::thread(work_pieces, std::ref(queue), 0, short(0));
+        } catch (const std::system_error&) {
+            queue.callerWatches = false;
+        }
+    }
+    if (!queue.callerWatches) work_pieces(queue, 0, 0);
     // The calling thread keeps reporting progress (and taking the abort
     // check) while the other workers finish their last pieces; with nothing
     // to report it just waits.
-    const bool reports = job0.abortCheck || job0.target || (p->depth == 16 && gFetchEventsHook);
+    const bool reports = job0.abortCheck || job0.target || (p->depth == 16 && gFetchEventsHook) || job0.blockChecks;
     while (reports) {
         bool running = false;
-        for (int i = 1; i < bands; ++i) running |= queue.working[i].piece.load(std::memory_order_acquire) != kIdle;
+        for (int i = queue.callerWatches ? 0 : 1; i < bands; ++i)
+            running |= queue.working[i].piece.load(std::memory_order_acquire) != kIdle;
         if (!running) break;
+        if (job0.blockChecks && !aborted()) check_between_blocks(&job0);
         if (!aborted()) report_progress(queue, queue.next.load(std::memory_order_relaxed));
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::sleep_for(queue.callerWatches ? std::chrono::microseconds(1000) : std::chrono::microseconds(100));
     }
+    if (workerZero.joinable()) workerZero.join();
     for (int i = 1; i < bands; ++i)
         if (jobs[i].task) finish_band(threads[i], i);
     // Rows the last workers finished after the caller's last look, with the

@@ -59,7 +59,19 @@ struct renderjob {
     // the clock's epoch (the default) sets no deadline. See KV_SetRenderDeadline.
     std::chrono::steady_clock::time_point deadline{};
     double deadlineSeconds = 0;  // the budget the deadline was set from, for the message
+    // Set on jobs[0] for a render someone waits on: every worker stops
+    // between blocks once the abort word is set, and the calling thread
+    // renders nothing itself: it calls the abort check (with row
+    // kCheckBetweenBlocks) every kBlockCheckInterval while the workers
+    // render, so that it answers at once and a document whose rows take
+    // minutes still stops at once. Events are then left to the abort check
+    // (the render fetches none itself).
+    bool blockChecks = false;
 };
+
+// The row an abort check is given between blocks.
+inline constexpr int kCheckBetweenBlocks = -1;
+inline constexpr std::chrono::milliseconds kBlockCheckInterval{10};
 
 inline constexpr int kRenderJobs = 8;
 inline constexpr int kMaxBands = 8;
@@ -125,7 +137,8 @@ int RTask(renderjob* job);
 // Inside a render RTask(&jobs[i]) is worker i taking its share of the pieces.
 
 // Sets the abort word when Escape, or Command with period, is held while
-// this program is active (tested on rows with row mod 16 = 1). The render
+// this program is active (tested on rows with row mod 16 = 1, and between
+// blocks). The render
 // calls it with the rows' worth of pieces done so far, on rows with row mod
 // 64 = 1: the row is the render's progress.
 int KVeventabort(renderjob* job, int row);

@@ -18,6 +18,7 @@
 #include "ui/toolkit/current_port.h"
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/edoc.h"
+#include "ui/toolkit/event_loop_hooks.h"
 #include "ui/toolkit/popup_window_rules.h"
 #include "ui/toolkit/text_drawing.h"
 #include "ui/toolkit/twindow.h"
@@ -564,6 +565,22 @@ void run_at_idle(void (*task)()) {
         reinterpret_cast<gpointer>(task));
 }
 
+// Inside a nested loop (g_main_depth above 1) the task waits, looking
+// again at a short interval rather than at every idle turn, which would
+// keep the processor busy while a dialog is open.
+constexpr guint kTopLevelRetryMilliseconds = 50;
+
+gboolean run_if_top_level(gpointer t) {
+    if (g_main_depth() > 1) {
+        g_timeout_add(kTopLevelRetryMilliseconds, run_if_top_level, t);
+        return G_SOURCE_REMOVE;
+    }
+    reinterpret_cast<void (*)()>(t)();
+    return G_SOURCE_REMOVE;
+}
+
+void run_at_top_level_idle(void (*task)()) { g_idle_add(run_if_top_level, reinterpret_cast<gpointer>(task)); }
+
 bool right_to_left() { return gtk_widget_get_default_direction() == GTK_TEXT_DIR_RTL; }
 
 }  // namespace
@@ -590,6 +607,8 @@ void ui_gtk_install() {
     ui_gtk_install_cursors();
     ui_gtk_install_timers();
     gIdleHook = run_at_idle;
+    gTopLevelIdleHook = run_at_top_level_idle;
+    gPressesSeen = [] { return gPointer.presses; };
     gRightToLeftHook = right_to_left;
 }
 

@@ -6,9 +6,12 @@
 
 #include "colour/drawing.h"
 #include "platform/app_infos.h"
+#include "ui/toolkit/event_loop_hooks.h"
 
 WindowHostFactory gWindowHostFactory = nullptr;
 void (*gIdleHook)(void (*task)()) = nullptr;
+void (*gTopLevelIdleHook)(void (*task)()) = nullptr;
+unsigned (*gPressesSeen)() = nullptr;
 
 namespace {
 int16_t window_command(Edoc* doc, int32_t command, char* data) {

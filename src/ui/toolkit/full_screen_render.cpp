@@ -23,6 +23,11 @@ void wait_for_click(Edoc& window) {
 
 }  // namespace
 
+int full_screen_abort(renderjob* job, int row) {
+    if (gFetchEventsHook) gFetchEventsHook();
+    return KVeventabort(job, row);
+}
+
 std::unique_ptr<IBPopUpdlog> open_full_screen(const Edoc& window) {
     const Point centre{int16_t(window.windowTop + window.portHeight() / 2),
                        int16_t(window.windowLeft + window.portWidth() / 2)};
@@ -48,7 +53,8 @@ int full_screen_render(const Edoc& window, sfuncSystem* world, FullScreenShow* s
     AccessPix pixels{};
     if (!Korvane_SetUpQuartzRender(&target, jobs, world, Rect{0, 0, height, width}, width, height, &pixels))
         return kRenderRefused;
-    jobs[0].abortCheck = KVeventabort;
+    jobs[0].abortCheck = full_screen_abort;
+    jobs[0].blockChecks = true;
     show->state = 1;
     const int result = Korvane_RenderToContext(jobs, 1, 1);
     QZ_DisposeAccessPix(&pixels);

@@ -23,6 +23,13 @@ struct FullScreenShow {
     uint32_t shown = 0;
 };
 
+struct renderjob;
+
+// The full-screen render's abort check: fetches the events that wait, then
+// stops on Escape or Ctrl+period. The render calls it between blocks too,
+// so a picture whose rows take minutes still stops at once.
+int full_screen_abort(renderjob* job, int row);
+
 // Renders the world full screen for the window; the render's result
 // (kRenderRefused when no window or picture could be had).
 int full_screen_render(const Edoc& window, sfuncSystem* world, FullScreenShow* show);

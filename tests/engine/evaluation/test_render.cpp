@@ -676,3 +676,89 @@ TEST_F(RenderTest, AFarDeadlineChangesNothingAndCanBeRemoved) {
         EXPECT_EQ(jobs[0].deadline, std::chrono::steady_clock::time_point{}) << none;
     }
 }
+
+namespace {
+
+std::vector<int> gBlockRows;
+int stop_at_first_check(renderjob*, int row) {
+    gBlockRows.push_back(row);
+    gAppInfos.abortWord.store(1);
+    return 1;
+}
+int never_stop(renderjob*, int) { return 0; }
+
+int render_with_block_checks(sfuncSystem* w, AccessPix* p, int antialias, bool blockChecks, AbortCheckProc check) {
+    renderjob jobs[kRenderJobs] = {};
+    SetUpRender(w, &jobs[0], nullptr, nullptr, check);
+    jobs[0].picture = p;
+    jobs[0].blockChecks = blockChecks;
+    findRenderMetrics(&jobs[0], 1);
+    w->structureChanged = 1;
+    return KV_MultiProcRender(jobs, antialias);
+}
+
+}  // namespace
+
+// With block checks the caller's worker is asked between blocks, so a row
+// whose blocks take long stops within it; without them the first check
+// comes only after the row.
+TEST_F(RenderTest, BlockChecksStopWithinARow) {
+    struct Case { bool blockChecks; bool rowFinished; };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.blockChecks);
+        TestWorld w;
+        init_world(w.get());
+        add(w.get(), kF21, 1, 0, eval_slow);
+        KV_SetRenderBands(1);
+        // A row of 256 blocks (eval_slow) takes a quarter of a second.
+        Picture pic(2048, 4, 32);
+        gBlockRows.clear();
+        EXPECT_EQ(render_with_block_checks(w.get(), &pic.p, 0, c.blockChecks, stop_at_first_check), 1);
+        ASSERT_FALSE(gBlockRows.empty());
+        EXPECT_EQ(gBlockRows.front(), c.blockChecks ? kCheckBetweenBlocks : 1);
+        EXPECT_EQ(pic.at(2047, 0) != kSentinel, c.rowFinished);
+        EXPECT_EQ(pic.at(0, 3), kSentinel);
+    }
+}
+
+// Every worker stops between blocks once the abort word is set: the rows
+// after the ones being worked on stay untouched.
+TEST_F(RenderTest, BlockChecksStopEveryWorker) {
+    TestWorld w;
+    init_world(w.get());
+    add(w.get(), kF21, 1, 0, eval_slow);
+    KV_SetRenderBands(4);
+    // Each band's row takes 8 ms (eval_slow), the picture half a second.
+    Picture pic(256, 64, 32);
+    gBlockRows.clear();
+    EXPECT_EQ(render_with_block_checks(w.get(), &pic.p, 0, true, stop_at_first_check), 1);
+    for (int x = 0; x < 256; ++x) ASSERT_EQ(pic.at(x, 63), kSentinel) << x;
+}
+
+// Block checks change where the render may stop, never the picture.
+TEST_F(RenderTest, BlockChecksKeepThePicture) {
+    struct Mode { const char* name; int depth; int antialias; };
+    for (const Mode& m : {Mode{"plain", 32, 0}, Mode{"antialiased", 32, 1}, Mode{"heights", 16, 1}}) {
+        SCOPED_TRACE(m.name);
+        TestWorld w;
+        build_pattern_tree(w.get());
+        KV_SetRenderBands(3);
+        Picture plain(101, 70, m.depth), checked(101, 70, m.depth);
+        ASSERT_EQ(render_with_block_checks(w.get(), &plain.p, m.antialias, false, nullptr), kRenderFinished);
+        ASSERT_EQ(render_with_block_checks(w.get(), &checked.p, m.antialias, true, never_stop), kRenderFinished);
+        EXPECT_EQ(plain.bytes(), checked.bytes());
+    }
+}
+
+// Between blocks Escape is tested on every check, not only on the rows
+// with row mod 16 = 1.
+TEST_F(RenderTest, TheEscapeCheckTestsEveryCheckBetweenBlocks) {
+    struct Case { int row; bool tested; };
+    gAppInfos.appActive = 1;
+    gAppInfos.keys[kKeyEscape] = 1;
+    for (const Case c : {Case{1, true}, Case{17, true}, Case{2, false}, Case{64, false}, Case{kCheckBetweenBlocks, true}}) {
+        gAppInfos.abortWord.store(0);
+        EXPECT_EQ(KVeventabort(nullptr, c.row), c.tested ? 1 : 0) << c.row;
+        EXPECT_EQ(gAppInfos.abortWord.load(), c.tested ? 1 : 0) << c.row;
+    }
+}

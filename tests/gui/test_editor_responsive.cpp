@@ -1,0 +1,106 @@
+// Korvane on documents whose work multiplies (legal, but minutes to hours
+// of rendering): the window renders them while it keeps answering, shows
+// how far the render got, Escape stops it, a document handed over replaces
+// it and Quit ends the program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "editor_window_driver.h"
+
+namespace {
+
+using namespace editor_gui;
+
+std::string hostile_fixture(const std::string& name) {
+    return std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/hostile/" + name;
+}
+
+// The processor time the process has used, in seconds.
+double processor_seconds(GPid pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+    std::istringstream rest(all.substr(all.rfind(')') + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int k = 1; k <= 13 && rest >> field; ++k)
+        if (k >= 12) ticks += std::stoll(field);
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The processor time used over about a second.
+double busy_over_a_second(GPid pid) {
+    const double before = processor_seconds(pid);
+    settle(1000);
+    return processor_seconds(pid) - before;
+}
+
+struct EditorResponsive : EditorView {
+    std::string copy(const std::string& fixture, const std::string& name) const {
+        const std::string path = dir.file(name);
+        std::filesystem::copy_file(hostile_fixture(fixture), path);
+        return path;
+    }
+    // Answers the probe, timed.
+    Probe timed_probe(double* seconds) const {
+        const gint64 asked = g_get_monotonic_time();
+        const Probe p = probe();
+        *seconds = double(g_get_monotonic_time() - asked) / 1e6;
+        return p;
+    }
+};
+
+TEST_F(EditorResponsive, TheViewOfAMultiplyingDocumentRendersWhileTheProgramAnswersAndEscapeStopsIt) {
+    open(copy("multiplying-holders.korv", "multiplying.korv"), "multiplying.korv");
+    // Past a few seconds the help line tells how far the render got; the
+    // program answers meanwhile, at once.
+    Probe p;
+    ASSERT_TRUE(pump_until([&] {
+        p = probe();
+        return p.help.rfind("Rendering the view: ", 0) == 0;
+    }, 20000)) << p.help;
+    EXPECT_EQ(p.pending, 1);
+    EXPECT_NE(p.help.find("Escape stops it"), std::string::npos) << p.help;
+    double seconds = 0;
+    for (int k = 0; k < 3; ++k) {
+        p = timed_probe(&seconds);
+        EXPECT_EQ(p.pending, 1);
+        EXPECT_LT(seconds, 1.0);
+    }
+    EXPECT_GT(busy_over_a_second(pid), 0.5);  // rendering
+
+    // Escape: the render stops (the processors rest), the view stays due.
+    const Box v = p.items.at(kRenderView);
+    xtest_move(v.midX(), v.midY());
+    xtest_key(XK_Escape);
+    ASSERT_TRUE(pump_until([&] { return probe().help.rfind("Rendering", 0) != 0; }, 5000));
+    EXPECT_LT(busy_over_a_second(pid), 0.3);
+    EXPECT_EQ(probe().pending, 1);
+}
+
+TEST_F(EditorResponsive, ADocumentHandedOverStopsTheRenderAndQuitEndsTheProgram) {
+    open(copy("multiplying-holders.korv", "first.korv"), "first.korv");
+    ASSERT_TRUE(pump_until([&] { return probe().help.rfind("Rendering the view: ", 0) == 0; }, 20000));
+    // A second start hands its document over (as the browser and a
+    // double-click do): it replaces the first at once, and renders in turn.
+    const GPid second = start_program(KORVANE_EDITOR_BINARY, {copy("multiplying-holders-octaves200.korv", "second.korv")});
+    EXPECT_EQ(wait_program_exit(second), 0);
+    ASSERT_TRUE(pump_until([] { return window_titled("second.korv"); }, 15000));
+    double seconds = 0;
+    EXPECT_EQ(timed_probe(&seconds).pending, 1);
+    EXPECT_LT(seconds, 1.0);
+    settle(1000);  // well into its render
+    EXPECT_GT(busy_over_a_second(pid), 0.5);
+    // Quit: the render stops after the blocks of eight pixels under way
+    // (seconds of work each at 200 octaves), then the program ends.
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_program_exit(pid), 0);
+    pid = 0;
+}
+
+}  // namespace
