@@ -20,6 +20,7 @@
 
 #include "editor/component_popups.h"
 #include "engine/core/menu_tables.h"
+#include "engine/core/pm_input.h"
 #include "engine/core/program_startup.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
@@ -526,6 +527,39 @@ TEST_F(EditorProgram, HoldingOnTheSelectedNodePicksAComponent) {
     chord(XK_Control_L, XK_z);
     chord(XK_Control_L, XK_s);
     EXPECT_TRUE(pump_until([&] { return saved_id(a, node) == 0; }, 5000)) << saved_id(a, node);
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
+}
+
+namespace {
+
+// A picture component whose slots 0 and 2 name the same picture, which is
+// not beside the document (nor anywhere the editor looks).
+void moved_picture_input(sfuncSystem* w) {
+    arb_presetinit(w, kF21, 30);
+    w->nodes[0].slot = 0;
+    for (int slot : {0, 2}) {
+        w->inputs[slot].kind = kKindOwnedPicture;
+        w->inputs[slot].frameCount = 0;
+        HFS_2_PSTRING("moved-away.png", w->inputs[slot].name);
+    }
+    arb_ServiceChanges(w, 1);
+}
+
+}  // namespace
+
+// Opening a document whose picture input moved: the editor asks where it
+// is, once for the two slots that name it; Cancel opens the document with
+// the default picture in their place.
+TEST_F(EditorProgram, AMovedPictureInputIsAskedForOnce) {
+    const std::string a = document("a.korv", moved_picture_input);
+    const GPid pid = start({a});
+    ASSERT_TRUE(pump_until([] { return window_titled("Where is moved-away.png?"); }, 10000));
+    settle(300);
+    xtest_key(XK_Escape);
+    // The title follows the whole read: every question was asked by then.
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    EXPECT_FALSE(window_titled("Where is moved-away.png?"));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 }
