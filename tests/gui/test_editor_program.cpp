@@ -1,5 +1,5 @@
 // Korvane itself on a virtual display and a session bus of its own: a plain
-// start shows the splash and then "Untitled 0"; quitting writes the
+// start shows the splash and then "Untitled" (a structure preset); quitting writes the
 // preferences; a start with a document opens it without a splash, and a
 // second start hands its document to the running one. Its keys reach their
 // commands, the menus follow the document, quitting a changed document asks
@@ -86,8 +86,8 @@ TEST_F(EditorProgram, APlainStartShowsTheSplashThenUntitledAndQuitKeepsThePrefer
     const GPid pid = start({});
     ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }, 10000));
     const gint64 shown = g_get_monotonic_time();
-    EXPECT_FALSE(window_titled("Untitled 0"));  // the window comes after the splash
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled 0"); }, 10000));
+    EXPECT_FALSE(window_titled("Untitled"));  // the window comes after the splash
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }, 10000));
     const double seconds = double(g_get_monotonic_time() - shown) / 1e6;
     EXPECT_GT(seconds, 3.0);
     // The splash ends (generous: a loaded machine shows the window late).
@@ -112,7 +112,7 @@ TEST_F(EditorProgram, EscapeOrAClickOnThePictureClosesTheSplashAtOnce) {
         const gint64 asked = g_get_monotonic_time();
         if (click) xtest_click(x, y);
         else xtest_key(XK_Escape);
-        ASSERT_TRUE(pump_until([] { return window_titled("Untitled 0"); }, 10000));
+        ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }, 10000));
         EXPECT_LT(double(g_get_monotonic_time() - asked) / 1e6, 2.5);
         EXPECT_FALSE(window_titled("Korvane"));
         EXPECT_TRUE(activate_action(kId, "quit", nullptr));
@@ -314,7 +314,7 @@ TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenF
     ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }, 10000));
     settle(300);
     xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled 0"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }, 10000));
     settle(300);
     // A new document: Ctrl+S asks where, through the chooser.
     chord(XK_Control_L, XK_s);
