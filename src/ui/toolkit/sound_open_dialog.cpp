@@ -41,8 +41,9 @@ int MASTER_SOUNDFILE_GET(FSRef* out) {
 }
 
 Rect sound_play_picture_rect(Rect area) {
-    // Right of the three lines of text, in the strip's height.
-    const int16_t top = int16_t(area.top + 16), left = int16_t(area.left + 200);
+    // Between the three lines of text and the dialog's two buttons at the
+    // strip's right end (favourite_button_rect starts 72 pixels from it).
+    const int16_t top = int16_t(area.top + 16), left = int16_t(area.right - 76 - kPlaySide);
     return Rect{top, left, int16_t(top + kPlaySide), int16_t(left + kPlaySide)};
 }
 

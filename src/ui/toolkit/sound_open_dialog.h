@@ -17,7 +17,8 @@ inline constexpr short kPlayingPicture = 12301;
 // 1 with the chosen file in out, 0 when cancelled.
 int MASTER_SOUNDFILE_GET(FSRef* out);
 
-// Where the play picture sits in the preview area.
+// Where the play picture sits in the preview area: left of the area's two
+// buttons, clear of the description.
 Rect sound_play_picture_rect(Rect area);
 
 // The preview procedure of the open dialog: mode 0 draws; mode 1 is a click

@@ -137,7 +137,8 @@ TEST(InterfaceStartup, EveryShippedPictureLoadsWithNoEmptySlot) {
     for (short dialogIcon : {-4, -5, -6, -7}) EXPECT_TRUE(icon_shows(dialogIcon)) << dialogIcon;
     // The shading icons: the sound options, the colour functions, the main-out ones.
     for (short k = 30; k <= 52; ++k) {
-        if (k != 47) EXPECT_TRUE(icon_shows(short(-k))) << "shading icon " << k;
+        if (k == 47) continue;  // between the colour functions and the main-out ones
+        EXPECT_TRUE(icon_shows(short(-k))) << "shading icon " << k;
     }
 
     for (short family = 1; family <= 18; ++family) {

@@ -76,6 +76,11 @@ TEST(SoundOpenDialog, PreviewDrawsThePlayPictureAndAClickOnItShowsPlaying) {
     cairo_surface_destroy(drawn);
 
     const Rect button = sound_play_picture_rect(kArea);
+    // Clear of the description and of the dialog's buttons, in the narrowest area too.
+    const Rect narrow{0, 0, kCustomAreaHeight, kCustomAreaWidth};
+    EXPECT_LE(sound_play_picture_rect(narrow).right, favourite_button_rect(narrow).left);
+    EXPECT_GE(sound_play_picture_rect(narrow).left, 140);
+    EXPECT_LE(sound_play_picture_rect(narrow).bottom, narrow.bottom);
     const struct {
         const char* what;
         int x, y;
