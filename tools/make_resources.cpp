@@ -4,7 +4,8 @@
 // check-box and radio icons and the OK and Cancel icons of dialog frames,
 // the splash picture "rim1056.png", the pictures of the picture slider
 // (rim753 to rim759), the colour pop-up's palettes (rim1100 to rim1109) and
-// the tree view's structure icons "structlist.png".
+// the tree view's structure icons "structlist.png" and the sound open
+// dialog's play button (rim12300, rim12301).
 // Given a second folder, it also writes the pictures of the ui-demo's
 // controls window there. Run once after changing them:
 //     build/tools/korvane_make_resources resources tools/demo
@@ -284,6 +285,33 @@ bool write_slider_pictures(const std::string& folder) {
            write_rim(folder, 759, 22, 16, arrow_button(false, true));
 }
 
+// The sound open dialog's play button, 32 × 32: rim12300 a play triangle,
+// rim12301 while the sound plays, lit, with the square a click stops it by.
+bool write_play_pictures(const std::string& folder) {
+    auto button = [](bool playing) {
+        return [playing](cairo_t* cr, int w, int h) {
+            rounded(cr, 0.5, 0.5, w - 1, h - 1, 6);
+            if (playing) cairo_set_source_rgb(cr, 0.15, 0.55, 0.35);
+            else cairo_set_source_rgb(cr, 0.47, 0.53, 0.61);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            if (playing) {
+                cairo_rectangle(cr, w / 2.0 - 6, h / 2.0 - 6, 12, 12);
+            } else {
+                cairo_move_to(cr, w / 2.0 - 5, h / 2.0 - 8);
+                cairo_line_to(cr, w / 2.0 + 8, h / 2.0);
+                cairo_line_to(cr, w / 2.0 - 5, h / 2.0 + 8);
+                cairo_close_path(cr);
+            }
+            cairo_fill(cr);
+        };
+    };
+    return write_rim(folder, 12300, 32, 32, button(false)) && write_rim(folder, 12301, 32, 32, button(true));
+}
+
 // A flat tile w × h in the colour with a number of dots, for the demo's
 // check boxes and radio cells.
 auto tile(double red, double green, double blue, int dots) {
@@ -418,7 +446,8 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     if (!write_palettes(folder) || !write_default_picture(folder) || !write_first_sheet(folder) ||
-        !write_splash_picture(folder) || !write_slider_pictures(folder) || !write_colour_palettes(folder) || !write_struct_icons(folder)) {
+        !write_splash_picture(folder) || !write_slider_pictures(folder) || !write_colour_palettes(folder) || !write_struct_icons(folder) ||
+        !write_play_pictures(folder)) {
         std::fprintf(stderr, "korvane_make_resources: could not write into %s\n", folder.c_str());
         return 1;
     }

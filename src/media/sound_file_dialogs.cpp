@@ -21,20 +21,6 @@ sdDocInfos* gSoundPutRecord = nullptr;
 
 bool inside(Rect r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-void grey_box(cairo_t* cr, Rect r) {
-    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    cairo_fill(cr);
-}
-
-void text_at(cairo_t* cr, double x, double y, const std::string& text) {
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 11);
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, text.c_str());
-}
-
 // The small pop-up arrow at the right end of a box.
 void down_arrow(cairo_t* cr, Rect r) {
     const double cx = r.right - 9, cy = (r.top + r.bottom) / 2.0;
@@ -61,40 +47,18 @@ std::vector<std::string> menu_items(short list, short count) {
 
 }  // namespace
 
-int MASTER_SOUNDFILE_GET(FSRef* out) {
-    SetUpNavUserDatas(kSoundTypeAiff);
-    GetSupportedCoreAudioTypes();
-    gIOdata.preview = mySoundDrawPreviewHookProc;
-    gIOdata.prompt = "Open Sound file...";
-    if (out) xSetDefaultLocfSS(out, true);
-    FSRef chosen;
-    const int answered = xMASTER_FILE_GET(&chosen, 0);
-    gIOdata.preview = nullptr;
-    if (!answered) return 0;
-    if (out) *out = chosen;
-    return 1;
+void sound_dialog_box(cairo_t* cr, Rect r) {
+    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_fill(cr);
 }
 
-int32_t mySoundDrawPreviewHookProc(OSType, const FSRef* item, Rect area, int16_t mode) {
-    auto* cr = reinterpret_cast<cairo_t*>(gIOdata.previewContext);
-    if (!item || item->path.empty()) return 0;
-    sdDocInfos s{};
-    s.ref = *item;
-    const bool described = AUfile_GetInfos(&s, false) == 0;
-    if (mode == 1) {
-        // A click plays the file until its end or the next click.
-        if (described && gIBAUgraphPeek) gIBAUgraphPeek->PlayFile(&s);
-        return 0;
-    }
-    if (!cr) return 0;
-    grey_box(cr, area);
-    if (!described) return 0;
-    s.file.type = xFile_getType(item);
-    const SoundPreviewText t = sound_preview_text(&s);
-    text_at(cr, area.left + 6, area.top + 14, t.format);
-    text_at(cr, area.left + 6, area.top + 30, t.rate);
-    text_at(cr, area.left + 6, area.top + 46, t.bits);
-    return 0;
+void sound_dialog_text(cairo_t* cr, double x, double y, const std::string& text) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 11);
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, text.c_str());
 }
 
 Rect sound_put_format_box(Rect area) {
@@ -107,11 +71,11 @@ Rect sound_put_size_box(Rect area) {
 
 void sound_put_draw(cairo_t* cr, Rect area, const sdDocInfos* s) {
     for (Rect box : {sound_put_format_box(area), sound_put_size_box(area)}) {
-        grey_box(cr, box);
+        sound_dialog_box(cr, box);
         down_arrow(cr, box);
     }
-    text_at(cr, area.left + 10, area.top + 20, sound_put_format_text(s));
-    text_at(cr, area.left + 10, area.top + 46, sound_bits_text(s));
+    sound_dialog_text(cr, area.left + 10, area.top + 20, sound_put_format_text(s));
+    sound_dialog_text(cr, area.left + 10, area.top + 46, sound_bits_text(s));
 }
 
 void sound_put_click(sdDocInfos* s, Rect area, int x, int y) {

@@ -1,24 +1,22 @@
-// The file dialogs of sound: the open dialog's preview (the selected file's
-// kind, rate and sample size, and a click that plays it) and the save
-// dialog's custom area, two boxes whose pop-ups choose the file's kind and
-// sample size. They draw with cairo into the dialog's custom area and pop
-// their menus through the dialogs' pop-up; the dialogs themselves are the
-// interface's.
+// The save dialog of sound: its custom area, two boxes whose pop-ups choose
+// the file's kind and sample size. They draw with cairo into the dialog's
+// custom area and pop their menus through the dialogs' pop-up; the dialogs
+// themselves are the interface's. The open dialog, whose preview shows
+// interface pictures, is the interface's (ui/toolkit/sound_open_dialog.h).
 #pragma once
 
 #include <cairo.h>
 
 #include <cstdint>
+#include <string>
 
 #include "media/sound_files.h"
 #include "platform/geometry.h"
 
-// The open dialog for a sound file of the four kinds, at out's place:
-// 1 with the chosen file in out, 0 when cancelled.
-int MASTER_SOUNDFILE_GET(FSRef* out);
-
-// The preview procedure of the open dialog (mode 0 draws, 1 a click plays).
-int32_t mySoundDrawPreviewHookProc(OSType type, const FSRef* item, Rect area, int16_t mode);
+// The light grey box and the black text the sound dialogs' areas are drawn
+// with.
+void sound_dialog_box(cairo_t* cr, Rect r);
+void sound_dialog_text(cairo_t* cr, double x, double y, const std::string& text);
 
 // The save dialog's custom-area procedure, working on the record that
 // AUfile_Put gives it: mode 0 draws the boxes, mode 1 handles a click at the

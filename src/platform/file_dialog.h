@@ -86,6 +86,10 @@ struct NavUserData {
     FSRef selection;  // the selected item, for the preview procedure
     int16_t clickX = 0, clickY = 0;  // the last click in the custom area, in its coordinates
     _cairo* previewContext = nullptr;
+    // While a click in the area is handled: shows what was drawn so far and
+    // makes previewContext draw into r of the area anew (null: drawing
+    // during a click is not possible, previewContext is null).
+    void (*previewRedraw)(Rect r) = nullptr;
 };
 extern NavUserData gIOdata;
 // Folders every dialog offers after the application's (a program's presets).

@@ -205,8 +205,9 @@ int xFile_ask(FSRef* out) {
     return 1;
 }
 
-int App_resolveFile(FSRef* found, const FSRef* folder, short searchMode, short askMode) {
+int App_resolveFile(FSRef* found, const FSRef* folder, short searchMode, short askMode, ResolvedIn* where) {
     if (!found) return 0;
+    if (where) *where = ResolvedIn::kFolder;
     if (folder && xFile_Locate(found, folder, searchMode, 2)) return 1;
     gAppInfos.messageMode = 0;
     gAppInfos.textBuffer[0] = 0;
@@ -214,7 +215,9 @@ int App_resolveFile(FSRef* found, const FSRef* folder, short searchMode, short a
     gAppInfos.textBuffer[0] = sizeof kSearching - 1;
     std::memcpy(gAppInfos.textBuffer + 1, kSearching, sizeof kSearching - 1);
     if (gAppInfos.commandProc) gAppInfos.commandProc(kShowMessageCommand, nullptr);
+    if (where) *where = ResolvedIn::kApplicationFolder;
     if (!gAppInfos.applicationFolder.path.empty() && xFile_Locate(found, &gAppInfos.applicationFolder, 4, 2)) return 1;
     if (askMode == 2) return 0;
+    if (where) *where = ResolvedIn::kUserChoice;
     return xFile_ask(found);
 }

@@ -64,5 +64,7 @@ inline constexpr int32_t kShowMessageCommand = 504;
 // Looks for a moved file (the searched-for name and wanted types): in the
 // folder with the search mode, then, telling the user "Searching for
 // file...", in the program's folder 7 levels deep; then asks unless askMode
-// is 2. 1 with the file in found.
-int App_resolveFile(FSRef* found, const FSRef* folder, short searchMode, short askMode);
+// is 2. 1 with the file in found; where, when not null, tells which step
+// found it (the caller checks a file found by a search against that folder).
+enum class ResolvedIn { kFolder, kApplicationFolder, kUserChoice };
+int App_resolveFile(FSRef* found, const FSRef* folder, short searchMode, short askMode, ResolvedIn* where = nullptr);

@@ -17,7 +17,9 @@
 #include "engine/core/movie_frames.h"
 #include "platform/atomic_save.h"
 #include "platform/error_report.h"
+#include "platform/app_infos.h"
 #include "platform/file_names.h"
+#include "platform/file_search.h"
 #include "platform/mac_roman.h"
 #include "platform/regular_file.h"
 #include "platform/sys_beep.h"
@@ -135,7 +137,53 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>* out) {
 
 }  // namespace
 
-int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* out) {
+namespace {
+
+// A moved input is looked for in the document's folder and one level of
+// folders under it.
+constexpr short kInputSearchMode = 1;
+
+// The record of a file found away from the document's folder, checked as
+// any input is: a regular file whose resolved path lies inside root (a file
+// the user chose in the dialog has only to be regular: the user picked it).
+int found_elsewhere(const FSRef& found, const std::string& root, frefinfos* out) {
+    const std::filesystem::path path(found.path);
+    const std::string leaf = path.filename().string();
+    const FileCheck check = check_file_in_folder(root.empty() ? path.parent_path().string() : root, found.path);
+    if (check != FileCheck::kReadable && !(root.empty() && check == FileCheck::kOutsideFolder)) {
+        if (check != FileCheck::kMissing) KV_report_warning("The input " + file_check_message(check, leaf));
+        return 0;
+    }
+    frefinfos file{};
+    if (!HFS_2_PSTRING(leaf, file.name)) return 0;
+    file.parent = FSRef{path.parent_path().string()};
+    file.type = file_type_of_name(leaf);
+    file.state = kFileFound;
+    *out = file;
+    return 1;
+}
+
+}  // namespace
+
+// Says which input could not be had: a warning the tools print, and the
+// document window's message line.
+static void tell_input_missing(const unsigned char* name, bool found) {
+    static const std::string kBefore = "The input \"";
+    const std::string kAfter = std::string(found ? "\" could not be opened" : "\" is missing") +
+                               ": the default picture is used in its place.";
+    std::string utf8;
+    PSTRING_2_HFS(name, &utf8);
+    KV_report_warning(kBefore + utf8 + kAfter);
+    // The message line holds Mac Roman, as the stored name is.
+    const std::string line = kBefore + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + kAfter;
+    const size_t n = std::min<size_t>(line.size(), 255);
+    gAppInfos.messageMode = 0;
+    gAppInfos.textBuffer[0] = uint8_t(n);
+    std::memcpy(gAppInfos.textBuffer + 1, line.data(), n);
+    if (gAppInfos.commandProc) gAppInfos.commandProc(kShowMessageCommand, nullptr);
+}
+
+int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* out, short askMode) {
     if (!folder || folder->path.empty() || !name || name[0] == 0) return 0;
     // A stored name is a name, never a path: a slash in it is the colon the
     // name had on the disk it came from.
@@ -147,18 +195,35 @@ int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* 
     PSTRING_2_HFS(safe, &utf8);
     if (utf8.empty() || utf8 == "." || utf8 == ".." || utf8.find('\0') != std::string::npos) return 0;
     FSRef found;
-    if (!MakeFileFSRef(folder, utf8, &found)) return 0;
-    const FileCheck check = check_file_in_folder(folder->path, found.path);
-    if (check != FileCheck::kReadable) {
-        if (check != FileCheck::kMissing) KV_report_warning("The input " + file_check_message(check, utf8));
+    const bool there = MakeFileFSRef(folder, utf8, &found);
+    if (!there && !is_single_file_name(utf8)) return 0;
+    const FileCheck check = there ? check_file_in_folder(folder->path, found.path) : FileCheck::kMissing;
+    if (check == FileCheck::kReadable) {
+        *out = frefinfos{};
+        out->parent = *folder;
+        std::memcpy(out->name, safe, sizeof safe);
+        out->type = file_type_of_name(utf8);
+        out->state = kFileFound;
+        return 1;
+    }
+    if (check != FileCheck::kMissing) {
+        KV_report_warning("The input " + file_check_message(check, utf8));
         return 0;
     }
-    *out = frefinfos{};
-    out->parent = *folder;
-    std::memcpy(out->name, safe, sizeof safe);
-    out->type = file_type_of_name(utf8);
-    out->state = kFileFound;
-    return 1;
+    if (askMode == kResolveInFolderOnly) return 0;
+    // Moved: by name (and type) in the document's folder and the folders
+    // under it, then in the program's folder, then, unless askMode is 2,
+    // the user is asked.
+    gFileSearch.searchedName = utf8;
+    gFileSearch.wantedTypes = {file_type_of_name(utf8)};
+    gFileSearch.stripExtensions = false;
+    FSRef located;
+    ResolvedIn where = ResolvedIn::kFolder;
+    if (!App_resolveFile(&located, folder, kInputSearchMode, askMode, &where)) return 0;
+    const std::string root = where == ResolvedIn::kFolder              ? folder->path
+                             : where == ResolvedIn::kApplicationFolder ? gAppInfos.applicationFolder.path
+                                                                       : std::string();
+    return found_elsewhere(located, root, out);
 }
 
 int arb_opendirectinput(sfuncSystem* world, const frefinfos* file, short slot) {
@@ -213,6 +278,10 @@ void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, std::span<co
     ByteReader r(record);
     r.seek(docoff::kOldPlayMode + 1);
     const uint8_t oldPlayMode = r.u8();
+    // The editor looks for a moved input and asks the user once per missing
+    // file; two slots of one file share the answer.
+    const short askMode = world->askMissingInputs ? kResolveAsk : kResolveInFolderOnly;
+    std::vector<std::pair<std::string, frefinfos>> answers;
     for (int k = 0; k < slots; ++k) {
         unsigned char name[kFileSpecNameBytes] = {};
         r.seek(docoff::kFileSpecs + docoff::kFileSpecBytes * size_t(k) + 6);
@@ -229,7 +298,17 @@ void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, std::span<co
         const uint8_t playMode = version <= kOldPlayModeLastVersion ? oldPlayMode : options >> 4;
         frefinfos file{};
         bool opened = false;
-        if (App_resolveSFile(documentFolder, name, &file)) {
+        const std::string stored(reinterpret_cast<const char*>(name + 1), name[0]);
+        const auto asked = std::find_if(answers.begin(), answers.end(), [&](const auto& a) { return a.first == stored; });
+        const bool seen = asked != answers.end();
+        if (seen) {
+            file = asked->second;
+        } else {
+            if (!App_resolveSFile(documentFolder, name, &file, askMode)) file = frefinfos{};
+            answers.emplace_back(stored, file);
+        }
+        const bool toldAlready = seen && file.state != kFileFound;
+        if (file.state == kFileFound) {
             PMinput* input = &world->inputs[k];
             clear_PMinput(input);
             std::memset(input->name, 0, sizeof input->name);
@@ -243,6 +322,7 @@ void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, std::span<co
         if (!opened && world->askMissingInputs) {
             Korvane_UseXInput(&world->inputs[k], &world->defaultPicture, nullptr);
             world->structureChanged = 1;
+            if (!toldAlready) tell_input_missing(name, file.state == kFileFound);
         }
     }
 }

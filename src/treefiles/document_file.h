@@ -65,9 +65,20 @@ int arb_opendirectinput(sfuncSystem* world, const frefinfos* file, short slot);
 // gets none (with a warning for the faults).
 void smalltree_GetInFile(sfuncSystem* world, std::span<const uint8_t> bytes, size_t offset, short version);
 
+// How far App_resolveSFile looks for a file that is not in the folder: not
+// at all (a reader off the main thread: the searches share the dialogs'
+// record), by searching without asking, or searching and then asking.
+inline constexpr short kResolveInFolderOnly = -1;
+inline constexpr short kResolveAsk = 0;
+inline constexpr short kResolveNeverAsk = 2;
+
 // Finds an input file by its stored name in the folder: the name is one path
 // component ('/' reads as ':'), never "." or "..", and must name a regular
 // file whose resolved path stays inside the folder (a pipe, device or link
-// out of the folder is refused with a warning naming it). 1 with out
-// filled, else 0.
-int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* out);
+// out of the folder is refused with a warning naming it). A file missing
+// there is looked for by name and type in the folder's sub-folders, then in
+// the program's folder (a file found there must stay inside the folder
+// searched), then, with kResolveAsk, the user is asked where it is (a file
+// the user chooses has only to be regular). 1 with out filled, else 0.
+int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* out,
+                     short askMode = kResolveInFolderOnly);

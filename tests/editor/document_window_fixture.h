@@ -25,6 +25,8 @@ struct LaidOutWindow : ::testing::Test {
 
     void SetUp() override {
         Korvane_StartUp(ProgramKind::kKorvane, 7778, nullptr);
+        // A new document here is the default tree: no structure presets.
+        gKorvaneWorld->structuresPresets.path[0] = 0;
         gPrefs = default_prefs();
         settle_prefs(&gPrefs);
         gAppInfos.singleDocument = 1;

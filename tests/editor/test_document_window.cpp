@@ -74,6 +74,8 @@ struct DocumentWindow : ::testing::Test {
     TempFolder folder;
     void SetUp() override {
         Korvane_StartUp(ProgramKind::kKorvane, 7778, nullptr);
+        // A new document here is the default tree: no structure presets.
+        gKorvaneWorld->structuresPresets.path[0] = 0;
         gPrefs = default_prefs();
         settle_prefs(&gPrefs);
         gAppInfos.singleDocument = 1;

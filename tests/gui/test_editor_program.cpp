@@ -1,5 +1,5 @@
 // Korvane itself on a virtual display and a session bus of its own: a plain
-// start shows the splash and then "Untitled 0"; quitting writes the
+// start shows the splash and then "Untitled" (a structure preset); quitting writes the
 // preferences; a start with a document opens it without a splash, and a
 // second start hands its document to the running one. Its keys reach their
 // commands, the menus follow the document, quitting a changed document asks
@@ -20,6 +20,7 @@
 
 #include "editor/component_popups.h"
 #include "engine/core/menu_tables.h"
+#include "engine/core/pm_input.h"
 #include "engine/core/program_startup.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
@@ -85,8 +86,8 @@ TEST_F(EditorProgram, APlainStartShowsTheSplashThenUntitledAndQuitKeepsThePrefer
     const GPid pid = start({});
     ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }, 10000));
     const gint64 shown = g_get_monotonic_time();
-    EXPECT_FALSE(window_titled("Untitled 0"));  // the window comes after the splash
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled 0"); }, 10000));
+    EXPECT_FALSE(window_titled("Untitled"));  // the window comes after the splash
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }, 10000));
     const double seconds = double(g_get_monotonic_time() - shown) / 1e6;
     EXPECT_GT(seconds, 3.0);
     // The splash ends (generous: a loaded machine shows the window late).
@@ -111,7 +112,7 @@ TEST_F(EditorProgram, EscapeOrAClickOnThePictureClosesTheSplashAtOnce) {
         const gint64 asked = g_get_monotonic_time();
         if (click) xtest_click(x, y);
         else xtest_key(XK_Escape);
-        ASSERT_TRUE(pump_until([] { return window_titled("Untitled 0"); }, 10000));
+        ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }, 10000));
         EXPECT_LT(double(g_get_monotonic_time() - asked) / 1e6, 2.5);
         EXPECT_FALSE(window_titled("Korvane"));
         EXPECT_TRUE(activate_action(kId, "quit", nullptr));
@@ -313,7 +314,7 @@ TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenF
     ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }, 10000));
     settle(300);
     xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled 0"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }, 10000));
     settle(300);
     // A new document: Ctrl+S asks where, through the chooser.
     chord(XK_Control_L, XK_s);
@@ -526,6 +527,39 @@ TEST_F(EditorProgram, HoldingOnTheSelectedNodePicksAComponent) {
     chord(XK_Control_L, XK_z);
     chord(XK_Control_L, XK_s);
     EXPECT_TRUE(pump_until([&] { return saved_id(a, node) == 0; }, 5000)) << saved_id(a, node);
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
+}
+
+namespace {
+
+// A picture component whose slots 0 and 2 name the same picture, which is
+// not beside the document (nor anywhere the editor looks).
+void moved_picture_input(sfuncSystem* w) {
+    arb_presetinit(w, kF21, 30);
+    w->nodes[0].slot = 0;
+    for (int slot : {0, 2}) {
+        w->inputs[slot].kind = kKindOwnedPicture;
+        w->inputs[slot].frameCount = 0;
+        HFS_2_PSTRING("moved-away.png", w->inputs[slot].name);
+    }
+    arb_ServiceChanges(w, 1);
+}
+
+}  // namespace
+
+// Opening a document whose picture input moved: the editor asks where it
+// is, once for the two slots that name it; Cancel opens the document with
+// the default picture in their place.
+TEST_F(EditorProgram, AMovedPictureInputIsAskedForOnce) {
+    const std::string a = document("a.korv", moved_picture_input);
+    const GPid pid = start({a});
+    ASSERT_TRUE(pump_until([] { return window_titled("Where is moved-away.png?"); }, 10000));
+    settle(300);
+    xtest_key(XK_Escape);
+    // The title follows the whole read: every question was asked by then.
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    EXPECT_FALSE(window_titled("Where is moved-away.png?"));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 }

@@ -4,6 +4,7 @@
 
 #include "export_fixtures.h"
 #include "media/sound_file_dialogs.h"
+#include "ui/toolkit/sound_open_dialog.h"
 #include "media/sound_file_writing.h"
 #include "media/sound_runtime.h"
 #include "platform/app_infos.h"

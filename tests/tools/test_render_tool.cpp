@@ -21,6 +21,7 @@
 #include "engine/default_world_fixture.h"
 #include "engine/core/program_startup.h"
 #include "engine/evaluation/render_job.h"
+#include "platform/string_list.h"
 #include "platform/temp_folder.h"
 #include "render_tool.h"
 #include "treefiles/document_file.h"
@@ -340,6 +341,25 @@ TEST(RenderTool, AnInputLinkedOutOfTheFolderIsRefused) {
     err.clear();
     ASSERT_EQ(run_program(args + folder.file("inside.png"), &err, true), kExitOk) << err;
     EXPECT_EQ(err.find("warning"), std::string::npos) << err;
+}
+
+// An input that moved and is found nowhere: nothing asks, the render uses
+// the default picture and says which input is missing; a copy of the
+// default picture in the input's place gives the same picture.
+TEST(RenderTool, AMissingInputWarnsAndRendersWithTheDefaultPicture) {
+    TempFolder folder;
+    copy_into(folder, kHostile + "linked-input/doc.korv", "doc.korv");
+    std::string err;
+    const std::string args = folder.file("doc.korv") + " --size 32x32 --threads 1 -o ";
+    ASSERT_EQ(run_program(args + folder.file("missing.png"), &err, true), kExitOk) << err;
+    EXPECT_NE(err.find("warning: The input \"link.png\" is missing: the default picture is used in its place."),
+              std::string::npos)
+        << err;
+    copy_into(folder, std::string(resources_folder()) + "/DefaultPicture.png", "link.png");
+    err.clear();
+    ASSERT_EQ(run_program(args + folder.file("default.png"), &err, true), kExitOk) << err;
+    EXPECT_EQ(err.find("warning"), std::string::npos) << err;
+    EXPECT_EQ(file_bytes(folder.file("missing.png")), file_bytes(folder.file("default.png")));
 }
 
 // What the reader repaired is printed before the render (exit 0 stays);

@@ -20,6 +20,7 @@
 #include "engine/world_fixture.h"
 #include "engine/core/world_tables.h"
 #include "platform/error_report.h"
+#include "platform/file_dialog.h"
 #include "platform/sys_beep.h"
 #include "platform/temp_folder.h"
 #include "treefiles/compiled_tree_files.h"
@@ -615,6 +616,101 @@ TEST(DocumentFile, InputsThatArePipesOrLinkOutOfTheFolderAreRefused) {
         if (k.warning) EXPECT_TRUE(warned(warnings, k.warning));
         else EXPECT_TRUE(warnings.empty());
     }
+}
+
+namespace {
+// The editor's question "Where is …?", answered from the script.
+struct AnsweringDialogs : FileDialogs {
+    std::optional<std::string> answer;
+    std::vector<std::string> prompts;
+    std::optional<std::string> askOpen(const std::string& prompt, const std::vector<std::string>&) override {
+        prompts.push_back(prompt);
+        return answer;
+    }
+    std::optional<std::string> askSave(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+};
+}  // namespace
+
+// An input whose file moved: looked for by name under the document's
+// folder, then asked for once per file however many slots name it (only in
+// the editor); a cancelled question leaves the default picture and one
+// warning naming the input; what is found or chosen must be a regular file,
+// and a link found by the search must not lead out of the folder.
+TEST(DocumentFile, AMovedInputIsLookedForThenAskedForOnce) {
+    TempFolder folder, elsewhere;
+    MovieInputHooks saved = gMovieInputHooks;
+    gMovieInputHooks = {fake_kind, fake_install};
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get());
+    gfunc* pic = bind(w.get(), kF21, 30, 0);
+    pic->slot = 0;
+    for (int slot : {0, 2}) {
+        w->inputs[slot].kind = fourcc("MooV");
+        w->inputs[slot].frameCount = 0;
+        set(w->inputs[slot].name, "clip.mov");
+    }
+    const Bytes doc = arb_write_bytes(w.get(), nullptr);
+    for (int slot : {0, 2}) w->inputs[slot].kind = 0;
+    folder.write("doc.kv", doc);
+    std::filesystem::create_directory(folder.path() / "sub");
+    elsewhere.write("clip.mov", Bytes{0});
+    ASSERT_EQ(mkfifo(elsewhere.file("pipe.mov").c_str(), 0600), 0);
+
+    enum Place { kNowhere, kInSub, kLinkOutInSub };
+    struct Case {
+        const char* what;
+        Place place;
+        uint8_t editor;
+        std::optional<std::string> answer;
+        size_t questions;
+        int installs;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"found one folder down", kInSub, 1, std::nullopt, 0, 2, nullptr},
+        {"asked once, answered", kNowhere, 1, elsewhere.file("clip.mov"), 1, 2, nullptr},
+        {"asked once, cancelled", kNowhere, 1, std::nullopt, 1, 0, "The input \"clip.mov\" is missing"},
+        {"a pipe chosen is refused", kNowhere, 1, elsewhere.file("pipe.mov"), 1, 0, "is not an ordinary file"},
+        {"a link out of the folder", kLinkOutInSub, 1, std::nullopt, 0, 0, "links to a file outside"},
+        {"the browser neither searches nor asks", kInSub, 0, elsewhere.file("clip.mov"), 0, 0, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove(folder.path() / "sub" / "clip.mov");
+        if (k.place == kInSub) folder.write("sub/clip.mov", Bytes{0});
+        if (k.place == kLinkOutInSub)
+            std::filesystem::create_symlink(elsewhere.file("clip.mov"), folder.path() / "sub" / "clip.mov");
+        AnsweringDialogs dialogs;
+        dialogs.answer = k.answer;
+        FileDialogs* before = SetFileDialogs(&dialogs);
+        TestWorld r;
+        Cleanup cr{r.get()};
+        arb_Init(r.get());
+        r->askMissingInputs = k.editor;
+        gFakeInstalls = 0;
+        KV_take_warnings();
+        const FSRef path{folder.file("doc.kv")};
+        ASSERT_EQ(arb_READ(r.get(), &path, 1, 1, nullptr), 1);
+        SetFileDialogs(before);
+        const std::vector<KVWarning> warnings = KV_take_warnings();
+        EXPECT_EQ(dialogs.prompts.size(), k.questions);
+        if (!dialogs.prompts.empty()) EXPECT_EQ(dialogs.prompts[0], "Where is clip.mov?");
+        EXPECT_EQ(gFakeInstalls, k.installs);
+        if (k.warning) {
+            std::string all;
+            for (const KVWarning& one : warnings) all += one.message + "\n";
+            EXPECT_TRUE(warned(warnings, k.warning)) << all;
+            for (const KVWarning& one : warnings) EXPECT_EQ(one.count, 1) << one.message;
+        }
+        if (k.editor && k.installs == 0) {
+            for (int slot : {0, 2}) EXPECT_EQ(r->inputs[slot].kind, kKindBorrowedPicture) << slot;
+        }
+        for (int slot : {0, 2}) r->inputs[slot].kind = 0;
+    }
+    gMovieInputHooks = saved;
 }
 
 TEST(DocumentFile, ADocumentThatIsAPipeIsRefusedAtOnce) {

@@ -13,6 +13,7 @@
 #include "engine/animation/animation_time.h"
 #include "engine/core/world.h"
 #include "media/sound_file_dialogs.h"
+#include "ui/toolkit/sound_open_dialog.h"
 #include "media/tree_sound.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"

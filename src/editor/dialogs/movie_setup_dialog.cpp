@@ -15,6 +15,7 @@
 #include "engine/evaluation/render_settings.h"
 #include "media/codec_settings.h"
 #include "media/sound_file_dialogs.h"
+#include "ui/toolkit/sound_open_dialog.h"
 #include "media/sound_runtime.h"
 #include "media/tree_sound.h"
 #include "platform/error_report.h"

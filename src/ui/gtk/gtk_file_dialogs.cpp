@@ -89,6 +89,31 @@ void call_preview(cairo_t* cr, Rect area, int16_t mode) {
     gIOdata.previewContext = nullptr;
 }
 
+// The frame a click's preview draws into, shown when the next begins or
+// the click ends.
+GtkWidget* gClickedArea = nullptr;
+GdkDrawingContext* gClickFrame = nullptr;
+cairo_region_t* gClickRegion = nullptr;
+
+void end_click_frame() {
+    if (gClickFrame) gdk_window_end_draw_frame(gtk_widget_get_window(gClickedArea), gClickFrame);
+    if (gClickRegion) cairo_region_destroy(gClickRegion);
+    gClickFrame = nullptr;
+    gClickRegion = nullptr;
+    gIOdata.previewContext = nullptr;
+}
+
+void redraw_during_click(Rect r) {
+    end_click_frame();
+    gdk_display_flush(gdk_display_get_default());
+    GdkWindow* window = gClickedArea ? gtk_widget_get_window(gClickedArea) : nullptr;
+    if (!window || !gtk_widget_is_drawable(gClickedArea) || r.right <= r.left || r.bottom <= r.top) return;
+    const cairo_rectangle_int_t part{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    gClickRegion = cairo_region_create_rectangle(&part);
+    gClickFrame = gdk_window_begin_draw_frame(window, gClickRegion);
+    gIOdata.previewContext = reinterpret_cast<_cairo*>(gdk_drawing_context_get_cairo_context(gClickFrame));
+}
+
 gboolean on_area_draw(GtkWidget* area, cairo_t* cr, gpointer) {
     const Rect r = area_rect(area);
     AreaState* s = state_of(area);
@@ -237,7 +262,14 @@ void file_dialog_custom_click(GtkFileChooser* chooser, int x, int y) {
             gIOdata.preview(0, &gIOdata.selection, r, 1);
             gtk_file_chooser_set_current_name(chooser, gIOdata.selection.path.c_str());
         } else if (gIOdata.selectionCount > 0) {
+            // The preview may draw while the click lasts (a sound plays
+            // under its playing picture).
+            gClickedArea = area;
+            gIOdata.previewRedraw = redraw_during_click;
             gIOdata.preview(xFile_getType(&gIOdata.selection), &gIOdata.selection, r, 1);
+            gIOdata.previewRedraw = nullptr;
+            end_click_frame();
+            gClickedArea = nullptr;
         }
         gtk_widget_queue_draw(area);
     }

@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr int kIconSide = 32;
-constexpr int kIconsPerSheet = 64;
-constexpr int kIconsPerRow = 8;
-
 bool is_empty(Rect r) { return r.right <= r.left || r.bottom <= r.top; }
 
 bool is_image(cairo_surface_t* s) {
@@ -66,12 +62,12 @@ cairo_surface_t* QZ_LoadUIImage(short picture) {
 cairo_surface_t* sheet_icon(short picture, int width, int height) {
     if (picture > 0 || width < 1 || height < 1) return nullptr;
     const int k = -int(picture);
-    cairo_surface_t* sheet = gAppInfos.pictureSheets[std::min(k / kIconsPerSheet, kPictureSheets - 1)];
+    const SheetCell at = sheet_cell(k);
+    cairo_surface_t* sheet = gAppInfos.pictureSheets[at.sheet];
     if (!is_image(sheet)) return nullptr;
-    const int cell = k % kIconsPerSheet;
-    const int x = (cell % kIconsPerRow) * kIconSide, y = (cell / kIconsPerRow) * kIconSide;
-    width = std::min(width, kIconSide);
-    height = std::min(height, kIconSide);
+    const int x = at.x, y = at.y;
+    width = std::min(width, kSheetIconSide);
+    height = std::min(height, kSheetIconSide);
     if (x + width > cairo_image_surface_get_width(sheet) || y + height > cairo_image_surface_get_height(sheet))
         return nullptr;
     cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);

@@ -11,8 +11,24 @@
 
 #include <cairo.h>
 
+#include "platform/app_infos.h"
 #include "ui/toolkit/item_owner.h"
 #include "ui/toolkit/item_records.h"
+
+// Where icon k of the picture sheets lies: its sheet and the top-left corner
+// of its 32 × 32 cell there (a sheet is 8 × 8 cells, 256 × 256 pixels).
+struct SheetCell {
+    int sheet, x, y;
+};
+inline constexpr int kSheetIconSide = 32;
+inline constexpr int kSheetIcons = 64;
+inline constexpr int kSheetIconsPerRow = 8;
+inline constexpr int kSheetSide = kSheetIconSide * kSheetIconsPerRow;
+inline SheetCell sheet_cell(int k) {
+    const int cell = k % kSheetIcons;
+    return {k / kSheetIcons < kPictureSheets ? k / kSheetIcons : kPictureSheets - 1,
+            (cell % kSheetIconsPerRow) * kSheetIconSide, (cell / kSheetIconsPerRow) * kSheetIconSide};
+}
 
 // The picture file "rim" + number from the resources (any of the picture
 // endings), or null; the caller releases it.

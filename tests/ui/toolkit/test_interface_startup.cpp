@@ -9,7 +9,12 @@
 #include "platform/message_boxes.h"
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
+#include "editor/tree_view.h"
+#include "engine/core/component_row.h"
+#include "engine/core/registry.h"
+#include "ui/toolkit/interface_pictures.h"
 #include "ui/toolkit/interface_startup.h"
+#include "ui/toolkit/sound_open_dialog.h"
 
 namespace {
 
@@ -53,9 +58,9 @@ TEST(InterfaceStartup, AnswersWhetherFilesAreComingAndRefusesShallowScreens) {
         }
         EXPECT_EQ(gAppInfos.uiColour[1], 10);
         EXPECT_EQ(gAppInfos.signature, fourcc("Reru"));
-        // Only the first sheet ships; a refused start releases it.
+        // Every sheet ships; a refused start releases them.
         for (int k = 0; k < kPictureSheets; ++k)
-            EXPECT_EQ(gAppInfos.pictureSheets[k] != nullptr, k == 0 && r.want != kStartCannotShow) << k;
+            EXPECT_EQ(gAppInfos.pictureSheets[k] != nullptr, r.want != kStartCannotShow) << k;
         Kill_EUILIB();
     }
 }
@@ -76,6 +81,83 @@ TEST(InterfaceStartup, MissingPicturesLeaveNullSlotsAndKillKeepsTheHighlight) {
     for (auto* sheet : gAppInfos.pictureSheets) EXPECT_EQ(sheet, nullptr);
     EXPECT_EQ(gAppInfos.highlightTexture, highlight);
     cairo_surface_destroy(highlight);
+    gAppInfos.highlightTexture = before;
+}
+
+// Whether any pixel of the image is not fully transparent.
+bool has_ink(cairo_surface_t* image) {
+    cairo_surface_flush(image);
+    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const uint8_t* data = cairo_image_surface_get_data(image);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[x] >> 24) return true;
+    return false;
+}
+
+// What the interface loads from the shipped resources: the sixteen picture
+// sheets, the highlight picture, an icon for every component of every
+// family and for the compiled-tree holder, the dialogs' icons, the
+// structure icons and every "rim" picture the windows draw.
+TEST(InterfaceStartup, EveryShippedPictureLoadsWithNoEmptySlot) {
+    const uint8_t colour[4] = {255, 10, 20, 30};
+    RecordingMessageBoxes boxes;
+    DepthHook hook(24);
+    cairo_surface_t* before = gAppInfos.highlightTexture;
+    gAppInfos.highlightTexture = nullptr;
+    ASSERT_EQ(init_EUILIB(no_command, fourcc("Reru"), colour, 0, false), 0);
+    forget_effects_startup();
+    for (int k = 0; k < kPictureSheets; ++k) {
+        cairo_surface_t* sheet = gAppInfos.pictureSheets[k];
+        ASSERT_NE(sheet, nullptr) << "sheet " << k;
+        EXPECT_EQ(cairo_image_surface_get_width(sheet), kSheetSide) << k;
+        EXPECT_EQ(cairo_image_surface_get_height(sheet), kSheetSide) << k;
+    }
+    ASSERT_NE(gAppInfos.highlightTexture, nullptr);
+    EXPECT_TRUE(has_ink(gAppInfos.highlightTexture));
+
+    // The tree view and the pop-ups show the top-left 23 × 19 of a cell.
+    auto icon_shows = [](short picture) {
+        cairo_surface_t* icon = sheet_icon(picture, 23, 19);
+        const bool ink = icon && has_ink(icon);
+        if (icon) cairo_surface_destroy(icon);
+        return ink;
+    };
+    int components = 0;
+    for (short type = 1; type <= 18; ++type) {
+        const FamilyTable* family = family_table(type);
+        if (!family) continue;
+        for (int i = 0; i < family->rowCount; ++i, ++components)
+            EXPECT_TRUE(icon_shows(getTileIcon(type, family->rows[i].id)))
+                << family->shape->name << " id " << family->rows[i].id;
+        EXPECT_TRUE(icon_shows(getTileIcon(type, kHolderId))) << family->shape->name;
+    }
+    EXPECT_GT(components, 500);
+    for (short dialogIcon : {-4, -5, -6, -7}) EXPECT_TRUE(icon_shows(dialogIcon)) << dialogIcon;
+    // The shading icons: the sound options, the colour functions, the main-out ones.
+    for (short k = 30; k <= 52; ++k) {
+        if (k == 47) continue;  // between the colour functions and the main-out ones
+        EXPECT_TRUE(icon_shows(short(-k))) << "shading icon " << k;
+    }
+
+    for (short family = 1; family <= 18; ++family) {
+        if (!family_table(family)) continue;
+        cairo_surface_t* shape = LoadStructImage(family);
+        ASSERT_NE(shape, nullptr) << family;
+        EXPECT_TRUE(has_ink(shape)) << family;
+        cairo_surface_destroy(shape);
+    }
+    const short pictures[] = {753, 754, 755, 756, 757, 758, 759, 1056, 1100, 1101, 1102, 1103, 1104,
+                              1105, 1106, 1107, 1108, 1109, kPlayPicture, kPlayingPicture};
+    for (short number : pictures) {
+        cairo_surface_t* image = QZ_LoadUIImage(number);
+        ASSERT_NE(image, nullptr) << "rim" << number;
+        EXPECT_TRUE(has_ink(image)) << "rim" << number;
+        cairo_surface_destroy(image);
+    }
+    Kill_EUILIB();
+    cairo_surface_destroy(gAppInfos.highlightTexture);
     gAppInfos.highlightTexture = before;
 }
 
