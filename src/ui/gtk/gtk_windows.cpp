@@ -416,8 +416,12 @@ private:
             }
             return TRUE;
         }
-        // A menu command's keys go to the menu bar first, as its items do.
-        if (press && !ev->is_modifier && gtk_window_activate_key(GTK_WINDOW(self->window_), ev)) return TRUE;
+        // A menu command's keys go to the menu bar first, as its items do;
+        // while a modal dialog is up they stay in it: no command of a
+        // window below runs, and its own fields get the editing keys.
+        const bool underModal = !gModalWindows.empty();
+        if (press && !ev->is_modifier && !underModal && gtk_window_activate_key(GTK_WINDOW(self->window_), ev))
+            return TRUE;
         WindowEvent e;
         e.kind = !press ? WindowEventKind::KeyUp : repeat ? WindowEventKind::KeyRepeat : WindowEventKind::KeyDown;
         e.keyCode = code;
@@ -425,7 +429,14 @@ private:
         e.modifiers = window_modifiers(GdkModifierType(ev->state));
         const bool modifier = ev->is_modifier;
         if (modifier) e.kind = WindowEventKind::ModifiersChanged;
-        return self->dispatch(e) == 0 ? TRUE : FALSE;
+        if (self->dispatch(e) == 0) return TRUE;
+        // GTK's own handling would run the menu bar's shortcuts: under a
+        // modal dialog only the focused widget gets the key.
+        if (underModal) {
+            gtk_window_propagate_key_event(GTK_WINDOW(self->window_), ev);
+            return TRUE;
+        }
+        return FALSE;
     }
     static gboolean on_focus_out(GtkWidget*, GdkEvent*, GtkWindowHost*) {
         // Keys released while another window has the focus are never seen.
