@@ -18,11 +18,16 @@ constexpr auto kKeyWaitStep = std::chrono::milliseconds(5);
 bool WindowInput::button(Point* where) { return w_ && w_->Edoc::ButtonTrue(where); }
 
 bool WindowInput::key(short k) {
-    if (w_ && w_->host) w_->host->pollEvents();
+    if (w_ && w_->host && w_->host->pollEvents()) clickSeen_ = true;
     return isPressed(k) != 0;
 }
 
-bool WindowInput::clicked() { return w_ && w_->host && w_->host->pollEvents(); }
+bool WindowInput::clicked() {
+    const bool now = w_ && w_->host && w_->host->pollEvents();
+    const bool seen = now || clickSeen_;
+    clickSeen_ = false;
+    return seen;
+}
 
 double WindowInput::millis() { return GetMillisecondTime(); }
 

@@ -20,4 +20,7 @@ public:
 
 private:
     Edoc* w_;
+    // A click seen by the event poll of a key test: a quick click (pressed
+    // and released between two looks) is kept for the next click test.
+    bool clickSeen_ = false;
 };
