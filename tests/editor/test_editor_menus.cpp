@@ -79,7 +79,7 @@ TEST(EditorMenuTable, OtherMenusAreEmptyAndPastTheEndLeavesTheBuffer) {
     EXPECT_EQ(editor_menu_table(&m, 6, 1), 1);
     EXPECT_EQ(m.itemCommand, 0);
     EXPECT_EQ(m.itemText[0], 0);
-    for (const auto& [menu, past] : {std::pair<int16_t, int16_t>{2, 17}, {3, 9}, {4, 16}}) {
+    for (const auto& [menu, past] : {std::pair<int16_t, int16_t>{2, 18}, {3, 9}, {4, 17}}) {
         m.itemCommand = 77;
         m.itemText[0] = 1;
         EXPECT_EQ(editor_menu_table(&m, menu, past), 1);

@@ -430,10 +430,16 @@ private:
         const bool modifier = ev->is_modifier;
         if (modifier) e.kind = WindowEventKind::ModifiersChanged;
         if (self->dispatch(e) == 0) return TRUE;
+        // The command may have hidden or replaced the window (a hand-off to
+        // the other program): GTK must not hand the key to a widget that is
+        // no longer realized.
+        if (!self->window_ || !gtk_widget_get_realized(self->window_)) return TRUE;
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(self->window_));
+        if (focus && !gtk_widget_get_realized(focus)) return TRUE;
         // GTK's own handling would run the menu bar's shortcuts: under a
         // modal dialog only the focused widget gets the key.
         if (underModal) {
-            gtk_window_propagate_key_event(GTK_WINDOW(self->window_), ev);
+            if (focus) gtk_window_propagate_key_event(GTK_WINDOW(self->window_), ev);
             return TRUE;
         }
         return FALSE;
