@@ -243,7 +243,9 @@ int32_t IB_MainDoc::CheckSave() {
 void IB_MainDoc::NewDocument() {
     sfuncSystem* w = gKorvaneWorld;
     if (!w) return;
-    const bool hadName = file.name[0] != 0;
+    // A document read or saved gives way to "Untitled"; a new window keeps
+    // its own "Untitled N".
+    const bool hadName = file.state == kDocSaved || file.state >= kDocSavedChanged;
     // The new document's first save is offered in the folder of the one it
     // replaces, never under that one's name (a save would overwrite it).
     const FSRef folder = file.parent;

@@ -9,7 +9,7 @@ class Edoc;
 
 class WindowInput : public AnalogInput {
 public:
-    explicit WindowInput(Edoc* window) : w_(window) {}
+    explicit WindowInput(Edoc* window);
     bool button(Point* where) override;
     bool key(short macKey) override;
     bool clicked() override;
@@ -20,7 +20,4 @@ public:
 
 private:
     Edoc* w_;
-    // A click seen by the event poll of a key test: a quick click (pressed
-    // and released between two looks) is kept for the next click test.
-    bool clickSeen_ = false;
 };

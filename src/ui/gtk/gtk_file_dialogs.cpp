@@ -140,11 +140,22 @@ void add_custom_area(GtkWidget* dialog) {
     gtk_file_chooser_set_extra_widget(GTK_FILE_CHOOSER(dialog), area);
 }
 
+// GTK's chooser gives the keyboard to its location field as soon as Ctrl+L
+// or a typed "/" asks for it, before that field is realized: a key coming
+// in between met GTK's assertion. The field is made ready for it first.
+gboolean realize_focus(GtkWidget* dialog, GdkEventKey*, gpointer) {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+    if (focus && gtk_widget_get_realized(dialog) && !gtk_widget_get_realized(focus)) gtk_widget_realize(focus);
+    return FALSE;
+}
+
 GtkWidget* new_chooser(const std::string& prompt, GtkFileChooserAction action, const char* accept) {
     GtkWidget* dialog = gtk_file_chooser_dialog_new(prompt.empty() ? nullptr : prompt.c_str(), front_window(), action,
                                                     "_Cancel", GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(realize_focus), nullptr);
+    g_signal_connect(dialog, "key-release-event", G_CALLBACK(realize_focus), nullptr);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     std::vector<FSRef> favourites = gIOdata.favourites;
     if (favourites.empty()) favourites.push_back(gAppInfos.applicationFolder);

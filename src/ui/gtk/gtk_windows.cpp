@@ -212,6 +212,8 @@ public:
         return buttonDown_;
     }
 
+    void pumpEvents() override { ui_gtk_poll_events(); }
+
     bool pollEvents() override {
         ui_gtk_poll_events();
         const bool pressed = gPointer.presses != gPointer.polledPresses;
