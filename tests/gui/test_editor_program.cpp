@@ -195,6 +195,9 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     ASSERT_TRUE(pump_until([] { return window_titled("Save Picture"); }, 5000));
     xtest_key(XK_Return);
     ASSERT_TRUE(pump_until([] { return window_titled("Save PNG Picture as..."); }, 5000));
+    // GTK's chooser fills its lists after it shows: Escape before that met a
+    // GTK critical of its own.
+    settle(300);
     xtest_key(XK_Escape);
     ASSERT_TRUE(pump_until([] { return !window_titled("Save PNG Picture as..."); }, 5000));
     chord(XK_Control_L, XK_l);
