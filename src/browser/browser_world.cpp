@@ -65,6 +65,13 @@ void Korvane_kill(sfuncSystem* world) {
 std::unique_ptr<sfuncSystem> make_second_world(sfuncSystem* from) {
     auto world = std::make_unique<sfuncSystem>();
     if (!arb_Copy(from, world.get())) return nullptr;
+    // The copy covers the tree and the tables; the settings kept after them
+    // are the program's too: without its samples per call a render of the
+    // copy evaluates nothing and every thumbnail came out one flat colour.
+    world->samplesPerCall = from->samplesPerCall;
+    world->programFlag = from->programFlag;
+    world->geoColourCount = from->geoColourCount;
+    std::copy(std::begin(from->geoColours), std::end(from->geoColours), std::begin(world->geoColours));
     // The copy's pictures are borrowed from `from`; the default one stays valid for the program's life.
     Korvane_kill(world.get());
     return world;

@@ -65,7 +65,11 @@ void ThumbnailPager::init(const std::string& root) {
 }
 
 void ThumbnailPager::set_dir() {
-    folders_ = list_document_folders(current_, kFolderButtons);
+    // A folder that holds documents itself is its own first button: its
+    // documents show, not only those of its sub-folders.
+    const bool holds = !list_documents(current_, 0, 1).empty();
+    folders_ = list_document_folders(current_, holds ? kFolderButtons - 1 : kFolderButtons);
+    if (holds) folders_.insert(folders_.begin(), current_);
     selectedFolder_ = 0;
     pageStart_ = 0;
 }

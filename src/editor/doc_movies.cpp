@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "ui/toolkit/temp_window.h"
+#include "ui/toolkit/window_host.h"
 
 int (*gMovieExportSetup)(sfuncSystem* world, uint8_t* renderSettings) = nullptr;
 
@@ -46,6 +48,8 @@ namespace {
 constexpr size_t kCodecTypeAt = 36, kCodecAt = 40, kDepthAt = 44, kQualityAt = 46;
 // The progress window's text line under the frame.
 constexpr int kTextLine = 26;
+// The Cancel button at the right end of that line.
+constexpr int kCancelWidth = 64;
 constexpr float kFadeLevel = 0.25f;
 
 uint32_t get_u32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
@@ -78,23 +82,36 @@ public:
     Rect frameRect() const { return frame_; }
     int show(const AccessPix* frame, const Rect&, const unsigned char* text) override {
         cairo_t* c = window_ ? window_->ctx : nullptr;
+        std::string line;
+        if (text) PSTRING_2_HFS(text, &line);
         if (c) {
             if (frame && frame->base && frame->depth == 32) draw_reduced(frame, c);
+            // The band under the frame: how far the export is, what it does,
+            // and how to stop it.
+            const double band = frame_.bottom, width = frame_.right;
             cairo_set_source_rgb(c, 0, 0, 0);
-            cairo_rectangle(c, 0, frame_.bottom, frame_.right, kTextLine);
+            cairo_rectangle(c, 0, band, width, kTextLine);
             cairo_fill(c);
-            if (text) {
-                std::string line;
-                PSTRING_2_HFS(text, &line);
-                cairo_set_source_rgb(c, 1, 1, 1);
-                cairo_move_to(c, 6, frame_.bottom + kTextLine - 8);
-                cairo_show_text(c, line.c_str());
-            }
+            const double done = export_progress_fraction(line);
+            const double barWidth = std::max(0.0, width - kCancelWidth);
+            cairo_set_source_rgb(c, 0.15, 0.3, 0.6);
+            cairo_rectangle(c, 0, band, barWidth * done, kTextLine);
+            cairo_fill(c);
+            cairo_set_source_rgb(c, 0.75, 0.75, 0.75);
+            cairo_rectangle(c, barWidth + 3, band + 3, kCancelWidth - 6, kTextLine - 6);
+            cairo_fill(c);
+            cairo_set_source_rgb(c, 0, 0, 0);
+            cairo_move_to(c, barWidth + 10, band + kTextLine - 8);
+            cairo_show_text(c, "Cancel");
+            cairo_set_source_rgb(c, 1, 1, 1);
+            cairo_move_to(c, 6, band + kTextLine - 8);
+            cairo_show_text(c, line.c_str());
             window_->flush();
         }
         // The events that came meanwhile: Escape reaches the key table, so
-        // the export stops after this frame.
+        // the export stops after this frame; so does a click (on Cancel).
         if (gFetchEventsHook) gFetchEventsHook();
+        if (window_ && window_->host && window_->host->pollEvents()) return 1;
         return 0;
     }
 
@@ -138,6 +155,12 @@ void alert_movie_failure() {
     do_AlertUser_dlog(kAlertLayout, 0, p);
 }
 
+void alert_movie_cancelled() {
+    unsigned char p[256];
+    HFS_2_PSTRING("The movie export was cancelled: nothing was written.", p);
+    do_AlertUser_dlog(kAlertLayout, 0, p);
+}
+
 bool recent_file_there(const frefinfos& entry, std::string* path) {
     if (entry.state != kFileFound) return false;
     *path = frefinfos_path(&entry);
@@ -146,6 +169,15 @@ bool recent_file_there(const frefinfos& entry, std::string* path) {
 }
 
 }  // namespace
+
+double export_progress_fraction(const std::string& text) {
+    const size_t frameAt = text.find("Frame "), ofAt = text.find(" of ");
+    if (frameAt == std::string::npos || ofAt == std::string::npos || ofAt < frameAt) return 0.0;
+    const double n = std::atof(text.c_str() + frameAt + 6), total = std::atof(text.c_str() + ofAt + 4);
+    if (!(total > 0)) return 0.0;
+    // Frame n is done when it is shown: frames count from 0.
+    return std::clamp((n + 1) / total, 0.0, 1.0);
+}
 
 Rect movie_progress_window(int w, int h) {
     const ProgressSize p = progress_size(w, h);
@@ -269,7 +301,8 @@ long IB_MainDoc::MakeMovie(MovieRender* m, frefinfos* target, renderjob* job) {
         m->displayrect = nullptr;
         if (gDocumentHooks.remix) gDocumentHooks.remix(w);
     }
-    if (result != 0) alert_movie_failure();
+    if (result == kMovieCancelled) alert_movie_cancelled();
+    else if (result != 0) alert_movie_failure();
     QZ_DisposeAccessPix(&jobPix);
     jobPix = AccessPix{};
     return 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "media/codec_settings.h"
 #include "platform/geometry.h"
@@ -22,6 +23,10 @@ int16_t movie_display_width(int16_t stdIndex);
 // The progress window of a w × h export: the progress size with a
 // 26-pixel text line under it.
 Rect movie_progress_window(int w, int h);
+
+// How far an export is, 0..1, from its feedback text ("Rendering Frame n of
+// N", frames counted from 0); 0 for a text without those numbers.
+double export_progress_fraction(const std::string& text);
 
 // The compression settings kept in the render settings of the preferences.
 CompressionSettings prefs_compression_settings(const uint8_t* renderSettings);

@@ -58,6 +58,13 @@ long IB_MainDoc::DoPlaybackCommand(int32_t command) {
         Play_Sound(w->anim.mode, 2, true);
         return 0;
     }
+    // Option with Save Picture or Export Movie does this too, but window
+    // managers take most Alt-clicks: the menu has it with its own key.
+    if (command == cmd("sndF")) {
+        if (soundTree) Play_Sound(w->anim.mode, 2, true);
+        else SysBeep(1);
+        return 0;
+    }
     if (command == 'h' || command == kMoviePreviewCommand) {
         MoviePreview();
         return 0;

@@ -6,6 +6,7 @@
 
 #include "colour/pixel_buffer.h"
 #include "editor/analog_commands.h"
+#include "editor/anim_commands.h"
 #include "editor/doc_files.h"
 #include "editor/document_hooks.h"
 #include "editor/document_items.h"
@@ -259,14 +260,39 @@ int32_t IB_MainDoc::CheckSave() {
 }
 
 void IB_MainDoc::NewDocument() {
-    if (!gKorvaneWorld) return;
-    gKorvaneWorld->anim.keyCount = 0;
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w) return;
+    // A document read or saved gives way to "Untitled"; a new window keeps
+    // its own "Untitled N".
+    const bool hadName = file.state == kDocSaved || file.state >= kDocSavedChanged;
+    // The new document's first save is offered in the folder of the one it
+    // replaces, never under that one's name (a save would overwrite it).
+    const FSRef folder = file.parent;
+    KVAnim_deleteKey(this, w, 0);
+    w->anim.keyCount = 0;
+    w->anim.currentKey = 0;
     gUndofilled = 0;
     // A random structure preset, or the default tree when there is none.
-    KVarb_presetSelect(this, gKorvaneWorld, true);
+    KVarb_presetSelect(this, w, true);
+    file.parent = folder;
     file.state = kDocNew;
+    file.type = kDocumentType;
+    nameNeedsAsking = false;
+    if (hadName) {
+        HFS_2_PSTRING("Untitled", file.name);
+        SetTitleFromFile();
+    }
+    // Everything drawn from the old document is drawn anew at once.
+    previewShown = 0;
+    gCurstree = nullptr;
+    gCurstreeEdit = 0;
+    animPosition = 0.0;
+    if (gDocumentHooks.buildKeyIcons) gDocumentHooks.buildKeyIcons(this, w);
+    updateArbreLayout();
+    UpdateUiset(8);
+    w->structureChanged = 1;
     needsRender = 1;
-    invalidate(viewRect);
+    invalidate(portBounds);
 }
 
 void IB_MainDoc::CloseWindow() {

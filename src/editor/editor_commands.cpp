@@ -85,6 +85,7 @@ std::vector<MenuFlag> menu_flags(int16_t menu, const MenuFacts& f) {
                 {1191, doc},
                 {cmd("rndr"), doc},
                 {cmd("rndM"), doc},
+                {cmd("sndF"), doc && f.soundTree},
                 {cmd("svtr"), doc},
                 {cmd("svqu"), doc},
                 {cmd("svCT"), doc && (f.compiledTreeInEdit || f.embeddedCompiledTrees == 0)}};
@@ -100,7 +101,7 @@ std::vector<MenuFlag> menu_flags(int16_t menu, const MenuFacts& f) {
                 {1168, f.keyCount > 0 && f.currentKey == f.keyCount - 1},
                 {1169, doc}};
     case kAnimationMenu:
-        return {{cmd("an63"), doc}};
+        return {{cmd("rply"), doc}, {cmd("an63"), doc}};
     default:
         return {};
     }
@@ -116,6 +117,7 @@ MenuFacts current_menu_facts() {
     if (const sfuncSystem* w = gKorvaneWorld) {
         f.embeddedCompiledTrees = w->compiledCount;
         f.keyCount = w->anim.keyCount;
+        f.soundTree = w->soundMode == 1;
         f.currentKey = w->anim.currentKey;
     }
     return f;

@@ -42,6 +42,7 @@ struct MenuFacts {
     int keyCount = 0;
     int currentKey = 0;
     int32_t cameraEntries = 0;
+    bool soundTree = false;  // the document's tree makes sound
 };
 std::vector<MenuFlag> menu_flags(int16_t menu, const MenuFacts& facts);
 // The facts as they stand (current window, world, clipboards).

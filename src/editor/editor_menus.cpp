@@ -24,6 +24,7 @@ constexpr MenuTextRow kFile[] = {
     {c("opCT"), "Import Compiled\xC9 "},
     {c("svCT"), "Export Compiled\xC9 "},
     {c("rndM"), "Export Movie\xC9 "},
+    {c("sndF"), "Save Sound File\xC9 /M"},
     {0, "-"},
     {c("svtr"), "Send to Sequelo "},
     {c("svqu"), "Send to Lumivex /L"},
@@ -56,6 +57,7 @@ constexpr MenuTextRow kAnimation[] = {
     {1176, "Input Pict Movie setup\xC9 /A"},
     {0, "-"},
     {1175, "Preview h"},
+    {c("rply"), "Play Random Path /Y"},
     {0, "-"},
     {c("an63"), "Batch Render Recent Projects\xC9 "},
 };

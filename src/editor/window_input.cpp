@@ -17,8 +17,15 @@ constexpr auto kKeyWaitStep = std::chrono::milliseconds(5);
 
 bool WindowInput::button(Point* where) { return w_ && w_->Edoc::ButtonTrue(where); }
 
-bool WindowInput::key(short k) {
+WindowInput::WindowInput(Edoc* window) : w_(window) {
+    // A press from before the loop (the one that started it) asks nothing of it.
     if (w_ && w_->host) w_->host->pollEvents();
+}
+
+// Key tests leave the presses to the click test: a quick click (pressed and
+// released between two looks) still stops what runs.
+bool WindowInput::key(short k) {
+    if (w_ && w_->host) w_->host->pumpEvents();
     return isPressed(k) != 0;
 }
 

@@ -9,7 +9,7 @@ class Edoc;
 
 class WindowInput : public AnalogInput {
 public:
-    explicit WindowInput(Edoc* window) : w_(window) {}
+    explicit WindowInput(Edoc* window);
     bool button(Point* where) override;
     bool key(short macKey) override;
     bool clicked() override;

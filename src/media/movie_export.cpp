@@ -580,10 +580,13 @@ int QZ_RenderMovie(MovieRender* m, const frefinfos* destination, short width, sh
     if (r < 0 || file.save.failed) return give_up(r < 0 ? r : AVERROR(file.save.err), "header");
     if (withSound && m->soundruntime) m->soundruntime->offline_startRender();
 
+    bool cancelled = false;
     for (int32_t frame = first; frame < end && !file.failed; ++frame) {
         if (frameproc) frameproc(m, frame);
-        // A render cut short by an abort left an incomplete picture: it is not added.
-        if (gAppInfos.abortWord.load()) break;
+        if (gAppInfos.abortWord.load()) {
+            cancelled = true;
+            break;
+        }
         AVFrame* converted = convert_frame(m, &file, frame);
         wait_encoder(&file);
         // The sound of the frames encoded so far goes in while the encoder is idle.
@@ -593,9 +596,21 @@ int QZ_RenderMovie(MovieRender* m, const frefinfos* destination, short width, sh
             post_frame(m, &file, converted);
             answer = QZ_Renderfeedback(m, frame);
         }
-        if (export_stopped(answer)) break;
+        if (export_stopped(answer)) {
+            cancelled = true;
+            break;
+        }
     }
     wait_encoder(&file);
+    if (cancelled) {
+        // A cancelled export leaves nothing under the chosen name: a shorter
+        // movie there would pass for the whole one.
+        if (withSound && m->soundruntime) m->soundruntime->offline_endRender();
+        close_movie(&file);
+        export_end(m);
+        m->movie = nullptr;
+        return kMovieCancelled;
+    }
     if (!file.failed) {
         avcodec_send_frame(file.venc, nullptr);
         drain(&file, file.venc, file.vst, m->frameduration);

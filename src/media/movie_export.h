@@ -75,6 +75,8 @@ struct MovieRender {
 
 // Results of QZ_RenderMovie besides 0 and FFmpeg's negative error codes.
 inline constexpr int kMovieNotCreated = -1;
+// The export was stopped (Escape, Cancel): nothing was written.
+inline constexpr int kMovieCancelled = -1000000;  // beyond any FFmpeg error code
 
 // Clears the record, keeps doc, format and csettings, sets kind to 2 and,
 // with a sound procedure, installs it.
@@ -89,7 +91,7 @@ void QZ_MVRInstallSoundProc(MovieRender* m, MovieSoundProc soundproc);
 // format record's), frames first .. end − 1 of the format at fps. A name
 // ending in .mp4 or .m4v makes an MP4 file with AAC sound, any other a
 // QuickTime movie with 16-bit PCM sound. Returns 0 when the movie is in
-// place (also after an abort), kMovieNotCreated when the file cannot be
+// place, kMovieCancelled after an abort (nothing left), kMovieNotCreated when the file cannot be
 // made or the settings are unusable (nothing is written), or FFmpeg's
 // error; on failure no file is left behind.
 int QZ_RenderMovie(MovieRender* m, const frefinfos* destination, short width, short height, MovieFrameProc frameproc,

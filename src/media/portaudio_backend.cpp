@@ -1,8 +1,10 @@
 // The audio back-end over PortAudio: device index + 1 is the device id, and
 // every stream carries non-interleaved 32-bit floats.
+#include <dlfcn.h>
 #include <portaudio.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <mutex>
 
@@ -67,6 +69,24 @@ private:
     std::unique_ptr<Context> context_;
 };
 
+// ALSA and JACK print every failed probe of a machine without sound (some
+// sixty lines at each start) on standard error; the program says once, in
+// its window, that sound is off. Their handlers are found in whatever the
+// PortAudio library brought in, so neither is linked for this alone.
+void silent_alsa(const char*, int, const char*, int, const char*, ...) {}
+void silent_jack(const char*) {}
+
+void quiet_sound_libraries() {
+    // Without a server running, JACK would try to start one.
+    setenv("JACK_NO_START_SERVER", "1", 0);
+    using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using JackHandler = void (*)(const char*);
+    if (auto set = reinterpret_cast<int (*)(AlsaHandler)>(dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler")))
+        set(silent_alsa);
+    for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
+        if (auto set = reinterpret_cast<void (*)(JackHandler)>(dlsym(RTLD_DEFAULT, name))) set(silent_jack);
+}
+
 PaDeviceIndex index_of(int32_t id, bool input) {
     if (id == 0) return input ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
     if (id < 0 || id > Pa_GetDeviceCount()) return paNoDevice;
@@ -77,7 +97,10 @@ class PortAudioBackend : public AudioBackend {
 public:
     int initialise() override {
         std::lock_guard<std::mutex> hold(mutex_);
-        if (!initialised_) initialised_ = Pa_Initialize() == paNoError;
+        if (!initialised_) {
+            quiet_sound_libraries();
+            initialised_ = Pa_Initialize() == paNoError;
+        }
         return initialised_ ? 0 : -1;
     }
     int devices(std::vector<AudioDevice>* out) override {

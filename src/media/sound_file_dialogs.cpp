@@ -11,6 +11,7 @@
 #include "platform/file_dialog.h"
 #include "platform/file_search.h"
 #include "platform/mac_roman.h"
+#include "platform/message_boxes.h"
 #include "platform/recent_files.h"
 #include "platform/string_list.h"
 
@@ -126,9 +127,22 @@ int sound_save_dialog(sdDocInfos* s) {
     gSoundPutRecord = nullptr;
     if (!answered) return 0;
     const std::filesystem::path path(chosen);
+    const std::string typed = path.filename().string();
     unsigned char pname[256];
-    if (!HFS_2_PSTRING(path.filename().string(), pname)) return 0;
+    if (!HFS_2_PSTRING(typed, pname)) return 0;
     std::memcpy(s->file.name, pname, sizeof pname);
     s->file.parent.path = path.parent_path().string();
+    // The chosen format decides the ending; a typed ending it replaces is said.
+    SetSoundEfileExtension(s, s->channels > 1 ? 2 : 0);
+    std::string written;
+    PSTRING_2_HFS(s->file.name, &written);
+    const size_t dot = typed.rfind('.');
+    if (!written.starts_with(typed) && dot != std::string::npos && dot > 0) {
+        const std::string text = "The sound is saved as \"" + written + "\": \"" + typed.substr(dot) +
+                                 "\" is not an ending of the chosen format.";
+        unsigned char p[256];
+        HFS_2_PSTRING(text.substr(0, 255), p);
+        do_AlertUser_dlog(kAlertLayout, 0, p);
+    }
     return 1;
 }

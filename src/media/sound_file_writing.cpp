@@ -19,6 +19,8 @@
 #include "platform/error_report.h"
 #include "platform/file_dialog.h"
 #include "platform/file_names.h"
+#include "platform/file_refs.h"
+#include "platform/mac_roman.h"
 #include "platform/pascal_string.h"
 #include "platform/string_list.h"
 
@@ -80,8 +82,12 @@ void set_name(sdDocInfos* s, const unsigned char* name) {
 }  // namespace
 
 void SetSoundEfileExtension(sdDocInfos* s, short stereo) {
-    RemoveExtension(s->file.name, -1);
     const OSType t = s->file.type;
+    // An ending the user gave that names this very format stays ("aiff").
+    std::string typed;
+    PSTRING_2_HFS(s->file.name, &typed);
+    if (t != kSoundTypeSd2 && file_type_of_name(typed) == t) return;
+    RemoveExtension(s->file.name, -1);
     if (t == kSoundTypeAiff) ConcatExtension(s->file.name, fourcc("aif "), 3);
     else if (t == kSoundTypeWave) ConcatExtension(s->file.name, fourcc("wav "), 3);
     else if (t == kSoundTypeCaf) ConcatExtension(s->file.name, fourcc("caf "), 3);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "platform/app_infos.h"
 #include "platform/error_report.h"
@@ -17,6 +18,10 @@
 namespace {
 
 FileDialogs* gFileDialogs = nullptr;
+
+// Where each kind of file was last saved, for the next save of a file of
+// that kind that has no folder of its own.
+std::map<OSType, std::string> gLastSaveFolders;
 
 bool ends_with_extension(const std::string& path, const std::string& extension) {
     if (extension.empty()) return true;
@@ -85,6 +90,20 @@ int xEFILE_PUT(frefinfos* file, const std::string& prompt, uint32_t type) {
     return 1;
 }
 
+std::string proposed_save_name(const std::string& name, const std::string& ending) {
+    std::string base = name;
+    if (!ending.empty() && ends_with_extension(base, ending) && base.size() > ending.size() + 1)
+        base.erase(base.size() - ending.size() - 1);
+    if (file_type_of_name(base) != 0) base.erase(base.rfind('.'));
+    if (base.empty()) base = name;
+    return ending.empty() ? base : base + "." + ending;
+}
+
+std::string last_save_folder(OSType type) {
+    const auto found = gLastSaveFolders.find(type);
+    return found == gLastSaveFolders.end() ? std::string() : found->second;
+}
+
 NavUserData gIOdata;
 
 namespace {
@@ -150,12 +169,14 @@ constexpr GraphicKind kGraphicKinds[] = {
 int put_picture_list(frefinfos* record) {
     gIOdata.hasDefaultLocation = false;
     gIOdata.parentFlag = record->folderFlag != 0;
-    if (!record->parent.path.empty()) set_default_location(record->parent.path);
+    if (is_folder(record->parent.path)) set_default_location(record->parent.path);
+    else if (is_folder(last_save_folder(fourcc("list")))) set_default_location(last_save_folder(fourcc("list")));
     gIOdata.prompt = "Save list into...";
     gIOdata.selectionCount = 0;
     gIOdata.saveFlag = true;
     std::string name;
     PSTRING_2_HFS(record->name, &name);
+    name = proposed_save_name(name, "");
     std::optional<std::string> chosen = gFileDialogs ? gFileDialogs->askSave(gIOdata.prompt, "", name) : std::nullopt;
     gIOdata.saveFlag = false;
     if (!chosen || chosen->empty()) return 0;
@@ -166,6 +187,7 @@ int put_picture_list(frefinfos* record) {
     while (!listName.empty() && (static_cast<unsigned char>(listName.back()) & 0xC0) == 0x80) listName.pop_back();
     if (!listName.empty() && static_cast<unsigned char>(listName.back()) >= 0xC0) listName.pop_back();
     if (listName.empty()) return 0;
+    gLastSaveFolders[fourcc("list")] = path.parent_path().string();
     const std::filesystem::path folder = path.parent_path() / (listName + "#");
     std::error_code ec;
     std::filesystem::create_directory(folder, ec);
@@ -238,13 +260,14 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
     updated.folderFlag = 0;
     gIOdata.hasDefaultLocation = false;
     gIOdata.parentFlag = false;
-    if (updated.state >= kFileFound) {
-        std::string name;
-        PSTRING_2_HFS(updated.name, &name);
-        const std::string file = updated.parent.path + "/" + name;
-        if (!name.empty() && exists(file)) set_default_location(file);
-        else if (!updated.parent.path.empty()) set_default_location(updated.parent.path);
-    }
+    // A file already there is selected; else its folder, or for a file with
+    // none the folder that kind of file was last saved in.
+    std::string current;
+    PSTRING_2_HFS(updated.name, &current);
+    const std::string existing = updated.parent.path + "/" + current;
+    if (updated.state >= kFileFound && !current.empty() && exists(existing)) set_default_location(existing);
+    else if (is_folder(updated.parent.path)) set_default_location(updated.parent.path);
+    else if (is_folder(last_save_folder(type))) set_default_location(last_save_folder(type));
     updated.type = type;
     std::string ending;
     for (const GraphicKind& k : kGraphicKinds) {
@@ -252,8 +275,9 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
         ending = k.ending;
         gIOdata.prompt = k.prompt;
         if (type == fourcc("zrKv")) gIOdata.packagesFlag = true;
-        // The ending is appended unless the name already ends with it.
-        ConcatExtension(updated.name, k.code, short(ending.size()));
+        // The name with this kind's ending in place of the one it had.
+        if (!HFS_2_PSTRING(proposed_save_name(current, ending), updated.name))
+            ConcatExtension(updated.name, k.code, short(ending.size()));
     }
     std::string name;
     PSTRING_2_HFS(updated.name, &name);
@@ -265,6 +289,7 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
     if (!answered) return 0;
     const std::filesystem::path path(chosen);
     if (!store_chosen(&updated, path, path.filename().string())) return 0;
+    gLastSaveFolders[type] = path.parent_path().string();
     *record = updated;
     return 1;
 }

@@ -117,6 +117,15 @@ int xMASTER_FILE_GET(FSRef* out, OSType signature);
 // cancelled or the list folder cannot be had (the record unchanged).
 int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook);
 
+// The name a save dialog proposes for a file named `name` written with
+// `ending` ("" for none): the ending of the kind it was ("a.korv", or
+// "a.korv.png" built from it) replaced, an ending no kind uses kept
+// ("v1.2" gives "v1.2.png").
+std::string proposed_save_name(const std::string& name, const std::string& ending);
+
+// The folder a save of that kind of file was last made in this run, or "".
+std::string last_save_folder(OSType type);
+
 // Where the next dialog opens: the item of that name in the folder (name
 // given, parentFlag clear and the item there), else the folder.
 void xSetDefaultLoc(const FSRef* folder, const unsigned char* name, bool parentFlag);

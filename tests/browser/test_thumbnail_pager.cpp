@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "browser_fixture.h"
 #include "colour/picture_files.h"
@@ -165,6 +166,62 @@ TEST_F(ThumbnailPager, FolderModel) {
     // Buttons past the count do nothing.
     pager->folder_button(5);
     EXPECT_EQ(pager->selected_folder(), 1);
+}
+
+// A folder given with documents of its own shows them: it is its own first
+// folder button, before its sub-folders.
+TEST_F(ThumbnailPager, AFolderHoldingDocumentsShowsThem) {
+    const struct {
+        const char* sub;  // a sub-folder with documents too, or none
+        size_t folders;
+    } rows[] = {{nullptr, 1}, {"Inner", 2}};
+    for (const auto& r : rows) {
+        TempFolder here;
+        start();
+        pager->set_sizes(0, 0, 0, 0);  // the model alone
+        for (int k = 0; k < 3; ++k) here.write("d" + std::to_string(k) + ".korv", document(k));
+        if (r.sub) {
+            fs::create_directories(here.file(r.sub));
+            here.write(std::string(r.sub) + "/e.korv", document(4));
+        }
+        pager->init(here.path().string());
+        ASSERT_EQ(pager->folders().size(), r.folders) << (r.sub ? r.sub : "");
+        EXPECT_EQ(pager->folders()[0], here.path().string());
+        EXPECT_EQ(pager->document_count(), 3);
+        if (r.sub) {
+            pager->folder_button(1);
+            EXPECT_EQ(pager->document_count(), 1);
+        }
+        pager.reset();
+    }
+}
+
+// The thumbnail of a varied document (the default world's stripes) shows its
+// picture: not one flat colour, and the same pixels as a render of it at
+// the slot's size in the program's own world.
+TEST_F(ThumbnailPager, AVariedDocumentsThumbnailIsItsPicture) {
+    {
+        sfuncSystem* w = scratch.get();
+        arb_Clear(w, 1, 1);
+        arb_presetinit(w, 2, 0);
+        file("V/stripes.korv", arb_write_bytes(w, nullptr));
+        browser::Korvane_kill(w);
+    }
+    start();
+    pager->init(folder.path().string());
+    settle();
+    ASSERT_EQ(pager->document_count(), 1);
+    const Slot& s = pager->slot(0);
+    ASSERT_EQ(s.state, SlotState::kDrawn) << s.reason;
+    const std::vector<uint8_t> thumbnail = rgb_of(s.picture.pix);
+    std::set<std::vector<uint8_t>> colours;
+    for (size_t i = 0; i + 2 < thumbnail.size(); i += 3) colours.insert({thumbnail[i], thumbnail[i + 1], thumbnail[i + 2]});
+    EXPECT_GT(colours.size(), 4u);
+    Picture own;
+    std::string why;
+    ASSERT_TRUE(read_and_render(world, s.path, kSlotW, kSlotH, RenderKind::kThumbnail, nullptr, nullptr, &own, &why)) << why;
+    EXPECT_EQ(thumbnail, rgb_of(own.pix));
+    Korvane_kill(world);
 }
 
 TEST_F(ThumbnailPager, BrokenDocumentsAreMarkedWithTheirReasonAndNothingShownOrSounded) {

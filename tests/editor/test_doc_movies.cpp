@@ -57,6 +57,16 @@ TEST(MovieDisplay, TheProgressWindowHasATextLineUnderTheFrame) {
     }
 }
 
+TEST(MovieDisplay, TheProgressBarFollowsTheFrameShown) {
+    const struct {
+        const char* text;
+        double done;
+    } rows[] = {{"Rendering Frame 0 of 100", 0.01}, {"Rendering Frame 36 of 100", 0.37},
+                {"Rendering Frame 99 of 100", 1.0}, {"Rendering Frame 150 of 100", 1.0},
+                {"Rendering Frame 3 of 0", 0.0},    {"Writing the sound", 0.0}};
+    for (const auto& r : rows) EXPECT_DOUBLE_EQ(export_progress_fraction(r.text), r.done) << r.text;
+}
+
 TEST(MovieDisplay, StandardFormatsWithADisplayWidth) {
     struct Row {
         int16_t format, width;
@@ -222,7 +232,7 @@ TEST_F(MovieWindow, APictureSequenceIsOneNumberedPicturePerFrame) {
     for (const std::string& p : pictures) EXPECT_EQ(p.substr(p.size() - 4), ".png");
 }
 
-TEST_F(MovieWindow, EscapeStopsTheExportAndKeepsAWholeShorterMovie) {
+TEST_F(MovieWindow, EscapeCancelsTheExportLeavingNothingAndSaysSo) {
     format(0, 200);
     static int frames;
     frames = 0;
@@ -232,13 +242,9 @@ TEST_F(MovieWindow, EscapeStopsTheExportAndKeepsAWholeShorterMovie) {
     gAppInfos.appActive = 1;
     dialogs.answer(folder.file("stop.mov"));
     IB_MainDoc_Command(doc, 'x', nullptr);
-    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"stop.mov"});
-    MovieInfosRecord in;
-    const FSRef ref{folder.file("stop.mov")};
-    ASSERT_EQ(QZ_installMovie(&in, &ref, nullptr, false, true), 0);
-    EXPECT_GE(in.framecount, 1);
-    EXPECT_LE(in.framecount, 4);
-    QZ_releaseMovie(&in);
+    EXPECT_TRUE(names_in(folder.path()).empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("cancelled"), std::string::npos) << boxes.shown[0].text;
 }
 
 TEST_F(MovieWindow, AFileHandedOverDuringAnExportOpensAfterIt) {

@@ -134,6 +134,10 @@ TEST(AdjustMenuRows, FileMenuFollowsTheDocumentAndTheCompiledTrees) {
     doc.compiledTreeInEdit = false;
     doc.embeddedCompiledTrees = 0;
     EXPECT_TRUE(flags(kFileMenu, doc)[c("svCT")]);
+    // A sound file is written only from a tree that makes sound.
+    EXPECT_FALSE(flags(kFileMenu, doc)[c("sndF")]);
+    doc.soundTree = true;
+    EXPECT_TRUE(flags(kFileMenu, doc)[c("sndF")]);
 }
 
 TEST(AdjustMenuRows, EditMenuAndTheKeyframeItems) {

@@ -39,7 +39,8 @@ TEST(EditorMenuTable, TitlesCountsCommandsAndTextsByteForByte) {
         {c(" new"), "New /N"},           {c("open"), "Open\xC9 /O"},      {0, "-"},
         {c("save"), "Save /S"},          {c("sava"), "Save As\xC9 "},     {c("rndr"), "Save Picture\xC9 /J"},
         {1191, "Batch Save Picture\xC9 "}, {0, "-"},                      {c("opCT"), "Import Compiled\xC9 "},
-        {c("svCT"), "Export Compiled\xC9 "}, {c("rndM"), "Export Movie\xC9 "}, {0, "-"},
+        {c("svCT"), "Export Compiled\xC9 "}, {c("rndM"), "Export Movie\xC9 "}, {c("sndF"), "Save Sound File\xC9 /M"},
+        {0, "-"},
         {c("svtr"), "Send to Sequelo "}, {c("svqu"), "Send to Lumivex /L"}, {0, "-"},
         {c("quit"), "Quit /Q"}};
     const std::vector<std::pair<int32_t, std::string>> edit = {
@@ -50,7 +51,8 @@ TEST(EditorMenuTable, TitlesCountsCommandsAndTextsByteForByte) {
         {1167, "Insert In-between Keyframe /I"}, {1168, "Guess Next Keyframe /G"}, {0, "-"},
         {1165, "Copy Camera Path"}, {1166, "Paste Camera Path"}, {0, "-"},
         {1169, "Animation & Camera setup\xC9 /E"}, {1176, "Input Pict Movie setup\xC9 /A"}, {0, "-"},
-        {1175, "Preview h"}, {0, "-"}, {c("an63"), "Batch Render Recent Projects\xC9 "}};
+        {1175, "Preview h"}, {c("rply"), "Play Random Path /Y"}, {0, "-"},
+        {c("an63"), "Batch Render Recent Projects\xC9 "}};
     struct Row {
         int16_t menu;
         const char* title;
@@ -77,7 +79,7 @@ TEST(EditorMenuTable, OtherMenusAreEmptyAndPastTheEndLeavesTheBuffer) {
     EXPECT_EQ(editor_menu_table(&m, 6, 1), 1);
     EXPECT_EQ(m.itemCommand, 0);
     EXPECT_EQ(m.itemText[0], 0);
-    for (const auto& [menu, past] : {std::pair<int16_t, int16_t>{2, 17}, {3, 9}, {4, 16}}) {
+    for (const auto& [menu, past] : {std::pair<int16_t, int16_t>{2, 18}, {3, 9}, {4, 17}}) {
         m.itemCommand = 77;
         m.itemText[0] = 1;
         EXPECT_EQ(editor_menu_table(&m, menu, past), 1);
@@ -112,7 +114,7 @@ TEST(EditorMenuTable, TheBarShowsLabelsSeparatorsAndControlKeys) {
     m.InstallMenus(kEditorMenuCount);
     EXPECT_EQ(m.barOrder().front(), 1);
     const MenuModel& file = m.menu(2);
-    ASSERT_EQ(file.items.size(), 16u);
+    ASSERT_EQ(file.items.size(), 17u);
     EXPECT_EQ(file.items[1].label.rfind("Open\u2026", 0), 0u);
     EXPECT_EQ(file.items[1].label.find('/'), std::string::npos);
     EXPECT_EQ(file.items[1].accelerator, "<Primary>o");
@@ -121,6 +123,9 @@ TEST(EditorMenuTable, TheBarShowsLabelsSeparatorsAndControlKeys) {
     EXPECT_TRUE(file.items[2].separator);
     EXPECT_EQ(m.menu(4).items[9].accelerator, "<Primary>e");
     EXPECT_EQ(m.menu(4).items[12].label, "Preview h");  // no key: the text holds no "/"
+    // The commands of Alt-clicks have their own keys: window managers take Alt-clicks.
+    EXPECT_EQ(file.items[11].accelerator, "<Primary>m");
+    EXPECT_EQ(m.menu(4).items[13].accelerator, "<Primary>y");
 }
 
 }  // namespace

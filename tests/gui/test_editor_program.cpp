@@ -196,6 +196,9 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     ASSERT_TRUE(pump_until([] { return window_titled("Save Picture"); }, 5000));
     xtest_key(XK_Return);
     ASSERT_TRUE(pump_until([] { return window_titled("Save PNG Picture as..."); }, 5000));
+    // GTK's chooser fills its lists after it shows: Escape before that met a
+    // GTK critical of its own.
+    settle(300);
     xtest_key(XK_Escape);
     ASSERT_TRUE(pump_until([] { return !window_titled("Save PNG Picture as..."); }, 5000));
     chord(XK_Control_L, XK_l);
@@ -255,6 +258,38 @@ TEST_F(EditorProgram, EachOpenedDocumentIsARecentItem) {
     ASSERT_TRUE(pump_until([] { return window_titled("c.korv"); }, 10000));
     for (int32_t n = 0; n < 3; ++n) EXPECT_TRUE(pump_until([&] { return command_enabled(888000 + n) == 1; }, 5000)) << n;
     EXPECT_EQ(command_enabled(888003), -1);
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
+}
+
+// Whether the menu item of the command carries a state (a check box), as
+// the running program exports it.
+bool command_has_state(int32_t command) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    const std::string name = command_action_name(command);
+    GVariant* answer = g_dbus_connection_call_sync(bus, kId, "/org/korvane/Korvane", "org.gtk.Actions", "Describe",
+                                                   g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("((bgav))"),
+                                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, 3000, nullptr, nullptr);
+    g_object_unref(bus);
+    if (!answer) return false;
+    GVariant* state = nullptr;
+    g_variant_get(answer, "((bg@av))", nullptr, nullptr, &state);
+    const bool has = state && g_variant_n_children(state) > 0;
+    if (state) g_variant_unref(state);
+    g_variant_unref(answer);
+    return has;
+}
+
+TEST_F(EditorProgram, EachOpenedDocumentIsAPlainRecentItemAtOnce) {
+    const std::string a = document("a.korv"), b = document("b.korv");
+    const GPid pid = start({a});
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    EXPECT_EQ(wait_exit(start({b})), 0);
+    ASSERT_TRUE(pump_until([] { return window_titled("b.korv"); }, 10000));
+    for (int32_t n = 0; n < 2; ++n) {
+        EXPECT_TRUE(pump_until([&] { return command_enabled(888000 + n) == 1; }, 5000)) << n;
+        EXPECT_FALSE(command_has_state(888000 + n)) << n;  // no check box
+    }
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 }
@@ -350,6 +385,35 @@ TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenF
     xtest_key(XK_Escape);
     ASSERT_TRUE(pump_until([] { return !window_titled("Open ..."); }, 5000));
     EXPECT_TRUE(window_titled("a.korv"));
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
+}
+
+// File > New over a saved and changed document: once its changes are
+// dropped, an untitled document without keys; its first save is offered
+// under its own name beside the old document, which stays as it was.
+TEST_F(EditorProgram, NewGivesAnUntitledDocumentWhoseSaveNeverProposesTheOldName) {
+    const std::string a = document("a.korv");
+    const std::vector<uint8_t> saved = bytes(a);
+    const GPid pid = start({a});
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    settle(300);
+    chord(XK_Control_L, XK_b);
+    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }, 5000));
+    const int before = toplevel_count();
+    chord(XK_Control_L, XK_n);
+    ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }, 5000));
+    settle(300);
+    chord(XK_Alt_L, XK_n);  // Don't Save
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }, 5000));
+    EXPECT_TRUE(pump_until([&] { return logged("' new' 1 0"); }, 5000));
+    chord(XK_Control_L, XK_s);
+    ASSERT_TRUE(pump_until([] { return window_titled("Save Korvane system as..."); }, 5000));
+    settle(300);
+    xtest_key(XK_Return);
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled.korv"); }, 5000));
+    EXPECT_EQ(bytes(a), saved);
+    EXPECT_FALSE(bytes(dir.file("Untitled.korv")).empty());
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "editor_window_driver.h"
@@ -159,3 +162,40 @@ TEST_F(EditorView, TheModePopUpChosenByClickWritesTheNodeAndRenders) {
 }
 
 }  // namespace
+
+// A quick click in the view (pressed and released at once) stops the play
+// as Escape does.
+TEST_F(EditorView, AQuickClickInTheViewStopsPlaying) {
+    open(document("click.korv"), "click.korv");
+    const Probe first = rendered();
+    const Box v = first.items.at(kRenderView);
+    xtest_move(v.midX(), v.midY());
+    xtest_key(XK_space);
+    ASSERT_TRUE(pump_until([&] {
+        const Probe p = probe();
+        return p.undo == 2 && p.pending == 1;
+    }, 10000));
+    settle(300);
+    ASSERT_EQ(probe().pending, 1);  // still playing
+    xtest_click(v.midX(), v.midY());
+    // Well before the play would end by itself.
+    EXPECT_TRUE(pump_until([&] { return probe().pending == 0; }, 2000));
+}
+
+// On a machine without a sound device the sound libraries' probing prints
+// nothing, and the window's help line says once that sound is off.
+TEST_F(EditorView, WithoutASoundDeviceTheStartIsQuietAndTheHelpLineSaysSoundIsOff) {
+    const std::string path = document("quiet.korv");
+    const std::string errors = dir.file("stderr.txt");
+    pid = start_program("/bin/sh", {"-c", std::string("exec '") + KORVANE_EDITOR_BINARY + "' '" + path + "' 2>'" +
+                                              errors + "'"});
+    ASSERT_TRUE(pump_until([] { return window_titled("quiet.korv"); }, 10000));
+    const Probe p = rendered();
+    std::ifstream in(errors);
+    const std::string printed((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("server"), std::string::npos) << printed;  // JACK's "Cannot connect to server socket"
+    if (!std::filesystem::exists("/dev/snd")) {
+        EXPECT_NE(p.help.find("Sound is off"), std::string::npos) << p.help;
+    }
+}

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cctype>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "platform/temp_folder.h"
 #include "platform/file_search.h"
 #include "ui/gtk/gtk_file_dialogs.h"
+#include "xtest_input.h"
 
 namespace {
 
@@ -189,6 +192,62 @@ TEST(GtkFileDialogs, CustomAreaComesWithAPreviewAndItsButtonsMoveTheDialog) {
     SetRecentPopUp(popUpBefore);
     SetFileDialogs(before);
     gAppInfos.applicationFolder = folderBefore;
+}
+
+std::string gTypedFolder;
+
+GtkWidget* chooser_widget(GtkWidget* w) {
+    if (GTK_IS_FILE_CHOOSER_WIDGET(w)) return w;
+    if (!GTK_IS_CONTAINER(w)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = chooser_widget(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+}
+
+// The folder chooser on the screen: its location field holding the
+// folder's path (as Ctrl+L and typing leave it), then Return.
+std::optional<std::string> type_a_folder(GtkFileChooser* chooser) {
+    bool answered = false;
+    g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkDialog*, int, gpointer done) { *static_cast<bool*>(done) = true; }),
+                     &answered);
+    gtk_widget_show_all(GTK_WIDGET(chooser));
+    if (!pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(chooser)); }, 5000)) return std::nullopt;
+    settle(200);
+    GtkWidget* widget = chooser_widget(GTK_WIDGET(chooser));
+    if (!widget) return std::nullopt;
+    g_signal_emit_by_name(widget, "location-popup", gTypedFolder.c_str());
+    pump_until([&] {
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(chooser));
+        return focus && GTK_IS_ENTRY(focus) && gtk_widget_get_mapped(focus) &&
+               std::string(gtk_entry_get_text(GTK_ENTRY(focus))).starts_with(gTypedFolder);
+    }, 5000);
+    settle(200);
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* key = gdk_event_new(type);
+        key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(chooser))));
+        key->key.keyval = GDK_KEY_Return;
+        key->key.hardware_keycode = guint16(XKeysymToKeycode(xtest_display(), XK_Return));
+        key->key.time = GDK_CURRENT_TIME;
+        gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+        gtk_main_do_event(key);
+        gdk_event_free(key);
+    }
+    pump_until([&] { return answered; }, 5000);
+    return std::nullopt;
+}
+
+TEST(GtkFileDialogs, AFolderTypedInTheLocationFieldAndReturnIsChosen) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir.path() / "shots");
+    gTypedFolder = (dir.path() / "shots").string();
+    GtkFileDialogs dialogs(type_a_folder);
+    FileDialogs* before = SetFileDialogs(&dialogs);
+    std::string path;
+    EXPECT_EQ(NChooseFolder("Choose a folder", &path), 1);
+    EXPECT_EQ(path, gTypedFolder);
+    SetFileDialogs(before);
 }
 
 }  // namespace

@@ -84,6 +84,10 @@ TEST(GtkMessageBoxes, WarningReturnsTheButtonPressed) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // A GTK or GLib critical fails the test that caused it, here and in the
+    // programs the tests start (they inherit the setting).
+    g_log_set_always_fatal(GLogLevelFlags(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL));
+    g_setenv("G_DEBUG", "fatal-criticals", TRUE);
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "no display: run under xvfb-run -a\n");
         return 1;

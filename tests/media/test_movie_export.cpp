@@ -232,17 +232,17 @@ TEST(MovieExport, FirstFrameAndEmptyRange) {
     }
 }
 
-TEST(MovieExport, StoppedExportIsAWholeShorterMovie) {
+// A stopped export is a cancelled one: nothing under the chosen name, and
+// no temporary file beside it.
+TEST(MovieExport, AStoppedExportLeavesNothing) {
     Scratch s;
     Export e(kCodecH264, 25, 0, 10, 1u << 20);
     StopAfter stop(4);
     e.m.feedback = &stop;
-    ASSERT_EQ(e.run(s.file("stop.mov"), 25), 0);
+    ASSERT_EQ(e.run(s.file("stop.mov"), 25), kMovieCancelled);
     EXPECT_EQ(stop.last, "Rendering Frame 3 of 10");
-    const Probe p = probe(s.path("stop.mov"));
-    EXPECT_EQ(p.pts.size(), 4u);
-    EXPECT_EQ(p.audioSamples, 7056);
-    EXPECT_EQ(s.names(), std::vector<std::string>{"stop.mov"});
+    EXPECT_TRUE(s.names().empty());
+    EXPECT_EQ(e.m.pixbuf.base, nullptr);
 }
 
 TEST(MovieExport, ShortSoundStaysItsLength) {
@@ -391,7 +391,7 @@ TEST(MovieExport, FrameProcedureRendersTheWorldIntoTheMovie) {
     export_end(&again);
 }
 
-TEST(MovieExport, AFrameCutShortByAnAbortIsNotAdded) {
+TEST(MovieExport, AFrameCutShortByAnAbortCancelsTheExport) {
     Scratch s;
     Export e(kCodecPng, 25, 0, 10, 1u << 20);
     // The render of frame 3 stops half way, as Escape stops it.
@@ -400,9 +400,7 @@ TEST(MovieExport, AFrameCutShortByAnAbortIsNotAdded) {
         if (frame == 3) gAppInfos.abortWord.store(1);
     };
     const frefinfos to = s.file("cut.mov");
-    ASSERT_EQ(QZ_RenderMovie(&e.m, &to, 0, 0, cut, 25), 0);
+    EXPECT_EQ(QZ_RenderMovie(&e.m, &to, 0, 0, cut, 25), kMovieCancelled);
     gAppInfos.abortWord.store(0);
-    const Probe p = probe(s.path("cut.mov"));
-    EXPECT_EQ(p.pts, (std::vector<int64_t>{0, 100, 200}));
-    EXPECT_EQ(p.audioSamples, 3 * 1764);
+    EXPECT_TRUE(s.names().empty());
 }

@@ -54,6 +54,9 @@ TEST(SoundFileWriting, Extensions) {
         {kSoundTypeSd2, 2, "Song", "Song.LR"},   {kSoundTypeSd2, 1, "Song.aif", "Song"},
         {kSoundTypeAiff, 2, "Song.aif", "Song.aif"}, {kSoundTypeAiff, 2, "Song.korv", "Song.aif"},
         {kSoundTypeWave, 1, "Song", "Song.wav"}, {kSoundTypeCaf, 2, "Song.wav", "Song.caf"},
+        // A typed ending of the format itself stays, in any case.
+        {kSoundTypeAiff, 2, "sound-test.aiff", "sound-test.aiff"}, {kSoundTypeAiff, 1, "Song.AIFF", "Song.AIFF"},
+        {kSoundTypeWave, 2, "sound-test.aiff", "sound-test.wav"},
     };
     for (const Case& c : cases) {
         sdDocInfos s = record(c.type, 2, c.channels, c.name);

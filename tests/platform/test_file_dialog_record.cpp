@@ -57,6 +57,13 @@ TEST_F(FileDialogRecord, GraphicSaveProposesTheTypesNameAndPrompt) {
         {fourcc("RAW "), "relief", "relief.raw", "Save HeightMap as...", false},
         {fourcc("MooV"), "movie", "movie.mov", "Save Movie as...", false},
         {fourcc("zrKv"), "world", "world.korv", "Save Korvane system as...", true},
+        // The document's own ending gives way to the new one, whether or
+        // not the new one was already appended; unknown endings stay.
+        {fourcc("PNGf"), "perlin-test.korv", "perlin-test.png", "Save PNG Picture as...", false},
+        {fourcc("PNGf"), "perlin-test.korv.png", "perlin-test.png", "Save PNG Picture as...", false},
+        {fourcc("MooV"), "perlin-test.KORV", "perlin-test.mov", "Save Movie as...", false},
+        {fourcc("JPEG"), "v1.2", "v1.2.jpg", "Save JPEG Picture as...", false},
+        {fourcc("zrKv"), "shot.tif", "shot.korv", "Save Korvane system as...", true},
         {fourcc("abcd"), "other", "other", "Kept prompt", false},  // the prompt stays as it was
     };
     for (const auto& r : rows) {
@@ -99,10 +106,34 @@ TEST_F(FileDialogRecord, GraphicSaveOpensAtTheRecordsFileOrFolder) {
     xGRAPHIC_FILE_PUT(&gone, fourcc("PNGf"), nullptr);
     EXPECT_EQ(gIOdata.defaultLocation.path, dir.path().string());
 
+    // A document not saved yet: its folder.
     frefinfos fresh = record_named("new", dir.path().string(), 1);
     dialogs.answer(std::nullopt);
     xGRAPHIC_FILE_PUT(&fresh, fourcc("PNGf"), nullptr);
-    EXPECT_FALSE(gIOdata.hasDefaultLocation);
+    EXPECT_TRUE(gIOdata.hasDefaultLocation);
+    EXPECT_EQ(gIOdata.defaultLocation.path, dir.path().string());
+}
+
+TEST_F(FileDialogRecord, AFileWithoutAFolderIsOfferedWhereItsKindWasLastSaved) {
+    std::filesystem::create_directory(dir.file("movies"));
+    std::filesystem::create_directory(dir.file("pictures"));
+    frefinfos movie = record_named("a", "");
+    dialogs.answer(dir.file("movies/a.mov"));
+    ASSERT_EQ(xGRAPHIC_FILE_PUT(&movie, fourcc("MooV"), nullptr), 1);
+    frefinfos picture = record_named("a", "");
+    dialogs.answer(dir.file("pictures/a.png"));
+    ASSERT_EQ(xGRAPHIC_FILE_PUT(&picture, fourcc("PNGf"), nullptr), 1);
+    const struct {
+        OSType type;
+        std::string folder;
+    } rows[] = {{fourcc("MooV"), dir.file("movies")}, {fourcc("PNGf"), dir.file("pictures")}};
+    for (const auto& r : rows) {
+        frefinfos next = record_named("b", "");
+        dialogs.answer(std::nullopt);
+        xGRAPHIC_FILE_PUT(&next, r.type, nullptr);
+        EXPECT_TRUE(gIOdata.hasDefaultLocation);
+        EXPECT_EQ(gIOdata.defaultLocation.path, r.folder);
+    }
 }
 
 TEST_F(FileDialogRecord, PictureListGoesIntoItsNumberedFolder) {

@@ -43,6 +43,7 @@
 #include "engine/core/world.h"
 #include "engine/editing/editor_services.h"
 #include "engine/evaluation/render_job.h"
+#include "media/audio_backend.h"
 #include "media/movie_input.h"
 #include "media/tree_sound.h"
 #include "platform/app_infos.h"
@@ -228,6 +229,14 @@ void started(int opening) {
     ui_gtk_install_string_entry();
     if (!opening) editor_show_splash(kSplashSeconds);
     DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
+    // Without an output device the sound is off: said once, where the user
+    // looks, rather than by the sound libraries on standard error.
+    if (audio_backend().defaultOutput() == 0)
+        if (auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc)) {
+            unsigned char text[256];
+            HFS_2_PSTRING("Sound is off: no sound output device was found", text);
+            doc->ShowHelpText(text);
+        }
 }
 
 }  // namespace

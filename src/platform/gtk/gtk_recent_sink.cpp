@@ -24,6 +24,9 @@ GtkRecentSink::GtkRecentSink(GtkRecentManager* manager)
 void GtkRecentSink::add(const std::string& path, const std::string& mimeType) {
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
     if (!uri) return;
+    // GTK keeps the list in the user's data folder, which a fresh home may
+    // lack: it would only warn and drop the entry.
+    g_mkdir_with_parents(g_get_user_data_dir(), 0700);
     const std::string app = application_name();
     GtkRecentData data{};
     data.mime_type = const_cast<gchar*>(mimeType.c_str());

@@ -165,11 +165,22 @@ void add_custom_area(GtkWidget* dialog) {
     gtk_file_chooser_set_extra_widget(GTK_FILE_CHOOSER(dialog), area);
 }
 
+// GTK's chooser gives the keyboard to its location field as soon as Ctrl+L
+// or a typed "/" asks for it, before that field is realized: a key coming
+// in between met GTK's assertion. The field is made ready for it first.
+gboolean realize_focus(GtkWidget* dialog, GdkEventKey*, gpointer) {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+    if (focus && gtk_widget_get_realized(dialog) && !gtk_widget_get_realized(focus)) gtk_widget_realize(focus);
+    return FALSE;
+}
+
 GtkWidget* new_chooser(const std::string& prompt, GtkFileChooserAction action, const char* accept) {
     GtkWidget* dialog = gtk_file_chooser_dialog_new(prompt.empty() ? nullptr : prompt.c_str(), front_window(), action,
                                                     "_Cancel", GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(realize_focus), nullptr);
+    g_signal_connect(dialog, "key-release-event", G_CALLBACK(realize_focus), nullptr);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     std::vector<FSRef> favourites = gIOdata.favourites;
     if (favourites.empty()) favourites.push_back(gAppInfos.applicationFolder);
@@ -222,6 +233,35 @@ std::optional<std::string> run_dialog(GtkFileChooser* chooser) {
         }
     }
     return out;
+}
+
+constexpr const char* kTypedFolderKey = "korvane-typed-folder";
+
+// In a folder chooser, a folder typed into the location field (Ctrl+L) and
+// Return chooses it: GTK would only go into it, with nothing selected.
+gboolean on_folder_key(GtkWidget* dialog, GdkEventKey* ev, gpointer) {
+    if (ev->keyval != GDK_KEY_Return && ev->keyval != GDK_KEY_KP_Enter && ev->keyval != GDK_KEY_ISO_Enter) return FALSE;
+    // Once chosen, the chooser's fields are going: its key up reaches none.
+    if (g_object_get_data(G_OBJECT(dialog), kTypedFolderKey)) return TRUE;
+    if (ev->type != GDK_KEY_PRESS) return FALSE;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+    if (!focus || !GTK_IS_ENTRY(focus)) return FALSE;
+    std::string typed = gtk_entry_get_text(GTK_ENTRY(focus));
+    if (typed.empty()) return FALSE;
+    if (typed[0] == '~') typed = std::string(g_get_home_dir()) + typed.substr(1);
+    std::filesystem::path folder(typed);
+    if (folder.is_relative()) {
+        char* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+        folder = std::filesystem::path(current ? current : "") / folder;
+        g_free(current);
+    }
+    folder = folder.lexically_normal();
+    std::string chosen = folder.string();
+    while (chosen.size() > 1 && chosen.back() == '/') chosen.pop_back();
+    if (!is_folder(chosen)) return FALSE;
+    g_object_set_data_full(G_OBJECT(dialog), kTypedFolderKey, g_strdup(chosen.c_str()), g_free);
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    return TRUE;
 }
 
 }  // namespace
@@ -277,6 +317,7 @@ void file_dialog_custom_click(GtkFileChooser* chooser, int x, int y) {
 
 std::optional<std::string> GtkFileDialogs::run(GtkWidget* dialog) {
     std::optional<std::string> out = (runner_ ? runner_ : run_dialog)(GTK_FILE_CHOOSER(dialog));
+    if (const auto* typed = static_cast<const char*>(g_object_get_data(G_OBJECT(dialog), kTypedFolderKey))) out = typed;
     gtk_widget_destroy(dialog);
     return out;
 }
@@ -299,5 +340,8 @@ std::optional<std::string> GtkFileDialogs::askSave(const std::string& prompt, co
 }
 
 std::optional<std::string> GtkFileDialogs::askFolder(const std::string& prompt) {
-    return run(new_chooser(prompt, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Choose"));
+    GtkWidget* dialog = new_chooser(prompt, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Choose");
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(on_folder_key), nullptr);
+    g_signal_connect(dialog, "key-release-event", G_CALLBACK(on_folder_key), nullptr);
+    return run(dialog);
 }

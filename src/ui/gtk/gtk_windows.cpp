@@ -213,6 +213,8 @@ public:
         return buttonDown_;
     }
 
+    void pumpEvents() override { ui_gtk_poll_events(); }
+
     bool pollEvents() override {
         ui_gtk_poll_events();
         const bool pressed = gPointer.presses != gPointer.polledPresses;
@@ -417,8 +419,12 @@ private:
             }
             return TRUE;
         }
-        // A menu command's keys go to the menu bar first, as its items do.
-        if (press && !ev->is_modifier && gtk_window_activate_key(GTK_WINDOW(self->window_), ev)) return TRUE;
+        // A menu command's keys go to the menu bar first, as its items do;
+        // while a modal dialog is up they stay in it: no command of a
+        // window below runs, and its own fields get the editing keys.
+        const bool underModal = !gModalWindows.empty();
+        if (press && !ev->is_modifier && !underModal && gtk_window_activate_key(GTK_WINDOW(self->window_), ev))
+            return TRUE;
         WindowEvent e;
         e.kind = !press ? WindowEventKind::KeyUp : repeat ? WindowEventKind::KeyRepeat : WindowEventKind::KeyDown;
         e.keyCode = code;
@@ -426,7 +432,20 @@ private:
         e.modifiers = window_modifiers(GdkModifierType(ev->state));
         const bool modifier = ev->is_modifier;
         if (modifier) e.kind = WindowEventKind::ModifiersChanged;
-        return self->dispatch(e) == 0 ? TRUE : FALSE;
+        if (self->dispatch(e) == 0) return TRUE;
+        // The command may have hidden or replaced the window (a hand-off to
+        // the other program): GTK must not hand the key to a widget that is
+        // no longer realized.
+        if (!self->window_ || !gtk_widget_get_realized(self->window_)) return TRUE;
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(self->window_));
+        if (focus && !gtk_widget_get_realized(focus)) return TRUE;
+        // GTK's own handling would run the menu bar's shortcuts: under a
+        // modal dialog only the focused widget gets the key.
+        if (underModal) {
+            if (focus) gtk_window_propagate_key_event(GTK_WINDOW(self->window_), ev);
+            return TRUE;
+        }
+        return FALSE;
     }
     static gboolean on_focus_out(GtkWidget*, GdkEvent*, GtkWindowHost*) {
         // Keys released while another window has the focus are never seen.

@@ -312,7 +312,8 @@ public:
     void rebuild() override {
         if (gAppInfos.recentMenu > 0) gMenu.RebuildMenu(gAppInfos.recentMenu);
     }
-    void setMark(int32_t command, bool on) override { gMenu.SetItemMark(command, on); }
+    // Recent documents are plain items: a mark would make each a check box.
+    void setMark(int32_t, bool) override {}
     void redrawMenuBar() override {}  // the bar follows the model already
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -97,7 +98,12 @@ int OpenDocumentPaths(const std::vector<std::string>& paths) {
         if (gAppInfos.singleDocument) command(kCommandNewDocument, nullptr);
         std::error_code ec;
         const std::filesystem::path p = std::filesystem::absolute(path, ec);
-        if (ec || !std::filesystem::exists(p, ec) || ec) continue;
+        if (ec || !std::filesystem::exists(p, ec) || ec) {
+            // Said where the name was typed, so that a mistyped name is not
+            // taken for an empty start; the other files still open.
+            std::fprintf(stderr, "The file \"%s\" could not be opened: there is no such file.\n", path.c_str());
+            continue;
+        }
         const std::filesystem::path parent = p.lexically_normal().parent_path();
         const std::string leaf = p.lexically_normal().filename().string();
         if (!is_single_file_name(leaf)) continue;

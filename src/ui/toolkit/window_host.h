@@ -97,6 +97,9 @@ public:
     // table follows the keys); true when the button is down or was pressed
     // since the last poll.
     virtual bool pollEvents() { return false; }
+    // The same handling of waiting events, leaving the presses for the next
+    // pollEvents: a key test must not swallow a quick click.
+    virtual void pumpEvents() { pollEvents(); }
 };
 
 // Makes the platform window of an Edoc; null when it cannot be made.

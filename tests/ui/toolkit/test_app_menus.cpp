@@ -241,7 +241,8 @@ TEST_F(AppMenusTest, MarksFollowTheTable) {
     EXPECT_FALSE(menus_.menu(3).items[1].markable);
 }
 
-TEST_F(AppMenusTest, TheRecentListRebuildsAndMarksItsMenu) {
+// Recent documents are plain items: a marked one would be drawn as a check box.
+TEST_F(AppMenusTest, TheRecentListRebuildsItsMenuWithPlainItems) {
     gTable = {{"Recent", {}}};
     gMenu.Reset();
     gMenu.tableProc = table_proc;
@@ -255,8 +256,10 @@ TEST_F(AppMenusTest, TheRecentListRebuildsAndMarksItsMenu) {
     f.parent = FSRef{"/tmp"};
     App_setupfrefinfos(app_recent_menu(), &f);
     ASSERT_EQ(gMenu.menu(2).items.size(), 1u);
-    EXPECT_TRUE(gMenu.menu(2).items[0].marked);
-    EXPECT_EQ(listener_.marked.back(), std::make_pair(kRecentCommandBase, true));
+    EXPECT_EQ(gMenu.menu(2).items[0].command, kRecentCommandBase);
+    EXPECT_FALSE(gMenu.menu(2).items[0].markable);
+    EXPECT_FALSE(gMenu.menu(2).items[0].marked);
+    EXPECT_TRUE(listener_.marked.empty());
     gMenu.listener = nullptr;
     gMenu.tableProc = nullptr;
     gMenu.Reset();

@@ -140,7 +140,11 @@ TEST_F(ProgramMessages, OpeningFilesSendsNewWindowFirstInSingleDocumentModeAndSk
     std::ofstream(a) << "x";
     std::ofstream(b) << "x";
     gAppInfos.singleDocument = 1;
+    testing::internal::CaptureStderr();
     OpenDocumentPaths({a, dir.path().string() + "/missing.png", b});
+    // The missing one is named to the user.
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("\"" + dir.path().string() + "/missing.png\" could not be opened"), std::string::npos) << said;
     std::vector<int32_t> commands;
     for (const Seen& s : gSeen) commands.push_back(s.command);
     EXPECT_EQ(commands, (std::vector<int32_t>{501, kCommandOpenFile, 501, 501, kCommandOpenFile}));
