@@ -223,10 +223,27 @@ void IB_MainDoc::Idle(Point where) {
 
 void IB_MainDoc::MarkModified() { file.state = state_after_change(file.state); }
 
+std::string document_window_title(const std::string& name, int16_t state) {
+    return (document_modified(state) ? "*" : "") + name;
+}
+
 void IB_MainDoc::SetTitleFromFile() {
     std::string name;
     PSTRING_2_HFS(file.name, &name);
-    if (host) host->setTitle(name.c_str());
+    shownTitle_ = document_window_title(name, file.state);
+    if (host) host->setTitle(shownTitle_.c_str());
+}
+
+void IB_MainDoc::KeepTitle() {
+    std::string name;
+    PSTRING_2_HFS(file.name, &name);
+    if (document_window_title(name, file.state) != shownTitle_) SetTitleFromFile();
+}
+
+int32_t IB_MainDoc::HandleEvent(WindowEvent& event) {
+    const int32_t answer = TWindow::HandleEvent(event);
+    KeepTitle();  // clicks, drags and keys change the document
+    return answer;
 }
 
 int32_t IB_MainDoc::CheckSave() {
@@ -243,9 +260,12 @@ void IB_MainDoc::NewDocument() {
     if (!gKorvaneWorld) return;
     gKorvaneWorld->anim.keyCount = 0;
     gUndofilled = 0;
+    // The new document is no longer the file that was open.
+    const bool hadFile = file.state >= kDocSaved || file.state == kDocUnreadable;
     // A random structure preset, or the default tree when there is none.
     KVarb_presetSelect(this, gKorvaneWorld, true);
     file.state = kDocNew;
+    if (hadFile) HFS_2_PSTRING("Untitled", file.name);
     needsRender = 1;
     invalidate(viewRect);
 }
@@ -357,5 +377,7 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
 int16_t IB_MainDoc_Command(Edoc* window, int32_t command, char* data) {
     auto* doc = dynamic_cast<IB_MainDoc*>(window);
     if (!doc) return int16_t(kEventNotHandled);
-    return int16_t(doc->DoDocCommand(command, data));
+    const int16_t answer = int16_t(doc->DoDocCommand(command, data));
+    doc->KeepTitle();
+    return answer;
 }
