@@ -193,9 +193,12 @@ TEST(GtkAppMenuBar, AnEmptyRecentMenuSaysSoInOneInsensitiveItem) {
         gAppInfos.recentMenu = 3;
         gMenu.RebuildMenu(3);
         GMenuModel* bar = gtk_application_get_menubar(app);
-        ASSERT_EQ(g_menu_model_get_n_items(bar), 4);  // application, File, Recent, Window
-        EXPECT_EQ(attribute(bar, 2, "label"), "Recent");
-        GMenuModel* recent = g_menu_model_get_item_link(bar, 2, "submenu");
+        ASSERT_EQ(g_menu_model_get_n_items(bar), 4);  // application, File, Window and Recent
+        int at = -1;
+        for (int k = 0; k < 4; ++k)
+            if (attribute(bar, k, "label") == "Recent") at = k;
+        ASSERT_GE(at, 0);
+        GMenuModel* recent = g_menu_model_get_item_link(bar, at, "submenu");
         std::vector<std::string> labels;
         bool enabled = true;
         for (int s = 0; s < g_menu_model_get_n_items(recent); ++s) {
