@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "colour/drawn_texts.h"
+#include "layout_tool.h"
 #include "platform/string_list.h"
 #include "ui/toolkit/item_container.h"
 #include "ui/toolkit/item_owner.h"
@@ -84,6 +86,30 @@ TEST(LayoutTextFit, EveryShippedLayoutsTextsFitTheirItemsInEveryState) {
             EXPECT_GE(seen, 15u);  // the check saw the labels
         }
     }
+}
+
+TEST(LayoutTextFit, EveryStringListPopUpShowsItsChoiceInAnOpaqueColourOfItsOwn) {
+    // A pop-up's closed text is drawn in its second colour over its first: a
+    // transparent or equal colour shows an empty box.
+    const std::filesystem::path root = resources_folder();
+    int popUps = 0;
+    for (const auto& folder : {root / "layouts", root / "browser"})
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() != ".txt") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            LayoutSource source;
+            std::string error;
+            ASSERT_TRUE(parse_layout_source(std::string((std::istreambuf_iterator<char>(in)), {}), &source, &error))
+                << entry.path() << ": " << error;
+            for (size_t n = 0; n < source.items.size(); ++n) {
+                const LayoutSourceItem& it = source.items[n];
+                if (it.kind != 8 || it.variant > 1) continue;  // variant 4 lists draw themselves
+                ++popUps;
+                EXPECT_EQ(it.colour2[0], 255) << entry.path().filename() << " item " << n;
+                EXPECT_NE(std::memcmp(it.colour1 + 1, it.colour2 + 1, 3), 0) << entry.path().filename() << " item " << n;
+            }
+        }
+    EXPECT_GE(popUps, 3);
 }
 
 }  // namespace
