@@ -60,12 +60,17 @@ int16_t browser_menu_table(AppMenus* m, int16_t menu, int16_t item) {
         return 1;
     }
     answer_menu_table(m, kMenus[menu - kFileMenu], item);
+    if (item > 0 && m->itemCommand == c("svtr")) note_missing_program(m, fourcc("VudI"));
+    if (item > 0 && m->itemCommand == c("svqu")) note_missing_program(m, fourcc("lmVx"));
     return 1;
 }
 
 std::vector<MenuFlag> menu_flags(int16_t menu, bool window) {
     switch (menu) {
-    case kFileMenu: return {{c("open"), window}, {c("svtr"), window}, {c("svqu"), window}};
+    case kFileMenu:
+        return {{c("open"), window},
+                {c("svtr"), window && OutsideProgramInstalled(fourcc("VudI"))},
+                {c("svqu"), window && OutsideProgramInstalled(fourcc("lmVx"))}};
     // Paste keeps its state.
     case kEditMenu: return {{c("undo"), false}, {c("cut "), false}, {c("copy"), false}, {c("clea"), false}};
     default: return {};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colour/colour_blend.h"
+#include "colour/drawn_texts.h"
 #include "colour/font_names.h"
 #include "colour/pixel_buffer.h"
 #include "colour/quartz_record.h"
@@ -376,6 +377,19 @@ void QZ_drawString(cairo_t* ctx, const TextStyle* style, const unsigned char* te
     double x = 0, y = 0;
     QZ_stringOrigin(ctx, style, text, r, &x, &y);
     PangoLayout* layout = text_layout(ctx, style, text);
+    if (drawn_texts_recorded() && text[0]) {
+        PangoRectangle ink;
+        pango_layout_get_extents(layout, &ink, nullptr);
+        const double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+        DrawnText d;
+        d.text = pango_layout_get_text(layout);
+        d.boxLeft = r.left, d.boxTop = r.top, d.boxRight = r.right, d.boxBottom = r.bottom;
+        d.inkLeft = x + ink.x / double(PANGO_SCALE);
+        d.inkRight = d.inkLeft + ink.width / double(PANGO_SCALE);
+        d.inkTop = y - baseline + ink.y / double(PANGO_SCALE);
+        d.inkBottom = d.inkTop + ink.height / double(PANGO_SCALE);
+        note_drawn_text(std::move(d));
+    }
     TextDrawState* state = text_state(ctx);
     switch ((style->faceEffect >> 2) & 3) {
         case 0: show_layout(ctx, layout, x, y, 0, colour, state->stroke); break;

@@ -43,7 +43,7 @@ struct TextRow {
 constexpr TextRow kTexts[] = {
     {5, "Open structure", 0},
     {6, "Save structure", 0},
-    {10, "Mutations Dialog (cmd-F)", 0},
+    {10, "Mutations Dialog (Ctrl+F)", 0},
     {12, "Choose structure", 0},
     {17, "Choose Pict/Movie", 0},
     {30, "Lock parameter", 0},
@@ -70,7 +70,7 @@ constexpr TextRow kTexts[] = {
     {66, "Zoom in/out", kDragCursor},
     {67, "Zoom in", 0},
     {68, "Zoom out", 0},
-    {69, "Animation & Camera Setup\xC9 (cmd E)", 0},
+    {69, "Animation & Camera Setup\xC9 (Ctrl+E)", 0},
 };
 
 // Items whose hover text is an entry of a string list.

@@ -243,10 +243,27 @@ void IB_MainDoc::Idle(Point where) {
 
 void IB_MainDoc::MarkModified() { file.state = state_after_change(file.state); }
 
+std::string document_window_title(const std::string& name, int16_t state) {
+    return (document_modified(state) ? "*" : "") + name;
+}
+
 void IB_MainDoc::SetTitleFromFile() {
     std::string name;
     PSTRING_2_HFS(file.name, &name);
-    if (host) host->setTitle(name.c_str());
+    shownTitle_ = document_window_title(name, file.state);
+    if (host) host->setTitle(shownTitle_.c_str());
+}
+
+void IB_MainDoc::KeepTitle() {
+    std::string name;
+    PSTRING_2_HFS(file.name, &name);
+    if (document_window_title(name, file.state) != shownTitle_) SetTitleFromFile();
+}
+
+int32_t IB_MainDoc::HandleEvent(WindowEvent& event) {
+    const int32_t answer = TWindow::HandleEvent(event);
+    KeepTitle();  // clicks, drags and keys change the document
+    return answer;
 }
 
 int32_t IB_MainDoc::CheckSave() {
@@ -264,7 +281,7 @@ void IB_MainDoc::NewDocument() {
     if (!w) return;
     // A document read or saved gives way to "Untitled"; a new window keeps
     // its own "Untitled N".
-    const bool hadName = file.state == kDocSaved || file.state >= kDocSavedChanged;
+    const bool hadName = file.state >= kDocSaved || file.state == kDocUnreadable;
     // The new document's first save is offered in the folder of the one it
     // replaces, never under that one's name (a save would overwrite it).
     const FSRef folder = file.parent;
@@ -405,5 +422,7 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
 int16_t IB_MainDoc_Command(Edoc* window, int32_t command, char* data) {
     auto* doc = dynamic_cast<IB_MainDoc*>(window);
     if (!doc) return int16_t(kEventNotHandled);
-    return int16_t(doc->DoDocCommand(command, data));
+    const int16_t answer = int16_t(doc->DoDocCommand(command, data));
+    doc->KeepTitle();
+    return answer;
 }

@@ -39,6 +39,9 @@ inline constexpr int16_t kDocNew = 1, kDocNewChanged = 2, kDocSaved = 3, kDocSav
 inline bool document_modified(int16_t state) { return state == kDocNewChanged || state >= kDocSavedChanged; }
 // The state after a change: 2 below a save, else 4.
 inline int16_t state_after_change(int16_t state) { return state < kDocSaved ? kDocNewChanged : kDocSavedChanged; }
+// The window's title for a document of that name (UTF-8) and state: the
+// name, marked with a leading "*" while it has changes a save would keep.
+std::string document_window_title(const std::string& name, int16_t state);
 
 // The answer to "save the changes?": Escape and the close box answer Cancel.
 enum class SaveAnswer : uint8_t { kSave, kDontSave, kCancel };
@@ -154,6 +157,9 @@ public:
     // Ends the window: the preferences keep its rectangle; deleted at idle.
     void CloseWindow();
     void SetTitleFromFile();
+    // Sets the title again when the document's name or state changed since.
+    void KeepTitle();
+    int32_t HandleEvent(WindowEvent& event) override;
 
     // The window's command procedure.
     long DoDocCommand(int32_t command, char* data);
@@ -231,6 +237,7 @@ public:
 private:
     void MarkNeedsRender();
     void Remix();
+    std::string shownTitle_;  // the title last given to the window
 };
 
 // Puts the picture on the system clipboard (installed by the program; the

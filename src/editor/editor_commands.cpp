@@ -86,8 +86,8 @@ std::vector<MenuFlag> menu_flags(int16_t menu, const MenuFacts& f) {
                 {cmd("rndr"), doc},
                 {cmd("rndM"), doc},
                 {cmd("sndF"), doc && f.soundTree},
-                {cmd("svtr"), doc},
-                {cmd("svqu"), doc},
+                {cmd("svtr"), doc && f.sequeloInstalled},
+                {cmd("svqu"), doc && f.lumivexInstalled},
                 {cmd("svCT"), doc && (f.compiledTreeInEdit || f.embeddedCompiledTrees == 0)}};
     case kEditMenu:
         return {{cmd("undo"), f.undoKind != 0},
@@ -110,6 +110,8 @@ std::vector<MenuFlag> menu_flags(int16_t menu, const MenuFacts& f) {
 MenuFacts current_menu_facts() {
     MenuFacts f;
     f.document = gCurDoc != nullptr;
+    f.sequeloInstalled = OutsideProgramInstalled(fourcc("VudI"));
+    f.lumivexInstalled = OutsideProgramInstalled(fourcc("lmVx"));
     f.undoKind = gUndofilled;
     f.scrapFilled = parameter_clipboard().filled != 0;
     f.compiledTreeInEdit = compiled_tree_open_for_editing();

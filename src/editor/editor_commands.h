@@ -43,6 +43,8 @@ struct MenuFacts {
     int currentKey = 0;
     int32_t cameraEntries = 0;
     bool soundTree = false;  // the document's tree makes sound
+    // The outside programs the Send to items hand the document to are here.
+    bool sequeloInstalled = true, lumivexInstalled = true;
 };
 std::vector<MenuFlag> menu_flags(int16_t menu, const MenuFacts& facts);
 // The facts as they stand (current window, world, clipboards).

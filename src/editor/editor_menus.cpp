@@ -69,6 +69,8 @@ int16_t editor_menu_table(AppMenus* m, int16_t menu, int16_t item) {
                                            menu_table_of("Animation", kAnimation)};
     if (menu >= kFileMenu && menu <= kAnimationMenu) {
         answer_menu_table(m, kMenus[menu - kFileMenu], item);
+        if (item > 0 && m->itemCommand == c("svtr")) note_missing_program(m, fourcc("VudI"));
+        if (item > 0 && m->itemCommand == c("svqu")) note_missing_program(m, fourcc("lmVx"));
         return 1;
     }
     if (menu == kRecentMenu) {

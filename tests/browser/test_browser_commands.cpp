@@ -8,6 +8,7 @@
 #include "platform/byte_stream.h"
 #include "platform/four_char_code.h"
 #include "platform/sys_beep.h"
+#include "ui/toolkit/program_messages.h"
 #include "ui/toolkit/twindow.h"
 
 using namespace browser;
@@ -112,6 +113,36 @@ TEST(BrowserCommands, SequeloGetsTheNameAndThePath) {
     in.seek(74);
     EXPECT_EQ(in.u16(), path.size());
     EXPECT_EQ(std::string(block.begin() + 76, block.end()), path);
+}
+
+}  // namespace
+
+namespace {
+
+struct NoOutsideProgram : ProgramLauncher {
+    bool present(OSType) override { return false; }
+    int launch(OSType, const std::string&) override { return kErrNoProgram; }
+    int open_default(const std::string&) override { return kErrNoProgram; }
+    int send_file(OSType, const std::vector<uint8_t>&) override { return kErrNoProgram; }
+    bool installed(OSType) override { return false; }
+};
+
+TEST(BrowserMenus, SendToItemsOfMissingProgramsAreGreyedAndSaySo) {
+    NoOutsideProgram none;
+    ProgramLauncher* before = SetProgramLauncher(&none);
+    for (const MenuFlag& f : menu_flags(kFileMenu, true))
+        EXPECT_EQ(f.enabled, f.command == code("open")) << f.command;
+    const struct {
+        int16_t item;
+        const char* text;
+    } rows[] = {{4, "Send to Sequelo (not installed)"}, {5, "Send to Lumivex (not installed) /L"},
+                {3, "Open in Korvane /O"}};
+    for (const auto& r : rows) {
+        AppMenus m;
+        browser_menu_table(&m, kFileMenu, r.item);
+        EXPECT_EQ(text_of(m), r.text);
+    }
+    SetProgramLauncher(before);
 }
 
 }  // namespace

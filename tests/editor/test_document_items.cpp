@@ -3,8 +3,10 @@
 // variable, and hovering an item gives its help text and cursor.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <limits>
+#include <regex>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -119,7 +121,7 @@ TEST(DocumentItemHover, TextsAndCursorsByItemModifiersAndDocument) {
         {18, false, false, false, false, false, 0, fromList143, 0},
         {21, false, false, false, false, false, 0, fromList133, 0},
         {66, false, false, false, false, false, 0, "Zoom in/out", 131},
-        {69, false, false, false, false, false, 0, "Animation & Camera Setup\xC9 (cmd E)", 0},
+        {69, false, false, false, false, false, 0, "Animation & Camera Setup\xC9 (Ctrl+E)", 0},
         {64, false, false, false, false, false, 0, "Duration 0:24:00", 131},
         {70, true, false, false, false, false, 0, "", 0},
         {-1, false, false, false, false, false, 0, "", 0},
@@ -151,6 +153,51 @@ TEST_F(LaidOutWindow, HoveringAnItemWritesTheHelpLine) {
     doc->Idle(Point{int16_t(r.top + 2), int16_t(r.left + 2)});
     const unsigned char* line = doc->items->Getuitem(kItemHelpLine)->info.text;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(line + 1), line[0]), "Edit Parameter");
+}
+
+}  // namespace
+
+namespace {
+
+// True when the text names a key of another platform ("cmd-F", "⌘E",
+// "Option-click") instead of Ctrl, Alt and Shift.
+bool names_foreign_key(const std::string& text) {
+    static const std::regex foreign(R"((\bcmd\b|\xE2\x8C\x98|\b(command|option|opt)[-+ ](click|drag|key|[a-z0-9.](\b|$))))",
+                                    std::regex::icase);
+    return std::regex_search(text, foreign);
+}
+
+TEST(DocumentItemHover, EveryTextNamesTheKeysOfThisPlatform) {
+    ASSERT_TRUE(names_foreign_key("Mutations Dialog (cmd-F)"));
+    ASSERT_TRUE(names_foreign_key("Option-click to delete"));
+    ASSERT_FALSE(names_foreign_key("Parameters options"));
+    for (short item = -1; item <= 80; ++item)
+        for (int bits = 0; bits < 32; ++bits) {
+            HoverFacts f;
+            f.option = bits & 1;
+            f.command = bits & 2;
+            f.shift = bits & 4;
+            f.control = bits & 8;
+            f.soundTree = bits & 16;
+            const std::string text = document_item_hover(item, f).text;
+            EXPECT_FALSE(names_foreign_key(text)) << "item " << item << ": " << text;
+        }
+    // The keys the help line names are those of the menu.
+    EXPECT_NE(document_item_hover(10, {}).text.find("(Ctrl+F)"), std::string::npos);
+    EXPECT_NE(document_item_hover(69, {}).text.find("(Ctrl+E)"), std::string::npos);
+}
+
+TEST(ShippedStringLists, NoEntryNamesTheKeysOfAnotherPlatform) {
+    const std::filesystem::path folder = std::filesystem::path(resources_folder()) / "strings";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n)
+            EXPECT_FALSE(names_foreign_key(line)) << entry.path().filename() << ":" << n << ": " << line;
+    }
+    EXPECT_GT(files, 10);
 }
 
 }  // namespace

@@ -300,3 +300,36 @@ TEST_F(DocumentWindow, NewDocumentAsksFirstAndUnknownCommandsAreUnhandled) {
 }
 
 }  // namespace
+
+TEST(DocumentWindowTitle, TheNameMarkedWhileChangesWaitForASave) {
+    const struct {
+        int16_t state;
+        const char* title;
+    } rows[] = {{kDocNew, "a.korv"},   {kDocNewChanged, "*a.korv"}, {kDocSaved, "a.korv"},
+                {kDocSavedChanged, "*a.korv"}, {5, "*a.korv"},  {kDocUnreadable, "a.korv"}};
+    for (const auto& r : rows) EXPECT_EQ(document_window_title("a.korv", r.state), r.title) << r.state;
+}
+
+TEST_F(DocumentWindow, TheTitleFollowsChangesSavesAndANewDocument) {
+    IB_MainDoc d(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
+    auto* host = dynamic_cast<OffscreenHost*>(d.host.get());
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->title, "Untitled 0");
+    // A change through a command marks the title at once.
+    EXPECT_EQ(IB_MainDoc_Command(&d, c("o134"), nullptr), 0);
+    ASSERT_TRUE(document_modified(d.file.state));
+    EXPECT_EQ(host->title, "*Untitled 0");
+    HFS_2_PSTRING("a.korv", d.file.name);
+    d.file.parent = FSRef{folder.path().string()};
+    d.file.state = kDocSavedChanged;
+    ASSERT_EQ(d.DoSave(), 1);
+    d.KeepTitle();
+    EXPECT_EQ(host->title, "a.korv");
+    IB_MainDoc_Command(&d, c("o134"), nullptr);
+    EXPECT_EQ(host->title, "*a.korv");
+    // File > New: an untitled document, whatever file was open.
+    gAnswer = SaveAnswer::kDontSave;
+    EXPECT_EQ(IB_MainDoc_Command(&d, c(" new"), nullptr), 0);
+    EXPECT_EQ(host->title, "Untitled");
+    EXPECT_EQ(title(d), "Untitled");
+}

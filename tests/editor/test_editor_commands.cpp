@@ -11,6 +11,7 @@
 #include "engine/editing/editor_services.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
+#include "ui/toolkit/program_messages.h"
 #include "ui/toolkit/twindow.h"
 
 namespace {
@@ -210,6 +211,62 @@ TEST(AdjustMenuRows, TheFactsReadTheCompiledTreeInEdit) {
     gCurstreeEdit = 0;  // open, but the main tree is what is edited
     EXPECT_FALSE(current_menu_facts().compiledTreeInEdit);
     gCurstree = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A launcher that knows of one outside program only.
+struct OneProgramLauncher : ProgramLauncher {
+    OSType known;
+    explicit OneProgramLauncher(OSType k) : known(k) {}
+    bool present(OSType) override { return false; }
+    int launch(OSType, const std::string&) override { return kErrNoProgram; }
+    int open_default(const std::string&) override { return kErrNoProgram; }
+    int send_file(OSType, const std::vector<uint8_t>&) override { return kErrNoProgram; }
+    bool installed(OSType s) override { return s == known; }
+};
+
+TEST(AdjustMenuRows, ASendToItemOfAProgramNotInstalledIsGreyedAndSaysWhy) {
+    OneProgramLauncher lumivexOnly(fourcc("lmVx"));
+    ProgramLauncher* before = SetProgramLauncher(&lumivexOnly);
+    AppMenus& m = gMenu;
+    m.Reset();
+    m.tableProc = editor_menu_table;
+    m.InstallMenus(kEditorMenuCount);
+    TWindow window(6, 0, Rect{40, 40, 200, 300}, 0, false);
+    gCurDoc = &window;
+    int16_t menu = kFileMenu;
+    DoGeneralCommand(c("madj"), &menu);
+    const struct {
+        int32_t command;
+        const char* label;
+        bool enabled;
+        const char* accelerator;
+    } rows[] = {{c("svtr"), "Send to Sequelo (not installed)", false, ""},
+                {c("svqu"), "Send to Lumivex ", true, "<Primary>l"},
+                {c("open"), "Open\u2026 ", true, "<Primary>o"}};
+    for (const auto& r : rows) {
+        const MenuItemModel* found = nullptr;
+        for (const MenuItemModel& it : m.menu(kFileMenu).items)
+            if (it.command == r.command) found = &it;
+        ASSERT_NE(found, nullptr) << r.label;
+        EXPECT_EQ(found->label, r.label);
+        EXPECT_EQ(found->enabled, r.enabled) << r.label;
+        EXPECT_EQ(found->accelerator, r.accelerator) << r.label;
+    }
+    // The key of a missing program's item stays with it.
+    OneProgramLauncher none(0);
+    SetProgramLauncher(&none);
+    AppMenus table;
+    editor_menu_table(&table, kFileMenu, 14);
+    EXPECT_EQ(table.itemCommand, c("svqu"));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.itemText + 1), table.itemText[0]),
+              "Send to Lumivex (not installed) /L");
+    gCurDoc = nullptr;
+    m.Reset();
+    SetProgramLauncher(before);
 }
 
 }  // namespace

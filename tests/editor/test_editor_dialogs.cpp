@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "platform/four_char_code.h"
 #include "platform/string_list.h"
 #include "platform/temp_folder.h"
+#include "ui/toolkit/item_container.h"
 #include "ui/toolkit/short_layout.h"
 
 namespace {
@@ -120,3 +124,31 @@ TEST_F(EditorDialogs, LayoutsOfFourItemsOpenAndCloseWithoutTouchingAnything) {
     EXPECT_EQ(std::memcmp(before.renderSettings, gPrefs.renderSettings, sizeof before.renderSettings), 0);
     EXPECT_EQ(gPrefs.seed, before.seed);
 }
+
+namespace {
+
+TEST(AnimationSetupLayout, WithoutKeysTheEnvelopesPlaceSaysWhatBringsIt) {
+    std::ifstream in(std::string(resources_folder()) + "/UI_1124", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    uiset set;
+    ASSERT_TRUE(set.ReadLayoutBytes(bytes));
+    ASSERT_GT(set.count, 40);
+    const uitem* hint = set.Getuitem(40);
+    const uitem* envelope = set.Getuitem(19);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(envelope, nullptr);
+    // State 0 (no keys) shows the hint; 1 (keys) the envelope; 2 (random motion) neither.
+    const struct {
+        uint8_t state;
+        bool hintShown, envelopeShown;
+    } rows[] = {{0, true, false}, {1, false, true}, {2, false, false}};
+    for (const auto& r : rows) {
+        set.SwitchState(r.state);
+        EXPECT_EQ(set.isinlayer(hint->info.layer) != 0, r.hintShown) << int(r.state);
+        EXPECT_EQ(set.isinlayer(envelope->info.layer) != 0, r.envelopeShown) << int(r.state);
+    }
+    const std::string text(reinterpret_cast<const char*>(hint->info.text + 1), hint->info.text[0]);
+    EXPECT_NE(text.find("Ctrl+B"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -37,6 +37,9 @@ struct Probe {
     int uiColour[3] = {-1, -1, -1};
     std::string help;
     std::map<int, Box> items;
+    int scale = 1;                       // screen pixels per unit of the item boxes
+    int texts = 0;                       // texts drawn since the probe before
+    std::vector<std::string> overflows;  // those that left their items: boxes, ink and text
 };
 
 using Picture = Rgb;
@@ -101,7 +104,9 @@ struct EditorView : ::testing::Test {
                 Box b;
                 words >> n >> b.top >> b.left >> b.bottom >> b.right;
                 p.items[n] = b;
-            }
+            } else if (key == "texts") words >> p.texts;
+            else if (key == "scale") words >> p.scale;
+            else if (key == "overflow") p.overflows.push_back(line.substr(9));
         }
         return p;
     }

@@ -227,7 +227,7 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     ASSERT_TRUE(quit_asks());
     xtest_key(XK_Escape);
     ASSERT_TRUE(pump_until([&] { return logged("'quit' 4 2"); }, 5000));
-    EXPECT_TRUE(window_titled("a.korv"));
+    EXPECT_TRUE(window_titled("*a.korv"));  // the title marks the changes
     EXPECT_TRUE(program_running(kId));
     // "Don't Save" quits and leaves the file as it was.
     ASSERT_TRUE(quit_asks());

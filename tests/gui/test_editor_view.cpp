@@ -104,6 +104,13 @@ TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) 
     xtest_click(area.x + area.width / 2, area.y + area.height / 2);
     EXPECT_TRUE(pump_until([&] { return !full(); }, 5000));
 
+    // Escape leaves the finished render as a click does.
+    xtest_key(XK_v);
+    ASSERT_TRUE(pump_until([&] { return full() && probe().fullScreen == 2; }, 30000));
+    xtest_key(XK_Escape);
+    EXPECT_TRUE(pump_until([&] { return !full(); }, 5000));
+    EXPECT_EQ(probe().fullScreen, 0);
+
     // Escape during the render: the window goes at once, without a click.
     const int shown = probe().fullScreens;
     Display* d = xtest_display();

@@ -164,4 +164,66 @@ TEST(GtkAppMenuBar, MarksAreActionStatesAndTheWindowMenuListsTheDocuments) {
     gMenu.tableProc = nullptr;
 }
 
+// The table with a Recent menu (3) listing gRecentNames.
+std::vector<std::string> gRecentNames;
+int16_t table_with_recent(AppMenus* m, int16_t menu, int16_t item) {
+    if (menu != 3) return table(m, menu, item);
+    const std::string text = item == 0 ? "Recent" : gRecentNames.at(size_t(item - 1));
+    m->itemText[0] = static_cast<unsigned char>(text.size());
+    std::memcpy(m->itemText + 1, text.data(), text.size());
+    m->itemCommand = item == 0 ? int32_t(gRecentNames.size()) : kRecentCommandBase + item - 1;
+    return 1;
+}
+
+TEST(GtkAppMenuBar, AnEmptyRecentMenuSaysSoInOneInsensitiveItem) {
+    GtkApplication* app = gtk_application_new("org.korvane.MenuBarRecent", G_APPLICATION_NON_UNIQUE);
+    ASSERT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr));
+    initAppGlobals(record, 0, fourcc("Reru"));
+    gMenu.Reset();
+    gMenu.tableProc = table_with_recent;
+    ui_gtk_attach_menu_bar(app);
+    const struct {
+        std::vector<std::string> names;
+        std::vector<std::string> labels;
+        bool enabled;
+    } rows[] = {{{}, {"No recent documents"}, false}, {{"a.korv", "b.korv"}, {"a.korv", "b.korv"}, true}};
+    for (const auto& r : rows) {
+        gRecentNames = r.names;
+        gMenu.InstallMenus(3);
+        gAppInfos.recentMenu = 3;
+        gMenu.RebuildMenu(3);
+        GMenuModel* bar = gtk_application_get_menubar(app);
+        ASSERT_EQ(g_menu_model_get_n_items(bar), 4);  // application, File, Window and Recent
+        int at = -1;
+        for (int k = 0; k < 4; ++k)
+            if (attribute(bar, k, "label") == "Recent") at = k;
+        ASSERT_GE(at, 0);
+        GMenuModel* recent = g_menu_model_get_item_link(bar, at, "submenu");
+        std::vector<std::string> labels;
+        bool enabled = true;
+        for (int s = 0; s < g_menu_model_get_n_items(recent); ++s) {
+            GMenuModel* section = g_menu_model_get_item_link(recent, s, "section");
+            GMenuModel* items = section ? section : recent;
+            for (int k = 0; k < g_menu_model_get_n_items(items); ++k) {
+                labels.push_back(attribute(items, k, "label"));
+                const std::string action = attribute(items, k, "action");
+                ASSERT_EQ(action.rfind("app.", 0), 0u) << action;
+                const char* name = action.c_str() + 4;
+                enabled = enabled && g_action_group_has_action(G_ACTION_GROUP(app), name) &&
+                          g_action_group_get_action_enabled(G_ACTION_GROUP(app), name);
+            }
+            if (section) g_object_unref(section);
+            if (!section) break;
+        }
+        g_object_unref(recent);
+        EXPECT_EQ(labels, r.labels);
+        EXPECT_EQ(enabled, r.enabled);
+    }
+    gAppInfos.recentMenu = 0;
+    gMenu.listener = nullptr;
+    g_object_unref(app);
+    gMenu.Reset();
+    gMenu.tableProc = nullptr;
+}
+
 }  // namespace

@@ -193,6 +193,28 @@ TEST_F(ProgramStart, StringListMenusOpenBelowThePointerAndAnswerTheCode) {
     EXPECT_EQ(ui_gtk_popup_record_at_pointer(three_items(0)), 0);
 }
 
+TEST_F(ProgramStart, ADashEntryOfAStringListMenuIsDrawnAsALine) {
+    xtest_move(500, 500);
+    settle(50);
+    PopMenuRecord m = three_items(0);
+    m.entries[1].text = "-";
+    static bool separatorShown;
+    separatorShown = false;
+    g_timeout_add(50, [](gpointer) -> gboolean {
+        GtkWidget* grab = gtk_grab_get_current();
+        if (!grab || !GTK_IS_MENU(grab) || !gtk_widget_get_mapped(grab)) return G_SOURCE_CONTINUE;
+        GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
+        GtkWidget* second = GTK_WIDGET(g_list_nth_data(items, 1));
+        separatorShown = GTK_IS_SEPARATOR_MENU_ITEM(second) && !GTK_IS_CHECK_MENU_ITEM(second);
+        g_list_free(items);
+        gMenuClick = {2, false};
+        return click_menu_item(nullptr);
+    }, nullptr);
+    // The line keeps its place: the entry after it still answers its own code.
+    EXPECT_EQ(ui_gtk_popup_record_at_pointer(m), 3);
+    EXPECT_TRUE(separatorShown);
+}
+
 TEST_F(ProgramStart, TheScreenReaderReadsAPlainXWindow) {
     ui_gtk_install_popups();
     Display* d = xtest_display();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "colour/drawn_texts.h"
 #include "editor/anim_commands.h"
 #include "editor/doc_commands.h"
 #include "editor/doc_files.h"
@@ -103,7 +104,9 @@ int32_t logged_command(int32_t command, void* data) {
 // the view still waits for its full render, the seed, the preview's size,
 // the full-screen window's state and count, the key count, current key and
 // first key shown, the window's animation position, the UI colour, the help line and
-// every item's rectangle in root coordinates (top left bottom right), and
+// every item's rectangle in root coordinates (top left bottom right; window
+// units, each of `scale` screen pixels), the texts drawn since the last probe
+// and those that left their items, and
 // the document is written to the log's name with ".korv" after it.
 void on_probe(GSimpleAction*, GVariant*, gpointer) {
     auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc);
@@ -125,13 +128,23 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     if (help) PSTRING_2_HFS(help->info.text, &text);
     std::fprintf(f, "help %s\n", text.c_str());
     // Where the screen shows the content, from the window system itself.
-    int x = doc->windowLeft, y = doc->windowTop;
-    if (GtkWidget* canvas = edoc_gtk_canvas(doc); canvas && gtk_widget_get_window(canvas))
+    int x = doc->windowLeft, y = doc->windowTop, scale = 1;
+    if (GtkWidget* canvas = edoc_gtk_canvas(doc); canvas && gtk_widget_get_window(canvas)) {
         gdk_window_get_origin(gtk_widget_get_window(canvas), &x, &y);
+        scale = gtk_widget_get_scale_factor(canvas);
+    }
+    std::fprintf(f, "scale %d\n", scale);  // screen pixels per window unit
     for (short n = 0; n < doc->items->count; ++n) {
         const Rect r = doc->items->GetuitemBox(n);
         std::fprintf(f, "item %d %d %d %d %d\n", n, r.top + y, r.left + x, r.bottom + y, r.right + x);
     }
+    // Every text drawn since the last probe that left the box it was drawn for.
+    std::fprintf(f, "texts %zu\n", drawn_texts().size());
+    for (const DrawnText& t : drawn_texts())
+        if (t.overflows())
+            std::fprintf(f, "overflow %.0f %.0f %.0f %.0f %.0f %.0f %.0f %.0f %s\n", t.boxLeft, t.boxTop, t.boxRight,
+                         t.boxBottom, t.inkLeft, t.inkTop, t.inkRight, t.inkBottom, t.text.c_str());
+    record_drawn_texts(true);
     std::fclose(f);
     const size_t slash = gCommandLogPath.find_last_of('/');
     frefinfos saved{};
@@ -145,6 +158,7 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
 void install_probe(GtkApplication* app) {
     const GActionEntry entries[] = {{"probe", on_probe, nullptr, nullptr, nullptr, {}}};
     g_action_map_add_action_entries(G_ACTION_MAP(app), entries, G_N_ELEMENTS(entries), app);
+    record_drawn_texts(true);  // the probe reports texts that overflow their items
 }
 
 // Ticks of 1/60 second since an arbitrary start.
@@ -280,6 +294,10 @@ int editor_main(int argc, char** argv) {
     program.menuTable = editor_menu_table;
     program.menuCount = kEditorMenuCount;
     program.started = started;
+    // The document window at its smallest (layout 128 and the menu bar)
+    // with room for a frame.
+    program.neededWidth = 1282 + 16;
+    program.neededHeight = 664 + 30 + 40;
     const int status = ui_gtk_run_program(program, argc, argv);
     // Only the running instance keeps preferences; one that handed its
     // files over never started.

@@ -25,7 +25,10 @@ void on_present_window(GSimpleAction*, GVariant* parameter, gpointer) {
     if (GtkWindow* w = edoc_gtk_window(gAppInfos.documents[slot])) gtk_window_present(w);
 }
 
-GMenu* build_menu(const MenuModel& model) {
+// What a menu that lists nothing shows, insensitive, rather than an empty box.
+constexpr const char* kNoRecentDocuments = "No recent documents";
+
+GMenu* build_menu(const MenuModel& model, const char* emptyText) {
     GMenu* menu = g_menu_new();
     GMenu* section = g_menu_new();
     auto close_section = [&] {
@@ -48,6 +51,7 @@ GMenu* build_menu(const MenuModel& model) {
     }
     close_section();
     g_object_unref(section);
+    if (emptyText && g_menu_model_get_n_items(G_MENU_MODEL(menu)) == 0) g_menu_append(menu, emptyText, "app.none");
     return menu;
 }
 
@@ -121,7 +125,8 @@ void AppMenuBarBinding::bar_changed(const AppMenus& menus) {
             gtk_application_set_accels_for_action(app_, detailed.c_str(), accels);
             g_simple_action_set_enabled(action, it.enabled);
         }
-        GMenu* menu = build_menu(model);
+        const bool recent = gAppInfos.recentMenu > 0 && number == gAppInfos.recentMenu;
+        GMenu* menu = build_menu(model, recent ? kNoRecentDocuments : nullptr);
         g_menu_append_submenu(bar, model.title.c_str(), G_MENU_MODEL(menu));
         g_object_unref(menu);
     }

@@ -91,6 +91,10 @@ std::string utf8_of(const std::string& macRoman) {
 GtkWidget* menu_of(const PopMenuRecord& record, PopUpRun* run) {
     GtkWidget* menu = gtk_menu_new();
     for (const PopMenuEntry& e : record.entries) {
+        if (popup_entry_is_separator(e) && !e.subMenu) {
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+            continue;
+        }
         const std::string label = utf8_of(e.text);
         GtkWidget* item = e.checked ? gtk_check_menu_item_new_with_label(label.c_str())
                                     : gtk_menu_item_new_with_label(label.c_str());  // no mnemonics

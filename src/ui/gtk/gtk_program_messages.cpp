@@ -160,6 +160,8 @@ public:
     int send_file(OSType signature, const std::vector<uint8_t>& block) override {
         return send_block(signature, "opcf", block);
     }
+    // Ours always; an outside program only when the resource names its bus.
+    bool installed(OSType signature) override { return !bus_name(signature).empty(); }
 };
 
 BusLauncher gBusLauncher;

@@ -14,6 +14,7 @@
 #include "ui/gtk/gtk_program_messages.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/edoc.h"
+#include "ui/gtk/gtk_screens.h"
 #include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/twindow.h"
 
@@ -54,6 +55,7 @@ void on_startup(GApplication* app, gpointer) {
     const ProgramStart& p = *gRun.program;
     gtk_window_set_default_icon_name(kWindowIconName);
     ui_gtk_install();
+    ui_gtk_fit_window_scale(p.neededWidth, p.neededHeight);
     ui_gtk_install_messages(GTK_APPLICATION(app));
     ui_gtk_install_message_boxes();
     const int started = init_EUILIB(p.command, p.signature, p.uiColour, p.singleDocument, gRun.namesFiles);
@@ -103,6 +105,7 @@ void ui_gtk_quit_program() {
 int ui_gtk_run_program(const ProgramStart& program, int argc, char** argv) {
     // Screen coordinates (window placement, pop-ups at points) need X11.
     gdk_set_allowed_backends("x11");
+    ui_gtk_take_asked_scale();
     const char* id = program_application_id(program.signature);
     gRun = Run{};
     gRun.program = &program;

@@ -26,6 +26,9 @@ struct ProgramStart {
     // The program's own start, after the library and the menus: `opening`
     // is 1 when the command line named files (they arrive next as 'ofsr').
     void (*started)(int opening) = nullptr;
+    // The room its windows need, frame and menu bar included: a screen
+    // scale that would leave less is lowered (0: any scale).
+    int16_t neededWidth = 0, neededHeight = 0;
 };
 
 // Runs the program; returns its exit status: 0, or 1 when the interface

@@ -1,14 +1,20 @@
 #include "ui/gtk/gtk_screens.h"
 
 #include <gtk/gtk.h>
+#include <gdk/gdkx.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "ui/toolkit/interface_startup.h"
 
 namespace {
 
 int16_t to_i16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
+
+int gAskedScale = 0;  // GDK_SCALE as it was given, 0 when unset
+std::string gAskedScaleText;
 
 }  // namespace
 
@@ -42,4 +48,28 @@ int gtk_screen_visual_depth() {
 void ui_gtk_install_screens() {
     gScreenDevicesHook = gtk_screen_devices;
     gScreenDepthHook = gtk_screen_visual_depth;
+}
+
+void ui_gtk_take_asked_scale() {
+    const char* asked = std::getenv("GDK_SCALE");
+    if (!asked || !*asked) return;
+    gAskedScaleText = asked;
+    gAskedScale = std::max(1, std::atoi(asked));
+    g_unsetenv("GDK_SCALE");
+}
+
+void ui_gtk_fit_window_scale(int width, int height) {
+    // Programs this one starts read the variable as it was given.
+    if (!gAskedScaleText.empty()) g_setenv("GDK_SCALE", gAskedScaleText.c_str(), TRUE);
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display)) return;
+    GdkMonitor* m = gdk_display_get_primary_monitor(display);
+    if (!m && gdk_display_get_n_monitors(display) > 0) m = gdk_display_get_monitor(display, 0);
+    if (!m) return;
+    const int now = std::max(1, gdk_monitor_get_scale_factor(m));
+    GdkRectangle work;
+    gdk_monitor_get_workarea(m, &work);
+    const int asked = gAskedScale > 0 ? gAskedScale : now;
+    const int scale = window_scale_to_fit(asked, work.width * now, work.height * now, width, height);
+    if (scale != now) gdk_x11_display_set_window_scale(display, scale);
 }

@@ -11,3 +11,11 @@ bool gtk_screen_devices(ScreenDevices* out);
 int gtk_screen_visual_depth();
 // Installs both as the toolkit's screen hooks.
 void ui_gtk_install_screens();
+
+// Before the display opens: takes over the scale GDK_SCALE asks for, so that
+// it can be lowered (GDK gives a scale from its variable precedence).
+void ui_gtk_take_asked_scale();
+// Once the display is open: the main screen's scale is the one asked (or
+// the display's own), lowered until a window of width × height units (its
+// frame and menu bar included) fits the work area whole.
+void ui_gtk_fit_window_scale(int width, int height);

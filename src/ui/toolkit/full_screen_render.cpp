@@ -13,12 +13,13 @@ namespace {
 // Modal windows have no frame.
 constexpr short kFullScreenClass = 3;
 
-// Returns at the next press of the button (or when no pointer can come).
+// Returns at the next press of the button or of Escape (or when no pointer
+// can come): the finished picture stays until the user dismisses it.
 void wait_for_click(Edoc& window) {
     Point p{};
     int kind;
     do kind = window.host->nextPointer(-1, &p);
-    while (kind != 1 && kind != -1);
+    while (kind != 1 && kind != 2 && kind != -1);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "ui/toolkit/app_menus.h"
+#include "ui/toolkit/program_messages.h"
 
 struct MenuTextRow {
     int32_t command;
@@ -42,4 +44,19 @@ inline void put_menu_item(AppMenus* m, int32_t command, const char* text) {
 inline void answer_menu_table(AppMenus* m, const MenuTextTable& t, int16_t item) {
     if (item == 0) put_menu_item(m, t.count, t.title);
     else if (item >= 1 && item <= t.count) put_menu_item(m, t.rows[item - 1].command, t.rows[item - 1].text);
+}
+
+// The answered row hands the document to an outside program: when that
+// program is not installed here, its text says so (its command key kept),
+// so the greyed item tells why it cannot be chosen.
+inline void note_missing_program(AppMenus* m, OSType signature) {
+    if (OutsideProgramInstalled(signature)) return;
+    std::string text(reinterpret_cast<const char*>(m->itemText + 1), m->itemText[0]);
+    const size_t n = text.size();
+    const bool key = n >= 2 && text[n - 2] == '/';
+    std::string name = text.substr(0, key ? n - 2 : n);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    name += " (not installed)";
+    if (key) name += " " + text.substr(n - 2);
+    put_menu_item(m, m->itemCommand, name.c_str());
 }

@@ -44,6 +44,10 @@ struct PopMenuEntry {
     std::unique_ptr<PopMenuRecord> subMenu;  // null when the entry has none
 };
 
+// An entry whose text is "-" (or "(-", greyed) is a dividing line: it keeps
+// its place in the numbering but is drawn as a line and cannot be chosen.
+inline bool popup_entry_is_separator(const PopMenuEntry& e) { return e.text == "-" || e.text == "(-"; }
+
 struct PopMenuRecord {
     short list = 0;  // 0 for the top menu
     std::vector<PopMenuEntry> entries;

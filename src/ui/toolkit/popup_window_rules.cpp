@@ -35,6 +35,16 @@ Rect custom_list_cell(Rect asked) {
     return r;
 }
 
+short popup_mode_to_fit(short mode, short entries, short cellHeight, short height) {
+    if ((mode != 1 && mode < 3) || entries < 1 || cellHeight < 1 || height < 1) return mode;
+    const int columns = mode == 1 ? 1 : mode - 1;
+    const int rowsThatFit = std::max(1, height / int(cellHeight));
+    const int rows = (entries + columns - 1) / columns;
+    if (rows <= rowsThatFit) return mode;
+    const int needed = (entries + rowsThatFit - 1) / rowsThatFit;
+    return short(std::min(int(entries), needed) + 1);
+}
+
 Point custom_list_enlarged(Point asked, Point gridSize, Point screenSize) {
     auto bound = [](int16_t a, int16_t low, int16_t high) { return int16_t(std::max(low, std::min(a, std::max(low, high)))); };
     return {bound(asked.v, gridSize.v, screenSize.v), bound(asked.h, gridSize.h, screenSize.h)};

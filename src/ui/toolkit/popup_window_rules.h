@@ -40,6 +40,12 @@ private:
 // A release this soon after opening leaves the window open until the next press.
 bool popup_release_keeps_open(double secondsSinceOpening);
 
+// The grid layout mode (Get_AutoBoxmatrix) for a list of `entries` cells of
+// cellHeight that must stand within `height` pixels: a one-column list (1)
+// or one of n columns (n + 1) gets as many columns as it needs to fit; the
+// other modes, and lists that fit, keep theirs.
+short popup_mode_to_fit(short mode, short entries, short cellHeight, short height);
+
 // What the owner's procedure may ask for, brought into bounds: the total
 // between entries and 32767, cells at least 4 × 4, the enlarged size
 // between the grid's size and the screen's.

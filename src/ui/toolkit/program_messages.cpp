@@ -44,6 +44,8 @@ ProgramLauncher* SetProgramLauncher(ProgramLauncher* launcher) {
     return previous;
 }
 
+bool OutsideProgramInstalled(OSType signature) { return !gLauncher || gLauncher->installed(signature); }
+
 int HandleOpcodeBlock(std::span<const uint8_t> block) {
     if (block.size() < 4) return kErrEventNotHandled;
     uint8_t buffer[kOpcodeBlockBytes] = {};

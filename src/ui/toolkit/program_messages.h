@@ -90,9 +90,19 @@ public:
     virtual int open_default(const std::string& path) = 0;
     // Sends the 'opcf' block to the running program; 0 or an error code.
     virtual int send_file(OSType signature, const std::vector<uint8_t>& block) = 0;
+    // Whether the program is known on this system at all (it could run or be
+    // started); a launcher that cannot tell says yes.
+    virtual bool installed(OSType signature) {
+        (void)signature;
+        return true;
+    }
 };
 // Installs the launcher (null: none) and returns the one before.
 ProgramLauncher* SetProgramLauncher(ProgramLauncher* launcher);
+
+// Whether a program could be handed files at all: false when the launcher
+// knows of no such program here (without a launcher nothing can tell: true).
+bool OutsideProgramInstalled(OSType signature);
 
 // Presents the running program: 0 when it runs, kErrNoProgram when not.
 int OpenApplication(OSType signature);

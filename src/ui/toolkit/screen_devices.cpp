@@ -87,3 +87,9 @@ short screen_depth_bits(int visualDepth) {
 }
 
 short GETMAINDEVICEDEPTH() { return gScreenDepthHook ? screen_depth_bits(gScreenDepthHook()) : 32; }
+
+int window_scale_to_fit(int asked, int deviceWidth, int deviceHeight, int width, int height) {
+    int scale = std::max(1, asked);
+    while (scale > 1 && (deviceWidth / scale < width || deviceHeight / scale < height)) --scale;
+    return scale;
+}

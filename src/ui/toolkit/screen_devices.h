@@ -47,6 +47,11 @@ Rect FWhichDevice(Point global);
 // Moves *r onto its screen as fit_rect_in_devices does.
 void FitRectInDevice(Rect* r);
 
+// The window scale to use on a screen of that many device pixels when `asked`
+// (at least 1) is wanted and windows need width × height units: the largest
+// scale up to the one asked at which they still fit, 1 at the least.
+int window_scale_to_fit(int asked, int deviceWidth, int deviceHeight, int width, int height);
+
 // The bits per pixel of the main screen from its visual depth, as the
 // interface counts them: 24 or 32 → 32, 15 or 16 → 16, 8 → 8, others 24.
 short screen_depth_bits(int visualDepth);

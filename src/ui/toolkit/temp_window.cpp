@@ -29,6 +29,7 @@ void IBPopUpdlog::SetWindowShow(const Point* where, short width, short height) {
         if (h + width > screen.right) h = screen.right - width - 2;
         if (v + height > screen.bottom) v = screen.bottom - height;
         if (h < screen.left) h = screen.left;
+        if (v < screen.top) v = screen.top;  // a window taller than the screen keeps its top on it
         moveWindow(short(h), short(v));
     }
     findQDtoHipointOffset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colour/drawing.h"
+#include "colour/drawn_texts.h"
 #include "colour/font_names.h"
 #include "platform/mac_roman.h"
 
@@ -67,8 +68,31 @@ TextBoxLines measure_lines(PangoLayout* layout) {
     return m;
 }
 
+// The ink of the lines as draw_lines places them, for the overflow record.
+void note_lines(PangoLayout* layout, const FloatRect* box, const TextBoxLines& m) {
+    DrawnText d;
+    d.text = pango_layout_get_text(layout);
+    d.boxLeft = box->x, d.boxTop = box->y, d.boxRight = box->x + box->width, d.boxBottom = box->y + box->height;
+    d.inkLeft = 1e9, d.inkRight = -1e9;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle ink, logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        pango_layout_line_get_extents(pango_layout_iter_get_line_readonly(it), &ink, nullptr);
+        const double left = box->x + (logical.x + ink.x) / double(PANGO_SCALE);
+        d.inkLeft = std::min(d.inkLeft, left);
+        d.inkRight = std::max(d.inkRight, left + ink.width / double(PANGO_SCALE));
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    // The first line's ink reaches the top; the last descends one pitch per line below.
+    d.inkTop = box->y;
+    d.inkBottom = box->y + m.count * (m.ascent + m.descent);
+    note_drawn_text(std::move(d));
+}
+
 void draw_lines(cairo_t* ctx, PangoLayout* layout, const FloatRect* box, const fontspec* spec) {
     const TextBoxLines m = measure_lines(layout);
+    if (drawn_texts_recorded() && m.count > 0) note_lines(layout, box, m);
     double y = box->y + m.ascent;
     PangoLayoutIter* it = pango_layout_get_iter(layout);
     cairo_save(ctx);

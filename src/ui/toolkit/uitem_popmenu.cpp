@@ -251,7 +251,12 @@ short uitem_popmenu::UserPopUpDlog(uiset* set, Rect* item, Point where, short re
     proc(window, this, &cellRect, current, 7, &total);
     total = custom_list_total(total, entries);
     cellRect = custom_list_cell(cellRect);
-    const int layoutMode = int8_t(info.placement);
+    const Rect screen = FWhichDevice(global);
+    // A list taller than its screen takes more columns: it never runs off it
+    // (the grid's cells have a pixel between them, the window a frame).
+    const int layoutMode = popup_mode_to_fit(short(int8_t(info.placement)), entries,
+                                             short(cellRect.bottom - cellRect.top + 1),
+                                             short(screen.bottom - screen.top - 32));
     const bool byColumns = layoutMode < 0;
     BoxArray grid{};
     Point size{0, 0};
@@ -259,7 +264,6 @@ short uitem_popmenu::UserPopUpDlog(uiset* set, Rect* item, Point where, short re
                       short(cellRect.bottom - cellRect.top));
     Point enlarged = size;
     proc(window, this, nullptr, current, 17, &enlarged);
-    const Rect screen = MainDisplayRect();
     enlarged = custom_list_enlarged(enlarged, size,
                                     Point{int16_t(screen.bottom - screen.top), int16_t(screen.right - screen.left)});
     const CustomListLayout layout = custom_list_layout(size, enlarged, total, entries);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/toolkit/item_records.h"
@@ -113,7 +114,7 @@ public:
     void moveTo(short h, short v) override { left = h, top = v; }
     void sizeTo(short w, short h) override { width = w, height = h; }
     void show() override { shown = true; }
-    void setTitle(const char*) override {}
+    void setTitle(const char* utf8) override { title = utf8 ? utf8 : ""; }
     void queueDraw(Rect) override {}
     short titleBarHeight() const override { return 0; }
     bool isFront() const override { return front; }
@@ -135,6 +136,7 @@ public:
 
     short left = 0, top = 0, width = 0, height = 0, minWidth = 0, minHeight = 0;
     bool shown = false, front = false;
+    std::string title;
     normalcolor contentColour = {};
     bool hasContentColour = false;
 

@@ -101,3 +101,22 @@ TEST(PopupWindowRules, EscapePressedDuringARunEndsIt) {
     EXPECT_TRUE(before.escaped());
     EXPECT_FALSE(PopUpEscapeWatch().escaped());  // a later run starts afresh
 }
+
+TEST(PopUpWindowRules, AListTallerThanItsScreenTakesColumnsUntilItFits) {
+    const struct {
+        short mode, entries, cellHeight, height, want;
+    } rows[] = {
+        {1, 40, 15, 1000, 1},   // 600 pixels fit: one column stays
+        {1, 40, 15, 500, 3},    // 33 rows fit: two columns
+        {1, 40, 15, 200, 5},    // 13 rows fit: four columns
+        {3, 40, 15, 200, 5},    // two columns of 20 rows do not fit: four
+        {4, 40, 15, 1000, 4},   // three columns that fit stay
+        {0, 40, 15, 100, 0},    // the square layout and one row keep theirs
+        {2, 40, 15, 10, 2},
+        {1, 40, 15, 10, 41},    // one row fits: as many columns as entries
+        {1, 0, 15, 100, 1},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(popup_mode_to_fit(r.mode, r.entries, r.cellHeight, r.height), r.want)
+            << r.mode << " " << r.entries << " " << r.height;
+}

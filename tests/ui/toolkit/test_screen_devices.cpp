@@ -102,3 +102,21 @@ TEST(ScreenDevices, DepthFollowsTheVisual) {
     EXPECT_EQ(GETMAINDEVICEDEPTH(), 16);
     gScreenDepthHook = nullptr;
 }
+
+TEST(ScreenDevices, TheWindowScaleIsLoweredUntilTheWindowFits) {
+    const struct {
+        int asked, deviceWidth, deviceHeight, width, height, want;
+    } rows[] = {
+        {2, 1920, 1080, 1298, 734, 1},  // a scale of 2 leaves 960 × 540: too small
+        {2, 3840, 2160, 1298, 734, 2},  // 1920 × 1080 at 2: fits
+        {3, 3840, 2160, 1298, 734, 2},
+        {1, 1920, 1080, 1298, 734, 1},
+        {1, 800, 600, 1298, 734, 1},    // a screen too small even at 1 keeps 1
+        {0, 1920, 1080, 1298, 734, 1},
+        {2, 2600, 1500, 1298, 734, 2},
+        {2, 2600, 1460, 1298, 734, 1},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(window_scale_to_fit(r.asked, r.deviceWidth, r.deviceHeight, r.width, r.height), r.want)
+            << r.asked << " " << r.deviceWidth << "x" << r.deviceHeight;
+}
