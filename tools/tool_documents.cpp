@@ -55,7 +55,11 @@ bool read_tool_document(sfuncSystem* world, const std::string& path, const char*
     const int read = arb_READ(world, &document, 1, 1, nullptr);
     print_warnings(tool);
     if (read == 1) return true;
-    const std::string& why = KV_last_error();
+    // The reader's sentence names the file by its last part; the tool names
+    // it as it was given, then the cause.
+    std::string why = KV_last_error();
+    const std::string opened = " cannot be opened: ";
+    if (const size_t at = why.find(opened); at != std::string::npos) why = why.substr(at + opened.size());
     std::fprintf(stderr, "%s: cannot read the document '%s'%s%s\n", tool, path.c_str(), why.empty() ? "" : ": ",
                  why.c_str());
     return false;

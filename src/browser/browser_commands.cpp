@@ -142,7 +142,8 @@ std::vector<uint8_t> sequelo_block(const std::string& path) {
     unsigned char name[256];
     HFS_2_PSTRING(std::filesystem::path(path).filename().string(), name);
     uint8_t spec[64] = {};
-    spec[0] = std::min<uint8_t>(name[0], 63);
+    pstring_cut(name, 63);
+    spec[0] = name[0];
     std::memcpy(spec + 1, name + 1, spec[0]);
     w.bytes(spec, sizeof spec);
     w.u16(uint16_t(std::min<size_t>(path.size(), 0xFFFF)));

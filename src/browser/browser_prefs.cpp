@@ -68,7 +68,8 @@ void set_root(BrowserPrefs* p, const std::string& folder) {
     std::memset(p->rootName, 0, sizeof p->rootName);
     unsigned char name[256];
     HFS_2_PSTRING(fs::path(folder).filename().string(), name);
-    p->rootName[0] = std::min<uint8_t>(name[0], kRootNameBytes - 1);
+    pstring_cut(name, kRootNameBytes - 1);
+    p->rootName[0] = name[0];
     std::memcpy(p->rootName + 1, name + 1, p->rootName[0]);
     p->rootPath = folder;
 }

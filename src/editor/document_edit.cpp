@@ -25,6 +25,7 @@
 #include "platform/app_infos.h"
 #include "platform/file_names.h"
 #include "platform/four_char_code.h"
+#include "platform/error_report.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "platform/millisecond_clock.h"
@@ -255,11 +256,24 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
     if (!w) return -1;
     const uint16_t soundTree = w->soundMode;
     soundsettings sound = prefs_sound_settings();
+    KV_clear_error();
     const int r = arb_READ(w, &where, keepWindow ? 2 : 1, gAppInfos.optionKey ? 0 : 1, &sound);
     if (r != 1) {
         // The document shown stays what it was, with its state: an
-        // unreadable file must not make it close unasked.
-        do_AlertUser_dlog(kAlertLayout, kUnreadableVersionMessage, nullptr);
+        // unreadable file must not make it close unasked. The alert names
+        // the file and why it was refused.
+        const std::string why = KV_last_error();
+        if (why.empty()) {
+            do_AlertUser_dlog(kAlertLayout, kUnreadableVersionMessage, nullptr);
+        } else {
+            std::string sentence = why + " The document shown stays as it was.";
+            unsigned char text[256];
+            // A long name may not fit the alert's text: cut it between characters.
+            size_t cut = std::min<size_t>(sentence.size(), 254);
+            while (cut > 0 && cut < sentence.size() && (uint8_t(sentence[cut]) & 0xC0) == 0x80) --cut;
+            HFS_2_PSTRING(sentence.substr(0, cut), text);
+            do_AlertUser_dlog(kAlertLayout, 0, text);
+        }
         w->structureChanged = 1;
         return r == 0 ? 0 : -1;
     }
@@ -291,9 +305,7 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
                 // A name that cannot be kept opens under a stand-in; Save then asks for one.
                 if (!HFS_2_PSTRING(leaf, file.name)) {
                     nameNeedsAsking = true;
-                    const std::string text = "The name \"" + leaf +
-                                             "\" cannot be kept by Korvane. Choose a name without unusual "
-                                             "characters when you save.";
+                    const std::string text = name_not_kept_message(leaf);
                     unsigned char p[256];
                     HFS_2_PSTRING(text.substr(0, 255), p);
                     do_AlertUser_dlog(kAlertLayout, 0, p);

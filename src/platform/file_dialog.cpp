@@ -79,8 +79,7 @@ int xEFILE_PUT(frefinfos* file, const std::string& prompt, uint32_t type) {
     const std::filesystem::path path(chosen);
     unsigned char name[256];
     if (!HFS_2_PSTRING(path.filename().string(), name)) {
-        KV_report_error("The name \"" + path.filename().string() +
-                        "\" cannot be kept by Korvane. Choose a name without unusual characters.");
+        KV_report_error(name_not_kept_message(path.filename().string()));
         return 0;
     }
     std::memcpy(file->name, name, sizeof name);
@@ -139,7 +138,7 @@ void set_default_location(const std::string& path) {
 bool store_chosen(frefinfos* record, const std::filesystem::path& chosen, const std::string& name) {
     unsigned char pname[256];
     if (!HFS_2_PSTRING(name, pname)) {
-        KV_report_error("The name \"" + name + "\" cannot be kept by Korvane. Choose a name without unusual characters.");
+        KV_report_error(name_not_kept_message(name));
         return false;
     }
     std::memcpy(record->name, pname, sizeof pname);

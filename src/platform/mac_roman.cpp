@@ -1,6 +1,8 @@
 #include "platform/mac_roman.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -51,6 +53,10 @@ char32_t next_code_point(const std::string& s, size_t& i) {
 void PSTRING_2_HFS(const unsigned char* name, std::string* out) {
     out->clear();
     if (!name) return;
+    if (name[0] >= 1 && name[1] == kSystemBytesMark) {
+        out->assign(reinterpret_cast<const char*>(name + 2), name[0] - 1u);
+        return;
+    }
     for (int i = 1; i <= name[0]; ++i) {
         const unsigned char b = name[i];
         append_utf8(out, b < 0x80 ? char32_t(b) : kHighHalf[b - 0x80]);
@@ -75,5 +81,36 @@ int HFS_2_PSTRING(const std::string& name, unsigned char out[256]) {
         out[++n] = b;
     }
     out[0] = static_cast<unsigned char>(n);
-    return ok;
+    if (ok && (n == 0 || out[1] != kSystemBytesMark)) return 1;
+    // Mac Roman cannot hold it (or it begins with the mark): the name's own
+    // bytes behind the mark, whole or not at all.
+    if (name.size() > 254) {
+        if (out[1] == kSystemBytesMark) out[1] = '?';
+        return 0;
+    }
+    out[0] = static_cast<unsigned char>(name.size() + 1);
+    out[1] = kSystemBytesMark;
+    std::memcpy(out + 2, name.data(), name.size());
+    return 1;
+}
+
+std::string name_not_kept_message(const std::string& name) {
+    return "The name \"" + name + "\" is too long to be kept by Korvane: a name with letters beyond Western "
+           "European ones may have at most 254 bytes. Choose a shorter name.";
+}
+
+bool mac_roman_holds(const std::string& utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t c = next_code_point(utf8, i);
+        if (c >= 0x80 && std::find(std::begin(kHighHalf), std::end(kHighHalf), c) == std::end(kHighHalf)) return false;
+    }
+    return true;
+}
+
+void pstring_cut(unsigned char* name, int maxLength) {
+    if (!name || maxLength < 0 || name[0] <= maxLength) return;
+    int n = maxLength;
+    if (name[0] >= 1 && name[1] == kSystemBytesMark)
+        while (n > 1 && (name[n + 1] & 0xC0) == 0x80) --n;
+    name[0] = static_cast<unsigned char>(n);
 }

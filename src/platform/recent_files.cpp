@@ -128,8 +128,7 @@ int recent_record_of_path(const std::string& path, frefinfos* out) {
     if (!p.is_absolute() || leaf.empty() || leaf == "." || leaf == "..") return 0;
     frefinfos f{};
     if (!HFS_2_PSTRING(leaf, f.name)) {
-        KV_report_error("\"" + leaf + "\" cannot be kept among the recent files: its name has characters "
-                        "that cannot be stored.");
+        KV_report_error(name_not_kept_message(leaf));
         return 0;
     }
     f.parent = FSRef{p.parent_path().string()};
@@ -175,7 +174,7 @@ int App_Getfrefinfos_Name(int16_t index, unsigned char* buffer) {
     text[0] = 0;
     if (index < 0 || index >= kRecentFiles) return 0;
     std::memcpy(text, gAppInfos.recent[index].name, sizeof gAppInfos.textBuffer);
-    if (text[0] >= kRecentMenuNameLength) text[0] = kRecentMenuNameLength;
+    pstring_cut(text, kRecentMenuNameLength);
     if (buffer && buffer != text) std::memcpy(buffer, text, size_t(text[0]) + 1);
     return 1;
 }

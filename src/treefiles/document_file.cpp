@@ -21,6 +21,7 @@
 #include "platform/file_names.h"
 #include "platform/file_search.h"
 #include "platform/mac_roman.h"
+#include "platform/read_failure.h"
 #include "platform/regular_file.h"
 #include "platform/sys_beep.h"
 #include "treefiles/compiled_tree_files.h"
@@ -46,8 +47,19 @@ bool is_holder(const gfunc& node) { return node.id == kHolderId; }
 
 // A length-prefixed name cut to the 63 characters a stored file reference holds.
 void write_spec_name(ByteWriter& w, const unsigned char* name) {
+    if (name[0] > kFileSpecNameBytes - 1) {
+        std::string shown;
+        PSTRING_2_HFS(name, &shown);
+        KV_report_warning("The name of the input file \"" + shown + "\" is longer than a document keeps (" +
+                          std::to_string(kFileSpecNameBytes - 1) +
+                          " bytes): rename the file, or it will not be found when the document is opened again.");
+    }
     uint8_t field[kFileSpecNameBytes] = {};
-    const size_t length = std::min<size_t>(name[0], kFileSpecNameBytes - 1);
+    unsigned char cut[256];
+    std::memcpy(cut, name, size_t(name[0]) + 1);
+    pstring_cut(cut, kFileSpecNameBytes - 1);
+    name = cut;
+    const size_t length = name[0];
     field[0] = static_cast<uint8_t>(length);
     std::memcpy(field + 1, name + 1, length);
     w.bytes(field, sizeof field);
@@ -423,21 +435,30 @@ int arb_WRITE(sfuncSystem* world, frefinfos* file, const soundsettings* sound) {
     return 1;
 }
 
-int arb_read_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, const FSRef* documentFolder,
-                   short keysMode, short readPermutation, soundsettings* sound) {
+namespace {
+
+// Refuses the document named shown ("The document" or its file name in
+// quotes), saying why.
+int refuse_document(const std::string& shown, const std::string& cause) {
+    KV_report_error(shown + " cannot be opened: " + cause + ".");
+    return 0;
+}
+
+int read_document_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, const FSRef* documentFolder,
+                        short keysMode, short readPermutation, soundsettings* sound, const std::string& shown) {
     // Everything is checked before the world changes.
     ByteReader head(bytes);
     const short version = head.i16();
-    if (!head.ok() || version < kFirstReadableVersion || version > kLastDocumentVersion) {
-        KV_report_error("This document was made by a version of Korvane that cannot be read.");
-        return 0;
-    }
+    if (!head.ok() || version < 1 || version > kLastDocumentVersion)
+        return refuse_document(shown, "it is not a Korvane document");
+    if (version < kFirstReadableVersion)
+        return refuse_document(shown, "it was made by an early version of Korvane that cannot be read (tree version " +
+                                          std::to_string(version) + ")");
     const bool old = version <= kOldLayoutLastVersion;
     const size_t recordBytes = old ? kOldDocumentRecordBytes : kDocumentRecordBytes;
-    if (bytes.size() < recordBytes) {
-        KV_report_error("The document is cut short.");
-        return 0;
-    }
+    if (bytes.size() < recordBytes)
+        return refuse_document(shown, "it is damaged: it is cut short at byte " + std::to_string(bytes.size()) +
+                                          " of its " + std::to_string(recordBytes) + "-byte record");
     std::vector<uint8_t> record(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(recordBytes));
     if (old) convert_old_record(record);
     auto main = std::make_unique<filesmalltree>();
@@ -446,12 +467,16 @@ int arb_read_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, const FSR
     {
         auto checked = std::make_unique<filesmalltree>(*main);
         repairs = check_form_for_rebuild(checked.get(), version, FormSource::File);
-        if (repairs == kFormRefused) return 0;
-        // Nothing can stand in for a missing tree: the render would refuse it.
-        if (checked->count <= 0) {
-            KV_report_error("The document's tree has no nodes: there is nothing to render.");
-            return 0;
+        if (repairs == kFormRefused) {
+            // The check names the node and the value; the sentence names the file.
+            std::string why = KV_last_error();
+            const size_t colon = why.find(": ");
+            if (colon != std::string::npos) why = why.substr(colon + 2);
+            if (!why.empty() && why.back() == '.') why.pop_back();
+            return refuse_document(shown, "it is damaged: " + why);
         }
+        // Nothing can stand in for a missing tree: the render would refuse it.
+        if (checked->count <= 0) return refuse_document(shown, "its tree has no nodes, so there is nothing to render");
     }
 
     if (repairs > 0)
@@ -487,12 +512,21 @@ int arb_read_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, const FSR
     return 1;
 }
 
+}  // namespace
+
+int arb_read_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, const FSRef* documentFolder,
+                   short keysMode, short readPermutation, soundsettings* sound) {
+    return read_document_bytes(world, bytes, documentFolder, keysMode, readPermutation, sound, "The document");
+}
+
 int arb_READ(sfuncSystem* world, const FSRef* file, short keysMode, short readPermutation, soundsettings* sound) {
     std::vector<uint8_t> bytes;
     if (!file || !read_whole_file(file->path, &bytes)) {
-        KV_report_error("The document cannot be opened.");
+        const std::string path = file ? file->path : std::string();
+        refuse_document(path.empty() ? "The document" : quoted_file_name(path),
+                        "it " + read_failure_cause(path));
         return -1;
     }
     const FSRef folder{std::filesystem::path(file->path).parent_path().string()};
-    return arb_read_bytes(world, bytes, &folder, keysMode, readPermutation, sound);
+    return read_document_bytes(world, bytes, &folder, keysMode, readPermutation, sound, quoted_file_name(file->path));
 }

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "browser/browser_world.h"
 #include "browser_fixture.h"
+#include "platform/file_name_table.h"
 
 namespace fs = std::filesystem;
 using namespace browser;
@@ -84,6 +87,30 @@ TEST_F(FolderListing, HostileItemsNeitherHangNorStopTheListing) {
     EXPECT_EQ(folders, (std::vector<std::string>{"h"}));
     list_document_folders(path("h"), kFolderButtons);
     chmod(path("h/locked").c_str(), 0700);
+}
+
+// Any name the file system allows is listed, read, rewritten in place and
+// shown (escaped where it is not UTF-8).
+TEST_F(FolderListing, EveryKindOfNameIsListedReadAndRewritten) {
+    std::vector<std::string> expected;
+    for (const TestFileName& row : every_kind_of_file_name("korv")) {
+        file("n/" + row.name, document(3));
+        expected.push_back(row.name);
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> listed = names(list_documents(path("n"), 0, kPageSlots));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
+    for (const TestFileName& row : every_kind_of_file_name("korv")) {
+        SCOPED_TRACE(row.kind);
+        std::string why;
+        ASSERT_TRUE(read_document(scratch.get(), path("n/" + row.name), nullptr, &why)) << why;
+        EXPECT_TRUE(rewrite_document(scratch.get(), path("n/" + row.name), soundsettings{}));
+        EXPECT_FALSE(shown_name(path("n/" + row.name)).empty());
+    }
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(path("n"))) ++count;
+    EXPECT_EQ(count, expected.size());  // rewritten in place: no file beside them
 }
 
 TEST(ShownName, BytesThatAreNotUtf8AreEscaped) {

@@ -23,6 +23,7 @@
 #include "engine/world_fixture.h"
 #include "platform/fake_file_dialogs.h"
 #include "platform/file_dialog.h"
+#include "platform/file_name_table.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
 #include "platform/recent_files.h"
@@ -252,13 +253,29 @@ TEST_F(FileWindow, BadDocumentsChangeNothingButSayWhy) {
     gKorvaneWorld->nodes[0].params[0] = 0.5;
     KVarb_storeUndo(gKorvaneWorld, 4);
     parameter_clipboard().count = 3;
-    for (const char* name : {"empty.korv", "cut.korv", "folder.korv", "fifo.korv", "v14.korv", "v24.korv",
-                             "missing.korv"}) {
+    // The alert names the file and the real cause.
+    const struct {
+        const char* name;
+        const char* cause;
+    } rows[] = {
+        {"empty.korv", "it is not a Korvane document"},
+        {"cut.korv", "it is damaged: it is cut short at byte 1000"},
+        {"folder.korv", "it is a folder"},
+        {"fifo.korv", "it is not an ordinary file"},
+        {"v14.korv", "early version of Korvane"},
+        {"v24.korv", "it is not a Korvane document"},
+        {"missing.korv", "it does not exist"},
+    };
+    for (const auto& row : rows) {
+        const char* name = row.name;
         SCOPED_TRACE(name);
         boxes.shown.clear();
         dialogs.answer(folder.file(name));
         IB_MainDoc_Command(doc, cmd("open"), nullptr);
-        EXPECT_EQ(boxes.shown.size(), 1u);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find(std::string("\"") + name + "\" cannot be opened: "), std::string::npos)
+            << boxes.shown[0].text;
+        EXPECT_NE(boxes.shown[0].text.find(row.cause), std::string::npos) << boxes.shown[0].text;
         EXPECT_EQ(doc->file.state, kDocSavedChanged);
         EXPECT_EQ(name_of(doc->file.name), "mine.korv");
         EXPECT_EQ(gKorvaneWorld->nodes[0].params[0], 0.5);
@@ -268,8 +285,41 @@ TEST_F(FileWindow, BadDocumentsChangeNothingButSayWhy) {
     }
 }
 
+// Any name the file system allows opens, names the window and the recent
+// files, and saves in place under the same name.
+TEST_F(FileWindow, EveryKindOfNameOpensAndSavesInPlace) {
+    for (const TestFileName& row : every_kind_of_file_name("korv")) {
+        SCOPED_TRACE(row.kind);
+        gKorvaneWorld->nodes[0].params[0] = 0.75;
+        const std::string path = write_document(row.name);
+        gKorvaneWorld->nodes[0].params[0] = 0.25;
+        boxes.shown.clear();
+        dialogs.answer(path);
+        IB_MainDoc_Command(doc, cmd("open"), nullptr);
+        EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? "" : boxes.shown[0].text);
+        EXPECT_EQ(gKorvaneWorld->nodes[0].params[0], 0.75);
+        EXPECT_EQ(name_of(doc->file.name), row.name);
+        EXPECT_FALSE(doc->nameNeedsAsking);
+        EXPECT_EQ(recent_name(0), row.name);
+        const size_t asked = dialogs.asked.size();
+        gKorvaneWorld->nodes[0].params[0] = 0.5;
+        IB_MainDoc_Command(doc, cmd("save"), nullptr);
+        EXPECT_EQ(dialogs.asked.size(), asked);  // in place, no question
+        TestWorld back;
+        const FSRef where{path};
+        ASSERT_EQ(arb_READ(back.get(), &where, 1, 1, nullptr), 1);
+        EXPECT_EQ(back.get()->nodes[0].params[0], 0.5);
+        std::filesystem::remove(path);
+    }
+}
+
 TEST_F(FileWindow, ANameThatCannotBeKeptOpensAndSaveAsksForAName) {
-    const std::string odd = write_document("snow\xE2\x98\x83.korv");
+    // 83 CJK letters, an x and the ending: 255 bytes, one over what a name
+    // with letters beyond Mac Roman keeps.
+    std::string tooLong;
+    for (int k = 0; k < 83; ++k) tooLong += "\xE6\x97\xA5";
+    tooLong += "x";
+    const std::string odd = write_document(tooLong + ".korv");
     boxes.shown.clear();
     dialogs.answer(odd);
     IB_MainDoc_Command(doc, cmd("open"), nullptr);

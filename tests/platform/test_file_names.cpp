@@ -146,9 +146,15 @@ TEST(FileDialogs, SaveDialogForAFileRecord) {
     EXPECT_EQ(file.type, fourcc("st23"));
     EXPECT_EQ(frefinfos_path(&file), folder.file("Caf\xC3\xA9.cp23"));
 
-    dialogs.answer(folder.file("\xE4\xB8\xAD.cp23"));  // no Mac Roman character: refused with a reason
+    dialogs.answer(folder.file("\xE4\xB8\xAD.cp23"));  // no Mac Roman character: kept as its own bytes
+    EXPECT_EQ(xEFILE_PUT(&file, "Save Compiled tree as ...", fourcc("st23")), 1);
+    EXPECT_EQ(frefinfos_path(&file), folder.file("\xE4\xB8\xAD.cp23"));
+
+    std::string tooLong;  // 255 bytes with letters Mac Roman lacks: refused with a reason
+    for (int k = 0; k < 83; ++k) tooLong += "\xE4\xB8\xAD";
+    dialogs.answer(folder.file(tooLong + "x.cp23"));
     KV_clear_error();
     EXPECT_EQ(xEFILE_PUT(&file, "Save Compiled tree as ...", fourcc("st23")), 0);
-    EXPECT_FALSE(KV_last_error().empty());
-    EXPECT_EQ(text(file.name), "Caf\x8E.cp23");
+    EXPECT_NE(KV_last_error().find("too long"), std::string::npos);
+    EXPECT_EQ(frefinfos_path(&file), folder.file("\xE4\xB8\xAD.cp23"));
 }

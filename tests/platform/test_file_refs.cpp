@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/file_refs.h"
 #include "platform/mac_roman.h"
+#include "file_name_table.h"
 #include "temp_folder.h"
 
 namespace {
@@ -68,14 +70,44 @@ TEST(FileRefs, MacRomanKnownCharacters) {
     std::string utf8;
     PSTRING_2_HFS(name.data(), &utf8);
     EXPECT_EQ(utf8, "C\u00e9\u20ac\uf8ff\u2022");
-    unsigned char out[256];
-    EXPECT_EQ(HFS_2_PSTRING("\u65e5x", out), 0);  // a character Mac Roman lacks is replaced and reported
-    EXPECT_EQ(out[0], 2);
-    EXPECT_EQ(out[1], '?');
-    EXPECT_EQ(HFS_2_PSTRING("\xC3", out), 0);  // a cut UTF-8 sequence
-    EXPECT_EQ(out[1], '?');
     PSTRING_2_HFS(nullptr, &utf8);
     EXPECT_EQ(utf8, "");
+}
+
+// Any name a Linux file system allows is kept exactly; a name Mac Roman can
+// hold keeps the Mac Roman form that older documents have.
+TEST(FileRefs, EveryKindOfNameIsKeptExactly) {
+    for (const TestFileName& row : every_kind_of_file_name("korv")) {
+        SCOPED_TRACE(row.kind);
+        unsigned char kept[256];
+        ASSERT_EQ(HFS_2_PSTRING(row.name, kept), 1);
+        std::string back;
+        PSTRING_2_HFS(kept, &back);
+        EXPECT_EQ(back, row.name);
+        const bool macRoman = mac_roman_holds(row.name) && row.name[0] != ':';
+        EXPECT_EQ(kept[1] != kSystemBytesMark, macRoman);
+        if (macRoman) EXPECT_EQ(kept[0], row.name.size() - std::count_if(row.name.begin(), row.name.end(), [](char c) {
+                                             return (uint8_t(c) & 0xC0) == 0x80;
+                                         }));
+    }
+    // Older names never begin with a colon, so they read as they always did.
+    const std::vector<uint8_t> old = pstring({'S', 'k', 'y', '/', 0x8E});
+    std::string utf8;
+    PSTRING_2_HFS(old.data(), &utf8);
+    EXPECT_EQ(utf8, "Sky/\u00e9");
+}
+
+TEST(FileRefs, ANameNeitherFormCanHoldIsReportedAndCut) {
+    std::string tooLong;
+    while (tooLong.size() < 255) tooLong += "\u65e5";  // 255 bytes of CJK
+    tooLong.resize(255);
+    unsigned char out[256];
+    EXPECT_EQ(HFS_2_PSTRING(tooLong, out), 0);
+    EXPECT_NE(out[1], kSystemBytesMark);
+    EXPECT_EQ(out[1], '?');
+    EXPECT_NE(name_not_kept_message("x").find("too long"), std::string::npos);
+    EXPECT_EQ(HFS_2_PSTRING(":" + std::string(254, 'a'), out), 0);  // the mark never stands for a cut name
+    EXPECT_NE(out[1], kSystemBytesMark);
 }
 
 TEST(FileRefs, MakeFileAndFileTypeFromTheEnding) {

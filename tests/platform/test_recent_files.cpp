@@ -13,8 +13,10 @@
 #include "platform/fake_file_dialogs.h"
 #include "platform/file_access.h"
 #include "platform/file_search.h"
+#include "platform/mac_roman.h"
 #include "platform/recent_files_block.h"
 #include "platform/temp_folder.h"
+#include "platform/file_name_table.h"
 
 namespace {
 
@@ -290,14 +292,23 @@ TEST_F(RecentFiles, MenuNamesStopAt63Characters) {
     EXPECT_EQ(App_Getfrefinfos_Name(24, name), 0);
 }
 
-TEST_F(RecentFiles, APathWhoseNameMacRomanCannotHoldMakesNoRecord) {
+TEST_F(RecentFiles, EveryKindOfNameMakesARecordOnlyATooLongOneDoesNot) {
+    for (const TestFileName& row : every_kind_of_file_name("korv")) {
+        SCOPED_TRACE(row.kind);
+        frefinfos f{};
+        ASSERT_EQ(recent_record_of_path("/home/u/" + row.name, &f), 1);
+        EXPECT_EQ(f.parent.path, "/home/u");
+        std::string kept;
+        PSTRING_2_HFS(f.name, &kept);
+        EXPECT_EQ(kept, row.name);
+        EXPECT_EQ(f.type, 0u);  // the file does not exist
+    }
     frefinfos f{};
-    ASSERT_EQ(recent_record_of_path("/home/u/Caf\xC3\xA9.korv", &f), 1);
-    EXPECT_EQ(f.parent.path, "/home/u");
-    EXPECT_EQ(f.type, 0u);  // the file does not exist
     KV_clear_error();
-    EXPECT_EQ(recent_record_of_path("/home/u/\xE6\x97\xA5.korv", &f), 0);
-    EXPECT_NE(KV_last_error().find("recent files"), std::string::npos);
+    std::string tooLong;
+    for (int k = 0; k < 84; ++k) tooLong += "\xE6\x97\xA5";
+    EXPECT_EQ(recent_record_of_path("/home/u/" + tooLong + ".korv", &f), 0);
+    EXPECT_NE(KV_last_error().find("too long"), std::string::npos);
     EXPECT_EQ(recent_record_of_path("relative.korv", &f), 0);
 }
 

@@ -21,6 +21,7 @@
 #include "engine/default_world_fixture.h"
 #include "engine/core/program_startup.h"
 #include "engine/evaluation/render_job.h"
+#include "platform/file_name_table.h"
 #include "platform/string_list.h"
 #include "platform/temp_folder.h"
 #include "render_tool.h"
@@ -252,6 +253,28 @@ TEST(RenderTool, ProgramExitCodesAndPrintedPath) {
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
+// Any name the file system allows is read as the document and written as
+// the picture; a document that cannot be read names the cause.
+TEST(RenderTool, EveryKindOfNameIsReadAndWritten) {
+    TempFolder folder;
+    defworld::DefaultWorld world;
+    const std::vector<uint8_t> bytes = arb_write_bytes(world.get(), nullptr);
+    for (const TestFileName& row : every_kind_of_file_name("korv")) {
+        SCOPED_TRACE(row.kind);
+        const std::string doc = folder.file(row.name);
+        {
+            std::ofstream f(doc, std::ios::binary);
+            f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        const std::string picture = doc.substr(0, doc.size() - 4) + "png";
+        EXPECT_EQ(run({doc, "--size", "8x8", "--threads", "1", "-o", picture}), kExitOk);
+        EXPECT_TRUE(std::filesystem::exists(picture));
+    }
+    std::string err;
+    EXPECT_EQ(run_program(folder.file("missing.korv"), &err, true), kExitFailure);
+    EXPECT_NE(err.find("does not exist"), std::string::npos) << err;
+}
+
 namespace {
 
 const std::string kHostile = std::string(KORVANE_TEST_FIXTURES) + "/hostile/";
@@ -316,7 +339,7 @@ TEST(RenderTool, AListFrameThatIsAPipeIsSkippedWithAWarning) {
     // Nor does a pipe given as the document hold the program.
     err.clear();
     EXPECT_EQ(run_program(folder.file("pic001.png") + " -o " + folder.file("pipe.png"), &err, true), kExitFailure);
-    EXPECT_NE(err.find("cannot be opened"), std::string::npos) << err;
+    EXPECT_NE(err.find("is not an ordinary file"), std::string::npos) << err;
 }
 
 // An input linked to a picture outside the document's folder is not read:

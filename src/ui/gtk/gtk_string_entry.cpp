@@ -19,8 +19,7 @@ constexpr const char* kFieldName = "TEDT";
 bool mac_roman_holds(gunichar c) {
     char utf8[8] = {};
     g_unichar_to_utf8(c, utf8);
-    unsigned char out[256];
-    return HFS_2_PSTRING(utf8, out) == 1;
+    return ::mac_roman_holds(std::string(utf8));
 }
 
 // What the field takes of inserted text: newlines and tabs as spaces,

@@ -11,6 +11,7 @@
 #include "platform/file_search.h"
 #include "platform/mac_roman.h"
 #include "platform/recording_message_boxes.h"
+#include "platform/file_name_table.h"
 #include "platform/temp_folder.h"
 #include "ui/toolkit/program_messages.h"
 
@@ -115,6 +116,27 @@ TEST_F(ProgramMessages, FileBlocksDeliverOfsrAndSetTheFirstWantedType) {
     EXPECT_EQ(gSeen[0].folder, "/home/me/pictures");
     EXPECT_EQ(gSeen[0].type, fourcc("zrKv"));
     EXPECT_EQ(gFileSearch.wantedTypes, (std::vector<OSType>{fourcc("zrKv"), fourcc("TIFF")}));
+}
+
+// A document handed over by the other program or named on the command line
+// arrives under its own name, whatever its letters.
+TEST_F(ProgramMessages, EveryKindOfNameIsHandedOverExactly) {
+    TempFolder dir;
+    for (const TestFileName& row : every_kind_of_file_name("korv")) {
+        SCOPED_TRACE(row.kind);
+        gSeen.clear();
+        ASSERT_EQ(HandleOpcodeFileBlock(encode_opcode_file_block(fourcc("ofsr"), record_of("/home/me", row.name, 0))), 0);
+        ASSERT_EQ(gSeen.size(), 1u);
+        EXPECT_EQ(gSeen[0].name, row.name);
+        gSeen.clear();
+        const std::string path = dir.path().string() + "/" + row.name;
+        std::ofstream(path) << "x";
+        gAppInfos.singleDocument = 0;
+        OpenDocumentPaths({path});
+        ASSERT_EQ(gSeen.size(), 1u);
+        EXPECT_EQ(gSeen[0].name, row.name);
+        EXPECT_EQ(gSeen[0].folder, dir.path().string());
+    }
 }
 
 TEST_F(ProgramMessages, UntrustedFileBlocksAreRefused) {
