@@ -29,6 +29,10 @@ FSRef structures_presets_search_folder() { return FSRef{resources_folder()}; }
 sfuncSystem* Korvane_StartUp(ProgramKind program, int seed, uint8_t* renderSettings) {
     const bool korvane = program == ProgramKind::kKorvane;
     ignore_file_size_signal();
+    // A save of the settings or an undo copy killed mid-way left its
+    // temporary file in the program's own folders.
+    for (UserFolder folder : {UserFolder::kConfig, UserFolder::kData, UserFolder::kState})
+        remove_stale_temporaries(app_user_folder(folder).path);
     // The application record's folders, as the interface library's start fills them.
     gAppInfos.resourcesFolder = FSRef{resources_folder()};
     gAppInfos.presetsFolder = structures_presets_search_folder();
