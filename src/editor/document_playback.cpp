@@ -146,12 +146,9 @@ int load_document_sound(sfuncSystem* w, const FSRef* document) {
     const size_t slash = document->path.find_last_of('/');
     const FSRef folder{slash == std::string::npos ? std::string(".") : document->path.substr(0, slash)};
     FSRef soundFile{folder.path + "/" + name};
-    KV_clear_error();
-    if (Korvane_SoundLoad(rt, &soundFile, &folder)) return 1;
     // A file skipped (not beside the document, not a plain file, a rate no
-    // sound file has) is named to the user, as the reader words it.
-    if (!KV_last_error().empty()) alert_failure("The document's sound file was not loaded.");
-    return 0;
+    // sound file has) is named in a warning, as a picture input is.
+    return Korvane_SoundLoad(rt, &soundFile, &folder);
 }
 
 void install_document_sound() {
