@@ -13,9 +13,11 @@ for t in "$build"/tests/fuzz/fuzz_*; do
   corpus="$build/corpus/$name"
   log="$build/$name.log"
   mkdir -p "$corpus"
-  # FFmpeg may ask much memory of a hostile container before it refuses it.
+  # FFmpeg may ask much memory of a hostile container before it refuses it;
+  # a sound header may size the resampler by its claimed rate.
   extra=""
   [ "$name" = fuzz_movie_input ] && extra=-rss_limit_mb=1024
+  [ "$name" = fuzz_sound_file ] && extra="-rss_limit_mb=1024 -timeout=10"
   echo "== $name"
   if ! LSAN_OPTIONS=suppressions=tests/lsan_suppressions.txt "$t" -max_total_time="$seconds" -max_len=65536 \
        -timeout=25 -print_final_stats=1 $extra "$corpus" "tests/fuzz/seeds/${name#fuzz_}" >"$log" 2>&1; then

@@ -13,6 +13,7 @@
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
 #include "platform/regular_file.h"
+#include "ui/toolkit/screen_devices.h"
 
 namespace fs = std::filesystem;
 
@@ -128,17 +129,9 @@ void settle_prefs(BrowserPrefs* p, const std::string& defaultRoot, Rect workArea
 
     Rect& w = p->window;
     if (w.bottom <= w.top || w.right <= w.left) w = BrowserPrefs{}.window;
-    const Rect& a = workArea;
-    if (a.bottom <= a.top || a.right <= a.left) return;
-    // Moved, never resized: its top-left corner comes inside the work area
-    // and as much of it as fits with it.
-    const int width = int(w.right) - w.left, height = int(w.bottom) - w.top;
-    int left = w.left, top = w.top;
-    if (left + width > a.right) left = a.right - width;
-    if (top + height > a.bottom) top = a.bottom - height;
-    left = std::max<int>(left, a.left);
-    top = std::max<int>(top, a.top);
-    w = Rect{int16_t(top), int16_t(left), int16_t(std::min(top + height, 32767)), int16_t(std::min(left + width, 32767))};
+    // Sized and moved into the work area: a rectangle larger than the screen
+    // would ask for a window, and its pixels, of that size.
+    w = fit_stored_rect(w, workArea);
 }
 
 std::string default_root() {

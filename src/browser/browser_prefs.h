@@ -55,7 +55,8 @@ bool decode_prefs(std::span<const uint8_t> bytes, BrowserPrefs* p);
 
 // Makes the record usable: a root whose name is over 63 characters or that
 // is no folder becomes `defaultRoot`; a window with no area takes the
-// default, one outside the work area is moved into it.
+// default, one larger than the work area is made its size, one outside it is
+// moved into it.
 void settle_prefs(BrowserPrefs* p, const std::string& defaultRoot, Rect workArea);
 
 // The root folder to browse by default: the user's Documents, else home.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -113,6 +114,22 @@ soundsettings prefs_sound_settings() {
     soundsettings_decode(std::span<const uint8_t>(gPrefs.renderSettings + kRenderSoundSettings, kSoundSettingsBytes),
                          &s);
     return s;
+}
+
+bool stored_sound_file(const FSRef& chosen, FSRef* file, FSRef* folder) {
+    std::string name;
+    PSTRING_2_HFS(prefs_sound_settings().name, &name);
+    *folder = FSRef{};
+    if (name.empty()) return false;
+    if (!chosen.path.empty() && std::filesystem::path(chosen.path).filename().string() == name) {
+        *file = chosen;
+        return true;
+    }
+    const auto* doc = dynamic_cast<const TWindow*>(gCurDoc);
+    if (!doc || doc->file.parent.path.empty()) return false;
+    *folder = doc->file.parent;
+    *file = FSRef{folder->path + "/" + name};
+    return true;
 }
 
 void set_prefs_sound_settings(const soundsettings& s) {

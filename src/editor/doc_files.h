@@ -34,6 +34,14 @@ extern int (*gSendAppOpcode)(const void* data, long size, OSType creator);
 soundsettings prefs_sound_settings();
 void set_prefs_sound_settings(const soundsettings& s);
 
+// Where the sound file the settings name is read from: `chosen` when it was
+// picked in this run under that name, else the name below the current
+// document's folder, with `folder` set so that loading holds it to the rules
+// of the document's inputs. False when no name is stored, or when the
+// document has no folder and nothing was chosen (the name alone would be
+// read from wherever the program was started).
+bool stored_sound_file(const FSRef& chosen, FSRef* file, FSRef* folder);
+
 // What reading a document asks of the sound side (installed with it): load
 // the document's sound file into the audio graph, or empty its buffers.
 struct DocumentSoundHooks {

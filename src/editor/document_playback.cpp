@@ -21,6 +21,7 @@
 #include "media/sound_file_writing.h"
 #include "media/tree_sound.h"
 #include "platform/app_infos.h"
+#include "platform/error_report.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
 #include "platform/sys_beep.h"
@@ -128,7 +129,10 @@ void IB_MainDoc::Play_Sound(short playMode, short action, bool askFile) {
         rt->soundFileFlag = 0;
         rt->outputInfos.file = file;
         SetSoundEfileExtension(&rt->outputInfos, outputs > 1 ? kStereoSound : kMonoSound);
-        rt->MixToFile(0.0, nullptr, askFile);
+        KV_clear_error();
+        // A cancel leaves no message; a failure says what stopped the file.
+        if (!rt->MixToFile(0.0, nullptr, askFile) && !KV_last_error().empty())
+            alert_failure("The sound could not be exported.");
         return;
     }
     WindowInput in(this);
@@ -149,6 +153,8 @@ int load_document_sound(sfuncSystem* w, const FSRef* document) {
     const size_t slash = document->path.find_last_of('/');
     const FSRef folder{slash == std::string::npos ? std::string(".") : document->path.substr(0, slash)};
     FSRef soundFile{folder.path + "/" + name};
+    // A file skipped (not beside the document, not a plain file, a rate no
+    // sound file has) is named in a warning, as a picture input is.
     return Korvane_SoundLoad(rt, &soundFile, &folder);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/recent_files_block.h"
 #include "platform/regular_file.h"
 #include "treefiles/sound_settings.h"
+#include "ui/toolkit/screen_devices.h"
 
 EditorPrefs gPrefs;
 
@@ -98,6 +99,10 @@ void settle_prefs(EditorPrefs* p) {
 
     const Rect& w = p->mainWindow;
     if (w.bottom <= w.top || w.right <= w.left) p->mainWindow = kDefaultWindow;
+    // No larger than the screen's work area and inside it: a stored window
+    // of 8000 × 8000 would cost its pixels at every start (the rectangle is
+    // written back at quit).
+    p->mainWindow = fit_stored_rect(p->mainWindow, MainDisplayRect());
 
     uint8_t defaults[kRenderSettingsBytes] = {};
     Korvane_DefaultPrefs(defaults);

@@ -50,7 +50,8 @@ bool decode_prefs(std::span<const uint8_t> bytes, EditorPrefs* p);
 
 // What start-up makes of whatever was read: the size word, the preview
 // reduction within 2..4, no audio device and no codec type; fields a broken
-// file could hold out of range take their defaults.
+// file could hold out of range take their defaults; the window rectangle is
+// made to fit the main screen's work area.
 void settle_prefs(EditorPrefs* p);
 
 // g_get_user_config_dir()/korvane/Korvane.prefs

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,7 @@ struct SoundWriter {
     AudioStreamDescription client{};
     std::string sideTemp;  // Sound Designer II keeps its resources in "._" beside the data
     bool failed = false;
+    std::string cause;    // why the first failed write failed, for the user
     bool floats = false;  // a float file: libsndfile stores 16-bit samples unscaled there
     std::vector<int16_t> block;
     std::vector<float> floatBlock;
@@ -47,6 +49,14 @@ std::string string_item(short list, short index) {
     unsigned char text[256];
     GetIndString(text, list, index);
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// The cause of a failed write, as the system words it ("No space left on
+// device", "File too large"): errno right after the write, else what
+// libsndfile recorded.
+std::string write_failure_cause(SNDFILE* sf, int err) {
+    if (err != 0) return std::strerror(err);
+    return sf_strerror(sf);
 }
 
 std::string type_name(OSType t) {
@@ -223,6 +233,7 @@ bool xWriteAccess_16IT(SoundWriter* file, const int16_t* data, long frames, long
             file->block[size_t(i) * channels + c] = int16_t(swap ? uint16_t(u >> 8 | u << 8) : u);
         }
     sf_count_t written;
+    errno = 0;
     if (file->floats) {
         file->floatBlock.resize(file->block.size());
         for (size_t i = 0; i < file->block.size(); ++i) file->floatBlock[i] = float(file->block[i]) / 32768.0f;
@@ -232,6 +243,7 @@ bool xWriteAccess_16IT(SoundWriter* file, const int16_t* data, long frames, long
     }
     if (written != frames) {
         file->failed = true;
+        file->cause = write_failure_cause(file->sf, errno);
         return false;
     }
     if (count) *count += frames * long(file->client.bytesPerFrame);
@@ -246,7 +258,8 @@ bool xCloseAccess_SoundFile(sdDocInfos* s, SoundWriter* file, bool keep) {
     const std::string path = w->save.target;
     if (closed != 0 || w->failed) {
         keep = false;
-        KV_report_error("The sound file " + path + " could not be written.");
+        const std::string cause = w->failed ? w->cause : sf_error_number(closed);
+        KV_report_error("The sound file " + path + " could not be written: " + cause + ".");
     }
     if (!keep) {
         atomic_save_abort(&w->save);
@@ -262,9 +275,10 @@ bool xCloseAccess_SoundFile(sdDocInfos* s, SoundWriter* file, bool keep) {
             w->save.temp.clear();
             if (::access(w->sideTemp.c_str(), F_OK) == 0) ::rename(w->sideTemp.c_str(), side_file(path).c_str());
         } else {
+            const int err = errno;
             atomic_save_abort(&w->save);
             ::unlink(w->sideTemp.c_str());
-            KV_report_error("The sound file " + path + " could not be put in place.");
+            KV_report_error("The sound file " + path + " could not be put in place: " + std::strerror(err) + ".");
         }
     }
     if (!placed) return false;
@@ -306,12 +320,20 @@ int AUfile_SaveLoops(sdDocInfos* s) {
         for (;;) {
             const sf_count_t n = sf_readf_int(src, frames.data(), kSoundBlockFrames);
             if (n <= 0) break;
+            errno = 0;
             if (sf_writef_int(dst, frames.data(), n) != n) {
+                KV_report_error("The sound file " + path + " could not be written: " + write_failure_cause(dst, errno) + ".");
                 status = -1;
                 break;
             }
         }
-        if (sf_close(dst) != 0) status = -1;
+        const int closed = sf_close(dst);
+        if (closed != 0 && status == 0) {
+            KV_report_error("The sound file " + path + " could not be written: " + sf_error_number(closed) + ".");
+            status = -1;
+        }
+    } else {
+        KV_report_error("The sound file " + path + " could not be written: " + sf_strerror(nullptr) + ".");
     }
     sf_close(src);
     if (status != 0) {

@@ -1,6 +1,8 @@
 #include "media/sound_files.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -16,11 +18,13 @@ extern "C" {
 #include <limits>
 #include <vector>
 
+#include "platform/error_report.h"
 #include "platform/file_names.h"
 #include "platform/file_search.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "platform/numeric.h"
+#include "platform/regular_file.h"
 #include "platform/sys_beep.h"
 
 namespace {
@@ -75,7 +79,11 @@ sf_count_t vio_tell(void* user) { return static_cast<SoundFile*>(user)->pos; }
 
 SF_VIRTUAL_IO gMemoryIO = {vio_length, vio_seek, vio_read, vio_write, vio_tell};
 
-// Opens a file by path, or the bytes when given.
+std::string name_of_path(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// Opens a file by path, or the bytes when given. A path is opened only when
+// it is a regular file, without waiting: a FIFO named by a document would
+// otherwise hold the program in open() until something writes to it.
 SoundFilePtr open_sound(const std::string& path, const void* bytes, size_t size) {
     SoundFilePtr f(new SoundFile);
     if (bytes) {
@@ -84,10 +92,28 @@ SoundFilePtr open_sound(const std::string& path, const void* bytes, size_t size)
         f->sf = sf_open_virtual(&gMemoryIO, SFM_READ, &f->info, f.get());
     } else {
         if (path.empty()) return nullptr;
-        f->sf = sf_open(path.c_str(), SFM_READ, &f->info);
+        bool notRegular = false;
+        const int fd = open_regular_file(path, O_RDONLY, &notRegular);
+        if (fd < 0) {
+            if (notRegular) KV_report_warning(file_check_message(FileCheck::kNotRegular, name_of_path(path)));
+            return nullptr;
+        }
+        f->sf = sf_open_fd(fd, SFM_READ, &f->info, SF_TRUE);
+        if (!f->sf) ::close(fd);
     }
     if (!f->sf) return nullptr;
     return f;
+}
+
+// A rate outside the sound files' range is refused before any buffer or
+// resampler is sized by it: a header claiming 1 Hz, or +inf read as tens of
+// millions, would otherwise cost gigabytes and seconds for a few bytes.
+bool sound_rate_accepted(double rate) { return rate >= kMinSoundRate && rate <= kMaxSoundRate; }
+
+void report_rate_refused(const std::string& path, int rate) {
+    const std::string what = path.empty() ? std::string("The sound") : "The sound file \"" + name_of_path(path) + "\"";
+    KV_report_error(what + " has a sample rate of " + std::to_string(rate) + " Hz; sound files of " +
+                    std::to_string(kMinSoundRate) + " to " + std::to_string(kMaxSoundRate) + " Hz are read.");
 }
 
 // Bytes per sample of the formats read raw; 0 for any other.
@@ -118,7 +144,11 @@ bool read_format(SoundFile* f, sdDocInfos* s) {
     f->fileRate = s->rate;
     f->rate = s->rate;
     f->length = s->length;
-    return in.channels >= 1 && in.channels <= kMaxSoundChannels && s->sampleSize != 0 && in.samplerate > 0;
+    if (!sound_rate_accepted(in.samplerate)) {
+        report_rate_refused(s->ref.path, in.samplerate);
+        return false;
+    }
+    return in.channels >= 1 && in.channels <= kMaxSoundChannels && s->sampleSize != 0;
 }
 
 void report_refused() { do_AlertUser_dlog(kAlertLayout, kMessageSoundRefused, nullptr); }
@@ -195,6 +225,12 @@ namespace {
 // Sets the file up to deliver its frames at rate (resampling when it differs).
 bool deliver_at(SoundFile* f, sdDocInfos* s, double rate) {
     if (!(rate > 0) || !std::isfinite(rate) || rate == f->fileRate) return true;
+    // The file's rate is in range (read_format); so must the wanted one be,
+    // which bounds the ratio the resampler is set up for.
+    if (!sound_rate_accepted(rate)) {
+        report_rate_refused({}, sat_trunc_i32(rate));
+        return false;
+    }
     AVChannelLayout layout;
     av_channel_layout_default(&layout, f->info.channels);
     const bool made = swr_alloc_set_opts2(&f->swr, &layout, AV_SAMPLE_FMT_FLT, sat_trunc_i32(rate), &layout,

@@ -30,6 +30,11 @@ inline constexpr int16_t kSampleFloat = -4;
 // channels of four bytes.
 inline constexpr int kMaxSoundChannels = 2;
 inline constexpr long kSoundBlockFrames = 1024;
+// The sample rates read and resampled to: the range sound files really use.
+// Anything outside is refused, with a message, before a buffer or a
+// resampler is set up for it.
+inline constexpr int kMinSoundRate = 4000;
+inline constexpr int kMaxSoundRate = 768000;
 
 // The loop block, laid out as the Sound Designer II loop resource.
 struct SoundLoops {
@@ -86,8 +91,10 @@ void GetSupportedCoreAudioTypes();
 
 // Reads the format, length and (with loops) loop points of the file that
 // s->ref names into s: 0, kSoundFileEmpty, kSoundFileNotFound or
-// kSoundFileRefused (more than two channels or a sample format other than
-// 16-, 24-, 32-bit integers and 32-bit floats; the user is told).
+// kSoundFileRefused (more than two channels, a sample format other than
+// 16-, 24-, 32-bit integers and 32-bit floats, or a rate outside
+// kMinSoundRate … kMaxSoundRate; the user is told). Only a regular file is
+// opened, never waiting on a FIFO or device.
 int AUfile_GetInfos(sdDocInfos* s, bool loops);
 
 // The same for a file in memory (the bytes must outlive the call).

@@ -15,8 +15,11 @@
 #include "engine/editing/tree_lifecycle.h"
 #include "engine/evaluation/block_evaluation.h"
 #include "platform/app_infos.h"
+#include "platform/error_report.h"
+#include "platform/file_refs.h"
 #include "platform/mac_roman.h"
 #include "platform/numeric.h"
+#include "treefiles/document_file.h"
 
 double gfsintable[kSoundTableSize];
 double gfcostable[kSoundTableSize];
@@ -156,14 +159,35 @@ void KV_soundprepare(KVSoundruntime* rt) {
     if (world->anim.mode < 1) rt->reRender.store(1);
 }
 
+namespace {
+
+// A document's sound file is held to the rules of its picture inputs: its
+// stored name (the file's path below the folder) names a regular file inside
+// the document's folder, found without a search of other folders; anything
+// else is skipped with a message naming it.
+bool resolve_in_folder(FSRef* file, const FSRef& folder) {
+    const std::string prefix = folder.path + "/";
+    const bool below = file->path.compare(0, prefix.size(), prefix) == 0;
+    const std::string name =
+        below ? file->path.substr(prefix.size()) : std::filesystem::path(file->path).filename().string();
+    unsigned char stored[256];
+    HFS_2_PSTRING(name, stored);
+    frefinfos found{};
+    KV_clear_error();
+    if (!App_resolveSFile(&folder, stored, &found)) {
+        if (KV_last_error().empty())
+            KV_report_warning("The sound file \"" + name + "\" cannot be found beside the document.");
+        return false;
+    }
+    *file = FSRef{frefinfos_path(&found)};
+    return true;
+}
+
+}  // namespace
+
 int Korvane_SoundLoad(KVSoundruntime* rt, FSRef* file, const FSRef* folder) {
     if (!file || file->path.empty()) return 0;
-    if (folder) {
-        unsigned char name[256];
-        HFS_2_PSTRING(std::filesystem::path(file->path).filename().string(), name);
-        FSRef found;
-        if (SoundFile_Locate(&found, name, folder, 5, 2)) *file = found;
-    }
+    if (folder && !folder->path.empty() && !resolve_in_folder(file, *folder)) return 0;
     rt->stopTask();
     rt->source.reset();
     sdDocInfos infos{};
@@ -172,7 +196,9 @@ int Korvane_SoundLoad(KVSoundruntime* rt, FSRef* file, const FSRef* folder) {
     rt->soundFileFlag = 1;
     rt->reRender.store(1);
     rt->sourceMode = 2;
-    // The whole file, in milliseconds of its own rate: it is resampled as it is read.
+    // The whole file, in milliseconds of its own rate: it is resampled as it
+    // is read. Its rate is one sound files use (Get_SoundFileInfos refuses
+    // any other), so the mix is bounded by what the file holds.
     rt->MixToMemory(0, infos.length / (infos.rate / 1000.0));
     return 1;
 }

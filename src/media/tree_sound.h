@@ -31,8 +31,10 @@ void Korvane_SoundSetup(sfuncSystem* world, KVSoundruntime* rt, int16_t pitchNot
 // Rewinds before playback or export.
 void KV_soundprepare(KVSoundruntime* rt);
 
-// Attaches the sound file (looked for by name in folder when given) and mixes
-// it into memory: 1 when attached, 0 when it has no frames or cannot be read.
+// Attaches the sound file and mixes it into memory: 1 when attached, 0 when
+// it has no frames or cannot be read. With a folder (the document's), the
+// file must be a regular file inside it, named by its path below the folder,
+// as a picture input is; otherwise it is skipped with a message naming it.
 int Korvane_SoundLoad(KVSoundruntime* rt, FSRef* file, const FSRef* folder);
 
 // The render callback: frames frames into left and right.

@@ -34,6 +34,18 @@ bool atomic_save_begin(const std::string& path, AtomicSaveFile* save, std::strin
 bool atomic_save_commit(AtomicSaveFile* save, std::string* error = nullptr);
 void atomic_save_abort(AtomicSaveFile* save);
 
+// The temporary name beside the target: ".NAME.tmp-PID-N", the name cut
+// (never inside a UTF-8 character) so that the whole stays within the 255
+// bytes a folder entry may hold, whatever the length of the target's name.
+std::string atomic_save_temp_name(const std::string& base, long pid, unsigned counter);
+
+// Removes from the folder the temporary files of saves whose process no
+// longer runs (killed mid-way): names of the form above, plain files of this
+// user, whose process id is not a running program of this system. Nothing
+// else is touched. Called before every save into a folder and at start-up.
+// Returns how many were removed.
+int remove_stale_temporaries(const std::string& folder);
+
 // Makes a write past the file-size limit (RLIMIT_FSIZE) fail with EFBIG
 // instead of killing the program with SIGXFSZ, so a save can remove its
 // temporary file and report the error. The programs call it at start-up.

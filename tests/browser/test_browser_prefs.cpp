@@ -97,7 +97,13 @@ TEST_F(BrowserPrefsFile, FieldsThatCannotBeUsedTakeTheirDefaults) {
         {"under the top bar", [](BrowserPrefs* p, const std::string&) { p->window = Rect{0, 10, 300, 410}; },
          {24, 10, 324, 410}, false},
         {"larger than the screen", [](BrowserPrefs* p, const std::string&) { p->window = Rect{-10, -10, 2000, 3000}; },
-         {24, 0, 2034, 3010}, false},
+         {24, 0, 1080, 1920}, false},
+        {"8000 x 8000", [](BrowserPrefs* p, const std::string&) { p->window = Rect{100, 100, 8100, 8100}; },
+         {24, 0, 1080, 1920}, false},
+        {"the 16-bit extremes", [](BrowserPrefs* p, const std::string&) { p->window = Rect{-32768, -32768, 32767, 32767}; },
+         {24, 0, 1080, 1920}, false},
+        {"wider only", [](BrowserPrefs* p, const std::string&) { p->window = Rect{100, 300, 400, 2600}; },
+         {100, 0, 400, 1920}, false},
     };
     fs::create_directory(folder.file("kept"));
     for (const Case& c : cases) {
@@ -112,6 +118,13 @@ TEST_F(BrowserPrefsFile, FieldsThatCannotBeUsedTakeTheirDefaults) {
         EXPECT_EQ(p.rootPath, c.defaultRoot ? root : folder.file("kept")) << c.what;
         EXPECT_LT(p.rootName[0], kRootNameBytes) << c.what;
     }
+}
+
+TEST_F(BrowserPrefsFile, TheCraftedWindowOf8000By8000OpensWithinTheWorkArea) {
+    fs::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/browser-prefs-window-8000.prefs", file);
+    BrowserPrefs p;
+    ASSERT_EQ(load_prefs(file, root, kWorkArea, &p), PrefsFile::kRead);
+    EXPECT_EQ(sides(p.window), sides(Rect{24, 0, 1080, 1920}));
 }
 
 TEST_F(BrowserPrefsFile, TheFileIsWrittenWholeOrNotAtAll) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/mac_roman.h"
 #include "platform/recent_files.h"
 #include "platform/temp_folder.h"
+#include "ui/toolkit/screen_devices.h"
 
 namespace {
 
@@ -147,6 +150,50 @@ TEST_F(PrefsFileTest, OutOfRangeFieldsTakeTheirDefaults) {
     folder.write("Korvane.prefs", b);
     ASSERT_EQ(load_preferences(path, &p), PrefsFile::kRead);
     EXPECT_EQ(get_double(p.renderSettings, 20), get_double(defaults, 20));
+}
+
+// The crafted files ask for a window of 8000 × 8000 and of the 16-bit
+// extremes: the window read fits the screen's work area, so the one written
+// back at quit does too.
+TEST_F(PrefsFileTest, AStoredWindowLargerThanTheScreenFitsItsWorkArea) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const std::string hostile = std::string(KORVANE_TEST_FIXTURES) + "/hostile/";
+    auto file = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    const Case cases[] = {{"8000 x 8000", file(hostile + "prefs-window-8000.prefs")},
+                          {"16-bit extremes", file(hostile + "prefs-window-huge.prefs")}};
+    const auto screens = gScreenDevicesHook;
+    gScreenDevicesHook = [](ScreenDevices* out) {
+        out->monitors = {ScreenDevice{Rect{0, 0, 768, 1024}, 30}};
+        out->main = 0;
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.bytes.size(), 16u);
+        folder.write("Korvane.prefs", c.bytes);
+        EditorPrefs p;
+        ASSERT_EQ(load_preferences(path, &p), PrefsFile::kRead);
+        const Rect& w = p.mainWindow;
+        EXPECT_GE(w.top, 30);
+        EXPECT_GE(w.left, 0);
+        EXPECT_LE(w.bottom, 768);
+        EXPECT_LE(w.right, 1024);
+        EXPECT_GT(w.bottom - w.top, 0);
+        EXPECT_GT(w.right - w.left, 0);
+        ASSERT_TRUE(write_preferences(path, p));
+        EditorPrefs again;
+        ASSERT_EQ(load_preferences(path, &again), PrefsFile::kRead);
+        EXPECT_EQ(std::vector<int>({again.mainWindow.top, again.mainWindow.left, again.mainWindow.bottom,
+                                    again.mainWindow.right}),
+                  std::vector<int>({w.top, w.left, w.bottom, w.right}));
+    }
+    gScreenDevicesHook = screens;
 }
 
 TEST_F(PrefsFileTest, RecentFilesFollowTheRecordAndComeBack) {

@@ -294,7 +294,9 @@ TEST(SoundFileWriting, WriteErrorRemovesTheFile) {
         bool ok = true;
         for (int k = 0; k < 8 && ok; ++k) ok = xWriteAccess_16IT(w, data.data(), 1024, nullptr);
         const bool placed = xCloseAccess_SoundFile(&r, w);
-        _exit(!ok && !placed ? 0 : 1);
+        // The user is told why: the system's own words for the limit reached.
+        const bool named = KV_last_error().find("could not be written: File too large") != std::string::npos;
+        _exit(!ok && !placed && named ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -6,6 +7,8 @@
 
 #include "media/sound_files.h"
 #include "platform/app_infos.h"
+#include "platform/error_report.h"
+#include "platform/regular_file.h"
 #include "platform/message_boxes.h"
 #include "platform/pascal_string.h"
 #include "platform/recording_message_boxes.h"
@@ -199,6 +202,82 @@ TEST(SoundFiles, MoreThanTwoChannelsOrAnUnreadSampleFormatIsRefusedWithAMessage)
         ASSERT_EQ(boxes.shown.size(), 2u);
         EXPECT_EQ(boxes.shown[0].text, message_text(9));
         EXPECT_FALSE(boxes.shown[0].text.empty());
+    }
+}
+
+TEST(SoundFiles, RatesOutsideTheRangeOfSoundFilesAreRefusedBeforeAnythingIsSetUp) {
+    Scratch scratch;
+    struct Case {
+        const char* name;
+        int rate;  // written; 0: a crafted fixture
+        bool read;
+    };
+    const std::string hostile = std::string(KORVANE_TEST_FIXTURES) + "/hostile/";
+    const Case cases[] = {{"one-hertz.wav", 1, false},
+                          {"below.wav", kMinSoundRate - 1, false},
+                          {"lowest.wav", kMinSoundRate, true},
+                          {"highest.wav", kMaxSoundRate, true},
+                          {"above.wav", kMaxSoundRate + 1, false},
+                          {"sound-huge/huge.wav", 0, false},
+                          {"sound-rate-inf.aif", 0, false},
+                          {"sound-resampler-slow.aif", 0, false},
+                          {"sound-resampler-25s.aif", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = hostile + c.name;
+        if (c.rate) {
+            path = scratch.path(c.name);
+            ASSERT_TRUE(write_sound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, c.rate, 6000,
+                                    [](long i, int) { return double(i % 100); }));
+        }
+        RecordingMessageBoxes boxes;
+        KV_clear_error();
+        sdDocInfos s = infos_of(path);
+        EXPECT_EQ(AUfile_GetInfos(&s, false), c.read ? 0 : kSoundFileRefused);
+        sdDocInfos r = infos_of(path);
+        SoundFilePtr f = AUlowfile_Open(&r, 44100);
+        EXPECT_EQ(bool(f), c.read);
+        if (c.read) {
+            // Resampled to the rate asked for, its length rescaled.
+            EXPECT_EQ(r.length, int32_t(6000.0 * 44100 / c.rate));
+            continue;
+        }
+        EXPECT_EQ(s.length, 0);
+        EXPECT_NE(KV_last_error().find("sample rate"), std::string::npos) << KV_last_error();
+        EXPECT_FALSE(boxes.shown.empty());
+        // The bytes in memory, as the fuzz target reads them, are refused the same way.
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(read_regular_file(path, 1 << 20, &bytes));
+        sdDocInfos m{};
+        EXPECT_FALSE(AUlowfile_OpenMemory(&m, bytes.data(), bytes.size(), 44100));
+    }
+}
+
+TEST(SoundFiles, ARateAskedForOutsideTheRangeSetsUpNoResampler) {
+    Scratch scratch;
+    const std::string path = scratch.path("tone.wav");
+    ASSERT_TRUE(write_sound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 100, [](long, int) { return 0.0; }));
+    for (double rate : {1.0, double(kMaxSoundRate) * 2, 1e300}) {
+        RecordingMessageBoxes boxes;
+        sdDocInfos s = infos_of(path);
+        EXPECT_FALSE(AUlowfile_Open(&s, rate)) << rate;
+        SoundFilePtr dual;
+        sdDocInfos d = infos_of(path);
+        EXPECT_NE(AUfile_OpenDual(&d, &dual, rate), 0) << rate;
+    }
+}
+
+TEST(SoundFiles, APipeOrDeviceIsNotOpenedAndNeverWaitedOn) {
+    Scratch scratch;
+    const std::string fifo = scratch.path("tune.wav");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), scratch.dir.string()}) {
+        SCOPED_TRACE(path);
+        RecordingMessageBoxes boxes;
+        sdDocInfos s = infos_of(path);
+        EXPECT_EQ(AUfile_GetInfos(&s, false), kSoundFileNotFound);
+        sdDocInfos r = infos_of(path);
+        EXPECT_FALSE(AUlowfile_Open(&r, 44100));
     }
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "colour/pixel_buffer.h"
@@ -15,8 +18,11 @@
 #include "fake_audio_backend.h"
 #include "media/tree_sound.h"
 #include "platform/app_infos.h"
+#include "platform/error_report.h"
+#include "platform/mac_roman.h"
 #include "platform/recording_message_boxes.h"
 #include "sound_fixtures.h"
+#include "treefiles/document_file.h"
 
 namespace {
 
@@ -230,6 +236,81 @@ TEST(TreeSound, ASoundFileStopsAtItsEnd) {
     w.rt.sourceMode = 1;
     EXPECT_EQ(Korvane_SoundLoad(&w.rt, &missing, nullptr), 0);
     EXPECT_EQ(w.rt.sourceMode, 1);
+}
+
+// The crafted documents each name a sound file; what the name reaches is laid
+// out around a copy of the document, as a hostile folder would be.
+TEST(TreeSound, ADocumentsSoundFileIsReadOnlyAsARegularFileInsideItsFolder) {
+    const std::string hostile = std::string(KORVANE_TEST_FIXTURES) + "/hostile/";
+    namespace fs = std::filesystem;
+    auto sound = [](const fs::path& p) {
+        fs::create_directories(p.parent_path());
+        return soundfix::write_sound(p.string(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 500,
+                                     [](long, int) { return 100.0; });
+    };
+    struct Case {
+        const char* what;
+        const char* fixture;  // the document, below the fixtures
+        std::function<bool(const fs::path& folder)> lay_out;
+        bool loaded;
+        const char* message;  // part of the message naming the file
+    };
+    const Case cases[] = {
+        {"beside the document", "sound-fifo/doc.korv", [&](const fs::path& d) { return sound(d / "tune.wav"); },
+         true, ""},
+        {"a FIFO", "sound-fifo/doc.korv",
+         [](const fs::path& d) { return ::mkfifo((d / "tune.wav").c_str(), 0600) == 0; }, false,
+         "\"tune.wav\" is not an ordinary file"},
+        {"a link out of the folder", "sound-fifo/doc.korv",
+         [&](const fs::path& d) {
+             std::error_code ec;
+             fs::create_symlink(d.parent_path() / "outside.wav", d / "tune.wav", ec);
+             return sound(d.parent_path() / "outside.wav") && !ec;
+         },
+         false, "\"tune.wav\" links to a file outside"},
+        {"../ in the stored name", "sound-dotdot/doc.korv",
+         [&](const fs::path& d) { return sound(d / "../../elsewhere/secret.wav"); }, false,
+         "../../elsewhere/secret.wav"},
+        {"only in the parent folder", "sound-parent-search/docs/doc.korv",
+         [&](const fs::path& d) { return sound(d.parent_path() / "private.wav") && sound(d / "sub/private.wav"); },
+         false, "\"private.wav\" cannot be found"},
+        {"at 1 Hz", "sound-huge/doc.korv",
+         [&](const fs::path& d) {
+             std::error_code ec;
+             fs::copy_file(hostile + "sound-huge/huge.wav", d / "huge.wav", ec);
+             return !ec;
+         },
+         false, "sample rate of 1 Hz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        soundfix::Scratch scratch;
+        const fs::path folder = scratch.dir / "a" / "b" / "docs";
+        fs::create_directories(folder);
+        fs::copy_file(hostile + c.fixture, folder / "doc.korv");
+        ASSERT_TRUE(c.lay_out(folder));
+        SoundWorld w;
+        soundsettings stored{};
+        const FSRef document{(folder / "doc.korv").string()};
+        ASSERT_EQ(arb_READ(w.world.get(), &document, 1, 1, &stored), 1);
+        std::string name;
+        PSTRING_2_HFS(stored.name, &name);
+        ASSERT_FALSE(name.empty());
+        // As the editor asks for it: the stored name below the document's folder.
+        const FSRef where{folder.string()};
+        FSRef file{folder.string() + "/" + name};
+        KV_clear_error();
+        EXPECT_EQ(Korvane_SoundLoad(&w.rt, &file, &where), c.loaded ? 1 : 0);
+        w.rt.waitTask();
+        if (c.loaded) {
+            EXPECT_EQ(w.rt.sourceMode, 2);
+            EXPECT_EQ(w.rt.sourceInfos.length, 500);
+            continue;
+        }
+        EXPECT_NE(w.rt.sourceMode, 2);
+        EXPECT_FALSE(w.rt.memLeft);
+        EXPECT_NE(KV_last_error().find(c.message), std::string::npos) << KV_last_error();
+    }
 }
 
 TEST(TreeSound, AMixDuringARenderOfTheMainWorldLeavesThePictureAlone) {

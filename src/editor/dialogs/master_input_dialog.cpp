@@ -65,23 +65,13 @@ IBAUgraph* graph_of(sfuncSystem* world) {
     return world && world->audioGraph ? static_cast<IBAUgraph*>(world->audioGraph) : gIBAUgraphPeek;
 }
 
-// The file of the preferences: the one chosen in this run when its name
-// is the stored one.
-FSRef stored_sound_file() {
-    std::string name;
-    PSTRING_2_HFS(prefs_sound_settings().name, &name);
-    const std::string& chosen = gSoundFile.path;
-    if (!chosen.empty() && chosen.size() >= name.size() &&
-        chosen.compare(chosen.size() - name.size(), name.size(), name) == 0)
-        return gSoundFile;
-    return FSRef{name};
-}
-
 void load_sound_file(sfuncSystem* world) {
     IBAUgraph* graph = graph_of(world);
-    FSRef file = stored_sound_file();
-    if (file.path.empty()) return;
-    if (graph && Korvane_SoundLoad(graph, &file, nullptr)) return;
+    if (prefs_sound_settings().name[0] == 0) return;
+    FSRef file, folder;
+    if (graph && stored_sound_file(gSoundFile, &file, &folder) &&
+        Korvane_SoundLoad(graph, &file, folder.path.empty() ? nullptr : &folder))
+        return;
     // The graph keeps what it had; the user learns which file failed.
     unsigned char text[256] = {};
     std::string message(reinterpret_cast<const char*>(kUnreadable + 1), kUnreadable[0]);

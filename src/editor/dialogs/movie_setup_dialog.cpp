@@ -58,19 +58,11 @@ bool load_sound_track(sfuncSystem* w) {
     IBAUgraph* rt = runtime_of(w);
     if (!rt) return false;
     const std::string name = sound_track_name();
-    FSRef file = gMovieSoundTrack;
-    const FSRef* folder = nullptr;
-    const auto* doc = dynamic_cast<const TWindow*>(gCurDoc);
-    if (file.path.empty() || std::filesystem::path(file.path).filename().string() != name) {
-        // Not chosen in this run: looked for beside the document.
-        file = FSRef{name};
-        if (doc && !doc->file.parent.path.empty()) {
-            file = FSRef{doc->file.parent.path + "/" + name};
-            folder = &doc->file.parent;
-        }
-    }
+    FSRef file, folder;
     KV_clear_error();
-    if (!name.empty() && Korvane_SoundLoad(rt, &file, folder)) return true;
+    if (stored_sound_file(gMovieSoundTrack, &file, &folder) &&
+        Korvane_SoundLoad(rt, &file, folder.path.empty() ? nullptr : &folder))
+        return true;
     rt->soundFileFlag = 0;
     std::string why = "The sound file \"" + name + "\" cannot be used: the movie gets no sound track.";
     if (!KV_last_error().empty()) why += " " + KV_last_error();

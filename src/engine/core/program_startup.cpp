@@ -32,6 +32,10 @@ sfuncSystem* Korvane_StartUp(ProgramKind program, int seed, uint8_t* renderSetti
     ignore_file_size_signal();
     // The PICT library's limits and policy hold before any picture is read.
     pict_library_start();
+    // A save of the settings or an undo copy killed mid-way left its
+    // temporary file in the program's own folders.
+    for (UserFolder folder : {UserFolder::kConfig, UserFolder::kData, UserFolder::kState})
+        remove_stale_temporaries(app_user_folder(folder).path);
     // The application record's folders, as the interface library's start fills them.
     gAppInfos.resourcesFolder = FSRef{resources_folder()};
     gAppInfos.presetsFolder = structures_presets_search_folder();

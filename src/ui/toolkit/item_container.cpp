@@ -12,6 +12,7 @@
 #include "platform/string_list.h"
 #include "ui/toolkit/item_frames.h"
 #include "ui/toolkit/layout_file.h"
+#include "ui/toolkit/screen_devices.h"
 #include "ui/toolkit/shared_item_drawing.h"
 
 int (*gStringDialogHook)(unsigned char* text) = nullptr;
@@ -140,8 +141,11 @@ void uiset::Adopt(ParsedLayout&& layout) {
     const UISETHeader& h = layout.header;
     firstWord = h.firstWord;
     layered = h.layered;
-    contentWidth = h.contentWidth;
-    contentHeight = h.contentHeight;
+    // The content size becomes the window's least size: like a stored window
+    // rectangle, it is held within the screen's work area.
+    const Rect area = MainDisplayRect();
+    contentWidth = int16_t(std::clamp<int>(h.contentWidth, 0, area.right - area.left));
+    contentHeight = int16_t(std::clamp<int>(h.contentHeight, 0, area.bottom - area.top));
     bounds = h.bounds;
     std::memcpy(masks[0], h.masks, sizeof h.masks);
     std::copy(std::begin(h.colours), std::end(h.colours), uiColours);

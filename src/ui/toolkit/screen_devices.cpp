@@ -63,6 +63,15 @@ Rect fit_rect_in_devices(const ScreenDevices& s, Rect r) {
     return Rect{to_i16(top), to_i16(left), to_i16(top + height), to_i16(left + width)};
 }
 
+Rect fit_stored_rect(Rect r, Rect a) {
+    if (a.bottom <= a.top || a.right <= a.left) return r;
+    const int width = std::clamp(int(r.right) - r.left, 0, int(a.right) - a.left);
+    const int height = std::clamp(int(r.bottom) - r.top, 0, int(a.bottom) - a.top);
+    const int left = std::clamp<int>(r.left, a.left, a.right - width);
+    const int top = std::clamp<int>(r.top, a.top, a.bottom - height);
+    return Rect{to_i16(top), to_i16(left), to_i16(top + height), to_i16(left + width)};
+}
+
 ScreenDevices current_screen_devices() {
     ScreenDevices s;
     if (gScreenDevicesHook && !gScreenDevicesHook(&s)) s = ScreenDevices{};

@@ -35,6 +35,11 @@ Rect work_area_at(const ScreenDevices& screens, Point p);
 // 12 pixels below the screen's top, not left of its left edge, and ending
 // at its bottom or right edge when it would pass them.
 Rect fit_rect_in_devices(const ScreenDevices& screens, Rect r);
+// A window rectangle read from a file (preferences, layouts) made to fit the
+// work area: no wider or taller than the area, then moved so that it lies
+// inside it. A stored rectangle of any size must never ask for a window (and
+// its pixels) larger than the screen can show. An empty area leaves r alone.
+Rect fit_stored_rect(Rect r, Rect workArea);
 
 // Set by the GTK layer: fills the list of the running display; false when
 // there is none.

@@ -93,6 +93,31 @@ TEST(LayoutFile, HeaderFieldsAndInitialState) {
     EXPECT_EQ(set.items[0]->info.highlight, 0);
 }
 
+
+// The content size is the window's least size: a layout asking for more than
+// the screen's work area (or less than nothing) gets what fits.
+TEST(LayoutFile, TheContentSizeIsHeldWithinTheWorkArea) {
+    struct Case {
+        int16_t width, height;
+        int16_t wantWidth, wantHeight;
+    };
+    // Without a display the main screen is 1920 x 1080.
+    const Case cases[] = {{1282, 664, 1282, 664},
+                          {8000, 8000, 1920, 1080},
+                          {32767, 32767, 1920, 1080},
+                          {-32768, -1, 0, 0}};
+    for (const Case& c : cases) {
+        LayoutSource s;
+        s.version = 2;
+        s.width = c.width;
+        s.height = c.height;
+        s.items.push_back(LayoutSourceItem{});
+        uiset set;
+        ASSERT_EQ(set.ReadLayoutBytes(write_layout_file(s)), 1);
+        EXPECT_EQ(set.contentWidth, c.wantWidth) << c.width;
+        EXPECT_EQ(set.contentHeight, c.wantHeight) << c.height;
+    }
+}
 TEST(LayoutFile, RecordConversionTable) {
     struct Row {
         const char* what;
