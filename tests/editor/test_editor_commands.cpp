@@ -260,8 +260,12 @@ TEST(AdjustMenuRows, ASendToItemOfAProgramNotInstalledIsGreyedAndSaysWhy) {
     OneProgramLauncher none(0);
     SetProgramLauncher(&none);
     AppMenus table;
-    editor_menu_table(&table, kFileMenu, 14);
-    EXPECT_EQ(table.itemCommand, c("svqu"));
+    int16_t row = 1;
+    for (; row < 40; ++row) {
+        editor_menu_table(&table, kFileMenu, row);
+        if (table.itemCommand == c("svqu")) break;
+    }
+    ASSERT_EQ(table.itemCommand, c("svqu"));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.itemText + 1), table.itemText[0]),
               "Send to Lumivex (not installed) /L");
     gCurDoc = nullptr;

@@ -378,7 +378,7 @@ TEST_F(BrowserOnScreen, FullScreenCoversTheWorkAreaUntilAClickAndEscapeOrCtrlPer
     }
 }
 
-TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneCtrlLSendsToLumivexAndAltCtrlOToSequelo) {
+TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneAndTheSendToKeysOfMissingProgramsSendNothing) {
     const Probe first = start(samples());
     click(first.items.at(kFirstFolder + kColours));
     Probe p = until([](const Probe& q) { return q.count == 32; });
@@ -403,14 +403,17 @@ TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneCtrlLSendsToLumivexAndA
     };
     lower_korvane(3);
 
-    // Ctrl+L reaches Send to Lumivex; Alt+Ctrl+O sends to Sequelo: neither
-    // is installed here, so nothing goes anywhere.
+    // Neither Lumivex nor Sequelo is installed here: Send to Lumivex is
+    // greyed, so Ctrl+L sends nothing; Alt+Ctrl+O (Open with Alt, Send to
+    // Sequelo) reaches the window and goes nowhere.
     click(p.slots[3]);
     until([](const Probe& q) { return q.selected == 3; });
     chord(XK_Control_L, XK_l);
     holding({XK_Alt_L, XK_Control_L}, [] { xtest_key(XK_o); });
-    p = until([](const Probe& q) { return q.received("svqu") && std::count(q.commands.begin(), q.commands.end(),
-                                                                            int32_t(fourcc("open"))) == 2; });
+    p = until([](const Probe& q) {
+        return std::count(q.commands.begin(), q.commands.end(), int32_t(fourcc("open"))) == 2;
+    });
+    EXPECT_FALSE(p.received("svqu"));
 
     // A double click selects and opens: the running Korvane shows the
     // document itself.

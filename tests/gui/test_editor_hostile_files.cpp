@@ -70,6 +70,8 @@ TEST_F(EditorHostileFiles, ADocumentWhoseSoundFileIsAFifoOpensAndTheEditorQuitsO
     const std::filesystem::path docs = dir.path() / "docs";
     std::filesystem::create_directories(docs);
     std::filesystem::copy_file(kHostile + "sound-fifo/doc.korv", docs / "doc.korv");
+    // Its picture input is there, so the editor has no missing input to ask for.
+    std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png", docs / "picture.png");
     ASSERT_EQ(::mkfifo((docs / "tune.wav").c_str(), 0600), 0);
     const GPid pid = start_program(KORVANE_EDITOR_BINARY, {(docs / "doc.korv").string()});
     // The sound file is skipped; the document opens.

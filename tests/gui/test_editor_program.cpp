@@ -623,6 +623,9 @@ TEST_F(EditorProgram, AMovedPictureInputIsAskedForOnce) {
     xtest_key(XK_Escape);
     // The title follows the whole read: every question was asked by then.
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    // The cancelled question goes away and is not asked again.
+    EXPECT_TRUE(pump_until([] { return !window_titled("Where is moved-away.png?"); }, 5000));
+    settle(500);
     EXPECT_FALSE(window_titled("Where is moved-away.png?"));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);

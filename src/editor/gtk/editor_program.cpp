@@ -114,8 +114,16 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     const std::string probe = gCommandLogPath + ".probe";
     FILE* f = std::fopen((probe + ".part").c_str(), "w");
     if (!f) return;
+    // The view renders at idle and reaches the screen at the next frame:
+    // what is queued is painted first, so that a finished render is also
+    // the picture on the screen when the probe says so.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_process_all_updates();
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gdk_display_flush(gdk_display_get_default());
+    const bool pending = doc->needsRender || doc->previewShown || window_render_running();
     std::fprintf(f, "undo %d\n", int(gUndofilled));
-    std::fprintf(f, "pending %d\n", doc->needsRender || doc->previewShown ? 1 : 0);
+    std::fprintf(f, "pending %d\n", pending ? 1 : 0);
     std::fprintf(f, "seed %d\n", int(gPrefs.seed));
     std::fprintf(f, "preview %d %d\n", int(doc->previewPix.width), int(doc->previewPix.height));
     std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreen.state), doc->fullScreen.shown);
@@ -144,7 +152,9 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
         if (t.overflows())
             std::fprintf(f, "overflow %.0f %.0f %.0f %.0f %.0f %.0f %.0f %.0f %s\n", t.boxLeft, t.boxTop, t.boxRight,
                          t.boxBottom, t.inkLeft, t.inkTop, t.inkRight, t.inkBottom, t.text.c_str());
-    record_drawn_texts(true);
+    // The texts of a window still being drawn are reported with the probe
+    // that finds it done.
+    if (!pending) record_drawn_texts(true);
     std::fclose(f);
     const size_t slash = gCommandLogPath.find_last_of('/');
     frefinfos saved{};
