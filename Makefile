@@ -43,7 +43,7 @@ browse: configure
 
 # The picture at the top of README.md: a sample document rendered by
 # korvane-render into docs/korvane.png.
-README_SAMPLE ?= Animated/animated.korv
+README_SAMPLE ?= Tour/Hexagonal mirrors of noise.korv
 readme-picture: configure
 	cmake --build build -j $(JOBS) --target korvane-render korvane-samples
 	rm -rf build/readme-samples && ./build/tools/korvane-samples build/readme-samples
