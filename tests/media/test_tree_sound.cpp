@@ -290,6 +290,12 @@ TEST(TreeSound, ADocumentsSoundFileIsReadOnlyAsARegularFileInsideItsFolder) {
         fs::copy_file(hostile + c.fixture, folder / "doc.korv");
         ASSERT_TRUE(c.lay_out(folder));
         SoundWorld w;
+        // The documents hold compiled trees, which the world owns: freed at
+        // the end of each case.
+        struct ReleaseCompiledTrees {
+            sfuncSystem* world;
+            ~ReleaseCompiledTrees() { arb_ClearAuxMemory(world, 1); }
+        } release{w.world.get()};
         soundsettings stored{};
         const FSRef document{(folder / "doc.korv").string()};
         ASSERT_EQ(arb_READ(w.world.get(), &document, 1, 1, &stored), 1);
