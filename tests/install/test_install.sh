@@ -70,10 +70,14 @@ for man in "$root"/share/man/man1/*.1; do
   head -1 "$man" | grep -q '^\.TH ' || fail "$(basename "$man") is no manual page"
 done
 # No path of the build tree or the source tree is compiled into a program.
-for p in "${programs[@]}"; do
-  ! grep -qaF "$(realpath "$src")" "$root/bin/$p" || fail "$p holds the source path"
-  ! grep -qaF "$(realpath "$build")" "$root/bin/$p" || fail "$p holds the build path"
-done
+# Only a release build is what a distribution ships: a debug or sanitizer
+# build keeps the sources' paths in its assertions and debug information.
+if grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt"; then
+  for p in "${programs[@]}"; do
+    ! grep -qaF "$(realpath "$src")" "$root/bin/$p" || fail "$p holds the source path"
+    ! grep -qaF "$(realpath "$build")" "$root/bin/$p" || fail "$p holds the build path"
+  done
+fi
 
 # The staged tree moved as a whole still works: the programs find their
 # resources from their own folder.
