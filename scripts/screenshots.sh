@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The metainfo's screenshots, taken of the programs themselves on a virtual
-# screen: the editor on a sample document and the browser on the samples.
+# screen: the editor on a sample document and the browser on the folder
+# that holds it.
 #   scripts/screenshots.sh BUILD_DIR OUT_DIR SAMPLE (a path inside the samples)
 set -euo pipefail
 build=$(realpath "$1")
@@ -27,6 +28,6 @@ run() {
     xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- bash "$work/shoot.sh" "$build/tools/korvane-window-shot" "$@"
 }
 run "$build/tools/korvane" "$work/samples/$sample" "$(basename "$sample")" "$out/korvane.png"
-run "$build/tools/korvane-browser" "$work/samples" "Korvane Browser" "$out/korvane-browser.png"
+run "$build/tools/korvane-browser" "$(dirname "$work/samples/$sample")" "Korvane Browser" "$out/korvane-browser.png"
 echo "$out/korvane.png"
 echo "$out/korvane-browser.png"

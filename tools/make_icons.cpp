@@ -86,9 +86,9 @@ bool render_icon(sfuncSystem* world, cairo_surface_t* sheet, int x, int y) {
     return finished;
 }
 
-// The compiled-tree holder's icon: a small tree of three nodes in the
-// colour the pop-ups give compiled trees, on black.
-void draw_holder_icon(cairo_surface_t* sheet, int x, int y) {
+// A drawing context on one icon cell of a sheet, cleared to black, ready to
+// draw in the green the interface uses for its own marks.
+cairo_t* begin_green_icon(cairo_surface_t* sheet, int x, int y) {
     cairo_t* cr = cairo_create(sheet);
     cairo_translate(cr, x, y);
     cairo_rectangle(cr, 0, 0, kIconWidth, kIconHeight);
@@ -96,6 +96,13 @@ void draw_holder_icon(cairo_surface_t* sheet, int x, int y) {
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0.0, 250 / 255.0, 153 / 255.0);
     cairo_set_line_width(cr, 1.5);
+    return cr;
+}
+
+// The compiled-tree holder's icon: a small tree of three nodes in the
+// colour the pop-ups give compiled trees, on black.
+void draw_holder_icon(cairo_surface_t* sheet, int x, int y) {
+    cairo_t* cr = begin_green_icon(sheet, x, y);
     cairo_move_to(cr, 6, 5);
     cairo_line_to(cr, 11.5, 14);
     cairo_line_to(cr, 17, 5);
@@ -110,13 +117,7 @@ void draw_holder_icon(cairo_surface_t* sheet, int x, int y) {
 // The sound options' icons: a circle (the drone's circular path) and a
 // line (the direct path), in the interface's green on black.
 void draw_sound_icon(cairo_surface_t* sheet, int x, int y, bool circular) {
-    cairo_t* cr = cairo_create(sheet);
-    cairo_translate(cr, x, y);
-    cairo_rectangle(cr, 0, 0, kIconWidth, kIconHeight);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0.0, 250 / 255.0, 153 / 255.0);
-    cairo_set_line_width(cr, 1.5);
+    cairo_t* cr = begin_green_icon(sheet, x, y);
     if (circular) {
         cairo_arc(cr, kIconWidth / 2.0, kIconHeight / 2.0, 6.5, 0, 2 * M_PI);
     } else {
