@@ -117,7 +117,8 @@ test-sanitize: deps
 # whole-registry lane tests check every component that lands.
 TSAN_TESTS = ^((RenderTest|SoundRuntime|SoundSources|TreeSound|SoundAnalysis|BlockEvaluation|Preparation|CompiledTrees|CompiledTreeHolders|NodeServices|ShaderRender|RegionLanes|F22Render|F22ComplexRender|F22Holder|OneInputRender|F1nRender|FourInputRender|RgbaRender|F24ShapesRender|F25Render|F32Render|F31Render|F33Render|F21Render|PictureRender|F34Render|EffectImageCore|F23Render|ThumbnailPager|RenderHistory)\.|WholeRegistry\.(EveryRowEvaluatesItsOwnLaneOnly|EightLanesOnEightThreadsMatchTheSerialResults)$$)
 test-tsan: deps
-	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON -DKORVANE_TSAN_TESTS='$(TSAN_TESTS)'
+	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON -DKORVANE_TSAN_TESTS='$(TSAN_TESTS)' \
+	  -DKORVANE_TEST_SHARDS=0
 	cmake --build build-tsan -j $(JOBS) --target korvane_tests
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j $(JOBS) --output-on-failure -R '$(TSAN_TESTS)'
 
