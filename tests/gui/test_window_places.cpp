@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "platform/temp_folder.h"
@@ -26,6 +27,10 @@ struct Place {
     int x = 0, y = 0, frameX = 0, frameY = 0;
     bool operator==(const Place&) const = default;
 };
+
+void PrintTo(const Place& p, std::ostream* out) {
+    *out << "content " << p.x << "," << p.y << " frame " << p.frameX << "," << p.frameY;
+}
 
 bool titled(Window w, const char* title) {
     char* name = nullptr;
@@ -165,9 +170,7 @@ struct WindowPlaces : ::testing::Test {
         pid = start_program(binary, args);
         Place again;
         ASSERT_TRUE(settled_place(title, &again));
-        EXPECT_EQ(again, moved) << "content " << again.x << "," << again.y << " frame " << again.frameX << ","
-                                << again.frameY << " (was " << moved.x << "," << moved.y << " frame " << moved.frameX
-                                << "," << moved.frameY << ")";
+        EXPECT_EQ(again, moved);
         EXPECT_TRUE(activate_action(id, "quit", nullptr));
         EXPECT_EQ(wait_program_exit(pid), 0);
     }

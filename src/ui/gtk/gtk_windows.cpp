@@ -129,7 +129,16 @@ public:
         placeAsked_ = true;
         place_ = {h, v};
         gtk_window_set_gravity(GTK_WINDOW(window_), GDK_GRAVITY_STATIC);
-        gtk_window_move(GTK_WINDOW(window_), h, v - barHeight_);
+        int top = v - barHeight_;
+        // The menu bar stays on the screen: content asked for close to the
+        // top of the work area comes lower by what the bar lacks.
+        if (barHeight_ > 0)
+            if (GdkMonitor* m = gdk_display_get_monitor_at_point(gtk_widget_get_display(window_), h, v)) {
+                GdkRectangle work;
+                gdk_monitor_get_workarea(m, &work);
+                top = std::max(top, work.y);
+            }
+        gtk_window_move(GTK_WINDOW(window_), h, top);
     }
     void sizeTo(short w, short h) override {
         if (!window_) return;
