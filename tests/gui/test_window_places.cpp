@@ -141,12 +141,12 @@ struct WindowPlaces : ::testing::Test {
         ASSERT_TRUE(pump_until(window_manager_running, 10000));
     }
     void TearDown() override {
+        if (!wm) return;  // skipped: nothing was started
         for (const char* id : {kEditorId, kBrowserId})
             if (program_running(id)) {
                 activate_action(id, "quit", nullptr);
                 pump_until([&] { return !program_running(id); }, 5000);
             }
-        if (!wm) return;
         kill(wm, SIGTERM);
         wait_program_exit(wm);
         pump_until([] { return !window_manager_running(); }, 5000);
