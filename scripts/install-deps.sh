@@ -23,6 +23,8 @@ packages=(
   portaudio19-dev libsndfile1-dev
   # GUI tests on a virtual display
   xvfb xauth libxtst-dev dbus-daemon
+  # a window manager for the tests of window places (skipped without one)
+  openbox
   # fuzzing
   clang libclang-rt-14-dev
   # benchmarks (reference noise library; reference blur)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/dialogs/dialog_position.h"
 #include "editor/dialogs/parameter_values_dialog.h"
 #include "editor/dialogs/preferences_dialog.h"
 #include "editor/editor_prefs.h"
@@ -25,6 +26,7 @@
 #include "platform/temp_folder.h"
 #include "ui/toolkit/item_container.h"
 #include "ui/toolkit/short_layout.h"
+#include "ui/toolkit/twindow.h"
 
 namespace {
 
@@ -152,3 +154,23 @@ TEST(AnimationSetupLayout, WithoutKeysTheEnvelopesPlaceSaysWhatBringsIt) {
 }
 
 }  // namespace
+
+// Before any dialog kept its place (the preferences' first value), a dialog
+// opens centred on the document window; then where the last one closed.
+TEST_F(EditorDialogs, ADialogOpensCentredOnTheWindowUntilOneKeptItsPlace) {
+    Edoc* savedFront = gCurDoc;
+    TWindow window(6, 31, Rect{100, 200, 700, 1200}, 0, false);
+    ASSERT_EQ(gCurDoc, &window);
+    preferences_dlog d;
+    ASSERT_NE(d.items, nullptr);
+    show_at_dialog_position(d);
+    EXPECT_EQ(d.windowLeft + d.portWidth() / 2, 200 + 1000 / 2);
+    EXPECT_EQ(d.windowTop + d.portHeight() / 2, 100 + 600 / 2);
+    d.moveWindow(50, 300);
+    keep_dialog_position(d);
+    preferences_dlog next;
+    show_at_dialog_position(next);
+    EXPECT_EQ(next.windowLeft, 50);
+    EXPECT_EQ(next.windowTop, 300);
+    gCurDoc = savedFront;
+}

@@ -5,6 +5,7 @@
 
 #include "editor/dialogs/connect_rules.h"
 #include "editor/dialogs/dialog_endings.h"
+#include "editor/dialogs/dialog_position.h"
 #include "editor/dialogs/name_list_popup.h"
 #include "editor/editor_prefs.h"
 #include "editor/tree_view.h"
@@ -197,8 +198,7 @@ short do_connect_dialog(filegfunc* son, filegfunc* father, short inCompiledTree,
     if (!son) return 0;
     connect_dlog dialog;
     if (!dialog.items) return 0;
-    dialog.ShowCenterOffsetDialog(gPrefs.dialogLeft, gPrefs.dialogTop);
-    dialog.openContext();
+    show_at_dialog_position(dialog);
     dialog.son = son;
     dialog.father = father;
     dialog.inCompiledTree = inCompiledTree;

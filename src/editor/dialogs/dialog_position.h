@@ -6,9 +6,22 @@
 
 #include "editor/editor_prefs.h"
 #include "ui/toolkit/dialog_frame.h"
+#include "ui/toolkit/twindow.h"
+
+// Where a dialog of that size opens: the kept dialog position; while none
+// was kept (the preferences' first value), centred on the front document
+// window, not at a fixed place of the screen.
+inline Point dialog_place(int width, int height) {
+    const EditorPrefs first;
+    if ((gPrefs.dialogTop != first.dialogTop || gPrefs.dialogLeft != first.dialogLeft) || !gCurDoc)
+        return Point{gPrefs.dialogTop, gPrefs.dialogLeft};
+    return Point{int16_t(gCurDoc->windowTop + (gCurDoc->portHeight() - height) / 2),
+                 int16_t(gCurDoc->windowLeft + (gCurDoc->portWidth() - width) / 2)};
+}
 
 inline void show_at_dialog_position(IBbasedlog& dialog) {
-    dialog.ShowCenterOffsetDialog(gPrefs.dialogLeft, gPrefs.dialogTop);
+    const Point at = dialog_place(dialog.portWidth(), dialog.portHeight());
+    dialog.ShowCenterOffsetDialog(at.h, at.v);
     dialog.openContext();
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/dialogs/dialog_endings.h"
+#include "editor/dialogs/dialog_position.h"
 #include "editor/dialogs/frame_rate_range.h"
 #include "editor/document_window.h"
 #include "editor/editor_prefs.h"
@@ -387,8 +388,7 @@ void KFParams_dlog::idle(Point where) {
 
 int do_KFParams_dlog(gfunc* node, short activeEnvelope, double* position) {
     KFParams_dlog dialog;
-    dialog.ShowCenterOffsetDialog(gPrefs.dialogLeft, gPrefs.dialogTop);
-    dialog.openContext();
+    show_at_dialog_position(dialog);
     int result = 0;
     if (dialog.items && dialog.host && node) {
         dialog.active = int16_t(std::clamp<int>(activeEnvelope, 0, 2));
@@ -398,8 +398,7 @@ int do_KFParams_dlog(gfunc* node, short activeEnvelope, double* position) {
         result = dialog.Run();
         if (result == 1 && position) *position = dialog.position;
     }
-    gPrefs.dialogTop = dialog.windowTop;
-    gPrefs.dialogLeft = dialog.windowLeft;
+    keep_dialog_position(dialog);
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/dialogs/dialog_endings.h"
+#include "editor/dialogs/dialog_position.h"
 #include "editor/dialogs/name_list_popup.h"
 #include "editor/doc_commands.h"
 #include "editor/doc_files.h"
@@ -267,8 +268,7 @@ int do_masterinput_dlog(sfuncSystem* world) {
     if (!world) return 0;
     masterinput_dlog dialog;
     if (!dialog.items || !dialog.host) return 0;
-    dialog.ShowCenterOffsetDialog(gPrefs.dialogLeft, gPrefs.dialogTop);
-    dialog.openContext();
+    show_at_dialog_position(dialog);
     dialog.world = world;
     masterinput_dlog* before = gOpenMasterInputs;
     gOpenMasterInputs = &dialog;

@@ -6,6 +6,7 @@
 
 #include "colour/pixel_buffer.h"
 #include "editor/dialogs/dialog_endings.h"
+#include "editor/dialogs/dialog_position.h"
 #include "editor/component_popups.h"
 #include "editor/doc_commands.h"
 #include "editor/editor_prefs.h"
@@ -313,13 +314,11 @@ int do_inputmoviesetup_dlog(sfuncSystem* world) {
     if (!world) return 0;
     inputmoviesetup_dlog dialog;
     if (!dialog.items || !dialog.host) return 0;
-    dialog.ShowCenterOffsetDialog(gPrefs.dialogLeft, gPrefs.dialogTop);
-    dialog.openContext();
+    show_at_dialog_position(dialog);
     dialog.world = world;
     const int result = dialog.Run();
     gPreviewTarget = nullptr;
-    gPrefs.dialogTop = dialog.windowTop;
-    gPrefs.dialogLeft = dialog.windowLeft;
+    keep_dialog_position(dialog);
     return result;
 }
 

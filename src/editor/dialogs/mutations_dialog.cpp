@@ -5,6 +5,7 @@
 #include "colour/pixel_buffer.h"
 #include "editor/anim_commands.h"
 #include "editor/dialogs/dialog_endings.h"
+#include "editor/dialogs/dialog_position.h"
 #include "editor/doc_commands.h"
 #include "editor/editor_prefs.h"
 #include "editor/key_strip.h"
@@ -225,11 +226,9 @@ int do_Mutations_dlog(IB_MainDoc* document) {
     Mutations_dlog dialog;
     dialog.document = document;
     dialog.world = gKorvaneWorld;
-    dialog.ShowCenterOffsetDialog(gPrefs.dialogLeft, gPrefs.dialogTop);
-    dialog.openContext();
+    show_at_dialog_position(dialog);
     const int result = dialog.items && dialog.host ? dialog.Run() : 0;
-    gPrefs.dialogTop = dialog.windowTop;
-    gPrefs.dialogLeft = dialog.windowLeft;
+    keep_dialog_position(dialog);
     return result;
 }
 

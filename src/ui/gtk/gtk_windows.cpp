@@ -95,8 +95,8 @@ public:
         const int w = std::max(1, spec.bounds.right - spec.bounds.left);
         const int h = std::max(1, spec.bounds.bottom - spec.bounds.top);
         gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
-        gtk_window_move(GTK_WINDOW(window_), spec.bounds.left, spec.bounds.top);
         size_ = {w, h};
+        moveTo(spec.bounds.left, spec.bounds.top);
     }
 
     // A window made elsewhere (the "Dialogs" interface file): its own widgets draw it.
@@ -119,8 +119,26 @@ public:
         }
     }
 
+    // Puts the content (below the menu bar) at (h, v) on the screen. A
+    // window manager places a window of static gravity by its own origin,
+    // not its frame's: the place does not depend on the frame, which is not
+    // known before the window is shown (placing the frame there put the
+    // content a title bar lower at each opening).
     void moveTo(short h, short v) override {
-        if (window_) gtk_window_move(GTK_WINDOW(window_), h, v - titleBarHeight());
+        if (!window_) return;
+        placeAsked_ = true;
+        place_ = {h, v};
+        gtk_window_set_gravity(GTK_WINDOW(window_), GDK_GRAVITY_STATIC);
+        int top = v - barHeight_;
+        // The menu bar stays on the screen: content asked for close to the
+        // top of the work area comes lower by what the bar lacks.
+        if (barHeight_ > 0)
+            if (GdkMonitor* m = gdk_display_get_monitor_at_point(gtk_widget_get_display(window_), h, v)) {
+                GdkRectangle work;
+                gdk_monitor_get_workarea(m, &work);
+                top = std::max(top, work.y);
+            }
+        gtk_window_move(GTK_WINDOW(window_), h, top);
     }
     void sizeTo(short w, short h) override {
         if (!window_) return;
@@ -269,6 +287,10 @@ private:
         int w = 0, h = 0;
     } size_, minimum_;
     int barHeight_ = 0;
+    bool placeAsked_ = false;
+    struct {
+        short h, v;
+    } place_{0, 0};
     bool barPending_ = false;  // the window is still to grow by the bar
     guint barSource_ = 0;      // the idle call that asks it to
     double wheel_[2] = {0, 0};
@@ -478,7 +500,8 @@ private:
                 // Until the window has grown by the bar, its content is short
                 // by it: the port keeps the size asked for, or it would ask
                 // for the short size again. The window is asked to grow
-                // once this allocation is over (a resize asked inside it is lost).
+                // once this allocation is over (a resize or a move asked
+                // inside it is lost).
                 self->barPending_ = true;
                 if (!self->barSource_)
                     self->barSource_ = g_idle_add(
@@ -486,6 +509,8 @@ private:
                             auto* host = static_cast<GtkWindowHost*>(p);
                             host->barSource_ = 0;
                             host->sizeTo(short(host->size_.w), short(host->size_.h));
+                            // The content keeps the place asked for: the window goes up by the bar.
+                            if (host->placeAsked_) host->moveTo(host->place_.h, host->place_.v);
                             return G_SOURCE_REMOVE;
                         },
                         self);

@@ -34,8 +34,8 @@ TWindow::TWindow(uint32_t windowClass, uint32_t attributes, Rect bounds, short l
         attributes = kWindowMenuAttribute | kStandardHandlerAttribute | kNoShadowAttribute;
     }
     documentFlag = windowClass == kDocumentClass ? 1 : 0;
-    windowTop = askedTop_ = r.top;
-    windowLeft = askedLeft_ = r.left;
+    windowTop = r.top;
+    windowLeft = r.left;
     if (!createWindow(WindowSpec{int16_t(windowClass), attributes, r})) {
         host.reset();
         const unsigned char text[] = "\x13" "Can't create Window";
@@ -165,11 +165,6 @@ int32_t TWindow::HandleEvent(WindowEvent& e) {
     case WindowEventKind::BoundsChanged: {
         windowTop = e.windowTop;
         windowLeft = e.windowLeft;
-        if (!placeKnown_) {
-            placeKnown_ = true;
-            placeShiftV_ = int16_t(windowTop - askedTop_);
-            placeShiftH_ = int16_t(windowLeft - askedLeft_);
-        }
         const Rect now{0, 0, e.portRect.bottom, e.portRect.right};
         if (std::memcmp(&now, &portBounds, sizeof now) != 0) {
             resizePort(now.right, now.bottom);
@@ -226,6 +221,5 @@ int32_t TWindow::HandleEvent(WindowEvent& e) {
 }
 
 Rect TWindow::keptBounds() const {
-    const int16_t top = int16_t(windowTop - placeShiftV_), left = int16_t(windowLeft - placeShiftH_);
-    return Rect{top, left, int16_t(top + portHeight()), int16_t(left + portWidth())};
+    return Rect{windowTop, windowLeft, int16_t(windowTop + portHeight()), int16_t(windowLeft + portWidth())};
 }

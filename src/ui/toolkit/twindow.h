@@ -38,13 +38,11 @@ public:
     void MiscInit(short layout, const Rect* bounds);
     int32_t HandleEvent(WindowEvent& event) override;
 
-    // The content's rectangle as it is kept for the next start: where it
-    // stands less how far the window system first put it from where it was
-    // asked (decorations, the menu bar), so that it reopens where it was.
+    // The content's rectangle on the screen as it is kept for the next
+    // start: the window host puts the content, not the frame, where it is
+    // asked, so that the window reopens where it was.
     Rect keptBounds() const;
 
 private:
     int32_t closeRequest();
-    int16_t askedTop_ = 0, askedLeft_ = 0, placeShiftV_ = 0, placeShiftH_ = 0;
-    bool placeKnown_ = false;
 };
