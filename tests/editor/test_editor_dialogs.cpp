@@ -153,6 +153,30 @@ TEST(AnimationSetupLayout, WithoutKeysTheEnvelopesPlaceSaysWhatBringsIt) {
     EXPECT_NE(text.find("Ctrl+B"), std::string::npos) << text;
 }
 
+TEST(MovieInputLayout, WithoutAMovieThePlaybackPlaceSaysWhatBringsIt) {
+    std::ifstream in(std::string(resources_folder()) + "/UI_1033", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    uiset set;
+    ASSERT_TRUE(set.ReadLayoutBytes(bytes));
+    ASSERT_GT(set.count, 21);
+    const uitem* hint = set.Getuitem(21);
+    const uitem* playback = set.Getuitem(1);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(playback, nullptr);
+    // State 0 (a movie) shows its playback mode; 1 (a picture or none) the hint.
+    const struct {
+        uint8_t state;
+        bool hintShown, playbackShown;
+    } rows[] = {{0, false, true}, {1, true, false}};
+    for (const auto& r : rows) {
+        set.SwitchState(r.state);
+        EXPECT_EQ(set.isinlayer(hint->info.layer) != 0, r.hintShown) << int(r.state);
+        EXPECT_EQ(set.isinlayer(playback->info.layer) != 0, r.playbackShown) << int(r.state);
+    }
+    const std::string text(reinterpret_cast<const char*>(hint->info.text + 1), hint->info.text[0]);
+    EXPECT_NE(text.find("movie"), std::string::npos) << text;
+}
+
 }  // namespace
 
 // Before any dialog kept its place (the preferences' first value), a dialog

@@ -40,6 +40,10 @@ struct Probe {
     int scale = 1;                       // screen pixels per unit of the item boxes
     int texts = 0;                       // texts drawn since the probe before
     std::vector<std::string> overflows;  // those that left their items: boxes, ink and text
+    std::vector<std::string> dialogs;    // titles of the dialogs open
+    std::map<int, Box> dialogItems;      // the items of the (last) dialog, as `items`
+    Box dialogCancel;                    // its Cancel button
+    std::vector<std::string> faults;     // empty pop-ups and combo boxes, cut labels: window and what
 };
 
 using Picture = Rgb;
@@ -107,6 +111,15 @@ struct EditorView : ::testing::Test {
             } else if (key == "texts") words >> p.texts;
             else if (key == "scale") words >> p.scale;
             else if (key == "overflow") p.overflows.push_back(line.substr(9));
+            else if (key == "dialog") p.dialogs.push_back(line.substr(7));
+            else if (key == "dialogcancel") words >> p.dialogCancel.top >> p.dialogCancel.left >> p.dialogCancel.bottom >> p.dialogCancel.right;
+            else if (key == "dialogitem") {
+                int n = 0;
+                Box b;
+                words >> n >> b.top >> b.left >> b.bottom >> b.right;
+                p.dialogItems[n] = b;
+            }
+            else if (key == "emptypopup" || key == "emptycombo" || key == "cutlabel") p.faults.push_back(line);
         }
         return p;
     }

@@ -175,26 +175,30 @@ TEST_F(MasterInputDialog, AValueReachesTheWorldAndTheDocumentAtOnceAndEscapeKeep
     EXPECT_EQ(world->masterInputMode, 1);
 }
 
-TEST_F(MasterInputDialog, WithoutADeviceTheDevicePopUpReadsNoDriverFound) {
+// Neither pop-up is an empty box: the device's reads "No driver found", the
+// channel's "No channel".
+TEST_F(MasterInputDialog, WithoutADeviceTheDeviceAndChannelPopUpsSaySo) {
     audio.list.clear();
     world->masterInputMode = 1;
     ScreenShot shot;
-    Rect device{};
+    Rect boxes[2]{};
     DialogDriver d;
-    d.then([&](const DrivenDialog& w) { device = rect_of(w, 23); });
+    d.then([&](const DrivenDialog& w) { boxes[0] = rect_of(w, 23), boxes[1] = rect_of(w, 24); });
     d.screenshot(&shot);
     d.key(XK_Escape);
     d.start();
     EXPECT_EQ(do_masterinput_dlog(world.get()), 0);
     EXPECT_FALSE(d.timed_out());
     ASSERT_FALSE(shot.pixels.empty());
-    // The closed pop-up's fill, inside its inset, beside the text.
-    EXPECT_EQ(shot.at(device.right - 20, device.top + 3), 0x333333u);
-    // Some ink of the text on that fill.
-    bool ink = false;
-    for (int v = device.top + 3; v < device.bottom - 3; ++v)
-        for (int h = device.left + 3; h < device.left + 100; ++h) ink = ink || shot.at(h, v) != 0x333333u;
-    EXPECT_TRUE(ink);
+    for (const Rect& box : boxes) {
+        // The closed pop-up's fill, inside its inset, beside the text.
+        EXPECT_EQ(shot.at(box.right - 20, box.top + 3), 0x333333u);
+        // Some ink of the text on that fill.
+        bool ink = false;
+        for (int v = box.top + 3; v < box.bottom - 3; ++v)
+            for (int h = box.left + 3; h < box.left + 100; ++h) ink = ink || shot.at(h, v) != 0x333333u;
+        EXPECT_TRUE(ink) << "pop-up at " << box.left << "," << box.top;
+    }
 }
 
 TEST_F(MasterInputDialog, ASoundFileIsChosenThroughItsSeamAndAnUnreadableOneIsNamedInAnAlert) {

@@ -34,6 +34,9 @@ constexpr short kTextItems[6] = {5, 8, 11, 14, 17, 20};
 constexpr short kCycleItems[5] = {6, 9, 12, 15, 18};
 constexpr int32_t kChooseFileCommand = 29;
 constexpr unsigned char kNoDriver[] = "\x0fNo driver found";
+// What the channel pop-up reads when the device offers none (or there is no
+// device): an empty box looks broken.
+constexpr unsigned char kNoChannel[] = "\x0aNo channel";
 constexpr unsigned char kUnreadable[] = "\x1eThe sound file cannot be read:";
 
 // The dialog open: the pop-up lists are drawn from their own windows and
@@ -115,10 +118,13 @@ void masterinput_dlog::SetupUiset() {
 void masterinput_dlog::buildChannels() {
     std::memset(channelNames, 0, sizeof channelNames);
     channelCount = 0;
-    if (!devicesBuilt || devices.count <= 0 || fields.deviceIndex < 0 || fields.deviceIndex >= devices.count) return;
-    channelCount = offered_channels(devices.channels[fields.deviceIndex]);
-    BuildChannelList(devices.ids[fields.deviceIndex], channelCount, channelNames);
-    if (fields.channelIndex >= channelCount) fields.channelIndex = 0;
+    // Without a device the pop-up still gets its procedure, to say so.
+    const bool device = devicesBuilt && devices.count > 0 && fields.deviceIndex >= 0 && fields.deviceIndex < devices.count;
+    if (device) {
+        channelCount = offered_channels(devices.channels[fields.deviceIndex]);
+        BuildChannelList(devices.ids[fields.deviceIndex], channelCount, channelNames);
+        if (fields.channelIndex >= channelCount) fields.channelIndex = 0;
+    }
     items->SetuitemEntries(kChannelItem, short(std::max(channelCount, 1L)));
     items->SetCustomProc(kChannelItem, popup_list_proc_as_item_proc(myAISourcepop));
 }
@@ -253,7 +259,8 @@ void myAudioInputpop(Edoc* window, uitem* item, Rect* r, short index, short mess
     const masterinput_dlog* d = gOpenMasterInputs;
     if (!d) return;
     const bool named = index >= 0 && index < d->devices.count;
-    if (message == 8 && d->devices.count <= 0) return name_list_entry(window, item, r, message, kNoDriver);
+    // Without a device the list's one entry says so, open or closed.
+    if (d->devices.count <= 0) return name_list_entry(window, item, r, message, kNoDriver);
     name_list_entry(window, item, r, message, named ? d->devices.names[index] : nullptr);
 }
 
@@ -261,6 +268,7 @@ void myAISourcepop(Edoc* window, uitem* item, Rect* r, short index, short messag
     const masterinput_dlog* d = gOpenMasterInputs;
     if (!d) return;
     const bool named = index >= 0 && index < d->channelCount;
+    if (d->channelCount <= 0) return name_list_entry(window, item, r, message, kNoChannel);
     name_list_entry(window, item, r, message, named ? d->channelNames[index] : nullptr);
 }
 

@@ -32,6 +32,7 @@
 #include "editor/editor_commands.h"
 #include "editor/editor_menus.h"
 #include "editor/editor_prefs.h"
+#include "editor/gtk/dialog_probe.h"
 #include "editor/gtk/editor_keys.h"
 #include "editor/gtk/save_question.h"
 #include "editor/document_popups.h"
@@ -106,7 +107,8 @@ int32_t logged_command(int32_t command, void* data) {
 // first key shown, the window's animation position, the UI colour, the help line and
 // every item's rectangle in root coordinates (top left bottom right; window
 // units, each of `scale` screen pixels), the texts drawn since the last probe
-// and those that left their items, and
+// and those that left their items, the dialogs open and what they show
+// wrongly (empty pop-ups, cut labels), and
 // the document is written to the log's name with ".korv" after it.
 void on_probe(GSimpleAction*, GVariant*, gpointer) {
     auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc);
@@ -152,6 +154,7 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
         if (t.overflows())
             std::fprintf(f, "overflow %.0f %.0f %.0f %.0f %.0f %.0f %.0f %.0f %s\n", t.boxLeft, t.boxTop, t.boxRight,
                          t.boxBottom, t.inkLeft, t.inkTop, t.inkRight, t.inkBottom, t.text.c_str());
+    probe_dialogs(f);
     // The texts of a window still being drawn are reported with the probe
     // that finds it done.
     if (!pending) record_drawn_texts(true);

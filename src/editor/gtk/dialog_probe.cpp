@@ -1,0 +1,93 @@
+#include "editor/gtk/dialog_probe.h"
+
+#include <gtk/gtk.h>
+
+#include <vector>
+
+#include "colour/drawn_texts.h"
+#include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/dialog_frame.h"
+#include "ui/toolkit/item_container.h"
+#include "ui/toolkit/item_records.h"
+#include "ui/toolkit/uitem.h"
+
+namespace {
+
+const char* title_of(GtkWindow* w) {
+    const char* t = gtk_window_get_title(w);
+    return t ? t : "";
+}
+
+// A pop-up item shows its choice as text: drawn again, it must note one
+// inside its box.
+bool popup_draws_text(uiset* items, short n) {
+    std::vector<DrawnText>& texts = drawn_texts();
+    const size_t before = texts.size();
+    items->Drawuitem(n);
+    const Rect r = items->GetuitemBox(n);
+    bool drawn = false;
+    for (size_t k = before; k < texts.size(); ++k) {
+        const DrawnText& t = texts[k];
+        drawn = drawn || (t.inkRight > r.left && t.inkLeft < r.right && t.inkBottom > r.top && t.inkTop < r.bottom &&
+                          !t.text.empty());
+    }
+    texts.resize(before);  // the probe's own drawing is no news of the window
+    return drawn;
+}
+
+void probe_widgets(FILE* f, GtkWidget* w, const char* title) {
+    if (!gtk_widget_get_visible(w)) return;
+    if (GTK_IS_LABEL(w) && gtk_widget_get_mapped(w) && gtk_label_get_ellipsize(GTK_LABEL(w)) == PANGO_ELLIPSIZE_NONE) {
+        int width = 0, height = 0;
+        pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(w)), &width, &height);
+        GtkAllocation a;
+        gtk_widget_get_allocation(w, &a);
+        if (width > a.width || height > a.height)
+            std::fprintf(f, "cutlabel %s\t%s\n", title, gtk_label_get_text(GTK_LABEL(w)));
+    }
+    if (GTK_IS_COMBO_BOX(w) && gtk_widget_get_mapped(w)) {
+        GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(w));
+        if (!model || gtk_tree_model_iter_n_children(model, nullptr) == 0) std::fprintf(f, "emptycombo %s\n", title);
+    }
+    if (GTK_IS_CONTAINER(w)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+        for (GList* c = children; c; c = c->next) probe_widgets(f, GTK_WIDGET(c->data), title);
+        g_list_free(children);
+    }
+}
+
+}  // namespace
+
+void probe_dialogs(FILE* f) {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) {
+        GtkWindow* w = GTK_WINDOW(l->data);
+        if (!gtk_widget_get_mapped(GTK_WIDGET(w))) continue;
+        const char* title = title_of(w);
+        probe_widgets(f, GTK_WIDGET(w), title);
+        if (gtk_window_get_window_type(w) == GTK_WINDOW_POPUP || !gtk_window_get_modal(w)) continue;
+        std::fprintf(f, "dialog %s\n", title);
+        auto* dialog = dynamic_cast<IBbasedlog*>(static_cast<Edoc*>(g_object_get_data(G_OBJECT(w), "korvane-edoc")));
+        if (!dialog || !dialog->items || !drawn_texts_recorded()) continue;
+        uiset* items = dialog->items;
+        // Its items on the screen, as the document window's are reported.
+        int x = 0, y = 0;
+        if (GtkWidget* canvas = edoc_gtk_canvas(dialog); canvas && gtk_widget_get_window(canvas))
+            gdk_window_get_origin(gtk_widget_get_window(canvas), &x, &y);
+        const Rect c = items->cancelRect;
+        if (c.right > c.left) std::fprintf(f, "dialogcancel %d %d %d %d\n", c.top + y, c.left + x, c.bottom + y, c.right + x);
+        for (short n = 0; n < items->count; ++n) {
+            const Rect r = items->GetuitemBox(n);
+            std::fprintf(f, "dialogitem %d %d %d %d %d\n", n, r.top + y, r.left + x, r.bottom + y, r.right + x);
+        }
+        for (short n = 0; n < items->count; ++n) {
+            const uitem* item = items->Getuitem(n);
+            if (!item || item->info.kind != kItemPopMenu || item->info.state == 2) continue;
+            if (!items->isinlayer(item->info.layer)) continue;
+            const Rect r = item->info.rect;
+            if (r.right <= r.left || r.bottom <= r.top) continue;
+            if (!popup_draws_text(items, n)) std::fprintf(f, "emptypopup %s\t%d\n", title, int(n));
+        }
+    }
+    g_list_free(windows);
+}

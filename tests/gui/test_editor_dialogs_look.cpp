@@ -1,0 +1,181 @@
+// Every dialog of the editor as drawn on a virtual display, opened as a user
+// opens it (its menu command, its button, a click in the input cells): it
+// stands wholly on the screen, its texts stay inside their items, and no
+// pop-up or combo box shows an empty box. The scale is the screen's: run at
+// GDK_SCALE 1 on 1920 × 1080 and at GDK_SCALE 2 on 3840 × 2160 (where the
+// window fits at 2), each by its own test entry.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "editor/document_items.h"
+#include "editor/tree_view.h"
+#include "editor_window_driver.h"
+#include "platform/four_char_code.h"
+#include "ui/toolkit/app_menus.h"
+
+namespace {
+
+using namespace editor_gui;
+
+enum class Opener { Menu, Item, InputCell, InputCellConnect };
+
+// A click on a dialog's item at that fraction of its width and height.
+struct ItemClick {
+    short item = -1;
+    double across = 0.5, down = 0.5;
+};
+
+struct DialogCase {
+    const char* name;
+    Opener how;
+    int32_t command;  // the menu command (Menu)
+    short item;       // the document window's item (Item)
+    // Clicks that show the dialog's other states, each looked at again.
+    ItemClick states[2] = {};
+};
+
+const DialogCase kDialogs[] = {
+    {"Mutations", Opener::Menu, int32_t(fourcc("evol")), 0},
+    {"Animation & Camera setup", Opener::Menu, 1169, 0},
+    {"Picture and movie inputs", Opener::Menu, 1176, 0},
+    {"Preferences", Opener::Menu, int32_t(fourcc("pref")), 0},
+    {"Save Picture", Opener::Menu, int32_t(fourcc("rndr")), 0},
+    {"Export Movie", Opener::Menu, int32_t(fourcc("rndM")), 0},
+    {"Parameter values", Opener::Item, 0, kItemEditParameter1},
+    {"Edit Gradation", Opener::Item, 0, 51},
+    // The audio mode (its device and channel pop-ups), the Sorvel mode (the
+    // longest texts of the inputs): entries 1 and 3 of the mode's four.
+    {"Master inputs", Opener::InputCell, 0, 0, {{4, 0.2, 0.375}, {4, 0.2, 0.875}}},
+    {"Connect", Opener::InputCellConnect, 0, 0},
+    // With two keys the envelope button opens the keyframe parameters.
+    {"Keyframes Parameters", Opener::Item, 0, kItemEnvelopes},
+};
+
+struct EditorDialogsLook : EditorView {
+    int scale = 1;
+    void SetUp() override {
+        EditorView::SetUp();
+        if (const char* s = g_getenv("GDK_SCALE")) scale = std::max(1, std::atoi(s));
+    }
+
+    // A point of the probe's window units, on the X screen.
+    void click(const Probe& p, int h, int v, bool connectKeys = false) const {
+        Display* d = xtest_display();
+        const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L), alt = XKeysymToKeycode(d, XK_Alt_L);
+        if (connectKeys) {
+            XTestFakeKeyEvent(d, ctrl, True, 0);
+            XTestFakeKeyEvent(d, alt, True, 0);
+            XFlush(d);
+            settle(50);
+        }
+        xtest_click(h * p.scale, v * p.scale);
+        XSync(d, False);  // the program has the click before the next probe asks
+        if (connectKeys) {
+            settle(50);
+            XTestFakeKeyEvent(d, alt, False, 0);
+            XTestFakeKeyEvent(d, ctrl, False, 0);
+            XFlush(d);
+        }
+    }
+
+    void open_dialog(const DialogCase& c, const Probe& p) const {
+        switch (c.how) {
+            case Opener::Menu: start_action(kId, command_action_name(c.command).c_str()); break;
+            case Opener::Item: {
+                const Box& b = p.items.at(c.item);
+                click(p, b.midX(), b.midY());
+                break;
+            }
+            case Opener::InputCell:
+            case Opener::InputCellConnect: {
+                // The first input cell of the tree view's row.
+                const Box& b = p.items.at(kItemTreeView);
+                const Point o = tree_matrix_origin(Rect{int16_t(b.top), int16_t(b.left), int16_t(b.bottom),
+                                                        int16_t(b.right)});
+                click(p, o.h + 8, o.v + 8, c.how == Opener::InputCellConnect);
+                break;
+            }
+        }
+    }
+
+    // The dialog once the probe has seen it drawn and drawing no more, or
+    // two probes after that for a dialog that keeps drawing (a click sent
+    // before is then long drawn): wholly on the screen, no text out of its
+    // item, no empty pop-up, no cut label.
+    void look_at(const char* title, int screenWidth, int screenHeight) const {
+        bool drawn = false;
+        int after = 0;
+        std::set<std::string> faults;
+        EXPECT_TRUE(pump_until([&] {
+            const Probe p = probe();
+            for (const std::string& o : p.overflows) faults.insert("box, ink, text: " + o);
+            faults.insert(p.faults.begin(), p.faults.end());
+            const bool quiet = drawn && (p.texts == 0 || ++after >= 2);
+            drawn = drawn || (!p.dialogs.empty() && p.texts > 0);
+            return quiet;
+        }, 10000));
+        for (const std::string& f : faults) ADD_FAILURE() << f;
+        XWindowAttributes a{};
+        ASSERT_TRUE(find_window_titled(title, nullptr, &a));
+        EXPECT_GE(a.x, 0);
+        EXPECT_GE(a.y, 0);
+        EXPECT_LE(a.x + a.width, screenWidth);
+        EXPECT_LE(a.y + a.height, screenHeight);
+    }
+
+    // A click on its Cancel button (Escape where it has none) until the
+    // program has no dialog open (its window may linger on the screen a
+    // moment after it closed).
+    void close_dialog(const char* title, int scale) const {
+        for (int k = 0; k < 10; ++k) {
+            const Probe p = probe();
+            if (p.dialogs.empty()) return;
+            if (p.dialogCancel.width() > 0) {
+                xtest_click(p.dialogCancel.midX() * scale, p.dialogCancel.midY() * scale);
+            } else {
+                XWindowAttributes a{};
+                if (find_window_titled(title, nullptr, &a)) xtest_move(a.x + 4, a.y + 4);
+                xtest_key(XK_Escape);
+            }
+            XSync(xtest_display(), False);
+            pump_until([&] { return probe().dialogs.empty(); }, 1000);
+        }
+        ADD_FAILURE() << title << " stayed open";
+    }
+};
+
+TEST_F(EditorDialogsLook, EveryDialogStandsOnTheScreenWithItsTextsInsideAndNoEmptyPopUp) {
+    Display* x = xtest_display();
+    const int screenWidth = DisplayWidth(x, DefaultScreen(x)), screenHeight = DisplayHeight(x, DefaultScreen(x));
+    g_setenv("GDK_SCALE", std::to_string(scale).c_str(), TRUE);
+    open(document("dialogs.korv"), "dialogs.korv");
+    const Probe first = rendered();
+    ASSERT_FALSE(first.items.empty());
+    // The screen of each run leaves room for the window at the scale asked.
+    EXPECT_EQ(first.scale, scale);
+    for (const DialogCase& c : kDialogs) {
+        SCOPED_TRACE(c.name);
+        if (c.item == kItemEnvelopes) {
+            for (int k = 0; k < 2; ++k) start_action(kId, command_action_name(int32_t(fourcc("kf40"))).c_str());
+            ASSERT_TRUE(pump_until([&] { return probe().keyCount >= 2; }, 5000));
+        }
+        const Probe before = probe();  // the texts drawn from now on
+        open_dialog(c, before);
+        ASSERT_TRUE(pump_until([&] { return window_titled(c.name); }, 10000)) << "did not open";
+        look_at(c.name, screenWidth, screenHeight);
+        for (const ItemClick& k : c.states) {
+            if (k.item < 0) continue;
+            SCOPED_TRACE("after a click on item " + std::to_string(k.item));
+            const Box b = probe().dialogItems.at(k.item);
+            click(first, b.left + int(b.width() * k.across), b.top + int(b.height() * k.down));
+            look_at(c.name, screenWidth, screenHeight);
+        }
+        close_dialog(c.name, first.scale);
+    }
+}
+
+}  // namespace
