@@ -9,7 +9,9 @@
 // start-up world's tree (or, for the main-out functions, a colour-giving
 // component) rendered through that colour function; the two sound options
 // are drawn. The rest of "rlist000" (the dialogs' icons) is made by
-// korvane_make_resources, which runs first. Run after changing a component:
+// korvane_make_resources, which runs first. The sheets are made again at
+// twice the size ("rlist064@2x" ..), the icons rendered at twice the size,
+// for screens of scale 2. Run after changing a component:
 //     build/tools/korvane_make_resources resources
 //     build/tools/korvane_make_icons resources
 #include <cairo.h>
@@ -51,10 +53,15 @@ constexpr int kSoundIcons = 30;
 constexpr int kColourFunctionIcons = 32, kColourFunctions = 15;
 constexpr int kMainOutIcons = 48, kFirstMainOut = 12, kMainOuts = 5;
 
+// The sheets at `scale` pixels per unit (a device scale, so that what is
+// drawn on them is drawn in units).
 struct Sheets {
     cairo_surface_t* sheet[kPictureSheets] = {};
-    Sheets() {
-        for (cairo_surface_t*& s : sheet) s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSheetSide, kSheetSide);
+    explicit Sheets(int scale) {
+        for (cairo_surface_t*& s : sheet) {
+            s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSheetSide * scale, kSheetSide * scale);
+            cairo_surface_set_device_scale(s, scale, scale);
+        }
     }
     ~Sheets() {
         for (cairo_surface_t* s : sheet) cairo_surface_destroy(s);
@@ -64,21 +71,24 @@ struct Sheets {
 // Renders the world's tree at icon size with antialias into the cell,
 // opaque; false when the render did not finish.
 bool render_icon(sfuncSystem* world, cairo_surface_t* sheet, int x, int y) {
+    // A sheet of scale 2 takes the picture rendered at twice the size.
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(sheet, &scaleX, &scaleY);
+    const int s = int(scaleX), w = kIconWidth * s, h = kIconHeight * s;
     renderjob jobs[kRenderJobs] = {};
     AccessPix picture{};
-    if (!Korvane_SetUpQuartzRender(nullptr, jobs, world, Rect{0, 0, kIconHeight, kIconWidth}, kIconWidth, kIconHeight,
-                                   &picture))
+    if (!Korvane_SetUpQuartzRender(nullptr, jobs, world, Rect{0, 0, int16_t(h), int16_t(w)}, w, h, &picture))
         return false;
     const bool finished = KV_MultiProcRender(jobs, 1) == kRenderFinished;
     if (finished) {
         cairo_surface_flush(sheet);
         uint8_t* data = cairo_image_surface_get_data(sheet);
         const int stride = cairo_image_surface_get_stride(sheet);
-        for (int r = 0; r < kIconHeight; ++r) {
+        for (int r = 0; r < h; ++r) {
             const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture.base) +
                                                                  size_t(r) * size_t(picture.rowBytes));
-            auto* to = reinterpret_cast<uint32_t*>(data + size_t(y + r) * size_t(stride)) + x;
-            for (int c = 0; c < kIconWidth; ++c) to[c] = from[c] | 0xFF000000u;
+            auto* to = reinterpret_cast<uint32_t*>(data + size_t(y * s + r) * size_t(stride)) + x * s;
+            for (int c = 0; c < w; ++c) to[c] = from[c] | 0xFF000000u;
         }
         cairo_surface_mark_dirty(sheet);
     }
@@ -131,15 +141,18 @@ void draw_sound_icon(cairo_surface_t* sheet, int x, int y, bool circular) {
 }
 
 // The shading icons into the first sheet, read from the folder.
-bool write_shading_icons(sfuncSystem* world, const std::string& folder, short startTreeType, short startTreeId) {
-    const std::string path = folder + "/rlist000.png";
+bool write_shading_icons(sfuncSystem* world, const std::string& folder, int scale, short startTreeType,
+                         short startTreeId) {
+    const std::string path = folder + (scale == 1 ? "/rlist000.png" : "/rlist000@2x.png");
     cairo_surface_t* sheet = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(sheet) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(sheet) != kSheetSide ||
-        cairo_image_surface_get_height(sheet) != kSheetSide) {
+    if (cairo_surface_status(sheet) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_width(sheet) != kSheetSide * scale ||
+        cairo_image_surface_get_height(sheet) != kSheetSide * scale) {
         std::fprintf(stderr, "korvane_make_icons: %s is missing (korvane_make_resources writes it)\n", path.c_str());
         cairo_surface_destroy(sheet);
         return false;
     }
+    cairo_surface_set_device_scale(sheet, scale, scale);
     bool ok = true;
     for (int k = 0; k < 2; ++k) {
         const SheetCell at = sheet_cell(kSoundIcons + k);
@@ -210,46 +223,51 @@ int main(int argc, char** argv) {
     KV_SetRenderBands(1);
     const short startTreeType = world->nodes[0].type, startTreeId = world->nodes[0].id;
     const short startColourFunction = world->colorFuncIndex;
-    Sheets sheets;
-    std::map<int, std::string> placed;
     bool ok = true;
-    for (short type = 1; type <= 18; ++type) {
-        const FamilyTable* family = family_table(type);
-        if (!family) continue;
-        for (int i = 0; i < family->rowCount; ++i) {
-            const short id = family->rows[i].id;
-            const int number = -getTileIcon(type, id);
-            const std::string who = std::string(family->shape->name) + " id " + std::to_string(id);
-            if (number == kHolderIcon || !placed.emplace(number, who).second) {
-                std::fprintf(stderr, "korvane_make_icons: %s falls on icon %d, already taken\n", who.c_str(), number);
-                ok = false;
-                continue;
-            }
-            const SheetCell at = sheet_cell(number);
-            // Each preset starts from the start-up colour function, so one
-            // icon never depends on the one made before it.
-            world->colorFuncIndex = startColourFunction;
-            arb_presetinit(world, type, id);
-            if (!render_icon(world, sheets.sheet[at.sheet], at.x, at.y)) {
-                std::fprintf(stderr, "korvane_make_icons: %s did not render\n", who.c_str());
-                ok = false;
+    // The sheets at scale 1 and, for screens of scale 2, at twice the size ("@2x").
+    for (int scale = 1; scale <= 2; ++scale) {
+        world->colorFuncIndex = startColourFunction;
+        Sheets sheets(scale);
+        std::map<int, std::string> placed;
+        for (short type = 1; type <= 18; ++type) {
+            const FamilyTable* family = family_table(type);
+            if (!family) continue;
+            for (int i = 0; i < family->rowCount; ++i) {
+                const short id = family->rows[i].id;
+                const int number = -getTileIcon(type, id);
+                const std::string who = std::string(family->shape->name) + " id " + std::to_string(id);
+                if (number == kHolderIcon || !placed.emplace(number, who).second) {
+                    std::fprintf(stderr, "korvane_make_icons: %s falls on icon %d, already taken\n", who.c_str(), number);
+                    ok = false;
+                    continue;
+                }
+                const SheetCell at = sheet_cell(number);
+                // Each preset starts from the start-up colour function, so one
+                // icon never depends on the one made before it.
+                world->colorFuncIndex = startColourFunction;
+                arb_presetinit(world, type, id);
+                if (!render_icon(world, sheets.sheet[at.sheet], at.x, at.y)) {
+                    std::fprintf(stderr, "korvane_make_icons: %s did not render\n", who.c_str());
+                    ok = false;
+                }
             }
         }
-    }
-    arb_setColorfunc(world, startColourFunction, true);
-    if (!write_shading_icons(world, folder, startTreeType, startTreeId)) {
-        std::fprintf(stderr, "korvane_make_icons: the shading icons were not written\n");
-        ok = false;
-    }
-    const SheetCell holder = sheet_cell(kHolderIcon);
-    draw_holder_icon(sheets.sheet[holder.sheet], holder.x, holder.y);
-    char name[32];
-    // Sheet 0 is the dialogs' sheet, made with the other interface pictures.
-    for (int k = 1; k < kPictureSheets; ++k) {
-        std::snprintf(name, sizeof name, "/rlist%03d.png", k * kSheetIcons);
-        if (cairo_surface_write_to_png(sheets.sheet[k], (folder + name).c_str()) != CAIRO_STATUS_SUCCESS) {
-            std::fprintf(stderr, "korvane_make_icons: could not write %s%s\n", folder.c_str(), name);
+        arb_setColorfunc(world, startColourFunction, true);
+        if (!write_shading_icons(world, folder, scale, startTreeType, startTreeId)) {
+            std::fprintf(stderr, "korvane_make_icons: the shading icons were not written\n");
             ok = false;
+        }
+        arb_setColorfunc(world, startColourFunction, true);
+        const SheetCell holder = sheet_cell(kHolderIcon);
+        draw_holder_icon(sheets.sheet[holder.sheet], holder.x, holder.y);
+        char name[32];
+        // Sheet 0 is the dialogs' sheet, made with the other interface pictures.
+        for (int k = 1; k < kPictureSheets; ++k) {
+            std::snprintf(name, sizeof name, "/rlist%03d%s.png", k * kSheetIcons, scale == 1 ? "" : "@2x");
+            if (cairo_surface_write_to_png(sheets.sheet[k], (folder + name).c_str()) != CAIRO_STATUS_SUCCESS) {
+                std::fprintf(stderr, "korvane_make_icons: could not write %s%s\n", folder.c_str(), name);
+                ok = false;
+            }
         }
     }
     if (!write_highlight(folder)) {

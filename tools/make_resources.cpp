@@ -6,6 +6,8 @@
 // (rim753 to rim759), the colour pop-up's palettes (rim1100 to rim1109) and
 // the tree view's structure icons "structlist.png" and the sound open
 // dialog's play button (rim12300, rim12301).
+// The interface pictures are written again at twice the size, with "@2x"
+// before the ending, for screens of scale 2.
 // Given a second folder, it also writes the pictures of the ui-demo's
 // controls window there. Run once after changing them:
 //     build/tools/korvane_make_resources resources tools/demo
@@ -47,6 +49,16 @@ bool save_png(cairo_surface_t* s, const std::string& path) {
     cairo_surface_destroy(s);
     return ok;
 }
+
+// A surface of w × h units at `scale` pixels per unit and a context on it
+// drawing in units, and the ending of its file name ("@2x" at scale 2).
+cairo_t* scaled_canvas(cairo_format_t format, int w, int h, int scale, cairo_surface_t** surface) {
+    *surface = cairo_image_surface_create(format, w * scale, h * scale);
+    cairo_t* cr = cairo_create(*surface);
+    cairo_scale(cr, scale, scale);
+    return cr;
+}
+std::string scale_suffix(int scale) { return scale == 1 ? "" : "@" + std::to_string(scale) + "x"; }
 
 bool write_palettes(const std::string& folder) {
     cpalettelib lib{};
@@ -168,9 +180,9 @@ void draw_small_marks(cairo_t* cr) {
 // The first picture sheet: the small marks (icons 0 to 3), OK up and
 // pressed (icons 4, 5), Cancel up and pressed (6, 7); the other cells are
 // empty.
-bool write_first_sheet(const std::string& folder) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 256, 256);
-    cairo_t* cr = cairo_create(s);
+bool write_first_sheet(const std::string& folder, int scale) {
+    cairo_surface_t* s = nullptr;
+    cairo_t* cr = scaled_canvas(CAIRO_FORMAT_ARGB32, 256, 256, scale, &s);
     draw_small_marks(cr);
     auto check = [](cairo_t* c) {
         cairo_move_to(c, 10, 16);
@@ -188,14 +200,14 @@ bool write_first_sheet(const std::string& folder) {
     draw_icon(cr, 6, 0.70, 0.25, 0.22, false, cross);
     draw_icon(cr, 7, 0.70, 0.25, 0.22, true, cross);
     cairo_destroy(cr);
-    return save_png(s, folder + "/rlist000.png");
+    return save_png(s, folder + "/rlist000" + scale_suffix(scale) + ".png");
 }
 
 // The splash picture: the program's name over a sweep of its own colours.
-bool write_splash_picture(const std::string& folder) {
+bool write_splash_picture(const std::string& folder, int scale) {
     constexpr int kWidth = 460, kHeight = 250;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    cairo_t* cr = cairo_create(s);
+    cairo_surface_t* s = nullptr;
+    cairo_t* cr = scaled_canvas(CAIRO_FORMAT_RGB24, kWidth, kHeight, scale, &s);
     cairo_pattern_t* sweep = cairo_pattern_create_linear(0, 0, kWidth, kHeight);
     cairo_pattern_add_color_stop_rgb(sweep, 0.0, 0.10, 0.05, 0.25);
     cairo_pattern_add_color_stop_rgb(sweep, 0.5, 0.55, 0.10, 0.45);
@@ -215,17 +227,21 @@ bool write_splash_picture(const std::string& folder) {
     cairo_move_to(cr, 28, kHeight - 40);
     cairo_show_text(cr, "Korvane");
     cairo_destroy(cr);
-    return save_png(s, folder + "/rim1056.png");
+    return save_png(s, folder + "/rim1056" + scale_suffix(scale) + ".png");
 }
 
-// Writes "rim" + number, w × h, drawn by `paint` in its own coordinates.
+// The scale the interface pictures are being written at: 1, then 2 for
+// screens of scale 2 ("@2x" files, twice the pixels of the same picture).
+int gScale = 1;
+
+// Writes "rim" + number, w × h units, drawn by `paint` in its own coordinates.
 template <class Paint>
 bool write_rim(const std::string& folder, int number, int w, int h, Paint paint) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
+    cairo_surface_t* s = nullptr;
+    cairo_t* cr = scaled_canvas(CAIRO_FORMAT_ARGB32, w, h, gScale, &s);
     paint(cr, w, h);
     cairo_destroy(cr);
-    return save_png(s, folder + "/rim" + std::to_string(number) + ".png");
+    return save_png(s, folder + "/rim" + std::to_string(number) + scale_suffix(gScale) + ".png");
 }
 
 void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -402,14 +418,14 @@ bool write_colour_palettes(const std::string& folder) {
 // three cells no family has stay empty). Each is a node's 30-pixel box with
 // its inlets along the top and outlets along the bottom, at the offsets the
 // view draws its links to, from the centre line x = 15.
-bool write_struct_icons(const std::string& folder) {
+bool write_struct_icons(const std::string& folder, int scale) {
     static const int kOffsets[5][5] = {{0}, {-7, 7}, {-9, 0, 9}, {-10, -3, 3, 10}, {-12, -5, 0, 6, 13}};
     // (inputs, outputs) of the seventeen families.
     static const int kShapes[17][2] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5},
                                        {3, 1}, {3, 2}, {3, 3}, {3, 4}, {4, 1}, {4, 2}, {4, 3}, {4, 4}};
     constexpr int kGrid = 48;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4 * kGrid, 5 * kGrid);
-    cairo_t* cr = cairo_create(s);
+    cairo_surface_t* s = nullptr;
+    cairo_t* cr = scaled_canvas(CAIRO_FORMAT_ARGB32, 4 * kGrid, 5 * kGrid, scale, &s);
     for (const auto& shape : kShapes) {
         const int inputs = shape[0], outputs = shape[1];
         cairo_save(cr);
@@ -436,7 +452,7 @@ bool write_struct_icons(const std::string& folder) {
         cairo_restore(cr);
     }
     cairo_destroy(cr);
-    return save_png(s, folder + "/structlist.png");
+    return save_png(s, folder + "/structlist" + scale_suffix(scale) + ".png");
 }
 
 int main(int argc, char** argv) {
@@ -445,9 +461,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    if (!write_palettes(folder) || !write_default_picture(folder) || !write_first_sheet(folder) ||
-        !write_splash_picture(folder) || !write_slider_pictures(folder) || !write_colour_palettes(folder) || !write_struct_icons(folder) ||
-        !write_play_pictures(folder)) {
+    bool ok = write_palettes(folder) && write_default_picture(folder);
+    // The interface pictures at scale 1 and, for screens of scale 2, at 2.
+    for (gScale = 1; ok && gScale <= 2; ++gScale)
+        ok = write_first_sheet(folder, gScale) && write_splash_picture(folder, gScale) &&
+             write_slider_pictures(folder) && write_colour_palettes(folder) && write_struct_icons(folder, gScale) &&
+             write_play_pictures(folder);
+    gScale = 1;
+    if (!ok) {
         std::fprintf(stderr, "korvane_make_resources: could not write into %s\n", folder.c_str());
         return 1;
     }

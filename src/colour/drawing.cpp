@@ -573,13 +573,47 @@ cairo_surface_t* QZ_BuildHilitimage(float width, float height, cairo_surface_t* 
     return out;
 }
 
+void QZ_imageUnits(cairo_surface_t* image, int* width, int* height) {
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(image, &sx, &sy);
+    *width = int(std::lround(cairo_image_surface_get_width(image) / std::max(sx, 1.0)));
+    *height = int(std::lround(cairo_image_surface_get_height(image) / std::max(sy, 1.0)));
+}
+
+int QZ_targetScale(cairo_t* ctx) {
+    if (!ctx) return 1;
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(cairo_get_target(ctx), &sx, &sy);
+    return std::clamp(int(std::lround(sx)), 1, 4);
+}
+
+namespace {
+
+// The highlighted image of a picture of more pixels than units, built on its
+// pixels so that it keeps them; the modes that draw marks at fixed places
+// are built at the picture's size.
+cairo_surface_t* build_hilit_at_scale(cairo_surface_t* image, int w, int h, const ItemDisplay* display) {
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(image, &sx, &sy);
+    if ((sx == 1 && sy == 1) || display->hilitMode >= 6) return QZ_BuildHilitimage(float(w), float(h), image, display);
+    cairo_surface_set_device_scale(image, 1, 1);
+    cairo_surface_t* shown = QZ_BuildHilitimage(float(cairo_image_surface_get_width(image)),
+                                                float(cairo_image_surface_get_height(image)), image, display);
+    cairo_surface_set_device_scale(image, sx, sy);
+    if (shown) cairo_surface_set_device_scale(shown, sx, sy);
+    return shown;
+}
+
+}  // namespace
+
 void QZdraw_image(cairo_t* ctx, cairo_surface_t* image, float x, float y, const ItemDisplay* display) {
     if (!image || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE) return;
-    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    int w = 0, h = 0;
+    QZ_imageUnits(image, &w, &h);
     const int state = display ? display->state : 0;
     cairo_surface_t* shown = image;
     if (state >= 2) {
-        shown = QZ_BuildHilitimage(float(w), float(h), image, display);
+        shown = build_hilit_at_scale(image, w, h, display);
         if (!shown) return;  // no highlighted image: nothing is drawn
     }
     cairo_save(ctx);
@@ -597,7 +631,8 @@ void QZdraw_image(cairo_t* ctx, cairo_surface_t* image, float x, float y, const 
 
 void QZdrawfit_image(cairo_t* ctx, Rect r, cairo_surface_t* image, const ItemDisplay* display) {
     if (!image || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE) return;
-    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    int w = 0, h = 0;
+    QZ_imageUnits(image, &w, &h);
     const int rw = r.right - r.left, rh = r.bottom - r.top;
     if (w < 1 || h < 1 || rw < 1 || rh < 1) return;
     cairo_save(ctx);

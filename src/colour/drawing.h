@@ -77,6 +77,11 @@ double QZ_stringAdvance(cairo_t* ctx, const TextStyle* style, const unsigned cha
 void QZ_SetTextDrawStyle(cairo_t* ctx, const TextBoxStyle* style);
 
 // Images.
+// An image's size in drawing units: its pixels over its device scale (a
+// picture made for a screen of scale 2 holds twice the pixels of its size).
+void QZ_imageUnits(cairo_surface_t* image, int* width, int* height);
+// Screen pixels per drawing unit of the context's target, 1 to 4.
+int QZ_targetScale(cairo_t* ctx);
 void QZdraw_image(cairo_t* ctx, cairo_surface_t* image, float x, float y, const ItemDisplay* display);
 void QZdrawfit_image(cairo_t* ctx, Rect r, cairo_surface_t* image, const ItemDisplay* display);
 // A new highlighted version of the image (ARGB32), or null.

@@ -257,7 +257,7 @@ void myChooseTypesPopUp(Edoc* window, uitem* item, Rect* cell, short entry, shor
     const std::string label = std::to_string(view_inputs(family)) + " In " + std::to_string(view_outputs(family)) + " Out ";
     draw_entry_text(window, text, label, message == 6 ? kUnderMouse : kBlack,
                     message == 6 ? application_colour() : kEntryGrey);
-    if (cairo_surface_t* icon = LoadStructImage(family)) {
+    if (cairo_surface_t* icon = LoadStructImage(family, QZ_targetScale(window->context()))) {
         QZdraw_image(window->context(), icon, cell->left, float(cell->top - 1), nullptr);
         cairo_surface_destroy(icon);
     }

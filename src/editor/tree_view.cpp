@@ -10,12 +10,13 @@
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
 #include "platform/app_infos.h"
+#include "platform/mac_roman.h"
 #include "ui/toolkit/interface_pictures.h"
 #include "ui/toolkit/shared_item_drawing.h"
 
 namespace {
 
-cairo_surface_t* gstructlist = nullptr;
+cairo_surface_t* gstructlist[2] = {};  // the structure icons, and drawn at twice the size
 
 // Offsets of n = 1..5 ports from the centre line.
 constexpr int kPortOffsets[5][5] = {
@@ -159,36 +160,40 @@ short getTileIcon(short family, short id) {
     return short(-(base + id));
 }
 
-cairo_surface_t* LoadStructImage(short family) {
-    if (!gstructlist) {
+cairo_surface_t* LoadStructImage(short family, int scale) {
+    // The sheet drawn at twice the size serves screens of scale 2 or more.
+    const int s = scale >= 2 ? 2 : 1;
+    cairo_surface_t*& sheet = gstructlist[s - 1];
+    if (!sheet) {
         frefinfos f{};
-        static const char kName[] = "structlist.png";
-        f.name[0] = uint8_t(sizeof kName - 1);
-        std::memcpy(f.name + 1, kName, sizeof kName - 1);
-        gstructlist = QZ_lookforImageFile(&f, true);
-        if (gstructlist && (cairo_surface_status(gstructlist) != CAIRO_STATUS_SUCCESS ||
-                            cairo_surface_get_type(gstructlist) != CAIRO_SURFACE_TYPE_IMAGE)) {
-            cairo_surface_destroy(gstructlist);
-            gstructlist = nullptr;
+        HFS_2_PSTRING(s == 2 ? "structlist@2x.png" : "structlist.png", f.name);
+        sheet = QZ_lookforImageFile(&f, true);
+        if (sheet && (cairo_surface_status(sheet) != CAIRO_STATUS_SUCCESS ||
+                      cairo_surface_get_type(sheet) != CAIRO_SURFACE_TYPE_IMAGE)) {
+            cairo_surface_destroy(sheet);
+            sheet = nullptr;
         }
-        if (!gstructlist) return nullptr;
+        if (!sheet) return s == 2 ? LoadStructImage(family, 1) : nullptr;
     }
-    const int x = kStructGrid * (view_inputs(family) - 1), y = kStructGrid * (view_outputs(family) - 1);
-    if (cairo_image_surface_get_width(gstructlist) < x + kStructIcon ||
-        cairo_image_surface_get_height(gstructlist) < y + kStructIcon)
+    const int x = kStructGrid * (view_inputs(family) - 1) * s, y = kStructGrid * (view_outputs(family) - 1) * s;
+    if (cairo_image_surface_get_width(sheet) < x + kStructIcon * s ||
+        cairo_image_surface_get_height(sheet) < y + kStructIcon * s)
         return nullptr;
-    cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kStructIcon, kStructIcon);
+    cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kStructIcon * s, kStructIcon * s);
     cairo_t* c = cairo_create(icon);
-    cairo_set_source_surface(c, gstructlist, -x, -y);
+    cairo_set_source_surface(c, sheet, -x, -y);
     cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
     cairo_paint(c);
     cairo_destroy(c);
+    cairo_surface_set_device_scale(icon, s, s);
     return icon;
 }
 
 void forget_struct_sheet() {
-    if (gstructlist) cairo_surface_destroy(gstructlist);
-    gstructlist = nullptr;
+    for (cairo_surface_t*& sheet : gstructlist) {
+        if (sheet) cairo_surface_destroy(sheet);
+        sheet = nullptr;
+    }
 }
 
 void drawmatrixitem(cairo_t* ctx, Rect cell, short label, bool highlighted, bool enabled) {
@@ -248,7 +253,7 @@ void drawinmatrix_link(cairo_t* ctx, const gfunc* node, Point origin, bool isCom
 
 void KVui_DrawFuncIcon(cairo_t* ctx, const gfunc* node, short mode) {
     if (!node) return;
-    cairo_surface_t* icon = LoadStructImage(node->type);
+    cairo_surface_t* icon = LoadStructImage(node->type, QZ_targetScale(ctx));
     if (!icon) return;
     ItemDisplay display{};
     if (mode == 1 || mode == 2) {

@@ -72,8 +72,9 @@ short getTileIcon(short family, short id);
 
 // The family's 44 × 44 structure icon cut from "structlist.png" (loaded on
 // first use and kept; a failed load is tried again next time), as a new
-// image the caller releases; null without the sheet.
-cairo_surface_t* LoadStructImage(short family);
+// image the caller releases; null without the sheet. At a scale of 2 or
+// more it comes from "structlist@2x.png" where there is one (device scale 2).
+cairo_surface_t* LoadStructImage(short family, int scale = 1);
 // Drops the kept sheet (tests that move the resources folder).
 void forget_struct_sheet();
 

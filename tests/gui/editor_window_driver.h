@@ -38,6 +38,7 @@ struct Probe {
     std::string help;
     std::map<int, Box> items;
     int scale = 1;                       // screen pixels per unit of the item boxes
+    int portWidth = 0, portHeight = 0;   // the pixels of the surface the window draws on
     int texts = 0;                       // texts drawn since the probe before
     std::vector<std::string> overflows;  // those that left their items: boxes, ink and text
     std::vector<std::string> dialogs;    // titles of the dialogs open
@@ -110,6 +111,7 @@ struct EditorView : ::testing::Test {
                 p.items[n] = b;
             } else if (key == "texts") words >> p.texts;
             else if (key == "scale") words >> p.scale;
+            else if (key == "port") words >> p.portWidth >> p.portHeight;
             else if (key == "overflow") p.overflows.push_back(line.substr(9));
             else if (key == "dialog") p.dialogs.push_back(line.substr(7));
             else if (key == "dialogcancel") words >> p.dialogCancel.top >> p.dialogCancel.left >> p.dialogCancel.bottom >> p.dialogCancel.right;

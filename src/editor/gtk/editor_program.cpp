@@ -106,9 +106,10 @@ int32_t logged_command(int32_t command, void* data) {
 // the full-screen window's state and count, the key count, current key and
 // first key shown, the window's animation position, the UI colour, the help line and
 // every item's rectangle in root coordinates (top left bottom right; window
-// units, each of `scale` screen pixels), the texts drawn since the last probe
-// and those that left their items, the dialogs open and what they show
-// wrongly (empty pop-ups, cut labels), and
+// units, each of `scale` screen pixels), the pixel size of the surface the
+// window draws on, the texts drawn since the last probe and those that left
+// their items, the dialogs open and what they show wrongly (empty pop-ups,
+// cut labels), and
 // the document is written to the log's name with ".korv" after it.
 void on_probe(GSimpleAction*, GVariant*, gpointer) {
     auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc);
@@ -144,6 +145,10 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
         scale = gtk_widget_get_scale_factor(canvas);
     }
     std::fprintf(f, "scale %d\n", scale);  // screen pixels per window unit
+    // The pixels of the surface the window draws on: the screen's own when
+    // it draws at the screen's scale.
+    if (doc->port)
+        std::fprintf(f, "port %d %d\n", cairo_image_surface_get_width(doc->port), cairo_image_surface_get_height(doc->port));
     for (short n = 0; n < doc->items->count; ++n) {
         const Rect r = doc->items->GetuitemBox(n);
         std::fprintf(f, "item %d %d %d %d %d\n", n, r.top + y, r.left + x, r.bottom + y, r.right + x);

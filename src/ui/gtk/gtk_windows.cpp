@@ -89,6 +89,7 @@ public:
         g_signal_connect(canvas_, "motion-notify-event", G_CALLBACK(on_motion), this);
         g_signal_connect(canvas_, "scroll-event", G_CALLBACK(on_scroll), this);
         g_signal_connect(canvas_, "size-allocate", G_CALLBACK(on_allocate), this);
+        g_signal_connect(canvas_, "notify::scale-factor", G_CALLBACK(on_scale), this);
         g_signal_connect(canvas_, "grab-broken-event", G_CALLBACK(on_grab_broken), this);
         g_signal_connect(canvas_, "grab-notify", G_CALLBACK(on_grab_notify), this);
         connectWindow();
@@ -185,6 +186,7 @@ public:
         g.min_height = h + barHeight_;
         gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &g, GDK_HINT_MIN_SIZE);
     }
+    int scaleFactor() const override { return canvas_ ? gtk_widget_get_scale_factor(canvas_) : 1; }
     void setContentColour(normalcolor c) override {
         contentColour_[0] = c.red / 255.0, contentColour_[1] = c.green / 255.0, contentColour_[2] = c.blue / 255.0;
         hasContentColour_ = true;
@@ -307,7 +309,9 @@ private:
         // The window draws its content unless this draw only shows a flush
         // of a port that still has the canvas's size.
         const int w = gtk_widget_get_allocated_width(canvas), h = gtk_widget_get_allocated_height(canvas);
-        const bool showOnly = self->showOnly_ && w == self->drawnWidth_ && h == self->drawnHeight_;
+        // A port made at another scale than the screen's is made again and drawn whole.
+        const bool rescaled = self->owner_->followScale();
+        const bool showOnly = !rescaled && self->showOnly_ && w == self->drawnWidth_ && h == self->drawnHeight_;
         // A loop that polls shows its port as it stands: drawing the window
         // again in the middle of it could start a render. The redraw stays due.
         if (gPointer.polling && !showOnly) {
@@ -331,6 +335,13 @@ private:
             cairo_paint(cr);
         }
         return TRUE;
+    }
+    // The screen's scale changed (the window moved to another monitor, or
+    // the display's scale was set): the next draw makes the port again.
+    static void on_scale(GtkWidget* canvas, GParamSpec*, GtkWindowHost* self) {
+        self->redrawAsked_ = true;
+        self->showOnly_ = false;
+        gtk_widget_queue_draw(canvas);
     }
     static gboolean on_press(GtkWidget*, GdkEventButton* ev, GtkWindowHost* self) {
         if (ev->type != GDK_BUTTON_PRESS) return TRUE;  // our own click counter counts

@@ -42,11 +42,17 @@ bool Edoc::createWindow(const WindowSpec& spec) {
 void Edoc::resizePort(short width, short height) {
     width = std::max<short>(1, width);
     height = std::max<short>(1, height);
-    if (port && cairo_image_surface_get_width(port) == width && cairo_image_surface_get_height(port) == height) {
+    // The port holds screen pixels: a window unit is `scale` of them, so
+    // what is drawn in it (text, lines, pictures of their own scale) is as
+    // sharp as the screen, not blown up afterwards.
+    const int scale = std::clamp(host ? host->scaleFactor() : 1, 1, 4);
+    if (port && portScale == scale && cairo_image_surface_get_width(port) == width * scale &&
+        cairo_image_surface_get_height(port) == height * scale) {
         portBounds = Rect{0, 0, height, width};
         return;
     }
-    cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
+    cairo_surface_set_device_scale(fresh, scale, scale);
     if (port) {
         cairo_t* c = cairo_create(fresh);
         cairo_set_source_surface(c, port, 0, 0);
@@ -57,9 +63,16 @@ void Edoc::resizePort(short width, short height) {
     closeContext();
     if (port) cairo_surface_destroy(port);
     port = fresh;
+    portScale = scale;
     portBounds = Rect{0, 0, height, width};
     if (host) host->sizeTo(width, height);
     if (wasOpen) openContext();
+}
+
+bool Edoc::followScale() {
+    if (!port || !host || std::clamp(host->scaleFactor(), 1, 4) == portScale) return false;
+    resizePort(portWidth(), portHeight());
+    return true;
 }
 
 void Edoc::openContext() {
@@ -272,13 +285,13 @@ void Edoc::findQDtoHipointOffset() {
 
 void Edoc::FindWindowPointColor(normalcolor* colour, const Point* point) {
     if (!colour || !point || !port) return;
-    if (point->h < 0 || point->v < 0 || point->h >= cairo_image_surface_get_width(port) ||
-        point->v >= cairo_image_surface_get_height(port))
-        return;
+    if (point->h < 0 || point->v < 0 || point->h >= portWidth() || point->v >= portHeight()) return;
     cairo_surface_flush(port);
-    const unsigned char* row = cairo_image_surface_get_data(port) + point->v * cairo_image_surface_get_stride(port);
+    // The pixel at the unit's top-left corner: each unit is portScale pixels.
+    const int x = point->h * portScale, y = point->v * portScale;
+    const unsigned char* row = cairo_image_surface_get_data(port) + y * cairo_image_surface_get_stride(port);
     uint32_t px;
-    std::copy_n(row + point->h * 4, 4, reinterpret_cast<unsigned char*>(&px));
+    std::copy_n(row + x * 4, 4, reinterpret_cast<unsigned char*>(&px));
     const uint32_t a = px >> 24;
     // The port is premultiplied; the colour wants the straight bytes.
     auto channel = [a](uint32_t c) { return uint8_t(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };

@@ -23,6 +23,7 @@ public:
 
     std::unique_ptr<WindowHost> host;  // the platform window, null when creation failed
     cairo_surface_t* port = nullptr;   // what the window shows, content-sized
+    int portScale = 1;                 // the port's pixels per window unit (its device scale)
     cairo_t* ctx = nullptr;            // open on the port, null when closed
     ItemCommandProc callback = nullptr;
     float structureOffset[2] = {0, 0};
@@ -49,6 +50,9 @@ public:
     bool createWindow(const WindowSpec& spec);
     // The port follows the content size; what it held is kept where it fits.
     void resizePort(short width, short height);
+    // The port follows the screen's scale: made again at the host's scale
+    // (its content drawn again by the caller) when that changed.
+    bool followScale();
     void openContext();
     // Fills the port with the content colour (opening the context).
     void paintContent(normalcolor colour);

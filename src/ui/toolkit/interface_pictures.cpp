@@ -1,9 +1,11 @@
 #include "ui/toolkit/interface_pictures.h"
 
 #include <algorithm>
+#include <string>
 
 #include "colour/picture_files.h"
 #include "platform/app_infos.h"
+#include "platform/mac_roman.h"
 #include "platform/number_text.h"
 #include "ui/toolkit/current_port.h"
 #include "ui/toolkit/shared_item_drawing.h"
@@ -30,8 +32,10 @@ void draw_placed(cairo_t* ctx, cairo_surface_t* image, Rect r, const uiPictStyle
     }
     int x = r.left, y = r.top;
     if (placement == 1) {
-        const int slackX = (r.right - r.left) - cairo_image_surface_get_width(image);
-        const int slackY = (r.bottom - r.top) - cairo_image_surface_get_height(image);
+        int w = 0, h = 0;
+        QZ_imageUnits(image, &w, &h);
+        const int slackX = (r.right - r.left) - w;
+        const int slackY = (r.bottom - r.top) - h;
         if (slackX > 2) x += slackX >> 1;
         if (slackY > 2) y += slackY >> 1;
     }
@@ -46,7 +50,20 @@ void draw_placed(cairo_t* ctx, cairo_surface_t* image, Rect r, const uiPictStyle
 
 }  // namespace
 
-cairo_surface_t* QZ_LoadUIImage(short picture) {
+cairo_surface_t* gFinePictureSheets[kPictureSheets] = {};
+
+cairo_surface_t* QZ_LoadUIImage(short picture, int scale) {
+    // On a screen of scale 2 or more, the picture drawn for it when there is one.
+    if (scale >= 2) {
+        frefinfos f{};
+        HFS_2_PSTRING("rim" + std::to_string(picture) + "@2x", f.name);
+        cairo_surface_t* image = QZ_lookforImageFile(&f, true);
+        if (is_image(image)) {
+            cairo_surface_set_device_scale(image, 2, 2);
+            return image;
+        }
+        if (image) cairo_surface_destroy(image);
+    }
     frefinfos f{};
     const unsigned char rim[] = "\x03rim";
     std::copy(rim, rim + 4, f.name);
@@ -59,15 +76,18 @@ cairo_surface_t* QZ_LoadUIImage(short picture) {
     return image;
 }
 
-cairo_surface_t* sheet_icon(short picture, int width, int height) {
+cairo_surface_t* sheet_icon(short picture, int width, int height, int scale) {
     if (picture > 0 || width < 1 || height < 1) return nullptr;
     const int k = -int(picture);
     const SheetCell at = sheet_cell(k);
-    cairo_surface_t* sheet = gAppInfos.pictureSheets[at.sheet];
+    // The sheet drawn at twice the size, for screens of scale 2 or more.
+    cairo_surface_t* fine = scale >= 2 ? gFinePictureSheets[at.sheet] : nullptr;
+    const int s = is_image(fine) ? 2 : 1;
+    cairo_surface_t* sheet = s == 2 ? fine : gAppInfos.pictureSheets[at.sheet];
     if (!is_image(sheet)) return nullptr;
-    const int x = at.x, y = at.y;
-    width = std::min(width, kSheetIconSide);
-    height = std::min(height, kSheetIconSide);
+    const int x = at.x * s, y = at.y * s;
+    width = std::min(width, kSheetIconSide) * s;
+    height = std::min(height, kSheetIconSide) * s;
     if (x + width > cairo_image_surface_get_width(sheet) || y + height > cairo_image_surface_get_height(sheet))
         return nullptr;
     cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -80,6 +100,7 @@ cairo_surface_t* sheet_icon(short picture, int width, int height) {
         cairo_surface_destroy(icon);
         return nullptr;
     }
+    cairo_surface_set_device_scale(icon, s, s);
     return icon;
 }
 
@@ -87,8 +108,9 @@ void EDraw_PictItem(ItemOwner* owner, Rect r, short picture, uiPictStyle* style,
     record_drawing_helper("EDraw_PictItem", r, picture, placement, style ? style->state : 0);
     cairo_t* ctx = owner ? owner->context() : nullptr;
     if (!ctx || is_empty(r)) return;
-    cairo_surface_t* image =
-        picture <= 0 ? sheet_icon(picture, r.right - r.left, r.bottom - r.top) : QZ_LoadUIImage(picture);
+    const int scale = QZ_targetScale(ctx);
+    cairo_surface_t* image = picture <= 0 ? sheet_icon(picture, r.right - r.left, r.bottom - r.top, scale)
+                                          : QZ_LoadUIImage(picture, scale);
     if (!image) return;
     draw_placed(ctx, image, r, style, placement, true);
     cairo_surface_destroy(image);
@@ -96,14 +118,14 @@ void EDraw_PictItem(ItemOwner* owner, Rect r, short picture, uiPictStyle* style,
 
 cairo_surface_t* EDraw_MemPictItem(cairo_t* ctx, Rect r, short picture, const uiPictStyle* style, short placement,
                                    cairo_surface_t* cache) {
-    cairo_surface_t* image = cache ? cache : picture > 0 ? QZ_LoadUIImage(picture) : nullptr;
+    cairo_surface_t* image = cache ? cache : picture > 0 ? QZ_LoadUIImage(picture, QZ_targetScale(ctx)) : nullptr;
     if (is_image(image) && ctx && !is_empty(r)) draw_placed(ctx, image, r, style, placement, false);
     return image;
 }
 
 void Draw_UICGPict(cairo_t* ctx, const Point* where, short picture) {
     if (!ctx || !where) return;
-    cairo_surface_t* image = QZ_LoadUIImage(picture);
+    cairo_surface_t* image = QZ_LoadUIImage(picture, QZ_targetScale(ctx));
     if (!image) return;
     QZdraw_image(ctx, image, where->h, where->v, nullptr);
     cairo_surface_destroy(image);
@@ -113,7 +135,7 @@ void DrawUIPict(Rect r, short picture) {
     ItemOwner* port = GetPort();
     cairo_t* ctx = port ? port->context() : nullptr;
     if (!ctx || is_empty(r)) return;
-    cairo_surface_t* image = QZ_LoadUIImage(picture);
+    cairo_surface_t* image = QZ_LoadUIImage(picture, QZ_targetScale(ctx));
     if (!image) return;
     QZdrawfit_image(ctx, r, image, nullptr);
     cairo_surface_destroy(image);

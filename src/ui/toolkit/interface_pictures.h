@@ -30,14 +30,21 @@ inline SheetCell sheet_cell(int k) {
             (cell % kSheetIconsPerRow) * kSheetIconSide, (cell / kSheetIconsPerRow) * kSheetIconSide};
 }
 
+// The picture sheets drawn at twice the size ("rlist000@2x" ..), for
+// screens of scale 2 or more; null where there is none.
+extern cairo_surface_t* gFinePictureSheets[kPictureSheets];
+
 // The picture file "rim" + number from the resources (any of the picture
-// endings), or null; the caller releases it.
-cairo_surface_t* QZ_LoadUIImage(short picture);
+// endings), or null; the caller releases it. At a scale of 2 or more, the
+// picture "rim" + number + "@2x" drawn at twice the size is taken where
+// there is one, with a device scale of 2 (its size in units unchanged).
+cairo_surface_t* QZ_LoadUIImage(short picture, int scale = 1);
 
 // The icon's cell of its sheet, width × height pixels from its top-left
 // corner (each at most 32), as an image of its own; null when the sheet is
-// missing or does not hold the whole cut.
-cairo_surface_t* sheet_icon(short picture, int width, int height);
+// missing or does not hold the whole cut. At a scale of 2 or more it is cut
+// from the sheet drawn at twice the size where there is one (device scale 2).
+cairo_surface_t* sheet_icon(short picture, int width, int height, int scale = 1);
 
 // Draws an interface picture in the owner's context with the style (null:
 // as it is) and the placement mode; an icon into a rectangle smaller than 32

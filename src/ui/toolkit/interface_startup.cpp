@@ -9,6 +9,7 @@
 #include "effects/effects_startup.h"
 #include "platform/file_dialog.h"
 #include "platform/message_boxes.h"
+#include "ui/toolkit/interface_pictures.h"
 #include "ui/toolkit/screen_devices.h"
 
 int (*gScreenDepthHook)() = nullptr;
@@ -31,6 +32,10 @@ void release_sheets() {
         if (sheet) cairo_surface_destroy(sheet);
         sheet = nullptr;
     }
+    for (cairo_surface_t*& sheet : gFinePictureSheets) {
+        if (sheet) cairo_surface_destroy(sheet);
+        sheet = nullptr;
+    }
 }
 
 }  // namespace
@@ -41,6 +46,9 @@ void load_interface_pictures(const FSRef& folder) {
         std::snprintf(name, sizeof name, "rlist%03d", k * 64);
         if (gAppInfos.pictureSheets[k]) cairo_surface_destroy(gAppInfos.pictureSheets[k]);
         gAppInfos.pictureSheets[k] = load_picture(folder, name);
+        std::snprintf(name, sizeof name, "rlist%03d@2x", k * 64);
+        if (gFinePictureSheets[k]) cairo_surface_destroy(gFinePictureSheets[k]);
+        gFinePictureSheets[k] = load_picture(folder, name);
     }
     // A highlight picture already in use is kept rather than freed under
     // whoever draws with it.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "colour/drawing.h"
+
 namespace {
 
 // The largest picture kept (64 MB as a surface).
@@ -29,14 +31,19 @@ void KeptPicture::drop() {
 void KeptPicture::draw(cairo_t* ctx, Rect r, const std::function<void(cairo_t*)>& render) {
     if (!ctx || r.right <= r.left || r.bottom <= r.top) return;
     const int w = r.right - r.left, h = r.bottom - r.top;
-    if (empty() && int64_t(w) * h <= kMostKeptPixels && fits_target(ctx, r)) {
-        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    // Kept at the target's scale: on a screen of scale 2 the picture keeps
+    // the detail a straight draw would give.
+    const int scale = QZ_targetScale(ctx);
+    if (empty() && int64_t(w) * h * scale * scale <= kMostKeptPixels && fits_target(ctx, r)) {
+        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale);
         if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
+            cairo_surface_set_device_scale(picture, scale, scale);
             cairo_t* c = cairo_create(picture);
             cairo_translate(c, -r.left, -r.top);  // the same picture a straight draw gives
             render(c);
             cairo_destroy(c);
-            if (packed.pack(picture)) cairo_surface_destroy(picture);
+            // The packed form is a picture of one pixel per unit.
+            if (scale == 1 && packed.pack(picture)) cairo_surface_destroy(picture);
             else surface = picture;
         } else {
             cairo_surface_destroy(picture);
@@ -49,7 +56,9 @@ void KeptPicture::draw(cairo_t* ctx, Rect r, const std::function<void(cairo_t*)>
     cairo_save(ctx);
     cairo_new_path(ctx);
     cairo_rectangle(ctx, r.left, r.top, w, h);
-    if (surface && cairo_image_surface_get_width(surface) == w && cairo_image_surface_get_height(surface) == h) {
+    int units[2] = {0, 0};
+    if (surface) QZ_imageUnits(surface, &units[0], &units[1]);
+    if (surface && units[0] == w && units[1] == h) {
         cairo_set_source_surface(ctx, surface, r.left, r.top);
         cairo_fill(ctx);
     } else {

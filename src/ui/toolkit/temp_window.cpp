@@ -46,9 +46,10 @@ void IBPopUpdlog::SetWindowShow(const Point* where, short width, short height) {
 
 void IBPopUpdlog::SetWindowPictSize(short picture, const Point* where, short margin, short extraWidth,
                                     short extraHeight) {
-    cairo_surface_t* image = QZ_LoadUIImage(picture);
-    const short w = image ? short(cairo_image_surface_get_width(image)) : 0;
-    const short h = image ? short(cairo_image_surface_get_height(image)) : 0;
+    cairo_surface_t* image = QZ_LoadUIImage(picture, host ? host->scaleFactor() : 1);
+    int units[2] = {0, 0};
+    if (image) QZ_imageUnits(image, &units[0], &units[1]);
+    const short w = short(units[0]), h = short(units[1]);
     SetWindowShow(where, short(w + extraWidth), short(h + margin + extraHeight));
     if (image && ctx) {
         QZdraw_image(ctx, image, 1, margin, nullptr);

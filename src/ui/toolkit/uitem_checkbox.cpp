@@ -44,8 +44,12 @@ void uitem_checkbox::Draw(uiset* set) {
         case 3: {
             Rect label = set->drauibounds(&info, info.rect, info.frameStyle);
             if (variant == 3 && info.colourScheme < 6) fill_rect(ctx, label, set->workColours.face);
+            const short right = label.right;
             Rect box;
             Get_LabelLeft_Boxes(&label, &box);
+            // An item narrower than the box (a box without a label) keeps
+            // its box, and the mark in it, inside itself.
+            box.right = std::min(box.right, right);
             if (variant == 0) {
                 Rect inside = box;
                 Draw_HollowBounds(ctx, &set->workColours, &inside);

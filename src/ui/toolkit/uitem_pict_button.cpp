@@ -31,21 +31,27 @@ cairo_surface_t* capture_under(cairo_t* ctx, Rect r, Rect* captured) {
     cairo_surface_t* target = cairo_get_target(ctx);
     double x0, y0, x1, y1;
     cairo_clip_extents(ctx, &x0, &y0, &x1, &y1);
+    const int scale = QZ_targetScale(ctx);
     if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+        int w = 0, h = 0;
+        QZ_imageUnits(target, &w, &h);
         x0 = std::max(x0, 0.0);
         y0 = std::max(y0, 0.0);
-        x1 = std::min(x1, double(cairo_image_surface_get_width(target)));
-        y1 = std::min(y1, double(cairo_image_surface_get_height(target)));
+        x1 = std::min(x1, double(w));
+        y1 = std::min(y1, double(h));
     }
     const int left = std::max(int(r.left), int(x0)), top = std::max(int(r.top), int(y0));
     const int right = std::min(int(r.right), int(x1)), bottom = std::min(int(r.bottom), int(y1));
     if (right <= left || bottom <= top) return nullptr;
     cairo_surface_flush(target);
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
+    // Taken at the target's own scale, pixel for pixel.
+    cairo_surface_t* image =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, (right - left) * scale, (bottom - top) * scale);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(image);
         return nullptr;
     }
+    cairo_surface_set_device_scale(image, scale, scale);
     cairo_t* copy = cairo_create(image);
     cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(copy, target, -left, -top);

@@ -75,6 +75,8 @@ public:
     virtual void setMinimumSize(short width, short height) = 0;
     // The opaque colour shown wherever the port leaves the content uncovered.
     virtual void setContentColour(normalcolor colour) { (void)colour; }
+    // Screen pixels per window unit: the port is drawn at this scale.
+    virtual int scaleFactor() const { return 1; }
     // Runs the window's modal loop until quitModal; other windows take no input meanwhile.
     virtual void runModal() {}
     virtual void quitModal() {}
@@ -121,6 +123,7 @@ public:
     void takeFocus() override { front = true; }
     void setMinimumSize(short w, short h) override { minWidth = w, minHeight = h; }
     void setContentColour(normalcolor c) override { contentColour = c, hasContentColour = true; }
+    int scaleFactor() const override { return scale; }
     void runModal() override { ++modalRuns; }
     void quitModal() override { ++modalQuits; }
     // The scripted mouse of tracked clicks: each entry a position while the button is down.
@@ -132,6 +135,7 @@ public:
     }
     int nextPointer(int, Point* where) override { return trackPointer(where) ? 1 : -1; }
     int modalRuns = 0, modalQuits = 0;
+    int scale = 1;
     std::vector<Point> drag;
 
     short left = 0, top = 0, width = 0, height = 0, minWidth = 0, minHeight = 0;

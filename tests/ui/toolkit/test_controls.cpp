@@ -195,6 +195,40 @@ TEST(Checkbox, ShowsTheCrossWhenSet) {
     std::memcpy(gAppInfos.uiColour, saved, 4);
 }
 
+// A box without a label in an item narrower than a box (the document
+// window's 12 × 12 lock boxes): its cross, in the interface colour, stays
+// inside the item, at scale 1 and on a target of scale 2.
+TEST(Checkbox, ABoxNarrowerThanItsLabelBoxKeepsItsCrossInside) {
+    const uint8_t saved[4] = {gAppInfos.uiColour[0], gAppInfos.uiColour[1], gAppInfos.uiColour[2], gAppInfos.uiColour[3]};
+    const uint8_t ui[4] = {255, 250, 0, 250};
+    std::memcpy(gAppInfos.uiColour, ui, 4);
+    const Rect item{20, 40, 32, 52};
+    for (int scale : {1, 2}) {
+        for (uint8_t frame : {0, 2}) {
+            SCOPED_TRACE("scale " + std::to_string(scale) + ", frame " + std::to_string(frame));
+            e_uiallinfos rec = record(kItemCheckbox, item, 0);
+            rec.info.frameStyle = frame;
+            ControlFixture f(rec);
+            cairo_surface_set_device_scale(f.owner.probe.surface, scale, scale);
+            int16_t v = 1;
+            f.set.SetuitemDataPointer(0, reinterpret_cast<char*>(&v));
+            f.item()->Draw(&f.set);
+            int inside = 0, outside = 0;
+            for (int y = 0; y < 100 * scale; ++y)
+                for (int x = 0; x < 100 * scale; ++x) {
+                    const uint32_t c = rgb_at(f.owner.probe, x, y);
+                    if (int(c >> 16) - int((c >> 8) & 0xFF) <= 100) continue;  // not the cross
+                    const bool in = x >= item.left * scale && x < item.right * scale && y >= item.top * scale &&
+                                    y < item.bottom * scale;
+                    ++(in ? inside : outside);
+                }
+            EXPECT_GT(inside, 0);
+            EXPECT_EQ(outside, 0);
+        }
+    }
+    std::memcpy(gAppInfos.uiColour, saved, 4);
+}
+
 TEST(RadioButtons, ADragStoresTheLastCellTouched) {
     // Three entries in one column over (20, 20, 80, 120): cells 20 high from y = 21.
     struct Row {

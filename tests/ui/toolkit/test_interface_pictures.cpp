@@ -179,3 +179,42 @@ TEST_F(PictureFolder, PicturesLoadAndDrawAtTheirSizeOrFitted) {
     DrawUIPict(Rect{70, 0, 60, 90}, 500);  // inverted: nothing
     EXPECT_EQ(rgb(port, 5, 65), kUntouched);
 }
+
+// On a target of scale 2 a picture that has a version drawn for it ("@2x")
+// is drawn from its pixels: the detail a picture blown up from scale 1 cannot
+// have. Pictures and sheets without one are blown up from scale 1.
+TEST_F(PictureFolder, AtScaleTwoThePicturesDrawnForItShowTheirDetail) {
+    constexpr uint32_t kDark = 0x102030, kLight = 0xE0D0C0;
+    const auto checker = [](int x, int y) { return (x + y) % 2 ? kLight : kDark; };
+    write_png(folder.file("rim700.png"), 10, 10, [](int, int) { return kDark; });
+    write_png(folder.file("rim700@2x.png"), 20, 20, checker);
+    write_png(folder.file("rlist064@2x.png"), 512, 512, checker);
+    load_interface_pictures(gAppInfos.resourcesFolder);
+
+    cairo_surface_t* image = QZ_LoadUIImage(700, 2);
+    ASSERT_NE(image, nullptr);
+    int w = 0, h = 0;
+    QZ_imageUnits(image, &w, &h);
+    EXPECT_EQ(w, 10);  // the same size in units
+    EXPECT_EQ(h, 10);
+    cairo_surface_destroy(image);
+
+    const struct {
+        short picture;
+        bool fine;
+    } rows[] = {{700, true}, {500, false}, {-64, true}, {-1, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.picture);
+        CairoProbe probe(40, 40, 0xFF000000u);
+        cairo_surface_set_device_scale(probe.surface, 2, 2);
+        ContextOwner owner(probe.cr);
+        EXPECT_EQ(QZ_targetScale(probe.cr), 2);
+        EDraw_PictItem(&owner, Rect{0, 0, 10, 10}, row.picture, nullptr, 0);
+        // Two neighbouring pixels of one unit: the same colour when blown up.
+        EXPECT_EQ(rgb(probe, 2, 2) != rgb(probe, 3, 2), row.fine);
+        if (row.fine) {
+            EXPECT_EQ(rgb(probe, 2, 2), kDark);
+            EXPECT_EQ(rgb(probe, 3, 2), kLight);
+        }
+    }
+}

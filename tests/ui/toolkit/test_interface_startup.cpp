@@ -161,4 +161,67 @@ TEST(InterfaceStartup, EveryShippedPictureLoadsWithNoEmptySlot) {
     gAppInfos.highlightTexture = before;
 }
 
+// Screens of scale 2 draw the shipped pictures from their versions at twice
+// the size: every sheet, the structure icons and every "rim" picture has
+// one, of the same size in units (twice the pixels), with a device scale of 2.
+TEST(InterfaceStartup, EveryShippedPictureHasItsVersionForScaleTwo) {
+    const uint8_t colour[4] = {255, 10, 20, 30};
+    RecordingMessageBoxes boxes;
+    DepthHook hook(24);
+    cairo_surface_t* before = gAppInfos.highlightTexture;
+    gAppInfos.highlightTexture = nullptr;
+    ASSERT_EQ(init_EUILIB(no_command, fourcc("Reru"), colour, 0, false), 0);
+    forget_effects_startup();
+    for (int k = 0; k < kPictureSheets; ++k) {
+        cairo_surface_t* sheet = gFinePictureSheets[k];
+        ASSERT_NE(sheet, nullptr) << "sheet " << k;
+        EXPECT_EQ(cairo_image_surface_get_width(sheet), 2 * kSheetSide) << k;
+        EXPECT_EQ(cairo_image_surface_get_height(sheet), 2 * kSheetSide) << k;
+    }
+    const auto units_and_scale = [](cairo_surface_t* image, int* w, int* h) {
+        double sx = 0, sy = 0;
+        cairo_surface_get_device_scale(image, &sx, &sy);
+        QZ_imageUnits(image, w, h);
+        return sx;
+    };
+    for (short picture : {short(-1), short(-4), short(-64), short(-130)}) {
+        cairo_surface_t* icon = sheet_icon(picture, 23, 19, 2);
+        ASSERT_NE(icon, nullptr) << picture;
+        int w = 0, h = 0;
+        EXPECT_EQ(units_and_scale(icon, &w, &h), 2.0) << picture;
+        EXPECT_EQ(w, 23);
+        EXPECT_EQ(h, 19);
+        EXPECT_TRUE(has_ink(icon)) << picture;
+        cairo_surface_destroy(icon);
+    }
+    for (short family = 1; family <= 18; ++family) {
+        if (!family_table(family)) continue;
+        cairo_surface_t* shape = LoadStructImage(family, 2);
+        ASSERT_NE(shape, nullptr) << family;
+        int w = 0, h = 0;
+        EXPECT_EQ(units_and_scale(shape, &w, &h), 2.0) << family;
+        EXPECT_EQ(w, kStructIcon);
+        EXPECT_TRUE(has_ink(shape)) << family;
+        cairo_surface_destroy(shape);
+    }
+    const short pictures[] = {753, 754, 755, 756, 757, 758, 759, 1056, 1100, 1101, 1102, 1103, 1104,
+                              1105, 1106, 1107, 1108, 1109, kPlayPicture, kPlayingPicture};
+    for (short number : pictures) {
+        cairo_surface_t* plain = QZ_LoadUIImage(number);
+        cairo_surface_t* fine = QZ_LoadUIImage(number, 2);
+        ASSERT_NE(plain, nullptr) << "rim" << number;
+        ASSERT_NE(fine, nullptr) << "rim" << number;
+        int w = 0, h = 0;
+        EXPECT_EQ(units_and_scale(fine, &w, &h), 2.0) << "rim" << number;
+        EXPECT_EQ(w, cairo_image_surface_get_width(plain)) << "rim" << number;
+        EXPECT_EQ(h, cairo_image_surface_get_height(plain)) << "rim" << number;
+        EXPECT_TRUE(has_ink(fine)) << "rim" << number;
+        cairo_surface_destroy(plain);
+        cairo_surface_destroy(fine);
+    }
+    Kill_EUILIB();
+    cairo_surface_destroy(gAppInfos.highlightTexture);
+    gAppInfos.highlightTexture = before;
+}
+
 }  // namespace

@@ -427,3 +427,39 @@ TEST_F(WindowFixture, ButtonTrueAnswersDownUntilTheDragEndsThenReleased) {
     EXPECT_EQ(p.h, 12);
     EXPECT_EQ(w.ButtonTrue(nullptr, false), 0);
 }
+
+// On a screen of scale 2 the port holds the screen's pixels: what is drawn in
+// window units lands on twice the pixels, a line of one unit is two pixels
+// wide, and the colour under a point is still read in window units.
+TEST_F(WindowFixture, AtTheScreensScaleThePortHoldsItsPixels) {
+    TWindow w(4, 0, Rect{0, 0, 20, 30}, 0, false);
+    auto* host = dynamic_cast<OffscreenHost*>(w.host.get());
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(w.followScale());  // the scale has not changed
+    host->scale = 2;
+    ASSERT_TRUE(w.followScale());
+    EXPECT_EQ(w.portScale, 2);
+    EXPECT_EQ(w.portWidth(), 30);
+    EXPECT_EQ(w.portHeight(), 20);
+    EXPECT_EQ(cairo_image_surface_get_width(w.port), 60);
+    EXPECT_EQ(cairo_image_surface_get_height(w.port), 40);
+    paint(w, 0, 0, 0);
+    cairo_set_source_rgb(w.ctx, 0.2, 0.4, 0.6);
+    cairo_rectangle(w.ctx, 5, 5, 1, 1);
+    cairo_fill(w.ctx);
+    EXPECT_EQ(channel(w, 5, 5, 2), 153);
+    EXPECT_EQ(channel(w, 6, 5, 2), 0);
+    EXPECT_EQ(channel(w, 4, 5, 2), 0);
+    cairo_surface_flush(w.port);
+    const auto pixel = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(w.port) +
+                                                 y * cairo_image_surface_get_stride(w.port))[x] & 0xFFFFFFu;
+    };
+    for (int y : {10, 11})
+        for (int x : {10, 11}) EXPECT_EQ(pixel(x, y), 0x336699u) << x << "," << y;
+    EXPECT_EQ(pixel(12, 10), 0u);
+    // Resizing keeps the scale.
+    w.resizePort(40, 25);
+    EXPECT_EQ(cairo_image_surface_get_width(w.port), 80);
+    EXPECT_EQ(w.portScale, 2);
+}
