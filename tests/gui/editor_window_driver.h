@@ -40,6 +40,12 @@ struct Probe {
     int scale = 1;                       // screen pixels per unit of the item boxes
     int texts = 0;                       // texts drawn since the probe before
     std::vector<std::string> overflows;  // those that left their items: boxes, ink and text
+    // The band of the export running (or of the last one): open, how far,
+    // its Cancel button on the screen and its text; the message box open.
+    bool exportOpen = false;
+    double exportDone = -1;
+    Box exportCancel;
+    std::string exportText, message;
 };
 
 using Picture = Rgb;
@@ -107,6 +113,13 @@ struct EditorView : ::testing::Test {
             } else if (key == "texts") words >> p.texts;
             else if (key == "scale") words >> p.scale;
             else if (key == "overflow") p.overflows.push_back(line.substr(9));
+            else if (key == "export") {
+                int open = 0;
+                Box& b = p.exportCancel;
+                words >> open >> p.exportDone >> b.top >> b.left >> b.bottom >> b.right;
+                p.exportOpen = open != 0;
+                std::getline(words >> std::ws, p.exportText);
+            } else if (key == "message") p.message = line.size() > 8 ? line.substr(8) : std::string();
         }
         return p;
     }
