@@ -69,11 +69,16 @@ struct EditorExports : EditorView {
             return pump_until([&] { return !window_titled(title); }, 3000);
         }, 15000);
     }
-    // Through the file chooser of that title: Return once it shows, or
-    // nothing when the export has already begun.
-    bool through_chooser(const char* title) const {
-        if (!pump_until([&] { return window_titled(title) || !probe().exportText.empty(); }, 10000)) return false;
-        return !window_titled(title) || answer_return(title);
+    // Through the file chooser of that title: Return once it shows, until
+    // it goes (a Return meant for the dialog before may already have
+    // answered it: then the export has begun).
+    static bool through_chooser(const char* title) {
+        if (!pump_until([&] { return window_titled(title); }, 10000)) return true;
+        // Without a window manager the chooser may not get the keyboard by
+        // itself: a click in its name field gives it.
+        XWindowAttributes a{};
+        if (find_window_titled(title, nullptr, &a)) xtest_click(a.x + a.width / 2, a.y + 20);
+        return answer_return(title);
     }
     // The files of the folder but the probe's own.
     std::set<std::string> files() const {
