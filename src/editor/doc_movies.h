@@ -1,6 +1,7 @@
 // Movies of the document: one movie or numbered picture sequence (Export
 // Movie), and one of each recent document (batch movies), shown growing in
-// a progress window whose Escape stops the export between frames.
+// a progress window whose Cancel (or Escape) stops the export between
+// frames, leaving nothing.
 #pragma once
 
 #include <cstdint>
