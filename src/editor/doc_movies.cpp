@@ -1,7 +1,7 @@
 // Export Movie and batch movies. The movie layer writes under a temporary
-// name and keeps a stopped export as a whole shorter movie; this side sets
-// the export up, shows its progress and keeps files handed over meanwhile
-// for after it.
+// name and leaves nothing when the export is cancelled; this side sets the
+// export up, shows its progress and keeps files handed over meanwhile for
+// after it.
 #include "editor/doc_movies.h"
 
 #include <cairo.h>
@@ -37,7 +37,7 @@
 #include "platform/file_names.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
-#include "ui/toolkit/temp_window.h"
+#include "ui/toolkit/export_progress.h"
 #include "ui/toolkit/window_host.h"
 
 int (*gMovieExportSetup)(sfuncSystem* world, uint8_t* renderSettings) = nullptr;
@@ -46,10 +46,6 @@ namespace {
 
 // Where the compression settings lie in the render settings (preferences bytes 56..69).
 constexpr size_t kCodecTypeAt = 36, kCodecAt = 40, kDepthAt = 44, kQualityAt = 46;
-// The progress window's text line under the frame.
-constexpr int kTextLine = 26;
-// The Cancel button at the right end of that line.
-constexpr int kCancelWidth = 64;
 constexpr float kFadeLevel = 0.25f;
 
 uint32_t get_u32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
@@ -70,56 +66,41 @@ void whole_animation(const sfuncSystem* w) {
     set_prefs_video_format(f);
 }
 
-// The temporary window that shows each frame with its "Rendering Frame n of N".
+// The range set at the last export, when the animation still holds it.
+void kept_or_whole_animation(const sfuncSystem* w) {
+    VideoFormatRecord f = prefs_video_format();
+    keep_export_range(&f, w->anim.frameCount);
+    set_prefs_video_format(f);
+}
+
+// Each frame shown reduced, with its "Rendering Frame n of N" in the
+// progress band under it.
 class MovieProgress : public ExportFeedback {
 public:
-    explicit MovieProgress(const VideoFormatRecord& f) {
-        Rect r = movie_progress_window(f.width, f.height);
-        frame_ = Rect{0, 0, int16_t(r.bottom - kTextLine), r.right};
-        window_.reset(OpenTempWindow(3, &r, 1, 0));
-        if (window_) window_->openContext();
-    }
-    Rect frameRect() const { return frame_; }
+    explicit MovieProgress(const VideoFormatRecord& f)
+        : progress_(std::make_unique<ExportProgress>(progress_size(f.width, f.height).width,
+                                                     progress_size(f.width, f.height).height)) {}
+    Rect frameRect() const { return progress_ ? progress_->pictureRect() : Rect{}; }
     int show(const AccessPix* frame, const Rect&, const unsigned char* text) override {
-        cairo_t* c = window_ ? window_->ctx : nullptr;
+        if (!progress_) return 0;
         std::string line;
         if (text) PSTRING_2_HFS(text, &line);
-        if (c) {
-            if (frame && frame->base && frame->depth == 32) draw_reduced(frame, c);
-            // The band under the frame: how far the export is, what it does,
-            // and how to stop it.
-            const double band = frame_.bottom, width = frame_.right;
-            cairo_set_source_rgb(c, 0, 0, 0);
-            cairo_rectangle(c, 0, band, width, kTextLine);
-            cairo_fill(c);
-            const double done = export_progress_fraction(line);
-            const double barWidth = std::max(0.0, width - kCancelWidth);
-            cairo_set_source_rgb(c, 0.15, 0.3, 0.6);
-            cairo_rectangle(c, 0, band, barWidth * done, kTextLine);
-            cairo_fill(c);
-            cairo_set_source_rgb(c, 0.75, 0.75, 0.75);
-            cairo_rectangle(c, barWidth + 3, band + 3, kCancelWidth - 6, kTextLine - 6);
-            cairo_fill(c);
-            cairo_set_source_rgb(c, 0, 0, 0);
-            cairo_move_to(c, barWidth + 10, band + kTextLine - 8);
-            cairo_show_text(c, "Cancel");
-            cairo_set_source_rgb(c, 1, 1, 1);
-            cairo_move_to(c, 6, band + kTextLine - 8);
-            cairo_show_text(c, line.c_str());
-            window_->flush();
-        }
-        // The events that came meanwhile: Escape reaches the key table, so
-        // the export stops after this frame; so does a click (on Cancel).
-        if (gFetchEventsHook) gFetchEventsHook();
-        if (window_ && window_->host && window_->host->pollEvents()) return 1;
-        return 0;
+        if (cairo_t* c = progress_->context(); c && frame && frame->base && frame->depth == 32) draw_reduced(frame, c);
+        // Escape reaches the key table, so the export stops after this
+        // frame; so does a click (on Cancel), which stops a batch too.
+        if (!progress_->show(export_progress_fraction(line), line)) return 0;
+        gAppInfos.abortWord.store(1);
+        return 1;
     }
+    // A cancelled export's message comes once its progress has gone.
+    void close() { progress_.reset(); }
 
 private:
     // The frame at the progress size, one source pixel per pixel shown: the
     // progress costs little next to the frame's render.
     void draw_reduced(const AccessPix* frame, cairo_t* c) {
-        const int w = frame_.right, h = frame_.bottom;
+        const Rect r = progress_->pictureRect();
+        const int w = r.right - r.left, h = r.bottom - r.top;
         if (w < 1 || h < 1) return;
         if (!shown_) shown_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
         cairo_surface_flush(shown_);
@@ -133,12 +114,11 @@ private:
             for (int x = 0; x < w; ++x) row[x] = in[size_t(x) * frame->width / w] & 0xFFFFFFu;
         }
         cairo_surface_mark_dirty(shown_);
-        cairo_set_source_surface(c, shown_, 0, 0);
+        cairo_set_source_surface(c, shown_, r.left, r.top);
         cairo_paint(c);
     }
 
-    std::unique_ptr<IBPopUpdlog> window_;
-    Rect frame_{};
+    std::unique_ptr<ExportProgress> progress_;
     cairo_surface_t* shown_ = nullptr;
 
 public:
@@ -155,9 +135,11 @@ void alert_movie_failure() {
     do_AlertUser_dlog(kAlertLayout, 0, p);
 }
 
-void alert_movie_cancelled() {
+void alert_movie_cancelled(bool sequence) {
     unsigned char p[256];
-    HFS_2_PSTRING("The movie export was cancelled: nothing was written.", p);
+    HFS_2_PSTRING(sequence ? "The picture sequence export was cancelled: the frames it had written were removed."
+                           : "The movie export was cancelled: nothing was written.",
+                  p);
     do_AlertUser_dlog(kAlertLayout, 0, p);
 }
 
@@ -170,6 +152,13 @@ bool recent_file_there(const frefinfos& entry, std::string* path) {
 
 }  // namespace
 
+void keep_export_range(VideoFormatRecord* f, int32_t frameCount) {
+    const bool held = f->firstFrame >= 0 && f->firstFrame < f->endFrame && f->endFrame <= frameCount;
+    if (held) return;
+    f->firstFrame = 0;
+    f->endFrame = frameCount;
+}
+
 double export_progress_fraction(const std::string& text) {
     const size_t frameAt = text.find("Frame "), ofAt = text.find(" of ");
     if (frameAt == std::string::npos || ofAt == std::string::npos || ofAt < frameAt) return 0.0;
@@ -181,8 +170,7 @@ double export_progress_fraction(const std::string& text) {
 
 Rect movie_progress_window(int w, int h) {
     const ProgressSize p = progress_size(w, h);
-    return Rect{0, 0, int16_t(std::clamp(p.height, 0, 32767 - kTextLine) + kTextLine),
-                int16_t(std::clamp(p.width, 0, 32767))};
+    return export_progress_window(p.width, p.height);
 }
 
 int16_t movie_display_width(int16_t stdIndex) {
@@ -301,7 +289,10 @@ long IB_MainDoc::MakeMovie(MovieRender* m, frefinfos* target, renderjob* job) {
         m->displayrect = nullptr;
         if (gDocumentHooks.remix) gDocumentHooks.remix(w);
     }
-    if (result == kMovieCancelled) alert_movie_cancelled();
+    if (result == kMovieCancelled) {
+        if (auto* progress = dynamic_cast<MovieProgress*>(m->feedback)) progress->close();
+        alert_movie_cancelled(f.outputKind > 0);
+    }
     else if (result != 0) alert_movie_failure();
     QZ_DisposeAccessPix(&jobPix);
     jobPix = AccessPix{};
@@ -311,12 +302,14 @@ long IB_MainDoc::MakeMovie(MovieRender* m, frefinfos* target, renderjob* job) {
 namespace {
 
 // The steps before an export's first frame: the movie named after the
-// document (without its ending), the whole animation, the set-up dialog and
-// chooser, the window faded. False when the user cancelled.
-bool set_up_export(IB_MainDoc* doc, sfuncSystem* w, MovieRun* run) {
+// document (without its ending), the range (the one set before, or the
+// whole animation), the set-up dialog and chooser, the window faded. False
+// when the user cancelled.
+bool set_up_export(IB_MainDoc* doc, sfuncSystem* w, MovieRun* run, bool whole) {
     doc->outFile = doc->file;
     RemoveExtension(doc->outFile.name, -1);
-    whole_animation(w);
+    if (whole) whole_animation(w);
+    else kept_or_whole_animation(w);
     run->create(doc);
     if (doc->MovieSetup(true, &run->movie) == 0) return false;
     run->reread();
@@ -330,7 +323,7 @@ void IB_MainDoc::SaveMovie() {
     sfuncSystem* w = gKorvaneWorld;
     if (!w) return;
     MovieRun run;
-    if (!set_up_export(this, w, &run)) return;
+    if (!set_up_export(this, w, &run, false)) return;
     MovieProgress progress(run.format);
     run.movie.feedback = &progress;
     run.movie.previewrect = progress.frameRect();
@@ -353,8 +346,9 @@ void IB_MainDoc::SaveBatchMovies() {
     // The batch replaces the document: its changes are asked about first.
     if (CheckSave() != 0) return;
     if (DoOpenDirectST(FSRef{firstPath}, nullptr, false, 0) != 1) return;
+    // Each document of the batch is exported whole.
     MovieRun run;
-    if (!set_up_export(this, w, &run)) return;
+    if (!set_up_export(this, w, &run, true)) return;
     {
         MovieProgress progress(run.format);
         run.movie.feedback = &progress;

@@ -1,12 +1,14 @@
 // Movies of the document: one movie or numbered picture sequence (Export
 // Movie), and one of each recent document (batch movies), shown growing in
-// a progress window whose Escape stops the export between frames.
+// a progress window whose Cancel (or Escape) stops the export between
+// frames, leaving nothing.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "media/codec_settings.h"
+#include "engine/evaluation/video_format.h"
 #include "platform/geometry.h"
 
 struct MovieRender;
@@ -23,6 +25,11 @@ int16_t movie_display_width(int16_t stdIndex);
 // The progress window of a w × h export: the progress size with a
 // 26-pixel text line under it.
 Rect movie_progress_window(int w, int h);
+
+// The export range an opening of Export Movie offers: the one set before
+// while it is a range of the animation's frameCount frames, else the whole
+// animation.
+void keep_export_range(VideoFormatRecord* f, int32_t frameCount);
 
 // How far an export is, 0..1, from its feedback text ("Rendering Frame n of
 // N", frames counted from 0); 0 for a text without those numbers.

@@ -1,7 +1,8 @@
-// Save Picture and batch pictures. An aborted picture writes nothing (the
-// render entry point keeps an older file as it was); a series stops after
-// the picture that was stopped, and a per-keyframe series leaves the world
-// showing what it showed before.
+// Save Picture and batch pictures, with their progress and Cancel. A
+// cancelled picture writes nothing (the render entry point keeps an older
+// file as it was); a cancelled series stops there and removes the pictures
+// it had made, and a per-keyframe series leaves the world showing what it
+// showed before.
 #include "editor/doc_pictures.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "engine/animation/animation_time.h"
 #include "engine/core/world.h"
 #include "engine/evaluation/render_entry.h"
+#include "engine/evaluation/render_job.h"
 #include "platform/app_infos.h"
 #include "platform/error_report.h"
 #include "platform/file_access.h"
@@ -27,7 +29,7 @@
 #include "platform/message_boxes.h"
 #include "platform/number_text.h"
 #include "platform/sys_beep.h"
-#include "ui/toolkit/temp_window.h"
+#include "ui/toolkit/export_progress.h"
 
 int (*gSavePictureSetup)(sfuncSystem* world, uint8_t* renderSettings) = nullptr;
 
@@ -37,7 +39,6 @@ namespace {
 constexpr size_t kFormatAt = 52, kWidthAt = 54, kHeightAt = 56, kPerKeyAt = 168;
 constexpr short kFirstHeightFormat = 4;
 constexpr float kFadeLevel = 0.25f;
-constexpr short kPopUpClass = 3;
 
 int16_t get_i16(const uint8_t* p) { return int16_t(uint16_t(p[0] << 8 | p[1])); }
 void put_i16(uint8_t* p, int16_t v) {
@@ -51,27 +52,50 @@ void alert_text(const std::string& text) {
     do_AlertUser_dlog(kAlertLayout, 0, p);
 }
 
-// The pop-up that shows the picture growing while it renders.
-class ProgressPopUp {
+// The picture growing while it renders, with its row count in the
+// progress band and a Cancel button.
+class PictureProgress {
 public:
-    ProgressPopUp(int w, int h) {
-        Rect r = progress_popup_rect(w, h);
-        const ProgressSize p = progress_size(w, h);
-        window_.reset(OpenTempWindow(kPopUpClass, &r, 1, 0));
-        if (window_) {
-            window_->openContext();
-            target_.context = window_->ctx;
-        }
-        destination_ = Rect{4, 4, int16_t(p.height + 4), int16_t(p.width + 4)};
+    PictureProgress(int w, int h) : progress_(progress_size(w, h).width, progress_size(w, h).height) {
+        target_.context = progress_.context();
     }
     RenderTarget* target() { return target_.context ? &target_ : nullptr; }
-    Rect destination() const { return destination_; }
+    Rect destination() const { return progress_.pictureRect(); }
+    // "Picture 2 of 5: " before the rows of a series.
+    void setSeries(int index, int count) {
+        series_ = count > 1 ? "Picture " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " : "";
+    }
+    // The band full while the file is written; true when the user asked to stop.
+    bool writing(const std::string& name) { return progress_.show(1.0, series_ + "Writing \"" + name + "\""); }
+    // True when the user asked to stop.
+    bool rowDone(int row, int rows) {
+        row = std::clamp(row, 0, std::max(rows, 0));
+        const double done = rows > 0 ? double(row) / rows : 0.0;
+        return progress_.show(done, series_ + "Rendering Row " + std::to_string(row) + " of " + std::to_string(rows));
+    }
 
 private:
-    std::unique_ptr<IBPopUpdlog> window_;
+    ExportProgress progress_;
     RenderTarget target_{};
-    Rect destination_{};
+    std::string series_;
 };
+
+PictureProgress* gPictureProgress = nullptr;
+
+// The render's abort check: Escape as every long render has it, then the
+// band brought up to the row, which takes the events and sees a Cancel.
+int picture_progress_check(renderjob* job, int row) {
+    if (KVeventabort(job, row)) return 1;
+    if (!gPictureProgress || !job || !job->picture || row < 0) return 0;
+    if (!gPictureProgress->rowDone(row, job->picture->height)) return 0;
+    gAppInfos.abortWord.store(1);
+    return 1;
+}
+
+void alert_pictures_cancelled(size_t removed) {
+    alert_text(removed > 0 ? "The picture export was cancelled: the pictures it had written were removed."
+                           : "The picture export was cancelled: nothing was written.");
+}
 
 }  // namespace
 
@@ -82,7 +106,7 @@ ProgressSize progress_size(int w, int h) {
 
 Rect progress_popup_rect(int w, int h) {
     const ProgressSize p = progress_size(w, h);
-    return Rect{0, 0, int16_t(std::min(p.height + 4, 32767)), int16_t(std::min(p.width + 4, 32767))};
+    return export_progress_window(p.width, p.height);
 }
 
 PictureSettings picture_settings(const uint8_t* r) {
@@ -102,10 +126,14 @@ namespace {
 // The steps every picture command shares: the set-up dialog, then the
 // rendering with its pop-up, the job ready for the pictures.
 struct PictureRun {
+    PictureRun(IB_MainDoc* d, sfuncSystem* w) : doc(d), world(w) {}
     IB_MainDoc* doc;
     sfuncSystem* world;
     PictureSettings settings{};
-    std::unique_ptr<ProgressPopUp> popUp;
+    std::unique_ptr<PictureProgress> popUp;
+    // The pictures this run made where there was no file: what a cancel removes.
+    std::vector<std::string> created;
+    bool cancelled = false;
 
     bool setUp() {
         if (gSavePictureSetup && gSavePictureSetup(world, gPrefs.renderSettings) != 1) return false;
@@ -119,7 +147,8 @@ struct PictureRun {
         // Events are fetched while the pictures render: the window takes no
         // command meanwhile.
         doc->busy = 1;
-        popUp = std::make_unique<ProgressPopUp>(settings.width, settings.height);
+        popUp = std::make_unique<PictureProgress>(settings.width, settings.height);
+        gPictureProgress = popUp.get();
         gAppInfos.abortWord.store(0);
         std::memset(static_cast<void*>(doc->screenJob), 0, sizeof doc->screenJob);
         const bool heights = settings.format >= kFirstHeightFormat;
@@ -130,15 +159,32 @@ struct PictureRun {
                     : Korvane_SetUpQuartzRender(popUp->target(), doc->screenJob, world, d, settings.width,
                                                 settings.height, &doc->jobPix);
         if (!ready || !doc->jobPix.base) return false;
-        doc->screenJob[0].abortCheck = KVeventabort;
+        doc->screenJob[0].abortCheck = picture_progress_check;
         return true;
     }
     // Renders and writes one picture: true unless the user stopped it.
     bool write(const frefinfos& file) {
         KV_clear_error();
         bool written = false;
-        const int result = Korvane_RenderToFile(&file, doc->screenJob, world, &written);
-        if (gAppInfos.abortWord.load() != 0) return false;
+        const std::string path = frefinfos_path(&file);
+        std::error_code ec;
+        const bool existed = std::filesystem::exists(path, ec);
+        // The render, then a last look at the band (a Cancel clicked as the
+        // last rows finished still counts), then the file: only a whole
+        // picture replaces one that may be there.
+        const int result = KV_MultiProcRender(doc->screenJob, 1);
+        if (result == kRenderFinished && popUp) {
+            std::string name;
+            PSTRING_2_HFS(file.name, &name);
+            if (popUp->writing(name)) gAppInfos.abortWord.store(1);
+        }
+        if (result == kRenderFinished && gAppInfos.abortWord.load() == 0)
+            written = Korvane_WritePicture(&file, doc->screenJob[0].picture, world);
+        if (written && !existed) created.push_back(path);
+        if (gAppInfos.abortWord.load() != 0) {
+            cancel();
+            return false;
+        }
         if (!written && result == kRenderFinished) {
             std::string name;
             PSTRING_2_HFS(file.name, &name);
@@ -147,12 +193,23 @@ struct PictureRun {
         }
         return true;
     }
+    // A cancelled run leaves none of the pictures it made (files that were
+    // there before stay) and says so once the progress is gone.
+    void cancel() {
+        cancelled = true;
+        for (const std::string& p : created) {
+            std::error_code ec;
+            std::filesystem::remove(p, ec);
+        }
+    }
     ~PictureRun() {
+        if (gPictureProgress == popUp.get()) gPictureProgress = nullptr;
         QZ_DisposeAccessPix(&doc->jobPix);
         doc->jobPix = AccessPix{};
         popUp.reset();
         doc->busy = 0;
         doc->invalidate(doc->portBounds);
+        if (cancelled) alert_pictures_cancelled(created.size());
     }
 };
 
@@ -163,7 +220,7 @@ void IB_MainDoc::SaveStill() {
     std::memset(static_cast<void*>(screenJob), 0, sizeof screenJob);
     if (!w || file.name[0] == 0) return;
     outFile = file;
-    PictureRun run{this, w, {}, nullptr};
+    PictureRun run(this, w);
     if (!run.setUp()) return;
     const short format = run.settings.format;
     const bool perKey = run.settings.perKeyframe != 0 && w->anim.keyCount > 0;
@@ -187,6 +244,7 @@ void IB_MainDoc::SaveStill() {
         std::memcpy(outFile.name, kept, sizeof kept);
         ConcatNumber(outFile.name, k + 1);
         SetImageFormat(&outFile, format);
+        run.popUp->setSeries(k, w->anim.keyCount);
         if (!run.write(outFile)) break;
     }
     restore_animated_state(w, before);
@@ -198,7 +256,7 @@ void IB_MainDoc::BatchSaveStill() {
     if (!w || file.name[0] == 0) return;
     // The batch replaces the document: its changes are asked about first.
     if (CheckSave() != 0) return;
-    PictureRun run{this, w, {}, nullptr};
+    PictureRun run(this, w);
     if (!run.setUp()) return;
     if (run.settings.format >= kFirstHeightFormat) {
         SysBeep(1);
@@ -212,7 +270,9 @@ void IB_MainDoc::BatchSaveStill() {
     if (!run.start()) return;
     const std::vector<frefinfos> recent(gAppInfos.recent, gAppInfos.recent + std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles));
     bool opened = false;
+    int index = 0;
     for (const frefinfos& entry : recent) {
+        run.popUp->setSeries(index++, int(recent.size()));
         if (entry.state != kFileFound) continue;
         const std::string path = frefinfos_path(&entry);
         std::error_code ec;

@@ -15,7 +15,8 @@ struct ProgressSize {
     int width, height;
 };
 ProgressSize progress_size(int w, int h);
-// The progress pop-up: 4 pixels more than the progress each way.
+// The progress window: the progress with the band of its bar and Cancel
+// under it (never narrower than the band needs).
 Rect progress_popup_rect(int w, int h);
 
 // The picture settings kept in the render settings of the preferences.

@@ -4,6 +4,8 @@
 // a document and changing it ask of the audio graph.
 #include <cairo.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "editor/analog_commands.h"
@@ -18,7 +20,9 @@
 #include "engine/core/world.h"
 #include "engine/evaluation/render_entry.h"
 #include "engine/evaluation/render_settings.h"
+#include "media/movie_export.h"
 #include "media/sound_file_writing.h"
+#include "media/sound_runtime.h"
 #include "media/tree_sound.h"
 #include "platform/app_infos.h"
 #include "platform/error_report.h"
@@ -26,6 +30,7 @@
 #include "platform/mac_roman.h"
 #include "platform/sys_beep.h"
 #include "ui/toolkit/cursors.h"
+#include "ui/toolkit/export_progress.h"
 #include "ui/toolkit/item_container.h"
 
 namespace {
@@ -39,6 +44,30 @@ constexpr int kMoviePreviewSide = 256;
 constexpr short kMonoSound = 0, kStereoSound = 2;
 
 IBAUgraph* sound_runtime(sfuncSystem* w) { return w ? static_cast<IBAUgraph*>(w->soundRuntime) : nullptr; }
+
+// The sound file's progress: seconds written of the sound's length, in the
+// band every export shows, opened with the first block (after the chooser).
+class SoundProgress : public ExportFeedback {
+public:
+    explicit SoundProgress(const IBAUgraph* rt) : rt_(rt) {}
+    int show(const AccessPix*, const Rect&, const unsigned char*) override {
+        if (!progress_) progress_ = std::make_unique<ExportProgress>(0, 0);
+        const double rate = gAppInfos.sampleRate > 0 ? gAppInfos.sampleRate : 44100.0;
+        const double done = double(rt_->renderPosition.load()), total = double(rt_->endSample.load());
+        char text[96];
+        std::snprintf(text, sizeof text, "Rendering Audio: %.1f s of %.1f s", done / rate, total / rate);
+        const int answer = progress_->show(total > 0 ? done / total : 0.0, text) ? 1 : 0;
+        cancelled_ = export_stopped(answer);
+        return answer;
+    }
+    bool cancelled() const { return cancelled_; }
+    void close() { progress_.reset(); }
+
+private:
+    const IBAUgraph* rt_;
+    std::unique_ptr<ExportProgress> progress_;
+    bool cancelled_ = false;
+};
 
 }  // namespace
 
@@ -130,9 +159,14 @@ void IB_MainDoc::Play_Sound(short playMode, short action, bool askFile) {
         rt->outputInfos.file = file;
         SetSoundEfileExtension(&rt->outputInfos, outputs > 1 ? kStereoSound : kMonoSound);
         KV_clear_error();
-        // A cancel leaves no message; a failure says what stopped the file.
-        if (!rt->MixToFile(0.0, nullptr, askFile) && !KV_last_error().empty())
-            alert_failure("The sound could not be exported.");
+        // A cancelled file leaves nothing and says so; a failure says what
+        // stopped the file; a chooser closed without a name says nothing.
+        SoundProgress progress(rt);
+        const int written = rt->MixToFile(0.0, nullptr, askFile, &progress);
+        progress.close();
+        if (written) return;
+        if (progress.cancelled()) alert_failure("The sound export was cancelled: nothing was written.");
+        else if (!KV_last_error().empty()) alert_failure("The sound could not be exported.");
         return;
     }
     WindowInput in(this);

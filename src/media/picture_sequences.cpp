@@ -3,7 +3,9 @@
 #include <cairo.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "colour/colour_word.h"
 #include "colour/picture_files.h"
@@ -12,6 +14,7 @@
 #include "platform/app_infos.h"
 #include "platform/error_report.h"
 #include "platform/file_names.h"
+#include "platform/file_refs.h"
 #include "platform/number_text.h"
 
 namespace {
@@ -62,13 +65,22 @@ int QZ_RenderMovieImages(MovieRender* m, const frefinfos* base, short width, sho
     if (!export_begin(m, width, height, fps)) return -1;
     const bool alpha = (m->kind & 0xFF) != 0;
     int result = 0;
+    // The frames this export made where there was no file: what a cancel removes.
+    std::vector<std::string> created;
+    bool cancelled = false;
     // The counter is the whole 32-bit frame number: a 16-bit one wrapped above 32,767.
     for (int64_t frame = export_first_frame(m->format); frame < m->format->endFrame; ++frame) {
         if (frameproc) frameproc(m, int32_t(frame));
-        if (gAppInfos.abortWord.load() || App_ProcessAborted(0)) break;
+        if (export_stopped(0)) {
+            cancelled = true;
+            break;
+        }
         const int answer = QZ_Renderfeedback(m, int32_t(frame));
         frefinfos file;
         picture_sequence_name(base, int32_t(frame), m->format->outputKind, &file);
+        const std::string path = frefinfos_path(&file);
+        std::error_code ec;
+        const bool existed = std::filesystem::exists(path, ec);
         cairo_surface_t* image = frame_image(&m->pixbuf, alpha);
         const int saved = image ? Save_CGImage(&file, image, gAppInfos.signature) : 0;
         if (image) cairo_surface_destroy(image);
@@ -78,7 +90,23 @@ int QZ_RenderMovieImages(MovieRender* m, const frefinfos* base, short width, sho
             result = -1;
             break;
         }
-        if (answer) break;
+        if (!existed) created.push_back(path);
+        if (export_stopped(answer)) {
+            cancelled = true;
+            break;
+        }
+    }
+    if (cancelled) {
+        // A cancelled sequence leaves none of the frames it made (pictures
+        // that were there before stay), nor its folder when that is left empty.
+        for (const std::string& path : created) {
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+        }
+        std::error_code ec;
+        const std::filesystem::path folder = base->parent.path;
+        if (!folder.empty() && std::filesystem::is_empty(folder, ec)) std::filesystem::remove(folder, ec);
+        result = kMovieCancelled;
     }
     export_end(m);
     return result;

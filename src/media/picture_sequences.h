@@ -13,9 +13,10 @@ void picture_sequence_name(const frefinfos* base, int32_t frame, int16_t outputK
 
 // Renders frames first .. end − 1 of the format and saves each as a picture:
 // straight alpha when the low byte of m->kind is non-zero, else opaque.
-// width × height pixels (0 or less: the format's). Returns 0 when done or
-// stopped (an abort keeps the pictures saved before it; the frame rendered
-// last is not saved), −1 when nothing could be started or a picture could
-// not be saved (the sequence stops there; the reason is reported).
+// width × height pixels (0 or less: the format's). Returns 0 when done,
+// kMovieCancelled when stopped (the pictures it made are removed, and its
+// folder when that is left empty; files that were there before stay), −1
+// when nothing could be started or a picture could not be saved (the
+// sequence stops there; the reason is reported).
 int QZ_RenderMovieImages(MovieRender* m, const frefinfos* base, short width, short height, MovieFrameProc frameproc,
                          double fps);

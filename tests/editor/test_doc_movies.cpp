@@ -24,6 +24,7 @@
 #include "engine/evaluation/video_format.h"
 #include "media/movie_export.h"
 #include "media/movie_input.h"
+#include "media/picture_sequences.h"
 #include "media/sound_runtime.h"
 #include "media/tree_sound.h"
 #include "platform/fake_file_dialogs.h"
@@ -65,6 +66,22 @@ TEST(MovieDisplay, TheProgressBarFollowsTheFrameShown) {
                 {"Rendering Frame 99 of 100", 1.0}, {"Rendering Frame 150 of 100", 1.0},
                 {"Rendering Frame 3 of 0", 0.0},    {"Writing the sound", 0.0}};
     for (const auto& r : rows) EXPECT_DOUBLE_EQ(export_progress_fraction(r.text), r.done) << r.text;
+}
+
+TEST(MovieDisplay, AnOpeningKeepsTheRangeSetBeforeWhileTheAnimationHoldsIt) {
+    struct Row {
+        int32_t first, end, frames, wantFirst, wantEnd;
+    };
+    const Row rows[] = {{10, 40, 100, 10, 40},  {0, 100, 100, 0, 100}, {10, 40, 30, 0, 30},
+                        {0, 0, 100, 0, 100},    {50, 20, 100, 0, 100}, {-5, 20, 100, 0, 100}};
+    for (const Row& r : rows) {
+        VideoFormatRecord f{};
+        f.firstFrame = r.first;
+        f.endFrame = r.end;
+        keep_export_range(&f, r.frames);
+        EXPECT_EQ(f.firstFrame, r.wantFirst) << r.first << ".." << r.end << " of " << r.frames;
+        EXPECT_EQ(f.endFrame, r.wantEnd) << r.first << ".." << r.end << " of " << r.frames;
+    }
 }
 
 TEST(MovieDisplay, StandardFormatsWithADisplayWidth) {
@@ -159,6 +176,24 @@ TEST_F(MovieWindow, EachFrameIsTheMovieLayersFrameOfTheDocument) {
     export_end(&again);
 }
 
+// The range set at an export is the one the next export offers and writes.
+TEST_F(MovieWindow, TheRangeSetBeforeIsWhatTheNextExportWrites) {
+    VideoFormatRecord f = render_settings_video_format(gPrefs.renderSettings);
+    f.firstFrame = 2;
+    f.endFrame = 5;
+    write_video_format(gPrefs.renderSettings + kRenderSettingsVideoFormat, f);
+    dialogs.answer(folder.file("part.mov"));
+    IB_MainDoc_Command(doc, 'x', nullptr);
+    MovieInfosRecord in;
+    const FSRef ref{folder.file("part.mov")};
+    ASSERT_EQ(QZ_installMovie(&in, &ref, nullptr, false, true), 0);
+    EXPECT_EQ(in.framecount, 3);
+    QZ_releaseMovie(&in);
+    const VideoFormatRecord kept = render_settings_video_format(gPrefs.renderSettings);
+    EXPECT_EQ(kept.firstFrame, 2);
+    EXPECT_EQ(kept.endFrame, 5);
+}
+
 TEST_F(MovieWindow, ASoundTreeGivesTheMovieASoundTrack) {
     FakeAudioBackend fake;
     gAppInfos.sampleRate = 44100;
@@ -245,6 +280,50 @@ TEST_F(MovieWindow, EscapeCancelsTheExportLeavingNothingAndSaysSo) {
     EXPECT_TRUE(names_in(folder.path()).empty());
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find("cancelled"), std::string::npos) << boxes.shown[0].text;
+}
+
+// A picture sequence cancelled at its fourth frame removes the frames it
+// made, and its folder when nothing else is left there; a frame that was
+// there before stays.
+TEST_F(MovieWindow, ACancelledPictureSequenceRemovesOnlyTheFramesItMade) {
+    struct Row {
+        bool olderFrame;
+        std::vector<std::string> left;
+    };
+    frefinfos base{};
+    base.parent = FSRef{folder.file("seq#")};
+    HFS_2_PSTRING("seq", base.name);
+    frefinfos second{};
+    picture_sequence_name(&base, 1, 1, &second);
+    std::string secondName;
+    PSTRING_2_HFS(second.name, &secondName);
+    const Row rows[] = {{false, {}}, {true, {secondName}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.olderFrame ? "a frame was there" : "a new folder");
+        std::filesystem::remove_all(folder.file("seq#"));
+        if (r.olderFrame) {
+            std::filesystem::create_directories(folder.file("seq#"));
+            folder.write("seq#/" + secondName, {1, 2, 3});
+        }
+        boxes.shown.clear();
+        format(1, 200);
+        static int frames;
+        frames = 0;
+        gFetchEventsHook = [] {
+            if (++frames == 4) gAppInfos.keys[kKeyEscape] = 1;
+        };
+        gAppInfos.appActive = 1;
+        gAppInfos.keys[kKeyEscape] = 0;
+        dialogs.answer(folder.file("seq"));
+        IB_MainDoc_Command(doc, cmd("rndM"), nullptr);
+        gFetchEventsHook = nullptr;
+        gAppInfos.keys[kKeyEscape] = 0;
+        if (r.left.empty()) EXPECT_FALSE(std::filesystem::exists(folder.file("seq#")));
+        else EXPECT_EQ(names_in(folder.file("seq#")), r.left);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text,
+                  "The picture sequence export was cancelled: the frames it had written were removed.");
+    }
 }
 
 TEST_F(MovieWindow, AFileHandedOverDuringAnExportOpensAfterIt) {

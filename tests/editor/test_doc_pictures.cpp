@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -18,6 +19,7 @@
 #include "engine/animation/animation_time.h"
 #include "engine/animation/keyframe_store.h"
 #include "engine/evaluation/render_entry.h"
+#include "engine/evaluation/render_job.h"
 #include "platform/fake_file_dialogs.h"
 #include "platform/file_access.h"
 #include "platform/four_char_code.h"
@@ -26,6 +28,7 @@
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
 #include "treefiles/document_file.h"
+#include "ui/toolkit/export_progress.h"
 
 namespace {
 
@@ -42,9 +45,13 @@ TEST(PictureProgress, SizeAtEachBoundAndOneAbove) {
         EXPECT_EQ(progress_size(r.w, 2 * r.w).width, r.shown) << r.w;
         EXPECT_EQ(progress_size(r.w, 2 * r.w).height, 2 * r.w / (r.w / r.shown)) << r.w;
     }
+    // The progress with its band under it, never narrower than the band needs.
     const Rect popUp = progress_popup_rect(2000, 1000);
-    EXPECT_EQ(popUp.right - popUp.left, 504);
-    EXPECT_EQ(popUp.bottom - popUp.top, 254);
+    EXPECT_EQ(popUp.right - popUp.left, 500);
+    EXPECT_EQ(popUp.bottom - popUp.top, 250 + kProgressBandHeight);
+    const Rect small = progress_popup_rect(48, 32);
+    EXPECT_EQ(small.right - small.left, kProgressLeastWidth);
+    EXPECT_EQ(small.bottom - small.top, 32 + kProgressBandHeight);
 }
 
 struct PictureWindow : LaidOutWindow {
@@ -176,7 +183,8 @@ TEST_F(PictureWindow, AStoppedPictureLeavesTheOldFileAndNoOtherFile) {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder.path())) names.insert(e.path().filename().string());
     EXPECT_EQ(names, std::set<std::string>{"old.png"});
-    EXPECT_TRUE(boxes.shown.empty()) << "a stop is no failure";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "The picture export was cancelled: nothing was written.");
     // A series stops at the picture stopped, the world as it was.
     sfuncSystem* w = gKorvaneWorld;
     for (int k = 0; k < 3; ++k) {
@@ -190,6 +198,40 @@ TEST_F(PictureWindow, AStoppedPictureLeavesTheOldFileAndNoOtherFile) {
     IB_MainDoc_Command(doc, cmd("rndr"), nullptr);
     EXPECT_TRUE(std::filesystem::is_empty(folder.file("shot#")));
     EXPECT_EQ(w->viewX1, 9);
+}
+
+// A series cancelled at its third picture removes the second, which it
+// made, and keeps the first, which was there before it; the band counted
+// the pictures and their rows as it went.
+TEST_F(PictureWindow, ACancelledSeriesRemovesOnlyThePicturesItMade) {
+    sfuncSystem* w = gKorvaneWorld;
+    for (int k = 0; k < 3; ++k) {
+        w->viewX1 = 1.0 + k;
+        Anim_Add_KeyFrame(w);
+    }
+    settings(0, true);
+    std::filesystem::create_directories(folder.file("shot#"));
+    folder.write("shot#/shot1.png", {0x89, 'P', 'N', 'G'});
+    static std::string second;
+    static std::vector<std::string> bands;
+    second = folder.file("shot#/shot2.png");
+    bands.clear();
+    gAppInfos.appActive = 1;
+    // Escape once the second picture is written.
+    gFetchEventsHook = [] {
+        bands.push_back(export_progress_shown().text);
+        if (std::filesystem::exists(second)) gAppInfos.keys[kKeyEscape] = 1;
+    };
+    dialogs.answer(folder.file("shot"));
+    IB_MainDoc_Command(doc, cmd("rndr"), nullptr);
+    gFetchEventsHook = nullptr;
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder.file("shot#"))) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"shot1.png"});
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "The picture export was cancelled: the pictures it had written were removed.");
+    EXPECT_NE(std::find(bands.begin(), bands.end(), "Picture 1 of 3: Rendering Row 1 of 32"), bands.end());
+    EXPECT_NE(std::find(bands.begin(), bands.end(), "Picture 2 of 3: Rendering Row 1 of 32"), bands.end());
 }
 
 TEST_F(PictureWindow, BatchPicturesOfTheSavedRecentDocuments) {

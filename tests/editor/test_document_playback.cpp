@@ -18,6 +18,8 @@
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
 #include "treefiles/document_file.h"
+#include "ui/toolkit/export_progress.h"
+#include "engine/evaluation/render_job.h"
 
 namespace {
 
@@ -103,6 +105,31 @@ TEST_F(SoundWindow, WritingASoundTreesSoundMakesASoundFileNamedAfterTheDocument)
     EXPECT_LT(info.frames, 8820 + 1024);
     sf_close(f);
     EXPECT_EQ(rt.playing.load(), 0);
+}
+
+// A sound file cancelled while it is written leaves nothing and says so;
+// its band counted the seconds of the sound.
+TEST_F(SoundWindow, ACancelledSoundFileLeavesNothingAndSaysSo) {
+    gAppInfos.applicationFolder = FSRef{dir.path().string()};
+    HFS_2_PSTRING("Song.korv", doc->file.name);
+    gKorvaneWorld->soundMode = 1;
+    gKorvaneWorld->anim.frameCount = 50;  // two seconds
+    static int blocks;
+    static std::string band;
+    blocks = 0;
+    band.clear();
+    gFetchEventsHook = [] {
+        band = export_progress_shown().text;
+        if (++blocks == 4) gAppInfos.keys[kKeyEscape] = 1;
+    };
+    gAppInfos.appActive = 1;
+    doc->Play_Sound(1, 2, false);
+    gFetchEventsHook = nullptr;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "The sound export was cancelled: nothing was written.");
+    EXPECT_EQ(band.rfind("Rendering Audio: ", 0), 0u) << band;
+    EXPECT_NE(band.find(" s of 2.0 s"), std::string::npos) << band;
 }
 
 TEST_F(SoundWindow, WithoutASoundRuntimeTheSoundCannotPlay) {

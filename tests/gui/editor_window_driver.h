@@ -45,6 +45,12 @@ struct Probe {
     std::map<int, Box> dialogItems;      // the items of the (last) dialog, as `items`
     Box dialogCancel;                    // its Cancel button
     std::vector<std::string> faults;     // empty pop-ups and combo boxes, cut labels: window and what
+    // The band of the export running (or of the last one): open, how far,
+    // its Cancel button on the screen and its text; the message box open.
+    bool exportOpen = false;
+    double exportDone = -1;
+    Box exportCancel;
+    std::string exportText, message;
 };
 
 using Picture = Rgb;
@@ -122,6 +128,13 @@ struct EditorView : ::testing::Test {
                 p.dialogItems[n] = b;
             }
             else if (key == "emptypopup" || key == "emptycombo" || key == "cutlabel") p.faults.push_back(line);
+            else if (key == "export") {
+                int open = 0;
+                Box& b = p.exportCancel;
+                words >> open >> p.exportDone >> b.top >> b.left >> b.bottom >> b.right;
+                p.exportOpen = open != 0;
+                std::getline(words >> std::ws, p.exportText);
+            } else if (key == "message") p.message = line.size() > 8 ? line.substr(8) : std::string();
         }
         return p;
     }

@@ -92,17 +92,19 @@ inline bool activate_action(const char* id, const char* action, GVariant* parame
     return answer != nullptr;
 }
 
-// Activates an action of the running program without waiting for its end:
-// for actions that open a modal dialog, which answers only once it closes.
+// Asks the running program to activate an action without waiting for it
+// to end (a command that opens a modal dialog answers only once it closes).
 inline void start_action(const char* id, const char* action) {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus) return;
+    GVariantBuilder args;
+    g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
     std::string path = "/" + std::string(id);
     for (char& c : path)
         if (c == '.') c = '/';
     g_dbus_connection_call(bus, id, path.c_str(), "org.freedesktop.Application", "ActivateAction",
-                           g_variant_new("(s@ava{sv})", action, g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0),
-                                         nullptr),
-                           nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+                           g_variant_new("(sava{sv})", action, &args, nullptr), nullptr,
+                           G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
 }

@@ -6,7 +6,11 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "colour/drawn_texts.h"
 #include "dialog_driver.h"
 #include "editor_dialog_test.h"
 #include "editor/dialogs/movie_setup_dialog.h"
@@ -15,6 +19,7 @@
 #include "editor/editor_prefs.h"
 #include "engine/default_world_fixture.h"
 #include "engine/evaluation/render_settings.h"
+#include "engine/evaluation/video_format.h"
 #include "media/codec_settings.h"
 #include "media/sound_runtime.h"
 #include "platform/four_char_code.h"
@@ -23,6 +28,7 @@
 #include "platform/sys_beep.h"
 #include "ui/gtk/gtk_popup_menu.h"
 #include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/item_container.h"
 
 namespace {
 
@@ -203,4 +209,78 @@ TEST_F(MovieSetupDialog, CancelPutsTheRecordBackAndKeepsTheChosenCodec) {
     EXPECT_FALSE(d.timed_out());
     EXPECT_EQ(video_record(), before);
     EXPECT_EQ(prefs_compression_settings(gPrefs.renderSettings).codecType, fourcc("jpeg"));
+}
+
+// However the keyboard leaves a typed end time (Tab, a click in another
+// field, Enter), the last frame and the total duration follow it at once.
+TEST_F(MovieSetupDialog, AnEndTimeLeftAnyWayMovesTheLastFrameAndTheTotalDuration) {
+    struct Row {
+        const char* how;
+        std::function<void(DialogDriver&)> leave;
+    };
+    const Row rows[] = {{"Tab", [](DialogDriver& d) { d.key(XK_Tab); }},
+                        {"a click in another field", [](DialogDriver& d) { d.click(kMovieStartSecItem); }},
+                        {"Enter", [](DialogDriver& d) { d.key(XK_KP_Enter); }}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        VideoFormatRecord f = render_settings_video_format(gPrefs.renderSettings);
+        f.firstFrame = 0;
+        f.endFrame = 250;  // the whole 10 s
+        write_video_format(gPrefs.renderSettings + kRenderSettingsVideoFormat, f);
+        int32_t last = -1;
+        std::string duration;
+        DialogDriver d;
+        d.click(kMovieEndSecItem).type("4");
+        r.leave(d);
+        d.until([] {
+            const QTsetup_dlog* p = dialog_of(DialogDriver::find_dialog());
+            return p && p->values.format.endFrame == 100;
+        });
+        d.then([&](const DrivenDialog& w) {
+            last = dialog_of(w)->values.format.endFrame;
+            PSTRING_2_HFS(dialog_of(w)->items->Getuitem(kMovieDurationItem)->info.text, &duration);
+        });
+        d.click(kMovieOkNoRenderItem);
+        d.start();
+        EXPECT_EQ(gMovieExportSetup(world.get(), gPrefs.renderSettings), 0);
+        EXPECT_FALSE(d.timed_out());
+        EXPECT_EQ(last, 100);
+        EXPECT_EQ(duration, "Total duration : 0:04:00");
+        // Kept for the next opening.
+        EXPECT_EQ(render_settings_video_format(gPrefs.renderSettings).endFrame, 100);
+    }
+}
+
+// A field being typed into shows its value and its ".." whole, at the
+// largest values the fields take.
+TEST_F(MovieSetupDialog, AFieldBeingTypedIntoShowsItsValueWhole) {
+    world->anim.frameCount = 90000;  // an hour at 25
+    struct Row {
+        short item;
+        const char* typed;
+    };
+    const Row rows[] = {{kMovieWidthItem, "1280"}, {kMovieHeightItem, "4096"}, {kMovieRateItem, "29.97"},
+                        {kMovieFirstItem, "45000"}, {kMovieLastItem, "90000"}};
+    std::vector<std::string> seen, cut;
+    DialogDriver d;
+    for (const Row& r : rows) {
+        d.click(r.item);
+        d.then([](const DrivenDialog&) { record_drawn_texts(true); });
+        d.type(r.typed);
+        d.then([&, typed = std::string(r.typed)](const DrivenDialog&) {
+            for (const DrawnText& t : drawn_texts()) {
+                if (t.text != typed + "..") continue;
+                seen.push_back(t.text);
+                if (t.overflows()) cut.push_back(t.text);
+            }
+            record_drawn_texts(false);
+        });
+        d.key(XK_KP_Enter);
+    }
+    d.key(XK_Escape);
+    d.start();
+    gMovieExportSetup(world.get(), gPrefs.renderSettings);
+    EXPECT_FALSE(d.timed_out());
+    EXPECT_EQ(seen.size(), std::size(rows));
+    EXPECT_TRUE(cut.empty()) << cut.front();
 }

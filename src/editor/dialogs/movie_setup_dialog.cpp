@@ -142,6 +142,7 @@ void QTsetup_dlog::updatesfps() {
     items->Setminmax(kMovieFirstItem, 0, values.freeRange ? float(total) : 0.0f);
     items->Setminmax(kMovieLastItem, 1, float(total));
     drawItems({kMovieFirstItem, kMovieLastItem});
+    renewTexts();
 }
 
 void QTsetup_dlog::updatemainmode() {
@@ -156,7 +157,7 @@ void QTsetup_dlog::updatemainmode() {
         case SoundTrackText::kTreeSound: set_text(items, kMovieSoundNameItem, "Korvane Sound"); break;
         case SoundTrackText::kFileName: set_text(items, kMovieSoundNameItem, sound_track_name()); break;
     }
-    updatesfps();
+    updatesfps();  // renews the texts
     drawItems({kMovieWidthItem, kMovieHeightItem, kMovieFirstItem, kMovieLastItem, kMovieStartMinItem,
                kMovieStartSecItem, kMovieStartFrameItem, kMovieEndMinItem, kMovieEndSecItem, kMovieEndFrameItem});
 }
@@ -165,15 +166,18 @@ void QTsetup_dlog::updateFramesSE(int which) {
     if (update_range_codes(&values, which)) SysBeep(1);
     drawItems({kMovieFirstItem, kMovieStartMinItem, kMovieStartSecItem, kMovieStartFrameItem});
     if (which != 1) drawItems({kMovieLastItem, kMovieEndMinItem, kMovieEndSecItem, kMovieEndFrameItem});
+    renewTexts();
 }
 
 void QTsetup_dlog::renewTexts() {
-    TimeCode length{};
-    msToSMPTE(&length, values.durationMs, values.rate100);
+    // The length of the movie the range gives: it follows every change of
+    // the range, the rate and the mode.
+    const TimeCode length = movie_range_duration(values);
     unsigned char text[256];
     HFS_2_PSTRING("Total duration : ", text);
     AddSMPTEToString(length, text);
     items->SetuitemName(kMovieDurationItem, text);
+    items->Invaluitem(kMovieDurationItem);
     set_text(items, kMovieLogicalItem,
              "Logical size : " + std::to_string(values.format.displayWidth) + "x" +
                  std::to_string(values.format.displayHeight));
@@ -239,6 +243,7 @@ void QTsetup_dlog::CallbackDraw() {
         last_frame_changed(&values);
         drawItems({kMovieEndMinItem, kMovieEndSecItem, kMovieEndFrameItem});
     }
+    if (acted == kMovieFirstItem || acted == kMovieLastItem) renewTexts();
     if (ctx) flush();
 }
 

@@ -24,6 +24,12 @@ void clamp_sides(VideoFormatRecord* f, int16_t largest) {
 
 int32_t movie_total_frames(const MovieSetupValues& v) { return int32_t(mstoframe(v.durationMs, v.rate100)); }
 
+TimeCode movie_range_duration(const MovieSetupValues& v) {
+    TimeCode t{};
+    fToSMPTE(&t, std::max<int64_t>(int64_t(v.format.endFrame) - v.format.firstFrame, 0), v.rate100);
+    return t;
+}
+
 int32_t movie_last_frame_in_second(const MovieSetupValues& v) { return sat_trunc_i32(rate_of(v) - 0.5); }
 
 void open_movie_setup(MovieSetupValues* v, const VideoFormatRecord& stored, int32_t frameCount, double frameRate,

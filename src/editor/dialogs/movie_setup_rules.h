@@ -66,6 +66,9 @@ bool size_typed(MovieSetupValues* v);
 // A standard format chosen: true when the record changed (index above 0),
 // the rate's consequences drawn.
 bool standard_format_chosen(MovieSetupValues* v);
+// The length of the movie the range gives (frames first .. last − 1), as
+// the dialog's "Total duration" shows it.
+TimeCode movie_range_duration(const MovieSetupValues& v);
 // The upper end of the frame-within-second fields.
 int32_t movie_last_frame_in_second(const MovieSetupValues& v);
 

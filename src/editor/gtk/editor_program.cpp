@@ -62,6 +62,8 @@
 #include "ui/gtk/gtk_windows.h"
 #include "ui/gtk/gtk_string_entry.h"
 #include "ui/toolkit/cursors.h"
+#include "ui/toolkit/export_progress.h"
+#include "ui/toolkit/message_dialogs.h"
 #include "ui/toolkit/item_container.h"
 #include "ui/toolkit/program_window.h"
 #include "ui/toolkit/uitem.h"
@@ -160,6 +162,23 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
             std::fprintf(f, "overflow %.0f %.0f %.0f %.0f %.0f %.0f %.0f %.0f %s\n", t.boxLeft, t.boxTop, t.boxRight,
                          t.boxBottom, t.inkLeft, t.inkTop, t.inkRight, t.inkBottom, t.text.c_str());
     probe_dialogs(f);
+    // The band of the export running now (or of the last one, closed): open,
+    // how far, its Cancel button on the screen, its text; and the message
+    // box open now.
+    const ExportProgressShown& band = export_progress_shown();
+    if (!band.text.empty()) {
+        Rect c{};
+        int bx = 0, by = 0;
+        if (band.progress) {
+            c = band.progress->cancelRect();
+            Edoc* w = band.progress->window();
+            GtkWidget* canvas = w ? edoc_gtk_canvas(w) : nullptr;
+            if (canvas && gtk_widget_get_window(canvas)) gdk_window_get_origin(gtk_widget_get_window(canvas), &bx, &by);
+        }
+        std::fprintf(f, "export %d %.6f %d %d %d %d %s\n", band.progress ? 1 : 0, band.done, c.top + by, c.left + bx,
+                     c.bottom + by, c.right + bx, band.text.c_str());
+    }
+    std::fprintf(f, "message %s\n", message_box_shown().c_str());
     // The texts of a window still being drawn are reported with the probe
     // that finds it done.
     if (!pending) record_drawn_texts(true);

@@ -35,6 +35,18 @@ void offset_rect(Rect* r, int dh, int dv) {
 
 bool in_rect(Point p, Rect r) { return r.top <= p.v && p.v < r.bottom && r.left <= p.h && p.h < r.right; }
 
+// A value typed into the focused field is confirmed when the keyboard
+// leaves it (Tab, a click elsewhere) as Return confirms it: its ".." goes
+// and the owner follows the value.
+void confirm_typing(uiset& set) {
+    const short f = set.focus;
+    if (set.typingLength <= 0 || f < 0 || f >= set.count || size_t(f) >= set.items.size()) return;
+    if (set.items[size_t(f)]->info.kind == kItemEditor) return;
+    set.emptyTypingBuffer();
+    set.Drawuitem(f);
+    if (set.owner) set.owner->Refresh();
+}
+
 void copy_text_clipped(unsigned char dst[64], const unsigned char* text) {
     const int n = std::min<int>(text[0], kItemTextMax);
     dst[0] = static_cast<unsigned char>(n);
@@ -499,6 +511,7 @@ short uiset::Act(Point p) {
     if (n < 0) return -1;
     optionClick = gAppInfos.optionKey && !gAppInfos.commandKey && !gAppInfos.controlKey ? 1 : 0;
     uitem* item = items[size_t(n)].get();
+    if (n != focus) confirm_typing(*this);
     Selectitem(item, n, 0);
     lastActed = n;
     item->Act(this, p);
@@ -559,6 +572,7 @@ void uiset::emptyTypingBuffer() {
     typingBuffer[0] = 0;
 }
 
+
 // The first text or number field of the current layers with state 1 from
 // start on, cyclically; −1 when there is none.
 short uiset::nextField(short start) const {
@@ -589,6 +603,7 @@ int uiset::Key(signed char key) {
             focused->Key(this, 9);
             result = 1;
         } else {
+            confirm_typing(*this);
             uitem* next = nullptr;
             const short n = GetNextNumberItem(&next);
             if (n >= 0) result = Selectitem(next, n, 9) == 1 ? 1 : 0;

@@ -4,6 +4,7 @@
 
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/item_frames.h"
 #include "ui/toolkit/text_drawing.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr short kModalClass = 3;
 constexpr short kMessageItem = 2;
 constexpr int32_t kDontSaveCommand = 4;
+std::string gMessageShown;
 
 int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
 
@@ -48,13 +50,18 @@ void MessageBox_dlog::SetMessage(const unsigned char* text) {
     openContext();
 }
 
+const std::string& message_box_shown() { return gMessageShown; }
+
 int MessageBox_dlog::RunBox() {
     if (!items || !host) return -1;
     DChangeCursor(0);
     choice = -1;
     InstallHandler();
     invalidate(portBounds);
+    const std::string before = gMessageShown;
+    if (ownMessage) PSTRING_2_HFS(message, &gMessageShown);
     RunAppModalLoopForWindow();
+    gMessageShown = before;
     return answer;
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ui/toolkit/dialog_frame.h"
 
@@ -61,5 +62,8 @@ int16_t do_saveask_Command(Edoc* dialog, int32_t command, char* data);
 // Build, run and destroy a box; text is length-prefixed Mac Roman (null:
 // the layout's message). −1 when the box cannot be built.
 int run_alert_box(short layout, const unsigned char* text);
+// The text of the message box open now, empty when none (the editor's
+// probe reports it).
+const std::string& message_box_shown();
 int run_warning_box(short layout, const unsigned char* text, bool withCancel);
 int run_saveask_box(short layout, const unsigned char* text);

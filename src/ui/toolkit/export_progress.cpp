@@ -1,0 +1,83 @@
+#include "ui/toolkit/export_progress.h"
+
+#include <algorithm>
+
+#include "engine/evaluation/render_job.h"
+#include "ui/toolkit/temp_window.h"
+#include "ui/toolkit/window_host.h"
+
+namespace {
+
+constexpr short kPopUpClass = 3;
+ExportProgressShown gShown;
+
+}  // namespace
+
+const ExportProgressShown& export_progress_shown() { return gShown; }
+
+Rect export_progress_window(int w, int h) {
+    const int width = std::clamp(std::max(w, kProgressLeastWidth), 0, 32767);
+    const int height = std::clamp(std::max(h, 0), 0, 32767 - kProgressBandHeight) + kProgressBandHeight;
+    return Rect{0, 0, int16_t(height), int16_t(width)};
+}
+
+ExportProgress::ExportProgress(int w, int h) {
+    Rect r = export_progress_window(w, h);
+    width_ = r.right;
+    const int left = (width_ - std::clamp(w, 0, width_)) / 2;
+    picture_ = Rect{0, int16_t(left), int16_t(r.bottom - kProgressBandHeight), int16_t(left + std::clamp(w, 0, width_))};
+    window_.reset(OpenTempWindow(kPopUpClass, &r, 1, 0));
+    if (window_) window_->openContext();
+    gShown = ExportProgressShown{this, 0.0, std::string()};
+}
+
+ExportProgress::~ExportProgress() {
+    // What it showed last stays for the probe.
+    if (gShown.progress == this) gShown.progress = nullptr;
+}
+
+cairo_t* ExportProgress::context() const { return window_ ? window_->ctx : nullptr; }
+
+Edoc* ExportProgress::window() const { return window_.get(); }
+
+Rect ExportProgress::cancelRect() const {
+    const int top = picture_.bottom;
+    return Rect{int16_t(top + 3), int16_t(width_ - kProgressCancelWidth + 3), int16_t(top + kProgressBandHeight - 3),
+                int16_t(width_ - 3)};
+}
+
+bool ExportProgress::show(double done, const std::string& text) {
+    done = std::clamp(done, 0.0, 1.0);
+    gShown.done = done;
+    gShown.text = text;
+    if (cairo_t* c = context()) {
+        const double band = picture_.bottom, width = width_;
+        cairo_save(c);
+        cairo_set_source_rgb(c, 0, 0, 0);
+        cairo_rectangle(c, 0, band, width, kProgressBandHeight);
+        cairo_fill(c);
+        const double barWidth = std::max(0.0, width - kProgressCancelWidth);
+        cairo_set_source_rgb(c, 0.15, 0.3, 0.6);
+        cairo_rectangle(c, 0, band, barWidth * done, kProgressBandHeight);
+        cairo_fill(c);
+        const Rect b = cancelRect();
+        cairo_set_source_rgb(c, 0.75, 0.75, 0.75);
+        cairo_rectangle(c, b.left, b.top, b.right - b.left, b.bottom - b.top);
+        cairo_fill(c);
+        cairo_set_source_rgb(c, 0, 0, 0);
+        cairo_move_to(c, b.left + 7, band + kProgressBandHeight - 8);
+        cairo_show_text(c, "Cancel");
+        // The text stays on the bar's side of the button.
+        cairo_rectangle(c, 0, band, barWidth, kProgressBandHeight);
+        cairo_clip(c);
+        cairo_set_source_rgb(c, 1, 1, 1);
+        cairo_move_to(c, 6, band + kProgressBandHeight - 8);
+        cairo_show_text(c, text.c_str());
+        cairo_restore(c);
+        window_->flush();
+    }
+    // The events that came meanwhile: Escape reaches the key table (the
+    // export's own check sees it); a press stops the export.
+    if (gFetchEventsHook) gFetchEventsHook();
+    return window_ && window_->host && window_->host->pollEvents();
+}
