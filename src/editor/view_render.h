@@ -24,6 +24,7 @@ enum class WindowRenderKind : uint8_t {
     kView,        // a click in the window stops it; progress on the help line
     kDragPreview, // the button released stops it; progress on the help line
     kFullScreen,  // its own window shows its rows
+    kKeyIcon,     // a keyframe's icon: no progress shown
 };
 
 // True while such a render runs (its events are being fetched).
