@@ -39,7 +39,7 @@ void render_next_icon() {
         return;
     }
     // A render of the window (or a click followed) runs first; the icons come after.
-    if (window_render_running() || doc->busy || doc->followingClick) {
+    if (window_render_running() || commands_kept_for_after_render() || doc->busy || doc->followingClick) {
         schedule();
         return;
     }

@@ -152,6 +152,12 @@ void run_scheduled_view_render() {
     // The window may have gone (or another come) since it asked.
     if (!doc || doc != gViewDoc) return;
     if (!doc->needsRender || doc->busy || doc->followingClick || window_render_running()) return;
+    // Commands kept during an earlier render run first (a render started
+    // now would hold them until it ends); the view follows them.
+    if (gRunnerScheduled) {
+        gViewResumes = true;
+        return;
+    }
     // The keyframe icons come first (each has a small budget): the view's
     // render may run for as long as the document asks.
     if (key_icons_due()) {
@@ -168,6 +174,8 @@ void run_scheduled_view_render() {
 }  // namespace
 
 bool window_render_running() { return gRunning.doc != nullptr; }
+
+bool commands_kept_for_after_render() { return gRunnerScheduled; }
 
 WindowRenderScope::WindowRenderScope(IB_MainDoc* doc, WindowRenderKind kind) {
     gRunning = Running{};
