@@ -7,6 +7,7 @@
 #include "editor/document_hooks.h"
 #include "editor/document_window.h"
 #include "editor/editor_commands.h"
+#include "editor/key_icons_later.h"
 #include "editor/key_strip.h"
 #include "engine/animation/animation_time.h"
 #include "engine/animation/keyframe_store.h"
@@ -64,6 +65,7 @@ void delete_all_keys(sfuncSystem* world) {
 }
 
 void render_icon(IB_MainDoc* document, sfuncSystem* world, short k) {
+    if (render_key_icons_later(document, world, k)) return;
     RenderTarget target{document ? document->ctx : nullptr};
     Anim_buildKeyframeIcon(target.context ? &target : nullptr, world, k);
 }
@@ -216,21 +218,21 @@ void KVAnim_replacepalettes(IB_MainDoc* document, sfuncSystem* world) {
 
 void KVAnim_buildIcons(IB_MainDoc* document, sfuncSystem* world, short k) {
     if (!world) return;
-    const AnimatedState kept = keep_animated_state(world);
     AnimationRecord& a = world->anim;
-    for (short j = 0; j < kMaxKeys; ++j) {
-        if (key_in_use(a, j)) {
-            if (k < 0 || k == j) {
-                Anim_selectKey(world, j);
-                render_icon(document, world, j);
-            }
-        } else {
+    for (short j = 0; j < kMaxKeys; ++j)
+        if (!key_in_use(a, j)) {
             release_icon(a, j);
             a.keys[j].used = 0;
         }
-    }
-    restore_animated_state(world, kept);
     world->structureChanged = 1;
+    if (render_key_icons_later(document, world, k)) return;
+    const AnimatedState kept = keep_animated_state(world);
+    for (short j = 0; j < kMaxKeys; ++j)
+        if (key_in_use(a, j) && (k < 0 || k == j)) {
+            Anim_selectKey(world, j);
+            render_icon(document, world, j);
+        }
+    restore_animated_state(world, kept);
 }
 
 int KVAnim_Commands(IB_MainDoc* document, sfuncSystem* world, short key, int32_t command) {

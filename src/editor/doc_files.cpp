@@ -91,6 +91,19 @@ bool is_file_command(int32_t c) {
 
 }  // namespace
 
+std::string document_open_notice(const std::vector<KVWarning>& warnings, const std::string& soundSkipped) {
+    std::string text;
+    auto add = [&](const std::string& line) {
+        if (!text.empty()) text += '\n';
+        text += line;
+    };
+    // The sound's reason may also be a warning of its own: said once, last.
+    for (const KVWarning& w : warnings)
+        if (w.message != soundSkipped) add(w.message);
+    if (!soundSkipped.empty()) add(soundSkipped + " The document opens without its sound.");
+    return text;
+}
+
 void alert_failure(const std::string& what) {
     const std::string& why = KV_last_error();
     const std::string text = why.empty() ? what : what + " " + why;

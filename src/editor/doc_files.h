@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/error_report.h"
 #include "platform/file_refs.h"
 #include "treefiles/sound_settings.h"
 
@@ -49,6 +51,11 @@ struct DocumentSoundHooks {
     void (*clearBuffers)(sfuncSystem* world) = nullptr;
 };
 extern DocumentSoundHooks gDocumentSoundHooks;
+// What the user is told once a document has opened (empty for nothing):
+// each warning the reading left, one a line, and the reason the document's
+// sound file was skipped (non-empty when it was) with the consequence.
+std::string document_open_notice(const std::vector<KVWarning>& warnings, const std::string& soundSkipped);
+
 // The preferences' switch that loads a document's sound file with it (the
 // sound settings' play-with-document word, preferences byte 174).
 bool prefs_load_sound_with_document();

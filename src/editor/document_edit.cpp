@@ -256,6 +256,7 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
     if (!w) return -1;
     const uint16_t soundTree = w->soundMode;
     soundsettings sound = prefs_sound_settings();
+    KV_take_warnings();  // what earlier work left is not this document's
     KV_clear_error();
     const int r = arb_READ(w, &where, keepWindow ? 2 : 1, gAppInfos.optionKey ? 0 : 1, &sound);
     if (r != 1) {
@@ -283,8 +284,10 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
     set_prefs_sound_settings(sound);
     // The document's sound: its file into the audio graph with audio master
     // inputs, else a sound tree mixes anew and without one the buffers empty.
+    std::string soundSkipped;
     if (w->masterInputMode == 1 && prefs_load_sound_with_document()) {
-        if (gDocumentSoundHooks.load) gDocumentSoundHooks.load(w, &where);
+        KV_clear_error();
+        if (gDocumentSoundHooks.load && !gDocumentSoundHooks.load(w, &where)) soundSkipped = KV_last_error();
     } else if (w->soundMode == 1) {
         if (gDocumentHooks.remix) gDocumentHooks.remix(w);
     } else if (gDocumentSoundHooks.clearBuffers) {
@@ -347,5 +350,9 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
         if (items) items->Invaluitem(kItemRenderView);
     }
     w->structureChanged = 1;
+    // The document opens all the same; the user is told what it lost (a
+    // picture input or its sound file skipped) or what was mended.
+    const std::string notice = document_open_notice(KV_take_warnings(), soundSkipped);
+    if (!notice.empty() && gDocumentHooks.openNotice) gDocumentHooks.openNotice(this, notice);
     return 1;
 }

@@ -39,5 +39,8 @@ struct DocumentHooks {
     std::string (*treeViewHover)(IB_MainDoc* window, Point where) = nullptr;
     // The full text of parameter 0..2 of the selected node (Mac Roman).
     std::string (*parameterText)(IB_MainDoc* window, int parameter) = nullptr;
+    // Tells the user, without holding them up, what opening the document
+    // left out or mended (UTF-8 lines): shown once the window shows it.
+    void (*openNotice)(IB_MainDoc* window, const std::string& text) = nullptr;
 };
 extern DocumentHooks gDocumentHooks;

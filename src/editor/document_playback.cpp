@@ -188,7 +188,8 @@ int load_document_sound(sfuncSystem* w, const FSRef* document) {
     const FSRef folder{slash == std::string::npos ? std::string(".") : document->path.substr(0, slash)};
     FSRef soundFile{folder.path + "/" + name};
     // A file skipped (not beside the document, not a plain file, a rate no
-    // sound file has) is named in a warning, as a picture input is.
+    // sound file has) leaves the reason as the latest message: the window
+    // tells it once the document has opened.
     return Korvane_SoundLoad(rt, &soundFile, &folder);
 }
 

@@ -5,6 +5,7 @@
 #include "editor/document_hooks.h"
 #include "editor/document_items.h"
 #include "editor/document_window.h"
+#include "editor/key_icons_later.h"
 #include "engine/animation/animation_time.h"
 #include "engine/core/world.h"
 #include "engine/editing/editor_services.h"
@@ -78,8 +79,10 @@ void key_strip_click(IB_MainDoc* window, sfuncSystem* world, short cell, bool co
         KVarb_storeUndo(world, 7);
         const int i = KVAnim_AddKey(window, world);
         if (i < 0) return;
-        RenderTarget target{window->ctx};
-        Anim_buildKeyframeIcon(target.context ? &target : nullptr, world, short(i));
+        if (!render_key_icons_later(window, world, short(i))) {
+            RenderTarget target{window->ctx};
+            Anim_buildKeyframeIcon(target.context ? &target : nullptr, world, short(i));
+        }
         window->MarkModified();
         if (gDocumentHooks.remix) gDocumentHooks.remix(world);
         window->animPosition = i < 2 ? 0.0 : 1.0;

@@ -10,6 +10,7 @@
 
 #include "editor/document_window.h"
 #include "editor/editor_commands.h"
+#include "editor/key_icons_later.h"
 #include "platform/app_infos.h"
 #include "platform/file_refs.h"
 #include "platform/four_char_code.h"
@@ -133,7 +134,7 @@ void stop_render(bool byCommand) {
 }
 
 void show_progress(Running& r, Clock::time_point now) {
-    if (r.kind == WindowRenderKind::kFullScreen || !r.doc) return;
+    if ((r.kind != WindowRenderKind::kView && r.kind != WindowRenderKind::kDragPreview) || !r.doc) return;
     if (now - r.start < kProgressAfter || (r.progressShown && now - r.shown < kProgressPace)) return;
     r.shown = now;
     r.progressShown = true;
@@ -151,6 +152,18 @@ void run_scheduled_view_render() {
     // The window may have gone (or another come) since it asked.
     if (!doc || doc != gViewDoc) return;
     if (!doc->needsRender || doc->busy || doc->followingClick || window_render_running()) return;
+    // Commands kept during an earlier render run first (a render started
+    // now would hold them until it ends); the view follows them.
+    if (gRunnerScheduled) {
+        gViewResumes = true;
+        return;
+    }
+    // The keyframe icons come first (each has a small budget): the view's
+    // render may run for as long as the document asks.
+    if (key_icons_due()) {
+        schedule_view_render(doc);
+        return;
+    }
     const int result = doc->RenderView();
     // Finished, the view shows the picture. Stopped by a command, it goes on
     // after the command; by Escape or a click, it waits for the user.
@@ -161,6 +174,8 @@ void run_scheduled_view_render() {
 }  // namespace
 
 bool window_render_running() { return gRunning.doc != nullptr; }
+
+bool commands_kept_for_after_render() { return gRunnerScheduled; }
 
 WindowRenderScope::WindowRenderScope(IB_MainDoc* doc, WindowRenderKind kind) {
     gRunning = Running{};

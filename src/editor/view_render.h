@@ -24,6 +24,7 @@ enum class WindowRenderKind : uint8_t {
     kView,        // a click in the window stops it; progress on the help line
     kDragPreview, // the button released stops it; progress on the help line
     kFullScreen,  // its own window shows its rows
+    kKeyIcon,     // a keyframe's icon: no progress shown
 };
 
 // True while such a render runs (its events are being fetched).
@@ -52,6 +53,8 @@ int window_render_abort(renderjob* job, int row);
 // caller then answers at once (`general`: it came through the program's
 // command procedure, else through the window's).
 bool keep_command_for_after_render(int32_t command, void* data, bool general);
+// True while commands so kept wait to run: no render starts before them.
+bool commands_kept_for_after_render();
 
 // A new layout while such a render runs would free the buffers it draws
 // into: the render is stopped and the window laid out again once it has

@@ -187,16 +187,21 @@ static void read_loops(SoundFile* f, sdDocInfos* s) {
                       s->length, &s->loops);
 }
 
-static int get_infos(sdDocInfos* s, bool loops, const void* bytes, size_t size) {
+// A refused file is told in an alert, or (quiet) left as the latest message
+// for the caller to tell.
+static int get_infos(sdDocInfos* s, bool loops, const void* bytes, size_t size, bool quiet = false) {
     s->length = 0;
     s->loops.count = 0;
     s->file.folderFlag = 0;
     s->file.type = file_type_of_name(s->ref.path);
     SoundFilePtr f = open_sound(s->ref.path, bytes, size);
     if (!f) return kSoundFileNotFound;
+    if (quiet) KV_clear_error();
     if (!read_format(f.get(), s)) {
         s->length = 0;
-        report_refused();
+        if (!quiet) report_refused();
+        else if (KV_last_error().empty())
+            KV_report_error("The sound file \"" + name_of_path(s->ref.path) + "\" cannot be read as a sound.");
         return kSoundFileRefused;
     }
     if (loops) read_loops(f.get(), s);
@@ -216,7 +221,7 @@ int32_t Get_SoundFileInfos(const FSRef* file, sdDocInfos* s, bool loops) {
     s->ref = *file;
     copy_name(s);
     s->loops.count = 0;
-    AUfile_GetInfos(s, loops);
+    get_infos(s, loops, nullptr, 0, true);
     return s->length;
 }
 

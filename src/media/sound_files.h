@@ -101,7 +101,9 @@ int AUfile_GetInfos(sdDocInfos* s, bool loops);
 int AUfile_GetInfosFromMemory(sdDocInfos* s, const void* bytes, size_t size, bool loops);
 
 // s->ref := the file, name copied from it, loops cleared; then
-// AUfile_GetInfos. Returns the length in frames (0 when it cannot be read).
+// AUfile_GetInfos, but a refused file is not alerted: the reason is left as
+// the latest message (KV_last_error) for the caller to tell. Returns the
+// length in frames (0 when it cannot be read).
 int32_t Get_SoundFileInfos(const FSRef* file, sdDocInfos* s, bool loops);
 
 // Opens the file for reading blocks and reads its description into s (no

@@ -36,6 +36,7 @@ struct Probe {
     double position = -1;  // the window's animation position
     int uiColour[3] = {-1, -1, -1};
     std::string help;
+    std::string notice;  // the message box of the document opened, its lines joined by spaces
     std::map<int, Box> items;
     int scale = 1;                       // screen pixels per unit of the item boxes
     int portWidth = 0, portHeight = 0;   // the pixels of the surface the window draws on
@@ -110,6 +111,7 @@ struct EditorView : ::testing::Test {
             else if (key == "position") words >> p.position;
             else if (key == "uicolour") words >> p.uiColour[0] >> p.uiColour[1] >> p.uiColour[2];
             else if (key == "help") p.help = line.size() > 5 ? line.substr(5) : std::string();
+            else if (key == "notice") p.notice = line.size() > 7 ? line.substr(7) : std::string();
             else if (key == "item") {
                 int n = 0;
                 Box b;

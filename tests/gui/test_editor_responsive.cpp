@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "editor_window_driver.h"
@@ -88,26 +89,32 @@ TEST_F(EditorResponsive, TheViewOfAMultiplyingDocumentRendersWhileTheProgramAnsw
     EXPECT_EQ(probe().pending, 1);
 }
 
-// Off until mended: the document handed over while the view of a
-// multiplying document renders is not shown (the title keeps the first
-// document's name).
-TEST_F(EditorResponsive, DISABLED_ADocumentHandedOverStopsTheRenderAndQuitEndsTheProgram) {
+TEST_F(EditorResponsive, ADocumentHandedOverStopsTheRenderAndQuitEndsTheProgram) {
     open(copy("multiplying-holders.korv", "first.korv"), "first.korv");
     ASSERT_TRUE(pump_until([&] { return probe().help.rfind("Rendering the view: ", 0) == 0; }, 20000));
     // A second start hands its document over (as the browser and a
-    // double-click do): it replaces the first at once, and renders in turn.
+    // double-click do): it replaces the first within moments, though each
+    // block of eight pixels of it (its keyframe icons too) takes seconds.
     const GPid second = start_program(KORVANE_EDITOR_BINARY, {copy("multiplying-holders-octaves200.korv", "second.korv")});
     EXPECT_EQ(wait_program_exit(second), 0);
-    ASSERT_TRUE(pump_until([] { return window_titled("second.korv"); }, 15000));
+    // Within a few seconds on a busy machine: the blocks of the first
+    // document under way (a fraction of a second each) finish first.
+    ASSERT_TRUE(pump_until([] { return window_titled("second.korv"); }, 10000));
     double seconds = 0;
-    EXPECT_EQ(timed_probe(&seconds).pending, 1);
-    EXPECT_LT(seconds, 1.0);
-    settle(1000);  // well into its render
-    EXPECT_GT(busy_over_a_second(pid), 0.5);
-    // Quit: the render stops after the blocks of eight pixels under way
-    // (seconds of work each at 200 octaves), then the program ends.
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(timed_probe(&seconds).pending, 1);
+        EXPECT_LT(seconds, 1.0);
+    }
+    EXPECT_GT(busy_over_a_second(pid), 0.5);  // rendering it
+    // Quit: the render stops after the blocks under way (seconds of work
+    // each at 200 octaves, longer on a loaded machine), answering
+    // meanwhile, then the program ends.
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
-    EXPECT_EQ(wait_program_exit(pid), 0);
+    int status = -1;
+    const bool ended = pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30000);
+    ASSERT_TRUE(ended);  // else TearDown ends it
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    g_spawn_close_pid(pid);
     pid = 0;
 }
 

@@ -34,6 +34,8 @@
 #include "editor/editor_prefs.h"
 #include "editor/gtk/dialog_probe.h"
 #include "editor/gtk/editor_keys.h"
+#include "editor/gtk/open_notice.h"
+#include "editor/key_icons_later.h"
 #include "editor/gtk/save_question.h"
 #include "editor/document_popups.h"
 #include "editor/master_inputs.h"
@@ -126,7 +128,7 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     gdk_window_process_all_updates();
     G_GNUC_END_IGNORE_DEPRECATIONS
     gdk_display_flush(gdk_display_get_default());
-    const bool pending = doc->needsRender || doc->previewShown || window_render_running();
+    const bool pending = doc->needsRender || doc->previewShown || window_render_running() || key_icons_due();
     std::fprintf(f, "undo %d\n", int(gUndofilled));
     std::fprintf(f, "pending %d\n", pending ? 1 : 0);
     std::fprintf(f, "seed %d\n", int(gPrefs.seed));
@@ -140,6 +142,10 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::string text;
     if (help) PSTRING_2_HFS(help->info.text, &text);
     std::fprintf(f, "help %s\n", text.c_str());
+    std::string notice = open_notice_shown();
+    for (char& c : notice)
+        if (c == '\n') c = ' ';
+    std::fprintf(f, "notice %s\n", notice.c_str());
     // Where the screen shows the content, from the window system itself.
     int x = doc->windowLeft, y = doc->windowTop, scale = 1;
     if (GtkWidget* canvas = edoc_gtk_canvas(doc); canvas && gtk_widget_get_window(canvas)) {
@@ -276,6 +282,7 @@ void started(int opening) {
     // An undo file left by an earlier run is not this run's to read back.
     delete_undo_file();
     install_editor_keys(ui_gtk_program());
+    install_open_notice();
     if (gCommandLog) install_probe(ui_gtk_program());
     ui_gtk_install_string_entry();
     if (!opening) editor_show_splash(kSplashSeconds);

@@ -311,13 +311,14 @@ void Korvane_previewMovieIO(RenderTarget* target, sfuncSystem* world, short mode
     QZ_DisposeAccessPix(&buffer);
 }
 
-void Anim_buildKeyframeIcon(RenderTarget* target, sfuncSystem* world, short k) {
-    if (k < 0 || k >= kMaxKeys || !world->anim.keys[k].used) return;
+int Anim_buildKeyframeIcon(RenderTarget* target, sfuncSystem* world, short k, AbortCheckProc abort) {
+    if (k < 0 || k >= kMaxKeys || !world->anim.keys[k].used) return kRenderRefused;
     AccessPix* icon = &world->anim.icons[k];
-    if (!icon->base && !QZ_AllocateRenderBuffer(icon, 32, 32, 32)) return;
+    if (!icon->base && !QZ_AllocateRenderBuffer(icon, 32, 32, 32)) return kRenderRefused;
     const Rect rect{0, 0, 32, 32};
     renderjob jobs[kRenderJobs] = {};
-    SetUpRender(world, &jobs[0], target, &rect, nullptr);
+    SetUpRender(world, &jobs[0], target, &rect, abort);
+    jobs[0].blockChecks = abort != nullptr;
     jobs[0].picture = icon;
     findRenderMetrics(&jobs[0], 8);
     // Icons are made while a document opens: one whose work multiplies
@@ -325,10 +326,12 @@ void Anim_buildKeyframeIcon(RenderTarget* target, sfuncSystem* world, short k) {
     // stays unfinished instead, and says nothing.
     KV_SetRenderDeadline(&jobs[0], kKeyframeIconSeconds);
     const std::string before = KV_last_error();
-    if (KV_MultiProcRender(jobs, 0) == kRenderDeadlinePassed) {
+    const int result = KV_MultiProcRender(jobs, 0);
+    if (result == kRenderDeadlinePassed) {
         KV_clear_error();
         if (!before.empty()) KV_report_error(before);
     }
+    return result;
 }
 
 void prepare_frame_at(sfuncSystem* world, short mode, double seconds) {

@@ -102,8 +102,11 @@ void Korvane_previewMovieIO(RenderTarget* target, sfuncSystem* world, short mode
                             int outFrame, const VideoFormatRecord* format);
 
 // When keyframe k is used: gives its 32 × 32 icon pixels if it has none and
-// renders the world as it stands into it.
-void Anim_buildKeyframeIcon(RenderTarget* target, sfuncSystem* world, short k);
+// renders the world as it stands into it, for a quarter of a second at most
+// (then the icon stays unfinished). With an abort check the render stops
+// between blocks and the caller only watches, taking the check meanwhile.
+// The render's result.
+int Anim_buildKeyframeIcon(RenderTarget* target, sfuncSystem* world, short k, AbortCheckProc abort = nullptr);
 
 // Prepares the world for the frame at time `seconds` of an animation run in
 // the given mode, as the players do for each frame they show.

@@ -416,7 +416,9 @@ int RTask(renderjob* job) {
 int KVeventabort(renderjob*, int row) {
     if (!gAppInfos.appActive || (row != kCheckBetweenBlocks && row % 16 != 1)) return 0;
     if (isPressed(kKeyEscape) || (isPressed(kKeyCommand) && isPressed(kKeyPeriod))) {
-        gAppInfos.abortWord.store(1);
+        // A render already stopped (a deadline) keeps the reason it stopped for.
+        int running = 0;
+        gAppInfos.abortWord.compare_exchange_strong(running, 1);
         return 1;
     }
     return 0;
@@ -514,7 +516,8 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
         for (int i = queue.callerWatches ? 0 : 1; i < bands; ++i)
             running |= queue.working[i].piece.load(std::memory_order_acquire) != kIdle;
         if (!running) break;
-        if (job0.blockChecks && !aborted()) check_between_blocks(&job0);
+        // After a stop too: the blocks under way may take seconds each.
+        if (job0.blockChecks) check_between_blocks(&job0);
         if (!aborted()) report_progress(queue, queue.next.load(std::memory_order_relaxed));
         std::this_thread::sleep_for(queue.callerWatches ? std::chrono::microseconds(1000) : std::chrono::microseconds(100));
     }

@@ -1,0 +1,96 @@
+// Korvane opening documents that name inputs it skips (a sound file missing,
+// a pipe, a rate no sound file has; a picture input linking out of the
+// folder): the document opens under its own title and a message box beside
+// it says what was left out, while the window goes on answering.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "editor_window_driver.h"
+
+namespace {
+
+using namespace editor_gui;
+
+const std::string kHostile = std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/hostile/";
+
+const std::string kPicture = std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png";
+
+struct EditorOpenNotice : EditorView {
+    // Quit ends the program (else it is ended, so that the next start is not
+    // handed to it).
+    void quit() {
+        EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+        const int status = wait_program_exit(pid);
+        EXPECT_EQ(status, 0);
+        if (status != 0) return;
+        pid = 0;
+        pump_until([] { return !program_running(kId); }, 5000);
+    }
+    // The notice shown once the window has the document's title.
+    std::string notice_after_opening(const std::string& path, const std::string& title) {
+        open(path, title);
+        Probe p;
+        pump_until([&] {
+            p = probe();
+            return !p.notice.empty();
+        }, 10000);
+        return p.notice;
+    }
+};
+
+TEST_F(EditorOpenNotice, ASkippedSoundFileIsToldOnceTheDocumentShows) {
+    struct Case {
+        const char* what;
+        const char* document;  // below the hostile fixtures
+        const char* sound;     // what the document's folder gets as tune.wav: "" nothing, "fifo", or a fixture
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing", "sound-fifo/doc.korv", "", "\"tune.wav\" cannot be found beside the document."},
+        {"a pipe", "sound-fifo/doc.korv", "fifo", "\"tune.wav\" is not an ordinary file"},
+        {"1 Hz", "sound-huge/doc.korv", "", "has a sample rate of 1 Hz"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path docs = dir.path() / ("docs" + std::to_string(n++));
+        std::filesystem::create_directories(docs);
+        const std::filesystem::path from = std::filesystem::path(kHostile + c.document).parent_path();
+        std::filesystem::copy(from, docs);
+        // The picture input the fixtures name is there: no question about it comes first.
+        std::filesystem::copy_file(kPicture, docs / "picture.png");
+        if (std::string(c.sound) == "fifo") {
+            ASSERT_EQ(::mkfifo((docs / "tune.wav").c_str(), 0600), 0);
+        }
+        const std::string notice = notice_after_opening((docs / "doc.korv").string(), "doc.korv");
+        EXPECT_NE(notice.find(c.says), std::string::npos) << notice;
+        EXPECT_NE(notice.find("The document opens without its sound."), std::string::npos) << notice;
+        // The box holds nothing up: the window answers and quits on request.
+        EXPECT_TRUE(window_titled("doc.korv"));
+        quit();
+        if (pid) return;
+    }
+}
+
+TEST_F(EditorOpenNotice, APictureInputLinkingOutOfTheFolderIsToldAndADocumentWithoutOneTellsNothing) {
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::filesystem::copy_file(kHostile + "linked-input/doc.korv", docs / "doc.korv");
+    const std::string outside = dir.file("outside.png");
+    std::filesystem::copy_file(kPicture, outside);
+    std::filesystem::create_symlink(outside, docs / "link.png");
+    const std::string notice = notice_after_opening((docs / "doc.korv").string(), "doc.korv");
+    EXPECT_NE(notice.find("\"link.png\" links to a file outside the document's folder"), std::string::npos) << notice;
+    quit();
+    if (pid) return;
+
+    // A plain document opens without a word.
+    open(document("plain.korv"), "plain.korv");
+    ASSERT_TRUE(pump_until([&] { return probe().pending == 0; }, 10000));
+    EXPECT_EQ(probe().notice, "");
+}
+
+}  // namespace
