@@ -556,6 +556,7 @@ void uiset::PreHilite(Point p) {
 
 void uiset::emptyTypingBuffer() {
     typingLength = 0;
+    typingTail = 0;
     typingBuffer[0] = 0;
 }
 
@@ -609,6 +610,7 @@ int uiset::Key(signed char key) {
                 Drawuitem(focus);
                 if (owner) owner->Refresh();
                 focus = -1;
+                undoField = -1;
             } else {
                 Drawuitem(focus);
                 if (owner) owner->Refresh();
@@ -620,6 +622,7 @@ int uiset::Key(signed char key) {
             return 0;
         }
         focused->info.highlight = 1;
+        noteFieldUndo();
         result = focused->Key(this, key);
     }
     keyResult = static_cast<int16_t>(result);
@@ -646,6 +649,7 @@ int uiset::Selectitem(uitem* item, short n, signed char keyFlag) {
     }
     if (valid(focus)) items[size_t(focus)]->deselect(this);
     focus = n;
+    undoField = -1;
     if (context() && owner) owner->flush();
     return 1;
 }
@@ -659,6 +663,7 @@ void uiset::Unselectall() {
         if (isinlayer(item->info.layer)) Drawuitem(n);
     }
     focus = -1;
+    undoField = -1;
 }
 
 int uiset::ActokCancel(Point p, short* which) {
