@@ -1,6 +1,7 @@
 // The editor's menu table as the menu builder reads it, and the bar it makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>

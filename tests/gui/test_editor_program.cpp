@@ -633,12 +633,6 @@ TEST_F(EditorProgram, AMovedPictureInputIsAskedForOnce) {
 
 namespace {
 
-void hold_key(KeySym sym, bool down) {
-    Display* d = xtest_display();
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down ? True : False, 0);
-    XFlush(d);
-}
-
 std::vector<Window> viewable_windows() {
     std::vector<Window> all;
     any_toplevel([&](Window w, const XWindowAttributes&) {
@@ -680,11 +674,11 @@ TEST_F(EditorProgram, TheNodeMenusOfModifierClicksOpenFromTheirKeys) {
         SCOPED_TRACE(r.what);
         const std::vector<Window> before = viewable_windows();
         xtest_move(v.gx, v.gy);
-        hold_key(r.modifier, true);
+        xtest_hold_key(r.modifier, true);
         xtest_button(1, true);
         XWindowAttributes byClick{};
         const bool clicked = pump_until([&] { return new_window(before, &byClick); }, 5000);
-        hold_key(r.modifier, false);
+        xtest_hold_key(r.modifier, false);
         xtest_key(XK_Escape);
         EXPECT_TRUE(pump_until([&] { return !new_window(before, nullptr); }, 5000));
         xtest_button(1, false);

@@ -211,12 +211,6 @@ TEST_F(EditorView, WithoutASoundDeviceTheStartIsQuietAndTheHelpLineSaysSoundIsOf
 
 namespace {
 
-void hold_key(KeySym sym, bool down) {
-    Display* d = xtest_display();
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down ? True : False, 0);
-    XFlush(d);
-}
-
 // The view the document saved by the probe holds.
 ViewBounds saved_view(const std::string& path) {
     sfuncSystem* world = gKorvaneWorld;
@@ -257,14 +251,14 @@ TEST_F(EditorView, ZoomKeysStepTheViewAsTheCommandClickDoes) {
         if (r.click) {
             // Held until the zoom shows, then let go: button, then modifiers.
             xtest_move(v.midX(), v.midY());
-            hold_key(XK_Control_L, true);
-            if (!r.zoomIn) hold_key(XK_Alt_L, true);
+            xtest_hold_key(XK_Control_L, true);
+            if (!r.zoomIn) xtest_hold_key(XK_Alt_L, true);
             xtest_button(1, true);
             EXPECT_TRUE(pump_until([&] { return probe().undo == 4; }, 10000));
             xtest_button(1, false);
             settle(100);
-            if (!r.zoomIn) hold_key(XK_Alt_L, false);
-            hold_key(XK_Control_L, false);
+            if (!r.zoomIn) xtest_hold_key(XK_Alt_L, false);
+            xtest_hold_key(XK_Control_L, false);
         } else {
             chord(XK_Control_L, r.key);
         }
