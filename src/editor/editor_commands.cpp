@@ -99,9 +99,11 @@ std::vector<MenuFlag> menu_flags(int16_t menu, const MenuFacts& f) {
                 {1166, f.cameraEntries > 0},
                 {1167, f.keyCount >= 2},
                 {1168, f.keyCount > 0 && f.currentKey == f.keyCount - 1},
-                {1169, doc}};
+                {1169, doc},
+                {1171, doc},
+                {kChangeFamilyCommand, doc}};
     case kAnimationMenu:
-        return {{cmd("rply"), doc}, {cmd("an63"), doc}};
+        return {{cmd("rply"), doc}, {cmd("an63"), doc}, {cmd("o130"), doc}, {cmd("o131"), doc}};
     default:
         return {};
     }

@@ -40,6 +40,9 @@ constexpr MenuTextRow kEdit[] = {
     {c("past"), "Paste Parameters /V"},
     {c("clea"), "Clear "},
     {0, "-"},
+    {1171, "Replace Component\xC9 /K"},
+    {kChangeFamilyCommand, "Change Family\xC9 /U"},
+    {0, "-"},
     {c("evol"), "Mutations\xC9 /F"},
 };
 
@@ -52,6 +55,8 @@ constexpr MenuTextRow kAnimation[] = {
     {0, "-"},
     {1165, "Copy Camera Path"},
     {1166, "Paste Camera Path"},
+    {c("o130"), "Zoom In /="},
+    {c("o131"), "Zoom Out /-"},
     {0, "-"},
     {1169, "Animation & Camera setup\xC9 /E"},
     {1176, "Input Pict Movie setup\xC9 /A"},

@@ -4,10 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/four_char_code.h"
 #include "ui/toolkit/app_menus.h"
 
 inline constexpr int16_t kEditorMenuCount = 5;
 inline constexpr int16_t kFileMenu = 2, kEditMenu = 3, kAnimationMenu = 4, kRecentMenu = 5;
+
+// The family pop-up of the selected node, as a Control-click on it opens it.
+inline constexpr int32_t kChangeFamilyCommand = int32_t(fourcc("fmch"));
 
 // Fills the item buffer with the item's command (item 0: the item count)
 // and text; always 1. Menus other than 2..5 answer an empty text and

@@ -6,6 +6,7 @@
 #include "editor/document_hooks.h"
 #include "editor/document_items.h"
 #include "editor/document_window.h"
+#include "editor/editor_menus.h"
 #include "editor/picture_inputs.h"
 #include "editor/tree_menus.h"
 #include "editor/tree_view.h"
@@ -162,6 +163,17 @@ bool tree_view_command(IB_MainDoc* window, int32_t command) {
         gfunc* node = tree ? KVarb_getselection(tree) : nullptr;
         const short r = command == 1171 ? arbMenu_REPLACE(tree, node) : arbMenu_INSERT(tree, node);
         if (r) window->TreeChanged(3, true);
+        return true;
+    }
+    if (command == kChangeFamilyCommand) {
+        // The pop-up opens over the node, where a Control-click on it would.
+        gfunc* node = tree ? KVarb_getselection(tree) : nullptr;
+        if (!node || !window->items) return true;
+        const Point at{int16_t(node->displayY + kNodeBox / 2), int16_t(node->displayX + kNodeBox / 2)};
+        if (arbMenu_TypeREPLACE(window->items, tree, node, at)) {
+            window->TreeChanged(3, true);
+            window->items->Invaluitem(kItemShaderIcons);
+        }
         return true;
     }
     if (command == cmd("sted")) {

@@ -3,9 +3,11 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "colour/picture_encoding.h"
+#include "ui/toolkit/field_editing.h"
 
 namespace {
 
@@ -49,4 +51,18 @@ int QZ_CopyImageToClipboard(cairo_surface_t* image, Rect r) {
     }
     gtk_clipboard_set_can_store(clipboard, targets, 2);
     return 1;
+}
+
+void ui_install_text_clipboard() {
+    gTextClipboard.put = [](const std::string& utf8) {
+        if (gdk_display_get_default())
+            gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), utf8.c_str(), int(utf8.size()));
+    };
+    gTextClipboard.get = []() -> std::string {
+        if (!gdk_display_get_default()) return {};
+        gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+        std::string out = text ? text : "";
+        g_free(text);
+        return out;
+    };
 }

@@ -181,6 +181,15 @@ TEST(AdjustMenuRows, EditMenuAndTheKeyframeItems) {
         for (const auto& [cmd, on] : r.want) EXPECT_EQ(got.at(cmd), on) << cmd;
     }
     EXPECT_TRUE(flags(kAnimationMenu, doc)[c("an63")]);
+    // The menu items of modifier-clicks follow the document.
+    for (const int32_t command : {c("o130"), c("o131")}) {
+        EXPECT_TRUE(flags(kAnimationMenu, doc)[command]);
+        EXPECT_FALSE(flags(kAnimationMenu, {})[command]);
+    }
+    for (const int32_t command : {int32_t(1171), kChangeFamilyCommand}) {
+        EXPECT_TRUE(flags(kEditMenu, doc)[command]);
+        EXPECT_FALSE(flags(kEditMenu, {})[command]);
+    }
     EXPECT_TRUE(menu_flags(kRecentMenu, doc).empty());
 }
 

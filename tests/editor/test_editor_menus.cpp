@@ -1,6 +1,7 @@
 // The editor's menu table as the menu builder reads it, and the bar it makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -45,11 +46,14 @@ TEST(EditorMenuTable, TitlesCountsCommandsAndTextsByteForByte) {
         {c("quit"), "Quit /Q"}};
     const std::vector<std::pair<int32_t, std::string>> edit = {
         {c("undo"), "Undo /Z"}, {0, "-"}, {c("cut "), "Copy Parameters /X"}, {c("copy"), "Copy Pict /C"},
-        {c("past"), "Paste Parameters /V"}, {c("clea"), "Clear "}, {0, "-"}, {c("evol"), "Mutations\xC9 /F"}};
+        {c("past"), "Paste Parameters /V"}, {c("clea"), "Clear "}, {0, "-"},
+        {1171, "Replace Component\xC9 /K"}, {kChangeFamilyCommand, "Change Family\xC9 /U"}, {0, "-"},
+        {c("evol"), "Mutations\xC9 /F"}};
     const std::vector<std::pair<int32_t, std::string>> animation = {
         {c("kf40"), "Add Keyframe /B"}, {c("kf42"), "Replace Keyframe /R"}, {c("kf41"), "Delete Keyframe /D"},
         {1167, "Insert In-between Keyframe /I"}, {1168, "Guess Next Keyframe /G"}, {0, "-"},
-        {1165, "Copy Camera Path"}, {1166, "Paste Camera Path"}, {0, "-"},
+        {1165, "Copy Camera Path"}, {1166, "Paste Camera Path"},
+        {c("o130"), "Zoom In /="}, {c("o131"), "Zoom Out /-"}, {0, "-"},
         {1169, "Animation & Camera setup\xC9 /E"}, {1176, "Input Pict Movie setup\xC9 /A"}, {0, "-"},
         {1175, "Preview h"}, {c("rply"), "Play Random Path /Y"}, {0, "-"},
         {c("an63"), "Batch Render Recent Projects\xC9 "}};
@@ -79,7 +83,7 @@ TEST(EditorMenuTable, OtherMenusAreEmptyAndPastTheEndLeavesTheBuffer) {
     EXPECT_EQ(editor_menu_table(&m, 6, 1), 1);
     EXPECT_EQ(m.itemCommand, 0);
     EXPECT_EQ(m.itemText[0], 0);
-    for (const auto& [menu, past] : {std::pair<int16_t, int16_t>{2, 18}, {3, 9}, {4, 17}}) {
+    for (const auto& [menu, past] : {std::pair<int16_t, int16_t>{2, 18}, {3, 12}, {4, 19}}) {
         m.itemCommand = 77;
         m.itemText[0] = 1;
         EXPECT_EQ(editor_menu_table(&m, menu, past), 1);
@@ -121,11 +125,25 @@ TEST(EditorMenuTable, TheBarShowsLabelsSeparatorsAndControlKeys) {
     EXPECT_EQ(file.items[4].label, "Save As\u2026 ");  // its blank is part of the text
     EXPECT_TRUE(file.items[4].accelerator.empty());
     EXPECT_TRUE(file.items[2].separator);
-    EXPECT_EQ(m.menu(4).items[9].accelerator, "<Primary>e");
-    EXPECT_EQ(m.menu(4).items[12].label, "Preview h");  // no key: the text holds no "/"
-    // The commands of Alt-clicks have their own keys: window managers take Alt-clicks.
+    EXPECT_EQ(m.menu(4).items[11].accelerator, "<Primary>e");
+    EXPECT_EQ(m.menu(4).items[14].label, "Preview h");  // no key: the text holds no "/"
+    // The commands of modifier-clicks have their own keys: window managers
+    // take Alt-clicks, and a key needs no modifier held with the mouse.
     EXPECT_EQ(file.items[11].accelerator, "<Primary>m");
-    EXPECT_EQ(m.menu(4).items[13].accelerator, "<Primary>y");
+    EXPECT_EQ(m.menu(4).items[15].accelerator, "<Primary>y");
+    EXPECT_EQ(m.menu(3).items[7].accelerator, "<Primary>k");
+    EXPECT_EQ(m.menu(3).items[8].accelerator, "<Primary>u");
+    EXPECT_EQ(m.menu(4).items[8].accelerator, "<Primary>equal");
+    EXPECT_EQ(m.menu(4).items[9].accelerator, "<Primary>minus");
+    // No two items answer to the same key, nor to the window's own Ctrl+W
+    // and Ctrl+comma, nor to Shift+Ctrl+S.
+    std::vector<std::string> keys = {"<Primary>w", "<Primary>comma", "<Shift><Primary>s"};
+    for (int16_t menu = 2; menu <= 4; ++menu)
+        for (const MenuItemModel& it : m.menu(menu).items)
+            if (!it.accelerator.empty()) keys.push_back(it.accelerator);
+    std::vector<std::string> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << *std::adjacent_find(sorted.begin(), sorted.end());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -180,4 +181,71 @@ TEST_F(AnimSetupDialog, CancelAfterAnEnvelopeSwitchKeepsTheCamerasItStored) {
     EXPECT_FALSE(d.timed_out());
     EXPECT_TRUE(centreShown);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(world->anim.keys[k].halfWidth, 0.5 * kPi, 1e-12) << k;
+}
+
+namespace {
+
+// Ctrl with the key, through the X server as a user gives it.
+void control_key(KeySym key) {
+    Display* x = xtest_display();
+    const KeyCode ctrl = XKeysymToKeycode(x, XK_Control_L);
+    XTestFakeKeyEvent(x, ctrl, True, 0);
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, key), True, 0);
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, key), False, 0);
+    XTestFakeKeyEvent(x, ctrl, False, 0);
+    XFlush(x);
+}
+
+std::string clipboard_text() {
+    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    std::string out = text ? text : "";
+    g_free(text);
+    return out;
+}
+
+}  // namespace
+
+// The editing keys in a number field of a modal dialog act in the field:
+// each row's keys, after the ones before, give the field that value (the
+// rate's range is 1..60).
+TEST_F(AnimSetupDialog, EditingKeysActInTheFocusedField) {
+    struct Row {
+        const char* what;
+        std::function<void(DialogDriver&)> keys;
+        double rate;
+        const char* clipboard;  // nullptr: not checked
+    };
+    const auto ctrl = [](KeySym k) { return [k](const DrivenDialog&) { control_key(k); }; };
+    const std::vector<Row> rows = {
+        {"typed, Home, typed: in at the start", [](DialogDriver& d) { d.type("4").key(XK_Home).type("1"); }, 14, nullptr},
+        {"Ctrl+A: the next digit replaces all", [&](DialogDriver& d) { d.then(ctrl(XK_a)).type("30"); }, 30, nullptr},
+        {"Home then End: typed at the end",
+         [&](DialogDriver& d) { d.then(ctrl(XK_a)).type("1").key(XK_Home).key(XK_End).type("2"); }, 12, nullptr},
+        {"Ctrl+C copies the field", [&](DialogDriver& d) { d.then(ctrl(XK_a)).type("42").then(ctrl(XK_c)); }, 42, "42"},
+        {"Ctrl+X cuts: the field reads 0, kept in its range",
+         [&](DialogDriver& d) { d.type("7").then(ctrl(XK_x)); }, 1, "427"},
+        {"Ctrl+V pastes as typed", [](DialogDriver& d) { d.paste("33"); }, 33, nullptr},
+        {"Ctrl+Z: the value before the first edit", [&](DialogDriver& d) { d.then(ctrl(XK_z)); }, 25, nullptr},
+    };
+    std::vector<std::string> clipboards(rows.size());
+    DialogDriver d;
+    d.click(kAnimRateItem);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        rows[k].keys(d);
+        const double want = rows[k].rate;
+        d.until([want] {
+            const AnimSetup_dlog* p = dialog_of(DialogDriver::find_dialog());
+            return p && p->values.frameRate == want;
+        });
+        if (rows[k].clipboard) d.then([&clipboards, k](const DrivenDialog&) { clipboards[k] = clipboard_text(); });
+    }
+    d.key(XK_Escape);
+    d.start();
+    EXPECT_FALSE(gDocumentDialogs.animationSetup(world.get()));
+    EXPECT_FALSE(d.timed_out()) << "stopped at a row that never showed its value";
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (!rows[k].clipboard) continue;
+        EXPECT_EQ(clipboards[k], rows[k].clipboard) << rows[k].what;
+    }
+    EXPECT_EQ(world->anim.frameRate, 25);  // Escape keeps what was there
 }

@@ -630,3 +630,69 @@ TEST_F(EditorProgram, AMovedPictureInputIsAskedForOnce) {
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 }
+
+namespace {
+
+std::vector<Window> viewable_windows() {
+    std::vector<Window> all;
+    any_toplevel([&](Window w, const XWindowAttributes&) {
+        all.push_back(w);
+        return false;
+    });
+    return all;
+}
+
+// A viewable window that was not there before (a pop-up): its place and size.
+bool new_window(const std::vector<Window>& before, XWindowAttributes* out) {
+    return any_toplevel([&](Window w, const XWindowAttributes& a) {
+        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
+        if (out) *out = a;
+        return true;
+    });
+}
+
+}  // namespace
+
+// The menus a modifier-click on the selected node opens (Option: the
+// replacement menu; Control, which is Super here: the family pop-up) also
+// open from the Edit menu's keys: the same pop-up, and Escape leaves the
+// document as it was.
+TEST_F(EditorProgram, TheNodeMenusOfModifierClicksOpenFromTheirKeys) {
+    const std::string a = document("a.korv", two_nodes);
+    const std::vector<uint8_t> saved = bytes(a);
+    TreeViewPlace v;
+    ASSERT_TRUE(open_tree_view(a, "a.korv", &v));
+    struct Row {
+        const char* what;
+        KeySym modifier;
+        KeySym key;
+    } rows[] = {
+        {"Option-click, Ctrl+K: the replacement menu", XK_Alt_L, XK_k},
+        {"Control-click, Ctrl+U: the family pop-up", XK_Super_L, XK_u},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::vector<Window> before = viewable_windows();
+        xtest_move(v.gx, v.gy);
+        xtest_hold_key(r.modifier, true);
+        xtest_button(1, true);
+        XWindowAttributes byClick{};
+        const bool clicked = pump_until([&] { return new_window(before, &byClick); }, 5000);
+        xtest_hold_key(r.modifier, false);
+        xtest_key(XK_Escape);
+        EXPECT_TRUE(pump_until([&] { return !new_window(before, nullptr); }, 5000));
+        xtest_button(1, false);
+        ASSERT_TRUE(clicked);
+        chord(XK_Control_L, r.key);
+        XWindowAttributes byKey{};
+        ASSERT_TRUE(pump_until([&] { return new_window(before, &byKey); }, 5000));
+        EXPECT_EQ(byKey.width, byClick.width);
+        EXPECT_EQ(byKey.height, byClick.height);
+        xtest_key(XK_Escape);
+        ASSERT_TRUE(pump_until([&] { return !new_window(before, nullptr); }, 5000));
+    }
+    EXPECT_TRUE(window_titled("a.korv"));  // unchanged: no "*"
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(v.pid), 0);
+    EXPECT_EQ(bytes(a), saved);
+}

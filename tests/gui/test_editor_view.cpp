@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "editor/analog_commands.h"
 #include "editor_window_driver.h"
 #include "engine/core/program_startup.h"
 #include "engine/core/registry.h"
@@ -204,5 +206,74 @@ TEST_F(EditorView, WithoutASoundDeviceTheStartIsQuietAndTheHelpLineSaysSoundIsOf
     EXPECT_EQ(printed.find("server"), std::string::npos) << printed;  // JACK's "Cannot connect to server socket"
     if (!std::filesystem::exists("/dev/snd")) {
         EXPECT_NE(p.help.find("Sound is off"), std::string::npos) << p.help;
+    }
+}
+
+namespace {
+
+// The view the document saved by the probe holds.
+ViewBounds saved_view(const std::string& path) {
+    sfuncSystem* world = gKorvaneWorld;
+    const FSRef file{path};
+    if (!world || arb_READ(world, &file, 0, 0, nullptr) != 1) return {};
+    return world_view(world);
+}
+
+}  // namespace
+
+// Command-click in the view zooms in, Command-Option-click out (in fine
+// steps: Option is held); Animation ▸ Zoom In and Zoom Out (Ctrl+= and
+// Ctrl+-) take one step of the same loop about the same centre, with the
+// same undo record. After the click too, Ctrl+Z undoes it (the menus follow
+// a click as they follow a command).
+TEST_F(EditorView, ZoomKeysStepTheViewAsTheCommandClickDoes) {
+    open(document("zoom.korv"), "zoom.korv");
+    const Probe first = rendered();
+    const Picture before = view(first);
+    const ViewBounds start = saved_view(log + ".korv");
+    ASSERT_LT(start.x0, start.x1);
+    const auto width = [](const ViewBounds& b) { return b.x1 - b.x0; };
+    const auto centre = [](const ViewBounds& b) { return (b.x0 + b.x1) / 2; };
+    const Box v = first.items.at(kRenderView);
+    struct Row {
+        const char* what;
+        bool zoomIn;
+        bool click;
+        KeySym key;
+    } rows[] = {
+        {"Ctrl+=", true, false, XK_equal},
+        {"Ctrl+-", false, false, XK_minus},
+        {"Command-click", true, true, 0},
+        {"Command-Option-click", false, true, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.click) {
+            // Held until the zoom shows, then let go: button, then modifiers.
+            xtest_move(v.midX(), v.midY());
+            xtest_hold_key(XK_Control_L, true);
+            if (!r.zoomIn) xtest_hold_key(XK_Alt_L, true);
+            xtest_button(1, true);
+            EXPECT_TRUE(pump_until([&] { return probe().undo == 4; }, 10000));
+            xtest_button(1, false);
+            settle(100);
+            if (!r.zoomIn) xtest_hold_key(XK_Alt_L, false);
+            xtest_hold_key(XK_Control_L, false);
+        } else {
+            chord(XK_Control_L, r.key);
+        }
+        const Probe after = rendered([&](const Probe&, const Picture& shown) { return shown != before; });
+        EXPECT_EQ(after.undo, 4);
+        const ViewBounds zoomed = saved_view(log + ".korv");
+        EXPECT_NEAR(centre(zoomed), centre(start), 1e-9 * width(start));
+        // Option held (the Command-Option-click) takes the fine steps.
+        const bool fine = r.click && !r.zoomIn;
+        const double ratio = width(zoom_step_view(start, r.zoomIn, fine)) / width(start);
+        // One step each: a key, and a click held still.
+        const double n = std::log(width(zoomed) / width(start)) / std::log(ratio);
+        EXPECT_NEAR(n, 1.0, 1e-6);
+        chord(XK_Control_L, XK_z);
+        const Probe undone = rendered([&](const Probe&, const Picture& shown) { return shown == before; });
+        EXPECT_EQ(view(undone), before);
     }
 }

@@ -45,6 +45,13 @@ inline void xtest_key(KeySym sym) {
     XFlush(d);
 }
 
+// Holds a key down, or lets it go (a modifier held over a click).
+inline void xtest_hold_key(KeySym sym, bool down) {
+    Display* d = xtest_display();
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down ? True : False, 0);
+    XFlush(d);
+}
+
 // Runs the main loop until the condition holds or the time is up.
 template <class Condition>
 inline bool pump_until(Condition done, int milliseconds = 3000) {

@@ -24,6 +24,8 @@ short mac_key_code(guint keyval) {
     case GDK_KEY_KP_Enter: return 76;
     case GDK_KEY_Page_Up: return 116;
     case GDK_KEY_Page_Down: return 121;
+    case GDK_KEY_Home: return 115;
+    case GDK_KEY_End: return 119;
     default: return -1;
     }
 }

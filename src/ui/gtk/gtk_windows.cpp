@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/app_infos.h"
+#include "ui/clipboard.h"
 #include "ui/gtk/gtk_cursors.h"
+#include "ui/gtk/gtk_menu_bar.h"
 #include "ui/gtk/gtk_timers.h"
 #include "ui/gtk/gtk_keys.h"
 #include "ui/gtk/gtk_present.h"
@@ -368,6 +370,9 @@ private:
         e.clickCount = int16_t(std::min(self->clickCount_, 32767));
         e.button = ev->button == 3 ? 2 : ev->button == 2 ? 3 : 1;
         self->dispatch(e);
+        // What the click changed (an undo record, keys, a selection) shows
+        // in the menus, as after a menu command: Undo's key then works.
+        ui_gtk_schedule_menu_adjust();
         return TRUE;
     }
     static gboolean on_release(GtkWidget*, GdkEventButton* ev, GtkWindowHost* self) {
@@ -665,6 +670,7 @@ void ui_gtk_install() {
     gTopLevelIdleHook = run_at_top_level_idle;
     gPressesSeen = [] { return gPointer.presses; };
     gRightToLeftHook = right_to_left;
+    ui_install_text_clipboard();
 }
 
 void ui_gtk_start(int* argc, char*** argv) {

@@ -6,6 +6,7 @@
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
 #include "platform/message_boxes.h"
+#include "ui/toolkit/field_editing.h"
 
 NibWindowFactory gNibWindowFactory = nullptr;
 
@@ -214,6 +215,10 @@ int32_t IBbasedlog::FrameEvent(WindowEvent& e) {
     case WindowEventKind::KeyDown:
         gAppInfos.commandKey = isPressed(55);
         gAppInfos.optionKey = isPressed(58);
+        // The editing keys act in the focused field, never as commands.
+        if (items && host && host->isFront() &&
+            items->EditFocusedField(field_edit_of_key(e.keyCode, e.character, (e.modifiers & kModCommand) != 0)))
+            return 0;
         key(static_cast<signed char>(e.character), &answer);
         return 0;
     case WindowEventKind::ModifiersChanged:

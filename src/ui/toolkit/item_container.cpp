@@ -569,6 +569,7 @@ void uiset::PreHilite(Point p) {
 
 void uiset::emptyTypingBuffer() {
     typingLength = 0;
+    typingTail = 0;
     typingBuffer[0] = 0;
 }
 
@@ -624,6 +625,7 @@ int uiset::Key(signed char key) {
                 Drawuitem(focus);
                 if (owner) owner->Refresh();
                 focus = -1;
+                undoField = -1;
             } else {
                 Drawuitem(focus);
                 if (owner) owner->Refresh();
@@ -635,6 +637,7 @@ int uiset::Key(signed char key) {
             return 0;
         }
         focused->info.highlight = 1;
+        noteFieldUndo();
         result = focused->Key(this, key);
     }
     keyResult = static_cast<int16_t>(result);
@@ -661,6 +664,7 @@ int uiset::Selectitem(uitem* item, short n, signed char keyFlag) {
     }
     if (valid(focus)) items[size_t(focus)]->deselect(this);
     focus = n;
+    undoField = -1;
     if (context() && owner) owner->flush();
     return 1;
 }
@@ -674,6 +678,7 @@ void uiset::Unselectall() {
         if (isinlayer(item->info.layer)) Drawuitem(n);
     }
     focus = -1;
+    undoField = -1;
 }
 
 int uiset::ActokCancel(Point p, short* which) {

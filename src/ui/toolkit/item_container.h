@@ -31,6 +31,9 @@ using ResizeProc = void (*)(class uiset* set, short itemNumber, short* dh, short
 // application's shared text buffer: 1 when confirmed. Set by the dialog.
 extern int (*gStringDialogHook)(unsigned char* text);
 
+// The editing keys of a text or number field (field_editing.cpp).
+enum class FieldEdit : uint8_t { None, SelectAll, Copy, Cut, Paste, Undo, Start, End };
+
 class uiset {
 public:
     int16_t firstWord = 0;
@@ -52,6 +55,12 @@ public:
     // text field (at most 31), length-prefixed.
     unsigned char typingBuffer[32] = {};
     int16_t typingLength = 0;
+    // Typed characters after the caret (Home puts it before them all).
+    int16_t typingTail = 0;
+    // What the focused field held before its first edit, for Undo.
+    int16_t undoField = -1;
+    unsigned char undoText[256] = {};
+    double undoValue = 0;
     int16_t focus = -1;
     int16_t lastActed = -1;
     int16_t hover = -1;
@@ -128,6 +137,10 @@ public:
     int IdleHit(Point p, short n);
     void PreHilite(Point p);
     int Key(signed char key);
+    // An editing key on the focused text or number field: 1 when one took it.
+    int EditFocusedField(FieldEdit edit);
+    // Keeps what the focused field holds for Undo, once per focus.
+    void noteFieldUndo();
     short GetNextNumberItem(uitem** out);
     int Selectitem(uitem* item, short n, signed char keyFlag);
     void Unselectall();

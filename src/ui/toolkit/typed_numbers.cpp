@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "platform/number_text.h"
+#include "ui/toolkit/field_editing.h"
 #include "ui/toolkit/item_container.h"
 
 namespace {
@@ -13,7 +14,12 @@ constexpr int kTypedMax = 15;  // characters the typing buffer holds
 void sync_length(uiset* set) { set->typingBuffer[0] = static_cast<unsigned char>(set->typingLength); }
 
 // Appends the character; at the limit it takes the last place instead.
+// With the caret moved back (Home) it goes in at the caret, while there is room.
 void append_or_replace_last(uiset* set, char c) {
+    if (set->typingTail > 0) {
+        insert_typed(set, kTypedMax, static_cast<unsigned char>(c));
+        return;
+    }
     if (set->typingLength < kTypedMax) ++set->typingLength;
     set->typingBuffer[set->typingLength] = static_cast<unsigned char>(c);
     sync_length(set);

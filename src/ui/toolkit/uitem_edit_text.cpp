@@ -6,6 +6,7 @@
 
 #include "platform/app_infos.h"
 #include "ui/toolkit/edoc.h"
+#include "ui/toolkit/field_editing.h"
 #include "ui/toolkit/item_container.h"
 #include "ui/toolkit/item_frames.h"
 #include "ui/toolkit/shared_item_drawing.h"
@@ -66,7 +67,10 @@ int uitem_editText::Key(uiset* set, signed char key) {
     if (!textPointer) return 0;
     const unsigned char c = static_cast<unsigned char>(key);
     unsigned char* typed = set->typingBuffer;
-    if (accepted(c)) {
+    if (accepted(c) && set->typingTail > 0) {
+        // Typed at the caret Home left inside the text.
+        if (!insert_typed(set, kTypedTextMax, c)) return 0;
+    } else if (accepted(c)) {
         // A character past the last place replaces the last one.
         if (set->typingLength < kTypedTextMax) ++set->typingLength;
         typed[set->typingLength] = c;
@@ -76,8 +80,7 @@ int uitem_editText::Key(uiset* set, signed char key) {
             copy_clipped(typed, textPointer, kTypedTextMax);
             set->typingLength = typed[0];
         }
-        if (set->typingLength == 0) return 0;
-        --set->typingLength;
+        if (!erase_before_caret(set)) return 0;
     } else {
         return 0;
     }

@@ -37,8 +37,7 @@ void uitem_text::SetTstyle(signed char style) { textStyle.faceEffect = static_ca
 e_uitextinfos* uitem_text::GetTinf() { return &textStyle; }
 bool uitem_text::isopaque() { return info.frameStyle >= 7; }
 void uitem_text::Act(uiset* set, Point) {
-    set->typingLength = 0;
-    set->typingBuffer[0] = 0;
+    set->emptyTypingBuffer();
     info.changed = 0;
 }
 
