@@ -98,14 +98,17 @@ int QZ_RenderMovieImages(MovieRender* m, const frefinfos* base, short width, sho
     }
     if (cancelled) {
         // A cancelled sequence leaves none of the frames it made (pictures
-        // that were there before stay), nor its folder when that is left empty.
+        // that were there before stay), nor, left empty, the "NAME#" folder
+        // the save made for them; any other folder, even empty, is the user's.
         for (const std::string& path : created) {
             std::error_code ec;
             std::filesystem::remove(path, ec);
         }
         std::error_code ec;
         const std::filesystem::path folder = base->parent.path;
-        if (!folder.empty() && std::filesystem::is_empty(folder, ec)) std::filesystem::remove(folder, ec);
+        const std::string folderName = folder.filename().string();
+        if (!folderName.empty() && folderName.back() == '#' && std::filesystem::is_empty(folder, ec))
+            std::filesystem::remove(folder, ec);
         result = kMovieCancelled;
     }
     export_end(m);

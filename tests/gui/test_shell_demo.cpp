@@ -92,9 +92,11 @@ int darkest_in(int x, int y, int w, int h) {
 // point. Without a window manager the keyboard follows the pointer: keys
 // sent before the window is there go nowhere, and the program logs its
 // first command before its window is shown.
-bool window_at(int x, int y) {
+bool window_at(int x, int y, XWindowAttributes* found = nullptr) {
     return any_toplevel([&](Window, const XWindowAttributes& a) {
-        return !a.override_redirect && x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
+        const bool over = !a.override_redirect && x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
+        if (over && found) *found = a;
+        return over;
     });
 }
 
@@ -257,9 +259,12 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     EXPECT_TRUE(wait_for("command new \ncommand new \n"));
     EXPECT_EQ(lines().find("command lock"), std::string::npos) << lines();
 
-    // The bar is on screen above the content: "File" opens its menu, whose
-    // last item, the disabled one, is drawn fainter than the first.
-    xtest_click(168, 92);
+    // The bar is on screen above the content: "File", its second title,
+    // opens its menu, whose last item, the disabled one, is drawn fainter
+    // than the first.
+    XWindowAttributes window{};
+    ASSERT_TRUE(window_at(200, 250, &window));
+    xtest_click(window.x + 88, window.y + 12);
     Rect menu{};
     ASSERT_TRUE(pump_until([&] { return popup_menu(&menu); }));
     // Seven items (the separator draws no text), the last one disabled; the

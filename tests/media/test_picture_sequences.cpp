@@ -105,12 +105,13 @@ TEST(PictureSequences, PicturesHoldTheRenderedPixels) {
     }
 }
 
-TEST(PictureSequences, TiffKindAndAbortKeepsEarlierPictures) {
+TEST(PictureSequences, TiffKindAndAbortLeavesNoneOfItsPictures) {
     Scratch s;
     Sequence q(2, 0, 5, 0);
     gAbortAt = 2;
-    ASSERT_EQ(q.run(s.file("Clouds.mov")), 0);
-    EXPECT_EQ(s.names(), (std::vector<std::string>{"Clouds0000.tif", "Clouds0001.tif"}));
+    // Two pictures were written before the abort: a cancelled sequence takes them away.
+    ASSERT_EQ(q.run(s.file("Clouds.mov")), kMovieCancelled);
+    EXPECT_EQ(s.names(), (std::vector<std::string>{}));
     gAppInfos.abortWord.store(0);
 }
 

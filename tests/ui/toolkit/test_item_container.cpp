@@ -179,13 +179,13 @@ TEST(ItemContainer, KeysFocusAndTypingScript) {
     const Step script[] = {
         {'5', 0, -1, 0, 0, 0},  // nothing has the focus
         {9, 1, 0, 1, 0, 0},     // Tab: the first field
-        {9, 1, 2, 0, 1, 0},     // Tab: the next one, the first deselected
-        {9, 1, 0, 1, 0, 0},     // Tab wraps past the other layer and the inactive field
-        {'a', 1, 0, 1, 0, 0},   // typed into the focused field
-        {3, 1, 0, 1, 0, 1},     // Enter keeps highlight and focus
-        {13, 1, -1, 0, 0, 2},   // Return ends both
-        {13, 1, -1, 0, 0, 2},   // Return with no focus
-        {'a', 0, -1, 0, 0, 2},
+        {9, 1, 2, 0, 1, 1},     // Tab: the next one; the first takes what was typed and is deselected
+        {9, 1, 0, 1, 0, 2},     // Tab wraps past the other layer and the inactive field
+        {'a', 1, 0, 1, 0, 2},   // typed into the focused field
+        {3, 1, 0, 1, 0, 3},     // Enter keeps highlight and focus
+        {13, 1, -1, 0, 0, 4},   // Return ends both
+        {13, 1, -1, 0, 0, 4},   // Return with no focus
+        {'a', 0, -1, 0, 0, 4},
     };
     for (const Step& s : script) {
         set.typingLength = 2;
