@@ -70,8 +70,9 @@ void initAppGlobals(AppCommandProc proc, int32_t singleDocument, OSType signatur
     append_pstring(a.prefsName, sizeof a.prefsName, a.appName);
     append_text(a.prefsName, sizeof a.prefsName, ".prefs");
     a.messageMode = 0;
-    std::fill(std::begin(a.pictureSheets), std::end(a.pictureSheets), nullptr);
-    a.highlightTexture = nullptr;
+    // The picture sheets and the highlight stay: the interface's start-up
+    // owns them, frees the sheets before it loads them again and keeps a
+    // highlight in use; dropping them here would lose them.
     a.sampleRate = kSampleRate;
     a.singleDocument = singleDocument;
     a.systemLevel = kSystemLevel;
