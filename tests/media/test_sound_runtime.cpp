@@ -131,26 +131,26 @@ TEST(SoundRuntime, ASoundTooLongForMemoryIsToldAndNothingPlays) {
 TEST(SoundRuntime, ARunningMixIsStoppedAndJoinedBeforeTheBuffersChange) {
     struct Case {
         const char* what;
-        void (*act)(IBAUgraph*);
+        void (*act)(IBAUgraph*, sfuncSystem*);
     };
     const Case cases[] = {
-        {"StopPlay", [](IBAUgraph* rt) { rt->StopPlay(); }},
-        {"clearbuffers", [](IBAUgraph* rt) { rt->clearbuffers(); }},
-        {"a new mix", [](IBAUgraph* rt) { rt->MixToMemory(0, 20000); }},
+        {"StopPlay", [](IBAUgraph* rt, sfuncSystem*) { rt->StopPlay(); }},
+        {"clearbuffers", [](IBAUgraph* rt, sfuncSystem*) { rt->clearbuffers(); }},
+        {"a new mix", [](IBAUgraph* rt, sfuncSystem*) { rt->MixToMemory(0, 20000); }},
         // Movie and sound export start their own render from sample 0.
-        {"offline_startRender", [](IBAUgraph* rt) { rt->offline_startRender(); }},
-        {"Korvane_SoundSetup", [](IBAUgraph* rt) {
-             defworld::DefaultWorld world;
-             Korvane_SoundSetup(world.get(), rt, 0);
-         }},
+        {"offline_startRender", [](IBAUgraph* rt, sfuncSystem*) { rt->offline_startRender(); }},
+        {"Korvane_SoundSetup", [](IBAUgraph* rt, sfuncSystem* world) { Korvane_SoundSetup(world, rt, 0); }},
     };
+    // Made before any mix starts: in the slow sanitizer builds making it took
+    // longer than the whole mix, which then ended before it could be stopped.
+    defworld::DefaultWorld world;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Runtime r;
         gDelayMs = 2;
         r.rt.MixToMemory(0, 10000);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        c.act(&r.rt);
+        c.act(&r.rt, world.get());
         const int calls = gCalls.load();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (std::string(c.what) == "a new mix") {
