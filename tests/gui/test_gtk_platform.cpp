@@ -85,13 +85,16 @@ TEST(GtkMessageBoxes, WarningReturnsTheButtonPressed) {
     boxes.alert(kAlertLayout, "alert");  // returns once dismissed
 }
 
-// A critical fails the test that caused it; one that GTK's own file chooser
-// raises when a key reaches it before it has filled its lists (a race inside
-// GTK, slow builds meet it) is only printed.
+// A critical fails the test that caused it. Those on tree views and their
+// selections are only printed: no code of ours uses them, only GTK's own file
+// chooser, which raises them when a key reaches it before it has filled its
+// lists, or when a folder it was still reading finishes after the chooser was
+// destroyed (races inside GTK that loaded machines meet).
 void fail_on_critical(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer) {
     const std::string text = message ? message : "";
     std::fprintf(stderr, "%s-CRITICAL: %s\n", domain ? domain : "", text.c_str());
-    if (text.find("gtk_tree_view_get_selection") != std::string::npos) return;
+    for (const char* inside_gtk : {"GTK_IS_TREE_VIEW (tree_view)", "GTK_IS_TREE_SELECTION (selection)"})
+        if (text.find(inside_gtk) != std::string::npos) return;
     ADD_FAILURE() << (domain ? domain : "") << " critical: " << text;
 }
 
