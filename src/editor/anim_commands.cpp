@@ -275,9 +275,9 @@ int KVAnim_Commands(IB_MainDoc* document, sfuncSystem* world, short key, int32_t
             KVAnim_AddKey(document, world);
             a.time = a.keyCount >= 2 ? 1.0 : 0.0;
             result = 2;
-        } else if (command == cmd("kf41")) {
+        } else if (command == cmd("kf41") || command == kDeleteAllKeys) {
             KVarb_storeUndo(world, 7);
-            if (gAppInfos.shiftKey) {
+            if (gAppInfos.shiftKey || command == kDeleteAllKeys) {
                 delete_all_keys(world);
             } else if (a.keyCount > 0) {
                 const int c = a.currentKey;

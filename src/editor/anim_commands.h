@@ -28,6 +28,8 @@ extern CameraClipboard gScrapcameras;
 inline constexpr int32_t kStripLeft = 1188, kStripRight = 1189;
 inline constexpr int32_t kCopyCameraPath = 1165, kPasteCameraPath = 1166;
 inline constexpr int32_t kInsertInBetween = 1167, kGuessNextKey = 1168;
+// Every keyframe deleted, as a Shift-click on Delete Keyframe does.
+inline constexpr int32_t kDeleteAllKeys = 1177;
 int KVAnim_Commands(IB_MainDoc* document, sfuncSystem* world, short key, int32_t command);
 
 // Appends a keyframe of the current state and brings it into the strip;

@@ -96,7 +96,7 @@ const StructuralRow* structural_row(int32_t command) {
 
 // The keyframe commands the animation side handles.
 bool is_keyframe_command(int32_t command) {
-    return command == cmd("kf40") || command == cmd("kf41") || command == cmd("kf42") ||
+    return command == cmd("kf40") || command == cmd("kf41") || command == cmd("kf42") || command == kDeleteAllKeys ||
            (command >= kCopyCameraPath && command <= kGuessNextKey) || command == kStripLeft ||
            command == kStripRight;
 }

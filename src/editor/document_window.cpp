@@ -10,6 +10,7 @@
 #include "editor/doc_files.h"
 #include "editor/document_hooks.h"
 #include "editor/document_items.h"
+#include "editor/editor_menus.h"
 #include "editor/editor_prefs.h"
 #include "editor/preview_render.h"
 #include "editor/structure_presets.h"
@@ -413,6 +414,10 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
         MarkModified();
         MarkNeedsRender();
         Remix();
+        return 0;
+    }
+    if (command == kLockAllCommand || command == kUnlockAllCommand) {
+        LockAllParameters(command == kLockAllCommand);
         return 0;
     }
     if (tree_view_command(this, command)) return 0;

@@ -102,6 +102,9 @@ public:
     // After a change of the tree: the items as UpdateUiset(code); with
     // render, the document is modified and the view rendered again.
     void TreeChanged(short code, bool render);
+    // Parameters 1 to 3 of every node of the current tree locked or
+    // unlocked, the lock boxes showing it; the document stays unmodified.
+    void LockAllParameters(bool lock);
 
     // Places the render view for the preferences' movie size, then every
     // item around it, and centres the whole in the window.

@@ -117,6 +117,16 @@ void IB_MainDoc::Remix() {
     if (gDocumentHooks.remix && gKorvaneWorld) gDocumentHooks.remix(gKorvaneWorld);
 }
 
+void IB_MainDoc::LockAllParameters(bool lock) {
+    if (smalltree* tree = current_edit_tree()) lock_all_parameters(tree, lock);
+    for (short k = 0; k < 3; ++k) {
+        lockValue[k] = lock ? 1 : 0;
+        if (items) items->Invaluitem(short(kItemLock1 + k));
+    }
+    TreeChanged(2, false);
+    gUndofilled = 0;
+}
+
 void IB_MainDoc::Refresh() {
     if (!items) return;
     // A field confirmed by a key counts as the item just changed.
@@ -155,12 +165,10 @@ void IB_MainDoc::Refresh() {
     case 32: {
         const int16_t value = lockValue[n - kItemLock1] ? 1 : 0;
         if (gAppInfos.shiftKey) {
-            if (tree) lock_all_parameters(tree, value != 0);
-            for (short k = 0; k < 3; ++k) {
-                lockValue[k] = value;
-                items->Invaluitem(short(kItemLock1 + k));
-            }
-        } else if (gfunc* node = tree ? KVarb_getselection(tree) : nullptr) {
+            LockAllParameters(value != 0);
+            break;
+        }
+        if (gfunc* node = tree ? KVarb_getselection(tree) : nullptr) {
             const uint16_t bit = uint16_t(1u << (n - kItemLock1));
             node->lockMask = uint16_t(value ? node->lockMask | bit : node->lockMask & ~bit);
         }

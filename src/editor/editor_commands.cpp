@@ -1,5 +1,6 @@
 #include "editor/editor_commands.h"
 
+#include "editor/anim_commands.h"
 #include "editor/editor_menus.h"
 #include "editor/parameter_clipboard.h"
 #include "editor/view_render.h"
@@ -101,9 +102,12 @@ std::vector<MenuFlag> menu_flags(int16_t menu, const MenuFacts& f) {
                 {1168, f.keyCount > 0 && f.currentKey == f.keyCount - 1},
                 {1169, doc},
                 {1171, doc},
-                {kChangeFamilyCommand, doc}};
+                {kChangeFamilyCommand, doc},
+                {kLockAllCommand, doc},
+                {kUnlockAllCommand, doc}};
     case kAnimationMenu:
-        return {{cmd("rply"), doc}, {cmd("an63"), doc}, {cmd("o130"), doc}, {cmd("o131"), doc}};
+        return {{cmd("rply"), doc}, {cmd("an63"), doc}, {cmd("o130"), doc}, {cmd("o131"), doc},
+                {kDeleteAllKeys, f.keyCount > 0}};
     default:
         return {};
     }

@@ -6,6 +6,7 @@
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
 #include "platform/recent_files.h"
+#include "editor/anim_commands.h"
 #include "ui/toolkit/menu_rows.h"
 
 namespace {
@@ -42,6 +43,8 @@ constexpr MenuTextRow kEdit[] = {
     {0, "-"},
     {1171, "Replace Component\xC9 /K"},
     {kChangeFamilyCommand, "Change Family\xC9 /U"},
+    {kLockAllCommand, "Lock All Parameters /L", 1},
+    {kUnlockAllCommand, "Unlock All Parameters /U", 1},
     {0, "-"},
     {c("evol"), "Mutations\xC9 /F"},
 };
@@ -50,6 +53,7 @@ constexpr MenuTextRow kAnimation[] = {
     {c("kf40"), "Add Keyframe /B"},
     {c("kf42"), "Replace Keyframe /R"},
     {c("kf41"), "Delete Keyframe /D"},
+    {kDeleteAllKeys, "Delete All Keyframes /D", 1},
     {1167, "Insert In-between Keyframe /I"},
     {1168, "Guess Next Keyframe /G"},
     {0, "-"},

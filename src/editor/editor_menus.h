@@ -12,6 +12,9 @@ inline constexpr int16_t kFileMenu = 2, kEditMenu = 3, kAnimationMenu = 4, kRece
 
 // The family pop-up of the selected node, as a Control-click on it opens it.
 inline constexpr int32_t kChangeFamilyCommand = int32_t(fourcc("fmch"));
+// Parameters 1 to 3 of every node locked or unlocked, as a Shift-click on a
+// lock box does.
+inline constexpr int32_t kLockAllCommand = int32_t(fourcc("lkal")), kUnlockAllCommand = int32_t(fourcc("lkno"));
 
 // Fills the item buffer with the item's command (item 0: the item count)
 // and text; always 1. Menus other than 2..5 answer an empty text and

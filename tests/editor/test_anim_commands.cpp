@@ -89,6 +89,8 @@ TEST_F(Keyframes, EachCommandOverZeroOneThreeAndSixteenKeys) {
         {3, 1, c("kf41"), false, 2, 1, 0, 2, 1, 1},
         {3, 2, c("kf41"), false, 2, 1, 0, 2, 1, 1},
         {16, 8, c("kf41"), true, 0, 0, 0, 2, 1, 1},
+        {16, 8, kDeleteAllKeys, false, 0, 0, 0, 2, 1, 1},
+        {1, 0, kDeleteAllKeys, false, 0, 0, 0, 2, 1, 1},
         {0, 0, c("kf42"), false, 1, 0, 0, 1, 1, 1},
         {3, 1, c("kf42"), false, 3, 1, 0, 1, 1, 1},
         {0, 0, kInsertInBetween, false, 0, 0, 0, 0, 0, 0},

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "document_window_fixture.h"
+#include "editor/editor_menus.h"
 #include "engine/core/node.h"
 #include "engine/core/tree.h"
 #include "engine/editing/editor_services.h"
@@ -201,6 +202,16 @@ TEST_F(LaidOutWindow, ShiftOnALockBoxLocksEveryParameterWithoutMarkingTheDocumen
     EXPECT_EQ(tree->nodes[0].lockMask & 7, 7);
     EXPECT_EQ(tree->nodes[1].lockMask & 7, 5);
     EXPECT_EQ(tree->nodes[2].lockMask & 7, 7);
+
+    // The menu's Unlock All and Lock All do what Shift on a box does.
+    for (const auto& [command, mask] : {std::pair{kUnlockAllCommand, 0}, std::pair{kLockAllCommand, 7}}) {
+        gUndofilled = 1;
+        EXPECT_EQ(IB_MainDoc_Command(doc, command, nullptr), 0);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(tree->nodes[k].lockMask & 7, mask) << "node " << k;
+        for (int16_t v : doc->lockValue) EXPECT_EQ(v, mask ? 1 : 0);
+        EXPECT_EQ(gUndofilled, 0);
+        EXPECT_EQ(doc->file.state, kDocSaved);
+    }
 }
 
 TEST_F(LaidOutWindow, RefreshOfTheColoursAndThePalette) {

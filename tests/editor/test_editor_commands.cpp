@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "editor/anim_commands.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_menus.h"
 #include "engine/core/tree.h"
@@ -186,10 +187,15 @@ TEST(AdjustMenuRows, EditMenuAndTheKeyframeItems) {
         EXPECT_TRUE(flags(kAnimationMenu, doc)[command]);
         EXPECT_FALSE(flags(kAnimationMenu, {})[command]);
     }
-    for (const int32_t command : {int32_t(1171), kChangeFamilyCommand}) {
+    for (const int32_t command : {int32_t(1171), kChangeFamilyCommand, kLockAllCommand, kUnlockAllCommand}) {
         EXPECT_TRUE(flags(kEditMenu, doc)[command]);
         EXPECT_FALSE(flags(kEditMenu, {})[command]);
     }
+    // Delete All Keyframes wants a key to delete.
+    EXPECT_FALSE(flags(kAnimationMenu, doc)[kDeleteAllKeys]);
+    MenuFacts withKeys = doc;
+    withKeys.keyCount = 3;
+    EXPECT_TRUE(flags(kAnimationMenu, withKeys)[kDeleteAllKeys]);
     EXPECT_TRUE(menu_flags(kRecentMenu, doc).empty());
 }
 

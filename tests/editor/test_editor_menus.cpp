@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/anim_commands.h"
 #include "editor/editor_menus.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
@@ -47,10 +48,12 @@ TEST(EditorMenuTable, TitlesCountsCommandsAndTextsByteForByte) {
     const std::vector<std::pair<int32_t, std::string>> edit = {
         {c("undo"), "Undo /Z"}, {0, "-"}, {c("cut "), "Copy Parameters /X"}, {c("copy"), "Copy Pict /C"},
         {c("past"), "Paste Parameters /V"}, {c("clea"), "Clear "}, {0, "-"},
-        {1171, "Replace Component\xC9 /K"}, {kChangeFamilyCommand, "Change Family\xC9 /U"}, {0, "-"},
+        {1171, "Replace Component\xC9 /K"}, {kChangeFamilyCommand, "Change Family\xC9 /U"},
+        {kLockAllCommand, "Lock All Parameters /L"}, {kUnlockAllCommand, "Unlock All Parameters /U"}, {0, "-"},
         {c("evol"), "Mutations\xC9 /F"}};
     const std::vector<std::pair<int32_t, std::string>> animation = {
         {c("kf40"), "Add Keyframe /B"}, {c("kf42"), "Replace Keyframe /R"}, {c("kf41"), "Delete Keyframe /D"},
+        {kDeleteAllKeys, "Delete All Keyframes /D"},
         {1167, "Insert In-between Keyframe /I"}, {1168, "Guess Next Keyframe /G"}, {0, "-"},
         {1165, "Copy Camera Path"}, {1166, "Paste Camera Path"},
         {c("o130"), "Zoom In /="}, {c("o131"), "Zoom Out /-"}, {0, "-"},
@@ -83,7 +86,7 @@ TEST(EditorMenuTable, OtherMenusAreEmptyAndPastTheEndLeavesTheBuffer) {
     EXPECT_EQ(editor_menu_table(&m, 6, 1), 1);
     EXPECT_EQ(m.itemCommand, 0);
     EXPECT_EQ(m.itemText[0], 0);
-    for (const auto& [menu, past] : {std::pair<int16_t, int16_t>{2, 18}, {3, 12}, {4, 19}}) {
+    for (const auto& [menu, past] : {std::pair<int16_t, int16_t>{2, 18}, {3, 14}, {4, 20}}) {
         m.itemCommand = 77;
         m.itemText[0] = 1;
         EXPECT_EQ(editor_menu_table(&m, menu, past), 1);
@@ -125,16 +128,22 @@ TEST(EditorMenuTable, TheBarShowsLabelsSeparatorsAndControlKeys) {
     EXPECT_EQ(file.items[4].label, "Save As\u2026 ");  // its blank is part of the text
     EXPECT_TRUE(file.items[4].accelerator.empty());
     EXPECT_TRUE(file.items[2].separator);
-    EXPECT_EQ(m.menu(4).items[11].accelerator, "<Primary>e");
-    EXPECT_EQ(m.menu(4).items[14].label, "Preview h");  // no key: the text holds no "/"
+    EXPECT_EQ(m.menu(4).items[12].accelerator, "<Primary>e");
+    EXPECT_EQ(m.menu(4).items[15].label, "Preview h");  // no key: the text holds no "/"
     // The commands of modifier-clicks have their own keys: window managers
     // take Alt-clicks, and a key needs no modifier held with the mouse.
     EXPECT_EQ(file.items[11].accelerator, "<Primary>m");
-    EXPECT_EQ(m.menu(4).items[15].accelerator, "<Primary>y");
+    EXPECT_EQ(m.menu(4).items[16].accelerator, "<Primary>y");
     EXPECT_EQ(m.menu(3).items[7].accelerator, "<Primary>k");
     EXPECT_EQ(m.menu(3).items[8].accelerator, "<Primary>u");
-    EXPECT_EQ(m.menu(4).items[8].accelerator, "<Primary>equal");
-    EXPECT_EQ(m.menu(4).items[9].accelerator, "<Primary>minus");
+    EXPECT_EQ(m.menu(4).items[9].accelerator, "<Primary>equal");
+    EXPECT_EQ(m.menu(4).items[10].accelerator, "<Primary>minus");
+    // The Shift-clicks' commands: Shift with the key of their one-item form.
+    EXPECT_EQ(m.menu(3).items[9].label, "Lock All Parameters ");
+    EXPECT_EQ(m.menu(3).items[9].accelerator, "<Shift><Primary>l");
+    EXPECT_EQ(m.menu(3).items[10].accelerator, "<Shift><Primary>u");
+    EXPECT_EQ(m.menu(4).items[3].label, "Delete All Keyframes ");
+    EXPECT_EQ(m.menu(4).items[3].accelerator, "<Shift><Primary>d");
     // No two items answer to the same key, nor to the window's own Ctrl+W
     // and Ctrl+comma, nor to Shift+Ctrl+S.
     std::vector<std::string> keys = {"<Primary>w", "<Primary>comma", "<Shift><Primary>s"};

@@ -152,7 +152,9 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
         // A picture's last rows may be done before the click lands: the
         // cancel then falls between the render and the write, and still
         // leaves nothing.
-        if (c.from > 0) EXPECT_LT(said.exportDone, 1.0);
+        if (c.from > 0) {
+            EXPECT_LT(said.exportDone, 1.0);
+        }
         EXPECT_EQ(files(), before);
         kill(pid, SIGKILL);
         wait_program_exit(pid);

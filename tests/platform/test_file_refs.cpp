@@ -86,9 +86,10 @@ TEST(FileRefs, EveryKindOfNameIsKeptExactly) {
         EXPECT_EQ(back, row.name);
         const bool macRoman = mac_roman_holds(row.name) && row.name[0] != ':';
         EXPECT_EQ(kept[1] != kSystemBytesMark, macRoman);
-        if (macRoman) EXPECT_EQ(kept[0], row.name.size() - std::count_if(row.name.begin(), row.name.end(), [](char c) {
-                                             return (uint8_t(c) & 0xC0) == 0x80;
-                                         }));
+        if (macRoman) {
+            EXPECT_EQ(kept[0], row.name.size() - std::count_if(row.name.begin(), row.name.end(),
+                                                               [](char c) { return (uint8_t(c) & 0xC0) == 0x80; }));
+        }
     }
     // Older names never begin with a colon, so they read as they always did.
     const std::vector<uint8_t> old = pstring({'S', 'k', 'y', '/', 0x8E});

@@ -697,7 +697,9 @@ TEST(DocumentFile, AMovedInputIsLookedForThenAskedForOnce) {
         SetFileDialogs(before);
         const std::vector<KVWarning> warnings = KV_take_warnings();
         EXPECT_EQ(dialogs.prompts.size(), k.questions);
-        if (!dialogs.prompts.empty()) EXPECT_EQ(dialogs.prompts[0], "Where is clip.mov?");
+        if (!dialogs.prompts.empty()) {
+            EXPECT_EQ(dialogs.prompts[0], "Where is clip.mov?");
+        }
         EXPECT_EQ(gFakeInstalls, k.installs);
         if (k.warning) {
             std::string all;

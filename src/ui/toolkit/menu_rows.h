@@ -12,7 +12,8 @@
 
 struct MenuTextRow {
     int32_t command;
-    const char* text;  // Mac Roman: \xC9 is the ellipsis
+    const char* text;        // Mac Roman: \xC9 is the ellipsis
+    int16_t modifiers = 0;   // held with the key besides Control (1 Shift)
 };
 
 struct MenuTextTable {
@@ -43,7 +44,10 @@ inline void put_menu_item(AppMenus* m, int32_t command, const char* text) {
 // other items are left unanswered.
 inline void answer_menu_table(AppMenus* m, const MenuTextTable& t, int16_t item) {
     if (item == 0) put_menu_item(m, t.count, t.title);
-    else if (item >= 1 && item <= t.count) put_menu_item(m, t.rows[item - 1].command, t.rows[item - 1].text);
+    else if (item >= 1 && item <= t.count) {
+        put_menu_item(m, t.rows[item - 1].command, t.rows[item - 1].text);
+        if (t.rows[item - 1].modifiers) m->itemModifiers = t.rows[item - 1].modifiers;
+    }
 }
 
 // The answered row hands the document to an outside program: when that
