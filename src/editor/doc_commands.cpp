@@ -11,6 +11,7 @@
 #include "editor/doc_files.h"
 #include "editor/document_hooks.h"
 #include "editor/document_items.h"
+#include "editor/editor_menus.h"
 #include "editor/document_window.h"
 #include "editor/editor_commands.h"
 #include "editor/structure_presets.h"
@@ -258,6 +259,15 @@ long IB_MainDoc::DoDocTableCommand(int32_t command, char* data) {
         if (gDocumentDialogs.masterInputs && gDocumentDialogs.masterInputs(world)) {
             Anim_PrepareMasterInputs(world, short(kBlock), world->anim.time);
             TreeChanged(3, true);
+        }
+        return 0;
+    }
+    if (command == kReconnectCommand) {
+        if (!tree || !node) return 0;
+        KVarb_storeUndo(tree, 3);
+        if (farb_RecConnectfather(tree, node, nullptr)) {
+            TreeChanged(3, true);
+            if (items) items->Invaluitem(kItemShaderIcons);
         }
         return 0;
     }

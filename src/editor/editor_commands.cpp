@@ -104,7 +104,8 @@ std::vector<MenuFlag> menu_flags(int16_t menu, const MenuFacts& f) {
                 {1171, doc},
                 {kChangeFamilyCommand, doc},
                 {kLockAllCommand, doc},
-                {kUnlockAllCommand, doc}};
+                {kUnlockAllCommand, doc},
+                {kReconnectCommand, doc}};
     case kAnimationMenu:
         return {{cmd("rply"), doc}, {cmd("an63"), doc}, {cmd("o130"), doc}, {cmd("o131"), doc},
                 {kDeleteAllKeys, f.keyCount > 0}};

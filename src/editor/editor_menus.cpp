@@ -45,6 +45,7 @@ constexpr MenuTextRow kEdit[] = {
     {kChangeFamilyCommand, "Change Family\xC9 /U"},
     {kLockAllCommand, "Lock All Parameters /L", 1},
     {kUnlockAllCommand, "Unlock All Parameters /U", 1},
+    {kReconnectCommand, "Reconnect Node\xC9 /T"},
     {0, "-"},
     {c("evol"), "Mutations\xC9 /F"},
 };

@@ -15,6 +15,9 @@ inline constexpr int32_t kChangeFamilyCommand = int32_t(fourcc("fmch"));
 // Parameters 1 to 3 of every node locked or unlocked, as a Shift-click on a
 // lock box does.
 inline constexpr int32_t kLockAllCommand = int32_t(fourcc("lkal")), kUnlockAllCommand = int32_t(fourcc("lkno"));
+// The link dialog of the selected node, as Command-Option on the input
+// matrix opens it.
+inline constexpr int32_t kReconnectCommand = int32_t(fourcc("rcnf"));
 
 // Fills the item buffer with the item's command (item 0: the item count)
 // and text; always 1. Menus other than 2..5 answer an empty text and

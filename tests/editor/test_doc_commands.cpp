@@ -14,11 +14,13 @@
 #include "editor/anim_commands.h"
 #include "editor/doc_commands.h"
 #include "editor/doc_files.h"
+#include "editor/editor_menus.h"
 #include "editor/undo_store.h"
 #include "engine/animation/camera_path.h"
 #include "engine/animation/keyframe_store.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
+#include "engine/editing/editor_services.h"
 #include "engine/evaluation/render_entry.h"
 #include "engine/shading/colour_functions.h"
 #include "platform/four_char_code.h"
@@ -135,6 +137,27 @@ TEST_F(CommandWindow, MasterInputCellsConnectWithCommandAndOpenTheDialogWithout)
     send(c("mtxH"), reinterpret_cast<char*>(&selector));
     EXPECT_EQ(gDialogCalls, 2);
     EXPECT_EQ(doc->file.state, kDocNewChanged);
+}
+
+// Edit > Reconnect Node opens the link dialog on the selected node, as
+// Command-Option on the input matrix does; Cancel leaves the document as it was.
+TEST_F(CommandWindow, ReconnectNodeOpensTheLinkDialogOfTheSelectedNode) {
+    static int calls;
+    static short answer;
+    calls = 0;
+    const ConnectDialogProc before = SetConnectDialogHook([](filegfunc*, filegfunc*, short, short) {
+        ++calls;
+        return answer;
+    });
+    for (const short a : {short(0), short(1)}) {
+        SCOPED_TRACE(a ? "OK" : "Cancel");
+        answer = a;
+        doc->file.state = kDocSaved;
+        EXPECT_EQ(send(kReconnectCommand), 0);
+        EXPECT_EQ(doc->file.state, a ? kDocSavedChanged : kDocSaved);
+    }
+    EXPECT_EQ(calls, 2);
+    SetConnectDialogHook(before);
 }
 
 TEST_F(CommandWindow, PreferencesResultsDecideWhatIsRedone) {

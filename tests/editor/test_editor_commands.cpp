@@ -187,7 +187,8 @@ TEST(AdjustMenuRows, EditMenuAndTheKeyframeItems) {
         EXPECT_TRUE(flags(kAnimationMenu, doc)[command]);
         EXPECT_FALSE(flags(kAnimationMenu, {})[command]);
     }
-    for (const int32_t command : {int32_t(1171), kChangeFamilyCommand, kLockAllCommand, kUnlockAllCommand}) {
+    for (const int32_t command : {int32_t(1171), kChangeFamilyCommand, kLockAllCommand, kUnlockAllCommand,
+                                   kReconnectCommand}) {
         EXPECT_TRUE(flags(kEditMenu, doc)[command]);
         EXPECT_FALSE(flags(kEditMenu, {})[command]);
     }

@@ -49,7 +49,8 @@ TEST(EditorMenuTable, TitlesCountsCommandsAndTextsByteForByte) {
         {c("undo"), "Undo /Z"}, {0, "-"}, {c("cut "), "Copy Parameters /X"}, {c("copy"), "Copy Pict /C"},
         {c("past"), "Paste Parameters /V"}, {c("clea"), "Clear "}, {0, "-"},
         {1171, "Replace Component\xC9 /K"}, {kChangeFamilyCommand, "Change Family\xC9 /U"},
-        {kLockAllCommand, "Lock All Parameters /L"}, {kUnlockAllCommand, "Unlock All Parameters /U"}, {0, "-"},
+        {kLockAllCommand, "Lock All Parameters /L"}, {kUnlockAllCommand, "Unlock All Parameters /U"},
+        {kReconnectCommand, "Reconnect Node\xC9 /T"}, {0, "-"},
         {c("evol"), "Mutations\xC9 /F"}};
     const std::vector<std::pair<int32_t, std::string>> animation = {
         {c("kf40"), "Add Keyframe /B"}, {c("kf42"), "Replace Keyframe /R"}, {c("kf41"), "Delete Keyframe /D"},
@@ -86,7 +87,7 @@ TEST(EditorMenuTable, OtherMenusAreEmptyAndPastTheEndLeavesTheBuffer) {
     EXPECT_EQ(editor_menu_table(&m, 6, 1), 1);
     EXPECT_EQ(m.itemCommand, 0);
     EXPECT_EQ(m.itemText[0], 0);
-    for (const auto& [menu, past] : {std::pair<int16_t, int16_t>{2, 18}, {3, 14}, {4, 20}}) {
+    for (const auto& [menu, past] : {std::pair<int16_t, int16_t>{2, 18}, {3, 15}, {4, 20}}) {
         m.itemCommand = 77;
         m.itemText[0] = 1;
         EXPECT_EQ(editor_menu_table(&m, menu, past), 1);
