@@ -15,7 +15,18 @@ constexpr auto kKeyWaitStep = std::chrono::milliseconds(5);
 
 }  // namespace
 
-bool WindowInput::button(Point* where) { return w_ && w_->Edoc::ButtonTrue(where); }
+// A quick click can be over before the loop first looks (the events that
+// waited were handled when the loop began): a button known to be up ends the
+// loop at once, where waiting for the next pointer event would take a later
+// move, with the button up, for more of the drag.
+bool WindowInput::button(Point* where) {
+    if (!w_) return false;
+    if (w_->host && w_->host->buttonState() == 0) {
+        if (where) *where = w_->lastMouse;
+        return false;
+    }
+    return w_->Edoc::ButtonTrue(where);
+}
 
 WindowInput::WindowInput(Edoc* window) : w_(window) {
     // A press from before the loop (the one that started it) asks nothing of it.

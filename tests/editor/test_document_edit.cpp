@@ -73,6 +73,44 @@ TEST_F(EditWindow, DraggingInTheViewPansAndUndoPutsItBack) {
     EXPECT_EQ(gUndofilled, 0);
 }
 
+// A quick click is over before its loop first looks: the loop ends at once
+// instead of taking the next pointer events (later moves, the button up) for
+// more of the drag. The scripted positions stand for those later events.
+TEST_F(EditWindow, AQuickClickInTheViewEndsItsLoopAtOnce) {
+    OffscreenHost* host = offscreen();
+    ASSERT_NE(host, nullptr);
+    sfuncSystem* w = gKorvaneWorld;
+    const Point start = inside(kItemRenderView);
+    struct Row {
+        const char* what;
+        bool command;
+        int button;
+        size_t left;  // scripted positions the loop did not take
+    } rows[] = {
+        {"pan, button known up", false, 0, 3},
+        {"zoom, button known up", true, 0, 3},
+        {"zoom, button state not known: the positions are the drag", true, -1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        w->viewX0 = -1, w->viewX1 = 1, w->viewY0 = -1, w->viewY1 = 1;
+        host->button = r.button;
+        host->drag = {start, Point{start.v, int16_t(start.h + 32)}, Point{start.v, int16_t(start.h + 64)}};
+        gAppInfos.commandKey = r.command;
+        doc->Act(start);
+        gAppInfos.commandKey = 0;
+        EXPECT_EQ(host->drag.size(), r.left);
+        if (r.command && r.left == 3) {
+            EXPECT_DOUBLE_EQ(w->viewX1, 0.964);  // one step
+        }
+        if (!r.command) {
+            EXPECT_EQ(w->viewX0, -1);  // no move
+        }
+    }
+    host->button = -1;
+    host->drag.clear();
+}
+
 TEST_F(EditWindow, WheelRows) {
     sfuncSystem* w = gKorvaneWorld;
     gfunc* node = selected();

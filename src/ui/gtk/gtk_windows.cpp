@@ -236,6 +236,7 @@ public:
     }
 
     void pumpEvents() override { ui_gtk_poll_events(); }
+    int buttonState() const override { return buttonDown_ ? 1 : 0; }
 
     bool pollEvents() override {
         ui_gtk_poll_events();

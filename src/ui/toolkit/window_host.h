@@ -86,6 +86,9 @@ public:
         (void)where;
         return false;
     }
+    // The mouse button as this window last saw it: 1 down, 0 up, -1 not
+    // known (the loops that follow it then wait for the next pointer event).
+    virtual int buttonState() const { return -1; }
     // Waits for the next pointer event anywhere, at most that long (negative:
     // no limit), with the pointer in content coordinates: 1 a press or a move
     // with the button down, 9 a move with it up, 0 a release, 2 Escape was
@@ -134,7 +137,9 @@ public:
         return true;
     }
     int nextPointer(int, Point* where) override { return trackPointer(where) ? 1 : -1; }
+    int buttonState() const override { return button; }
     int modalRuns = 0, modalQuits = 0;
+    int button = -1;  // what buttonState answers
     int scale = 1;
     std::vector<Point> drag;
 
