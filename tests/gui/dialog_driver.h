@@ -119,13 +119,7 @@ public:
     DialogDriver& paste(const std::string& utf8) {
         return step([utf8](DialogDriver&) {
             gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), utf8.c_str(), -1);
-            Display* x = xtest_display();
-            const KeyCode ctrl = XKeysymToKeycode(x, XK_Control_L);
-            XTestFakeKeyEvent(x, ctrl, True, 0);
-            XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_v), True, 0);
-            XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_v), False, 0);
-            XTestFakeKeyEvent(x, ctrl, False, 0);
-            XFlush(x);
+            xtest_chord(XK_Control_L, XK_v);
         });
     }
     // The dialog's content as the server shows it, after a tick to draw.

@@ -185,17 +185,6 @@ TEST_F(AnimSetupDialog, CancelAfterAnEnvelopeSwitchKeepsTheCamerasItStored) {
 
 namespace {
 
-// Ctrl with the key, through the X server as a user gives it.
-void control_key(KeySym key) {
-    Display* x = xtest_display();
-    const KeyCode ctrl = XKeysymToKeycode(x, XK_Control_L);
-    XTestFakeKeyEvent(x, ctrl, True, 0);
-    XTestFakeKeyEvent(x, XKeysymToKeycode(x, key), True, 0);
-    XTestFakeKeyEvent(x, XKeysymToKeycode(x, key), False, 0);
-    XTestFakeKeyEvent(x, ctrl, False, 0);
-    XFlush(x);
-}
-
 std::string clipboard_text() {
     gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
     std::string out = text ? text : "";
@@ -215,7 +204,7 @@ TEST_F(AnimSetupDialog, EditingKeysActInTheFocusedField) {
         double rate;
         const char* clipboard;  // nullptr: not checked
     };
-    const auto ctrl = [](KeySym k) { return [k](const DrivenDialog&) { control_key(k); }; };
+    const auto ctrl = [](KeySym k) { return [k](const DrivenDialog&) { xtest_chord(XK_Control_L, k); }; };
     const std::vector<Row> rows = {
         {"typed, Home, typed: in at the start", [](DialogDriver& d) { d.type("4").key(XK_Home).type("1"); }, 14, nullptr},
         {"Ctrl+A: the next digit replaces all", [&](DialogDriver& d) { d.then(ctrl(XK_a)).type("30"); }, 30, nullptr},

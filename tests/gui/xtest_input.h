@@ -75,8 +75,9 @@ inline void settle(int milliseconds = 150) {
     }
 }
 
-// Holds the modifier while the key is pressed and released.
-inline void chord(KeySym modifier, KeySym key) {
+// Holds the modifier while the key is pressed and released; sent only, for
+// steps that run inside a dialog's own loop.
+inline void xtest_chord(KeySym modifier, KeySym key) {
     Display* d = xtest_display();
     const KeyCode m = XKeysymToKeycode(d, modifier), k = XKeysymToKeycode(d, key);
     XTestFakeKeyEvent(d, m, True, 0);
@@ -84,6 +85,11 @@ inline void chord(KeySym modifier, KeySym key) {
     XTestFakeKeyEvent(d, k, False, 0);
     XTestFakeKeyEvent(d, m, False, 0);
     XFlush(d);
+}
+
+// The same, then the windows settle.
+inline void chord(KeySym modifier, KeySym key) {
+    xtest_chord(modifier, key);
     settle(100);
 }
 
