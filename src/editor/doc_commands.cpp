@@ -265,10 +265,7 @@ long IB_MainDoc::DoDocTableCommand(int32_t command, char* data) {
     if (command == kReconnectCommand) {
         if (!tree || !node) return 0;
         KVarb_storeUndo(tree, 3);
-        if (farb_RecConnectfather(tree, node, nullptr)) {
-            TreeChanged(3, true);
-            if (items) items->Invaluitem(kItemShaderIcons);
-        }
+        if (farb_RecConnectfather(tree, node, nullptr)) TreeEdited();
         return 0;
     }
     if (command == 'r' || command == 'R' || command == cmd("o134")) {

@@ -102,6 +102,9 @@ public:
     // After a change of the tree: the items as UpdateUiset(code); with
     // render, the document is modified and the view rendered again.
     void TreeChanged(short code, bool render);
+    // After an edit of the tree's structure: TreeChanged(3, true) and the
+    // node icons drawn again.
+    void TreeEdited();
     // Parameters 1 to 3 of every node of the current tree locked or
     // unlocked, the lock boxes showing it; the document stays unmodified.
     void LockAllParameters(bool lock);

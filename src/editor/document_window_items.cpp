@@ -117,6 +117,11 @@ void IB_MainDoc::Remix() {
     if (gDocumentHooks.remix && gKorvaneWorld) gDocumentHooks.remix(gKorvaneWorld);
 }
 
+void IB_MainDoc::TreeEdited() {
+    TreeChanged(3, true);
+    if (items) items->Invaluitem(kItemShaderIcons);
+}
+
 void IB_MainDoc::LockAllParameters(bool lock) {
     if (smalltree* tree = current_edit_tree()) lock_all_parameters(tree, lock);
     for (short k = 0; k < 3; ++k) {
@@ -193,8 +198,7 @@ void IB_MainDoc::Refresh() {
                 UpdateUiset(2);
             }
         } else {
-            TreeChanged(3, true);
-            items->Invaluitem(kItemShaderIcons);
+            TreeEdited();
         }
         break;
     }

@@ -170,10 +170,7 @@ bool tree_view_command(IB_MainDoc* window, int32_t command) {
         gfunc* node = tree ? KVarb_getselection(tree) : nullptr;
         if (!node || !window->items) return true;
         const Point at{int16_t(node->displayY + kNodeBox / 2), int16_t(node->displayX + kNodeBox / 2)};
-        if (arbMenu_TypeREPLACE(window->items, tree, node, at)) {
-            window->TreeChanged(3, true);
-            window->items->Invaluitem(kItemShaderIcons);
-        }
+        if (arbMenu_TypeREPLACE(window->items, tree, node, at)) window->TreeEdited();
         return true;
     }
     if (command == cmd("sted")) {

@@ -14,15 +14,18 @@ TextClipboard gTextClipboard;
 
 namespace {
 
-constexpr int kTypedTextMax = 31;    // characters a text field's typing takes
-constexpr int kTypedNumberMax = 15;  // digits a number field's typing takes
-
 uitem_editText* as_text(uitem* item) {
     return item && item->info.kind == kItemEditText ? dynamic_cast<uitem_editText*>(item) : nullptr;
 }
 
 uitem_number* as_number(uitem* item) {
     return item && item->info.kind == kItemNumber ? dynamic_cast<uitem_number*>(item) : nullptr;
+}
+
+// A character a number's typing keeps: digits, a point (and, pasted, a
+// comma) and a minus in front.
+bool number_character(unsigned char c, bool first, bool comma) {
+    return std::isdigit(c) || c == '.' || (comma && c == ',') || (c == '-' && first);
 }
 
 void copy_pstring(unsigned char* dst, const unsigned char* src, int most) {
@@ -54,7 +57,7 @@ void start_typing_from_shown(uiset* set, uitem* item) {
         int n = 0;
         for (int k = 1; k <= shown[0] && n < kTypedNumberMax; ++k) {
             const unsigned char c = shown[k];
-            if (std::isdigit(c) || c == '.' || (c == '-' && n == 0)) set->typingBuffer[++n] = c;
+            if (number_character(c, n == 0, false)) set->typingBuffer[++n] = c;
         }
         set->typingBuffer[0] = static_cast<unsigned char>(n);
     }
@@ -81,7 +84,7 @@ std::string clipboard_characters(bool number) {
     for (int k = 1; k <= pascal[0]; ++k) {
         const char c = char(pascal[k]);
         if (!number) out += c;
-        else if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == ',' || (c == '-' && out.empty()))
+        else if (number_character(static_cast<unsigned char>(c), out.empty(), true))
             out += c;
     }
     return out;
@@ -153,16 +156,12 @@ int uiset::EditFocusedField(FieldEdit edit) {
         // The next character typed replaces the whole text.
         emptyTypingBuffer();
         break;
-    case FieldEdit::Copy: {
-        unsigned char shown[256];
-        shown_text(this, item, shown);
-        put_on_clipboard(shown);
-        return 1;
-    }
+    case FieldEdit::Copy:
     case FieldEdit::Cut: {
         unsigned char shown[256];
         shown_text(this, item, shown);
         put_on_clipboard(shown);
+        if (edit == FieldEdit::Copy) return 1;
         noteFieldUndo();
         emptyTypingBuffer();
         if (text) {

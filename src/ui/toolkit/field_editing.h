@@ -10,6 +10,10 @@
 
 #include "ui/toolkit/item_container.h"
 
+// Characters a field's typing buffer takes: a text field's, a number field's.
+constexpr int kTypedTextMax = 31;
+constexpr int kTypedNumberMax = 15;
+
 // The key codes of Home and End.
 constexpr int16_t kHomeKeyCode = 115;
 constexpr int16_t kEndKeyCode = 119;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kTypedMax = 15;  // characters the typing buffer holds
 
 void sync_length(uiset* set) { set->typingBuffer[0] = static_cast<unsigned char>(set->typingLength); }
 
@@ -17,10 +16,10 @@ void sync_length(uiset* set) { set->typingBuffer[0] = static_cast<unsigned char>
 // With the caret moved back (Home) it goes in at the caret, while there is room.
 void append_or_replace_last(uiset* set, char c) {
     if (set->typingTail > 0) {
-        insert_typed(set, kTypedMax, static_cast<unsigned char>(c));
+        insert_typed(set, kTypedNumberMax, static_cast<unsigned char>(c));
         return;
     }
-    if (set->typingLength < kTypedMax) ++set->typingLength;
+    if (set->typingLength < kTypedNumberMax) ++set->typingLength;
     set->typingBuffer[set->typingLength] = static_cast<unsigned char>(c);
     sync_length(set);
 }
@@ -84,7 +83,7 @@ int32_t char2int32(uiset* set, char key, int32_t value) {
         value /= 2;
         result = 2;
     } else if (is_digit(key)) {
-        if (set->typingLength < kTypedMax) {
+        if (set->typingLength < kTypedNumberMax) {
             append_or_replace_last(set, key);
             value = StringToNum(set->typingBuffer);
         } else {

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kTypedTextMax = 31;  // characters the typing buffer holds for a text field
-
 bool accepted(unsigned char c) {
     return (c >= 47 && c <= 122) || c == ' ' || c == '*' || c == '#' || c == '&' || c == '%';
 }
