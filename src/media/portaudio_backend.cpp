@@ -76,9 +76,12 @@ private:
 void silent_alsa(const char*, int, const char*, int, const char*, ...) {}
 void silent_jack(const char*) {}
 
+// Without a server running, JACK would try to start one. Set while the
+// program is loading, before it has threads: GLib's read the environment at
+// any moment, and a change under them crashes them.
+[[maybe_unused]] const bool gJackStartsNoServer = setenv("JACK_NO_START_SERVER", "1", 0) == 0;
+
 void quiet_sound_libraries() {
-    // Without a server running, JACK would try to start one.
-    setenv("JACK_NO_START_SERVER", "1", 0);
     using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
     using JackHandler = void (*)(const char*);
     if (auto set = reinterpret_cast<int (*)(AlsaHandler)>(dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler")))

@@ -70,7 +70,7 @@ struct EditorView : ::testing::Test {
 
     void SetUp() override {
         use_xdg_homes(dir.path().string());
-        g_setenv("KORVANE_COMMAND_LOG", log.c_str(), TRUE);
+        set_program_env("KORVANE_COMMAND_LOG", log);
     }
     // A changed document would ask before quitting: the program is ended.
     void TearDown() override {

@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -109,11 +110,22 @@ inline void start_action(const char* id, const char* action) {
     g_object_unref(bus);
 }
 
+// Variables the programs a test starts find beside the test's own
+// environment. That environment itself is never changed once the tests run:
+// GLib's threads in this process read it at any moment (a D-Bus worker did,
+// under gettext), and a change under them crashes them.
+inline std::map<std::string, std::string>& program_environment() {
+    static std::map<std::string, std::string> variables;
+    return variables;
+}
+inline void set_program_env(const std::string& name, const std::string& value) { program_environment()[name] = value; }
+inline void unset_program_env(const std::string& name) { program_environment().erase(name); }
+
 // The programs started next keep their settings, data and state in the folder.
 inline void use_xdg_homes(const std::string& folder) {
-    g_setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), TRUE);
-    g_setenv("XDG_DATA_HOME", (folder + "/data").c_str(), TRUE);
-    g_setenv("XDG_STATE_HOME", (folder + "/state").c_str(), TRUE);
+    set_program_env("XDG_CONFIG_HOME", folder + "/config");
+    set_program_env("XDG_DATA_HOME", folder + "/data");
+    set_program_env("XDG_STATE_HOME", folder + "/state");
 }
 
 // Starts the program with the arguments; its process id.
@@ -121,9 +133,13 @@ inline GPid start_program(const char* binary, const std::vector<std::string>& ar
     std::vector<const char*> argv{binary};
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
+    gchar** envp = g_get_environ();
+    for (const auto& [name, value] : program_environment())
+        envp = g_environ_setenv(envp, name.c_str(), value.c_str(), TRUE);
     GPid pid = 0;
-    g_spawn_async(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                  &pid, nullptr);
+    g_spawn_async(nullptr, const_cast<char**>(argv.data()), envp, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid,
+                  nullptr);
+    g_strfreev(envp);
     return pid;
 }
 

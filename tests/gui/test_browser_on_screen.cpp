@@ -150,9 +150,9 @@ struct BrowserOnScreen : ::testing::Test {
 
     void SetUp() override {
         use_xdg_homes(dir.path().string());
-        g_setenv("KORVANE_BROWSER_PROBE", probeFile.c_str(), TRUE);
+        set_program_env("KORVANE_BROWSER_PROBE", probeFile);
         // The editor the browser may start logs the commands it receives.
-        g_setenv("KORVANE_COMMAND_LOG", editorLog.c_str(), TRUE);
+        set_program_env("KORVANE_COMMAND_LOG", editorLog);
     }
     void TearDown() override {
         xtest_button(1, false);
@@ -165,8 +165,8 @@ struct BrowserOnScreen : ::testing::Test {
             wait_program_exit(pid);
             pump_until([] { return !program_running(kId); }, 5000);
         }
-        g_unsetenv("KORVANE_BROWSER_PROBE");
-        g_unsetenv("KORVANE_COMMAND_LOG");
+        unset_program_env("KORVANE_BROWSER_PROBE");
+        unset_program_env("KORVANE_COMMAND_LOG");
     }
 
     std::string samples() {

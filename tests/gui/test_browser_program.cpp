@@ -70,7 +70,7 @@ void control_key(KeySym sym) {
 TEST(BrowserProgram, ThumbnailsArriveAClickPreviewsAndCtrlQKeepsTheFolder) {
     TempFolder dir;
     const std::string samples = dir.file("samples"), config = dir.file("config");
-    g_setenv("XDG_CONFIG_HOME", config.c_str(), TRUE);
+    set_program_env("XDG_CONFIG_HOME", config);
     ASSERT_EQ(wait_program_exit(start_program(KORVANE_SAMPLES_BINARY, {samples})), 0);
     const GPid pid = start_program(KORVANE_BROWSER_BINARY, {samples});
     ASSERT_TRUE(pump_until([] { return window_titled("Korvane Browser"); }, 10000));

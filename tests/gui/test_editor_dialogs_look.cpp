@@ -151,7 +151,7 @@ struct EditorDialogsLook : EditorView {
 TEST_F(EditorDialogsLook, EveryDialogStandsOnTheScreenWithItsTextsInsideAndNoEmptyPopUp) {
     Display* x = xtest_display();
     const int screenWidth = DisplayWidth(x, DefaultScreen(x)), screenHeight = DisplayHeight(x, DefaultScreen(x));
-    g_setenv("GDK_SCALE", std::to_string(scale).c_str(), TRUE);
+    set_program_env("GDK_SCALE", std::to_string(scale));
     open(document("dialogs.korv"), "dialogs.korv");
     const Probe first = rendered();
     ASSERT_FALSE(first.items.empty());

@@ -20,6 +20,8 @@ using namespace editor_gui;
 constexpr int kEditGradation = 51, kPanelGradient = 49;
 // The hue button's centre in the dialog (layout 1031, item 15).
 constexpr int kHueH = 52, kHueV = 235;
+// The dialog's gradient (item 1).
+constexpr int kGradientTop = 12, kGradientLeft = 12, kGradientBottom = 44, kGradientRight = 548;
 
 struct EditorGradient : EditorView {
     // The palette of the document the probe saved.
@@ -47,9 +49,24 @@ TEST_F(EditorGradient, ADraggedHueKeptByReturnRecoloursThePalette) {
     xtest_click(button.midX(), button.midY());
     XWindowAttributes a{};
     ASSERT_TRUE(pump_until([&] { return find_window_titled("Edit Gradation", nullptr, &a); }, 10000));
-    drag(a.x + kHueH, a.y + kHueV, a.x + kHueH - 300, a.y + kHueV, 3);
+    // Each step waits until the dialog's gradient shows it: a busy program
+    // merges the motions it has not read yet, and the amount re-anchors only
+    // at a motion it reads beyond the end.
+    const Box gradient{a.y + kGradientTop, a.x + kGradientLeft, a.y + kGradientBottom, a.x + kGradientRight};
+    const auto shown_after = [&](const Picture& earlier) {
+        Picture now;
+        EXPECT_TRUE(pump_until([&] { return (now = screenshot(gradient)) != earlier; }, 10000));
+        return now;
+    };
+    const Picture opening = screenshot(gradient);
+    xtest_move(a.x + kHueH, a.y + kHueV);
+    settle(50);
+    xtest_button(1, true);
+    const Picture pressed = shown_after(opening);  // amount 128
+    xtest_move(a.x + kHueH - 300, a.y + kHueV);
+    const Picture atLeftEnd = shown_after(pressed);  // amount 0, anchored here
     xtest_move(a.x + kHueH - 290, a.y + kHueV);
-    settle(40);
+    shown_after(atLeftEnd);  // amount 10
     xtest_button(1, false);
     xtest_key(XK_Return);
     ASSERT_TRUE(pump_until([] { return !window_titled("Edit Gradation"); }, 10000));

@@ -46,9 +46,9 @@ struct EditorProgram : ::testing::Test {
     std::string log = dir.file("commands.log");
 
     void SetUp() override {
-        g_setenv("XDG_CONFIG_HOME", config.c_str(), TRUE);
-        g_setenv("XDG_DATA_HOME", dir.file("data").c_str(), TRUE);
-        g_setenv("KORVANE_COMMAND_LOG", log.c_str(), TRUE);
+        set_program_env("XDG_CONFIG_HOME", config);
+        set_program_env("XDG_DATA_HOME", dir.file("data"));
+        set_program_env("KORVANE_COMMAND_LOG", log);
     }
     void TearDown() override {
         if (program_running(kId)) {

@@ -18,9 +18,9 @@ TEST_F(EditorView, EveryLabelFitsItsItemAndTheWindowIsOnTheScreenAtEachScale) {
     gdk_monitor_get_geometry(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
     for (const char* scale : {"1", "2"}) {
         SCOPED_TRACE(std::string("GDK_SCALE=") + scale);
-        g_setenv("GDK_SCALE", scale, TRUE);
+        set_program_env("GDK_SCALE", scale);
         open(document(std::string("look") + scale + ".korv"), std::string("look") + scale + ".korv");
-        g_unsetenv("GDK_SCALE");
+        unset_program_env("GDK_SCALE");
         const Probe p = rendered();
         ASSERT_FALSE(p.items.empty());
         EXPECT_GE(p.texts, 30);  // the labels, buttons, tree view and parameter rows were seen

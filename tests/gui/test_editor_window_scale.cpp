@@ -34,9 +34,9 @@ TEST_F(EditorViewAtScaleTwo, TheWindowDrawsAtTheScreensPixels) {
     GdkRectangle screen{};
     gdk_monitor_get_geometry(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
     if (screen.width < 2 * 1300 || screen.height < 2 * 760) GTEST_SKIP() << "the screen is too small for scale 2";
-    g_setenv("GDK_SCALE", "2", TRUE);
+    set_program_env("GDK_SCALE", "2");
     open(document("sharp.korv"), "sharp.korv");
-    g_unsetenv("GDK_SCALE");
+    unset_program_env("GDK_SCALE");
     const Probe p = rendered();
     ASSERT_EQ(p.scale, 2);
     for (const std::string& o : p.overflows) ADD_FAILURE() << "box, ink, text: " << o;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <gtk/gtk.h>
 #include <poppler.h>
 
@@ -106,9 +107,16 @@ int main(int argc, char** argv) {
         g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_RECURSION), fail_on_critical,
                           nullptr);
     g_setenv("G_DEBUG", "fatal-criticals", TRUE);
+    // The shell demo's log, for the demo the program launcher starts:
+    // the environment is set here, before GTK has threads that read it.
+    const std::string demoLog =
+        std::string(g_get_tmp_dir()) + "/korvane-shell-demo-" + std::to_string(getpid()) + ".log";
+    g_setenv("KORVANE_SHELL_DEMO_LOG", demoLog.c_str(), TRUE);
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "no display: run under xvfb-run -a\n");
         return 1;
     }
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    std::remove(demoLog.c_str());
+    return status;
 }

@@ -117,8 +117,12 @@ struct ShellDemo : ::testing::Test {
     GtkApplication* sender = nullptr;
 
     void SetUp() override {
-        log = dir.file("commands.log");
-        g_setenv("KORVANE_SHELL_DEMO_LOG", log.c_str(), TRUE);
+        // The demo the program launcher starts (not start_program) inherits
+        // this process's environment: the log is the one its main named.
+        const char* named = g_getenv("KORVANE_SHELL_DEMO_LOG");
+        ASSERT_NE(named, nullptr);
+        log = named;
+        std::ofstream(log, std::ios::trunc).flush();
         // The sending side: this process, with the bus launcher.
         sender = gtk_application_new("org.korvane.ShellDemoSender", G_APPLICATION_NON_UNIQUE);
         initAppGlobals(nullptr, 0, fourcc("Zrpr"));
@@ -129,7 +133,6 @@ struct ShellDemo : ::testing::Test {
         SetProgramLauncher(nullptr);
         gScreenDepthHook = nullptr;
         g_object_unref(sender);
-        g_unsetenv("KORVANE_SHELL_DEMO_LOG");
     }
 
     std::string lines() const {

@@ -134,17 +134,22 @@ public:
         if (!gAppInfos.applicationFolder.path.empty() && access(beside.c_str(), X_OK) == 0) {
             const std::string exe = beside.string();
             const char* argv[] = {exe.c_str(), path.c_str(), nullptr};
-            return g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
-                                 nullptr, nullptr)
-                       ? 0
-                       : kErrLaunchFailed;
+            GAppLaunchContext* context = ui_gtk_launch_context();
+            gchar** envp = g_app_launch_context_get_environment(context);
+            const bool ok = g_spawn_async(nullptr, const_cast<char**>(argv), envp, G_SPAWN_DEFAULT, nullptr, nullptr,
+                                          nullptr, nullptr);
+            g_strfreev(envp);
+            g_object_unref(context);
+            return ok ? 0 : kErrLaunchFailed;
         }
         const std::string desktop = std::string(program->applicationId) + ".desktop";
         GDesktopAppInfo* info = g_desktop_app_info_new(desktop.c_str());
         if (!info) return kErrNoProgram;
         GFile* file = g_file_new_for_path(path.c_str());
         GList* files = g_list_append(nullptr, file);
-        const bool ok = g_app_info_launch(G_APP_INFO(info), files, nullptr, nullptr);
+        GAppLaunchContext* context = ui_gtk_launch_context();
+        const bool ok = g_app_info_launch(G_APP_INFO(info), files, context, nullptr);
+        g_object_unref(context);
         g_list_free(files);
         g_object_unref(file);
         g_object_unref(info);
@@ -153,7 +158,9 @@ public:
     int open_default(const std::string& path) override {
         gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
         if (!uri) return kErrNoProgram;
-        const bool ok = g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+        GAppLaunchContext* context = ui_gtk_launch_context();
+        const bool ok = g_app_info_launch_default_for_uri(uri, context, nullptr);
+        g_object_unref(context);
         g_free(uri);
         return ok ? 0 : kErrNoProgram;
     }

@@ -55,12 +55,19 @@ void ui_gtk_take_asked_scale() {
     if (!asked || !*asked) return;
     gAskedScaleText = asked;
     gAskedScale = std::max(1, std::atoi(asked));
+    // Only now, while the program has no other thread: GLib's threads read
+    // the environment at any moment. Programs this one starts are given the
+    // variable back through ui_gtk_launch_context.
     g_unsetenv("GDK_SCALE");
 }
 
+GAppLaunchContext* ui_gtk_launch_context() {
+    GAppLaunchContext* context = g_app_launch_context_new();
+    if (!gAskedScaleText.empty()) g_app_launch_context_setenv(context, "GDK_SCALE", gAskedScaleText.c_str());
+    return context;
+}
+
 void ui_gtk_fit_window_scale(int width, int height) {
-    // Programs this one starts read the variable as it was given.
-    if (!gAskedScaleText.empty()) g_setenv("GDK_SCALE", gAskedScaleText.c_str(), TRUE);
     GdkDisplay* display = gdk_display_get_default();
     if (!display || !GDK_IS_X11_DISPLAY(display)) return;
     GdkMonitor* m = gdk_display_get_primary_monitor(display);

@@ -3,6 +3,8 @@
 // the depth of its visual.
 #pragma once
 
+#include <gio/gio.h>
+
 #include "ui/toolkit/screen_devices.h"
 
 // The monitors of the default GDK display; false without a display.
@@ -19,3 +21,6 @@ void ui_gtk_take_asked_scale();
 // the display's own), lowered until a window of width × height units (its
 // frame and menu bar included) fits the work area whole.
 void ui_gtk_fit_window_scale(int width, int height);
+// What a program this one starts is given: GDK_SCALE as this one was given
+// it. The caller unrefs it.
+GAppLaunchContext* ui_gtk_launch_context();
