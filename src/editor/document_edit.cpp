@@ -41,7 +41,6 @@ int (*gCopyPictureToClipboard)(const AccessPix* picture) = nullptr;
 namespace {
 
 constexpr int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
-constexpr short kOptionKey = 58;
 constexpr short kUnreadableVersionMessage = 6;
 constexpr short kValueDragCursor = 131;
 // Other windows' message lines: light text; the time on a translucent grey.
@@ -97,7 +96,7 @@ long IB_MainDoc::Key(signed char c) {
         return 1;
     }
     if (isPressed(kKeySpace) && !isPressed(kKeyCommand)) {
-        DoDocCommand(gAppInfos.optionKey || isPressed(kOptionKey) ? cmd("rply") : cmd("kply"), nullptr);
+        DoDocCommand(option_held() ? cmd("rply") : cmd("kply"), nullptr);
         return 1;
     }
     if (isPressed(kKeyUpArrow) || isPressed(kKeyDownArrow)) {

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr short kOptionKey = 58;
 constexpr short kSlotCursor = 134;
 
 // The alert naming the file that could not be opened (its name as stored,
@@ -51,8 +50,6 @@ int run_open_dialog(frefinfos* chosen) {
     if (!answered) return 0;
     return recent_record_of_path(file.path, chosen) ? 1 : 0;
 }
-
-bool option_held() { return gAppInfos.optionKey != 0 || isPressed(kOptionKey) != 0; }
 
 bool slot_empty(const PMinput& in) { return in.pix.base == nullptr; }
 

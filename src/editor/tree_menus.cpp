@@ -23,7 +23,6 @@ bool (*gEditMenuMasterInputDialog)(sfuncSystem* world) = nullptr;
 
 namespace {
 
-constexpr short kOptionKey = 58;
 
 constexpr uint32_t bit(int item) { return 1u << (item - 1); }
 
@@ -122,7 +121,7 @@ short run_list_menu(short list, short count, uint32_t checkMask, uint32_t disabl
 }
 
 MenuKeys current_menu_keys() {
-    return {gAppInfos.optionKey != 0 || isPressed(kOptionKey) != 0, gAppInfos.controlKey != 0};
+    return {option_held(), gAppInfos.controlKey != 0};
 }
 
 std::span<const MenuRow> insert_menu_rows() { return kInsertRows; }

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr short kOptionKey = 58;
 // How long a wait for a key sleeps between two looks.
 constexpr auto kKeyWaitStep = std::chrono::milliseconds(5);
 
@@ -44,7 +43,7 @@ bool WindowInput::clicked() { return w_ && w_->host && w_->host->pollEvents(); }
 
 double WindowInput::millis() { return GetMillisecondTime(); }
 
-bool WindowInput::option() { return gAppInfos.optionKey || isPressed(kOptionKey); }
+bool WindowInput::option() { return option_held(); }
 
 bool WindowInput::shift() { return gAppInfos.shiftKey || isPressed(kKeyCapsLock); }
 

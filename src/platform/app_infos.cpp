@@ -55,6 +55,8 @@ int isPressed(short key) {
     return key < kKeyCount && gAppInfos.keys[key] ? 1 : 0;
 }
 
+bool option_held() { return gAppInfos.optionKey != 0 || isPressed(kKeyOption) != 0; }
+
 void initAppGlobals(AppCommandProc proc, int32_t singleDocument, OSType signature) {
     AppInfos& a = gAppInfos;
     a.recentMenu = 0;

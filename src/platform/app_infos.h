@@ -15,6 +15,7 @@ class Edoc;             // a document window (the interface's window classes)
 
 inline constexpr int kKeyCount = 128;
 inline constexpr short kKeyEscape = 53;
+inline constexpr short kKeyOption = 58;
 inline constexpr short kKeyCommand = 55;  // Ctrl stands for Command
 inline constexpr short kKeyPeriod = 47;
 
@@ -71,6 +72,11 @@ extern AppInfos gAppInfos;
 
 // 1 when the key is down, else 0; a negative code asks whether any key is down.
 int isPressed(short key);
+
+// Option held at the latest click, or down now. Window managers take
+// Alt+click for themselves: a button pressed first and Alt held before its
+// release counts as an Option-click wherever the release is read.
+bool option_held();
 
 // Empties the record and fills it for the program: its command procedure,
 // the single-document flag, its signature, name ("Korvane" for 'Reru',

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr short kOptionKey = 58;
 constexpr int kMainTreeLastSelector = 13;
 constexpr int kMainTreeMasterInputs = 8;
 
@@ -279,7 +278,7 @@ short farb_Changefather(smalltree* tree, gfunc* son, gfunc* father) {
     const short s = node_record_uid(tree, son);
     const short f = node_record_uid(tree, father);
     if (s < 0 || f < 0 || father->level > son->level) return structural_edit_refuse();
-    if (isPressed(kOptionKey)) return farb_RecConnectfather(tree, son, father);
+    if (isPressed(kKeyOption)) return farb_RecConnectfather(tree, son, father);
     filesmalltree* block = structural_edit_begin(tree);
     // A node cannot feed itself, nor a node it reads from.
     if (reads_from(block, f, s)) return structural_edit_refuse();

@@ -11,6 +11,7 @@
 #include "colour/palette_operations.h"
 #include "dialog_driver.h"
 #include "editor_dialog_test.h"
+#include "editor/dialogs/gradient_edit_rules.h"
 #include "editor/dialogs/gradient_editor_dialog.h"
 #include "editor/doc_commands.h"
 #include "editor/editor_prefs.h"
@@ -72,9 +73,9 @@ struct GradientEditor : EditorDialogTest {
     }
 };
 
-// Presses on the item's centre, moves the pointer by each offset in turn
-// (one tick each), then lets go.
-void drag_item(DialogDriver& d, short item, std::initializer_list<int> offsets) {
+// Presses on the item's centre and moves the pointer by each offset in turn
+// (one tick each), the button still down.
+void press_and_move(DialogDriver& d, short item, std::initializer_list<int> offsets) {
     auto centre = std::make_shared<Point>();
     d.then([item, centre](const DrivenDialog& w) {
         const Rect r = w.frame->items->GetuitemBox(item);
@@ -83,7 +84,14 @@ void drag_item(DialogDriver& d, short item, std::initializer_list<int> offsets) 
         xtest_button(1, true);
     });
     for (int dx : offsets) d.then([centre, dx](const DrivenDialog&) { xtest_move(centre->h + dx, centre->v); });
+}
+void release(DialogDriver& d) {
     d.then([](const DrivenDialog&) { xtest_button(1, false); });
+}
+// The same, then lets go.
+void drag_item(DialogDriver& d, short item, std::initializer_list<int> offsets) {
+    press_and_move(d, item, offsets);
+    release(d);
 }
 
 }  // namespace
@@ -115,6 +123,32 @@ TEST_F(GradientEditor, ADraggedHueIsKeptByOkAndEscapeKeepsThePalette) {
         EXPECT_FALSE(d.timed_out());
     }
     EXPECT_EQ(std::memcmp(&world->tables.palette, &kept, sizeof kept), 0);
+}
+
+// Window managers take Alt+click for themselves: Alt pressed after the
+// button and held until its release acts as Option at the press does, on
+// the channel last edited alone (red, before any curve is touched).
+TEST_F(GradientEditor, AltHeldOnlyAtTheReleaseKeepsTheDragToOneChannel) {
+    const cpalette before = world->tables.palette;
+    cpalette whole = before;
+    transform_cpalette(&before, &whole, kPaletteHue, 10);
+    cpalette expected = whole;
+    keep_one_channel(&before, &expected, 0);
+    const size_t bytes = sizeof(normalcolor) * size_t(palette_count(expected.count));
+    ASSERT_NE(std::memcmp(expected.colours, whole.colours, bytes), 0);
+    ASSERT_NE(std::memcmp(expected.colours, before.colours, bytes), 0);
+    {
+        DialogDriver d;
+        press_and_move(d, kHueItem, {-100, -300, -290});
+        d.alt(true);
+        release(d);
+        d.alt(false);
+        d.click_ok();
+        d.start();
+        EXPECT_TRUE(gDocumentDialogs.gradientEditor(&world->tables.palette));
+        EXPECT_FALSE(d.timed_out());
+    }
+    EXPECT_EQ(std::memcmp(world->tables.palette.colours, expected.colours, bytes), 0);
 }
 
 TEST_F(GradientEditor, StoreThenSaveTheLibraryThroughTheRealSaveDialog) {

@@ -10,6 +10,7 @@
 
 #include "dialog_driver.h"
 #include "editor_dialog_test.h"
+#include "editor/dialogs/envelope_rules.h"
 #include "editor/dialogs/keyframe_parameters_dialog.h"
 #include "editor/document_window.h"
 #include "editor/editor_prefs.h"
@@ -114,4 +115,41 @@ TEST_F(KeyframeParameters, CancelAfterAnInsertKeepsNodePositionAndKeyCounts) {
     EXPECT_EQ(world->anim.keyCount, 3);
     EXPECT_EQ(world->anim.keyCount, world->keyCount);
     EXPECT_EQ(std::memcmp(keysBefore, node->keyParams, sizeof keysBefore), 0);
+}
+
+// Shift+click on Scale doubles the active envelope about its axis; with Alt
+// it halves it. Window managers take Alt+click for themselves, so Alt counts
+// when it is pressed after the button and held until its release.
+TEST_F(KeyframeParameters, ShiftClickOnScaleStepsTheEnvelopeAltHeldAtTheReleaseHalvesIt) {
+    constexpr short kScaleItem = 7;
+    for (const bool alt : {false, true}) {
+        SCOPED_TRACE(alt ? "Shift, Alt at the release" : "Shift");
+        double expected[kMaxKeys] = {};
+        DialogDriver d;
+        d.then([&](const DrivenDialog& w) {
+            KFParams_dlog* k = kf_of(w);
+            std::copy(k->envelopes[0], k->envelopes[0] + kMaxKeys, expected);
+            envelope_scale_step(expected, 3, alt, k->matrices[0]);
+        });
+        d.then([](const DrivenDialog&) { xtest_hold_key(XK_Shift_L, true); });
+        d.then([](const DrivenDialog& w) {
+            const Rect r = w.frame->items->GetuitemBox(kScaleItem);
+            xtest_move(w.left + (r.left + r.right) / 2, w.top + (r.top + r.bottom) / 2);
+            xtest_button(1, true);
+        });
+        if (alt) d.alt(true);
+        d.then([](const DrivenDialog&) { xtest_button(1, false); });
+        if (alt) d.alt(false);
+        d.then([](const DrivenDialog&) { xtest_hold_key(XK_Shift_L, false); });
+        d.click_ok();
+        d.start();
+        const double before[3] = {node->keyParams[0][0], node->keyParams[1][0], node->keyParams[2][0]};
+        double position = 0.2;
+        EXPECT_TRUE(gKeyframeParametersDialog(node, &position));
+        EXPECT_FALSE(d.timed_out());
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_DOUBLE_EQ(node->keyParams[k][0], expected[k]) << "key " << k;
+            EXPECT_NE(node->keyParams[k][0], before[k]) << "key " << k;
+        }
+    }
 }

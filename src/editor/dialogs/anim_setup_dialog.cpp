@@ -197,7 +197,8 @@ void AnimSetup_dlog::dragEnvelope(bool scale) {
     const int n = keyCount();
     if (n == 0) return;
     if (scale && gAppInfos.shiftKey) {
-        dvector_Scale(values.envelope, n, shift_scale_factor(gAppInfos.optionKey != 0));
+        WaitButtonUp();
+        dvector_Scale(values.envelope, n, shift_scale_factor(option_held()));
     } else {
         Point at = lastMouse;
         DragValue drag{128, at.h, 0, 255};

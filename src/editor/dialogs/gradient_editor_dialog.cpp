@@ -73,7 +73,7 @@ int ChooseColorGrad(uiset* items, cpalettelib* library, cpalette* palette, Rect)
     if (!items || !library || !palette || !items->owner) return 0;
     Edoc* window = items->owner->window();
     if (!window) return 0;
-    if (gAppInfos.optionKey) DChangeCursor(kDeleteCursor);
+    if (option_held()) DChangeCursor(kDeleteCursor);
     const Point where = window->lastMouse;
     e_uiallinfos record{};
     record.entries = kLibraryPopUpEntries;
@@ -84,7 +84,7 @@ int ChooseColorGrad(uiset* items, cpalettelib* library, cpalette* palette, Rect)
     DirectPopUp(items, &record, 0, kOneColumn, at, where, &chosen, myGraduationsPopUp);
     gLibraryShown = nullptr;
     DChangeCursor(0);
-    switch (library_pick(library, palette, chosen, gAppInfos.optionKey != 0)) {
+    switch (library_pick(library, palette, chosen, option_held())) {
         case LibraryPick::kPicked: return 1;
         case LibraryPick::kEmpty: SysBeep(1); return 0;
         default: return 0;
@@ -241,8 +241,10 @@ int16_t do_GradEdit_Command(Edoc* window, int32_t command, char*) {
         }
         case GradientAction::kOnce: transform_cpalette(&copy, &d->working, short(command), 0); break;
     }
-    // Option: the operation acts on the channel last edited alone.
-    if (gAppInfos.optionKey && d->working.count > 0) keep_one_channel(&before, &d->working, d->channel);
+    // Option (at the press, or held at the release): the operation acts on
+    // the channel last edited alone.
+    d->WaitButtonUp();
+    if (option_held() && d->working.count > 0) keep_one_channel(&before, &d->working, d->channel);
     d->working.count = gradient_count(d->working.count);
     DChangeCursor(0);
     d->UpdateUiset();

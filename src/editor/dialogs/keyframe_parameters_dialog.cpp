@@ -414,7 +414,10 @@ int16_t do_KFParams_Command(Edoc* window, int32_t command, char*) {
         case kReverse: envelope_reverse(env, n); break;
         case kSmooth: envelope_smooth(env, n); break;
         case kScale:
-            if (gAppInfos.shiftKey) envelope_scale_step(env, n, gAppInfos.optionKey != 0, m);
+            if (gAppInfos.shiftKey) {
+                d->WaitButtonUp();
+                envelope_scale_step(env, n, option_held(), m);
+            }
             else d->dragActive(kScale);
             break;
         case kOffset: d->dragActive(kOffset); break;

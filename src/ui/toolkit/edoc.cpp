@@ -266,6 +266,13 @@ short Edoc::ButtonTrueRepeating(Point* where, int milliseconds) {
     return short(r == -1 || r == 1 ? 1 : r == 9 ? 9 : 0);
 }
 
+void Edoc::WaitButtonUp() {
+    if (!host || host->buttonState() == 0) return;
+    Point p = lastMouse;
+    while (ButtonTrue(&p, false) == 1) {
+    }
+}
+
 Point* Edoc::WaitButtonTrue(Point* where) {
     Point p = lastMouse;
     if (host && host->nextPointer(300, &p) == 0) {

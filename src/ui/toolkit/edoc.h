@@ -86,6 +86,10 @@ public:
     // pointer event came meanwhile the button is still where it was, held
     // (1), so that a step repeats while the pointer rests (a scroll strip).
     short ButtonTrueRepeating(Point* where, int milliseconds);
+    // Waits until the button pressed is released: a click that reads its
+    // modifiers then counts a key held until the release (window managers
+    // take Alt+click for themselves).
+    void WaitButtonUp();
     // Moves the window's content to the screen point and remembers it.
     void moveWindow(short h, short v);
 
