@@ -107,7 +107,7 @@ std::vector<MenuFlag> menu_flags(int16_t menu, const MenuFacts& f) {
                 {kUnlockAllCommand, doc},
                 {kReconnectCommand, doc}};
     case kAnimationMenu:
-        return {{cmd("rply"), doc}, {cmd("an63"), doc}, {cmd("o130"), doc}, {cmd("o131"), doc},
+        return {{cmd("rply"), doc}, {cmd("flpl"), doc}, {cmd("an63"), doc}, {cmd("o130"), doc}, {cmd("o131"), doc},
                 {kDeleteAllKeys, f.keyCount > 0}};
     default:
         return {};

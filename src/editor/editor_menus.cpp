@@ -68,6 +68,7 @@ constexpr MenuTextRow kAnimation[] = {
     {0, "-"},
     {1175, "Preview h"},
     {c("rply"), "Play Random Path /Y"},
+    {c("flpl"), "Play Full Screen /P"},
     {0, "-"},
     {c("an63"), "Batch Render Recent Projects\xC9 "},
 };

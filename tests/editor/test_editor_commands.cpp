@@ -183,7 +183,7 @@ TEST(AdjustMenuRows, EditMenuAndTheKeyframeItems) {
     }
     EXPECT_TRUE(flags(kAnimationMenu, doc)[c("an63")]);
     // The menu items of modifier-clicks follow the document.
-    for (const int32_t command : {c("o130"), c("o131")}) {
+    for (const int32_t command : {c("o130"), c("o131"), c("flpl")}) {
         EXPECT_TRUE(flags(kAnimationMenu, doc)[command]);
         EXPECT_FALSE(flags(kAnimationMenu, {})[command]);
     }

@@ -59,7 +59,8 @@ TEST(EditorMenuTable, TitlesCountsCommandsAndTextsByteForByte) {
         {1165, "Copy Camera Path"}, {1166, "Paste Camera Path"},
         {c("o130"), "Zoom In /="}, {c("o131"), "Zoom Out /-"}, {0, "-"},
         {1169, "Animation & Camera setup\xC9 /E"}, {1176, "Input Pict Movie setup\xC9 /A"}, {0, "-"},
-        {1175, "Preview h"}, {c("rply"), "Play Random Path /Y"}, {0, "-"},
+        {1175, "Preview h"}, {c("rply"), "Play Random Path /Y"},
+        {c("flpl"), "Play Full Screen /P"}, {0, "-"},
         {c("an63"), "Batch Render Recent Projects\xC9 "}};
     struct Row {
         int16_t menu;
@@ -87,7 +88,7 @@ TEST(EditorMenuTable, OtherMenusAreEmptyAndPastTheEndLeavesTheBuffer) {
     EXPECT_EQ(editor_menu_table(&m, 6, 1), 1);
     EXPECT_EQ(m.itemCommand, 0);
     EXPECT_EQ(m.itemText[0], 0);
-    for (const auto& [menu, past] : {std::pair<int16_t, int16_t>{2, 18}, {3, 15}, {4, 20}}) {
+    for (const auto& [menu, past] : {std::pair<int16_t, int16_t>{2, 18}, {3, 15}, {4, 21}}) {
         m.itemCommand = 77;
         m.itemText[0] = 1;
         EXPECT_EQ(editor_menu_table(&m, menu, past), 1);

@@ -130,13 +130,16 @@ TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) 
     XFlush(d);
     settle(300);
 
-    // Alt+v: the animation plays there until Escape.
-    chord(XK_Alt_L, XK_v);
-    ASSERT_TRUE(pump_until(full, 5000));
-    settle(500);
-    EXPECT_TRUE(full());
-    xtest_key(XK_Escape);
-    EXPECT_TRUE(pump_until([&] { return !full(); }, 5000));
+    // Alt+v, and Animation ▸ Play Full Screen (Ctrl+P) for the Alt-click on
+    // the full-screen button: the animation plays there until Escape.
+    for (const KeySym modifier : {XK_Alt_L, XK_Control_L}) {
+        chord(modifier, modifier == XK_Alt_L ? XK_v : XK_p);
+        ASSERT_TRUE(pump_until(full, 5000));
+        settle(500);
+        EXPECT_TRUE(full());
+        xtest_key(XK_Escape);
+        EXPECT_TRUE(pump_until([&] { return !full(); }, 5000));
+    }
     EXPECT_EQ(probe().undo, 2);
 }
 
