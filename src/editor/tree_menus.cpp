@@ -23,7 +23,6 @@ bool (*gEditMenuMasterInputDialog)(sfuncSystem* world) = nullptr;
 
 namespace {
 
-
 constexpr uint32_t bit(int item) { return 1u << (item - 1); }
 
 constexpr MenuRow kInsertRows[] = {

@@ -239,11 +239,15 @@ int16_t do_GradEdit_Command(Edoc* window, int32_t command, char*) {
             if (colours > 0) resample_cpalette(&copy, &d->working, colours);
             break;
         }
-        case GradientAction::kOnce: transform_cpalette(&copy, &d->working, short(command), 0); break;
+        case GradientAction::kOnce:
+            transform_cpalette(&copy, &d->working, short(command), 0);
+            // Option may come down before the release (the drags above
+            // track to it; the resample list took it).
+            d->WaitButtonUp();
+            break;
     }
     // Option (at the press, or held at the release): the operation acts on
     // the channel last edited alone.
-    d->WaitButtonUp();
     if (option_held() && d->working.count > 0) keep_one_channel(&before, &d->working, d->channel);
     d->working.count = gradient_count(d->working.count);
     DChangeCursor(0);

@@ -417,8 +417,9 @@ int16_t do_KFParams_Command(Edoc* window, int32_t command, char*) {
             if (gAppInfos.shiftKey) {
                 d->WaitButtonUp();
                 envelope_scale_step(env, n, option_held(), m);
+            } else {
+                d->dragActive(kScale);
             }
-            else d->dragActive(kScale);
             break;
         case kOffset: d->dragActive(kOffset); break;
         case 12:
