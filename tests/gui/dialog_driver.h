@@ -60,7 +60,9 @@ struct DrivenDialog {
 class DialogDriver {
 public:
     static constexpr int kTickMs = 25;
-    static constexpr int kLimitMs = 5000;
+    // A safeguard, not a measure: a busy machine under the sanitizers takes
+    // several times a quiet one's few seconds.
+    static constexpr int kLimitMs = 30000;
 
     DialogDriver() = default;
     DialogDriver(const DialogDriver&) = delete;
@@ -215,6 +217,7 @@ private:
     int settled_ = 0;
     DrivenDialog dialog_;
     bool timedOut_ = false;
+    GtkWindow* ended_ = nullptr;  // the last dialog a timeout ended
     bool altDown_ = false;
 
     DialogDriver& step(Step s) {
@@ -286,14 +289,22 @@ private:
     static gboolean tick(gpointer p) {
         auto& d = *static_cast<DialogDriver*>(p);
         const DrivenDialog now = find_dialog();
-        if (g_get_monotonic_time() - d.startTime_ > gint64(kLimitMs) * 1000) {
+        if (d.timedOut_ || g_get_monotonic_time() - d.startTime_ > gint64(kLimitMs) * 1000) {
+            // Every dialog still open is ended, the innermost first (a file
+            // chooser over the dialog under test), so the test goes on.
             if (now.window) {
-                ADD_FAILURE() << "the dialog was still open after " << kLimitMs << " ms (step " << d.next_ << " of "
-                              << d.steps_.size() << ")";
-                d.dialog_ = now;
-                d.endDialog();
+                if (!d.timedOut_)
+                    ADD_FAILURE() << "the dialog was still open after " << kLimitMs << " ms (step " << d.next_
+                                  << " of " << d.steps_.size() << ")";
                 d.timedOut_ = true;
-            } else if (!d.finished()) {
+                if (now.window != d.ended_) {
+                    d.ended_ = now.window;
+                    d.dialog_ = now;
+                    d.endDialog();
+                }
+                return G_SOURCE_CONTINUE;
+            }
+            if (!d.timedOut_ && !d.finished()) {
                 ADD_FAILURE() << "no dialog ran steps " << d.next_ << " to " << d.steps_.size();
                 d.timedOut_ = true;
             }
