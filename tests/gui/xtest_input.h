@@ -52,10 +52,20 @@ inline void xtest_hold_key(KeySym sym, bool down) {
     XFlush(d);
 }
 
-// Runs the main loop until the condition holds or the time is up.
+// Under AddressSanitizer the programs run several times slower, and a busy
+// CI machine slower still: the waits for them stretch. A wait ends as soon
+// as its condition holds, so a passing test takes no longer.
+#ifdef __SANITIZE_ADDRESS__
+inline constexpr int kWaitSlack = 3;
+#else
+inline constexpr int kWaitSlack = 1;
+#endif
+
+// Runs the main loop until the condition holds or the time (stretched by
+// kWaitSlack) is up.
 template <class Condition>
 inline bool pump_until(Condition done, int milliseconds = 3000) {
-    const gint64 end = g_get_monotonic_time() + gint64(milliseconds) * 1000;
+    const gint64 end = g_get_monotonic_time() + gint64(milliseconds) * kWaitSlack * 1000;
     while (!done()) {
         if (g_get_monotonic_time() > end) return false;
         while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
