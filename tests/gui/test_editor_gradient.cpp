@@ -23,6 +23,13 @@ constexpr int kHueH = 52, kHueV = 235;
 // The dialog's gradient (item 1).
 constexpr int kGradientTop = 12, kGradientLeft = 12, kGradientBottom = 44, kGradientRight = 548;
 
+// Every pixel of the picture the same colour (a window not drawn yet).
+bool one_colour(const Picture& p) {
+    for (size_t k = 3; k + 2 < p.size(); k += 3)
+        if (p[k] != p[0] || p[k + 1] != p[1] || p[k + 2] != p[2]) return false;
+    return true;
+}
+
 struct EditorGradient : EditorView {
     // The palette of the document the probe saved.
     cpalette saved_palette(const Probe& p) const {
@@ -52,13 +59,23 @@ TEST_F(EditorGradient, ADraggedHueKeptByReturnRecoloursThePalette) {
     // Each step waits until the dialog's gradient shows it: a busy program
     // merges the motions it has not read yet, and the amount re-anchors only
     // at a motion it reads beyond the end.
+    ASSERT_GE(a.x + kHueH - 300, 0) << "the drag needs 300 pixels left of the hue button";
     const Box gradient{a.y + kGradientTop, a.x + kGradientLeft, a.y + kGradientBottom, a.x + kGradientRight};
     const auto shown_after = [&](const Picture& earlier) {
         Picture now;
         EXPECT_TRUE(pump_until([&] { return (now = screenshot(gradient)) != earlier; }, 10000));
         return now;
     };
-    const Picture opening = screenshot(gradient);
+    // The dialog's first drawing: its gradient shown and steady (a window
+    // on the screen may not have drawn yet, and its drawing would pass for
+    // the press's).
+    Picture opening;
+    ASSERT_TRUE(pump_until([&] {
+        const Picture first = screenshot(gradient);
+        settle(150);
+        opening = screenshot(gradient);
+        return first == opening && !one_colour(opening);
+    }, 10000));
     xtest_move(a.x + kHueH, a.y + kHueV);
     settle(50);
     xtest_button(1, true);
