@@ -73,17 +73,39 @@ struct GradientEditor : EditorDialogTest {
     }
 };
 
-// Presses on the item's centre and moves the pointer by each offset in turn
-// (one tick each), the button still down.
+// The palette the open gradient editor is working on; false without one.
+bool working_palette(cpalette* out) {
+    const auto* dialog = dynamic_cast<IB_GradEdit_dlog*>(DialogDriver::find_dialog().frame);
+    if (dialog) *out = dialog->working;
+    return dialog != nullptr;
+}
+
+// Presses on the item's centre and moves the pointer by each offset in turn,
+// the button still down. Each step waits until the dialog's palette has
+// changed: a busy program merges the motions it has not read yet, and a
+// dragged amount re-anchors only at a motion it reads beyond its end.
 void press_and_move(DialogDriver& d, short item, std::initializer_list<int> offsets) {
     auto centre = std::make_shared<Point>();
-    d.then([item, centre](const DrivenDialog& w) {
+    auto before = std::make_shared<cpalette>();
+    const auto changed = [before] {
+        cpalette now{};
+        return working_palette(&now) && std::memcmp(&now, before.get(), sizeof now) != 0;
+    };
+    d.then([item, centre, before](const DrivenDialog& w) {
+        working_palette(before.get());
         const Rect r = w.frame->items->GetuitemBox(item);
         *centre = Point{int16_t(w.top + (r.top + r.bottom) / 2), int16_t(w.left + (r.left + r.right) / 2)};
         xtest_move(centre->h, centre->v);
         xtest_button(1, true);
     });
-    for (int dx : offsets) d.then([centre, dx](const DrivenDialog&) { xtest_move(centre->h + dx, centre->v); });
+    d.until(changed);
+    for (int dx : offsets) {
+        d.then([centre, dx, before](const DrivenDialog&) {
+            working_palette(before.get());
+            xtest_move(centre->h + dx, centre->v);
+        });
+        d.until(changed);
+    }
 }
 void release(DialogDriver& d) {
     d.then([](const DrivenDialog&) { xtest_button(1, false); });
