@@ -43,6 +43,9 @@ void oval_path(cairo_t* ctx, FloatRect r) {
     cairo_restore(ctx);
 }
 
+// A mask side larger than any screen: beyond it nothing is drawn.
+constexpr double kLargestMaskSide = 16384;
+
 // One horizontal and one vertical running box sum over an 8-bit mask.
 void box_blur_pass(uint8_t* data, int w, int h, int stride, int radius) {
     std::vector<uint8_t> line(size_t(std::max(w, h)));
@@ -65,26 +68,33 @@ void box_blur_pass(uint8_t* data, int w, int h, int stride, int radius) {
 // Draws the shadow of what `shape` paints into the box (x, y, w, h): the
 // shape's coverage, blurred (three box passes approximate a Gaussian of
 // about blur/2), in the shadow colour, offset by (dx, dy) in this y-down space.
+// Only the part of the shadow inside the context's clip is worked out (with
+// the blur's reach around it, so that part is exact): an item far larger than
+// the window costs what the window shows of it, not what it claims.
 template <typename Shape>
 void draw_shadow(cairo_t* ctx, double x, double y, double w, double h, double dx, double dy, double blur,
                  Shape shape) {
     const int radius = std::max(1, int(blur / 2));
     const int pad = 3 * radius + 1;
-    const int mw = int(std::ceil(w)) + 2 * pad, mh = int(std::ceil(h)) + 2 * pad;
-    if (w <= 0 || h <= 0 || mw > 8192 || mh > 8192) return;
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
+    if (!(w > 0) || !(h > 0)) return;
+    double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+    cairo_clip_extents(ctx, &cx1, &cy1, &cx2, &cy2);
+    const ShadowMaskBox box = shadow_mask_box(x, y, w, h, dx, dy, pad, 3 * radius, cx1, cy1, cx2, cy2);
+    if (box.width <= 0 || box.height <= 0) return;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, box.width, box.height);
     cairo_t* m = cairo_create(mask);
-    cairo_translate(m, pad - x, pad - y);
+    cairo_translate(m, -box.x, -box.y);
     cairo_set_source_rgba(m, 0, 0, 0, 1);
     shape(m);
     cairo_destroy(m);
     cairo_surface_flush(mask);
     for (int i = 0; i < 3; ++i)
-        box_blur_pass(cairo_image_surface_get_data(mask), mw, mh, cairo_image_surface_get_stride(mask), radius);
+        box_blur_pass(cairo_image_surface_get_data(mask), box.width, box.height, cairo_image_surface_get_stride(mask),
+                      radius);
     cairo_surface_mark_dirty(mask);
     cairo_save(ctx);
     set_colour(ctx, gQZ.shadowColor);
-    cairo_mask_surface(ctx, mask, x - pad + dx, y - pad + dy);
+    cairo_mask_surface(ctx, mask, box.x + dx, box.y + dy);
     cairo_restore(ctx);
     cairo_surface_destroy(mask);
 }
@@ -161,6 +171,32 @@ void paint_image_at(cairo_t* ctx, cairo_surface_t* image, double x, double y, do
 uint32_t ch(uint32_t px, int shift) { return (px >> shift) & 255u; }
 
 }  // namespace
+
+ShadowMaskBox shadow_mask_box(double x, double y, double w, double h, double dx, double dy, int pad, int reach,
+                              double cx1, double cy1, double cx2, double cy2) {
+    ShadowMaskBox box;
+    for (double v : {x, y, w, h, dx, dy, cx1, cy1, cx2, cy2})
+        if (!std::isfinite(v)) return box;
+    if (w <= 0 || h <= 0) return box;
+    // The whole mask (its origin where the shape's box less the pad is, as
+    // drawn whole), then whole pixels cut off each side that the clip does
+    // not show once the mask is moved by the offset, keeping the blur's
+    // reach around what shows so those pixels are exact.
+    const double left = x - pad, top = y - pad;
+    double first = 0, firstRow = 0;
+    double last = std::ceil(w) + 2.0 * pad, lastRow = std::ceil(h) + 2.0 * pad;
+    first = std::max(first, std::floor(cx1 - dx - left) - reach);
+    firstRow = std::max(firstRow, std::floor(cy1 - dy - top) - reach);
+    last = std::min(last, std::ceil(cx2 - dx - left) + reach);
+    lastRow = std::min(lastRow, std::ceil(cy2 - dy - top) + reach);
+    if (last <= first || lastRow <= firstRow || last - first > kLargestMaskSide || lastRow - firstRow > kLargestMaskSide)
+        return box;
+    box.x = left + first;
+    box.y = top + firstRow;
+    box.width = int(last - first);
+    box.height = int(lastRow - firstRow);
+    return box;
+}
 
 cairo_t* QZ_OpenContext(cairo_surface_t* port) {
     if (!port) return nullptr;

@@ -45,6 +45,18 @@ struct TextBoxStyle {
     const float* strokeColor;
 };
 
+// The part of a shadow's mask worth working out, in the context's units:
+// the shape's box (x, y, w, h) grown by `pad`, cut to what the clip
+// (cx1, cy1)–(cx2, cy2) shows of the shadow drawn at offset (dx, dy), plus
+// the blur's `reach` around that. Empty (width or height 0) when nothing
+// shows or the numbers are not finite.
+struct ShadowMaskBox {
+    double x = 0, y = 0;  // the mask's top-left corner, before the offset
+    int width = 0, height = 0;
+};
+ShadowMaskBox shadow_mask_box(double x, double y, double w, double h, double dx, double dy, int pad, int reach,
+                              double cx1, double cy1, double cx2, double cy2);
+
 // Contexts and paths.
 cairo_t* QZ_OpenContext(cairo_surface_t* port);
 void QZ_CloseContext(cairo_surface_t* port, cairo_t* ctx);

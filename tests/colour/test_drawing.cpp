@@ -240,3 +240,57 @@ TEST(Drawing, EmbossAndPaths) {
     EXPECT_EQ(alpha_of(arrow.at(10, 17)), 255u);  // wide base at the bottom
     EXPECT_EQ(alpha_of(arrow.at(2, 3)), 0u);      // narrow tip at the top
 }
+
+// A shadow is worked out only where the clip shows it: the pixels shown are
+// those of the whole shadow, and an item far larger than the window costs
+// what the window shows.
+TEST(Drawing, AClippedShadowShowsTheSamePixelsAsTheWholeOne) {
+    const float colour[4] = {0.9f, 0.2f, 0.1f, 1};
+    const FloatRect r{10.5f, 12.25f, 90, 70};  // fractional: the mask keeps its sub-pixel origin
+    cairo_surface_t* whole = solid_image(128, 128, 0xFFFFFFFF);
+    cairo_surface_t* clipped = solid_image(128, 128, 0xFFFFFFFF);
+    cairo_t* a = cairo_create(whole);
+    QZ_paintShadowedRect(a, r, colour);
+    cairo_destroy(a);
+    cairo_t* b = cairo_create(clipped);
+    cairo_rectangle(b, 70, 60, 40, 40);  // the shadow's corner, outside the box
+    cairo_clip(b);
+    QZ_paintShadowedRect(b, r, colour);
+    cairo_destroy(b);
+    cairo_surface_flush(whole);
+    cairo_surface_flush(clipped);
+    const int stride = cairo_image_surface_get_stride(whole) / 4;
+    const auto* pw = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(whole));
+    const auto* pc = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(clipped));
+    bool shadowSeen = false;
+    for (int y = 60; y < 100; ++y)
+        for (int x = 70; x < 110; ++x) {
+            ASSERT_EQ(pw[y * stride + x], pc[y * stride + x]) << x << "," << y;
+            if (x >= 101 && y >= 83 && pw[y * stride + x] != 0xFFFFFFFF) shadowSeen = true;
+        }
+    EXPECT_TRUE(shadowSeen);
+    cairo_surface_destroy(whole);
+    cairo_surface_destroy(clipped);
+}
+
+TEST(Drawing, AShadowMaskCoversOnlyWhatTheClipShows) {
+    struct Case {
+        const char* what;
+        double x, y, w, h, cx1, cy1, cx2, cy2;
+        int width, height;  // 0: nothing to work out
+    };
+    const Case cases[] = {
+        {"unclipped: the whole box and its pad", 10, 10, 20, 30, 0, 0, 1000, 1000, 20 + 2 * 10, 30 + 2 * 10},
+        {"a huge item in a small window", 0, 0, 6682, 6682, 0, 0, 64, 64, 64 + 2 * 9, 64 + 2 * 9},
+        {"wholly outside the clip", 500, 500, 20, 20, 0, 0, 64, 64, 0, 0},
+        {"a box of no width", 10, 10, 0, 20, 0, 0, 64, 64, 0, 0},
+        {"not a number", std::nan(""), 10, 20, 20, 0, 0, 64, 64, 0, 0},
+        {"an endless clip", 10, 10, 1e12, 20, 0, 0, 1e12, 64, 0, 0},
+    };
+    for (const Case& c : cases) {
+        // pad 10, reach 9 (a blur of radius 3), no offset
+        const ShadowMaskBox box = shadow_mask_box(c.x, c.y, c.w, c.h, 0, 0, 10, 9, c.cx1, c.cy1, c.cx2, c.cy2);
+        EXPECT_EQ(box.width, c.width) << c.what;
+        EXPECT_EQ(box.height, c.height) << c.what;
+    }
+}

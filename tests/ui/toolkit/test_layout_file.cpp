@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "colour/colour_word.h"
+#include "colour/drawing.h"
 #include "layout_tool.h"
 #include "platform/app_infos.h"
 #include "platform/error_report.h"
@@ -363,4 +364,29 @@ TEST(LayoutFile, SourceErrorsNameTheirLine) {
         EXPECT_FALSE(parse_layout_source(text, &s, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
+}
+
+// A 1,032-byte layout whose item claims 6682 × 6682 pixels with a drop
+// shadow: drawn in its 200 × 120 window, the shadow is worked out for what
+// the window shows (it once blurred a mask of the whole claim, for seconds).
+TEST(LayoutFile, AHugeShadowedItemCostsWhatTheWindowShows) {
+    const std::vector<uint8_t> bytes = fixture("shadow-blur-1032.layout");
+    ASSERT_EQ(bytes.size(), 1032u);
+    uiset set;
+    ASSERT_TRUE(set.ReadLayoutBytes(bytes));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 120);
+    cairo_t* ctx = cairo_create(surface);
+    {
+        ContextOwner owner(ctx);
+        set.owner = &owner;
+        const Rect whole = {0, 0, 120, 200};
+        set.layoutRect = whole;
+        const ShadowMaskBox box = shadow_mask_box(26, 40, 6682 - 26, 6682 - 40, 5.5, 5.0, 10, 9, 0, 0, 200, 120);
+        EXPECT_LE(box.width, 200 + 2 * 9);
+        EXPECT_LE(box.height, 120 + 2 * 9);
+        set.Draw(&whole);
+        set.owner = nullptr;
+    }
+    cairo_destroy(ctx);
+    cairo_surface_destroy(surface);
 }
