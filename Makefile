@@ -88,7 +88,9 @@ shell-demo: build
 # through CMake's install, which `cmake --install build --prefix P` and
 # `DESTDIR=... cmake --install build` run for a package. The desktop's
 # caches are brought up to date unless DESTDIR is set.
-install: configure
+# It builds and installs only: no package is installed, no test is built.
+install:
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS) --target $(PROGRAMS)
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 

@@ -14,12 +14,20 @@ install(FILES ${KORVANE_LINUX}/org.korvane.Korvane.desktop ${KORVANE_LINUX}/org.
         DESTINATION share/applications)
 install(FILES ${KORVANE_LINUX}/org.korvane.Korvane.metainfo.xml ${KORVANE_LINUX}/org.korvane.KorvaneBrowser.metainfo.xml
         DESTINATION share/metainfo)
-install(FILES ${KORVANE_LINUX}/org.korvane.Korvane.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${KORVANE_LINUX}/org.korvane.Korvane.svg ${KORVANE_LINUX}/org.korvane.KorvaneBrowser.svg
+        DESTINATION share/icons/hicolor/scalable/apps)
+# The same icons drawn at the sizes of the hicolor theme, for desktops and
+# panels that show no scalable icons.
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES ${KORVANE_LINUX}/icons/${size}x${size}/org.korvane.Korvane.png
+                ${KORVANE_LINUX}/icons/${size}x${size}/org.korvane.KorvaneBrowser.png
+          DESTINATION share/icons/hicolor/${size}x${size}/apps)
+endforeach()
 install(FILES ${KORVANE_LINUX}/application-x-korvane-document.svg DESTINATION share/icons/hicolor/scalable/mimetypes)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/man/korvane.1 ${CMAKE_SOURCE_DIR}/docs/man/korvane-browser.1
               ${CMAKE_SOURCE_DIR}/docs/man/korvane-render.1 ${CMAKE_SOURCE_DIR}/docs/man/korvane-edit.1
         DESTINATION share/man/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/COPYING DESTINATION share/doc/korvane)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/COPYING ${CMAKE_SOURCE_DIR}/NOTICE DESTINATION share/doc/korvane)
 
 # The desktop's caches follow the files of a real install. A staged install
 # (DESTDIR) leaves them to the package's own triggers: a cache written there

@@ -35,8 +35,12 @@ listed=$(cd "$root" && find . \( -type f -o -type l \) -not -path './share/korva
 expected=$(printf '%s\n' \
   ./bin/korvane ./bin/korvane-browser ./bin/korvane-edit ./bin/korvane-render \
   ./share/applications/org.korvane.Korvane.desktop ./share/applications/org.korvane.KorvaneBrowser.desktop \
-  ./share/doc/korvane/COPYING ./share/doc/korvane/README.md \
+  ./share/doc/korvane/COPYING ./share/doc/korvane/NOTICE ./share/doc/korvane/README.md \
   ./share/icons/hicolor/scalable/apps/org.korvane.Korvane.svg \
+  ./share/icons/hicolor/scalable/apps/org.korvane.KorvaneBrowser.svg \
+  $(for size in 16 22 24 32 48 64 128 256; do
+      printf './share/icons/hicolor/%sx%s/apps/%s.png ' $size $size org.korvane.Korvane $size $size org.korvane.KorvaneBrowser
+    done) \
   ./share/icons/hicolor/scalable/mimetypes/application-x-korvane-document.svg \
   ./share/man/man1/korvane-browser.1 ./share/man/man1/korvane-edit.1 ./share/man/man1/korvane-render.1 \
   ./share/man/man1/korvane.1 \
@@ -180,6 +184,8 @@ for gone in bin/korvane bin/korvane-browser bin/korvane-render bin/korvane-edit 
             share/mime/packages/korvane.xml share/applications/org.korvane.Korvane.desktop \
             share/applications/org.korvane.KorvaneBrowser.desktop share/metainfo/org.korvane.Korvane.metainfo.xml \
             share/icons/hicolor/scalable/apps/org.korvane.Korvane.svg share/man/man1/korvane.1 \
+            share/icons/hicolor/scalable/apps/org.korvane.KorvaneBrowser.svg \
+            share/icons/hicolor/48x48/apps/org.korvane.KorvaneBrowser.png \
             share/icons/hicolor/scalable/mimetypes/application-x-korvane-document.svg; do
   [ ! -e "$prefix/$gone" ] || fail "$gone left after uninstall"
 done

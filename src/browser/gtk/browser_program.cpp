@@ -131,7 +131,10 @@ const ProgramCommandLine kBrowserCommandLine = {
     "  --help       print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"
-    "Preferences are kept in ~/.config/korvane/Korvane Browser.prefs.\n"};
+    "Preferences are kept in ~/.config/korvane/Korvane Browser.prefs.\n"
+    "\n"
+    "Exit status: 0 on a normal quit, 1 when no window can be shown (no X display,\n"
+    "a screen of fewer than 24 bits), 2 bad arguments.\n"};
 
 int browser_main(int argc, char** argv) {
     if (const int answered = answer_program_command_line(kBrowserCommandLine, argc, argv, stdout, stderr);
@@ -149,6 +152,7 @@ int browser_main(int argc, char** argv) {
     program.menuCount = kBrowserMenuCount;
     program.preferencesItem = false;
     program.started = started;
+    program.iconName = "org.korvane.KorvaneBrowser";
     const int status = ui_gtk_run_program(program, argc, argv);
     // Only the running instance keeps preferences; one that handed its folders over never started.
     if (gStarted) write_prefs(prefs_path(), gPrefs);

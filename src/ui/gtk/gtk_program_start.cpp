@@ -47,13 +47,9 @@ void flush_key_downs() {
     }
 }
 
-// The icon the desktop entries name: every window of both programs,
-// dialogs included, shows it in the window list and the task switcher.
-constexpr const char* kWindowIconName = "org.korvane.Korvane";
-
 void on_startup(GApplication* app, gpointer) {
     const ProgramStart& p = *gRun.program;
-    gtk_window_set_default_icon_name(kWindowIconName);
+    gtk_window_set_default_icon_name(p.iconName);
     ui_gtk_install();
     ui_gtk_fit_window_scale(p.neededWidth, p.neededHeight);
     ui_gtk_install_messages(GTK_APPLICATION(app));

@@ -29,6 +29,9 @@ struct ProgramStart {
     // The room its windows need, frame and menu bar included: a screen
     // scale that would leave less is lowered (0: any scale).
     int16_t neededWidth = 0, neededHeight = 0;
+    // The icon its desktop entry names: every window of the program,
+    // dialogs included, shows it in the window list and the task switcher.
+    const char* iconName = "org.korvane.Korvane";
 };
 
 // Runs the program; returns its exit status: 0, or 1 when the interface
