@@ -178,6 +178,27 @@ TEST(AtomicSave, ASaveKilledMidWayLeavesNothingBehindOnTheNextSave) {
     EXPECT_EQ(alike.added(), (std::vector<std::string>{"new.kor", "running.kor"}));
 }
 
+// A copy of the program in another process id namespace (a sandboxed or
+// container install) saving into the same folder: its process id means
+// nothing here, and its save is neither removed while it runs nor kept once
+// it was killed.
+TEST(AtomicSave, ASaveInAnotherProcessIdNamespaceIsLeftToFinish) {
+    TempFolder dir;
+    SaveInChild boxed(dir.file("boxed.png"), SaveInChild::ProcessIds::kOwn);
+    if (boxed.temp().empty()) GTEST_SKIP() << "no process id namespace can be made here";
+    ASSERT_TRUE(atomic_save(dir.file("here.png"), std::vector<uint8_t>{1})) << KV_last_error();
+    EXPECT_TRUE(std::filesystem::exists(boxed.temp()));
+    EXPECT_TRUE(boxed.finish());
+    EXPECT_EQ(dir.read("boxed.png"), std::vector<uint8_t>(4096, 1));
+
+    SaveInChild killed(dir.file("boxed.png"), SaveInChild::ProcessIds::kOwn);
+    ASSERT_FALSE(killed.temp().empty());
+    killed.kill_now();
+    ASSERT_TRUE(atomic_save(dir.file("here.png"), std::vector<uint8_t>{2})) << KV_last_error();
+    EXPECT_FALSE(std::filesystem::exists(killed.temp()));
+    EXPECT_EQ(entries(dir.path()), 2u);
+}
+
 // Saves and sweeps racing in two processes: a sweep never removes the
 // temporary file of a save being written, whatever the moment.
 TEST(AtomicSave, SweepsNeverRemoveASaveBeingWritten) {
