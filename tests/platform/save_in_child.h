@@ -45,8 +45,8 @@ public:
                 const gid_t gid = getegid();
                 if (unshare(CLONE_NEWPID | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0) _exit(4);
                 if (uid != 0 && !(write_text("/proc/self/setgroups", "deny") &&
-                                  write_text("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") &&
-                                  write_text("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")))
+                                  write_text("/proc/self/uid_map", same_id(uid)) &&
+                                  write_text("/proc/self/gid_map", same_id(gid))))
                     _exit(4);
                 const pid_t saver = fork();
                 if (saver < 0) _exit(4);
@@ -116,6 +116,8 @@ public:
     }
 
 private:
+    // A user namespace's id map that keeps the one id as it is.
+    static std::string same_id(unsigned id) { return std::to_string(id) + " " + std::to_string(id) + " 1"; }
     static bool write_text(const char* path, const std::string& text) {
         std::ofstream out(path);
         return bool(out << text << std::flush);
