@@ -202,9 +202,8 @@ SoundWriter* xCreateAccess_SoundFile(sdDocInfos* s, bool ask) {
     w->floats = s->sampleSize == kSampleFloat;
     if (s->file.type == kSoundTypeSd2) {
         // libsndfile writes the resources of Sound Designer II by the file's
-        // path, into "._" beside it.
-        ::close(w->save.fd);
-        w->save.fd = -1;
+        // path, into "._" beside it; the save's descriptor stays open for
+        // the temporary file's lock.
         w->sideTemp = side_file(w->save.temp);
         w->sf = sf_open(w->save.temp.c_str(), SFM_WRITE, &info);
     } else {
@@ -266,20 +265,10 @@ bool xCloseAccess_SoundFile(sdDocInfos* s, SoundWriter* file, bool keep) {
         if (!w->sideTemp.empty()) ::unlink(w->sideTemp.c_str());
         return false;
     }
-    bool placed;
-    if (w->sideTemp.empty()) {
-        placed = atomic_save_commit(&w->save);
-    } else {
-        placed = ::rename(w->save.temp.c_str(), path.c_str()) == 0;
-        if (placed) {
-            w->save.temp.clear();
-            if (::access(w->sideTemp.c_str(), F_OK) == 0) ::rename(w->sideTemp.c_str(), side_file(path).c_str());
-        } else {
-            const int err = errno;
-            atomic_save_abort(&w->save);
-            ::unlink(w->sideTemp.c_str());
-            KV_report_error("The sound file " + path + " could not be put in place: " + std::strerror(err) + ".");
-        }
+    const bool placed = atomic_save_commit(&w->save);
+    if (!w->sideTemp.empty()) {
+        if (!placed) ::unlink(w->sideTemp.c_str());
+        else if (::access(w->sideTemp.c_str(), F_OK) == 0) ::rename(w->sideTemp.c_str(), side_file(path).c_str());
     }
     if (!placed) return false;
     s->ref.path = path;

@@ -2,15 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 
 #include "platform/error_report.h"
 
@@ -54,17 +56,25 @@ void sync_folder(const std::filesystem::path& folder) {
 // with the umask's 0644 would become readable by all). The group goes
 // first: changing it may clear the set-group-id bit that the mode restores.
 // A group the user is not in cannot be given; the mode is kept all the same.
-void keep_old_permissions(int fd, const std::filesystem::path& target) {
+// `extra` bits are added: while it is written the temporary file stays
+// readable by its owner, so a sweep can open it once its writer is gone.
+void keep_old_permissions(int fd, const std::filesystem::path& target, mode_t extra = 0) {
     struct stat old {};
     if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
     struct stat now {};
     if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    (void)::fchmod(fd, old.st_mode & 07777);
+    (void)::fchmod(fd, (old.st_mode & 07777) | extra);
 }
 
 // The longest name a folder entry may have on the file systems we write to.
 constexpr size_t kLongestName = 255;
-constexpr char kTempMark[] = ".tmp-";
+// What follows the target's name in a temporary name of ours: the program's
+// name, a unique number and a check of both names (see temp_name_check).
+constexpr char kTempMark[] = ".korvane-save-";
+constexpr size_t kMarkBytes = sizeof kTempMark - 1;
+constexpr size_t kUniqueDigits = 16;
+constexpr size_t kCheckDigits = 8;
+constexpr size_t kTailBytes = kMarkBytes + kUniqueDigits + 1 + kCheckDigits;
 
 // The first bytes of name, at most `bytes`, never cutting a UTF-8 character.
 std::string leading_bytes(const std::string& name, size_t bytes) {
@@ -74,45 +84,135 @@ std::string leading_bytes(const std::string& name, size_t bytes) {
     return name.substr(0, end);
 }
 
-// The process's program name as the kernel keeps it; empty when the process
-// does not run (or cannot be looked at).
-std::string program_of(long pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    if (!in || !std::getline(in, name)) return {};
-    return name;
+std::string hex(uint64_t value, size_t digits) {
+    std::string text(digits, '0');
+    for (size_t k = digits; k-- > 0; value >>= 4) text[k] = "0123456789abcdef"[value & 0xF];
+    return text;
 }
 
-// Whether the process is one of this system's programs: the editor, the
-// browser and the tools all write through this helper, and one of them may
-// be saving into the same folder right now.
-bool our_program_runs(long pid) {
-    if (pid == long(::getpid())) return true;
-    const std::string name = program_of(pid);
-    return name.compare(0, 7, "korvane") == 0;
+// Ties the unique number to the target's name in the temporary name, so that
+// a file someone named like ours by hand or by another program does not pass
+// for ours by chance.
+uint32_t temp_name_check(std::string_view base, std::string_view unique) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (const std::string_view part : {base, std::string_view("/"), unique})
+        for (const char c : part) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
 }
 
-// The process id in a temporary name of ours (".NAME.tmp-PID-N"), or 0.
-long temp_name_pid(const char* name) {
-    const std::string n(name);
-    if (n.size() < 2 || n[0] != '.') return 0;
-    const size_t mark = n.rfind(kTempMark);
-    if (mark == std::string::npos || mark < 1) return 0;
-    const size_t pidAt = mark + sizeof kTempMark - 1;
-    const size_t dash = n.find('-', pidAt);
-    if (dash == std::string::npos || dash == pidAt || dash + 1 >= n.size() || dash - pidAt > 9) return 0;
-    for (size_t k = pidAt; k < n.size(); ++k)
-        if (k != dash && (n[k] < '0' || n[k] > '9')) return 0;
-    return std::stol(n.substr(pidAt, dash - pidAt));
+bool lowercase_hex(std::string_view text) {
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// Whether the name is one atomic_save_temp_name makes.
+bool is_our_temp_name(std::string_view name) {
+    if (name.size() < 2 + kTailBytes || name[0] != '.') return false;
+    const std::string_view base = name.substr(1, name.size() - 1 - kTailBytes);
+    const std::string_view tail = name.substr(name.size() - kTailBytes);
+    if (tail.substr(0, kMarkBytes) != kTempMark || tail[kMarkBytes + kUniqueDigits] != '-') return false;
+    const std::string_view unique = tail.substr(kMarkBytes, kUniqueDigits);
+    const std::string_view check = tail.substr(kMarkBytes + kUniqueDigits + 1);
+    return lowercase_hex(unique) && lowercase_hex(check) && hex(temp_name_check(base, unique), kCheckDigits) == check;
+}
+
+// A number no other save, here or in another process (whatever its process
+// id namespace), is likely to pick; O_EXCL settles the rare clash.
+uint64_t fresh_unique() {
+    static std::atomic<uint64_t> counter{0};
+    uint64_t value = 0;
+    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != ssize_t(sizeof value))
+        value = uint64_t(::getpid()) << 32 ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    return value ^ counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
+}
+
+// An open-file-description lock on the whole file, not waiting: the kernel
+// drops it when the last descriptor of the open file goes, also when the
+// process is killed, and it holds between processes of any process id
+// namespace that share the file system.
+bool lock_whole_file(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A plain file of this user with no other name: the only kind the sweep may
+// remove (a hard link named like ours may be someone's file).
+bool removable(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+// Removes the temporary file when no one holds it: its writer keeps it locked
+// from creation to rename, so a file whose lock can be taken was left by a
+// save that ended without finishing (killed, or its machine stopped).
+bool remove_if_abandoned(int dirFd, const char* name) {
+    struct stat before {};
+    if (::fstatat(dirFd, name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !removable(before)) return false;
+    // Never follows a link and never waits on a pipe; what was opened is
+    // looked at again, as the name may have changed in between.
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool removed = false;
+    struct stat opened {}, now {};
+    if (::fstat(fd, &opened) == 0 && removable(opened) && same_file(opened, before) && lock_whole_file(fd, F_RDLCK) &&
+        ::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && same_file(now, opened) && removable(now))
+        removed = ::unlinkat(dirFd, name, 0) == 0;
+    ::close(fd);
+    return removed;
+}
+
+// Creates the temporary file and takes its lock. A sweep of another process
+// may come between the two: it then holds the file or has removed it, and a
+// new name is tried.
+int create_locked(const std::filesystem::path& folder, const std::string& base, std::filesystem::path* temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temp = folder / atomic_save_temp_name(base, fresh_unique());
+        // O_EXCL with mode 0666 lets the kernel apply the umask, and never
+        // opens a file some other process left under the same name.
+        const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        if (!lock_whole_file(fd, F_WRLCK)) {
+            const int err = errno;
+            if (err == EAGAIN || err == EACCES) {
+                ::unlink(temp->c_str());
+                ::close(fd);
+                continue;
+            }
+            // A file system without these locks: its sweeps cannot take
+            // them either, so the file is as safe unlocked.
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The longest name the folder takes (255 where it cannot be asked).
+size_t longest_name_in(const std::filesystem::path& folder) {
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? size_t(longest) : kLongestName;
 }
 
 }  // namespace
 
-std::string atomic_save_temp_name(const std::string& base, long pid, unsigned counter) {
-    const std::string tail = kTempMark + std::to_string(pid) + "-" + std::to_string(counter);
-    // The process id and the counter keep the name unique; the target's name
-    // is only a hint for the user, shortened so the whole fits in a folder entry.
-    return "." + leading_bytes(base, kLongestName - 1 - tail.size()) + tail;
+std::string atomic_save_temp_name(const std::string& base, uint64_t unique) {
+    // The unique number keeps the name unique; the target's name is for the
+    // user, shortened so the whole fits in a folder entry.
+    const std::string kept = leading_bytes(base, kLongestName - 1 - kTailBytes);
+    const std::string number = hex(unique, kUniqueDigits);
+    return "." + kept + kTempMark + number + "-" + hex(temp_name_check(kept, number), kCheckDigits);
 }
 
 int remove_stale_temporaries(const std::string& folder) {
@@ -120,16 +220,8 @@ int remove_stale_temporaries(const std::string& folder) {
     if (!dir) return 0;
     const int dirFd = ::dirfd(dir);
     int removed = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const long pid = temp_name_pid(entry->d_name);
-        if (pid <= 0 || our_program_runs(pid)) continue;
-        // Only a plain file of ours: never a link, a folder or anything a
-        // link would lead to.
-        struct stat st {};
-        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (st.st_uid != ::geteuid()) continue;
-        if (::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
-    }
+    while (const dirent* entry = ::readdir(dir))
+        if (is_our_temp_name(entry->d_name) && remove_if_abandoned(dirFd, entry->d_name)) ++removed;
     ::closedir(dir);
     return removed;
 }
@@ -144,29 +236,24 @@ bool atomic_save_begin(const std::string& path, AtomicSaveFile* save, std::strin
     if (folder.empty()) folder = ".";
     const std::string base = target.filename().string();
     if (base.empty()) return fail(path, "naming the file", EISDIR, error);
+    // A name the folder cannot hold is refused before anything is made in it.
+    if (base.size() > longest_name_in(folder)) return fail(path, "naming the file", ENAMETOOLONG, error);
 
-    // O_EXCL with mode 0666 lets the kernel apply the umask, and never opens
-    // a file some other process left under the same name.
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temp;
-    int fd = -1;
     // What a save or export killed mid-way left in this folder goes first.
     remove_stale_temporaries(folder.string());
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / atomic_save_temp_name(base, long(::getpid()), counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
+    std::filesystem::path temp;
+    const int fd = create_locked(folder, base, &temp);
     if (fd < 0) return fail(path, "creating a temporary file", errno, error);
-    keep_old_permissions(fd, target);
+    keep_old_permissions(fd, target, S_IRUSR | S_IWUSR);
     save->temp = temp.string();
     save->fd = fd;
     return true;
 }
 
 void atomic_save_abort(AtomicSaveFile* save) {
-    if (save->fd >= 0) ::close(save->fd);
+    // Removed while still locked, so no sweep takes it for abandoned first.
     if (!save->temp.empty()) ::unlink(save->temp.c_str());
+    if (save->fd >= 0) ::close(save->fd);
     save->fd = -1;
     save->temp.clear();
 }
@@ -180,15 +267,21 @@ bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
     } else if (save->failed) {
         step = "writing";
         err = save->err ? save->err : EIO;
-    } else if (::fsync(save->fd) != 0) {
-        step = "flushing to disk";
-        err = errno;
+    } else {
+        keep_old_permissions(save->fd, save->target);
+        if (::fsync(save->fd) != 0) {
+            step = "flushing to disk";
+            err = errno;
+        }
     }
+    // A second descriptor of the same open file keeps its lock past the
+    // close (whose failure must still stop the save) until the rename.
+    const int held = save->fd >= 0 ? ::fcntl(save->fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (save->fd >= 0 && ::close(save->fd) != 0 && !step) {
         step = "closing";
         err = errno;
     }
-    save->fd = -1;
+    save->fd = held;
     if (!step && ::rename(save->temp.c_str(), save->target.c_str()) != 0) {
         step = "replacing the old file";
         err = errno;
@@ -198,6 +291,8 @@ bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
         return fail(save->target, step, err, error);
     }
     save->temp.clear();
+    if (save->fd >= 0) ::close(save->fd);
+    save->fd = -1;
     std::filesystem::path folder = std::filesystem::path(save->target).parent_path();
     sync_folder(folder.empty() ? "." : folder);
     return true;

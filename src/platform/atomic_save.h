@@ -22,7 +22,9 @@ bool atomic_save(const std::string& path, std::span<const uint8_t> bytes, std::s
 // descriptor (the file helpers' forks): begin opens the temporary file, the writer
 // writes to `fd` and sets `failed` (with errno in `err`) when a write fails,
 // commit puts the file in place, abort removes it. Commit and abort close
-// the descriptor; failures are reported as by atomic_save.
+// the descriptor, which holds the temporary file's lock: a writer that
+// writes by the file's path keeps it open all the same. Failures are
+// reported as by atomic_save.
 struct AtomicSaveFile {
     std::string target;
     std::string temp;
@@ -34,16 +36,21 @@ bool atomic_save_begin(const std::string& path, AtomicSaveFile* save, std::strin
 bool atomic_save_commit(AtomicSaveFile* save, std::string* error = nullptr);
 void atomic_save_abort(AtomicSaveFile* save);
 
-// The temporary name beside the target: ".NAME.tmp-PID-N", the name cut
-// (never inside a UTF-8 character) so that the whole stays within the 255
-// bytes a folder entry may hold, whatever the length of the target's name.
-std::string atomic_save_temp_name(const std::string& base, long pid, unsigned counter);
+// The temporary name beside the target:
+// ".NAME.korvane-save-UNIQUE-CHECK", UNIQUE sixteen hex digits and CHECK
+// eight that tie it to NAME, so no file named by someone else passes for
+// one of ours by chance. NAME is cut (never inside a UTF-8 character) so
+// that the whole stays within the 255 bytes a folder entry may hold.
+std::string atomic_save_temp_name(const std::string& base, uint64_t unique);
 
-// Removes from the folder the temporary files of saves whose process no
-// longer runs (killed mid-way): names of the form above, plain files of this
-// user, whose process id is not a running program of this system. Nothing
-// else is touched. Called before every save into a folder and at start-up.
-// Returns how many were removed.
+// Removes from the folder the temporary files of saves that ended without
+// finishing (killed mid-way). The writer of a temporary file holds a lock on
+// it (an open-file-description lock, which the kernel drops when the writer
+// dies, whatever process id namespace it ran in) from its creation to its
+// rename; a file goes only when its name is one atomic_save_temp_name makes,
+// it is a plain file of this user with no other name, and its lock can be
+// taken. Nothing else is touched or opened. Called before every save into a
+// folder and at start-up. Returns how many were removed.
 int remove_stale_temporaries(const std::string& folder);
 
 // Makes a write past the file-size limit (RLIMIT_FSIZE) fail with EFBIG

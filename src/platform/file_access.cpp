@@ -122,9 +122,8 @@ int xFile_Create(const FSRef* folder, const std::string& name, OSType, OSType, F
     const bool exists = ::lstat(path.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) return 0;
     AtomicSaveFile whole;
-    if (!atomic_save_begin(path, &whole)) return 0;
     // The file that is replaced keeps the permissions its owner gave it.
-    if (exists) ::fchmod(whole.fd, old.st_mode & 07777);
+    if (!atomic_save_begin(path, &whole)) return 0;
     if (whole.fd == 0) {
         // 0 means failure to the callers: move the file off it.
         const int moved = ::fcntl(0, F_DUPFD_CLOEXEC, 1);

@@ -17,6 +17,8 @@
 #include "platform/error_report.h"
 #include "platform/file_dialog.h"
 #include "temp_folder.h"
+#include "look_alike_temp_names.h"
+#include "save_in_child.h"
 #include "fake_file_dialogs.h"
 
 namespace {
@@ -129,100 +131,149 @@ TEST(AtomicSave, NamesUpToTheLongestAFolderHoldsCanBeSaved) {
         EXPECT_EQ(dir.read(name), bytes);
         EXPECT_EQ(entries(dir.path()), 1u);
         std::filesystem::remove(dir.file(name));
-        for (unsigned counter : {0u, 4294967295u}) {
-            const std::string temp = atomic_save_temp_name(name, 4194304, counter);
+        for (const uint64_t unique : {uint64_t(0), uint64_t(0x0123456789abcdef), ~uint64_t(0)}) {
+            const std::string temp = atomic_save_temp_name(name, unique);
             EXPECT_LE(temp.size(), 255u);
-            EXPECT_TRUE(temp.ends_with(".tmp-4194304-" + std::to_string(counter)));
+            const size_t mark = temp.rfind(".korvane-save-");
+            ASSERT_NE(mark, std::string::npos) << temp;
+            // The target's name (or as much as fits) comes first, for the user.
+            EXPECT_EQ(name.compare(0, mark - 1, temp, 1, mark - 1), 0) << temp;
+            EXPECT_GE(mark - 1, std::min<size_t>(name.size(), 200));
             EXPECT_TRUE(g_utf8_validate(temp.data(), gssize(temp.size()), nullptr)) << temp;
         }
-        EXPECT_NE(atomic_save_temp_name(name, 7, 1), atomic_save_temp_name(name, 7, 2));
+        EXPECT_NE(atomic_save_temp_name(name, 1), atomic_save_temp_name(name, 2));
     }
 }
 
-namespace {
-
-// Waits (without a fixed sleep) until the path exists.
-bool wait_for(const std::string& path) {
-    for (int k = 0; k < 5000; ++k) {
-        if (std::filesystem::exists(path)) return true;
-        usleep(2000);
-    }
-    return false;
-}
-
-}  // namespace
-
-// A save killed mid-way leaves its temporary file; the next save into the
-// folder removes it, and only temporary files of processes that are gone.
+// A save killed mid-way (kill -9) leaves its temporary file; the next save
+// into the folder removes it, and nothing else: not the files of a user or
+// of other programs named like temporary files, nor the temporary file of a
+// save still being written by another process, which then finishes.
 TEST(AtomicSave, ASaveKilledMidWayLeavesNothingBehindOnTheNextSave) {
+    TempFolder dir;
+    LookAlikeFolder alike(dir.path());
+    SaveInChild running(dir.file("running.kor"));
+    ASSERT_FALSE(running.temp().empty());
+    SaveInChild killed(dir.file("big.wav"));
+    const std::string left = std::filesystem::path(killed.temp()).filename().string();
+    ASSERT_TRUE(left.starts_with(".big.wav.korvane-save-")) << left;
+    killed.kill_now();
+    ASSERT_EQ(alike.added().size(), 2u);
+
+    ASSERT_TRUE(atomic_save(dir.file("new.kor"), std::vector<uint8_t>{2})) << KV_last_error();
+    EXPECT_FALSE(std::filesystem::exists(dir.file(left)));
+    EXPECT_EQ(alike.changes(), "");
+    const std::vector<std::string> expected = {std::filesystem::path(running.temp()).filename().string(), "new.kor"};
+    EXPECT_EQ(alike.added(), expected);
+    EXPECT_EQ(dir.read("new.kor"), std::vector<uint8_t>{2});
+
+    EXPECT_TRUE(running.finish());
+    EXPECT_EQ(dir.read("running.kor"), std::vector<uint8_t>(4096, 1));
+    // Called by itself, as at start-up, it finds a new leftover and only that.
+    SaveInChild killedAgain(dir.file("again.png"));
+    killedAgain.kill_now();
+    EXPECT_EQ(remove_stale_temporaries(dir.path().string()), 1);
+    EXPECT_EQ(remove_stale_temporaries(dir.path().string()), 0);
+    EXPECT_EQ(alike.changes(), "");
+    EXPECT_EQ(alike.added(), (std::vector<std::string>{"new.kor", "running.kor"}));
+}
+
+// A copy of the program in another process id namespace (a sandboxed or
+// container install) saving into the same folder: its process id means
+// nothing here, and its save is neither removed while it runs nor kept once
+// it was killed.
+TEST(AtomicSave, ASaveInAnotherProcessIdNamespaceIsLeftToFinish) {
+    TempFolder dir;
+    SaveInChild boxed(dir.file("boxed.png"), SaveInChild::ProcessIds::kOwn);
+    if (boxed.temp().empty()) GTEST_SKIP() << "no process id namespace can be made here";
+    ASSERT_TRUE(atomic_save(dir.file("here.png"), std::vector<uint8_t>{1})) << KV_last_error();
+    EXPECT_TRUE(std::filesystem::exists(boxed.temp()));
+    EXPECT_TRUE(boxed.finish());
+    EXPECT_EQ(dir.read("boxed.png"), std::vector<uint8_t>(4096, 1));
+
+    SaveInChild killed(dir.file("boxed.png"), SaveInChild::ProcessIds::kOwn);
+    ASSERT_FALSE(killed.temp().empty());
+    killed.kill_now();
+    ASSERT_TRUE(atomic_save(dir.file("here.png"), std::vector<uint8_t>{2})) << KV_last_error();
+    EXPECT_FALSE(std::filesystem::exists(killed.temp()));
+    EXPECT_EQ(entries(dir.path()), 2u);
+}
+
+// Saves and sweeps racing in two processes: a sweep never removes the
+// temporary file of a save being written, whatever the moment.
+TEST(AtomicSave, SweepsNeverRemoveASaveBeingWritten) {
     TempFolder dir;
     const pid_t saver = fork();
     ASSERT_GE(saver, 0);
     if (saver == 0) {
-        AtomicSaveFile save;
-        if (!atomic_save_begin(dir.file("big.wav"), &save)) _exit(1);
-        const std::vector<uint8_t> block(4096, 1);
-        if (::write(save.fd, block.data(), block.size()) < 0) _exit(1);
-        std::ofstream(dir.file("ready.part")) << save.temp;
-        std::filesystem::rename(dir.file("ready.part"), dir.file("ready"));
-        for (;;) pause();
+        for (int k = 0; k < 100; ++k)
+            if (!atomic_save(dir.file("busy.kor"), std::vector<uint8_t>(512, uint8_t(k)))) _exit(1);
+        _exit(0);
     }
-    ASSERT_TRUE(wait_for(dir.file("ready")));
-    kill(saver, SIGKILL);
-    ASSERT_EQ(waitpid(saver, nullptr, 0), saver);
-    std::string temp;
-    std::getline(std::ifstream(dir.file("ready")), temp);
-    std::filesystem::remove(dir.file("ready"));
-    const std::string left = std::filesystem::path(temp).filename().string();
-    ASSERT_TRUE(left.starts_with(".big.wav.tmp-" + std::to_string(saver) + "-")) << left;
-    ASSERT_TRUE(std::filesystem::exists(dir.file(left)));
+    int status = 0;
+    int sweeps = 0;
+    while (waitpid(saver, &status, WNOHANG) == 0) {
+        remove_stale_temporaries(dir.path().string());
+        ++sweeps;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a save failed after " << sweeps << " sweeps";
+    EXPECT_EQ(dir.read("busy.kor"), std::vector<uint8_t>(512, uint8_t(99)));
+    EXPECT_EQ(entries(dir.path()), 1u);
+}
 
-    // A process that runs another program now has the id of a gone one.
-    const pid_t other = fork();
-    ASSERT_GE(other, 0);
-    if (other == 0) {
-        execlp("sleep", "sleep", "60", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int k = 0; k < 5000; ++k) {
-        std::ifstream comm("/proc/" + std::to_string(other) + "/comm");
+// A save that cannot be made says why, leaves nothing of its own and
+// touches nothing else in the folder. Each runs in a child, which alone gets
+// the limit or the user that cannot write the folder.
+TEST(AtomicSave, ASaveThatCannotBeMadeSaysWhyAndTouchesNothing) {
+    const struct Case {
+        const char* what;
         std::string name;
-        if (std::getline(comm, name) && name == "sleep") break;
-        usleep(2000);
-    }
-    const std::string dead = std::to_string(saver), mine = std::to_string(getpid()), reused = std::to_string(other);
-    struct Entry {
-        std::string name;
-        char kind;  // f file, d folder, l link
-        bool removed;
+        size_t bytes;
+        const char* reason;
+    } cases[] = {
+        {"a folder the user cannot write", "x.png", 16, "Permission denied"},
+        {"a name longer than the folder takes", std::string(252, 'n') + ".png", 16, "File name too long"},
+        {"the disk fills mid-way", "x.png", 64 * 1024, "File too large"},
     };
-    const Entry entries_laid[] = {
-        {left, 'f', true},
-        {".b.kor.tmp-" + reused + "-3", 'f', true},
-        {".running.kor.tmp-" + mine + "-99", 'f', false},  // a save of this program, still going
-        {"shown.tmp-" + dead + "-0", 'f', false},          // not hidden: not ours
-        {".c.kor.tmp-" + dead + "-0x", 'f', false},
-        {".d.kor.tmp--0", 'f', false},
-        {".e.kor.tmp-" + dead, 'f', false},
-        {".f.kor.tmp-" + dead + "-1", 'd', false},
-        {".g.kor.tmp-" + dead + "-2", 'l', false},
-        {"keep.kor", 'f', false},
-    };
-    dir.write("target.kor", {1});
-    for (const Entry& e : entries_laid) {
-        if (e.kind == 'f' && e.name != left) dir.write(e.name, {5});
-        if (e.kind == 'd') std::filesystem::create_directory(dir.file(e.name));
-        if (e.kind == 'l') std::filesystem::create_symlink(dir.file("target.kor"), dir.file(e.name));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        LookAlikeFolder alike(dir.path());
+        const bool readOnly = std::string(c.reason) == "Permission denied";
+        if (readOnly) {
+            ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+        }
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            ignore_file_size_signal();
+            struct rlimit limit{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            // Root writes anywhere: the save runs as a user who may not.
+            if (readOnly && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+            std::string error;
+            const bool saved = atomic_save(dir.file(c.name), std::vector<uint8_t>(c.bytes, 1), &error);
+            if (write(pipeFds[1], error.data(), error.size()) < 0) _exit(2);
+            _exit(saved ? 1 : 0);
+        }
+        close(pipeFds[1]);
+        std::string error;
+        char buffer[512];
+        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) error.append(buffer, size_t(n));
+        close(pipeFds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        chmod(dir.path().c_str(), 0700);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(c.name), std::string::npos) << error;
+        EXPECT_EQ(alike.changes(), "");
+        EXPECT_EQ(alike.added(), std::vector<std::string>{});
     }
-    ASSERT_TRUE(atomic_save(dir.file("new.kor"), std::vector<uint8_t>{2}));
-    kill(other, SIGKILL);
-    waitpid(other, nullptr, 0);
-    for (const Entry& e : entries_laid)
-        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(dir.file(e.name))), !e.removed) << e.name;
-    EXPECT_EQ(dir.read("target.kor"), std::vector<uint8_t>{1});
-    EXPECT_EQ(dir.read("new.kor"), std::vector<uint8_t>{2});
-    // Called by itself (as at start-up) it finds nothing more to remove.
-    EXPECT_EQ(remove_stale_temporaries(dir.path().string()), 0);
 }
 
 TEST(FileDialog, CancelWithoutDialogsAndTheSaveExtension) {

@@ -22,6 +22,8 @@
 #include "engine/core/program_startup.h"
 #include "engine/evaluation/render_job.h"
 #include "platform/file_name_table.h"
+#include "platform/look_alike_temp_names.h"
+#include "platform/save_in_child.h"
 #include "platform/string_list.h"
 #include "platform/temp_folder.h"
 #include "render_tool.h"
@@ -430,6 +432,60 @@ TEST(RenderTool, TheFileSizeLimitFailsTheWriteCleanly) {
     EXPECT_NE(err.find("File too large"), std::string::npos) << err;
     EXPECT_EQ(folder.read("out.png"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+// An export into a folder removes what a killed save left there and nothing
+// else: files named like temporary files stay as they were.
+TEST(RenderTool, AnExportRemovesOnlyWhatAKilledSaveLeft) {
+    TempFolder folder;
+    LookAlikeFolder alike(folder.path());
+    SaveInChild killed(folder.file("x.png"));
+    ASSERT_FALSE(killed.temp().empty());
+    killed.kill_now();
+    std::string out;
+    EXPECT_EQ(run_program("--size 64x36 -o " + folder.file("x.png"), &out), kExitOk);
+    EXPECT_FALSE(std::filesystem::exists(killed.temp()));
+    EXPECT_EQ(alike.changes(), "");
+    EXPECT_EQ(alike.added(), std::vector<std::string>{"x.png"});
+}
+
+// An export that cannot be made says why, leaves nothing of its own and
+// touches nothing else in the folder.
+TEST(RenderTool, AnExportThatCannotBeMadeSaysWhyAndTouchesNothing) {
+    // Root writes anywhere: the export runs as a user who may not.
+    const std::string asOtherUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const struct Case {
+        const char* what;
+        std::string before;
+        std::string name;
+        int exitCode;
+        const char* reason;
+    } cases[] = {
+        {"a folder the user cannot write", asOtherUser, "x.png", kExitFailure, "Permission denied"},
+        // Refused with the arguments, before anything is rendered.
+        {"a name longer than the folder takes", "", std::string(252, 'n') + ".png", kExitUsage,
+         "the file name is too long"},
+        {"the disk fills mid-way", "ulimit -f 2; ", "x.png", kExitFailure, "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        LookAlikeFolder alike(folder.path());
+        const bool readOnly = std::string(c.reason) == "Permission denied";
+        if (readOnly) {
+            ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+        }
+        std::string err;
+        EXPECT_EQ(run_command(c.before + "timeout 60 " + std::string(KORVANE_RENDER_BINARY) + " --size 512x512 -o " +
+                                  folder.file(c.name) + " 2>&1 >/dev/null",
+                              &err),
+                  c.exitCode);
+        chmod(folder.path().c_str(), 0700);
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_NE(err.find(c.name), std::string::npos) << err;
+        EXPECT_EQ(alike.changes(), "");
+        EXPECT_EQ(alike.added(), std::vector<std::string>{});
+    }
 }
 
 TEST(RenderTool, HelpAndVersionPrintAndExitZero) {

@@ -21,6 +21,8 @@
 #include "engine/core/world_tables.h"
 #include "platform/error_report.h"
 #include "platform/file_dialog.h"
+#include "platform/look_alike_temp_names.h"
+#include "platform/save_in_child.h"
 #include "platform/sys_beep.h"
 #include "platform/temp_folder.h"
 #include "treefiles/compiled_tree_files.h"
@@ -502,6 +504,27 @@ TEST(DocumentFile, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(folder.read("doc.kv"), old);
     (void)no_beep;
+}
+
+// Saving a document removes what a killed save left beside it and nothing
+// else: files named like temporary files stay as they were.
+TEST(DocumentFile, SavingRemovesOnlyWhatAKilledSaveLeft) {
+    TempFolder folder;
+    LookAlikeFolder alike(folder.path());
+    SaveInChild killed(folder.file("doc.kv"));
+    ASSERT_FALSE(killed.temp().empty());
+    killed.kill_now();
+    TestWorld w;
+    Cleanup c{w.get()};
+    build(w.get(), 1, 1);
+    frefinfos file{};
+    file.parent.path = folder.path().string();
+    set(file.name, "doc.kv");
+    ASSERT_EQ(arb_WRITE(w.get(), &file, nullptr), 1);
+    EXPECT_FALSE(std::filesystem::exists(killed.temp()));
+    EXPECT_EQ(alike.changes(), "");
+    EXPECT_EQ(alike.added(), std::vector<std::string>{"doc.kv"});
+    EXPECT_EQ(folder.read("doc.kv").size(), kDocumentRecordBytes + kFileSmallTreeBytes);
 }
 
 namespace {
