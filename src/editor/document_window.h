@@ -125,6 +125,9 @@ public:
     int RenderView();
 
     void MarkModified();
+    // Counts the documents the window has held: each new one, one read or
+    // saved moves it on (a change is only a change within one document).
+    uint32_t documentGeneration = 0;
     // Asks whether to save a modified document: 0 go on, 2 stop (also when
     // the save the user asked for failed).
     int32_t CheckSave();
