@@ -106,7 +106,8 @@ public:
     // node icons drawn again.
     void TreeEdited();
     // Parameters 1 to 3 of every node of the current tree locked or
-    // unlocked, the lock boxes showing it; the document stays unmodified.
+    // unlocked, the lock boxes showing it. The locks are saved with the
+    // document: the command or click that asked for it marks it modified.
     void LockAllParameters(bool lock);
 
     // Places the render view for the preferences' movie size, then every
