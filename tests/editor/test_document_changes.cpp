@@ -114,7 +114,10 @@ TEST_F(ChangeWindow, EveryCommandThatChangesWhatSaveWritesMarksTheDocument) {
         {"colour function step", nothing, command(']'), true},
         {"animation set-up OK", nothing, command(1169), true},
         {"keyframe added", nothing, command(c("kf40")), true},
-        {"camera path pasted", [this] { send(c("kf40")), send('k'), send(c("kf40")), send(kCopyCameraPath), send(c("kf41")); },
+        {"camera path pasted",
+         [this] {
+             for (int32_t step : {c("kf40"), int32_t('k'), c("kf40"), kCopyCameraPath, c("kf41")}) send(step);
+         },
          command(kPasteCameraPath), true},
         {"keyframe deleted", nothing, command(c("kf41")), true},
         {"all parameters locked", nothing, command(kLockAllCommand), true},

@@ -154,7 +154,11 @@ TEST_F(EditorGradient, APaletteChosenIsAskedAboutBeforeNewAndQuit) {
     if (HasFatalFailure()) return;
     // The choice marks the document: its title says so.
     ASSERT_TRUE(pump_until([] { return window_titled("*asked.korv"); }, 10000));
-    ASSERT_TRUE(pump_until([] { return !any_toplevel([](Window, const XWindowAttributes& a) { return a.override_redirect != 0; }); }, 10000));
+    // The list is gone before the windows are counted.
+    auto listShown = [] {
+        return any_toplevel([](Window, const XWindowAttributes& a) { return a.override_redirect != 0; });
+    };
+    ASSERT_TRUE(pump_until([&] { return !listShown(); }, 10000));
     const int shown = toplevel_count();
     // File ▸ New and Quit each ask first; Escape answers Cancel and keeps it.
     for (KeySym key : {XK_n, XK_q}) {
