@@ -60,6 +60,7 @@ int32_t write_document(IB_MainDoc* doc, const frefinfos& target) {
     if (gSendAppOpcode)
         for (OSType receiver : kSavedFileReceivers) gSendAppOpcode(message.data(), long(message.size()), receiver);
     doc->file = t;
+    ++doc->documentGeneration;
     doc->file.state = kDocSaved;
     doc->file.type = kDocumentType;
     doc->nameNeedsAsking = false;

@@ -292,6 +292,9 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
     } else if (gDocumentSoundHooks.clearBuffers) {
         gDocumentSoundHooks.clearBuffers(w);
     }
+    // The undo file read is a change of this document; any other read is
+    // a document of its own.
+    if (mode != 2) ++documentGeneration;
     if (mode == 2) {
         gUndofilled = 0;
     } else if (mode == 0 || mode == 1) {

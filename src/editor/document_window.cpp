@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "colour/pixel_buffer.h"
 #include "editor/analog_commands.h"
 #include "editor/anim_commands.h"
 #include "editor/doc_files.h"
+#include "editor/document_changes.h"
 #include "editor/document_hooks.h"
 #include "editor/document_items.h"
 #include "editor/editor_menus.h"
@@ -261,8 +263,28 @@ void IB_MainDoc::KeepTitle() {
     if (document_window_title(name, file.state) != shownTitle_) SetTitleFromFile();
 }
 
+// The events by which the user acts on the document (drawing, moving the
+// mouse and the window's own bounds change nothing a save keeps).
+static bool acts_on_document(WindowEventKind kind) {
+    switch (kind) {
+    case WindowEventKind::Click:
+    case WindowEventKind::MouseUp:
+    case WindowEventKind::Wheel:
+    case WindowEventKind::KeyDown:
+    case WindowEventKind::KeyRepeat:
+    case WindowEventKind::KeyUp:
+    case WindowEventKind::Command:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int32_t IB_MainDoc::HandleEvent(WindowEvent& event) {
+    std::optional<DocumentChangeWatch> watch;
+    if (acts_on_document(event.kind)) watch.emplace(this);
     const int32_t answer = TWindow::HandleEvent(event);
+    watch.reset();
     KeepTitle();  // clicks, drags and keys change the document
     return answer;
 }
@@ -293,6 +315,7 @@ void IB_MainDoc::NewDocument() {
     // A random structure preset, or the default tree when there is none.
     KVarb_presetSelect(this, w, true);
     file.parent = folder;
+    ++documentGeneration;
     file.state = kDocNew;
     file.type = kDocumentType;
     nameNeedsAsking = false;
@@ -427,7 +450,11 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
 int16_t IB_MainDoc_Command(Edoc* window, int32_t command, char* data) {
     auto* doc = dynamic_cast<IB_MainDoc*>(window);
     if (!doc) return int16_t(kEventNotHandled);
-    const int16_t answer = int16_t(doc->DoDocCommand(command, data));
+    int16_t answer = 0;
+    {
+        DocumentChangeWatch watch(doc);
+        answer = int16_t(doc->DoDocCommand(command, data));
+    }
     doc->KeepTitle();
     return answer;
 }

@@ -106,7 +106,8 @@ public:
     // node icons drawn again.
     void TreeEdited();
     // Parameters 1 to 3 of every node of the current tree locked or
-    // unlocked, the lock boxes showing it; the document stays unmodified.
+    // unlocked, the lock boxes showing it. The locks are saved with the
+    // document: the command or click that asked for it marks it modified.
     void LockAllParameters(bool lock);
 
     // Places the render view for the preferences' movie size, then every
@@ -125,6 +126,9 @@ public:
     int RenderView();
 
     void MarkModified();
+    // Counts the documents the window has held: each new one, one read or
+    // saved moves it on (a change is only a change within one document).
+    uint32_t documentGeneration = 0;
     // Asks whether to save a modified document: 0 go on, 2 stop (also when
     // the save the user asked for failed).
     int32_t CheckSave();

@@ -38,7 +38,35 @@ struct EditorGradient : EditorView {
         EXPECT_EQ(arb_READ(world, &file, 1, 1, nullptr), 1);
         return world->tables.palette;
     }
+    // Opens the library's list from the palette button below the panel's
+    // gradient and clicks its first slot.
+    void pick_first_library_palette(const Probe& p) const {
+        const Box& button = p.items.at(50);
+        xtest_click(button.midX(), button.midY());
+        XWindowAttributes list{};
+        ASSERT_TRUE(pump_until([&] {
+            return any_toplevel([&](Window, const XWindowAttributes& a) {
+                if (!a.override_redirect || a.width < 160 || a.height < 14 * 8) return false;
+                list = a;
+                return true;
+            });
+        }, 10000));
+        // A list opened by a click takes presses only after its first 0.3 s;
+        // entry 1, the library's first slot, is its second 14-pixel cell.
+        settle(400);
+        xtest_click(list.x + 30, list.y + 14 + 7);
+    }
 };
+
+// The viewable top-level windows on the screen.
+int toplevel_count() {
+    int n = 0;
+    any_toplevel([&](Window, const XWindowAttributes&) {
+        ++n;
+        return false;
+    });
+    return n;
+}
 
 }  // namespace
 
@@ -108,20 +136,8 @@ TEST_F(EditorGradient, APaletteChosenFromTheLibraryPopUpBecomesTheDocumentsPalet
     ASSERT_NE(std::memcmp(before.colours, wanted.colours, sizeof(normalcolor) * size_t(wanted.count)), 0);
 
     // The palette button below the panel's gradient opens the library's list.
-    const Box& button = first.items.at(50);
-    xtest_click(button.midX(), button.midY());
-    XWindowAttributes list{};
-    ASSERT_TRUE(pump_until([&] {
-        return any_toplevel([&](Window, const XWindowAttributes& a) {
-            if (!a.override_redirect || a.width < 160 || a.height < 14 * 8) return false;
-            list = a;
-            return true;
-        });
-    }, 10000));
-    // A list opened by a click takes presses only after its first 0.3 s;
-    // entry 1, the library's first slot, is its second 14-pixel cell.
-    settle(400);
-    xtest_click(list.x + 30, list.y + 14 + 7);
+    pick_first_library_palette(first);
+    if (HasFatalFailure()) return;
     const Probe after = rendered([&](const Probe& p, const Picture&) {
         const cpalette now = saved_palette(p);
         return now.count == wanted.count &&
@@ -130,4 +146,28 @@ TEST_F(EditorGradient, APaletteChosenFromTheLibraryPopUpBecomesTheDocumentsPalet
     const cpalette now = saved_palette(after);
     ASSERT_EQ(now.count, wanted.count);
     EXPECT_EQ(std::memcmp(now.colours, wanted.colours, sizeof(normalcolor) * size_t(wanted.count)), 0);
+}
+
+TEST_F(EditorGradient, APaletteChosenIsAskedAboutBeforeNewAndQuit) {
+    open(document("asked.korv"), "asked.korv");
+    pick_first_library_palette(rendered());
+    if (HasFatalFailure()) return;
+    // The choice marks the document: its title says so.
+    ASSERT_TRUE(pump_until([] { return window_titled("*asked.korv"); }, 10000));
+    // The list is gone before the windows are counted.
+    auto listShown = [] {
+        return any_toplevel([](Window, const XWindowAttributes& a) { return a.override_redirect != 0; });
+    };
+    ASSERT_TRUE(pump_until([&] { return !listShown(); }, 10000));
+    const int shown = toplevel_count();
+    // File ▸ New and Quit each ask first; Escape answers Cancel and keeps it.
+    for (KeySym key : {XK_n, XK_q}) {
+        SCOPED_TRACE(key == XK_n ? "New" : "Quit");
+        chord(XK_Control_L, key);
+        ASSERT_TRUE(pump_until([&] { return toplevel_count() > shown; }, 10000));
+        settle(300);
+        xtest_key(XK_Escape);
+        ASSERT_TRUE(pump_until([&] { return toplevel_count() == shown; }, 10000));
+        EXPECT_TRUE(window_titled("*asked.korv"));
+    }
 }
