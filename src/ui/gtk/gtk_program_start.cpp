@@ -74,6 +74,7 @@ void on_startup(GApplication* app, gpointer) {
     ui_gtk_follow_focus();
     ui_gtk_attach_menu_bar(GTK_APPLICATION(app));
     gMenu.tableProc = p.menuTable;
+    gMenu.addedRowsProc = p.addedMenuRows;
     gMenu.preferencesItem = p.preferencesItem;
     gMenu.InstallMenus(p.menuCount);
     g_application_hold(app);
