@@ -67,8 +67,10 @@ void on_title(GObject*, GParamSpec*, gpointer binding) { g_idle_add(refresh_late
 void on_window_added(GtkApplication*, GtkWindow* window, gpointer binding) {
     g_signal_connect(window, "notify::title", G_CALLBACK(on_title), binding);
     // Windows join the registry after their GTK window is made: list them
-    // once the event that made them is over.
+    // once the event that made them is over. A new window may be the
+    // current document: the items follow.
     g_idle_add(refresh_later, binding);
+    ui_gtk_schedule_menu_adjust();
 }
 
 void on_window_removed(GtkApplication*, GtkWindow* window, gpointer binding) {

@@ -79,6 +79,9 @@ void on_startup(GApplication* app, gpointer) {
     gMenu.InstallMenus(p.menuCount);
     g_application_hold(app);
     if (p.started) p.started(started);
+    // The items start as the program's state has them, before any event:
+    // an item that cannot be chosen (a missing program's) shows greyed.
+    ui_gtk_schedule_menu_adjust();
 }
 
 void on_activate(GApplication* app, gpointer) {
