@@ -50,7 +50,7 @@ readme-picture: configure
 	./build/tools/korvane-render "build/readme-samples/$(README_SAMPLE)" --size 960x540 -o docs/korvane.png
 
 # The metainfo's screenshots, taken of the programs on a virtual screen:
-# the editor on a sample document and the browser on the samples, into
+# the editor on a sample document and the browser on its folder ("Tour"), into
 # docs/screenshots/.
 screenshots: configure
 	cmake --build build -j $(JOBS) --target korvane korvane-browser korvane-samples korvane-window-shot
