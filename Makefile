@@ -32,14 +32,14 @@ run: configure
 	cmake --build build -j $(JOBS) --target korvane
 	./build/tools/korvane
 
-# Korvane Browser on a folder of sample documents, written once into
-# build/samples (remove the folder to write them again).
+# Korvane Browser on the samples' showcase folder "Tour", the samples
+# written once into build/samples (remove the folder to write them again).
 browse: configure
 	cmake --build build -j $(JOBS) --target korvane-browser korvane-samples
 	@if [ ! -d build/samples ]; then \
 	  rm -rf build/samples.part && ./build/tools/korvane-samples build/samples.part && mv build/samples.part build/samples; \
 	fi
-	./build/tools/korvane-browser build/samples
+	./build/tools/korvane-browser build/samples/Tour
 
 # The picture at the top of README.md: a sample document rendered by
 # korvane-render into docs/korvane.png.
@@ -50,7 +50,7 @@ readme-picture: configure
 	./build/tools/korvane-render "build/readme-samples/$(README_SAMPLE)" --size 960x540 -o docs/korvane.png
 
 # The metainfo's screenshots, taken of the programs on a virtual screen:
-# the editor on a sample document and the browser on the samples, into
+# the editor on a sample document and the browser on its folder ("Tour"), into
 # docs/screenshots/.
 screenshots: configure
 	cmake --build build -j $(JOBS) --target korvane korvane-browser korvane-samples korvane-window-shot

@@ -59,6 +59,11 @@ void IB_MainDoc::UIGrow() {
         viewRect = Rect{top, left, int16_t(top + h), int16_t(left + w)};
         return;
     }
+    // Back where the layout put everything: the centring below then never
+    // starts from an earlier size's placement (the tree view's width
+    // depends on the room right of the view).
+    const Rect placed = items->GetuitemBox(kItemRenderView);
+    items->Offsetuitems(int16_t(layoutViewCorner.h - placed.left), int16_t(layoutViewCorner.v - placed.top));
     // The whole centred vertically in the window.
     items->CompTotalBox();
     items->Offsetuitems(0, int16_t((portHeight() - items->bounds.top - items->bounds.bottom) / 2));

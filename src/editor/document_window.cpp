@@ -90,6 +90,8 @@ IB_MainDoc::IB_MainDoc(uint32_t windowClass, uint32_t attributes, Rect bounds, s
     if (items) {
         items->Setminmax(kItemRandomPathTime, 0.0f, kRandomPathTimeMax);
         items->layoutRect = Rect{0, 0, items->contentHeight, items->contentWidth};
+        const Rect view = items->GetuitemBox(kItemRenderView);
+        layoutViewCorner = Point{view.top, view.left};
     }
     UIGrow();
     closeContext();

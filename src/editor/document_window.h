@@ -59,6 +59,10 @@ public:
     AccessPix viewPix = {};
     AccessPix previewPix = {};
     Rect viewRect = {};
+    // The render view's top-left corner as the layout gives it: every
+    // placement starts from there, so a window resized any number of times
+    // is laid out as a new one of its size.
+    Point layoutViewCorner = {};
     int32_t needsRender = 0;
     int32_t busy = 0;
     int32_t previewShown = 0;

@@ -25,7 +25,6 @@ constexpr MenuTextRow kFile[] = {
     {c("opCT"), "Import Compiled\xC9 "},
     {c("svCT"), "Export Compiled\xC9 "},
     {c("rndM"), "Export Movie\xC9 "},
-    {c("sndF"), "Save Sound File\xC9 /M"},
     {0, "-"},
     {c("svtr"), "Send to Sequelo "},
     {c("svqu"), "Send to Lumivex /L"},
@@ -41,12 +40,6 @@ constexpr MenuTextRow kEdit[] = {
     {c("past"), "Paste Parameters /V"},
     {c("clea"), "Clear "},
     {0, "-"},
-    {1171, "Replace Component\xC9 /K"},
-    {kChangeFamilyCommand, "Change Family\xC9 /U"},
-    {kLockAllCommand, "Lock All Parameters /L", 1},
-    {kUnlockAllCommand, "Unlock All Parameters /U", 1},
-    {kReconnectCommand, "Reconnect Node\xC9 /T"},
-    {0, "-"},
     {c("evol"), "Mutations\xC9 /F"},
 };
 
@@ -54,23 +47,40 @@ constexpr MenuTextRow kAnimation[] = {
     {c("kf40"), "Add Keyframe /B"},
     {c("kf42"), "Replace Keyframe /R"},
     {c("kf41"), "Delete Keyframe /D"},
-    {kDeleteAllKeys, "Delete All Keyframes /D", 1},
     {1167, "Insert In-between Keyframe /I"},
     {1168, "Guess Next Keyframe /G"},
     {0, "-"},
     {1165, "Copy Camera Path"},
     {1166, "Paste Camera Path"},
-    {c("o130"), "Zoom In /="},
-    {c("o131"), "Zoom Out /-"},
     {0, "-"},
     {1169, "Animation & Camera setup\xC9 /E"},
     {1176, "Input Pict Movie setup\xC9 /A"},
     {0, "-"},
     {1175, "Preview h"},
-    {c("rply"), "Play Random Path /Y"},
-    {c("flpl"), "Play Full Screen /P"},
     {0, "-"},
     {c("an63"), "Batch Render Recent Projects\xC9 "},
+};
+
+// The commands otherwise reached by modifier-clicks, after each menu's own
+// rows: a key reaches them with no modifier held with the mouse.
+constexpr MenuTextRow kFileAdded[] = {
+    {c("sndF"), "Save Sound File\xC9 /M"},
+};
+
+constexpr MenuTextRow kEditAdded[] = {
+    {1171, "Replace Component\xC9 /K"},
+    {kChangeFamilyCommand, "Change Family\xC9 /U"},
+    {kLockAllCommand, "Lock All Parameters /L", 1},
+    {kUnlockAllCommand, "Unlock All Parameters /U", 1},
+    {kReconnectCommand, "Reconnect Node\xC9 /T"},
+};
+
+constexpr MenuTextRow kAnimationAdded[] = {
+    {kDeleteAllKeys, "Delete All Keyframes /D", 1},
+    {c("o130"), "Zoom In /="},
+    {c("o131"), "Zoom Out /-"},
+    {c("rply"), "Play Random Path /Y"},
+    {c("flpl"), "Play Full Screen /P"},
 };
 
 }  // namespace
@@ -97,5 +107,13 @@ int16_t editor_menu_table(AppMenus* m, int16_t menu, int16_t item) {
         return 1;
     }
     put_menu_item(m, 0, "");
+    return 1;
+}
+
+int16_t editor_added_menu_rows(AppMenus* m, int16_t menu, int16_t item) {
+    static const MenuTextTable kAdded[] = {menu_table_of("File", kFileAdded), menu_table_of("Edit", kEditAdded),
+                                           menu_table_of("Animation", kAnimationAdded)};
+    if (menu < kFileMenu || menu > kAnimationMenu) return 0;
+    answer_menu_table(m, kAdded[menu - kFileMenu], item);
     return 1;
 }

@@ -23,3 +23,7 @@ inline constexpr int32_t kReconnectCommand = int32_t(fourcc("rcnf"));
 // and text; always 1. Menus other than 2..5 answer an empty text and
 // command 0; an item past the end of menus 2..4 leaves the buffer alone.
 int16_t editor_menu_table(AppMenus* menus, int16_t menu, int16_t item);
+
+// The menu rows beyond the table, which the builder shows after it (item 0:
+// how many File, Edit or Animation adds); 0 for other menus.
+int16_t editor_added_menu_rows(AppMenus* menus, int16_t menu, int16_t item);

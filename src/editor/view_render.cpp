@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/document_items.h"
 #include "editor/document_window.h"
 #include "editor/editor_commands.h"
 #include "editor/key_icons_later.h"
@@ -167,8 +168,14 @@ void run_scheduled_view_render() {
     const int result = doc->RenderView();
     // Finished, the view shows the picture. Stopped by a command, it goes on
     // after the command; by Escape or a click, it waits for the user.
-    if (result == kRenderFinished) doc->invalidate(doc->viewRect);
-    else if (!gViewResumes) gStoppedView = doc;
+    if (result == kRenderFinished) {
+        doc->invalidate(doc->viewRect);
+        // The render's preparation gives unset inlets their inputs: the
+        // tree view then draws their links to the input matrix.
+        if (doc->items) doc->items->Invaluitem(kItemTreeView);
+    } else if (!gViewResumes) {
+        gStoppedView = doc;
+    }
 }
 
 }  // namespace

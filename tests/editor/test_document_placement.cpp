@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document_window_fixture.h"
 #include "editor/editor_menus.h"
@@ -86,6 +88,46 @@ TEST_F(LaidOutWindow, AWiderWindowWidensTheTreeViewUpTo420) {
     EXPECT_EQ(box(kItemTreeView).right - box(kItemTreeView).left, 420);
     doc->items->CompTotalBox();
     EXPECT_LE(std::abs(centre_x(doc->items->bounds) - doc->portWidth()), 1);
+}
+
+// Resizing never drifts: after any sizes the items stand where a new window
+// of the last size puts them (enlarging and shrinking back once left the
+// tree view narrowed and the panels out of place).
+TEST_F(LaidOutWindow, AnySequenceOfSizesEndsAsANewWindowOfTheLastSize) {
+    const int16_t w = doc->portWidth(), h = doc->portHeight();
+    const std::vector<std::vector<std::pair<int16_t, int16_t>>> rows = {
+        {{1700, h}, {w, h}},
+        {{2400, 1500}, {w, h}},
+        {{1900, 1200}, {1500, 900}, {int16_t(w + 37), int16_t(h + 5)}},
+        {{int16_t(w + 1), int16_t(h + 1)}, {2000, int16_t(h + 333)}, {1333, 999}, {int16_t(w + 3), h}},
+        {{400, 300}, {1600, 1100}},  // below the minimum first
+    };
+    for (const auto& sizes : rows) {
+        std::string trace;
+        for (const auto& [sw, sh] : sizes) {
+            doc->resizePort(sw, sh);
+            doc->ResizeUI(doc->portBounds);
+            trace += std::to_string(sw) + "x" + std::to_string(sh) + " ";
+        }
+        SCOPED_TRACE(trace);
+        const Rect b = gPrefs.mainWindow;
+        IB_MainDoc fresh(6, 31, Rect{b.top, b.left, int16_t(b.top + doc->portHeight()), int16_t(b.left + doc->portWidth())},
+                         kDocumentLayout, false);
+        ASSERT_NE(fresh.items, nullptr);
+        ASSERT_EQ(fresh.portWidth(), doc->portWidth());
+        ASSERT_EQ(fresh.portHeight(), doc->portHeight());
+        ASSERT_EQ(fresh.items->count, doc->items->count);
+        for (short n = 0; n < fresh.items->count; ++n) {
+            const Rect got = box(n), want = fresh.items->GetuitemBox(n);
+            EXPECT_TRUE(got.top == want.top && got.left == want.left && got.bottom == want.bottom &&
+                        got.right == want.right)
+                << "item " << n << ": " << got.top << "," << got.left << "," << got.bottom << "," << got.right
+                << " for " << want.top << "," << want.left << "," << want.bottom << "," << want.right;
+        }
+        EXPECT_EQ(doc->viewRect.left, fresh.viewRect.left);
+        EXPECT_EQ(doc->viewRect.top, fresh.viewRect.top);
+        gCurDoc = doc;
+    }
 }
 
 TEST_F(LaidOutWindow, TheTreeViewGrowsUpwardPastNineLevels) {

@@ -207,10 +207,11 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     ASSERT_TRUE(pump_until([] { return window_titled("Animation & Camera setup"); }, 5000));
     xtest_key(XK_Escape);
     ASSERT_TRUE(pump_until([] { return !window_titled("Animation & Camera setup"); }, 5000));
-    ASSERT_TRUE(pump_until([&] { return commands().size() >= opened + 3; }, 5000));
+    ASSERT_TRUE(pump_until([&] { return commands().size() >= opened + 2; }, 5000));
     const std::vector<std::string> all = commands();
     const std::vector<std::string> keyed(all.begin() + long(opened), all.end());
-    EXPECT_EQ(keyed, (std::vector<std::string>{"'rndr' 3 0", "'svqu' 3 0", "1169 3 0"}));
+    // Ctrl+L's Send to Lumivex is greyed: Lumivex is not installed here.
+    EXPECT_EQ(keyed, (std::vector<std::string>{"'rndr' 3 0", "1169 3 0"}));
     // No keyframes: the items that need them are insensitive, and so are their keys.
     EXPECT_TRUE(pump_until([] { return command_enabled(1165) == 0 && command_enabled(1167) == 0; }, 5000));
     EXPECT_EQ(command_enabled(code("kf40")), 1);
@@ -234,6 +235,18 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     chord(XK_Alt_L, XK_n);
     EXPECT_EQ(wait_exit(pid), 0);
     EXPECT_EQ(bytes(a), saved);
+}
+
+// No outside program is named in the resources: both Send to items are
+// greyed from the start, before any click or key brings the menus up to date.
+TEST_F(EditorProgram, TheSendToItemsOfMissingProgramsAreGreyedFromTheStart) {
+    const GPid pid = start({document("a.korv")});
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    EXPECT_TRUE(pump_until([] { return command_enabled(code("svtr")) == 0 && command_enabled(code("svqu")) == 0; },
+                           5000));
+    EXPECT_EQ(command_enabled(code("save")), 1);
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
 }
 
 TEST_F(EditorProgram, SaveOnQuittingAChangedDocumentWritesItThenQuits) {

@@ -280,3 +280,56 @@ TEST_F(EditorView, ZoomKeysStepTheViewAsTheCommandClickDoes) {
         EXPECT_EQ(view(undone), before);
     }
 }
+
+namespace {
+
+using namespace editor_gui;
+
+// Enlarged and shrunk back, the window shows what it showed before: every
+// item in its place and the tree view drawn the same, links included (they
+// once came only with a resize's full redraw; the items once drifted).
+TEST_F(EditorView, EnlargedAndShrunkBackTheWindowIsAsItWas) {
+    open(document("sizes.korv"), "sizes.korv");
+    Window w = 0;
+    ASSERT_TRUE(find_window_titled("sizes.korv", &w));
+    // The tree view as it stays once the first render is over.
+    Probe first;
+    Picture tree;
+    int same = 0;
+    ASSERT_TRUE(pump_until([&] {
+        first = rendered();
+        const Picture now = first.items.count(47) ? screenshot(first.items.at(47)) : Picture();
+        same = !now.empty() && now == tree ? same + 1 : 0;
+        tree = now;
+        return same >= 4;
+    }, 30000));
+    XWindowAttributes size{};
+    ASSERT_TRUE(find_window_titled("sizes.korv", nullptr, &size));
+    const int width = size.width, height = size.height;
+    for (const auto& [sw, sh] : {std::pair{width + 500, height + 300}, std::pair{width, height}}) {
+        XResizeWindow(xtest_display(), w, unsigned(sw), unsigned(sh));
+        XSync(xtest_display(), False);
+        ASSERT_TRUE(pump_until([&] {
+            XWindowAttributes now{};
+            return find_window_titled("sizes.korv", nullptr, &now) && now.width == sw && now.height == sh;
+        }, 5000)) << sw << "x" << sh;
+    }
+    const auto same_places = [&](const Probe& p) {
+        if (p.items.size() != first.items.size()) return false;
+        for (const auto& [n, b] : first.items) {
+            const auto it = p.items.find(n);
+            if (it == p.items.end() || it->second.top != b.top || it->second.left != b.left ||
+                it->second.bottom != b.bottom || it->second.right != b.right)
+                return false;
+        }
+        return true;
+    };
+    const Probe back = rendered([&](const Probe& p, const Picture&) {
+        return same_places(p) && screenshot(p.items.at(47)) == tree;
+    });
+    EXPECT_TRUE(same_places(back));
+    ASSERT_TRUE(back.items.count(47));
+    EXPECT_TRUE(screenshot(back.items.at(47)) == tree) << "the tree view is drawn otherwise";
+}
+
+}  // namespace

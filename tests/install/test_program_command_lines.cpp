@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -63,6 +65,12 @@ TEST(ProgramCommandLines, HelpVersionAndABadOptionOnEveryProgram) {
         {KORVANE_EDIT_BINARY, "korvane-edit", "farb_Split --help", 0, "usage: korvane-edit ", "farb_Split", ""},
         {KORVANE_EDIT_BINARY, "korvane-edit", "--version", 0, "korvane-edit 0.", "GPL-3.0-or-later", ""},
         {KORVANE_EDIT_BINARY, "korvane-edit", "--frobnicate", 2, "", "", "korvane-edit: unknown option --frobnicate"},
+        {KORVANE_SAMPLES_BINARY, "korvane-samples", "--help", 0, "usage: korvane-samples ", "--presets", ""},
+        {KORVANE_SAMPLES_BINARY, "korvane-samples", "--presets --help", 0, "usage: korvane-samples ", "FOLDER", ""},
+        {KORVANE_SAMPLES_BINARY, "korvane-samples", "--version", 0, "korvane-samples 0.", "GPL-3.0-or-later", ""},
+        {KORVANE_SAMPLES_BINARY, "korvane-samples", "-x", 2, "", "", "korvane-samples: unknown option '-x'"},
+        {KORVANE_SAMPLES_BINARY, "korvane-samples", "", 2, "", "", "korvane-samples: no folder named"},
+        {KORVANE_SAMPLES_BINARY, "korvane-samples", "a b", 2, "", "", "korvane-samples: one folder only"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.name) + " " + r.args);
@@ -78,6 +86,23 @@ TEST(ProgramCommandLines, HelpVersionAndABadOptionOnEveryProgram) {
             EXPECT_EQ(ran.err, "");
         }
     }
+}
+
+// An option is never taken for the folder to write.
+TEST(ProgramCommandLines, TheSamplesToolWritesNoFolderNamedAfterAnOption) {
+    TempFolder folder;
+    for (const char* args : {"--help", "--version", "--presets --help", "-x"}) {
+        SCOPED_TRACE(args);
+        const std::string command = "cd '" + folder.path().string() + "' && " + KORVANE_SAMPLES_BINARY + " " + args +
+                                    " >/dev/null 2>&1";
+        EXPECT_NE(std::system(command.c_str()), -1);
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    }
+    // After "--" a name is a name, whatever it begins with.
+    const std::string command =
+        "cd '" + folder.path().string() + "' && " + KORVANE_SAMPLES_BINARY + " -- --odd >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "--odd" / "Tour"));
 }
 
 TEST(ProgramCommandLines, TheEditToolSaysWhyItRefused) {

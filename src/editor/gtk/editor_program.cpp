@@ -336,6 +336,7 @@ int editor_main(int argc, char** argv) {
     program.uiColour[3] = 120;
     program.singleDocument = 1;
     program.menuTable = editor_menu_table;
+    program.addedMenuRows = editor_added_menu_rows;
     program.menuCount = kEditorMenuCount;
     program.started = started;
     // The document window at its smallest (layout 128 and the menu bar)

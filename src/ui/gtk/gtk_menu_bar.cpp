@@ -45,7 +45,9 @@ GMenu* build_menu(const MenuModel& model, const char* emptyText) {
         // An item without a command has no action and shows insensitive.
         std::string action = it.command != 0 ? "app." + command_action_name(it.command) : std::string("app.none");
         GMenuItem* item = g_menu_item_new(it.label.c_str(), action.c_str());
-        if (!it.accelerator.empty()) g_menu_item_set_attribute(item, "accel", "s", it.accelerator.c_str());
+        // The shown key; only the accelerator is bound (bar_changed).
+        const std::string& key = it.accelerator.empty() ? it.keyHint : it.accelerator;
+        if (!key.empty()) g_menu_item_set_attribute(item, "accel", "s", key.c_str());
         g_menu_append_item(section, item);
         g_object_unref(item);
     }
@@ -65,8 +67,10 @@ void on_title(GObject*, GParamSpec*, gpointer binding) { g_idle_add(refresh_late
 void on_window_added(GtkApplication*, GtkWindow* window, gpointer binding) {
     g_signal_connect(window, "notify::title", G_CALLBACK(on_title), binding);
     // Windows join the registry after their GTK window is made: list them
-    // once the event that made them is over.
+    // once the event that made them is over. A new window may be the
+    // current document: the items follow.
     g_idle_add(refresh_later, binding);
+    ui_gtk_schedule_menu_adjust();
 }
 
 void on_window_removed(GtkApplication*, GtkWindow* window, gpointer binding) {

@@ -70,10 +70,14 @@ void on_startup(GApplication* app, gpointer) {
     ui_gtk_follow_focus();
     ui_gtk_attach_menu_bar(GTK_APPLICATION(app));
     gMenu.tableProc = p.menuTable;
+    gMenu.addedRowsProc = p.addedMenuRows;
     gMenu.preferencesItem = p.preferencesItem;
     gMenu.InstallMenus(p.menuCount);
     g_application_hold(app);
     if (p.started) p.started(started);
+    // The items start as the program's state has them, before any event:
+    // an item that cannot be chosen (a missing program's) shows greyed.
+    ui_gtk_schedule_menu_adjust();
 }
 
 void on_activate(GApplication* app, gpointer) {

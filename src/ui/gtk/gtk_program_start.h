@@ -21,6 +21,7 @@ struct ProgramStart {
     uint8_t uiColour[4] = {255, 0, 0, 0};
     int32_t singleDocument = 1;
     MenuTableProc menuTable = nullptr;
+    MenuTableProc addedMenuRows = nullptr;  // rows after the table's (AppMenus::addedRowsProc)
     int16_t menuCount = 1;
     bool preferencesItem = true;  // the application menu offers Preferences
     // The program's own start, after the library and the menus: `opening`

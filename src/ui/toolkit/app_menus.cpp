@@ -52,6 +52,9 @@ ItemTextParts split_item_text(const unsigned char* text, bool literal) {
         if (n >= 2 && t[n - 1] == '/') {
             parts.key = static_cast<char>(t[n]);
             n -= 2;
+        } else if (n >= 3 && t[n - 1] == ' ' && t[n] >= 'a' && t[n] <= 'z' && t[n - 2] != ' ') {
+            parts.plainKey = static_cast<char>(t[n]);
+            n -= 2;
         }
     }
     t[0] = static_cast<unsigned char>(n);
@@ -132,14 +135,22 @@ bool command_of_action_name(const std::string& name, int32_t* command) {
     return true;
 }
 
-int16_t AppMenus::GetMenusOpInfos(int16_t menu, int16_t item) {
-    itemCommand = 0;
-    itemText[0] = 0;
-    if (!tableProc) return 0;
-    const int16_t answer = tableProc(this, menu, item);
-    if (itemText[0] > kLongestItemText) itemText[0] = kLongestItemText;
+namespace {
+
+int16_t ask_rows(AppMenus* m, MenuTableProc proc, int16_t menu, int16_t item) {
+    m->itemCommand = 0;
+    m->itemText[0] = 0;
+    if (!proc) return 0;
+    const int16_t answer = proc(m, menu, item);
+    if (m->itemText[0] > kLongestItemText) m->itemText[0] = kLongestItemText;
     return answer;
 }
+
+}  // namespace
+
+int16_t AppMenus::GetMenusOpInfos(int16_t menu, int16_t item) { return ask_rows(this, tableProc, menu, item); }
+
+int16_t AppMenus::GetAddedRow(int16_t menu, int16_t item) { return ask_rows(this, addedRowsProc, menu, item); }
 
 void AppMenus::Reset() {
     for (MenuModel& m : menus_) m = MenuModel{};
@@ -229,7 +240,35 @@ void AppMenus::append_item(int16_t menu, int16_t item, bool literal) {
         it.accelerator = itemModifiers < 0 ? (glyph.empty() ? menu_accelerator(parts.key, 0) : glyph)
                                            : menu_accelerator(parts.key, itemModifiers);
     }
+    if (parts.plainKey) it.keyHint = std::string(1, parts.plainKey);
     m->items.push_back(it);
+}
+
+void AppMenus::install_answered_row(int16_t menu, int16_t item, bool literal) {
+    const int32_t command = itemCommand;
+    append_item(menu, item, literal);
+    AddToCmdTable(command, item, menu, itemText);
+    MenuItemModel* it = find_item(menu, item);
+    if (it && command == 0) it->enabled = false;
+}
+
+void AppMenus::append_added_rows(int16_t menu, int16_t count) {
+    if (!GetAddedRow(menu, 0)) return;
+    const int16_t added = static_cast<int16_t>(std::clamp<int32_t>(itemCommand, 0, 255 - count - 1));
+    if (added == 0) return;
+    MenuModel* m = model(menu);
+    if (!m) return;
+    MenuItemModel line;
+    line.item = int16_t(count + 1);
+    line.separator = true;
+    line.enabled = false;
+    m->items.push_back(line);
+    for (int16_t k = 1; k <= added; ++k) {
+        itemModifiers = 0;
+        if (!GetAddedRow(menu, k)) continue;
+        install_answered_row(menu, int16_t(count + 1 + k), false);
+        itemModifiers = 0;
+    }
 }
 
 void AppMenus::set_item_command(int16_t menu, int16_t item, int32_t command) {
@@ -241,13 +280,10 @@ void AppMenus::InstallMenuItems(int16_t menu, int16_t count) {
     for (int16_t item = 1; item <= count; ++item) {
         itemModifiers = 0;
         if (!GetMenusOpInfos(menu, item)) continue;
-        const int32_t command = itemCommand;
-        append_item(menu, item, is_recent_command(command));
-        AddToCmdTable(command, item, menu, itemText);
-        MenuItemModel* it = find_item(menu, item);
-        if (it && command == 0) it->enabled = false;
+        install_answered_row(menu, item, is_recent_command(itemCommand));
         itemModifiers = 0;
     }
+    append_added_rows(menu, count);
     if (MenuItemModel* pref = find_item(kApplicationMenu, 2)) pref->enabled = true;
     if (listener) listener->command_enabled(int32_t(fourcc("pref")), true);
 }
@@ -375,6 +411,7 @@ void AppMenus::RebuildMenu(int16_t menu) {
         if (!found) AddToCmdTable(command, item, menu, itemText);
         itemModifiers = 0;
     }
+    append_added_rows(menu, count);
     insert_in_bar(menu);
     bar_changed();
 }

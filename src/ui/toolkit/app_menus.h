@@ -36,6 +36,9 @@ struct MenuItemModel {
     bool enabled = true;
     std::string label;        // UTF-8, "_" doubled so it shows as written
     std::string accelerator;  // GTK accelerator ("<Primary>n"), empty for none
+    // A plain key of the window the item shows beside its label (GTK
+    // accelerator, "h"): shown only, never bound, so fields still type it.
+    std::string keyHint = {};
     // A mark was put on or taken off the item since it was built: it shows
     // as a check item, ticked while `marked`.
     bool markable = false;
@@ -75,12 +78,19 @@ public:
     int16_t itemModifiers = 0;  // >0 modifier mask (low 8 bits), <0 minus a key glyph, 0 none
 
     MenuTableProc tableProc = nullptr;
+    // The program's rows beyond its menu table, answered the same way (item
+    // 0: how many a menu adds; none: the table's rows only). They follow the
+    // table's rows after a separator, numbered on from there, so the
+    // table's rows keep their places.
+    MenuTableProc addedRowsProc = nullptr;
     MenuBarListener* listener = nullptr;
     // The application menu offers Preferences (a program without them: false).
     bool preferencesItem = true;
 
     // Asks the program's table for one item (item 0: title and count).
     int16_t GetMenusOpInfos(int16_t menu, int16_t item);
+    // Asks the program's added rows (item 0: how many the menu adds).
+    int16_t GetAddedRow(int16_t menu, int16_t item);
 
     // Builds the whole bar: menu 1 (the application menu), 2..count, Window.
     void InstallMenus(int16_t count);
@@ -112,6 +122,10 @@ private:
     MenuModel* model(int16_t number);
     MenuItemModel* find_item(int16_t menu, int16_t item);
     void append_item(int16_t menu, int16_t item, bool literal);
+    // The row the item buffer holds, as item `item`: shown and in the command table.
+    void install_answered_row(int16_t menu, int16_t item, bool literal);
+    // The added rows of a menu whose table gave `count` items.
+    void append_added_rows(int16_t menu, int16_t count);
     void set_item_command(int16_t menu, int16_t item, int32_t command);
     void insert_in_bar(int16_t menu);
     void remove_from_bar(int16_t menu);
@@ -128,11 +142,14 @@ extern AppMenus gMenu;
 
 // What one item text becomes on screen. Texts are taken literally when
 // `literal` (file names); otherwise a trailing "/X" is the item's command
-// key and a text of a single "-" is a separator.
+// key and a text of a single "-" is a separator. A text ending in a blank
+// and one lower-case letter ("Preview h") names the window's plain key for
+// the command: the label is the words before it.
 struct ItemTextParts {
     bool separator = false;
     std::string label;  // UTF-8, "_" doubled
     char key = 0;       // the command key, 0 for none
+    char plainKey = 0;  // the window's own key, shown as a hint only
 };
 ItemTextParts split_item_text(const unsigned char* text, bool literal);
 

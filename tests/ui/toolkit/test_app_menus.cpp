@@ -287,6 +287,74 @@ TEST_F(AppMenusTest, KeyGlyphsAndModifierMasks) {
     EXPECT_EQ(menus_.menu(2).items[0].accelerator, "<Primary>l");
 }
 
+std::vector<FakeMenu> gAdded;  // index 0 is menu 2
+
+int16_t added_rows(AppMenus* m, int16_t menu, int16_t item) {
+    std::swap(gTable, gAdded);
+    const int16_t answer = table_proc(m, menu, item);
+    std::swap(gTable, gAdded);
+    return answer;
+}
+
+TEST_F(AppMenusTest, AddedRowsFollowTheTableAfterALineAndKeepItsPlaces) {
+    gAdded = {{"File", {{"Extra/E", K("xtra"), 1}, {"Skipped", -1, 0}, {"More", K("more"), 0}}},
+              {"Edit", {}}};
+    menus_.addedRowsProc = added_rows;
+    menus_.InstallMenus(3);
+    for (int pass = 0; pass < 2; ++pass) {  // built, then rebuilt
+        SCOPED_TRACE(pass);
+        const auto& file = menus_.menu(2).items;
+        ASSERT_EQ(file.size(), 6u);
+        EXPECT_EQ(file[2].label, "Open__it");  // the table's rows as they were
+        EXPECT_EQ(file[2].item, 3);
+        EXPECT_TRUE(file[3].separator);
+        EXPECT_EQ(file[3].item, 5);  // after the table's count, skipped rows included
+        EXPECT_EQ(file[4].label, "Extra");
+        EXPECT_EQ(file[4].item, 6);
+        // Their modifiers hold in a rebuild too: Shift is all that tells
+        // such a row's key from another's.
+        EXPECT_EQ(file[4].accelerator, "<Shift><Primary>e");
+        EXPECT_EQ(file[5].item, 8);
+        // A menu that adds nothing gets no line.
+        EXPECT_EQ(menus_.menu(3).items.size(), 2u);
+        // The added rows are commands like the others: enabling reaches them.
+        menus_.UpdateMenuFlag(K("more"), false);
+        EXPECT_FALSE(file[5].enabled);
+        menus_.RebuildMenu(2);
+    }
+}
+
+TEST(MenuItemText, WhatATextShows) {
+    const struct {
+        const char* text;  // Pascal text without its length
+        bool literal;
+        const char* label;
+        char key, plainKey;
+        bool separator;
+    } rows[] = {
+        {"Save /S", false, "Save ", 'S', 0, false},
+        {"Preview h", false, "Preview", 0, 'h', false},  // the window's own key
+        {"Clear ", false, "Clear ", 0, 0, false},
+        {"Copy Camera Path", false, "Copy Camera Path", 0, 0, false},
+        {"Odd  h", false, "Odd  h", 0, 0, false},  // two blanks: words, not a key
+        {"Big H", false, "Big H", 0, 0, false},
+        {"-", false, "", 0, 0, true},
+        {"film h", true, "film h", 0, 0, false},  // a file's name is shown as it is
+        {"a/b", true, "a/b", 0, 0, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        unsigned char text[kLongestItemText + 1];
+        text[0] = static_cast<unsigned char>(std::strlen(r.text));
+        std::memcpy(text + 1, r.text, text[0]);
+        const ItemTextParts parts = split_item_text(text, r.literal);
+        EXPECT_EQ(parts.separator, r.separator);
+        EXPECT_EQ(parts.label, r.label);
+        EXPECT_EQ(parts.key, r.key);
+        EXPECT_EQ(parts.plainKey, r.plainKey);
+    }
+}
+
 TEST(MenuNames, AcceleratorsAndActions) {
     const struct {
         char key;
