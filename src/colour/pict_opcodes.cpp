@@ -132,9 +132,11 @@ private:
         // The drawing opcodes come in families of eight: five that draw, three
         // reserved.
         if (op >= 0x30 && op <= 0x8F && (op & 7) <= 4) {
-            const bool same = (op & 8) != 0;  // the "same shape" half takes no data
+            // The "same shape" half repeats the last shape: only arcs give
+            // new angles.
+            const bool same = (op & 8) != 0;
             const uint16_t family = op & 0xF0;
-            if (same) return true;
+            if (same) return family == 0x60 ? skip(4) : true;
             switch (family) {
                 case 0x30:
                 case 0x40:
@@ -298,9 +300,11 @@ private:
             perByteNum = 256;
             perByteDen = 3;
         }
+        // The count is a word for rows that unpack to more than 200 bytes, as
+        // the decoder reads them (and as our own files are written).
+        const uint64_t countBytes = unpacked > 200 ? 2 : 1;
         // Each row needs at least its count: refused before walking when even
         // the counts are more than the bytes left.
-        const uint64_t countBytes = rowBytes > 250 ? 2 : 1;
         const uint64_t leastRow = countBytes + (unpacked * perByteDen + perByteNum - 1) / perByteNum;
         if (height > left() / leastRow) return fail(too_few_bytes(width, height));
         for (uint64_t y = 0; y < height; ++y) {
@@ -332,6 +336,7 @@ private:
     bool drawn(const Rect& bounds, const Rect& src, const Rect& dst) {
         const uint64_t holds = std::min(uint64_t(bounds.width()) * uint64_t(bounds.height()), overlap(bounds, src));
         result_.drawnPixels += std::min(holds, overlap(dst, frame_));
+        result_.largestPixmap = std::max(result_.largestPixmap, uint64_t(bounds.width()) * uint64_t(bounds.height()));
         ++result_.pixmaps;
         return true;
     }

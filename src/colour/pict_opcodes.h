@@ -24,6 +24,8 @@ struct PictWalk {
     // The frame's pixels the pixmaps draw, each counted at most once per
     // pixmap and never more than the pixmap holds.
     uint64_t drawnPixels = 0;
+    // The pixels of the largest pixmap, which the decoder holds whole.
+    uint64_t largestPixmap = 0;
 };
 
 PictWalk walk_pict(std::span<const uint8_t> bytes);

@@ -157,6 +157,7 @@ cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uin
     if (!picture_size_allowed(uint64_t(walk.frameWidth), uint64_t(walk.frameHeight), maxPixels))
         return refuse("its frame of " + std::to_string(walk.frameWidth) + " x " + std::to_string(walk.frameHeight) +
                       " pixels is larger than pictures are read");
+    if (walk.largestPixmap > maxPixels) return refuse("it holds a pixmap larger than pictures are read");
     Wand w;
     if (!w.wand || MagickSetFormat(w.wand, "PICT") == MagickFalse)
         return refuse("the PICT reader could not be started under its limits");

@@ -98,7 +98,7 @@ struct Pict {
         w16(0);
         for (int y = 0; y < (rows < 0 ? h : rows); ++y) {
             const int n = y == 0 && first >= 0 ? first : count;
-            if (rowBytes > 250) w16(n);
+            if (rowBytes > 200) w16(n);
             else w8(n);
             for (int k = 0; k < n; ++k) w8(k == 0 ? 0x81 : 5);
         }
@@ -175,7 +175,7 @@ TEST(PictOpcodes, WalksWholePicturesAndRefusesWhatTheBytesCannotHold) {
         {"a packed row its bytes can give", build([](Pict& p) { p.packed_indexed(4, 6, 128, 2); }), true, ""},
         {"a packed row its bytes cannot give", build([](Pict& p) { p.packed_indexed(4, 6, 128, 9, 1, -1, 1); }), false,
          "packed row of 1 bytes cannot give its 128"},
-        {"two-byte row counts", build([](Pict& p) { p.packed_indexed(4, 6, 300, 5); }), true, ""},
+        {"two-byte row counts", build([](Pict& p) { p.packed_indexed(4, 6, 202, 5); }), true, ""},
         // The end opcode is then read as a row.
         {"packed rows missing", build([](Pict& p) { p.packed_indexed(4, 6, 128, 2, 1, 3); }), false,
          "packed row of 0 bytes"},
@@ -199,6 +199,13 @@ TEST(PictOpcodes, WalksWholePicturesAndRefusesWhatTheBytesCannotHold) {
              p.rect(0, 0, 1, 1);
              p.op(0x31);  // paint rectangle
              p.rect(0, 0, 2, 2);
+             p.op(0x60);  // frame arc, then the same arc with new angles
+             p.rect(0, 0, 2, 2);
+             p.w16(0);
+             p.w16(90);
+             p.op(0x68);
+             p.w16(90);
+             p.w16(180);
              p.op(0x1A);  // foreground colour
              p.w16(1);
              p.w16(2);

@@ -41,7 +41,9 @@ TEST(PictPictures, WrittenAndReadBackGiveTheSamePixels) {
     const struct {
         int w, h;
         bool alpha;
-    } cases[] = {{7, 5, false}, {7, 5, true}, {3, 1, false}, {300, 2, false}, {4, 130, true}};
+    } cases[] = {{7, 5, false}, {7, 5, true}, {3, 1, false}, {300, 2, false}, {4, 130, true},
+                 // rows of 198 and 201 bytes: the last with one-byte counts, the first with words
+                 {66, 2, false}, {67, 2, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (c.alpha ? " alpha" : ""));
         cairo_surface_t* image = test_image(c.w, c.h, c.alpha);
@@ -216,7 +218,7 @@ TEST(PictPictures, HostilePictsAreRefusedCheaplyNamingTheCause) {
 // A read past its deadline is cancelled and returns, refused; the next read
 // has its own deadline again.
 TEST(PictPictures, AReadPastItsDeadlineEndsAndReturns) {
-    const std::vector<uint8_t> bytes = pict_of(600, 400, false);
+    const std::vector<uint8_t> bytes = pict_of(64, 48, false);
     bool grey = false;
     std::string why;
     set_pict_deadline(std::chrono::milliseconds(0));
@@ -226,6 +228,6 @@ TEST(PictPictures, AReadPastItsDeadlineEndsAndReturns) {
     EXPECT_EQ(why, "reading it took too long");
     cairo_surface_t* image = decode_pict(bytes, &grey, kMaxPicturePixels, &why);
     ASSERT_NE(image, nullptr) << why;
-    EXPECT_EQ(cairo_image_surface_get_width(image), 600);
+    EXPECT_EQ(cairo_image_surface_get_width(image), 64);
     cairo_surface_destroy(image);
 }
