@@ -231,3 +231,32 @@ TEST(PictPictures, AReadPastItsDeadlineEndsAndReturns) {
     EXPECT_EQ(cairo_image_surface_get_width(image), 64);
     cairo_surface_destroy(image);
 }
+
+// The caller's pixel limit holds for every pixmap the decoder would hold, not
+// only for the frame: a small frame over a large pixmap is refused too.
+TEST(PictPictures, ThePixelLimitHoldsForTheFrameAndEachPixmap) {
+    const std::vector<uint8_t> good = pict_of(64, 48, false);
+    std::vector<uint8_t> smallFrame = good;  // frame 0, 0 .. 8, 8 over the 64 x 48 pixmap
+    put16(&smallFrame, 518, 8);
+    put16(&smallFrame, 520, 8);
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>& bytes;
+        uint64_t maxPixels;
+        const char* cause;  // empty: decoded
+    } cases[] = {
+        {"within the limit", good, 64 * 48, ""},
+        {"a frame past the limit", good, 64 * 48 - 1, "frame of 64 x 48"},
+        {"a small frame within the limit", smallFrame, 64 * 48, ""},
+        {"a pixmap past the limit", smallFrame, 1000, "pixmap larger"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool grey = false;
+        std::string why;
+        cairo_surface_t* image = decode_pict(c.bytes, &grey, c.maxPixels, &why);
+        EXPECT_EQ(image != nullptr, *c.cause == 0) << why;
+        EXPECT_NE(why.find(c.cause), std::string::npos) << why;
+        if (image) cairo_surface_destroy(image);
+    }
+}
