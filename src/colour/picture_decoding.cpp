@@ -266,7 +266,9 @@ cairo_surface_t* decode_pdf(std::span<const uint8_t> bytes, bool* greyOnly, uint
 
 }  // namespace
 
-cairo_surface_t* decode_picture(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels) {
+cairo_surface_t* decode_picture(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels,
+                                std::string* refusal) {
+    if (refusal) refusal->clear();
     bool grey = false;
     cairo_surface_t* s = nullptr;
     if (starts_with(bytes, "\x89PNG\r\n\x1a\n", 8)) s = decode_png(bytes, &grey, maxPixels);
@@ -276,7 +278,7 @@ cairo_surface_t* decode_picture(std::span<const uint8_t> bytes, bool* greyOnly, 
         s = decode_tiff(bytes, &grey, maxPixels);
     else if (starts_with(bytes, "%PDF-", 5)) s = decode_pdf(bytes, &grey, maxPixels);
     else if (starts_with(bytes, "8BPS", 4)) s = decode_psd(bytes, &grey, maxPixels);
-    else if (is_pict(bytes)) s = decode_pict(bytes, &grey, maxPixels);
+    else if (is_pict(bytes)) s = decode_pict(bytes, &grey, maxPixels, refusal);
     if (greyOnly) *greyOnly = s && grey;
     return s;
 }

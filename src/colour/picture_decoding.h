@@ -9,9 +9,11 @@
 
 #include <cairo.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 // The largest picture decoded: the pixel-buffer rules (sides up to 65,535,
 // not both above 16,000) and cairo's own side limit of 32,767.
@@ -26,9 +28,11 @@ bool picture_size_allowed(uint64_t width, uint64_t height, uint64_t maxPixels);
 // when the picture has alpha, else RGB24; null when the bytes are not a
 // picture this program reads or break a limit. *greyOnly is set when the
 // picture is grey without alpha (1-bit and grey pictures), which loads as an
-// 8-bit grey buffer whatever the caller asked.
+// 8-bit grey buffer whatever the caller asked. When refusal is given, a
+// reader that can say why it refused the bytes leaves the cause there, for
+// the user (empty otherwise).
 cairo_surface_t* decode_picture(std::span<const uint8_t> bytes, bool* greyOnly,
-                                uint64_t maxPixels = kMaxPicturePixels);
+                                uint64_t maxPixels = kMaxPicturePixels, std::string* refusal = nullptr);
 
 // The PSD decoder: grey or RGB, 8 or 16 bits, raw or RLE planes, optional alpha.
 cairo_surface_t* decode_psd(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels);
@@ -37,9 +41,17 @@ cairo_surface_t* decode_psd(std::span<const uint8_t> bytes, bool* greyOnly, uint
 // the version 1 or 2 opcode. Nothing else reaches the PICT decoder.
 bool is_pict(std::span<const uint8_t> bytes);
 
-// The PICT decoder: the frame's size is checked before anything is decoded.
-cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels);
+// The PICT decoder: the opcodes are walked and the pixmaps checked against
+// the bytes, and the frame's size against the limits, before anything is
+// decoded. A picture that does not read whole is refused, the cause in
+// *refusal when given.
+cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels,
+                             std::string* refusal = nullptr);
 
 // Starts the library that reads and writes PICT with its limits and policy
-// set; the PICT decoder and encoder start it themselves when needed.
-void pict_library_start();
+// set; the PICT decoder and encoder start it themselves when needed. False
+// when the policy or a limit could not be set: PICT is then refused.
+bool pict_library_start();
+
+// The time one PICT read or write may take before it is cancelled (30 s).
+void set_pict_deadline(std::chrono::milliseconds deadline);

@@ -1,5 +1,6 @@
 #include "colour/picture_files.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "colour/picture_decoding.h"
@@ -21,10 +22,16 @@ bool read_file(const std::string& path, std::vector<uint8_t>* bytes) {
     return read_regular_file(path, kMaxPictureFileBytes, bytes);
 }
 
+// A refusal whose cause the reader knows is told, naming the file.
 cairo_surface_t* decode_file(const std::string& path, bool* greyOnly) {
     std::vector<uint8_t> bytes;
     if (!read_file(path, &bytes)) return nullptr;
-    return decode_picture(bytes, greyOnly);
+    std::string why;
+    cairo_surface_t* image = decode_picture(bytes, greyOnly, kMaxPicturePixels, &why);
+    if (!image && !why.empty())
+        KV_report_warning("The picture \"" + std::filesystem::path(path).filename().string() +
+                          "\" cannot be read: " + why + ".");
+    return image;
 }
 
 // A file found in a folder is read only when it is a regular file inside

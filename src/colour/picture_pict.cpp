@@ -12,11 +12,22 @@
 // first picture and then ends the whole process, which would close the
 // editor with its documents. Each read and write has its own deadline
 // instead, through the wand's progress monitor, which cancels the one call.
+// What a read may cost is bounded before the library runs: the opcodes are
+// walked first and a picture whose pixmaps its bytes cannot hold, or that
+// leaves part of its frame undrawn, never reaches the library.
+//
+// ImageMagick 7 keeps the wand's header in MagickWand/, 6 in wand/.
+#if KORVANE_MAGICKWAND_7
+#include <MagickWand/MagickWand.h>
+#else
 #include <wand/MagickWand.h>
+#endif
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
+#include "colour/pict_opcodes.h"
 #include "colour/picture_decoding.h"
 #include "colour/picture_encoding.h"
 
@@ -28,8 +39,6 @@ namespace {
 constexpr size_t kHeaderBytes = 512;
 constexpr size_t kFrameAt = kHeaderBytes + 2;
 constexpr size_t kVersionAt = kFrameAt + 8;
-
-int16_t be16(const uint8_t* p) { return int16_t(uint16_t(p[0] << 8 | p[1])); }
 
 // Only the PICT coder may read or write, nothing may run a delegate, and no
 // file may be named indirectly (@file) or read from a path.
@@ -44,40 +53,73 @@ constexpr const char* kPolicy = R"(<policymap>
 // Q16 keeps four 16-bit channels a pixel in its cache.
 constexpr MagickSizeType kCacheBytesPerPixel = 8;
 
-void start_library() {
+struct Limit {
+    ResourceType type;
+    MagickSizeType value;
+};
+// No pixel cache on disk, and no thread pool beside the program's own.
+constexpr Limit kLimits[] = {
+    {WidthResource, kMaxPictureSide},
+    {HeightResource, kMaxPictureSide},
+    {AreaResource, kMaxPicturePixels},
+    {MemoryResource, kMaxPicturePixels * kCacheBytesPerPixel},
+    {MapResource, kMaxPicturePixels * kCacheBytesPerPixel},
+    {DiskResource, 0},
+    {ThreadResource, 1},
+};
+
+// The system's policy file may raise limits or have been read with other
+// values: ours must hold in every call, so they are checked before each one.
+bool limits_hold() {
+    for (const Limit& l : kLimits)
+        if (GetMagickResourceLimit(l.type) > l.value) return false;
+    return true;
+}
+
+// False when the policy or a limit could not be set: PICT is then refused.
+bool start_library() {
     MagickWandGenesis();
     ExceptionInfo* exception = AcquireExceptionInfo();
-    SetMagickSecurityPolicy(kPolicy, exception);
+    const bool policy = SetMagickSecurityPolicy(kPolicy, exception) == MagickTrue &&
+                        exception->severity == UndefinedException;
     DestroyExceptionInfo(exception);
-    SetMagickResourceLimit(WidthResource, kMaxPictureSide);
-    SetMagickResourceLimit(HeightResource, kMaxPictureSide);
-    SetMagickResourceLimit(AreaResource, kMaxPicturePixels);
-    SetMagickResourceLimit(MemoryResource, kMaxPicturePixels * kCacheBytesPerPixel);
-    SetMagickResourceLimit(MapResource, kMaxPicturePixels * kCacheBytesPerPixel);
-    // No pixel cache on disk, and no thread pool beside the program's own.
-    SetMagickResourceLimit(DiskResource, 0);
-    SetMagickResourceLimit(ThreadResource, 1);
+    bool limits = true;
+    for (const Limit& l : kLimits) limits = SetMagickResourceLimit(l.type, l.value) == MagickTrue && limits;
+    return policy && limits && limits_hold();
 }
 
 // Each read or write is cancelled once it runs longer than this.
-constexpr auto kDeadline = std::chrono::seconds(30);
+std::atomic<int64_t> gDeadlineMs{30000};
+
+// A cancelled step does not always fail the call (the PICT reader keeps
+// what it drew so far): the deadline remembers that it cancelled, and the
+// call's result is then not used.
+struct Deadline {
+    std::chrono::steady_clock::time_point end;
+    bool passed = false;
+};
 
 extern "C" MagickBooleanType within_deadline(const char*, const MagickOffsetType, const MagickSizeType,
                                             void* clientData) {
-    const auto* end = static_cast<const std::chrono::steady_clock::time_point*>(clientData);
-    return std::chrono::steady_clock::now() < *end ? MagickTrue : MagickFalse;
+    auto* deadline = static_cast<Deadline*>(clientData);
+    if (std::chrono::steady_clock::now() < deadline->end) return MagickTrue;
+    deadline->passed = true;
+    return MagickFalse;
 }
 
-void ensure_library() {
+bool ensure_library() {
     static std::once_flag once;
-    std::call_once(once, start_library);
+    static bool ready = false;
+    std::call_once(once, [] { ready = start_library(); });
+    return ready && limits_hold();
 }
 
+// A wand exists only when the library runs under our policy and limits.
 struct Wand {
     MagickWand* wand = nullptr;
-    std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now() + kDeadline;
-    Wand() : wand(NewMagickWand()) {
-        if (wand) MagickSetProgressMonitor(wand, within_deadline, &end);
+    Deadline deadline{std::chrono::steady_clock::now() + std::chrono::milliseconds(gDeadlineMs.load())};
+    Wand() : wand(ensure_library() ? NewMagickWand() : nullptr) {
+        if (wand) MagickSetProgressMonitor(wand, within_deadline, &deadline);
     }
     ~Wand() {
         if (wand) DestroyMagickWand(wand);
@@ -88,7 +130,9 @@ struct Wand {
 
 }  // namespace
 
-void pict_library_start() { ensure_library(); }
+bool pict_library_start() { return ensure_library(); }
+
+void set_pict_deadline(std::chrono::milliseconds deadline) { gDeadlineMs = deadline.count(); }
 
 bool is_pict(std::span<const uint8_t> bytes) {
     if (bytes.size() < kVersionAt + 4) return false;
@@ -98,45 +142,43 @@ bool is_pict(std::span<const uint8_t> bytes) {
     return version1 || version2;
 }
 
-namespace {
-
-// A whole picture ends with the end-of-picture opcode (0xFF, as a word
-// 0x00FF in version 2), at most followed by zero padding. A file cut short
-// would otherwise read as what came before the cut, or as a blank picture.
-bool ends_as_a_picture(std::span<const uint8_t> bytes) {
-    size_t n = bytes.size();
-    while (n > kVersionAt && bytes[n - 1] == 0) --n;
-    return n > kVersionAt + 2 && bytes[n - 1] == 0xFF;
-}
-
-}  // namespace
-
-cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels) {
-    if (!is_pict(bytes) || !ends_as_a_picture(bytes)) return nullptr;
-    // The frame gives the picture's size: checked before the library decodes.
-    const uint8_t* frame = bytes.data() + kFrameAt;
-    const int64_t width = int64_t(be16(frame + 6)) - be16(frame + 2);
-    const int64_t height = int64_t(be16(frame + 4)) - be16(frame);
-    if (width < 1 || height < 1 || !picture_size_allowed(uint64_t(width), uint64_t(height), maxPixels))
+cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels,
+                             std::string* refusal) {
+    auto refuse = [&](std::string why) -> cairo_surface_t* {
+        if (refusal) *refusal = std::move(why);
         return nullptr;
-    ensure_library();
+    };
+    if (refusal) refusal->clear();
+    if (!is_pict(bytes)) return refuse("it is not a PICT picture");
+    // The opcodes are walked before the library sees a byte: what it may
+    // allocate is then bounded by what the bytes hold.
+    const PictWalk walk = walk_pict(bytes);
+    if (!walk.ok) return refuse(walk.refusal);
+    if (!picture_size_allowed(uint64_t(walk.frameWidth), uint64_t(walk.frameHeight), maxPixels))
+        return refuse("its frame of " + std::to_string(walk.frameWidth) + " x " + std::to_string(walk.frameHeight) +
+                      " pixels is larger than pictures are read");
+    if (walk.largestPixmap > maxPixels) return refuse("it holds a pixmap larger than pictures are read");
     Wand w;
-    if (!w.wand || MagickSetFormat(w.wand, "PICT") == MagickFalse) return nullptr;
+    if (!w.wand || MagickSetFormat(w.wand, "PICT") == MagickFalse)
+        return refuse("the PICT reader could not be started under its limits");
     // A damaged picture is refused whole, also when the library would give
     // what it read before the damage with a warning.
-    if (MagickReadImageBlob(w.wand, bytes.data(), bytes.size()) == MagickFalse ||
-        MagickGetExceptionType(w.wand) != UndefinedException)
-        return nullptr;
-    if (MagickGetNumberImages(w.wand) < 1) return nullptr;
+    const bool read = MagickReadImageBlob(w.wand, bytes.data(), bytes.size()) == MagickTrue;
+    if (w.deadline.passed) return refuse("reading it took too long");
+    if (!read || MagickGetExceptionType(w.wand) != UndefinedException) return refuse("it is damaged");
+    if (MagickGetNumberImages(w.wand) < 1) return refuse("it holds no picture");
     MagickSetFirstIterator(w.wand);
     const size_t iw = MagickGetImageWidth(w.wand), ih = MagickGetImageHeight(w.wand);
-    if (!picture_size_allowed(iw, ih, maxPixels)) return nullptr;
+    // The picture is its frame: one that reads as fewer pixels is not whole.
+    if (uint64_t(iw) * ih < uint64_t(walk.frameWidth) * uint64_t(walk.frameHeight))
+        return refuse("it reads as fewer pixels than its frame");
+    if (!picture_size_allowed(iw, ih, maxPixels)) return refuse("it reads larger than pictures are read");
     // QuickDraw draws a PICT opaque: the fourth byte of its 32-bit pixels is
     // not coverage, and the picture reads as RGB.
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(iw), int(ih));
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
-        return nullptr;
+        return refuse("there is not enough memory for it");
     }
     cairo_surface_flush(s);
     uint8_t* data = cairo_image_surface_get_data(s);
@@ -145,7 +187,7 @@ cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uin
     for (size_t y = 0; y < ih; ++y) {
         if (MagickExportImagePixels(w.wand, 0, ssize_t(y), iw, 1, "RGB", CharPixel, row.data()) == MagickFalse) {
             cairo_surface_destroy(s);
-            return nullptr;
+            return refuse("it is damaged");
         }
         auto* out = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
         for (size_t x = 0; x < iw; ++x) {

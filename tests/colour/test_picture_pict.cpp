@@ -3,6 +3,7 @@
 // refused with the caller's buffer left alone.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "colour/picture_decoding.h"
@@ -10,6 +11,7 @@
 #include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
 #include "picture_fixture.h"
+#include "platform/error_report.h"
 #include "platform/temp_folder.h"
 
 namespace {
@@ -39,7 +41,9 @@ TEST(PictPictures, WrittenAndReadBackGiveTheSamePixels) {
     const struct {
         int w, h;
         bool alpha;
-    } cases[] = {{7, 5, false}, {7, 5, true}, {3, 1, false}, {300, 2, false}, {4, 130, true}};
+    } cases[] = {{7, 5, false}, {7, 5, true}, {3, 1, false}, {300, 2, false}, {4, 130, true},
+                 // rows of 198 and 201 bytes: the last with one-byte counts, the first with words
+                 {66, 2, false}, {67, 2, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (c.alpha ? " alpha" : ""));
         cairo_surface_t* image = test_image(c.w, c.h, c.alpha);
@@ -167,4 +171,92 @@ TEST(PictPictures, DamagedOrOversizedPictsAreRefusedAndTheBufferStays) {
         EXPECT_EQ(p.width, 2);
     }
     QZ_DisposeAccessPix(&p);
+}
+
+// Crafted pictures whose pixmaps claim far more than their bytes hold (or a
+// frame they do not fill) are refused from their opcodes, before the library
+// allocates anything: in milliseconds where they once took seconds and
+// gigabytes. The refusal names the file and the cause.
+TEST(PictPictures, HostilePictsAreRefusedCheaplyNamingTheCause) {
+    const struct {
+        const char* name;
+        const char* cause;
+    } cases[] = {
+        {"fuzz-690.pct", "5 x 11267 pixels needs more bytes"},
+        {"frame-5792.pct", "fewer pixels than its frame of 5792 x 5792"},
+        {"tile-5792.pct", "cannot hold its 5792 pixels"},
+        {"pict-timeout-716.pct", "12 x 2048 pixels needs more bytes"},
+        {"pict-slow-717.pct", "opcode 003F"},
+    };
+    const std::filesystem::path fixtures = std::filesystem::path(KORVANE_TEST_FIXTURES) / "hostile";
+    ASSERT_TRUE(pict_library_start());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        std::filesystem::copy_file(fixtures / c.name, dir.path() / c.name);
+        const std::vector<uint8_t> bytes = dir.read(c.name);
+        bool grey = false;
+        std::string why;
+        const auto start = std::chrono::steady_clock::now();
+        cairo_surface_t* image = decode_pict(bytes, &grey, kMaxPicturePixels, &why);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(image, nullptr);
+        EXPECT_NE(why.find(c.cause), std::string::npos) << why;
+        // Seconds before; a generous ceiling for a loaded machine.
+        EXPECT_LT(took, std::chrono::seconds(2));
+        KV_take_warnings();
+        AccessPix p{};
+        const frefinfos f = file_in(dir.path().string(), c.name, 0);
+        EXPECT_EQ(QZ_LoadImageToAccessPix(&p, &f, false), 0);
+        EXPECT_EQ(p.base, nullptr);
+        const std::vector<KVWarning> warnings = KV_take_warnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].message, "The picture \"" + std::string(c.name) + "\" cannot be read: " + why + ".");
+    }
+}
+
+// A read past its deadline is cancelled and returns, refused; the next read
+// has its own deadline again.
+TEST(PictPictures, AReadPastItsDeadlineEndsAndReturns) {
+    const std::vector<uint8_t> bytes = pict_of(64, 48, false);
+    bool grey = false;
+    std::string why;
+    set_pict_deadline(std::chrono::milliseconds(0));
+    cairo_surface_t* late = decode_pict(bytes, &grey, kMaxPicturePixels, &why);
+    set_pict_deadline(std::chrono::seconds(30));
+    EXPECT_EQ(late, nullptr);
+    EXPECT_EQ(why, "reading it took too long");
+    cairo_surface_t* image = decode_pict(bytes, &grey, kMaxPicturePixels, &why);
+    ASSERT_NE(image, nullptr) << why;
+    EXPECT_EQ(cairo_image_surface_get_width(image), 64);
+    cairo_surface_destroy(image);
+}
+
+// The caller's pixel limit holds for every pixmap the decoder would hold, not
+// only for the frame: a small frame over a large pixmap is refused too.
+TEST(PictPictures, ThePixelLimitHoldsForTheFrameAndEachPixmap) {
+    const std::vector<uint8_t> good = pict_of(64, 48, false);
+    std::vector<uint8_t> smallFrame = good;  // frame 0, 0 .. 8, 8 over the 64 x 48 pixmap
+    put16(&smallFrame, 518, 8);
+    put16(&smallFrame, 520, 8);
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>& bytes;
+        uint64_t maxPixels;
+        const char* cause;  // empty: decoded
+    } cases[] = {
+        {"within the limit", good, 64 * 48, ""},
+        {"a frame past the limit", good, 64 * 48 - 1, "frame of 64 x 48"},
+        {"a small frame within the limit", smallFrame, 64 * 48, ""},
+        {"a pixmap past the limit", smallFrame, 1000, "pixmap larger"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool grey = false;
+        std::string why;
+        cairo_surface_t* image = decode_pict(c.bytes, &grey, c.maxPixels, &why);
+        EXPECT_EQ(image != nullptr, *c.cause == 0) << why;
+        EXPECT_NE(why.find(c.cause), std::string::npos) << why;
+        if (image) cairo_surface_destroy(image);
+    }
 }

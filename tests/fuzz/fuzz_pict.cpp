@@ -1,7 +1,7 @@
 // The PICT reader alone: any byte string is refused (null) or gives an image
-// within the size limits. Only bytes with a PICT header reach the library;
-// the pixel cap keeps a frame claiming a huge picture inside the fuzzer's
-// memory limit.
+// within the size limits. Only bytes whose opcodes walk whole, with every
+// pixmap's rows held by the bytes, reach the library; the pixel cap keeps a
+// frame claiming a huge picture inside the fuzzer's memory limit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
