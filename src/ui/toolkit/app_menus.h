@@ -40,6 +40,9 @@ struct MenuItemModel {
     // as a check item, ticked while `marked`.
     bool markable = false;
     bool marked = false;
+    // A Recent item's file (its path), taken when the item is built: the
+    // item opens that file whatever the list holds by then.
+    std::string file;
 };
 
 struct MenuModel {
@@ -111,7 +114,7 @@ public:
 private:
     MenuModel* model(int16_t number);
     MenuItemModel* find_item(int16_t menu, int16_t item);
-    void append_item(int16_t menu, int16_t item, bool literal);
+    void append_item(int16_t menu, int16_t item, int32_t command);
     void set_item_command(int16_t menu, int16_t item, int32_t command);
     void insert_in_bar(int16_t menu);
     void remove_from_bar(int16_t menu);
