@@ -66,6 +66,18 @@ int do_AlertUser_dlog(short layout, short message, const unsigned char* text) {
     return 1;
 }
 
+std::string missing_files_message(const std::vector<std::string>& paths) {
+    if (paths.size() == 1) return "The file \"" + paths[0] + "\" could not be opened: there is no such file.";
+    std::string text = "These files could not be opened: there are no such files:";
+    for (size_t k = 0; k < paths.size(); ++k) text += (k ? ", \"" : " \"") + paths[k] + "\"";
+    return text + ".";
+}
+
+int alert_user_text(const std::string& text) {
+    boxes().alert(kAlertLayout, text);
+    return 1;
+}
+
 int do_warning_dlog(short layout, short message, short withCancel) {
     return boxes().warning(layout, warning_text(message), withCancel != 0) ? 1 : 0;
 }

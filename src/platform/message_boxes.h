@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 inline constexpr short kAlertLayout = 1059;
 inline constexpr short kWarningLayout = 1058;
@@ -58,6 +59,13 @@ std::string warning_text(short message);
 // above 0 that item of the alerts' list, below 0 the layout's own message.
 // Returns 1 when it was dismissed.
 int do_AlertUser_dlog(short layout, short message, const unsigned char* text);
+
+// The alert's text for files asked for that are not there, named as given.
+std::string missing_files_message(const std::vector<std::string>& paths);
+
+// Shows the alert (layout 1059) with a UTF-8 text: file paths keep every
+// character the boxes can show. Returns 1 when it was dismissed.
+int alert_user_text(const std::string& text);
 
 // Shows the warning with that item of the warnings' list; 1 for OK, 0 for
 // Cancel.

@@ -12,6 +12,7 @@
 #include "platform/file_names.h"
 #include "platform/file_search.h"
 #include "platform/mac_roman.h"
+#include "platform/message_boxes.h"
 #include "platform/recent_files_block.h"
 
 namespace {
@@ -40,6 +41,14 @@ void tell_sink_added(const frefinfos& f) {
 
 void tell_sink_removed(const frefinfos& f) {
     if (gRecentSink && f.name[0] != 0) gRecentSink->remove(frefinfos_path(&f));
+}
+
+// Hands the file to the command procedure, its type first of the wanted ones.
+void open_entry(frefinfos& entry) {
+    if (!gAppInfos.commandProc) return;
+    if (gFileSearch.wantedTypes.empty()) gFileSearch.wantedTypes.resize(1);
+    gFileSearch.wantedTypes[0] = entry.type;
+    gAppInfos.commandProc(int32_t(fourcc("ofsr")), &entry);
 }
 
 }  // namespace
@@ -138,16 +147,46 @@ int recent_record_of_path(const std::string& path, frefinfos* out) {
     return 1;
 }
 
+std::string recent_command_path(int32_t command) {
+    const int k = command - kRecentFileCommand;
+    if (k < 0 || k >= std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles)) return {};
+    const frefinfos& entry = gAppInfos.recent[k];
+    return entry.name[0] != 0 ? frefinfos_path(&entry) : std::string();
+}
+
+void App_OpenRecentFile(const std::string& path, RecentMenu* menu) {
+    AppInfos& a = gAppInfos;
+    int found = -1;
+    for (int k = 0; k < std::clamp<int>(a.recentCount, 0, kRecentFiles) && found < 0; ++k)
+        if (a.recent[k].name[0] != 0 && frefinfos_path(&a.recent[k]) == path) found = k;
+    // With Option the entry goes, whether its file is there or not.
+    if (found >= 0 && a.optionKey) {
+        App_Openfrefinfos(int16_t(found), menu);
+        return;
+    }
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        alert_user_text(missing_files_message({path}));
+        return;
+    }
+    if (found >= 0) {
+        App_Openfrefinfos(int16_t(found), menu);
+        return;
+    }
+    // Removed from the list since the menu was shown: still its own file.
+    frefinfos file{};
+    if (a.optionKey || !recent_record_of_path(path, &file)) return;
+    file.state = kFileFound;
+    open_entry(file);
+}
+
 void App_Openfrefinfos(int16_t index, RecentMenu* menu) {
     AppInfos& a = gAppInfos;
     if (index < 0 || index >= a.recentCount || index >= kRecentFiles) return;
     frefinfos& entry = a.recent[index];
     if (entry.state < kStateUsable) return;
     if (!a.optionKey) {
-        if (!a.commandProc) return;
-        if (gFileSearch.wantedTypes.empty()) gFileSearch.wantedTypes.resize(1);
-        gFileSearch.wantedTypes[0] = entry.type;
-        a.commandProc(int32_t(fourcc("ofsr")), &entry);
+        open_entry(entry);
         return;
     }
     tell_sink_removed(entry);

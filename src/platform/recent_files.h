@@ -77,6 +77,17 @@ int recent_record_of_path(const std::string& path, frefinfos* out);
 // removes it, with Option and Shift also every later entry.
 void App_Openfrefinfos(int16_t index, RecentMenu* menu);
 
+// Opens the recent file at path, as its menu item does: the item is bound
+// to its file, never to a place in a list that may have changed since it
+// was shown. An entry of the list with that path is opened (or removed,
+// with Option) as App_Openfrefinfos does; a file no longer there is said
+// to be gone in the alert and nothing opens.
+void App_OpenRecentFile(const std::string& path, RecentMenu* menu);
+
+// The path of the file of a Recent menu command, empty when the list has
+// no such entry.
+std::string recent_command_path(int32_t command);
+
 // The entry's name, at most 63 characters, in the shared text buffer (and
 // in buffer when given, 256 bytes). 0 for an index outside the list.
 int App_Getfrefinfos_Name(int16_t index, unsigned char* buffer);

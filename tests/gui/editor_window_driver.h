@@ -52,6 +52,22 @@ struct Probe {
     double exportDone = -1;
     Box exportCancel;
     std::string exportText, message;
+    std::string document;             // the path of the document's file, empty while it has none
+    std::vector<std::string> recent;  // the recent files' paths, most recent first
+    // The menus as the window shows them: each title, and each item by its
+    // menu's title (its box empty while the menu is not open).
+    struct MenuItem {
+        std::string menu, label;
+        Box box;
+    };
+    std::map<std::string, Box> menus;
+    std::vector<MenuItem> menuItems;
+    std::vector<MenuItem> itemsOf(const std::string& menu) const {
+        std::vector<MenuItem> out;
+        for (const MenuItem& i : menuItems)
+            if (i.menu == menu) out.push_back(i);
+        return out;
+    }
 };
 
 using Picture = Rgb;
@@ -137,6 +153,23 @@ struct EditorView : ::testing::Test {
                 p.exportOpen = open != 0;
                 std::getline(words >> std::ws, p.exportText);
             } else if (key == "message") p.message = line.size() > 8 ? line.substr(8) : std::string();
+            else if (key == "document") p.document = line.size() > 9 ? line.substr(9) : std::string();
+            else if (key == "recent") p.recent.push_back(line.size() > 7 ? line.substr(7) : std::string());
+            else if (key == "menu" || key == "menuitem") {
+                Probe::MenuItem i;
+                words >> i.box.top >> i.box.left >> i.box.bottom >> i.box.right;
+                std::string rest;
+                std::getline(words, rest);
+                if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+                if (key == "menu") {
+                    p.menus[rest] = i.box;
+                    continue;
+                }
+                const size_t tab = rest.find('\t');
+                i.menu = rest.substr(0, tab);
+                i.label = tab == std::string::npos ? std::string() : rest.substr(tab + 1);
+                p.menuItems.push_back(i);
+            }
         }
         return p;
     }

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "platform/app_infos.h"
+#include "platform/mac_roman.h"
+#include "platform/recent_files.h"
+#include "platform/temp_folder.h"
 #include "ui/gtk/gtk_menu_bar.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/app_menus.h"
@@ -219,6 +222,95 @@ TEST(GtkAppMenuBar, AnEmptyRecentMenuSaysSoInOneInsensitiveItem) {
         EXPECT_EQ(labels, r.labels);
         EXPECT_EQ(enabled, r.enabled);
     }
+    gAppInfos.recentMenu = 0;
+    gMenu.listener = nullptr;
+    g_object_unref(app);
+    gMenu.Reset();
+    gMenu.tableProc = nullptr;
+}
+
+// The labels the window's own menu bar shows in the menu of that title,
+// with their items.
+GtkWidget* find_menu_bar(GtkWidget* w) {
+    if (GTK_IS_MENU_BAR(w)) return w;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(w))
+        gtk_container_forall(GTK_CONTAINER(w), [](GtkWidget* c, gpointer out) {
+            if (!*static_cast<GtkWidget**>(out)) *static_cast<GtkWidget**>(out) = find_menu_bar(c);
+        }, &found);
+    return found;
+}
+std::vector<GtkWidget*> shown_items(GtkWidget* window, const std::string& title) {
+    std::vector<GtkWidget*> items;
+    GtkWidget* bar = find_menu_bar(window);
+    if (!bar) return items;
+    GList* titles = gtk_container_get_children(GTK_CONTAINER(bar));
+    for (GList* t = titles; t; t = t->next) {
+        const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(t->data));
+        GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(t->data));
+        if (!label || title != label || !menu) continue;
+        GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+        for (GList* c = children; c; c = c->next)
+            if (GTK_IS_MENU_ITEM(c->data) && !GTK_IS_SEPARATOR_MENU_ITEM(c->data)) items.push_back(GTK_WIDGET(c->data));
+        g_list_free(children);
+    }
+    g_list_free(titles);
+    return items;
+}
+std::vector<std::string> labels_of(const std::vector<GtkWidget*>& items) {
+    std::vector<std::string> labels;
+    for (GtkWidget* i : items) labels.push_back(gtk_menu_item_get_label(GTK_MENU_ITEM(i)));
+    return labels;
+}
+
+std::vector<std::string> gOpened;  // the paths sent to open
+int32_t record_opened(int32_t command, void* data) {
+    if (command == int32_t(fourcc("ofsr")) && data) gOpened.push_back(frefinfos_path(static_cast<frefinfos*>(data)));
+    return 0;
+}
+
+// A window shows the bar it was made with: the bar and its menus change in
+// place, so a window made before a file was recorded lists it at once, and
+// choosing the item sends that file.
+TEST(GtkAppMenuBar, AWindowFollowsEachChangeAndARecentItemSendsItsOwnFile) {
+    GtkApplication* app = gtk_application_new("org.korvane.MenuBarFollows", G_APPLICATION_NON_UNIQUE);
+    ASSERT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr));
+    initAppGlobals(record_opened, 0, fourcc("Reru"));
+    gOpened.clear();
+    gMenu.Reset();
+    gMenu.tableProc = table_with_recent;
+    ui_gtk_attach_menu_bar(app);
+    gRecentNames = {};
+    gMenu.InstallMenus(3);
+    gAppInfos.recentMenu = 3;
+    gMenu.RebuildMenu(3);
+    GtkWidget* window = gtk_application_window_new(app);
+    gtk_widget_show_all(window);
+    pump();
+    EXPECT_EQ(labels_of(shown_items(window, "Recent")), (std::vector<std::string>{"No recent documents"}));
+    EXPECT_EQ(labels_of(shown_items(window, "File")), (std::vector<std::string>{"New", "Close"}));
+
+    TempFolder dir;
+    std::vector<std::string> paths;
+    for (const char* name : {"a.korv", "b.korv"}) {
+        dir.write(name, {1});
+        frefinfos f{};
+        HFS_2_PSTRING(name, f.name);
+        f.parent = FSRef{dir.path().string()};
+        gRecentNames.insert(gRecentNames.begin(), name);
+        App_setupfrefinfos(app_recent_menu(), &f);
+        paths.insert(paths.begin(), dir.file(name));
+    }
+    pump();
+    const std::vector<GtkWidget*> items = shown_items(window, "Recent");
+    ASSERT_EQ(labels_of(items), (std::vector<std::string>{"b.korv", "a.korv"}));
+    gtk_widget_activate(items[1]);
+    pump();
+    EXPECT_EQ(gOpened, (std::vector<std::string>{paths[1]}));
+
+    gtk_widget_destroy(window);
+    pump();
+    App_Initfrefinfos();
     gAppInfos.recentMenu = 0;
     gMenu.listener = nullptr;
     g_object_unref(app);

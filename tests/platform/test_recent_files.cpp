@@ -15,6 +15,7 @@
 #include "platform/file_search.h"
 #include "platform/mac_roman.h"
 #include "platform/recent_files_block.h"
+#include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
 #include "platform/file_name_table.h"
 
@@ -270,6 +271,63 @@ TEST_F(RecentFiles, OpeningSendsTheEntryAndOptionRemoves) {
         EXPECT_EQ(sink.removed.front(), "/d/e3") << c.what;
     }
     EXPECT_EQ(sent.size(), 1u);
+}
+
+// A menu item carries its file's path: whatever the list holds when it is
+// chosen, it opens that file or says it is gone, never another entry.
+TEST_F(RecentFiles, AnItemOpensTheFileItNamesWhateverTheListHoldsNow) {
+    static std::vector<std::string> sent;  // the names of the files sent to open
+    gAppInfos.commandProc = [](int32_t command, void* data) -> int32_t {
+        if (command == int32_t(fourcc("ofsr"))) sent.push_back(name_of(*static_cast<frefinfos*>(data)));
+        return 0;
+    };
+    const std::string folder = dir.path().string();
+    for (const char* n : {"a.korv", "b.korv", "c.korv", "off.korv"}) dir.write(n, {1});
+    struct Case {
+        const char* what;
+        const char* name;
+        bool option;
+        std::vector<std::string> opened;
+        bool alert;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"an entry moved down since", "b.korv", false, {"b.korv"}, false, {"c.korv", "gone.korv", "b.korv", "a.korv"}},
+        {"a file gone since", "gone.korv", false, {}, true, {"c.korv", "gone.korv", "b.korv", "a.korv"}},
+        {"a file no longer listed", "off.korv", false, {"off.korv"}, false, {"c.korv", "gone.korv", "b.korv", "a.korv"}},
+        {"Option removes the entry", "b.korv", true, {}, false, {"c.korv", "gone.korv", "a.korv"}},
+        {"Option removes a gone one quietly", "gone.korv", true, {}, false, {"c.korv", "b.korv", "a.korv"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App_Initfrefinfos();
+        sent.clear();
+        gAppInfos.optionKey = 0;
+        for (const char* n : {"a.korv", "b.korv", "gone.korv"}) remember(nullptr, record(folder, n));
+        // The item was built here; a file opened since moves the others down.
+        const std::string path = folder + "/" + c.name;
+        remember(nullptr, record(folder, "c.korv"));
+        RecordingMessageBoxes boxes;
+        FakeMenu menu;
+        gAppInfos.optionKey = c.option ? 1 : 0;
+        App_OpenRecentFile(path, &menu);
+        EXPECT_EQ(sent, c.opened);
+        ASSERT_EQ(boxes.shown.size(), c.alert ? 1u : 0u);
+        if (c.alert) {
+            EXPECT_EQ(boxes.shown[0].text, "The file \"" + path + "\" could not be opened: there is no such file.");
+        }
+        EXPECT_EQ(list_names(), c.left);
+    }
+    gAppInfos.optionKey = 0;
+}
+
+// The path of each Recent command's entry, empty past the list.
+TEST_F(RecentFiles, EachRecentCommandNamesItsEntrysPath) {
+    for (const char* n : {"b.korv", "a.korv"}) remember(nullptr, record("/d/" + std::string(n, 1), n));
+    EXPECT_EQ(recent_command_path(kRecentFileCommand), "/d/a/a.korv");
+    EXPECT_EQ(recent_command_path(kRecentFileCommand + 1), "/d/b/b.korv");
+    EXPECT_EQ(recent_command_path(kRecentFileCommand + 2), "");
+    EXPECT_EQ(recent_command_path(kRecentFileCommand - 1), "");
 }
 
 TEST(RecentFilesTypes, MimeTypesOfOurFiles) {

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@
 #include "editor/editor_menus.h"
 #include "editor/editor_prefs.h"
 #include "editor/gtk/dialog_probe.h"
+#include "editor/gtk/menu_probe.h"
 #include "editor/gtk/editor_keys.h"
 #include "editor/gtk/open_notice.h"
 #include "editor/key_icons_later.h"
@@ -54,7 +56,9 @@
 #include "platform/file_dialog.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
+#include "platform/file_refs.h"
 #include "platform/program_command_line.h"
+#include "platform/recent_files.h"
 #include "platform/program_version.h"
 #include "treefiles/document_file.h"
 #include "ui/clipboard.h"
@@ -113,7 +117,8 @@ int32_t logged_command(int32_t command, void* data) {
 // units, each of `scale` screen pixels), the pixel size of the surface the
 // window draws on, the texts drawn since the last probe and those that left
 // their items, the dialogs open and what they show wrongly (empty pop-ups,
-// cut labels), and
+// cut labels), the document's file, the recent files and the menus as the
+// window shows them, and
 // the document is written to the log's name with ".korv" after it.
 void on_probe(GSimpleAction*, GVariant*, gpointer) {
     auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc);
@@ -185,6 +190,11 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
                      c.bottom + by, c.right + bx, band.text.c_str());
     }
     std::fprintf(f, "message %s\n", message_box_shown().c_str());
+    if (doc->file.name[0] != 0 && doc->file.state >= kFileFound)
+        std::fprintf(f, "document %s\n", frefinfos_path(&doc->file).c_str());
+    for (int k = 0; k < std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles); ++k)
+        std::fprintf(f, "recent %s\n", frefinfos_path(&gAppInfos.recent[k]).c_str());
+    probe_menus(f, edoc_gtk_window(doc));
     // The texts of a window still being drawn are reported with the probe
     // that finds it done.
     if (!pending) record_drawn_texts(true);
@@ -312,7 +322,9 @@ const ProgramCommandLine kEditorCommandLine = {
     "height maps, movies and sound.\n"
     "\n"
     "  DOCUMENT     a Korvane document (.korv) to open; when Korvane is running\n"
-    "               already, the documents go to its window\n"
+    "               already, the documents go to its window. Several open one\n"
+    "               after another into the one window, each then in the Recent\n"
+    "               menu; the window names those that could not be opened\n"
     "  --help       print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"

@@ -1,5 +1,6 @@
 #include "ui/gtk/gtk_menu_bar.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/app_infos.h"
@@ -28,33 +29,21 @@ void on_present_window(GSimpleAction*, GVariant* parameter, gpointer) {
 // What a menu that lists nothing shows, insensitive, rather than an empty box.
 constexpr const char* kNoRecentDocuments = "No recent documents";
 
-GMenu* build_menu(const MenuModel& model, const char* emptyText) {
-    GMenu* menu = g_menu_new();
-    GMenu* section = g_menu_new();
-    auto close_section = [&] {
-        if (g_menu_model_get_n_items(G_MENU_MODEL(section)) > 0)
-            g_menu_append_section(menu, nullptr, G_MENU_MODEL(section));
-        g_object_unref(section);
-        section = g_menu_new();
-    };
-    for (const MenuItemModel& it : model.items) {
-        if (it.separator) {
-            close_section();
-            continue;
-        }
-        // An item without a command has no action and shows insensitive.
-        std::string action = it.command != 0 ? "app." + command_action_name(it.command) : std::string("app.none");
-        GMenuItem* item = g_menu_item_new(it.label.c_str(), action.c_str());
-        // The shown key; only the accelerator is bound (bar_changed).
-        const std::string& key = it.accelerator.empty() ? it.keyHint : it.accelerator;
-        if (!key.empty()) g_menu_item_set_attribute(item, "accel", "s", key.c_str());
-        g_menu_append_item(section, item);
-        g_object_unref(item);
-    }
-    close_section();
-    g_object_unref(section);
-    if (emptyText && g_menu_model_get_n_items(G_MENU_MODEL(menu)) == 0) g_menu_append(menu, emptyText, "app.none");
-    return menu;
+constexpr const char* kOpenRecentAction = "open-recent";
+
+void on_open_recent(GSimpleAction*, GVariant* parameter, gpointer) {
+    if (!parameter || !g_variant_is_of_type(parameter, G_VARIANT_TYPE_BYTESTRING)) return;
+    App_OpenRecentFile(g_variant_get_bytestring(parameter), app_recent_menu());
+    ui_gtk_schedule_menu_adjust();
+}
+
+// The items as a GMenu shows them: what the menu draws and which action
+// (and file) each item calls.
+bool same_items(const std::vector<MenuItemModel>& a, const std::vector<MenuItemModel>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const MenuItemModel& x, const MenuItemModel& y) {
+        return x.separator == y.separator && x.command == y.command && x.label == y.label &&
+               x.accelerator == y.accelerator && x.keyHint == y.keyHint && x.file == y.file;
+    });
 }
 
 gboolean refresh_later(gpointer binding) {
@@ -80,11 +69,16 @@ void on_window_removed(GtkApplication*, GtkWindow* window, gpointer binding) {
 
 }  // namespace
 
-AppMenuBarBinding::AppMenuBarBinding(GtkApplication* app) : app_(app), windowMenu_(g_menu_new()) {
+AppMenuBarBinding::AppMenuBarBinding(GtkApplication* app) : app_(app), bar_(g_menu_new()), windowMenu_(g_menu_new()) {
     GSimpleAction* present = g_simple_action_new(kPresentWindowAction, G_VARIANT_TYPE_INT32);
     g_signal_connect(present, "activate", G_CALLBACK(on_present_window), nullptr);
     g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(present));
     g_object_unref(present);
+    GSimpleAction* recent = g_simple_action_new(kOpenRecentAction, G_VARIANT_TYPE_BYTESTRING);
+    g_signal_connect(recent, "activate", G_CALLBACK(on_open_recent), nullptr);
+    g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(recent));
+    g_object_unref(recent);
+    gtk_application_set_menubar(app_, G_MENU_MODEL(bar_));
     g_signal_connect(app_, "window-added", G_CALLBACK(on_window_added), this);
     g_signal_connect(app_, "window-removed", G_CALLBACK(on_window_removed), this);
 }
@@ -94,7 +88,48 @@ AppMenuBarBinding::~AppMenuBarBinding() {
     g_signal_handlers_disconnect_by_data(app_, this);
     while (g_idle_remove_by_data(this)) {
     }
+    clear_shown();
+    g_object_unref(bar_);
     g_object_unref(windowMenu_);
+}
+
+void AppMenuBarBinding::clear_shown() {
+    for (Shown& m : shown_) g_object_unref(m.menu);
+    shown_.clear();
+}
+
+void AppMenuBarBinding::fill(GMenu* menu, const MenuModel& model, const char* emptyText) {
+    g_menu_remove_all(menu);
+    GMenu* section = g_menu_new();
+    auto close_section = [&] {
+        if (g_menu_model_get_n_items(G_MENU_MODEL(section)) > 0)
+            g_menu_append_section(menu, nullptr, G_MENU_MODEL(section));
+        g_object_unref(section);
+        section = g_menu_new();
+    };
+    for (const MenuItemModel& it : model.items) {
+        if (it.separator) {
+            close_section();
+            continue;
+        }
+        GMenuItem* item = g_menu_item_new(it.label.c_str(), nullptr);
+        if (!it.file.empty()) {
+            const std::string action = std::string("app.") + kOpenRecentAction;
+            g_menu_item_set_action_and_target_value(item, action.c_str(), g_variant_new_bytestring(it.file.c_str()));
+        } else {
+            // An item without a command has no action and shows insensitive.
+            const std::string action = it.command != 0 ? "app." + command_action_name(it.command) : std::string("app.none");
+            g_menu_item_set_detailed_action(item, action.c_str());
+        }
+        // The shown key; only the accelerator is bound (bar_changed).
+        const std::string& key = it.accelerator.empty() ? it.keyHint : it.accelerator;
+        if (!key.empty()) g_menu_item_set_attribute(item, "accel", "s", key.c_str());
+        g_menu_append_item(section, item);
+        g_object_unref(item);
+    }
+    close_section();
+    g_object_unref(section);
+    if (emptyText && g_menu_model_get_n_items(G_MENU_MODEL(menu)) == 0) g_menu_append(menu, emptyText, "app.none");
 }
 
 GSimpleAction* AppMenuBarBinding::action_for(const MenuItemModel& item) {
@@ -112,15 +147,12 @@ GSimpleAction* AppMenuBarBinding::action_for(const MenuItemModel& item) {
 }
 
 void AppMenuBarBinding::bar_changed(const AppMenus& menus) {
-    GMenu* bar = g_menu_new();
-    for (int16_t number : menus.barOrder()) {
-        if (number == kWindowMenuId) {
-            g_menu_append_submenu(bar, "Window", G_MENU_MODEL(windowMenu_));
-            continue;
-        }
-        const MenuModel& model = menus.menu(number);
-        if (!model.present) continue;
-        for (const MenuItemModel& it : model.items) {
+    std::vector<int16_t> numbers;
+    for (int16_t number : menus.barOrder())
+        if (number == kWindowMenuId || menus.menu(number).present) numbers.push_back(number);
+    for (int16_t number : numbers) {
+        if (number == kWindowMenuId) continue;
+        for (const MenuItemModel& it : menus.menu(number).items) {
             if (it.command == 0 || it.separator) continue;
             GSimpleAction* action = action_for(it);
             if (it.markable) g_simple_action_set_state(action, g_variant_new_boolean(it.marked));
@@ -129,13 +161,40 @@ void AppMenuBarBinding::bar_changed(const AppMenus& menus) {
             gtk_application_set_accels_for_action(app_, detailed.c_str(), accels);
             g_simple_action_set_enabled(action, it.enabled);
         }
-        const bool recent = gAppInfos.recentMenu > 0 && number == gAppInfos.recentMenu;
-        GMenu* menu = build_menu(model, recent ? kNoRecentDocuments : nullptr);
-        g_menu_append_submenu(bar, model.title.c_str(), G_MENU_MODEL(menu));
-        g_object_unref(menu);
     }
-    gtk_application_set_menubar(app_, G_MENU_MODEL(bar));
-    g_object_unref(bar);
+    // The same menus under the same titles: only the menus whose items
+    // changed are filled anew, so an open menu of another stays as it is.
+    bool sameBar = numbers.size() == shown_.size();
+    for (size_t k = 0; sameBar && k < numbers.size(); ++k)
+        sameBar = shown_[k].number == numbers[k] &&
+                  (numbers[k] == kWindowMenuId || shown_[k].title == menus.menu(numbers[k]).title);
+    if (!sameBar) {
+        g_menu_remove_all(bar_);
+        clear_shown();
+    }
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        const int16_t number = numbers[k];
+        if (!sameBar) {
+            Shown m;
+            m.number = number;
+            m.menu = number == kWindowMenuId ? G_MENU(g_object_ref(windowMenu_)) : g_menu_new();
+            if (number != kWindowMenuId) m.title = menus.menu(number).title;
+            shown_.push_back(m);
+        }
+        Shown& m = shown_[k];
+        if (number != kWindowMenuId) {
+            const MenuModel& model = menus.menu(number);
+            const bool recent = gAppInfos.recentMenu > 0 && number == gAppInfos.recentMenu;
+            const char* emptyText = recent ? kNoRecentDocuments : nullptr;
+            if (!sameBar || !same_items(m.items, model.items) || m.emptyText != emptyText) {
+                fill(m.menu, model, emptyText);
+                m.items = model.items;
+                m.emptyText = emptyText;
+            }
+        }
+        if (!sameBar)
+            g_menu_append_submenu(bar_, number == kWindowMenuId ? "Window" : m.title.c_str(), G_MENU_MODEL(m.menu));
+    }
     refresh_window_menu();
 }
 

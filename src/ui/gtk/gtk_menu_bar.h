@@ -5,9 +5,17 @@
 // its keys calls the program's command procedure with the command. A
 // marked item's action holds a boolean state, so the item shows a check
 // mark. The Window menu lists the registered document windows.
+//
+// The bar and its menus are GMenus kept for the application's life and
+// changed in place, so every window's menu bar follows each change at once
+// (a window shows the bar it was given when it was made). Recent items call
+// "open-recent" with their file's path: each opens the file it names.
 #pragma once
 
 #include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
 
 #include "ui/toolkit/app_menus.h"
 
@@ -22,9 +30,21 @@ public:
     void refresh_window_menu();
 
 private:
+    // A menu of the bar as shown: its number, title, items and GMenu.
+    struct Shown {
+        int16_t number = 0;
+        std::string title;
+        std::vector<MenuItemModel> items;
+        const char* emptyText = nullptr;  // what the menu shows when it lists nothing
+        GMenu* menu = nullptr;
+    };
     GSimpleAction* action_for(const MenuItemModel& item);
+    void fill(GMenu* menu, const MenuModel& model, const char* emptyText);
+    void clear_shown();
     GtkApplication* app_;
+    GMenu* bar_;
     GMenu* windowMenu_;
+    std::vector<Shown> shown_;
 };
 
 // Makes the bar of gMenu follow this application (the listener lives as

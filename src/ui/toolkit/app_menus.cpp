@@ -205,10 +205,17 @@ void AppMenus::InstallMenus(int16_t count) {
         PSTRING_2_HFS(gAppInfos.appName, &name);
         if (name.empty()) name = "Korvane";
         app.title = name;
-        app.items.push_back({1, int32_t(fourcc("abou")), false, true, escape_mnemonics("About " + name), {}});
-        if (preferencesItem)
-            app.items.push_back({2, int32_t(fourcc("pref")), false, true, "Preferences\u2026", menu_accelerator(',', 0)});
-        app.items.push_back({3, int32_t(fourcc("quit")), false, true, "Quit", {}});
+        const auto item = [](int16_t number, const char (&code)[5], std::string label, std::string accelerator) {
+            MenuItemModel it;
+            it.item = number;
+            it.command = int32_t(fourcc(code));
+            it.label = std::move(label);
+            it.accelerator = std::move(accelerator);
+            return it;
+        };
+        app.items.push_back(item(1, "abou", escape_mnemonics("About " + name), {}));
+        if (preferencesItem) app.items.push_back(item(2, "pref", "Preferences\u2026", menu_accelerator(',', 0)));
+        app.items.push_back(item(3, "quit", "Quit", {}));
         bar_.push_back(kApplicationMenu);
     }
     for (int16_t number = 2; number <= count; ++number) {
@@ -225,12 +232,16 @@ void AppMenus::InstallMenus(int16_t count) {
     bar_changed();
 }
 
-void AppMenus::append_item(int16_t menu, int16_t item, bool literal) {
+void AppMenus::append_item(int16_t menu, int16_t item, int32_t command) {
     MenuModel* m = model(menu);
     if (!m) return;
-    const ItemTextParts parts = split_item_text(itemText, literal);
+    // Recent-file names are shown as they are: a file named "-" or ending
+    // in "/x" is no separator and no command key.
+    const bool recent = is_recent_command(command);
+    const ItemTextParts parts = split_item_text(itemText, recent);
     MenuItemModel it;
     it.item = item;
+    if (recent) it.file = recent_command_path(command);
     it.separator = parts.separator;
     it.label = parts.label;
     if (parts.key) {
@@ -244,9 +255,9 @@ void AppMenus::append_item(int16_t menu, int16_t item, bool literal) {
     m->items.push_back(it);
 }
 
-void AppMenus::install_answered_row(int16_t menu, int16_t item, bool literal) {
+void AppMenus::install_answered_row(int16_t menu, int16_t item) {
     const int32_t command = itemCommand;
-    append_item(menu, item, literal);
+    append_item(menu, item, command);
     AddToCmdTable(command, item, menu, itemText);
     MenuItemModel* it = find_item(menu, item);
     if (it && command == 0) it->enabled = false;
@@ -266,7 +277,7 @@ void AppMenus::append_added_rows(int16_t menu, int16_t count) {
     for (int16_t k = 1; k <= added; ++k) {
         itemModifiers = 0;
         if (!GetAddedRow(menu, k)) continue;
-        install_answered_row(menu, int16_t(count + 1 + k), false);
+        install_answered_row(menu, int16_t(count + 1 + k));
         itemModifiers = 0;
     }
 }
@@ -280,7 +291,7 @@ void AppMenus::InstallMenuItems(int16_t menu, int16_t count) {
     for (int16_t item = 1; item <= count; ++item) {
         itemModifiers = 0;
         if (!GetMenusOpInfos(menu, item)) continue;
-        install_answered_row(menu, item, is_recent_command(itemCommand));
+        install_answered_row(menu, item);
         itemModifiers = 0;
     }
     append_added_rows(menu, count);
@@ -394,10 +405,8 @@ void AppMenus::RebuildMenu(int16_t menu) {
     for (int16_t item = 1; item <= count; ++item) {
         if (!GetMenusOpInfos(menu, item)) continue;
         const int32_t command = itemCommand;
-        // Recent-file names are shown as they are: a file named "-" or
-        // ending in "/x" is no separator and no command key.
         itemModifiers = 0;
-        append_item(menu, item, is_recent_command(command));
+        append_item(menu, item, command);
         bool found = false;
         for (int k = 0; k <= tableCount_; ++k) {
             if (table_[k].command != command) continue;

@@ -43,6 +43,9 @@ struct MenuItemModel {
     // as a check item, ticked while `marked`.
     bool markable = false;
     bool marked = false;
+    // A Recent item's file (its path), taken when the item is built: the
+    // item opens that file whatever the list holds by then.
+    std::string file;
 };
 
 struct MenuModel {
@@ -121,9 +124,9 @@ public:
 private:
     MenuModel* model(int16_t number);
     MenuItemModel* find_item(int16_t menu, int16_t item);
-    void append_item(int16_t menu, int16_t item, bool literal);
+    void append_item(int16_t menu, int16_t item, int32_t command);
     // The row the item buffer holds, as item `item`: shown and in the command table.
-    void install_answered_row(int16_t menu, int16_t item, bool literal);
+    void install_answered_row(int16_t menu, int16_t item);
     // The added rows of a menu whose table gave `count` items.
     void append_added_rows(int16_t menu, int16_t count);
     void set_item_command(int16_t menu, int16_t item, int32_t command);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -10,6 +9,7 @@
 #include "platform/file_access.h"
 #include "platform/file_search.h"
 #include "platform/mac_roman.h"
+#include "platform/message_boxes.h"
 #include "platform/recent_files_block.h"
 
 namespace {
@@ -96,14 +96,13 @@ int HandleOpcodeFileBlock(std::span<const uint8_t> block) {
 }
 
 int OpenDocumentPaths(const std::vector<std::string>& paths) {
+    std::vector<std::string> missing;
     for (const std::string& path : paths) {
         if (gAppInfos.singleDocument) command(kCommandNewDocument, nullptr);
         std::error_code ec;
         const std::filesystem::path p = std::filesystem::absolute(path, ec);
         if (ec || !std::filesystem::exists(p, ec) || ec) {
-            // Said where the name was typed, so that a mistyped name is not
-            // taken for an empty start; the other files still open.
-            std::fprintf(stderr, "The file \"%s\" could not be opened: there is no such file.\n", path.c_str());
+            missing.push_back(path);
             continue;
         }
         const std::filesystem::path parent = p.lexically_normal().parent_path();
@@ -118,6 +117,9 @@ int OpenDocumentPaths(const std::vector<std::string>& paths) {
         want_first(file.type);
         command(kCommandOpenFile, &file);
     }
+    // Once the others are open, the window names the missing ones, so that
+    // a mistyped name is not taken for an empty start.
+    if (!missing.empty()) alert_user_text(missing_files_message(missing));
     return 0;
 }
 

@@ -59,7 +59,8 @@ std::vector<uint8_t> encode_opcode_file_block(OSType code, const frefinfos& file
 // Files handed to the program (its start-up command line, a second start,
 // "Open With"): for each path, in single-document mode 501 first; then, when
 // the path names an existing item, 'ofsr' with its record (type also the
-// first wanted type). Missing or unnamed paths are skipped. Returns 0.
+// first wanted type). Missing or unnamed paths are skipped; the missing ones
+// are then named in one alert. Returns 0.
 int OpenDocumentPaths(const std::vector<std::string>& paths);
 
 // 'quit' and 'pref' from outside: handed on only when the message carries

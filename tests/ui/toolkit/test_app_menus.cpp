@@ -260,6 +260,13 @@ TEST_F(AppMenusTest, TheRecentListRebuildsItsMenuWithPlainItems) {
     EXPECT_FALSE(gMenu.menu(2).items[0].markable);
     EXPECT_FALSE(gMenu.menu(2).items[0].marked);
     EXPECT_TRUE(listener_.marked.empty());
+    // Each item is bound to its entry's file as the list stands when it is built.
+    gTable[0].items = {{"b.korv", kRecentCommandBase, 0}, {"a.korv", kRecentCommandBase + 1, 0}};
+    std::memcpy(f.name + 1, "b.korv", 6);
+    App_setupfrefinfos(app_recent_menu(), &f);
+    ASSERT_EQ(gMenu.menu(2).items.size(), 2u);
+    EXPECT_EQ(gMenu.menu(2).items[0].file, "/tmp/b.korv");
+    EXPECT_EQ(gMenu.menu(2).items[1].file, "/tmp/a.korv");
     gMenu.listener = nullptr;
     gMenu.tableProc = nullptr;
     gMenu.Reset();

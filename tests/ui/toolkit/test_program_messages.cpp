@@ -182,6 +182,32 @@ TEST_F(ProgramMessages, OpeningFilesSendsNewWindowFirstInSingleDocumentModeAndSk
     EXPECT_EQ(gSeen[0].command, kCommandOpenFile);
 }
 
+TEST_F(ProgramMessages, FilesThatAreNotThereAreNamedInOneAlertAndTheOthersStillOpen) {
+    TempFolder dir;
+    const std::string a = dir.file("a.korv"), gone = dir.file("gone.korv"), typo = "typo.korv";
+    std::ofstream(a) << "x";
+    gAppInfos.singleDocument = 0;
+    struct Case {
+        std::vector<std::string> paths;
+        std::vector<std::string> alerts;
+    };
+    const Case cases[] = {
+        {{a}, {}},
+        {{gone, a}, {"The file \"" + gone + "\" could not be opened: there is no such file."}},
+        {{gone, a, typo}, {"These files could not be opened: there are no such files: \"" + gone + "\", \"typo.korv\"."}},
+    };
+    for (const Case& c : cases) {
+        RecordingMessageBoxes boxes;
+        gSeen.clear();
+        OpenDocumentPaths(c.paths);
+        ASSERT_EQ(gSeen.size(), 1u);  // the file that is there opens
+        EXPECT_EQ(gSeen[0].name, "a.korv");
+        std::vector<std::string> alerts;
+        for (const auto& shown : boxes.shown) alerts.push_back(shown.text);
+        EXPECT_EQ(alerts, c.alerts);
+    }
+}
+
 TEST_F(ProgramMessages, QuitAndPreferencesWithAParameterDoNothing) {
     EXPECT_EQ(HandleQuitMessage(true), 0);
     EXPECT_EQ(HandlePreferencesMessage(true), 0);

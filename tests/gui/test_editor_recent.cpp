@@ -1,0 +1,141 @@
+// The editor's Recent menu as the window shows it, chosen with the pointer:
+// it follows every open and save at once, and each item opens the file it
+// names (two files of one name in two folders included); a file gone since
+// is said to be gone and nothing else opens. Files handed to the editor,
+// at its start or while it runs: each one opens, in order, and the window
+// says which could not be opened.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor_window_driver.h"
+
+namespace {
+
+using editor_gui::EditorView;
+using editor_gui::kId;
+using editor_gui::Probe;
+
+struct EditorRecent : EditorView {
+    // A document of the default world in a folder of the test's own.
+    std::string document_in(const std::string& folder, const std::string& name) const {
+        std::filesystem::create_directories(dir.file(folder));
+        const std::string path = write_default_document(dir.file(folder), name);
+        EXPECT_FALSE(path.empty());
+        return path;
+    }
+    // Once the probe answers and says what is asked.
+    template <class Wanted>
+    Probe probe_until(Wanted wanted, int milliseconds = 10000) const {
+        Probe p;
+        pump_until([&] {
+            p = probe();
+            return wanted(p);
+        }, milliseconds);
+        return p;
+    }
+    // The labels of the window's Recent menu.
+    static std::vector<std::string> recent_labels(const Probe& p) {
+        std::vector<std::string> labels;
+        for (const Probe::MenuItem& i : p.itemsOf("Recent")) labels.push_back(i.label);
+        return labels;
+    }
+    // Opens the Recent menu with a click on its title and clicks its item k.
+    void choose_recent(size_t k) const {
+        Probe p = probe_until([](const Probe& q) { return q.menus.count("Recent") && q.menus.at("Recent").width() > 0; });
+        ASSERT_TRUE(p.menus.count("Recent"));
+        const Box title = p.menus.at("Recent");
+        xtest_click(title.midX(), title.midY());
+        p = probe_until([&](const Probe& q) {
+            const std::vector<Probe::MenuItem> items = q.itemsOf("Recent");
+            return items.size() > k && items[k].box.height() > 0;
+        });
+        const std::vector<Probe::MenuItem> items = p.itemsOf("Recent");
+        ASSERT_GT(items.size(), k);
+        ASSERT_GT(items[k].box.height(), 0) << "the Recent menu did not open";
+        xtest_click(items[k].box.midX(), items[k].box.midY());
+    }
+};
+
+std::string name_of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+TEST_F(EditorRecent, TheMenuFollowsEachOpenAndSaveAndEachItemOpensTheFileItNames) {
+    // Two documents of one name in two folders, and one of another name.
+    const std::string a = document_in("one", "Perlin noise.korv");
+    const std::string b = document_in("two", "Animated twirl.korv");
+    const std::string c = document_in("three", "Perlin noise.korv");
+    open(a, "Perlin noise.korv");
+    for (const std::string& next : {b, c}) {
+        EXPECT_EQ(wait_program_exit(start_program(KORVANE_EDITOR_BINARY, {next})), 0);
+        ASSERT_EQ(probe_until([&](const Probe& p) { return p.document == next; }).document, next);
+    }
+    // A new document saved under the name the chooser offers.
+    chord(XK_Control_L, XK_n);
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }, 10000));
+    settle(300);
+    chord(XK_Control_L, XK_s);
+    ASSERT_TRUE(pump_until([] { return window_titled("Save Korvane system as..."); }, 10000));
+    settle(300);
+    xtest_key(XK_Return);
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled.korv"); }, 10000));
+    const std::string saved = probe_until([](const Probe& p) { return !p.document.empty(); }).document;
+    ASSERT_EQ(name_of(saved), "Untitled.korv");
+
+    // Most recent first, and the window's menu lists them at once.
+    const std::vector<std::string> expected{saved, c, b, a};
+    const std::vector<std::string> labels{"Untitled.korv", "Perlin noise.korv", "Animated twirl.korv",
+                                          "Perlin noise.korv"};
+    Probe p = probe_until([&](const Probe& q) { return recent_labels(q) == labels; });
+    EXPECT_EQ(p.recent, expected);
+    EXPECT_EQ(recent_labels(p), labels);
+
+    // Each item opens its own file; reopening keeps the list's order.
+    for (size_t k : {3u, 1u, 2u, 0u, 3u}) {
+        SCOPED_TRACE(expected[k]);
+        choose_recent(k);
+        p = probe_until([&](const Probe& q) { return q.document == expected[k] && q.pending == 0; });
+        EXPECT_EQ(p.document, expected[k]);
+        EXPECT_EQ(p.recent, expected);
+        EXPECT_EQ(recent_labels(p), labels);
+    }
+
+    // A file gone since: said so, and the document shown stays.
+    std::filesystem::remove(b);
+    choose_recent(2);
+    p = probe_until([](const Probe& q) { return !q.message.empty(); });
+    EXPECT_NE(p.message.find("\"" + b + "\" could not be opened"), std::string::npos) << p.message;
+    xtest_key(XK_Return);
+    p = probe_until([](const Probe& q) { return q.message.empty(); });
+    EXPECT_EQ(p.document, a);
+}
+
+TEST_F(EditorRecent, EachFileHandedOverOpensAndTheMissingOnesAreNamed) {
+    const std::string first = document_in("docs", "first.korv");
+    const std::string x = document_in("docs", "x.korv"), y = document_in("more", "y.korv");
+    const std::string missing = dir.file("docs/missing.korv");
+    for (bool running : {false, true}) {
+        SCOPED_TRACE(running ? "to the running editor" : "at the start");
+        std::filesystem::remove(log);
+        if (running) {
+            open(first, "first.korv");
+            EXPECT_EQ(wait_program_exit(start_program(KORVANE_EDITOR_BINARY, {x, missing, y})), 0);
+        } else {
+            pid = start_program(KORVANE_EDITOR_BINARY, {x, missing, y});
+        }
+        Probe p = probe_until([](const Probe& q) { return !q.message.empty(); });
+        EXPECT_NE(p.message.find("\"" + missing + "\""), std::string::npos) << p.message;
+        EXPECT_EQ(p.message.find("x.korv"), std::string::npos) << p.message;
+        xtest_key(XK_Return);
+        p = probe_until([&](const Probe& q) { return q.message.empty() && q.document == y; });
+        EXPECT_EQ(p.document, y);
+        ASSERT_GE(p.recent.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(p.recent.begin(), p.recent.begin() + 2), (std::vector<std::string>{y, x}));
+        TearDown();
+        pid = 0;
+    }
+}
+
+}  // namespace
