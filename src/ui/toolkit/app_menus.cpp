@@ -56,7 +56,7 @@ ItemTextParts split_item_text(const unsigned char* text, bool literal) {
     }
     t[0] = static_cast<unsigned char>(n);
     std::string utf8;
-    PSTRING_2_HFS(t, &utf8);
+    mac_roman_to_utf8(t, &utf8);
     parts.label = escape_mnemonics(utf8);
     return parts;
 }
@@ -191,7 +191,7 @@ void AppMenus::InstallMenus(int16_t count) {
         MenuModel& app = menus_[kApplicationMenu];
         app.present = true;
         std::string name;
-        PSTRING_2_HFS(gAppInfos.appName, &name);
+        mac_roman_to_utf8(gAppInfos.appName, &name);
         if (name.empty()) name = "Korvane";
         app.title = name;
         app.items.push_back({1, int32_t(fourcc("abou")), false, true, escape_mnemonics("About " + name), {}});
@@ -206,7 +206,7 @@ void AppMenus::InstallMenus(int16_t count) {
         MenuModel& m = menus_[number];
         m = MenuModel{};
         m.present = true;
-        PSTRING_2_HFS(itemText, &m.title);
+        mac_roman_to_utf8(itemText, &m.title);
         bar_.push_back(number);
         InstallMenuItems(number, items);
     }
@@ -354,7 +354,7 @@ void AppMenus::RebuildMenu(int16_t menu) {
     }
     const int16_t count = static_cast<int16_t>(std::clamp<int32_t>(itemCommand, 0, 255));
     m->present = true;
-    PSTRING_2_HFS(itemText, &m->title);
+    mac_roman_to_utf8(itemText, &m->title);
     for (int16_t item = 1; item <= count; ++item) {
         if (!GetMenusOpInfos(menu, item)) continue;
         const int32_t command = itemCommand;
