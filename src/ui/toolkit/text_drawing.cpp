@@ -52,7 +52,9 @@ PangoLayout* box_layout(cairo_t* ctx, const fontspec* spec, const char* utf8, in
                                        : flush == 1.0 ? PANGO_ALIGN_RIGHT
                                                       : PANGO_ALIGN_LEFT);
     pango_layout_set_auto_dir(layout, FALSE);
-    pango_layout_set_text(layout, utf8, bytes);
+    // Never a NUL or a broken sequence to the text library: shown escaped.
+    const std::string shown = visible_text(std::string(utf8, size_t(std::max(bytes, 0))));
+    pango_layout_set_text(layout, shown.c_str(), int(shown.size()));
     return layout;
 }
 
