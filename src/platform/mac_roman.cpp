@@ -71,16 +71,7 @@ void PSTRING_2_HFS(const unsigned char* name, std::string* out) {
 }
 
 int HFS_2_PSTRING(const std::string& name, unsigned char out[256]) {
-    int ok = 1;
-    int n = 0;
-    for (size_t i = 0; i < name.size() && n < 255;) {
-        const char32_t c = next_code_point(name, i);
-        const int b = mac_roman_byte(c);
-        if (b < 0) ok = 0;
-        out[++n] = static_cast<unsigned char>(b < 0 ? '?' : b);
-    }
-    out[0] = static_cast<unsigned char>(n);
-    if (ok && (n == 0 || out[1] != kSystemBytesMark)) return 1;
+    if (utf8_to_mac_roman(name, out) && (out[0] == 0 || out[1] != kSystemBytesMark)) return 1;
     // Mac Roman cannot hold it (or it begins with the mark): the name's own
     // bytes behind the mark, whole or not at all.
     if (name.size() > 254) {
