@@ -154,6 +154,8 @@ TEST_F(StringEntry, ATextBeginningWithAColonOrHoldingHighLettersIsShownAndKeptAs
         {"colon and high bytes kept", ":\xFF\xFE", ":\u02c7\u02db", "", "", ":\xFF\xFE", 0},
         {"leading colon pasted", "ab", "ab", ":abc", "", ":abc", 0},
         {"leading colon typed", "ab", "ab", "", ":x", ":x", 0},
+        {"high letters typed", "ab", "ab", "", "Caf\u00e9", "Caf\x8E", 0},
+        {"high letters pasted", "ab", "ab", "\u00e9 \u2260", "", "\x8E \xAD", 0},
         {"letters Mac Roman lacks pasted", "ab", "ab", "\u0141\u00f3d\u017a", "", "\x97" "d", 1},
     };
     for (const Row& r : rows) {
