@@ -65,7 +65,7 @@ void wake() {
 
 std::vector<uint8_t> pascal(const std::string& utf8) {
     unsigned char p[256];
-    HFS_2_PSTRING(utf8, p);
+    utf8_to_mac_roman(visible_name(utf8), p);
     return std::vector<uint8_t>(p, p + 1 + p[0]);
 }
 

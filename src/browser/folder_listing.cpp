@@ -5,6 +5,7 @@
 
 #include "platform/file_refs.h"
 #include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
 
 namespace fs = std::filesystem;
 
@@ -80,32 +81,6 @@ std::vector<std::string> list_documents(const std::string& folder, int skip, int
     return out;
 }
 
-std::string shown_name(const std::string& path) {
-    const std::string name = fs::path(path).filename().string();
-    std::string out;
-    const auto* s = reinterpret_cast<const unsigned char*>(name.data());
-    const size_t n = name.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char c = s[i];
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool ok = len > 0 && i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k) ok = (s[i + k] & 0xC0) == 0x80;
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
-        if (ok && len == 2) ok = c >= 0xC2;
-        if (ok && len == 3) ok = !(c == 0xE0 && s[i + 1] < 0xA0) && !(c == 0xED && s[i + 1] >= 0xA0);
-        if (ok && len == 4) ok = !(c == 0xF0 && s[i + 1] < 0x90) && !(c == 0xF4 && s[i + 1] >= 0x90) && c <= 0xF4;
-        if (ok) {
-            out.append(name, i, len);
-            i += len;
-        } else {
-            static const char kHex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-            ++i;
-        }
-    }
-    return out;
-}
+std::string shown_name(const std::string& path) { return visible_name(fs::path(path).filename().string()); }
 
 }  // namespace browser

@@ -30,7 +30,7 @@ std::vector<std::string> list_document_folders(const std::string& folder, int ma
 std::vector<std::string> list_documents(const std::string& folder, int skip, int max);
 
 // The last component of a path as shown to the user: bytes that are not
-// UTF-8 appear as \xNN.
+// UTF-8, and control characters, appear as \xNN.
 std::string shown_name(const std::string& path);
 
 }  // namespace browser

@@ -135,7 +135,8 @@ PangoLayout* text_layout(cairo_t* ctx, const TextStyle* style, const unsigned ch
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
     std::string utf8;
-    PSTRING_2_HFS(text, &utf8);  // the length byte is read unsigned: up to 255 characters
+    mac_roman_to_utf8(text, &utf8);  // the length byte is read unsigned: up to 255 characters
+    utf8 = visible_text(utf8);       // a NUL shows escaped rather than reaching the text library
     pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
     return layout;
 }

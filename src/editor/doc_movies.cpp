@@ -84,7 +84,7 @@ public:
     int show(const AccessPix* frame, const Rect&, const unsigned char* text) override {
         if (!progress_) return 0;
         std::string line;
-        if (text) PSTRING_2_HFS(text, &line);
+        mac_roman_to_utf8(text, &line);
         if (cairo_t* c = progress_->context(); c && frame && frame->base && frame->depth == 32) draw_reduced(frame, c);
         // Escape reaches the key table, so the export stops after this
         // frame; so does a click (on Cancel), which stops a batch too.

@@ -44,7 +44,7 @@ void myPresetsPop(Edoc* window, uitem* item, Rect* r, short index, short message
     if (index < 0 || size_t(index) >= gPresetNamesShown->size()) return;
     const bool under = message == 6;
     unsigned char name[256];
-    HFS_2_PSTRING((*gPresetNamesShown)[size_t(index)], name);
+    utf8_to_mac_roman(visible_name((*gPresetNamesShown)[size_t(index)]), name);
     const Rect text{int16_t(r->top + 1), int16_t(r->left + kTextIndent), r->bottom, r->right};
     const normalcolor ui{255, gAppInfos.uiColour[1], gAppInfos.uiColour[2], gAppInfos.uiColour[3]};
     window->DrawText(name, &text, &window->textStyle, under ? &kUnderMouseBackground : &gBlack,

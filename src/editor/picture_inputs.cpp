@@ -16,6 +16,7 @@
 #include "engine/editing/editor_services.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "platform/app_infos.h"
+#include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "platform/recent_files.h"
 #include "treefiles/document_file.h"
@@ -144,7 +145,9 @@ void myInputPopUp(Edoc* window, uitem*, Rect* cell, short slot, short message, v
     if (in.kind == kKindBorrowedPicture || slot_empty(in)) {
         window->DrawText(reinterpret_cast<const unsigned char*>("\x07Open..."), &text, &kStyle, &background, grey);
     } else {
-        window->DrawText(in.name, &text, &kStyle, &background, message == 6 ? application_colour() : grey);
+        unsigned char name[256];
+        file_name_as_text(in.name, name);
+        window->DrawText(name, &text, &kStyle, &background, message == 6 ? application_colour() : grey);
         QZ_DrawAccessPix(&in.pix, ctx, FloatRect{float(cell->left), float(cell->top), 64.0f, 48.0f});
     }
     smalltree* tree = compiled_tree_open_for_editing() ? gCurstree : static_cast<smalltree*>(world);

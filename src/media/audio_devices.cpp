@@ -107,7 +107,7 @@ void BuildInputDeviceList(InputDeviceList* list) {
         if (d.inputChannels < 1 || count >= kInputDeviceListMax) continue;
         list->ids[count] = d.id;
         list->channels[count] = int16_t(std::min(d.inputChannels, 32767));
-        HFS_2_PSTRING(d.name.substr(0, 255), list->names[count]);
+        utf8_to_mac_roman(d.name, list->names[count]);
         ++count;
     }
     list->count = count;
@@ -118,6 +118,6 @@ void BuildChannelList(int32_t device, long count, unsigned char names[][256]) {
     for (long channel = 1; channel <= n; ++channel) {
         std::string name = audio_backend().inputChannelName(device, int(channel));
         if (name.empty()) name = "channel " + std::to_string(channel);
-        HFS_2_PSTRING(name.substr(0, 255), names[channel - 1]);
+        utf8_to_mac_roman(name, names[channel - 1]);
     }
 }

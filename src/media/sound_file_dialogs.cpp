@@ -40,7 +40,7 @@ std::vector<std::string> menu_items(short list, short count) {
         unsigned char text[256];
         GetIndString(text, list, k);
         std::string item;
-        PSTRING_2_HFS(text, &item);
+        mac_roman_to_utf8(text, &item);
         out.push_back(item);
     }
     return out;

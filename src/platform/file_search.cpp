@@ -11,6 +11,7 @@
 #include "platform/file_access.h"
 #include "platform/file_dialog.h"
 #include "platform/file_names.h"
+#include "platform/mac_roman.h"
 
 FileSearch gFileSearch;
 
@@ -168,7 +169,7 @@ int xFolder_SearchByName(const FSRef* folder, FSRef* out, const std::string* nam
     }
     if (!ask) return 0;
     std::string chosen;
-    if (!NChooseFolder("Where is " + gFileSearch.searchedName + "?", &chosen)) return 0;
+    if (!NChooseFolder("Where is " + visible_name(gFileSearch.searchedName) + "?", &chosen)) return 0;
     if (out) out->path = chosen;
     return 1;
 }
@@ -189,7 +190,7 @@ int xFile_Locate(FSRef* ref, const FSRef* folder, short mode, short ask) {
         std::error_code ec;
         const std::string name = !ref->path.empty() && std::filesystem::exists(ref->path, ec) ? name_of(*ref) : " ? ";
         std::string chosen;
-        if (NChooseFolder("Set directory to search " + name, &chosen) && locate_in(FSRef{chosen}, 5, ref)) return 1;
+        if (NChooseFolder("Set directory to search " + visible_name(name), &chosen) && locate_in(FSRef{chosen}, 5, ref)) return 1;
     }
     if (ask == 2) return 0;
     return xFile_ask(ref);
@@ -197,7 +198,7 @@ int xFile_Locate(FSRef* ref, const FSRef* folder, short mode, short ask) {
 
 int xFile_ask(FSRef* out) {
     gIOdata.hasDefaultLocation = false;
-    std::string prompt = "Where is " + gFileSearch.searchedName + "?";
+    std::string prompt = "Where is " + visible_name(gFileSearch.searchedName) + "?";
     if (utf8_character_count(prompt) > kLongestPrompt) prompt = leading_characters(prompt, kLongestPrompt);
     std::string chosen;
     if (!xMASTER_FILE_GET(prompt, {}, &chosen)) return 0;

@@ -33,19 +33,29 @@ void append_utf8(std::string* out, char32_t c) {
     }
 }
 
-// Decodes one UTF-8 character at s[i], advancing i; 0xFFFFFFFF when malformed.
+// Decodes one UTF-8 character at s[i], advancing i; 0xFFFFFFFF when malformed
+// (overlong forms, surrogates and code points past U+10FFFF included).
 char32_t next_code_point(const std::string& s, size_t& i) {
     const auto byte = [&](size_t k) { return uint8_t(s[k]); };
     const uint8_t b0 = byte(i++);
     if (b0 < 0x80) return b0;
-    int extra = b0 >= 0xF0 && b0 < 0xF8 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC2 && b0 < 0xE0 ? 1 : -1;
+    int extra = b0 >= 0xF0 && b0 < 0xF5 ? 3 : b0 >= 0xE0 && b0 < 0xF0 ? 2 : b0 >= 0xC2 && b0 < 0xE0 ? 1 : -1;
     if (extra < 0) return 0xFFFFFFFF;
     char32_t c = b0 & (0x3F >> extra);
     for (int k = 0; k < extra; ++k) {
         if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFFFFFF;
         c = (c << 6) | (byte(i++) & 0x3F);
     }
+    constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFFFFFF;
     return c;
+}
+
+// The Mac Roman byte of a code point, -1 when Mac Roman lacks it.
+int mac_roman_byte(char32_t c) {
+    if (c < 0x80) return int(c);
+    const auto found = std::find(std::begin(kHighHalf), std::end(kHighHalf), c);
+    return found == std::end(kHighHalf) ? -1 : 0x80 + int(found - std::begin(kHighHalf));
 }
 
 }  // namespace
@@ -57,31 +67,11 @@ void PSTRING_2_HFS(const unsigned char* name, std::string* out) {
         out->assign(reinterpret_cast<const char*>(name + 2), name[0] - 1u);
         return;
     }
-    for (int i = 1; i <= name[0]; ++i) {
-        const unsigned char b = name[i];
-        append_utf8(out, b < 0x80 ? char32_t(b) : kHighHalf[b - 0x80]);
-    }
+    mac_roman_to_utf8(name, out);
 }
 
 int HFS_2_PSTRING(const std::string& name, unsigned char out[256]) {
-    int ok = 1;
-    int n = 0;
-    for (size_t i = 0; i < name.size() && n < 255;) {
-        const char32_t c = next_code_point(name, i);
-        unsigned char b = '?';
-        if (c < 0x80) {
-            b = static_cast<unsigned char>(c);
-        } else {
-            int found = -1;
-            for (int k = 0; k < 128 && found < 0; ++k)
-                if (kHighHalf[k] == c) found = k;
-            if (found >= 0) b = static_cast<unsigned char>(0x80 + found);
-            else ok = 0;
-        }
-        out[++n] = b;
-    }
-    out[0] = static_cast<unsigned char>(n);
-    if (ok && (n == 0 || out[1] != kSystemBytesMark)) return 1;
+    if (utf8_to_mac_roman(name, out) && (out[0] == 0 || out[1] != kSystemBytesMark)) return 1;
     // Mac Roman cannot hold it (or it begins with the mark): the name's own
     // bytes behind the mark, whole or not at all.
     if (name.size() > 254) {
@@ -100,12 +90,70 @@ std::string name_not_kept_message(const std::string& name) {
 }
 
 bool mac_roman_holds(const std::string& utf8) {
-    for (size_t i = 0; i < utf8.size();) {
-        const char32_t c = next_code_point(utf8, i);
-        if (c >= 0x80 && std::find(std::begin(kHighHalf), std::end(kHighHalf), c) == std::end(kHighHalf)) return false;
-    }
+    for (size_t i = 0; i < utf8.size();)
+        if (mac_roman_byte(next_code_point(utf8, i)) < 0) return false;
     return true;
 }
+
+void mac_roman_to_utf8(const unsigned char* text, std::string* out) {
+    out->clear();
+    if (!text) return;
+    for (int i = 1; i <= text[0]; ++i) {
+        const unsigned char b = text[i];
+        append_utf8(out, b < 0x80 ? char32_t(b) : kHighHalf[b - 0x80]);
+    }
+}
+
+std::string mac_roman_letters(const std::string& utf8, bool* lacked) {
+    std::string out;
+    bool missing = false;
+    for (size_t i = 0; i < utf8.size();) {
+        const int b = mac_roman_byte(next_code_point(utf8, i));
+        if (b < 0) missing = true;
+        else out.push_back(char(b));
+    }
+    if (lacked) *lacked = missing;
+    return out;
+}
+
+int utf8_to_mac_roman(const std::string& utf8, unsigned char out[256]) {
+    int ok = 1, n = 0;
+    for (size_t i = 0; i < utf8.size() && n < 255;) {
+        const int b = mac_roman_byte(next_code_point(utf8, i));
+        if (b < 0) ok = 0;
+        out[++n] = static_cast<unsigned char>(b < 0 ? '?' : b);
+    }
+    out[0] = static_cast<unsigned char>(n);
+    return ok;
+}
+
+namespace {
+
+std::string escaped(const std::string& bytes, bool controls) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t start = i;
+        const char32_t c = next_code_point(bytes, i);
+        const bool control = c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
+        if (c == 0xFFFFFFFF || c == 0 || (controls && control)) {
+            // One byte at a time: the bytes after a broken one may be letters.
+            const uint8_t b = uint8_t(bytes[start]);
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+            i = start + 1;
+        } else {
+            out.append(bytes, start, i - start);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string visible_name(const std::string& bytes) { return escaped(bytes, true); }
+std::string visible_text(const std::string& bytes) { return escaped(bytes, false); }
 
 void pstring_cut(unsigned char* name, int maxLength) {
     if (!name || maxLength < 0 || name[0] <= maxLength) return;
@@ -113,4 +161,10 @@ void pstring_cut(unsigned char* name, int maxLength) {
     if (name[0] >= 1 && name[1] == kSystemBytesMark)
         while (n > 1 && (name[n + 1] & 0xC0) == 0x80) --n;
     name[0] = static_cast<unsigned char>(n);
+}
+
+void file_name_as_text(const unsigned char* name, unsigned char out[256]) {
+    std::string utf8;
+    PSTRING_2_HFS(name, &utf8);
+    utf8_to_mac_roman(visible_name(utf8), out);
 }

@@ -1,13 +1,16 @@
 // Names in records and files are length-prefixed strings; file names and
-// text on screen are UTF-8. These two functions are the only conversions
-// between them.
+// text on screen are UTF-8.
 //
-// A name is kept in Mac Roman, as older documents and compiled trees hold
-// it, whenever Mac Roman can hold it. Any other name (Cyrillic, CJK, emoji,
-// bytes that are no UTF-8 at all) is kept as its own bytes behind a leading
-// colon: a colon never stood in a Mac Roman file name (it was the path
-// separator there), so a stored name that begins with one can only be of
-// this form, and older names read as they always did.
+// A file name is kept in Mac Roman, as older documents and compiled trees
+// hold it, whenever Mac Roman can hold it. Any other name (Cyrillic, CJK,
+// emoji, bytes that are no UTF-8 at all) is kept as its own bytes behind a
+// leading colon: a colon never stood in a Mac Roman file name (it was the
+// path separator there), so a stored name that begins with one can only be
+// of this form, and older names read as they always did. PSTRING_2_HFS and
+// HFS_2_PSTRING are the only conversions of file names.
+//
+// Every other text (what items show, fields hold, the clipboard carries) is
+// plain Mac Roman, a colon included: mac_roman_to_utf8 and utf8_to_mac_roman.
 #pragma once
 
 #include <string>
@@ -28,6 +31,33 @@ int HFS_2_PSTRING(const std::string& name, unsigned char out[256]);
 // True when every character of the UTF-8 text has a Mac Roman byte: for
 // texts (not file names) that are kept in Mac Roman only.
 bool mac_roman_holds(const std::string& utf8);
+
+// Length-prefixed Mac Roman text → UTF-8; every byte is a letter, so the
+// result is always valid UTF-8. A null text gives the empty text.
+void mac_roman_to_utf8(const unsigned char* text, std::string* out);
+
+// UTF-8 → length-prefixed Mac Roman text cut to 255 characters. Returns 1
+// when every character was kept; otherwise each character Mac Roman lacks
+// (or a malformed byte) becomes '?' and the result is 0.
+int utf8_to_mac_roman(const std::string& utf8, unsigned char out[256]);
+
+// The Mac Roman bytes of the characters of the UTF-8 text that Mac Roman
+// holds, in order; lacked (when given) tells whether any was left out.
+std::string mac_roman_letters(const std::string& utf8, bool* lacked);
+
+// A name's bytes as they may be shown: letters as they are, each byte that
+// is no UTF-8 letter (a broken sequence, NUL and other control characters)
+// as \xHH. The result is whole and always valid UTF-8.
+std::string visible_name(const std::string& bytes);
+
+// The same for a longer text (a message): only broken sequences and NUL
+// are escaped; line breaks and tabs stay.
+std::string visible_text(const std::string& bytes);
+
+// A stored file name as a Mac Roman text to show in an item: a name kept in
+// Mac Roman as it is; one kept as its own bytes with
+// its unusual bytes escaped and each letter Mac Roman lacks as '?'.
+void file_name_as_text(const unsigned char* name, unsigned char out[256]);
 
 // Cuts a length-prefixed name to at most maxLength bytes, never inside a
 // character of a name kept as its own bytes.

@@ -45,8 +45,16 @@ std::string list_text(short list, short message) {
     unsigned char item[256];
     GetIndString(item, list, message);
     std::string text;
-    PSTRING_2_HFS(item, &text);
+    mac_roman_to_utf8(item, &text);
     return text;
+}
+
+// The program's own sentences come in the form of a file name, so that a
+// name they hold keeps its letters; bytes that are no letters show escaped.
+std::string program_sentence(const unsigned char* text) {
+    std::string utf8;
+    PSTRING_2_HFS(text, &utf8);
+    return visible_text(utf8);
 }
 
 }  // namespace
@@ -61,7 +69,7 @@ int do_AlertUser_dlog(short layout, short message, const unsigned char* text) {
     }
     std::string shown;
     if (message > 0) shown = message_text(message);
-    else PSTRING_2_HFS(text, &shown);
+    else shown = program_sentence(text);
     boxes().alert(layout, shown);
     return 1;
 }
@@ -84,7 +92,6 @@ int do_warning_dlog(short layout, short message, short withCancel) {
 
 int do_saveask_dlog(short layout, const unsigned char* text) {
     if (!text) return boxes().saveQuestion(layout, nullptr);
-    std::string shown;
-    PSTRING_2_HFS(text, &shown);
+    const std::string shown = program_sentence(text);
     return boxes().saveQuestion(layout, &shown);
 }

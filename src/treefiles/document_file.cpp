@@ -50,7 +50,7 @@ void write_spec_name(ByteWriter& w, const unsigned char* name) {
     if (name[0] > kFileSpecNameBytes - 1) {
         std::string shown;
         PSTRING_2_HFS(name, &shown);
-        KV_report_warning("The name of the input file \"" + shown + "\" is longer than a document keeps (" +
+        KV_report_warning("The name of the input file \"" + visible_name(shown) + "\" is longer than a document keeps (" +
                           std::to_string(kFileSpecNameBytes - 1) +
                           " bytes): rename the file, or it will not be found when the document is opened again.");
     }
@@ -163,7 +163,7 @@ int found_elsewhere(const FSRef& found, const std::string& root, frefinfos* out)
     const std::string leaf = path.filename().string();
     const FileCheck check = check_file_in_folder(root.empty() ? path.parent_path().string() : root, found.path);
     if (check != FileCheck::kReadable && !(root.empty() && check == FileCheck::kOutsideFolder)) {
-        if (check != FileCheck::kMissing) KV_report_warning("The input " + file_check_message(check, leaf));
+        if (check != FileCheck::kMissing) KV_report_warning("The input " + file_check_message(check, visible_name(leaf)));
         return 0;
     }
     frefinfos file{};
@@ -183,15 +183,15 @@ static void tell_input_missing(const unsigned char* name, bool found) {
     static const std::string kBefore = "The input \"";
     const std::string kAfter = std::string(found ? "\" could not be opened" : "\" is missing") +
                                ": the default picture is used in its place.";
+    // The name whole, whatever its bytes: a NUL or a broken sequence shows
+    // escaped rather than cutting the sentence or reaching the text library.
     std::string utf8;
     PSTRING_2_HFS(name, &utf8);
-    KV_report_warning(kBefore + utf8 + kAfter);
-    // The message line holds Mac Roman, as the stored name is.
-    const std::string line = kBefore + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + kAfter;
-    const size_t n = std::min<size_t>(line.size(), 255);
+    const std::string sentence = kBefore + visible_name(utf8) + kAfter;
+    KV_report_warning(sentence);
+    // The message line is a Mac Roman text.
     gAppInfos.messageMode = 0;
-    gAppInfos.textBuffer[0] = uint8_t(n);
-    std::memcpy(gAppInfos.textBuffer + 1, line.data(), n);
+    utf8_to_mac_roman(sentence, gAppInfos.textBuffer);
     if (gAppInfos.commandProc) gAppInfos.commandProc(kShowMessageCommand, nullptr);
 }
 
@@ -219,7 +219,7 @@ int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* 
         return 1;
     }
     if (check != FileCheck::kMissing) {
-        KV_report_warning("The input " + file_check_message(check, utf8));
+        KV_report_warning("The input " + file_check_message(check, visible_name(utf8)));
         return 0;
     }
     if (askMode == kResolveInFolderOnly) return 0;

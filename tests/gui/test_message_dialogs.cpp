@@ -101,6 +101,38 @@ TEST_F(MessageDialogs, TheAlertShowsItsMessageAndEveryEndingAnswersOne) {
     }
 }
 
+// The program's sentence names files whole: letters Mac Roman lacks keep
+// theirs, a colon first stays, bytes that are no letters show escaped.
+TEST_F(MessageDialogs, AnAlertNamingAFileShowsTheNameWholeAndValid) {
+    const struct {
+        std::string sentence, shown;
+    } rows[] = {
+        {"The file \"\u0141\u00f3d\u017a.png\" could not be read.", "The file \"\u0141\u00f3d\u017a.png\" could not be read."},
+        {":colon.png could not be read.", ":colon.png could not be read."},
+        {"The file \"raw\xFF\xFE.png\" could not be read.", "The file \"raw\\xFF\\xFE.png\" could not be read."},
+    };
+    static int pangoWarnings = 0;
+    const guint handler = g_log_set_handler(
+        "Pango", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) { ++pangoWarnings; },
+        nullptr);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.shown);
+        pangoWarnings = 0;
+        std::string seen;
+        DialogDriver d;
+        d.then([&](const DrivenDialog&) { seen = message_box_shown(); });
+        end_with(d, End::kReturn);
+        d.start();
+        unsigned char text[256];
+        HFS_2_PSTRING(r.sentence, text);
+        EXPECT_EQ(do_AlertUser_dlog(kAlertLayout, 0, text), 1);
+        EXPECT_EQ(seen, r.shown);
+        EXPECT_EQ(pangoWarnings, 0);
+        EXPECT_FALSE(d.timed_out());
+    }
+    g_log_remove_handler("Pango", handler);
+}
+
 TEST_F(MessageDialogs, WarningAnswersByButtonAndKey) {
     struct Row {
         short withCancel;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cstring>
 #include <string>
 
 #include "dialog_driver.h"
@@ -38,9 +39,11 @@ struct StringEntry : ::testing::Test {
 
 std::string utf8_of(const unsigned char* p) {
     std::string s;
-    PSTRING_2_HFS(p, &s);
+    mac_roman_to_utf8(p, &s);
     return s;
 }
+
+std::string bytes_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 std::string field_text(const DrivenDialog& d) {
     auto* entry = dynamic_cast<XGetStringDlog_dlog*>(d.frame);
@@ -85,7 +88,7 @@ TEST_F(StringEntry, KeysAndButtonsEndItAndOnlyAConfirmedEditComesBack) {
         }
         d.start();
         unsigned char text[256];
-        HFS_2_PSTRING("hello", text);
+        utf8_to_mac_roman("hello", text);
         EXPECT_EQ(do_XGetStringDlog_dlog(text, r.keepEmpty, nullptr), r.result);
         EXPECT_EQ(utf8_of(text), r.after);
         EXPECT_EQ(started, r.startsWith);
@@ -115,7 +118,7 @@ TEST_F(StringEntry, ItTakesAtMost255CharactersShowsItsTitleAndRefusesWhatMacRoma
         d.paste(r.pasted).key(XK_KP_Enter);
         d.start();
         unsigned char text[256];
-        HFS_2_PSTRING("old", text);
+        utf8_to_mac_roman("old", text);
         EXPECT_EQ(do_XGetStringDlog_dlog(text, 0, "Name it"), 1);
         EXPECT_EQ(utf8_of(text), r.after);
         EXPECT_EQ(title, "Name it");
@@ -127,17 +130,59 @@ TEST_F(StringEntry, ItTakesAtMost255CharactersShowsItsTitleAndRefusesWhatMacRoma
     d.type("a\u0416b").key(XK_KP_Enter);
     d.start();
     unsigned char text[256];
-    HFS_2_PSTRING("old", text);
+    utf8_to_mac_roman("old", text);
     EXPECT_EQ(do_XGetStringDlog_dlog(text, 0, nullptr), 1);
     EXPECT_EQ(utf8_of(text), "ab");
     EXPECT_EQ(gBeeps, 1);
+}
+
+// The text is Mac Roman both ways: a colon first is a letter like any
+// other, high letters show as themselves, and only what Mac Roman lacks is
+// refused.
+TEST_F(StringEntry, ATextBeginningWithAColonOrHoldingHighLettersIsShownAndKeptAsItIs) {
+    struct Row {
+        const char* kind;
+        std::string start;   // Mac Roman
+        std::string shown;   // what the field starts with
+        std::string pasted;  // over the selected text; empty: confirmed untouched
+        std::string typed;
+        std::string kept;    // Mac Roman
+        int beeps;
+    } rows[] = {
+        {"leading colon kept", ":a", ":a", "", "", ":a", 0},
+        {"high letters kept", "Caf\x8E \xAD", "Caf\u00e9 \u2260", "", "", "Caf\x8E \xAD", 0},
+        {"colon and high bytes kept", ":\xFF\xFE", ":\u02c7\u02db", "", "", ":\xFF\xFE", 0},
+        {"leading colon pasted", "ab", "ab", ":abc", "", ":abc", 0},
+        {"leading colon typed", "ab", "ab", "", ":x", ":x", 0},
+        {"high letters typed", "ab", "ab", "", "Caf\u00e9", "Caf\x8E", 0},
+        {"high letters pasted", "ab", "ab", "\u00e9 \u2260", "", "\x8E \xAD", 0},
+        {"letters Mac Roman lacks pasted", "ab", "ab", "\u0141\u00f3d\u017a", "", "\x97" "d", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.kind);
+        gBeeps = 0;
+        std::string started;
+        DialogDriver d;
+        d.then([&](const DrivenDialog& w) { started = field_text(w); });
+        if (!r.pasted.empty()) d.paste(r.pasted);
+        if (!r.typed.empty()) d.type(r.typed);
+        d.key(XK_KP_Enter);
+        d.start();
+        unsigned char text[256] = {uint8_t(r.start.size())};
+        std::memcpy(text + 1, r.start.data(), r.start.size());
+        EXPECT_EQ(do_XGetStringDlog_dlog(text, 0, nullptr), 1);
+        EXPECT_EQ(started, r.shown);
+        EXPECT_EQ(bytes_of(text), r.kept);
+        EXPECT_EQ(gBeeps, r.beeps);
+        EXPECT_FALSE(d.timed_out());
+    }
 }
 
 TEST_F(StringEntry, WithoutItsWindowNothingShowsAndTheTextStays) {
     TempFolder empty;
     gAppInfos.resourcesFolder = FSRef{empty.path().string()};
     unsigned char text[256];
-    HFS_2_PSTRING("kept", text);
+    utf8_to_mac_roman("kept", text);
     EXPECT_EQ(do_XGetStringDlog_dlog(text, 0, nullptr), 0);
     EXPECT_EQ(utf8_of(text), "kept");
 }

@@ -19,6 +19,7 @@
 #include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
 #include "engine/core/world_tables.h"
+#include "platform/app_infos.h"
 #include "platform/error_report.h"
 #include "platform/file_dialog.h"
 #include "platform/look_alike_temp_names.h"
@@ -734,6 +735,61 @@ TEST(DocumentFile, AMovedInputIsLookedForThenAskedForOnce) {
             for (int slot : {0, 2}) EXPECT_EQ(r->inputs[slot].kind, kKindBorrowedPicture) << slot;
         }
         for (int slot : {0, 2}) r->inputs[slot].kind = 0;
+    }
+    gMovieInputHooks = saved;
+}
+
+// A stored input name is shown whole, whatever its bytes: in the question,
+// the warning and the message line, a byte that is no letter is escaped
+// (never cutting the sentence at a NUL, never broken UTF-8).
+TEST(DocumentFile, AnInputNameWithUnusualBytesIsShownWholeAndEscaped) {
+    TempFolder folder;
+    MovieInputHooks saved = gMovieInputHooks;
+    gMovieInputHooks = {fake_kind, fake_install};
+    struct Case {
+        const char* what;
+        std::string stored;    // the name's bytes in the document
+        std::string prompt;    // "" when the name is refused without a question
+        std::string shown;     // in the warning, UTF-8
+        std::string line;      // in the message line, Mac Roman
+    };
+    const Case cases[] = {
+        {"Mac Roman", "Caf\x8E.png", "Where is Caf\u00e9.png?", "Caf\u00e9.png", "Caf\x8E.png"},
+        {"a NUL", std::string(":a\0b.png", 8), "", "a\\x00b.png", "a\\x00b.png"},
+        {"no UTF-8", ":raw\xFF\xFE.png", "Where is raw\\xFF\\xFE.png?", "raw\\xFF\\xFE.png", "raw\\xFF\\xFE.png"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestWorld w;
+        Cleanup c{w.get()};
+        build(w.get());
+        gfunc* pic = bind(w.get(), kF21, 30, 0);
+        pic->slot = 0;
+        w->inputs[0].kind = kKindOwnedPicture;
+        w->inputs[0].name[0] = uint8_t(k.stored.size());
+        std::memcpy(w->inputs[0].name + 1, k.stored.data(), k.stored.size());
+        const Bytes doc = arb_write_bytes(w.get(), nullptr);
+        w->inputs[0].kind = 0;
+        folder.write("doc.kv", doc);
+
+        AnsweringDialogs dialogs;  // every question cancelled
+        FileDialogs* before = SetFileDialogs(&dialogs);
+        TestWorld r;
+        Cleanup cr{r.get()};
+        arb_Init(r.get());
+        r->askMissingInputs = 1;
+        KV_take_warnings();
+        const FSRef path{folder.file("doc.kv")};
+        ASSERT_EQ(arb_READ(r.get(), &path, 1, 1, nullptr), 1);
+        SetFileDialogs(before);
+        EXPECT_EQ(dialogs.prompts, k.prompt.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.prompt});
+        const std::vector<KVWarning> warnings = KV_take_warnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].message,
+                  "The input \"" + k.shown + "\" is missing: the default picture is used in its place.");
+        const std::string line(reinterpret_cast<const char*>(gAppInfos.textBuffer + 1), gAppInfos.textBuffer[0]);
+        EXPECT_EQ(line, "The input \"" + k.line + "\" is missing: the default picture is used in its place.");
+        EXPECT_EQ(r->inputs[0].kind, kKindBorrowedPicture);
     }
     gMovieInputHooks = saved;
 }

@@ -48,7 +48,7 @@ void wake_main_loop() { g_idle_add(take_results, nullptr); }
 
 void show_about() {
     unsigned char text[256];
-    HFS_2_PSTRING(korvane_about_line("Korvane Browser"), text);
+    utf8_to_mac_roman(korvane_about_line("Korvane Browser"), text);
     do_SplatchScreen_dlog(kAboutLayout, text, kAboutSeconds);
 }
 

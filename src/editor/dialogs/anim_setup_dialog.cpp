@@ -38,7 +38,7 @@ AnimSetup_dlog* dialog_of(char* data) { return dynamic_cast<AnimSetup_dlog*>(rei
 
 void set_text(uiset* items, short item, const std::string& text) {
     unsigned char p[256];
-    HFS_2_PSTRING(text, p);
+    utf8_to_mac_roman(text, p);
     items->SetuitemName(item, p);
 }
 

@@ -60,7 +60,9 @@ void set_text(uiset* items, short item, const char* text) {
 
 void show_sound_file_name(uiset* items) {
     const soundsettings s = prefs_sound_settings();
-    items->SetuitemNameNR(kFileNameItem, s.name);
+    unsigned char name[256];
+    file_name_as_text(s.name, name);
+    items->SetuitemNameNR(kFileNameItem, name);
     items->Invaluitem(kFileNameItem);
 }
 

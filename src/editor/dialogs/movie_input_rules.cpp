@@ -6,6 +6,7 @@
 #include "engine/core/node.h"
 #include "engine/core/tree_traversal.h"
 #include "media/movie_input.h"
+#include "platform/mac_roman.h"
 #include "platform/numeric.h"
 
 namespace {
@@ -82,7 +83,9 @@ std::string slot_label(short slot) { return std::to_string(slot + 1) + ":"; }
 
 std::string slot_name_text(const PMinput& in) {
     if (in.kind == kKindBorrowedPicture) return "Use Default ";
-    return pascal_text(in.name);
+    unsigned char name[256];
+    file_name_as_text(in.name, name);
+    return pascal_text(name);
 }
 
 std::string duration_label(const PMinput& in) {

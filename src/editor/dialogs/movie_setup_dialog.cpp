@@ -42,7 +42,8 @@ IBAUgraph* runtime_of(const sfuncSystem* w) { return w ? static_cast<IBAUgraph*>
 
 void set_text(uiset* items, short item, const std::string& text) {
     unsigned char p[256];
-    HFS_2_PSTRING(text.substr(0, 63), p);
+    utf8_to_mac_roman(text, p);
+    p[0] = std::min<unsigned char>(p[0], 63);
     items->SetuitemName(item, p);
 }
 
@@ -174,7 +175,7 @@ void QTsetup_dlog::renewTexts() {
     // the range, the rate and the mode.
     const TimeCode length = movie_range_duration(values);
     unsigned char text[256];
-    HFS_2_PSTRING("Total duration : ", text);
+    utf8_to_mac_roman("Total duration : ", text);
     AddSMPTEToString(length, text);
     items->SetuitemName(kMovieDurationItem, text);
     items->Invaluitem(kMovieDurationItem);

@@ -145,7 +145,7 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::fprintf(f, "uicolour %d %d %d\n", gAppInfos.uiColour[1], gAppInfos.uiColour[2], gAppInfos.uiColour[3]);
     const uitem* help = doc->items->Getuitem(kItemHelpLine);
     std::string text;
-    if (help) PSTRING_2_HFS(help->info.text, &text);
+    if (help) mac_roman_to_utf8(help->info.text, &text);
     std::fprintf(f, "help %s\n", text.c_str());
     std::string notice = open_notice_shown();
     for (char& c : notice)
@@ -302,7 +302,7 @@ void started(int opening) {
     if (audio_backend().defaultOutput() == 0)
         if (auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc)) {
             unsigned char text[256];
-            HFS_2_PSTRING("Sound is off: no sound output device was found", text);
+            utf8_to_mac_roman("Sound is off: no sound output device was found", text);
             doc->ShowHelpText(text);
         }
 }
@@ -311,7 +311,7 @@ void started(int opening) {
 
 void editor_show_splash(int seconds) {
     unsigned char text[256];
-    HFS_2_PSTRING(korvane_about_line("Korvane"), text);
+    utf8_to_mac_roman(korvane_about_line("Korvane"), text);
     do_SplatchScreen_dlog(kSplashLayout, text, seconds);
 }
 

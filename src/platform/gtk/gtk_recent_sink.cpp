@@ -12,7 +12,7 @@ constexpr char kOpenCommand[] = "korvane %u";
 
 std::string application_name() {
     std::string name;
-    PSTRING_2_HFS(gAppInfos.appName, &name);
+    mac_roman_to_utf8(gAppInfos.appName, &name);
     return name.empty() ? "Korvane" : name;
 }
 

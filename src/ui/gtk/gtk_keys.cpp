@@ -70,7 +70,6 @@ unsigned char key_character(const GdkEventKey* event) {
     if (u == 0) return 0;
     char utf8[8] = {};
     g_unichar_to_utf8(u, utf8);
-    unsigned char out[256] = {};
-    HFS_2_PSTRING(std::string(utf8), out);
-    return out[0] == 1 ? out[1] : 0;
+    const std::string letter = mac_roman_letters(utf8, nullptr);
+    return letter.size() == 1 ? static_cast<unsigned char>(letter[0]) : 0;
 }

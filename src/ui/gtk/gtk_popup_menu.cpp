@@ -84,7 +84,7 @@ std::string utf8_of(const std::string& macRoman) {
     name[0] = uint8_t(std::min<size_t>(macRoman.size(), 255));
     std::copy_n(macRoman.data(), name[0], name + 1);
     std::string out;
-    PSTRING_2_HFS(name, &out);
+    mac_roman_to_utf8(name, &out);
     return out;
 }
 

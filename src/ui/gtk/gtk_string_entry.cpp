@@ -77,14 +77,14 @@ int do_XGetStringDlog_dlog(unsigned char* text, long keepEmpty, const char* titl
         if (dialog.host && dialog.field && text) {
             if (title) dialog.host->setTitle(title);
             std::string shown;
-            if (keepEmpty == 0) PSTRING_2_HFS(text, &shown);
+            if (keepEmpty == 0) mac_roman_to_utf8(text, &shown);
             gtk_entry_set_text(GTK_ENTRY(dialog.field), shown.c_str());
             HViewSelectText(edoc_gtk_window(&dialog), dialog.field);
             dialog.answer = 0;
             dialog.RunAppModalLoopForWindow();
             result = dialog.answer != 0 ? 1 : 0;
             // Only a confirmed edit reaches the caller.
-            if (result == 1) HFS_2_PSTRING(gtk_entry_get_text(GTK_ENTRY(dialog.field)), text);
+            if (result == 1) utf8_to_mac_roman(gtk_entry_get_text(GTK_ENTRY(dialog.field)), text);
         }
     }
     gCursorID = -1;

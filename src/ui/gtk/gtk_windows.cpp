@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/app_infos.h"
+#include "platform/mac_roman.h"
 #include "ui/clipboard.h"
 #include "ui/gtk/gtk_cursors.h"
 #include "ui/gtk/gtk_menu_bar.h"
@@ -156,7 +157,8 @@ public:
         if (window_) gtk_widget_show_all(window_);
     }
     void setTitle(const char* utf8) override {
-        if (window_) gtk_window_set_title(GTK_WINDOW(window_), utf8);
+        // A title may hold a file name's bytes: never broken UTF-8 to GTK.
+        if (window_) gtk_window_set_title(GTK_WINDOW(window_), visible_text(utf8 ? utf8 : "").c_str());
     }
     void queueDraw(Rect r) override {
         showOnly_ = false;

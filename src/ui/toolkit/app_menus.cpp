@@ -59,7 +59,7 @@ ItemTextParts split_item_text(const unsigned char* text, bool literal) {
     }
     t[0] = static_cast<unsigned char>(n);
     std::string utf8;
-    PSTRING_2_HFS(t, &utf8);
+    mac_roman_to_utf8(t, &utf8);
     parts.label = escape_mnemonics(utf8);
     return parts;
 }
@@ -202,7 +202,7 @@ void AppMenus::InstallMenus(int16_t count) {
         MenuModel& app = menus_[kApplicationMenu];
         app.present = true;
         std::string name;
-        PSTRING_2_HFS(gAppInfos.appName, &name);
+        mac_roman_to_utf8(gAppInfos.appName, &name);
         if (name.empty()) name = "Korvane";
         app.title = name;
         const auto item = [](int16_t number, const char (&code)[5], std::string label, std::string accelerator) {
@@ -224,7 +224,7 @@ void AppMenus::InstallMenus(int16_t count) {
         MenuModel& m = menus_[number];
         m = MenuModel{};
         m.present = true;
-        PSTRING_2_HFS(itemText, &m.title);
+        mac_roman_to_utf8(itemText, &m.title);
         bar_.push_back(number);
         InstallMenuItems(number, items);
     }
@@ -401,7 +401,7 @@ void AppMenus::RebuildMenu(int16_t menu) {
     }
     const int16_t count = static_cast<int16_t>(std::clamp<int32_t>(itemCommand, 0, 255));
     m->present = true;
-    PSTRING_2_HFS(itemText, &m->title);
+    mac_roman_to_utf8(itemText, &m->title);
     for (int16_t item = 1; item <= count; ++item) {
         if (!GetMenusOpInfos(menu, item)) continue;
         const int32_t command = itemCommand;

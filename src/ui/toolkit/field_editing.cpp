@@ -68,21 +68,24 @@ void start_typing_from_shown(uiset* set, uitem* item) {
 void put_on_clipboard(const unsigned char* text) {
     if (!gTextClipboard.put) return;
     std::string utf8;
-    PSTRING_2_HFS(text, &utf8);
+    mac_roman_to_utf8(text, &utf8);
     gTextClipboard.put(utf8);
 }
 
 // The clipboard's text as the field would have it typed: one line, Mac
-// Roman; a number field takes only the characters of a number.
+// Roman, at most a field's worth; the characters Mac Roman lacks are
+// refused with a beep, as typing them is. A number field takes only the
+// characters of a number.
 std::string clipboard_characters(bool number) {
     if (!gTextClipboard.get) return {};
     std::string utf8 = gTextClipboard.get();
     std::replace_if(utf8.begin(), utf8.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
-    unsigned char pascal[256] = {};
-    HFS_2_PSTRING(utf8, pascal);
+    bool lacked = false;
+    const std::string letters = mac_roman_letters(utf8, &lacked);
+    if (lacked) SysBeep(1);
     std::string out;
-    for (int k = 1; k <= pascal[0]; ++k) {
-        const char c = char(pascal[k]);
+    for (size_t k = 0; k < letters.size() && k < 255; ++k) {
+        const char c = letters[k];
         if (!number) out += c;
         else if (number_character(static_cast<unsigned char>(c), out.empty(), true))
             out += c;

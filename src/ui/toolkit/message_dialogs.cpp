@@ -18,6 +18,15 @@ std::string gMessageShown;
 
 int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
 
+// A box's message is the program's own sentence, often naming a file: it
+// comes in the form of a file name, so that a name Mac Roman lacks letters
+// for keeps them, and bytes that are no letters are shown escaped.
+std::string message_of_box(const unsigned char* message) {
+    std::string utf8;
+    PSTRING_2_HFS(message, &utf8);
+    return visible_text(utf8);
+}
+
 // The item numbers of a box's buttons and their commands.
 struct Button {
     short item;
@@ -59,7 +68,7 @@ int MessageBox_dlog::RunBox() {
     InstallHandler();
     invalidate(portBounds);
     const std::string before = gMessageShown;
-    if (ownMessage) PSTRING_2_HFS(message, &gMessageShown);
+    if (ownMessage) gMessageShown = message_of_box(message);
     RunAppModalLoopForWindow();
     gMessageShown = before;
     return answer;
@@ -88,7 +97,7 @@ void MessageBox_dlog::Draw() {
     cairo_save(ctx);
     cairo_rectangle(ctx, box.x, box.y, box.width, box.height);
     cairo_clip(ctx);
-    atsu_draw(ctx, &spec, message, &box);
+    atsu_draw_utf8(ctx, &spec, message_of_box(message), &box);
     cairo_restore(ctx);
     flush();
 }

@@ -52,7 +52,9 @@ PangoLayout* box_layout(cairo_t* ctx, const fontspec* spec, const char* utf8, in
                                        : flush == 1.0 ? PANGO_ALIGN_RIGHT
                                                       : PANGO_ALIGN_LEFT);
     pango_layout_set_auto_dir(layout, FALSE);
-    pango_layout_set_text(layout, utf8, bytes);
+    // Never a NUL or a broken sequence to the text library: shown escaped.
+    const std::string shown = visible_text(std::string(utf8, size_t(std::max(bytes, 0))));
+    pango_layout_set_text(layout, shown.c_str(), int(shown.size()));
     return layout;
 }
 
@@ -123,7 +125,7 @@ void draw_lines(cairo_t* ctx, PangoLayout* layout, const FloatRect* box, const f
 
 std::string mac_roman_utf8(const unsigned char* text) {
     std::string utf8;
-    if (text) PSTRING_2_HFS(text, &utf8);
+    mac_roman_to_utf8(text, &utf8);
     return utf8;
 }
 
@@ -160,7 +162,10 @@ void atsuTextBox(cairo_t* ctx, const uint16_t* text, size_t length, const FloatR
 
 void atsu_draw(cairo_t* ctx, const fontspec* spec, const unsigned char* text, const FloatRect* box) {
     if (!text || text[0] == 0) return;
-    const std::string utf8 = mac_roman_utf8(text);
+    atsu_draw_utf8(ctx, spec, mac_roman_utf8(text), box);
+}
+
+void atsu_draw_utf8(cairo_t* ctx, const fontspec* spec, const std::string& utf8, const FloatRect* box) {
     glong count = 0;
     gunichar2* utf16 = g_utf8_to_utf16(utf8.c_str(), glong(utf8.size()), nullptr, &count, nullptr);
     if (!utf16) return;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/float_rect.h"
 #include "ui/toolkit/item_records.h"
@@ -37,6 +38,8 @@ extern bool (*gRightToLeftHook)();
 void atsu_tinfos2fontspec(const e_uitextinfos* style, const char* fontName, fontspec* out);
 // A length-prefixed Mac Roman string wrapped into the box (y down, top-left origin).
 void atsu_draw(cairo_t* ctx, const fontspec* spec, const unsigned char* text, const FloatRect* box);
+// The same for a UTF-8 text; a text that is not valid UTF-8 draws nothing.
+void atsu_draw_utf8(cairo_t* ctx, const fontspec* spec, const std::string& utf8, const FloatRect* box);
 // UTF-16 text wrapped into the box.
 void atsuTextBox(cairo_t* ctx, const uint16_t* text, size_t length, const FloatRect* box, const fontspec* spec);
 

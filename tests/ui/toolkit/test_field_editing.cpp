@@ -1,10 +1,13 @@
 // The editing keys of the containers' own text and number fields: select
 // all, copy, cut, paste, undo, and the caret to the start or the end.
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "colour/drawn_texts.h"
+#include "platform/sys_beep.h"
 #include "toolkit_fixture.h"
 #include "ui/toolkit/field_editing.h"
 
@@ -37,6 +40,12 @@ struct FakeClipboard {
 };
 
 std::string text_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+int gBeeps = 0;
+
+// Warnings of the text library: a text handed to it unchecked.
+int gPangoWarnings = 0;
+void count_warning(const gchar*, GLogLevelFlags, const gchar*, gpointer) { ++gPangoWarnings; }
 
 }  // namespace
 
@@ -142,4 +151,66 @@ TEST(FieldEditing, WithoutAFocusedFieldNothingTakesTheKeys) {
     set.focus = 1;  // not a field
     EXPECT_EQ(set.EditFocusedField(FieldEdit::Copy), 0);
     EXPECT_EQ(clipboard.text, "clip");
+}
+
+// A field's text is Mac Roman, whatever its first letter: typed, drawn,
+// copied and pasted, a colon stays a colon and a high letter its letter.
+TEST(FieldEditing, TextsThroughTypingDrawingAndPaste) {
+    struct Row {
+        const char* kind;
+        std::string start;      // the field's Mac Roman bytes
+        const char* script;
+        std::string clipboard;  // before, UTF-8
+        std::string stored;     // after, Mac Roman
+        std::string drawn;      // UTF-8
+        std::string copied;     // the clipboard after
+        int beeps;
+    } rows[] = {
+        {"plain, typed", "", "^Aab", "clip", "ab", "ab", "clip", 0},
+        {"leading colon, typed", "", "^A:a", "clip", ":a", ":a", "clip", 0},
+        {"leading colon, copied", ":a", "^C", "clip", ":a", ":a", ":a", 0},
+        {"high letters, copied", "Caf\x8E \xAD", "^C", "clip", "Caf\x8E \xAD", "Caf\u00e9 \u2260",
+         "Caf\u00e9 \u2260", 0},
+        {"a NUL, stored", std::string("a\0b", 3), "", "clip", std::string("a\0b", 3), "a\\x00b", "clip", 0},
+        {"colon and high bytes, copied", ":\xFF\xFE", "^C", "clip", ":\xFF\xFE", ":\u02c7\u02db", ":\u02c7\u02db", 0},
+        {"plain, pasted", "ab", "^E^V", "cd", "abcd", "abcd", "cd", 0},
+        {"leading colon, pasted", "ab", "^E^V", ":abc", "ab:abc", "ab:abc", ":abc", 0},
+        // Ł and ź are no Mac Roman letters: one beep; ó is one, but typing
+        // refuses it in this field, as it does é.
+        {"letters Mac Roman lacks, pasted", "ab", "^E^V", "\u0141\u00f3d\u017a", "abd", "abd",
+         "\u0141\u00f3d\u017a", 1},
+        {"high letters, pasted", "ab", "^E^V", "Caf\u00e9", "abCaf", "abCaf", "Caf\u00e9", 0},
+        {"no UTF-8 and a NUL, pasted", "ab", "^E^V", std::string("a\0b\xFF", 4), "abab", "abab",
+         std::string("a\0b\xFF", 4), 1},
+    };
+    const BeepHook savedBeep = SetBeepHook([](short) { ++gBeeps; });
+    const guint handler = g_log_set_handler("Pango", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+                                            count_warning, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        FakeOwner owner(300, 100);
+        uiset set;
+        fill_container(&set, {item_record(kItemEditText, Rect{10, 10, 30, 280})}, &owner);
+        unsigned char bound[256] = {uint8_t(row.start.size())};
+        std::memcpy(bound + 1, row.start.data(), row.start.size());
+        set.SetuitemDataPointer(0, reinterpret_cast<char*>(bound));
+        set.Selectitem(set.items[0].get(), 0, 0);
+        FakeClipboard clipboard(row.clipboard);
+        gBeeps = 0;
+        gPangoWarnings = 0;
+        run(set, row.script);
+        EXPECT_EQ(text_of(bound), row.stored);
+        EXPECT_EQ(clipboard.text, row.copied);
+        EXPECT_EQ(gBeeps, row.beeps);
+        // What the field shows of its text.
+        record_drawn_texts(true);
+        set.Drawuitemptr(set.items[0].get());
+        std::vector<std::string> drawn;
+        for (const DrawnText& t : drawn_texts()) drawn.push_back(t.text);
+        record_drawn_texts(false);
+        EXPECT_EQ(drawn, std::vector<std::string>{row.drawn});
+        EXPECT_EQ(gPangoWarnings, 0);
+    }
+    g_log_remove_handler("Pango", handler);
+    SetBeepHook(savedBeep);
 }
