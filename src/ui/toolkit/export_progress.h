@@ -39,14 +39,20 @@ public:
     // The Cancel button, in the window.
     Rect cancelRect() const;
     // Draws the band (done 0..1), then takes the events that came: true when
-    // the user asked to stop (a press on Cancel, or anywhere while it runs).
+    // the user asked to stop since the band first showed (a press on Cancel,
+    // or of Escape).
     bool show(double done, const std::string& text);
     Edoc* window() const;
 
 private:
+    // A press on Cancel or of Escape since the last look.
+    bool stopAsked();
+
     std::unique_ptr<IBPopUpdlog> window_;
     Rect picture_{};
     int width_ = 0;
+    // The presses on the window and of Escape already looked at.
+    unsigned presses_ = 0, escapes_ = 0;
 };
 
 // What the band of the export running now last showed, or of the last
