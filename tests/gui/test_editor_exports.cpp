@@ -124,27 +124,40 @@ struct EditorExportsUnderWindowManager : EditorExports {
         pid = start_program(KORVANE_EDITOR_BINARY, {path});
         ASSERT_TRUE(pump_until([&] { return client_titled(title) != 0; }, 10000));
     }
-    // A click on the OK of the dialog of that title once it shows.
-    void click_ok(const char* dialog) {
-        const Probe p = band([&](const Probe& q) {
-            return std::find(q.dialogs.begin(), q.dialogs.end(), dialog) != q.dialogs.end() && q.dialogOk.width() > 0;
+    // The box of the button the probe reports for the dialog of that title
+    // once it shows (an empty box when it does not).
+    template <class Button>
+    Box button_of(const char* dialog, Button button) const {
+        Box b;
+        band([&](const Probe& q) {
+            if (std::find(q.dialogs.begin(), q.dialogs.end(), dialog) == q.dialogs.end()) return false;
+            b = button(q);
+            return b.width() > 0;
         }, 10000);
-        ASSERT_GT(p.dialogOk.width(), 0) << dialog;
-        xtest_click(p.dialogOk.midX(), p.dialogOk.midY());
+        return b;
+    }
+    // Clicks on the button until the dialog goes: the window manager may
+    // still be placing a dialog just shown, which moves its buttons.
+    template <class Button>
+    bool click_until_gone(const char* dialog, Button button) const {
+        return pump_until([&] {
+            const Box b = button_of(dialog, button);
+            if (b.width() <= 0) return false;
+            xtest_click(b.midX(), b.midY());
+            return pump_until([&] { return client_titled(dialog) == 0; }, 3000);
+        }, 20000);
+    }
+    void click_ok(const char* dialog) {
+        ASSERT_TRUE(click_until_gone(dialog, [](const Probe& q) { return q.dialogOk; })) << dialog;
     }
     // In the chooser of that title: the whole name field replaced by the
     // path, then a click on Save.
     void save_by_mouse(const char* chooser, const std::string& path) {
-        const Probe p = band([&](const Probe& q) {
-            return std::find(q.dialogs.begin(), q.dialogs.end(), chooser) != q.dialogs.end() &&
-                   q.dialogButtons.count("Save");
-        }, 10000);
-        ASSERT_TRUE(p.dialogButtons.count("Save")) << chooser;
+        ASSERT_GT(button_of(chooser, [](Probe q) { return q.dialogButtons["Save"]; }).width(), 0) << chooser;
         settle(300);  // the chooser takes the keyboard once its window manager has framed it
         chord(XK_Control_L, XK_a);
         type_text(path);
-        const Box save = p.dialogButtons.at("Save");
-        xtest_click(save.midX(), save.midY());
+        ASSERT_TRUE(click_until_gone(chooser, [](Probe q) { return q.dialogButtons["Save"]; })) << chooser;
     }
 };
 
@@ -272,9 +285,7 @@ TEST_F(EditorExportsUnderWindowManager, SavePictureByMouseWritesThePicture) {
     click_ok("Save Picture");
     const std::string picture = dir.file("mouse-shot.png");
     save_by_mouse("Save PNG Picture as...", picture);
-    const Probe end = band([](const Probe& p) {
-        return p.exportText.rfind("Writing", 0) == 0 && !p.exportOpen && p.pending == 0;
-    });
+    const Probe end = band([](const Probe& p) { return !p.exportText.empty() && !p.exportOpen && p.pending == 0; });
     EXPECT_EQ(end.message, "");
     EXPECT_EQ(end.exportText, "Writing \"mouse-shot.png\"");
     EXPECT_TRUE(pump_until([&] { return std::filesystem::exists(picture); }, 5000));
@@ -293,10 +304,10 @@ TEST_F(EditorExportsUnderWindowManager, AMovieProgressStandsAboveItsWindowAndAnE
     click_ok("Export Movie");
     save_by_mouse("Save Movie as...", dir.file("m.mov"));
     const Probe running = band([](const Probe& p) {
-        return p.exportOpen && p.exportText.rfind("Rendering Frame ", 0) == 0;
+        return (p.exportOpen && p.exportText.rfind("Rendering Frame ", 0) == 0) || !p.message.empty();
     });
+    ASSERT_EQ(running.message, "");
     ASSERT_TRUE(running.exportOpen) << running.exportText;
-    EXPECT_EQ(running.message, "");
     // The frame on top at the Cancel button is the progress window's, whole
     // on the screen and above the document's.
     Display* d = xtest_display();
@@ -320,9 +331,14 @@ TEST_F(EditorExportsUnderWindowManager, AMovieProgressStandsAboveItsWindowAndAnE
     EXPECT_GE(progress.y, 0);
     EXPECT_LE(progress.x + progress.width, DisplayWidth(d, DefaultScreen(d)));
     EXPECT_LE(progress.y + progress.height, DisplayHeight(d, DefaultScreen(d)));
+    // The program is held while the key goes down and up, as a frame's
+    // render keeps it from its events: the tap comes whole between two polls.
+    kill(pid, SIGSTOP);
     xtest_hold_key(XK_Escape, true);
     g_usleep(12000);
     xtest_hold_key(XK_Escape, false);
+    XSync(d, False);
+    kill(pid, SIGCONT);
     const Probe said = band([](const Probe& p) { return !p.message.empty(); }, 60000);
     EXPECT_EQ(said.message, "The movie export was cancelled: nothing was written.");
     EXPECT_FALSE(said.exportOpen);
