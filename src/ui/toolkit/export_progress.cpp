@@ -86,9 +86,9 @@ bool ExportProgress::show(double done, const std::string& text) {
         window_->flush();
     }
     // The events that came meanwhile, in one poll: a key tapped within it
-    // stays down in the key table until the next, for the render's own check.
-    if (window_ && window_->host) window_->host->pollEvents();
-    else if (gFetchEventsHook) gFetchEventsHook();
+    // stays down in the key table until the next, for the export's own check.
+    if (gFetchEventsHook) gFetchEventsHook();
+    else if (window_ && window_->host) window_->host->pollEvents();
     return stopAsked();
 }
 
