@@ -2,8 +2,8 @@
 // under it, a band with a bar of how far the export is, what it does ("Frame
 // 37 of 100") and a Cancel button. Movies, picture sequences, pictures and
 // sound files all show their progress through it, and it takes the events
-// that came meanwhile, so the program stays responsive and a click stops
-// the export.
+// that came meanwhile, so the program stays responsive and a click on Cancel
+// or a press of Escape stops the export.
 #pragma once
 
 #include <cairo.h>
