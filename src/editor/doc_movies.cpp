@@ -86,8 +86,8 @@ public:
         std::string line;
         mac_roman_to_utf8(text, &line);
         if (cairo_t* c = progress_->context(); c && frame && frame->base && frame->depth == 32) draw_reduced(frame, c);
-        // Escape reaches the key table, so the export stops after this
-        // frame; so does a click (on Cancel), which stops a batch too.
+        // A press of Escape or on Cancel since the band showed stops the
+        // export after this frame, and a batch too.
         if (!progress_->show(export_progress_fraction(line), line)) return 0;
         gAppInfos.abortWord.store(1);
         return 1;

@@ -44,7 +44,8 @@ struct Probe {
     std::vector<std::string> overflows;  // those that left their items: boxes, ink and text
     std::vector<std::string> dialogs;    // titles of the dialogs open
     std::map<int, Box> dialogItems;      // the items of the (last) dialog, as `items`
-    Box dialogCancel;                    // its Cancel button
+    Box dialogCancel, dialogOk;          // its Cancel and OK buttons
+    std::map<std::string, Box> dialogButtons;  // the labelled buttons of GTK's own dialogs (a chooser)
     std::vector<std::string> faults;     // empty pop-ups and combo boxes, cut labels: window and what
     // The band of the export running (or of the last one): open, how far,
     // its Cancel button on the screen and its text; the message box open.
@@ -139,6 +140,14 @@ struct EditorView : ::testing::Test {
             else if (key == "overflow") p.overflows.push_back(line.substr(9));
             else if (key == "dialog") p.dialogs.push_back(line.substr(7));
             else if (key == "dialogcancel") words >> p.dialogCancel.top >> p.dialogCancel.left >> p.dialogCancel.bottom >> p.dialogCancel.right;
+            else if (key == "dialogok") words >> p.dialogOk.top >> p.dialogOk.left >> p.dialogOk.bottom >> p.dialogOk.right;
+            else if (key == "dialogbutton") {
+                Box b;
+                std::string label;
+                words >> b.top >> b.left >> b.bottom >> b.right;
+                std::getline(words >> std::ws, label);
+                p.dialogButtons[label] = b;
+            }
             else if (key == "dialogitem") {
                 int n = 0;
                 Box b;

@@ -2,19 +2,25 @@
 // shows its progress band with what it does and a Cancel button; a click on
 // Cancel half way leaves nothing under the chosen name (nor a temporary
 // file) and says so; an export left to run shows its bar at the last frame
-// and writes the whole movie.
+// and writes the whole movie. Under a window manager: an export begun with
+// the mouse is written, its progress stands above the document window, and
+// Escape tapped once stops a movie.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/doc_movies.h"
 #include "editor/doc_pictures.h"
 #include "editor/editor_prefs.h"
 #include "editor_window_driver.h"
+#include "window_manager.h"
 #include "engine/evaluation/render_settings.h"
 #include "engine/evaluation/video_format.h"
 #include "media/movie_input.h"
@@ -98,6 +104,86 @@ struct EditorExports : EditorView {
         return p;
     }
 };
+
+// The same under a window manager (openbox) started on the display: windows
+// are framed and stacked by it, and the keyboard follows its focus.
+struct EditorExportsUnderWindowManager : EditorExports {
+    GPid wm = 0;
+
+    void SetUp() override {
+        EditorExports::SetUp();
+        wm = start_window_manager();
+        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
+        ASSERT_TRUE(pump_until(window_manager_running, 10000));
+    }
+    void TearDown() override {
+        EditorExports::TearDown();
+        stop_window_manager(wm);
+    }
+    void open_framed(const std::string& path, const char* title) {
+        pid = start_program(KORVANE_EDITOR_BINARY, {path});
+        ASSERT_TRUE(pump_until([&] { return client_titled(title) != 0; }, 10000));
+    }
+    // The box of the button the probe reports for the dialog of that title
+    // once it shows (an empty box when it does not).
+    template <class Button>
+    Box button_of(const char* dialog, Button button) const {
+        Box b;
+        band([&](const Probe& q) {
+            if (std::find(q.dialogs.begin(), q.dialogs.end(), dialog) == q.dialogs.end()) return false;
+            b = button(q);
+            return b.width() > 0;
+        }, 10000);
+        return b;
+    }
+    // Clicks on the button until the dialog goes: the window manager may
+    // still be placing a dialog just shown, which moves its buttons.
+    template <class Button>
+    bool click_until_gone(const char* dialog, Button button) const {
+        return pump_until([&] {
+            const Box b = button_of(dialog, button);
+            if (b.width() <= 0) return false;
+            xtest_click(b.midX(), b.midY());
+            return pump_until([&] { return client_titled(dialog) == 0; }, 3000);
+        }, 20000);
+    }
+    void click_ok(const char* dialog) {
+        ASSERT_TRUE(click_until_gone(dialog, [](const Probe& q) { return q.dialogOk; })) << dialog;
+    }
+    // In the chooser of that title: the whole name field replaced by the
+    // path, then a click on Save.
+    void save_by_mouse(const char* chooser, const std::string& path) {
+        ASSERT_GT(button_of(chooser, [](Probe q) { return q.dialogButtons["Save"]; }).width(), 0) << chooser;
+        settle(300);  // the chooser takes the keyboard once its window manager has framed it
+        chord(XK_Control_L, XK_a);
+        type_text(path);
+        ASSERT_TRUE(click_until_gone(chooser, [](Probe q) { return q.dialogButtons["Save"]; })) << chooser;
+    }
+};
+
+// The window directly under the root (a frame) that holds w.
+Window frame_of(Window w) {
+    Display* d = xtest_display();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (w && XQueryTree(d, w, &root, &parent, &children, &count) && parent != root) {
+        if (children) XFree(children);
+        children = nullptr;
+        w = parent;
+    }
+    if (children) XFree(children);
+    return w;
+}
+
+// The root's viewable children from the bottom of the stack to the top.
+std::vector<std::pair<Window, XWindowAttributes>> stacked_frames() {
+    std::vector<std::pair<Window, XWindowAttributes>> out;
+    any_toplevel([&](Window w, const XWindowAttributes& a) {
+        out.emplace_back(w, a);
+        return false;
+    });
+    return out;
+}
 
 struct CancelCase {
     const char* name;
@@ -186,4 +272,75 @@ TEST_F(EditorExports, AMovieLeftToRunEndsWithTheBarAtTheLastFrame) {
     ASSERT_EQ(QZ_installMovie(&in, &movie, nullptr, false, true), 0);
     EXPECT_EQ(in.framecount, kFrames);
     QZ_releaseMovie(&in);
+}
+
+// Save Picture with the mouse alone: OK clicked in its dialog, the name
+// typed in the chooser and Save clicked. None of these clicks stops the
+// export: the picture is written and nothing is said.
+TEST_F(EditorExportsUnderWindowManager, SavePictureByMouseWritesThePicture) {
+    preferences(0, 320, 240, 25, 256);
+    open_framed(document("m.korv", four_seconds), "m.korv");
+    rendered();
+    start_action(kId, command_action_name(int32_t(fourcc("rndr"))).c_str());
+    click_ok("Save Picture");
+    const std::string picture = dir.file("mouse-shot.png");
+    save_by_mouse("Save PNG Picture as...", picture);
+    const Probe end = band([](const Probe& p) { return !p.exportText.empty() && !p.exportOpen && p.pending == 0; });
+    EXPECT_EQ(end.message, "");
+    EXPECT_EQ(end.exportText, "Writing \"mouse-shot.png\"");
+    EXPECT_TRUE(pump_until([&] { return std::filesystem::exists(picture); }, 5000));
+}
+
+// A movie of 3840 × 2160 begun with the mouse: its progress window stands
+// whole on the screen, above the document window; Escape tapped once
+// (pressed and released within 12 ms, shorter than a frame's render) stops
+// it, and nothing is written.
+TEST_F(EditorExportsUnderWindowManager, AMovieProgressStandsAboveItsWindowAndAnEscapeTapStopsIt) {
+    preferences(0, 3840, 2160, 25, 64);
+    open_framed(document("m.korv", four_seconds), "m.korv");
+    rendered();
+    const std::set<std::string> before = files();
+    start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
+    click_ok("Export Movie");
+    save_by_mouse("Save Movie as...", dir.file("m.mov"));
+    const Probe running = band([](const Probe& p) {
+        return (p.exportOpen && p.exportText.rfind("Rendering Frame ", 0) == 0) || !p.message.empty();
+    });
+    ASSERT_EQ(running.message, "");
+    ASSERT_TRUE(running.exportOpen) << running.exportText;
+    // The frame on top at the Cancel button is the progress window's, whole
+    // on the screen and above the document's.
+    Display* d = xtest_display();
+    const Window document = frame_of(client_titled("m.korv"));
+    const auto frames = stacked_frames();
+    int top = -1, below = -1;
+    for (int k = 0; k < int(frames.size()); ++k) {
+        const XWindowAttributes& a = frames[k].second;
+        const Box& c = running.exportCancel;
+        if (a.x <= c.left && c.right <= a.x + a.width && a.y <= c.top && c.bottom <= a.y + a.height) top = k;
+        if (frames[k].first == document) below = k;
+    }
+    ASSERT_GE(top, 0);
+    ASSERT_GE(below, 0);
+    EXPECT_GT(top, below);
+    const XWindowAttributes& progress = frames[top].second;
+    const Rect wanted = progress_popup_rect(3840, 2160);
+    EXPECT_GE(progress.width, wanted.right - wanted.left);
+    EXPECT_GE(progress.height, wanted.bottom - wanted.top);
+    EXPECT_GE(progress.x, 0);
+    EXPECT_GE(progress.y, 0);
+    EXPECT_LE(progress.x + progress.width, DisplayWidth(d, DefaultScreen(d)));
+    EXPECT_LE(progress.y + progress.height, DisplayHeight(d, DefaultScreen(d)));
+    // The program is held while the key goes down and up, as a frame's
+    // render keeps it from its events: the tap comes whole between two polls.
+    kill(pid, SIGSTOP);
+    xtest_hold_key(XK_Escape, true);
+    g_usleep(12000);
+    xtest_hold_key(XK_Escape, false);
+    XSync(d, False);
+    kill(pid, SIGCONT);
+    const Probe said = band([](const Probe& p) { return !p.message.empty(); }, 60000);
+    EXPECT_EQ(said.message, "The movie export was cancelled: nothing was written.");
+    EXPECT_FALSE(said.exportOpen);
+    EXPECT_EQ(files(), before);
 }

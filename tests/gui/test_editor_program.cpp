@@ -339,24 +339,6 @@ TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
     EXPECT_EQ(wait_exit(pid), 0);
 }
 
-// Types the text into the focused field, Shift held for capitals.
-void type_text(const std::string& text) {
-    Display* d = xtest_display();
-    const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
-    for (char c : text) {
-        const std::string one(1, c);
-        const KeySym sym = c == '/' ? XK_slash : c == '-' ? XK_minus : c == '.' ? XK_period : c == '_' ? XK_underscore
-                                                                                      : XStringToKeysym(one.c_str());
-        const bool shifted = std::isupper(static_cast<unsigned char>(c)) || c == '_';
-        if (shifted) XTestFakeKeyEvent(d, shift, True, 0);
-        XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), True, 0);
-        XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), False, 0);
-        if (shifted) XTestFakeKeyEvent(d, shift, False, 0);
-    }
-    XFlush(d);
-    settle(100);
-}
-
 TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenFile) {
     const GPid pid = start({});
     ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }, 10000));

@@ -14,6 +14,7 @@
 
 #include "platform/temp_folder.h"
 #include "running_programs.h"
+#include "window_manager.h"
 #include "xtest_input.h"
 
 namespace {
@@ -30,38 +31,6 @@ struct Place {
 
 void PrintTo(const Place& p, std::ostream* out) {
     *out << "content " << p.x << "," << p.y << " frame " << p.frameX << "," << p.frameY;
-}
-
-bool titled(Window w, const char* title) {
-    char* name = nullptr;
-    const bool same = XFetchName(xtest_display(), w, &name) && name && std::string(name) == title;
-    if (name) XFree(name);
-    return same;
-}
-
-// The viewable client window of that title, looked for under the frames.
-Window client_under(Window under, const char* title, int depth) {
-    Display* d = xtest_display();
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(d, under, &root, &parent, &children, &count)) return 0;
-    for (unsigned k = 0; k < count && !found; ++k) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(d, children[k], &a) || a.map_state != IsViewable) continue;
-        if (titled(children[k], title)) found = children[k];
-        else if (depth < 3) found = client_under(children[k], title, depth + 1);
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-// Windows may go while they are looked at: their errors are ignored.
-Window client_titled(const char* title) {
-    gdk_x11_display_error_trap_push(gdk_display_get_default());
-    const Window w = client_under(DefaultRootWindow(xtest_display()), title, 0);
-    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
-    return w;
 }
 
 bool size_of(const char* title, XWindowAttributes* a) {
@@ -114,30 +83,14 @@ bool settled_place(const char* title, Place* p) {
     }, 15000);
 }
 
-bool window_manager_running() {
-    Display* d = xtest_display();
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, left = 0;
-    unsigned char* data = nullptr;
-    const bool has = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &items,
-                                        &left, &data) == Success &&
-                     items == 1;
-    if (data) XFree(data);
-    return has;
-}
-
 struct WindowPlaces : ::testing::Test {
     TempFolder dir;
     GPid wm = 0;
 
     void SetUp() override {
         use_xdg_homes(dir.path().string());
-        gchar* openbox = g_find_program_in_path("openbox");
-        if (!openbox) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
-        wm = start_program(openbox, {"--sm-disable"});
-        g_free(openbox);
+        wm = start_window_manager();
+        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
         ASSERT_TRUE(pump_until(window_manager_running, 10000));
     }
     void TearDown() override {
@@ -147,9 +100,7 @@ struct WindowPlaces : ::testing::Test {
                 activate_action(id, "quit", nullptr);
                 pump_until([&] { return !program_running(id); }, 5000);
             }
-        kill(wm, SIGTERM);
-        wait_program_exit(wm);
-        pump_until([] { return !window_manager_running(); }, 5000);
+        stop_window_manager(wm);
     }
 
     // Starts the program, moves its window's content to (300, 200), quits,

@@ -5,10 +5,13 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <cctype>
 #include <cstdint>
+#include <string>
 
 inline Display* xtest_display() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
 
@@ -111,4 +114,22 @@ inline uint32_t screen_pixel(int x, int y) {
     const uint32_t rgb = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
     g_object_unref(shot);
     return rgb;
+}
+
+// Types the text into the focused field, Shift held for capitals.
+inline void type_text(const std::string& text) {
+    Display* d = xtest_display();
+    const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+    for (char c : text) {
+        const std::string one(1, c);
+        const KeySym sym = c == '/' ? XK_slash : c == '-' ? XK_minus : c == '.' ? XK_period : c == '_' ? XK_underscore
+                                                                                      : XStringToKeysym(one.c_str());
+        const bool shifted = std::isupper(static_cast<unsigned char>(c)) || c == '_';
+        if (shifted) XTestFakeKeyEvent(d, shift, True, 0);
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), True, 0);
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), False, 0);
+        if (shifted) XTestFakeKeyEvent(d, shift, False, 0);
+    }
+    XFlush(d);
+    settle(100);
 }

@@ -2,9 +2,11 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
 #include <vector>
 
 #include "colour/drawn_texts.h"
+#include "platform/four_char_code.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/item_container.h"
@@ -56,6 +58,27 @@ void probe_widgets(FILE* f, GtkWidget* w, const char* title) {
     }
 }
 
+// The labelled buttons of a dialog made of GTK's own widgets (a file
+// chooser), on the screen, their mnemonics' underscores left out.
+void probe_buttons(FILE* f, GtkWidget* w, GtkWidget* top) {
+    if (!gtk_widget_get_mapped(w)) return;
+    if (GTK_IS_BUTTON(w) && gtk_button_get_label(GTK_BUTTON(w))) {
+        int x = 0, y = 0, ox = 0, oy = 0;
+        gtk_widget_translate_coordinates(w, top, 0, 0, &x, &y);
+        gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+        GtkAllocation a;
+        gtk_widget_get_allocation(w, &a);
+        std::string label = gtk_button_get_label(GTK_BUTTON(w));
+        std::erase(label, '_');
+        std::fprintf(f, "dialogbutton %d %d %d %d %s\n", oy + y, ox + x, oy + y + a.height, ox + x + a.width, label.c_str());
+    }
+    if (GTK_IS_CONTAINER(w)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+        for (GList* c = children; c; c = c->next) probe_buttons(f, GTK_WIDGET(c->data), top);
+        g_list_free(children);
+    }
+}
+
 }  // namespace
 
 void probe_dialogs(FILE* f) {
@@ -67,6 +90,7 @@ void probe_dialogs(FILE* f) {
         probe_widgets(f, GTK_WIDGET(w), title);
         if (gtk_window_get_window_type(w) == GTK_WINDOW_POPUP || !gtk_window_get_modal(w)) continue;
         std::fprintf(f, "dialog %s\n", title);
+        probe_buttons(f, GTK_WIDGET(w), GTK_WIDGET(w));
         auto* dialog = dynamic_cast<IBbasedlog*>(static_cast<Edoc*>(g_object_get_data(G_OBJECT(w), "korvane-edoc")));
         if (!dialog || !dialog->items || !drawn_texts_recorded()) continue;
         uiset* items = dialog->items;
@@ -76,6 +100,15 @@ void probe_dialogs(FILE* f) {
             gdk_window_get_origin(gtk_widget_get_window(canvas), &x, &y);
         const Rect c = items->cancelRect;
         if (c.right > c.left) std::fprintf(f, "dialogcancel %d %d %d %d\n", c.top + y, c.left + x, c.bottom + y, c.right + x);
+        // Its OK: the picture of the frame, or the item that sends 'ok  '.
+        Rect ok = items->okRect;
+        for (short n = 0; n < items->count && ok.right <= ok.left; ++n) {
+            uitem* item = items->Getuitem(n);
+            if (item && item->GetOpcode() == int32_t(fourcc("ok  ")) && item->info.state != 2 &&
+                items->isinlayer(item->info.layer))
+                ok = items->GetuitemBox(n);
+        }
+        if (ok.right > ok.left) std::fprintf(f, "dialogok %d %d %d %d\n", ok.top + y, ok.left + x, ok.bottom + y, ok.right + x);
         for (short n = 0; n < items->count; ++n) {
             const Rect r = items->GetuitemBox(n);
             std::fprintf(f, "dialogitem %d %d %d %d %d\n", n, r.top + y, r.left + x, r.bottom + y, r.right + x);

@@ -45,6 +45,7 @@ struct PointerState {
     double x = 0, y = 0;
     int waiting = 0;  // while above 0, clicks are not handed to windows
     unsigned presses = 0, polledPresses = 0;  // presses seen, and seen by the last poll
+    unsigned escapes = 0;                     // presses of Escape seen (no repeats)
     int polling = 0;  // while above 0, keys and drawing are not handed to windows either
     uint8_t pressedInPoll[kKeyCount] = {};
     uint8_t releaseAtNextPoll[kKeyCount] = {};
@@ -239,6 +240,17 @@ public:
 
     void pumpEvents() override { ui_gtk_poll_events(); }
     int buttonState() const override { return buttonDown_ ? 1 : 0; }
+    unsigned pressesOn(Point* where) const override {
+        if (where) *where = lastPress_;
+        return presses_;
+    }
+    void standAbove(Edoc* below) override {
+        GtkWindow* parent = edoc_gtk_window(below);
+        if (!window_ || !parent || parent == GTK_WINDOW(window_)) return;
+        gtk_window_set_transient_for(GTK_WINDOW(window_), parent);
+        gtk_window_set_keep_above(GTK_WINDOW(window_), TRUE);
+        if (gtk_widget_get_visible(window_)) present_now(GTK_WINDOW(window_));
+    }
 
     bool pollEvents() override {
         ui_gtk_poll_events();
@@ -285,6 +297,8 @@ private:
     int drawnWidth_ = -1, drawnHeight_ = -1;
     unsigned pointerEvents_ = 0;
     Point pointer_ = {};
+    unsigned presses_ = 0;
+    Point lastPress_ = {};
     guint32 lastClickTime_ = 0;
     double lastClickX_ = -1e9, lastClickY_ = -1e9;
     int clickCount_ = 0;
@@ -364,6 +378,8 @@ private:
         ++self->pointerEvents_;
         note_pointer(1, ev->x_root, ev->y_root);
         ++gPointer.presses;
+        ++self->presses_;
+        self->lastPress_ = self->pointer_;
         if (gPointer.waiting) return TRUE;  // a pop-up waits for this press
         SetPort(self->owner_);  // the clicked window's drags follow its pointer
         WindowEvent e;
@@ -441,6 +457,7 @@ private:
         const short code = mac_key_code(ev->keyval);
         const bool press = ev->type == GDK_KEY_PRESS;
         const bool repeat = press && code >= 0 && gAppInfos.keys[code];
+        if (code == kKeyEscape && press && !repeat) ++gPointer.escapes;
         if (gPointer.polling) {
             // A loop that polls reads the key table: a key pressed and
             // released within one poll stays down until the next one.
@@ -672,6 +689,7 @@ void ui_gtk_install() {
     gIdleHook = run_at_idle;
     gTopLevelIdleHook = run_at_top_level_idle;
     gPressesSeen = [] { return gPointer.presses; };
+    gEscapePressesSeen = [] { return gPointer.escapes; };
     gRightToLeftHook = right_to_left;
     ui_install_text_clipboard();
 }

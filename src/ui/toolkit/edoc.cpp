@@ -12,6 +12,7 @@ WindowHostFactory gWindowHostFactory = nullptr;
 void (*gIdleHook)(void (*task)()) = nullptr;
 void (*gTopLevelIdleHook)(void (*task)()) = nullptr;
 unsigned (*gPressesSeen)() = nullptr;
+unsigned (*gEscapePressesSeen)() = nullptr;
 
 namespace {
 int16_t window_command(Edoc* doc, int32_t command, char* data) {

@@ -1,7 +1,7 @@
 // What a long task on the main thread needs of the event loop to stay
 // answerable: a task run once the loop is idle at its top level, and the
-// count of button presses the windows have seen. Set by the interface
-// library; null without an event loop.
+// counts of button presses and of Escape presses the windows have seen. Set
+// by the interface library; null without an event loop.
 #pragma once
 
 // Runs the task once the event loop is idle at its top level: not inside a
@@ -13,3 +13,7 @@ extern void (*gTopLevelIdleHook)(void (*task)());
 // not (a loop that polls events takes them): comparing two counts tells of
 // a click meanwhile.
 extern unsigned (*gPressesSeen)();
+
+// The presses of Escape seen so far, handed to a window or not: a tap
+// shorter than a poll's interval is still counted.
+extern unsigned (*gEscapePressesSeen)();

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/evaluation/render_job.h"
+#include "ui/toolkit/event_loop_hooks.h"
+#include "ui/toolkit/slider_tracking.h"  // point_in
 #include "ui/toolkit/temp_window.h"
+#include "ui/toolkit/twindow.h"
 #include "ui/toolkit/window_host.h"
 
 namespace {
@@ -28,6 +31,12 @@ ExportProgress::ExportProgress(int w, int h) {
     picture_ = Rect{0, int16_t(left), int16_t(r.bottom - kProgressBandHeight), int16_t(left + std::clamp(w, 0, width_))};
     window_.reset(OpenTempWindow(kPopUpClass, &r, 1, 0));
     if (window_) window_->openContext();
+    // Over the document it exports, where its Cancel can be reached.
+    if (window_ && window_->host) window_->host->standAbove(gCurDoc);
+    // Only what comes once the band shows may stop the export: the click
+    // that began it (OK in a dialog) is no press on Cancel.
+    if (window_ && window_->host) presses_ = window_->host->pressesOn(nullptr);
+    escapes_ = gEscapePressesSeen ? gEscapePressesSeen() : 0;
     gShown = ExportProgressShown{this, 0.0, std::string()};
 }
 
@@ -76,8 +85,27 @@ bool ExportProgress::show(double done, const std::string& text) {
         cairo_restore(c);
         window_->flush();
     }
-    // The events that came meanwhile: Escape reaches the key table (the
-    // export's own check sees it); a press stops the export.
+    // The events that came meanwhile, in one poll: a key tapped within it
+    // stays down in the key table until the next, for the export's own check.
     if (gFetchEventsHook) gFetchEventsHook();
-    return window_ && window_->host && window_->host->pollEvents();
+    else if (window_ && window_->host) window_->host->pollEvents();
+    return stopAsked();
+}
+
+bool ExportProgress::stopAsked() {
+    bool stop = false;
+    // Every press of Escape counts, however short: it is counted as it
+    // comes, not read from the keys as they are now.
+    if (gEscapePressesSeen) {
+        const unsigned escapes = gEscapePressesSeen();
+        stop = escapes != escapes_;
+        escapes_ = escapes;
+    }
+    if (window_ && window_->host) {
+        Point where{};
+        const unsigned presses = window_->host->pressesOn(&where);
+        stop = stop || (presses != presses_ && point_in(where, cancelRect()));
+        presses_ = presses;
+    }
+    return stop;
 }

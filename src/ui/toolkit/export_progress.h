@@ -2,8 +2,8 @@
 // under it, a band with a bar of how far the export is, what it does ("Frame
 // 37 of 100") and a Cancel button. Movies, picture sequences, pictures and
 // sound files all show their progress through it, and it takes the events
-// that came meanwhile, so the program stays responsive and a click stops
-// the export.
+// that came meanwhile, so the program stays responsive and a click on Cancel
+// or a press of Escape stops the export.
 #pragma once
 
 #include <cairo.h>
@@ -39,14 +39,20 @@ public:
     // The Cancel button, in the window.
     Rect cancelRect() const;
     // Draws the band (done 0..1), then takes the events that came: true when
-    // the user asked to stop (a press on Cancel, or anywhere while it runs).
+    // the user asked to stop since the band first showed (a press on Cancel,
+    // or of Escape).
     bool show(double done, const std::string& text);
     Edoc* window() const;
 
 private:
+    // A press on Cancel or of Escape since the last look.
+    bool stopAsked();
+
     std::unique_ptr<IBPopUpdlog> window_;
     Rect picture_{};
     int width_ = 0;
+    // The presses on the window and of Escape already looked at.
+    unsigned presses_ = 0, escapes_ = 0;
 };
 
 // What the band of the export running now last showed, or of the last

@@ -106,6 +106,16 @@ public:
     // The same handling of waiting events, leaving the presses for the next
     // pollEvents: a key test must not swallow a quick click.
     virtual void pumpEvents() { pollEvents(); }
+    // The presses this window has had so far, and where the last one was in
+    // content coordinates: counts compared across a poll tell of a click on
+    // it meanwhile, whether or not the click was handed to the window.
+    virtual unsigned pressesOn(Point* where) const {
+        (void)where;
+        return 0;
+    }
+    // Stands above that window (transient for it, kept above it): a window
+    // that shows a task's progress must not open behind the document.
+    virtual void standAbove(Edoc* below) { (void)below; }
 };
 
 // Makes the platform window of an Edoc; null when it cannot be made.

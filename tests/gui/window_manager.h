@@ -1,0 +1,76 @@
+// A window manager (openbox) on the tests' display, and the client windows
+// it frames: under it a program's windows are children of frames, not of
+// the root, and stand in the order it stacks them.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <gtk/gtk.h>
+#include <signal.h>
+
+#include <string>
+
+#include "running_programs.h"
+#include "xtest_input.h"
+
+inline bool client_titled_as(Window w, const char* title) {
+    char* name = nullptr;
+    const bool same = XFetchName(xtest_display(), w, &name) && name && std::string(name) == title;
+    if (name) XFree(name);
+    return same;
+}
+
+// The viewable client window of that title, looked for under the frames.
+inline Window client_under(Window under, const char* title, int depth) {
+    Display* d = xtest_display();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(d, under, &root, &parent, &children, &count)) return 0;
+    for (unsigned k = 0; k < count && !found; ++k) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, children[k], &a) || a.map_state != IsViewable) continue;
+        if (client_titled_as(children[k], title)) found = children[k];
+        else if (depth < 3) found = client_under(children[k], title, depth + 1);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// Windows may go while they are looked at: their errors are ignored.
+inline Window client_titled(const char* title) {
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    const Window w = client_under(DefaultRootWindow(xtest_display()), title, 0);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return w;
+}
+
+inline bool window_manager_running() {
+    Display* d = xtest_display();
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                                        &left, &data) == Success &&
+                     items == 1;
+    if (data) XFree(data);
+    return has;
+}
+
+// Starts openbox on the display; 0 when there is none to start (the test
+// is then skipped).
+inline GPid start_window_manager() {
+    gchar* openbox = g_find_program_in_path("openbox");
+    if (!openbox) return 0;
+    const GPid wm = start_program(openbox, {"--sm-disable"});
+    g_free(openbox);
+    return wm;
+}
+
+inline void stop_window_manager(GPid wm) {
+    if (!wm) return;
+    kill(wm, SIGTERM);
+    wait_program_exit(wm);
+    pump_until([] { return !window_manager_running(); }, 5000);
+}

@@ -1,0 +1,118 @@
+// The export's progress band: what stops an export is a press on its Cancel
+// or of Escape that came once the band showed, however short; a click that
+// began the export or one elsewhere does not. The band stands above the
+// document window.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ui/toolkit/edoc.h"
+#include "ui/toolkit/event_loop_hooks.h"
+#include "ui/toolkit/export_progress.h"
+#include "ui/toolkit/twindow.h"
+#include "ui/toolkit/window_host.h"
+
+namespace {
+
+unsigned gEscapes = 0;
+Edoc* gStoodAbove = nullptr;
+// The presses the next window has had before the band opens, and where.
+unsigned gPressesAtOpen = 0;
+Point gPressAtOpen{};
+
+// A window whose presses the test gives; each poll takes the events the
+// test queued for it.
+struct PressHost : OffscreenHost {
+    using OffscreenHost::OffscreenHost;
+    unsigned presses = 0;
+    Point last{};
+    // What the next poll brings: presses at that point, Escape presses.
+    unsigned queuedPresses = 0, queuedEscapes = 0;
+    Point queuedAt{};
+    bool pollEvents() override {
+        presses += queuedPresses;
+        if (queuedPresses) last = queuedAt;
+        gEscapes += queuedEscapes;
+        queuedPresses = queuedEscapes = 0;
+        return false;
+    }
+    unsigned pressesOn(Point* where) const override {
+        if (where) *where = last;
+        return presses;
+    }
+    void standAbove(Edoc* below) override { gStoodAbove = below; }
+};
+
+PressHost* gLastHost = nullptr;
+
+struct ExportProgressStops : ::testing::Test {
+    void SetUp() override {
+        gEscapes = 0, gPressesAtOpen = 0;
+        gStoodAbove = nullptr;
+        gEscapePressesSeen = [] { return gEscapes; };
+        gWindowHostFactory = [](Edoc*, const WindowSpec& spec) -> std::unique_ptr<WindowHost> {
+            auto host = std::make_unique<PressHost>(spec);
+            host->presses = gPressesAtOpen;
+            host->last = gPressAtOpen;
+            gLastHost = host.get();
+            return host;
+        };
+    }
+    void TearDown() override {
+        gWindowHostFactory = nullptr;
+        gEscapePressesSeen = nullptr;
+        gLastHost = nullptr;
+    }
+};
+
+Point middle(Rect r) { return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)}; }
+
+}  // namespace
+
+TEST_F(ExportProgressStops, OnlyAPressOnCancelOrOfEscapeAfterTheBandShows) {
+    enum Before { kNothing, kPressOnCancelBefore, kEscapeBefore };
+    struct Case {
+        const char* name;
+        Before before;  // what came before the band opened
+        unsigned presses, escapes;
+        bool onCancel;  // where the presses land
+        bool stops;
+    };
+    const Case cases[] = {
+        {"nothing", kNothing, 0, 0, true, false},
+        {"a click before the band, on the place of Cancel", kPressOnCancelBefore, 0, 0, true, false},
+        {"Escape before the band", kEscapeBefore, 0, 0, true, false},
+        {"a press on Cancel", kNothing, 1, 0, true, true},
+        {"a press on the picture", kNothing, 1, 0, false, false},
+        {"Escape pressed and released between two polls", kNothing, 0, 1, false, true},
+        {"a press on Cancel after an earlier click", kPressOnCancelBefore, 1, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect cancel = ExportProgress(400, 300).cancelRect();
+        // What came before is in the window's and the program's counts
+        // already: a click that began the export, the Escape of a dialog.
+        gPressesAtOpen = c.before == kPressOnCancelBefore ? 1 : 0;
+        gPressAtOpen = middle(cancel);
+        gEscapes = c.before == kEscapeBefore ? 1 : 0;
+        ExportProgress fresh(400, 300);
+        PressHost* h = gLastHost;
+        ASSERT_NE(h, nullptr);
+        EXPECT_FALSE(fresh.show(0.0, "Rendering Row 0 of 300"));
+        h->queuedPresses = c.presses;
+        h->queuedEscapes = c.escapes;
+        h->queuedAt = c.onCancel ? middle(fresh.cancelRect()) : middle(fresh.pictureRect());
+        EXPECT_EQ(fresh.show(0.5, "Rendering Row 150 of 300"), c.stops);
+        // A press is read once.
+        EXPECT_FALSE(fresh.show(0.6, "Rendering Row 180 of 300"));
+    }
+}
+
+TEST_F(ExportProgressStops, TheBandStandsAboveTheDocumentWindow) {
+    Edoc document;
+    Edoc* const saved = gCurDoc;
+    gCurDoc = &document;
+    ExportProgress band(0, 0);
+    gCurDoc = saved;
+    EXPECT_EQ(gStoodAbove, &document);
+}
