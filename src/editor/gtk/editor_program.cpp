@@ -59,11 +59,13 @@
 #include "treefiles/document_file.h"
 #include "ui/clipboard.h"
 #include "treefiles/compiled_tree_packing.h"
+#include "ui/gtk/gtk_file_dialogs.h"
 #include "ui/gtk/gtk_program_messages.h"
 #include "ui/gtk/gtk_program_start.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/gtk/gtk_string_entry.h"
 #include "ui/toolkit/cursors.h"
+#include "ui/toolkit/event_loop_hooks.h"
 #include "ui/toolkit/export_progress.h"
 #include "ui/toolkit/message_dialogs.h"
 #include "ui/toolkit/item_container.h"
@@ -98,11 +100,22 @@ void write_command(int32_t command) {
     std::fflush(gCommandLog);
 }
 
+void quit_after_choosers();
+
 int32_t logged_command(int32_t command, void* data) {
+    // Quit asked from outside while a file chooser is open (the missing
+    // input's "Where is"): the chooser answers Cancel, and the program
+    // quits once the task that opened it has ended.
+    if (command == int32_t(fourcc("quit")) && gTopLevelIdleHook && ui_gtk_cancel_choosers()) {
+        gTopLevelIdleHook(quit_after_choosers);
+        return 0;
+    }
     const int32_t result = DoGeneralCommand(command, data);
     if (command != int32_t(fourcc("madj"))) write_command(command);
     return result;
 }
+
+void quit_after_choosers() { logged_command(int32_t(fourcc("quit")), nullptr); }
 
 // With the command log, tests may activate the action "probe": the file
 // named by the log with ".probe" after it then holds the undo kind, whether
@@ -254,7 +267,8 @@ void started(int opening) {
     gSendAppOpcode = SendAppOpcode;
     // Events that arrive while a long render or an export runs are handled
     // as it goes, so that the windows show it and Escape reaches the key
-    // table; clicks and keys are not handed to the windows meanwhile.
+    // table; clicks and keys wait for the view's render to end (and stop
+    // it), an export's loop takes them.
     gFetchEventsHook = ui_gtk_poll_events;
     gCompiledTreePreview = myPreviewsmalltree;
     install_editor_undo();

@@ -18,6 +18,8 @@ void ui_gtk_install();
 // needs: clicks, keys and drawing are not handed to the windows meanwhile,
 // the key table and the pointer follow them. Also the renders' event fetch.
 void ui_gtk_poll_events();
+// True inside such a poll.
+bool ui_gtk_polling();
 
 // The GtkWindow of an Edoc made through GTK, or null.
 GtkWindow* edoc_gtk_window(Edoc* doc);
