@@ -121,7 +121,7 @@ void quit_after_choosers() { logged_command(int32_t(fourcc("quit")), nullptr); }
 // named by the log with ".probe" after it then holds the undo kind, whether
 // the view still waits for its full render, the seed, the preview's size,
 // the full-screen window's state and count, the key count, current key and
-// first key shown, the window's animation position, the UI colour, the help line and
+// first key shown, the selected node's unique id, the window's animation position, the UI colour, the help line and
 // every item's rectangle in root coordinates (top left bottom right; window
 // units, each of `scale` screen pixels), the pixel size of the surface the
 // window draws on, the texts drawn since the last probe and those that left
@@ -149,6 +149,9 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreen.state), doc->fullScreen.shown);
     const AnimationRecord& anim = gKorvaneWorld->anim;
     std::fprintf(f, "keys %d %d %d\n", int(anim.keyCount), int(anim.currentKey), int(anim.firstVisibleKey));
+    smalltree* tree = current_edit_tree();
+    const gfunc* selected = tree ? KVarb_getselection(tree) : nullptr;
+    std::fprintf(f, "selected %d\n", selected ? int(selected->uid) : -1);
     std::fprintf(f, "position %.17g\n", doc->animPosition);
     std::fprintf(f, "uicolour %d %d %d\n", gAppInfos.uiColour[1], gAppInfos.uiColour[2], gAppInfos.uiColour[3]);
     const uitem* help = doc->items->Getuitem(kItemHelpLine);
