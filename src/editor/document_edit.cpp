@@ -113,13 +113,15 @@ void IB_MainDoc::PreviewRender() {
     if (!w || !viewPix.base) return;
     // Without a preview buffer the drag goes on unseen; the view is due a
     // full render either way.
-    previewShown = 1;
     needsRender = 1;
     int result;
     {
         const WindowRenderScope scope(this, WindowRenderKind::kDragPreview);
         result = render_preview(w, viewPix, &previewPix, gPrefs.previewReduction, renderAbortCheck);
     }
+    // A stopped preview is half new rows over the last one's: the window
+    // shows its last whole picture instead.
+    previewShown = result == kRenderFinished ? 1 : 0;
     if (result != kRenderFinished) return;
     openContext();
     if (!ctx) return;

@@ -104,6 +104,7 @@ IB_MainDoc::IB_MainDoc(uint32_t windowClass, uint32_t attributes, Rect bounds, s
 }
 
 IB_MainDoc::~IB_MainDoc() {
+    forget_window_renders(this);
     QZ_DisposeAccessPix(&viewPix);
     QZ_DisposeAccessPix(&previewPix);
 }

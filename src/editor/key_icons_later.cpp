@@ -38,8 +38,11 @@ void render_next_icon() {
         gDue.reset();
         return;
     }
-    // A render of the window (or a click followed) runs first; the icons come after.
-    if (window_render_running() || commands_kept_for_after_render() || doc->busy || doc->followingClick) {
+    // A render of the window (or a click followed, or input held for the
+    // window while a render ran) goes first; the icons come after.
+    const bool inputWaiting = gInputWaiting && gInputWaiting();
+    if (window_render_running() || commands_kept_for_after_render() || inputWaiting || doc->busy ||
+        doc->followingClick) {
         schedule();
         return;
     }
@@ -81,3 +84,9 @@ bool render_key_icons_later(IB_MainDoc* doc, const sfuncSystem* world, short k) 
 }
 
 bool key_icons_due() { return gDue.any(); }
+
+void forget_key_icons(const IB_MainDoc* doc) {
+    if (gDoc != doc) return;
+    gDoc = nullptr;
+    gDue.reset();
+}

@@ -17,3 +17,6 @@ bool render_key_icons_later(IB_MainDoc* doc, const sfuncSystem* world, short k);
 
 // True while an icon is left to be rendered.
 bool key_icons_due();
+
+// The window goes: its icons are no longer due.
+void forget_key_icons(const IB_MainDoc* doc);

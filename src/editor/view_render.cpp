@@ -1,6 +1,7 @@
 #include "editor/view_render.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -40,60 +41,65 @@ struct Running {
     WindowRenderKind kind = WindowRenderKind::kView;
     Clock::time_point start{}, shown{};
     unsigned presses = 0;     // presses seen when the render began
+    unsigned held = 0;        // input held for the windows when it began
     int rowsDone = 0, rows = 0;
     bool progressShown = false;
-    bool byCommand = false;   // stopped by a command or a click
+    bool byCommand = false;   // stopped by a command
+    bool byInput = false;     // stopped by a click or a key meant for a window
 };
-Running gRunning;
 
-// A command kept with a copy of its data (a file handed over, the wheel's
-// notches, a selector).
+// A command kept with a copy of its data (a file handed over, or the bytes
+// a message carried: the wheel's notches, a selector).
 struct KeptCommand {
     int32_t command = 0;
     bool general = false;
     std::optional<frefinfos> file;
-    long notches = 0;
-    int16_t selector = 0;
-    enum class Data : uint8_t { kNone, kFile, kNotches, kSelector } kind = Data::kNone;
+    std::array<uint8_t, kOpcodeDataBytes> bytes{};
+    enum class Data : uint8_t { kNone, kFile, kBytes } kind = Data::kNone;
     void* data() {
         switch (kind) {
         case Data::kFile: return &*file;
-        case Data::kNotches: return &notches;
-        case Data::kSelector: return &selector;
+        case Data::kBytes: return bytes.data();
         case Data::kNone: break;
         }
         return nullptr;
     }
 };
-std::vector<KeptCommand> gKept;
-bool gRunnerScheduled = false;
-// The view render stopped by a command goes on once the commands have run.
-bool gViewResumes = false;
-// The window is laid out again once the render has ended.
-IB_MainDoc* gLayoutKept = nullptr;
 
-IB_MainDoc* gViewDoc = nullptr;
-bool gViewScheduled = false;
-// The window whose view render Escape or a click stopped.
-IB_MainDoc* gStoppedView = nullptr;
+// Everything that keeps the windows answering while they render, and the
+// windows it waits on (cleared when a window goes).
+struct RenderKeeping {
+    Running running;
+    std::vector<KeptCommand> kept;
+    bool runnerScheduled = false;
+    // The view render stopped by a command goes on once the commands have run.
+    bool viewResumes = false;
+    // The window laid out again once the render has ended.
+    IB_MainDoc* layoutKept = nullptr;
+    // The window whose view render is asked for at the next top-level idle turn.
+    IB_MainDoc* viewDoc = nullptr;
+    bool viewScheduled = false;
+    // The window whose view render Escape stopped: it waits for the user.
+    IB_MainDoc* stoppedView = nullptr;
+    // The view render stopped by input meant for a window starts again
+    // once that input has reached it.
+    bool viewAfterInput = false;
+};
+RenderKeeping gKeeping;
 
-// Copies the data of a command that comes with data while a render runs;
-// false when its data is not known.
-bool keep_data(int32_t command, const void* data, KeptCommand* k) {
-    if (!data) return true;
+// Copies the data of a command that comes with data while a render runs:
+// a file record, or the bytes its message carried (a command that reads no
+// bytes gets zeros, as from a message that sent none).
+void keep_data(int32_t command, const void* data, KeptCommand* k) {
+    if (!data) return;
     if (command == kCommandOpenFile || command == kCommandOpenFileSpec) {
         k->file = *static_cast<const frefinfos*>(data);
         k->kind = KeptCommand::Data::kFile;
-    } else if (command == cmd("MWdx") || command == cmd("MWdy")) {
-        k->notches = *static_cast<const long*>(data);
-        k->kind = KeptCommand::Data::kNotches;
-    } else if (command == cmd("mtxH")) {
-        k->selector = *static_cast<const int16_t*>(data);
-        k->kind = KeptCommand::Data::kSelector;
-    } else {
-        return false;
+        return;
     }
-    return true;
+    const size_t n = std::min(command_data_bytes(command), k->bytes.size());
+    std::memcpy(k->bytes.data(), data, n);
+    k->kind = KeptCommand::Data::kBytes;
 }
 
 // Commands that touch neither the world nor the view: answered at once.
@@ -103,35 +109,38 @@ bool answered_at_once(int32_t command) {
 
 IB_MainDoc* current_document() { return dynamic_cast<IB_MainDoc*>(gCurDoc); }
 
+bool input_waiting() { return gInputWaiting && gInputWaiting(); }
+
 void run_kept_commands() {
-    gRunnerScheduled = false;
-    if (IB_MainDoc* doc = current_document(); doc && doc == gLayoutKept) doc->ResizeUI(doc->portBounds);
-    gLayoutKept = nullptr;
+    RenderKeeping& k = gKeeping;
+    k.runnerScheduled = false;
+    if (IB_MainDoc* doc = current_document(); doc && doc == k.layoutKept) doc->ResizeUI(doc->portBounds);
+    k.layoutKept = nullptr;
     std::vector<KeptCommand> kept;
-    kept.swap(gKept);
-    for (KeptCommand& k : kept) {
-        void* data = k.data();
-        if (k.general) DoGeneralCommand(k.command, data);
-        else if (IB_MainDoc* doc = current_document()) doc->DoDocCommand(k.command, static_cast<char*>(data));
+    kept.swap(k.kept);
+    for (KeptCommand& c : kept) {
+        void* data = c.data();
+        if (c.general) DoGeneralCommand(c.command, data);
+        else if (IB_MainDoc* doc = current_document()) doc->DoDocCommand(c.command, static_cast<char*>(data));
     }
-    if (gViewResumes) {
-        gViewResumes = false;
+    if (k.viewResumes) {
+        k.viewResumes = false;
         if (IB_MainDoc* doc = current_document(); doc && doc->needsRender) schedule_view_render(doc);
     }
 }
 
 void schedule_runner() {
-    if (gRunnerScheduled) return;
-    gRunnerScheduled = true;
+    RenderKeeping& k = gKeeping;
+    if (k.runnerScheduled) return;
+    k.runnerScheduled = true;
     if (gTopLevelIdleHook) gTopLevelIdleHook(run_kept_commands);
     else if (gIdleHook) gIdleHook(run_kept_commands);
-    else gRunnerScheduled = false;
+    else k.runnerScheduled = false;
 }
 
-void stop_render(bool byCommand) {
+void stop_render() {
     int expected = 0;
     gAppInfos.abortWord.compare_exchange_strong(expected, 1);
-    if (byCommand) gRunning.byCommand = true;
 }
 
 void show_progress(Running& r, Clock::time_point now) {
@@ -147,66 +156,85 @@ void show_progress(Running& r, Clock::time_point now) {
     r.doc->flush();
 }
 
+// The renders whose window's clicks and keys wait for them (and stop them).
+bool holds_input(WindowRenderKind kind) { return kind == WindowRenderKind::kView || kind == WindowRenderKind::kKeyIcon; }
+
 void run_scheduled_view_render() {
-    gViewScheduled = false;
+    RenderKeeping& k = gKeeping;
+    k.viewScheduled = false;
     IB_MainDoc* doc = current_document();
     // The window may have gone (or another come) since it asked.
-    if (!doc || doc != gViewDoc) return;
+    if (!doc || doc != k.viewDoc) return;
     if (!doc->needsRender || doc->busy || doc->followingClick || window_render_running()) return;
     // Commands kept during an earlier render run first (a render started
-    // now would hold them until it ends); the view follows them.
-    if (gRunnerScheduled) {
-        gViewResumes = true;
+    // now would hold them until it ends); the view follows them. So does
+    // the input held for the window, and the keyframe icons (each has a
+    // small budget: the view's render may run for as long as the document
+    // asks).
+    if (k.runnerScheduled) {
+        k.viewResumes = true;
         return;
     }
-    // The keyframe icons come first (each has a small budget): the view's
-    // render may run for as long as the document asks.
-    if (key_icons_due()) {
+    if (key_icons_due() || input_waiting()) {
         schedule_view_render(doc);
         return;
     }
     const int result = doc->RenderView();
     // Finished, the view shows the picture. Stopped by a command, it goes on
-    // after the command; by Escape or a click, it waits for the user.
+    // after the command; by input meant for the window, once the window has
+    // it; by Escape, it waits for the user.
     if (result == kRenderFinished) {
         doc->invalidate(doc->viewRect);
         // The render's preparation gives unset inlets their inputs: the
         // tree view then draws their links to the input matrix.
         if (doc->items) doc->items->Invaluitem(kItemTreeView);
-    } else if (!gViewResumes) {
-        gStoppedView = doc;
+    } else if (k.viewAfterInput) {
+        k.viewAfterInput = false;
+        schedule_view_render(doc);
+    } else if (!k.viewResumes) {
+        k.stoppedView = doc;
     }
 }
 
 }  // namespace
 
-bool window_render_running() { return gRunning.doc != nullptr; }
+bool window_render_running() { return gKeeping.running.doc != nullptr; }
 
-bool commands_kept_for_after_render() { return gRunnerScheduled; }
+bool commands_kept_for_after_render() { return gKeeping.runnerScheduled; }
 
 WindowRenderScope::WindowRenderScope(IB_MainDoc* doc, WindowRenderKind kind) {
-    gRunning = Running{};
-    gRunning.doc = doc;
-    gRunning.kind = kind;
-    gRunning.start = Clock::now();
-    gRunning.presses = gPressesSeen ? gPressesSeen() : 0;
+    Running& r = gKeeping.running;
+    r = Running{};
+    r.doc = doc;
+    r.kind = kind;
+    r.start = Clock::now();
+    r.presses = gPressesSeen ? gPressesSeen() : 0;
+    r.held = gInputHeld ? gInputHeld() : 0;
+    if (holds_input(kind) && gHoldInputHook) gHoldInputHook(true);
 }
 
 WindowRenderScope::~WindowRenderScope() {
-    Running ended = gRunning;
-    gRunning = Running{};
+    RenderKeeping& k = gKeeping;
+    const Running ended = k.running;
+    k.running = Running{};
+    if (holds_input(ended.kind) && gHoldInputHook) gHoldInputHook(false);
     if (ended.progressShown && ended.doc) {
         static const unsigned char kBlank[] = "\001 ";
         ended.doc->ShowHelpText(kBlank);
         ended.doc->flush();
     }
-    if (ended.byCommand && ended.kind == WindowRenderKind::kView && !gKept.empty()) gViewResumes = true;
+    if (ended.kind != WindowRenderKind::kView) return;
+    if (ended.byCommand && !k.kept.empty()) k.viewResumes = true;
+    if (ended.byInput) k.viewAfterInput = true;
 }
 
-bool WindowRenderScope::stopped_by_command() const { return gRunning.byCommand; }
+bool WindowRenderScope::stopped_by_command() const {
+    const Running& r = gKeeping.running;
+    return r.byCommand || r.byInput;
+}
 
 int window_render_abort(renderjob* job, int row) {
-    Running& r = gRunning;
+    Running& r = gKeeping.running;
     if (!r.doc) return gAppInfos.abortWord.load() != 0;
     if (row >= 0 && job && job->picture) {
         r.rowsDone = std::max(r.rowsDone, row + 1);
@@ -215,13 +243,19 @@ int window_render_abort(renderjob* job, int row) {
     const Clock::time_point now = Clock::now();
     if (now - r.start < kQuietTime) return gAppInfos.abortWord.load() != 0;
     // The events that wait: commands arriving now are kept and stop the
-    // render (keep_command_for_after_render); clicks and keys are not handed
-    // to the windows, the key table and the press count follow them.
+    // render (keep_command_for_after_render); clicks and keys meant for the
+    // windows are held for them and stop it, Escape stops it for good.
     const bool down = r.doc->host && r.doc->host->pollEvents();
-    if (isPressed(kKeyEscape) || (isPressed(kKeyCommand) && isPressed(kKeyPeriod))) stop_render(false);
-    const bool clicked = gPressesSeen && gPressesSeen() != r.presses;
-    if (r.kind == WindowRenderKind::kView && clicked) stop_render(true);
-    if (r.kind == WindowRenderKind::kDragPreview && !down) stop_render(false);
+    if (isPressed(kKeyEscape) || (isPressed(kKeyCommand) && isPressed(kKeyPeriod))) stop_render();
+    if (holds_input(r.kind)) {
+        const bool clicked = gPressesSeen && gPressesSeen() != r.presses;
+        const bool held = gInputHeld && gInputHeld() != r.held;
+        if (clicked || held) {
+            r.byInput = true;
+            stop_render();
+        }
+    }
+    if (r.kind == WindowRenderKind::kDragPreview && !down) stop_render();
     if (gAppInfos.abortWord.load() == 0) show_progress(r, now);
     return gAppInfos.abortWord.load() != 0;
 }
@@ -231,35 +265,42 @@ bool keep_command_for_after_render(int32_t command, void* data, bool general) {
     KeptCommand k;
     k.command = command;
     k.general = general;
-    // A command whose data is not known cannot be kept: it is dropped.
-    if (!keep_data(command, data, &k)) {
-        stop_render(true);
-        return true;
-    }
-    gKept.push_back(std::move(k));
-    stop_render(true);
+    keep_data(command, data, &k);
+    gKeeping.kept.push_back(std::move(k));
+    gKeeping.running.byCommand = true;
+    stop_render();
     schedule_runner();
     return true;
 }
 
 bool keep_layout_for_after_render(IB_MainDoc* doc) {
     if (!window_render_running()) return false;
-    gLayoutKept = doc;
-    stop_render(true);
+    gKeeping.layoutKept = doc;
+    gKeeping.running.byCommand = true;
+    stop_render();
     schedule_runner();
     return true;
 }
 
 void view_render_may_resume(IB_MainDoc* doc) {
-    if (gStoppedView == doc) gStoppedView = nullptr;
+    if (gKeeping.stoppedView == doc) gKeeping.stoppedView = nullptr;
 }
 
 void schedule_view_render(IB_MainDoc* doc) {
-    if (!doc || !gTopLevelIdleHook || gStoppedView == doc) return;
-    gViewDoc = doc;
-    if (gViewScheduled) return;
-    gViewScheduled = true;
+    RenderKeeping& k = gKeeping;
+    if (!doc || !gTopLevelIdleHook || k.stoppedView == doc) return;
+    k.viewDoc = doc;
+    if (k.viewScheduled) return;
+    k.viewScheduled = true;
     gTopLevelIdleHook(run_scheduled_view_render);
+}
+
+void forget_window_renders(IB_MainDoc* doc) {
+    RenderKeeping& k = gKeeping;
+    if (k.layoutKept == doc) k.layoutKept = nullptr;
+    if (k.viewDoc == doc) k.viewDoc = nullptr;
+    if (k.stoppedView == doc) k.stoppedView = nullptr;
+    forget_key_icons(doc);
 }
 
 void render_progress_text(int percent, int seconds, unsigned char* out) {

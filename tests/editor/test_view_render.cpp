@@ -14,6 +14,7 @@
 #include "editor/document_window.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_prefs.h"
+#include "editor/key_icons_later.h"
 #include "editor/view_render.h"
 #include "ui/toolkit/event_loop_hooks.h"
 #include "engine/core/program_startup.h"
@@ -23,6 +24,7 @@
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
 #include "platform/temp_folder.h"
+#include "treefiles/document_file.h"
 #include "ui/toolkit/edoc.h"
 #include "ui/toolkit/program_messages.h"
 
@@ -108,6 +110,13 @@ TEST_F(ViewRender, ACommandThatComesWhileTheWindowRendersStopsItAndRunsAfter) {
          [](const ViewRender&) { return gEnded == 1; }},
         {"a file handed over", [](IB_MainDoc*, void* f) { return DoGeneralCommand(kCommandOpenFile, f); }, &handed, 0,
          true, [](const ViewRender& t) { return t.title() == "handed.korv"; }},
+        {"Quit sent in a message (its block's data with it)",
+         [](IB_MainDoc*, void*) {
+             gAppInfos.commandProc = DoGeneralCommand;
+             const uint8_t block[] = {'q', 'u', 'i', 't'};
+             return int32_t(HandleOpcodeBlock(block));
+         },
+         nullptr, 0, true, [](const ViewRender&) { return gEnded == 1; }},
         {"a menu being shown", [](IB_MainDoc*, void* m) { return DoGeneralCommand(c("madj"), m); }, &menu, 0, false,
          nullptr},
     };
@@ -165,6 +174,45 @@ TEST_F(ViewRender, TheViewRendersAtIdleNotWhileItDraws) {
             << "row " << y;
 }
 
+// A window that goes leaves nothing of it in the renders: a window made
+// later at the same address is not taken for it (its view render is not
+// held as stopped by Escape in the one before).
+TEST_F(ViewRender, AWindowThatGoesIsForgottenByTheRenders) {
+    gCurDoc = nullptr;
+    delete doc;
+    doc = nullptr;
+    alignas(IB_MainDoc) static unsigned char place[sizeof(IB_MainDoc)];
+    auto* first = new (place) IB_MainDoc(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
+    gCurDoc = first;
+    first->renderAbortCheck = [](renderjob*, int) {
+        gAppInfos.abortWord.store(1);
+        return 1;
+    };
+    ASSERT_EQ(first->needsRender, 1);
+    schedule_view_render(first);
+    run_idle_tasks();
+    ASSERT_EQ(first->needsRender, 1);  // stopped as by Escape: waits for the user
+    schedule_view_render(first);
+    EXPECT_TRUE(gIdleTasks.empty());
+    gAppInfos.abortWord.store(0);
+    // Its keyframe icons are due when it goes.
+    first->renderAbortCheck = window_render_abort;
+    ASSERT_TRUE(render_key_icons_later(first, gKorvaneWorld, -1));
+    gIdleTasks.clear();
+    gCurDoc = nullptr;
+    first->~IB_MainDoc();
+    EXPECT_FALSE(key_icons_due());
+    auto* second = new (place) IB_MainDoc(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
+    gCurDoc = second;
+    second->renderAbortCheck = window_render_abort;
+    schedule_view_render(second);
+    EXPECT_FALSE(gIdleTasks.empty());
+    run_idle_tasks();
+    EXPECT_EQ(second->needsRender, 0);
+    gCurDoc = nullptr;
+    second->~IB_MainDoc();
+}
+
 bool gRunningAtCheck = false;
 int gChecksBetweenBlocks = 0;
 int stop_at_once(renderjob*, int row) {
@@ -174,11 +222,23 @@ int stop_at_once(renderjob*, int row) {
     return 1;
 }
 
+// A document whose every block takes a long time (minutes for the whole
+// view): a render of it meets its abort check between blocks, however
+// busy the machine.
+void read_multiplying_document() {
+    const FSRef where{std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv"};
+    ASSERT_EQ(arb_READ(gKorvaneWorld, &where, 1, 1, nullptr), 1);
+}
+
 // The drag preview takes the window's abort check between blocks, as a
-// render of the window: stopped, it is not drawn and the view stays due.
+// render of the window: stopped, it is not drawn, the view stays due and
+// the window shows its last whole picture (not the half-written preview
+// over the last one).
 TEST_F(ViewRender, TheDragPreviewStopsBetweenBlocks) {
+    read_multiplying_document();
     doc->renderAbortCheck = stop_at_once;
     doc->needsRender = 0;
+    doc->previewShown = 1;  // the last preview was whole
     gRunningAtCheck = false;
     gChecksBetweenBlocks = 0;
     doc->PreviewRender();
@@ -186,7 +246,7 @@ TEST_F(ViewRender, TheDragPreviewStopsBetweenBlocks) {
     EXPECT_GE(gChecksBetweenBlocks, 1);
     EXPECT_FALSE(window_render_running());
     EXPECT_EQ(doc->needsRender, 1);
-    EXPECT_EQ(doc->previewShown, 1);
+    EXPECT_EQ(doc->previewShown, 0);
 }
 
 // The full-screen render fetches events between blocks; a command that

@@ -27,12 +27,13 @@
 namespace editor_gui {
 
 inline constexpr const char* kId = "org.korvane.Korvane";
-inline constexpr int kSlider = 24, kRenderView = 70, kModePopUp = 72;
+inline constexpr int kSlider = 24, kTreeView = 47, kRenderView = 70, kModePopUp = 72;
 
 struct Probe {
     int undo = -1, pending = -1, seed = -1, previewWidth = 0, previewHeight = 0;
     int fullScreen = -1, fullScreens = -1;  // the full-screen window's state, and how many were shown
     int keyCount = -1, currentKey = -1, firstKey = -1;
+    int selected = -2;     // the selected node's unique id, -1 none
     double position = -1;  // the window's animation position
     int uiColour[3] = {-1, -1, -1};
     std::string help;
@@ -125,6 +126,7 @@ struct EditorView : ::testing::Test {
             else if (key == "preview") words >> p.previewWidth >> p.previewHeight;
             else if (key == "fullscreen") words >> p.fullScreen >> p.fullScreens;
             else if (key == "keys") words >> p.keyCount >> p.currentKey >> p.firstKey;
+            else if (key == "selected") words >> p.selected;
             else if (key == "position") words >> p.position;
             else if (key == "uicolour") words >> p.uiColour[0] >> p.uiColour[1] >> p.uiColour[2];
             else if (key == "help") p.help = line.size() > 5 ? line.substr(5) : std::string();

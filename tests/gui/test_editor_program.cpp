@@ -626,6 +626,18 @@ TEST_F(EditorProgram, AMovedPictureInputIsAskedForOnce) {
     EXPECT_EQ(wait_exit(pid), 0);
 }
 
+// Quit asked from outside (as a desktop session does) while the question
+// of a moved input is open: the question is answered Cancel and the
+// program ends, its chooser with it.
+TEST_F(EditorProgram, QuitFromOutsideWhileAMovedInputIsAskedForEndsTheProgram) {
+    const std::string a = document("a.korv", moved_picture_input);
+    const GPid pid = start({a});
+    ASSERT_TRUE(pump_until([] { return window_titled("Where is moved-away.png?"); }, 10000));
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
+    EXPECT_FALSE(window_titled("Where is moved-away.png?"));
+}
+
 namespace {
 
 std::vector<Window> viewable_windows() {

@@ -118,4 +118,73 @@ TEST_F(EditorResponsive, ADocumentHandedOverStopsTheRenderAndQuitEndsTheProgram)
     pid = 0;
 }
 
+// The middle of the selected (green) node in the tree view, in screen
+// pixels; false when none shows. The buttons framed in green are above the
+// matrix row, the nodes below it.
+constexpr int kBelowTheButtons = 80;
+bool selected_node(const Box& tree, int* x, int* y) {
+    const Picture shot = screenshot(tree);
+    const int w = tree.width(), h = tree.height();
+    if (shot.size() < size_t(w) * size_t(h) * 3) return false;
+    long sx = 0, sy = 0, n = 0;
+    for (int j = kBelowTheButtons; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const uint8_t* px = &shot[(size_t(j) * size_t(w) + size_t(i)) * 3];
+            if (px[1] > px[0] + 80 && px[1] > px[2] + 80) sx += i, sy += j, ++n;
+        }
+    if (n < 100) return false;
+    *x = tree.left + int(sx / n), *y = tree.top + int(sy / n);
+    return true;
+}
+
+// Past the render's quiet time, a click, a drag and a key meant for the
+// window stop the render and then do what they were for, as if it had not
+// been running (the press, its drag and release reach the item under the
+// pointer); the view renders again after each.
+TEST_F(EditorResponsive, AClickADragAndAKeyDuringTheRenderDoWhatTheyWereFor) {
+    open(copy("multiplying-holders.korv", "multiplying.korv"), "multiplying.korv");
+    Probe p;
+    const auto rendering = [&] {
+        return pump_until([&] {
+            p = probe();
+            return p.help.rfind("Rendering the view: ", 0) == 0;
+        }, 20000);
+    };
+    ASSERT_TRUE(rendering()) << p.help;
+
+    // A click on the other node of the tree (the holder, one row above the
+    // selected one) selects it.
+    const int first = p.selected;
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(selected_node(p.items.at(kTreeView), &sx, &sy));
+    xtest_click(sx, sy - 42);
+    ASSERT_TRUE(pump_until([&] {
+        p = probe();
+        return p.selected != first;
+    }, 10000)) << p.selected;
+    EXPECT_GE(p.selected, 0);
+    EXPECT_EQ(p.pending, 1);
+
+    // The view renders again; a press on a slider starts its drag (its undo
+    // record), the release ends it.
+    ASSERT_TRUE(rendering()) << p.help;
+    EXPECT_EQ(p.undo, 0);
+    const Box slider = p.items.at(kSlider);
+    drag(slider.left + slider.width() / 4, slider.midY(), slider.midX(), slider.midY(), 6);
+    xtest_button(1, false);
+    ASSERT_TRUE(pump_until([&] {
+        p = probe();
+        return p.undo == 1;
+    }, 10000)) << p.undo;
+
+    // Rendering the changed view, Ctrl+Z undoes the drag.
+    ASSERT_TRUE(rendering()) << p.help;
+    xtest_chord(XK_Control_L, XK_z);
+    ASSERT_TRUE(pump_until([&] {
+        p = probe();
+        return p.undo == 0;
+    }, 10000)) << p.undo;
+    EXPECT_TRUE(rendering()) << p.help;
+}
+
 }  // namespace

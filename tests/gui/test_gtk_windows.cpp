@@ -12,6 +12,7 @@
 #include "platform/temp_folder.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/dialog_frame.h"
+#include "ui/toolkit/event_loop_hooks.h"
 #include "ui/toolkit/twindow.h"
 #include "ui/toolkit/plain_layout.h"
 #include "ui/toolkit/temp_window.h"
@@ -204,6 +205,50 @@ TEST_F(GtkWindows, ServerInputReachesTheWindow) {
     settle();
     EXPECT_EQ(w.keys, std::vector<int>{' '});
     EXPECT_EQ(gAppInfos.keys[49], 0);
+}
+
+namespace {
+
+// Polls as a long render does, until the condition holds (false after the ceiling).
+template <class Done>
+bool poll_until(Edoc& w, Done done) {
+    const gint64 end = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    while (g_get_monotonic_time() < end) {
+        w.host->pollEvents();
+        if (done()) return true;
+        g_usleep(5000);
+    }
+    return false;
+}
+
+}  // namespace
+
+// While a render holds input, its polls keep the click and the keys meant
+// for the window (Escape only goes to the key table, to stop the render);
+// once holding ends they reach the window in order, as if nothing had polled.
+TEST_F(GtkWindows, InputHeldWhileARenderPollsReachesTheWindowAfterwards) {
+    InputWindow w(6, 0, Rect{200, 200, 400, 500}, 0, false);
+    paint_white(w);
+    show_and_wait(w);
+    w.host->takeFocus();
+    ASSERT_TRUE(pump_until([&] { return w.host->isFront(); }));
+    ASSERT_TRUE(gHoldInputHook && gInputHeld && gInputWaiting);
+    gHoldInputHook(true);
+    const unsigned before = gInputHeld();
+    xtest_key(XK_Escape);
+    EXPECT_TRUE(poll_until(w, [] { return gAppInfos.keys[kKeyEscape] != 0; }));
+    EXPECT_EQ(gInputHeld(), before);
+    xtest_click(300, 300);
+    xtest_key(XK_a);
+    xtest_key(XK_b);
+    ASSERT_TRUE(poll_until(w, [&] { return gInputHeld() - before == 3; })) << gInputHeld() - before;
+    EXPECT_TRUE(w.clickCounts.empty());
+    EXPECT_TRUE(w.keys.empty());
+    EXPECT_TRUE(gInputWaiting());
+    gHoldInputHook(false);
+    ASSERT_TRUE(pump_until([&] { return w.clickCounts.size() == 1 && w.keys.size() == 2; })) << w.keys.size();
+    EXPECT_EQ(w.keys, (std::vector<int>{'a', 'b'}));
+    EXPECT_FALSE(gInputWaiting());
 }
 
 TEST_F(GtkWindows, WaitButtonTrueWaitsForTheSecondPressAfterAQuickRelease) {

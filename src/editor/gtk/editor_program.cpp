@@ -63,11 +63,13 @@
 #include "treefiles/document_file.h"
 #include "ui/clipboard.h"
 #include "treefiles/compiled_tree_packing.h"
+#include "ui/gtk/gtk_file_dialogs.h"
 #include "ui/gtk/gtk_program_messages.h"
 #include "ui/gtk/gtk_program_start.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/gtk/gtk_string_entry.h"
 #include "ui/toolkit/cursors.h"
+#include "ui/toolkit/event_loop_hooks.h"
 #include "ui/toolkit/export_progress.h"
 #include "ui/toolkit/message_dialogs.h"
 #include "ui/toolkit/item_container.h"
@@ -102,17 +104,28 @@ void write_command(int32_t command) {
     std::fflush(gCommandLog);
 }
 
+void quit_after_choosers();
+
 int32_t logged_command(int32_t command, void* data) {
+    // Quit asked from outside while a file chooser is open (the missing
+    // input's "Where is"): the chooser answers Cancel, and the program
+    // quits once the task that opened it has ended.
+    if (command == int32_t(fourcc("quit")) && gTopLevelIdleHook && ui_gtk_cancel_choosers()) {
+        gTopLevelIdleHook(quit_after_choosers);
+        return 0;
+    }
     const int32_t result = DoGeneralCommand(command, data);
     if (command != int32_t(fourcc("madj"))) write_command(command);
     return result;
 }
 
+void quit_after_choosers() { logged_command(int32_t(fourcc("quit")), nullptr); }
+
 // With the command log, tests may activate the action "probe": the file
 // named by the log with ".probe" after it then holds the undo kind, whether
 // the view still waits for its full render, the seed, the preview's size,
 // the full-screen window's state and count, the key count, current key and
-// first key shown, the window's animation position, the UI colour, the help line and
+// first key shown, the selected node's unique id, the window's animation position, the UI colour, the help line and
 // every item's rectangle in root coordinates (top left bottom right; window
 // units, each of `scale` screen pixels), the pixel size of the surface the
 // window draws on, the texts drawn since the last probe and those that left
@@ -141,6 +154,9 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreen.state), doc->fullScreen.shown);
     const AnimationRecord& anim = gKorvaneWorld->anim;
     std::fprintf(f, "keys %d %d %d\n", int(anim.keyCount), int(anim.currentKey), int(anim.firstVisibleKey));
+    smalltree* tree = current_edit_tree();
+    const gfunc* selected = tree ? KVarb_getselection(tree) : nullptr;
+    std::fprintf(f, "selected %d\n", selected ? int(selected->uid) : -1);
     std::fprintf(f, "position %.17g\n", doc->animPosition);
     std::fprintf(f, "uicolour %d %d %d\n", gAppInfos.uiColour[1], gAppInfos.uiColour[2], gAppInfos.uiColour[3]);
     const uitem* help = doc->items->Getuitem(kItemHelpLine);
@@ -264,7 +280,8 @@ void started(int opening) {
     gSendAppOpcode = SendAppOpcode;
     // Events that arrive while a long render or an export runs are handled
     // as it goes, so that the windows show it and Escape reaches the key
-    // table; clicks and keys are not handed to the windows meanwhile.
+    // table; clicks and keys wait for the view's render to end (and stop
+    // it), an export's loop takes them.
     gFetchEventsHook = ui_gtk_poll_events;
     gCompiledTreePreview = myPreviewsmalltree;
     install_editor_undo();

@@ -5,14 +5,21 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <vector>
 
 #include "platform/app_infos.h"
 #include "platform/file_access.h"
 #include "platform/file_search.h"
 #include "platform/mac_roman.h"
 #include "platform/recent_files.h"
+#include "ui/toolkit/event_loop_hooks.h"
 
 namespace {
+
+// The choosers open, the innermost last, and whether they (and those asked
+// until the event loop is back at its top level) answer Cancel.
+std::vector<GtkWidget*> gOpenChoosers;
+bool gCancelChoosers = false;
 
 GtkWindow* front_window() {
     GList* windows = gtk_window_list_toplevels();
@@ -316,7 +323,14 @@ void file_dialog_custom_click(GtkFileChooser* chooser, int x, int y) {
 }
 
 std::optional<std::string> GtkFileDialogs::run(GtkWidget* dialog) {
+    if (gCancelChoosers) {
+        gtk_widget_destroy(dialog);
+        return std::nullopt;
+    }
+    gOpenChoosers.push_back(dialog);
     std::optional<std::string> out = (runner_ ? runner_ : run_dialog)(GTK_FILE_CHOOSER(dialog));
+    std::erase(gOpenChoosers, dialog);
+    if (gCancelChoosers) out.reset();
     if (const auto* typed = static_cast<const char*>(g_object_get_data(G_OBJECT(dialog), kTypedFolderKey))) out = typed;
     gtk_widget_destroy(dialog);
     return out;
@@ -344,4 +358,14 @@ std::optional<std::string> GtkFileDialogs::askFolder(const std::string& prompt) 
     g_signal_connect(dialog, "key-press-event", G_CALLBACK(on_folder_key), nullptr);
     g_signal_connect(dialog, "key-release-event", G_CALLBACK(on_folder_key), nullptr);
     return run(dialog);
+}
+
+bool ui_gtk_cancel_choosers() {
+    if (gOpenChoosers.empty()) return false;
+    gCancelChoosers = true;
+    for (GtkWidget* dialog : gOpenChoosers) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    const auto endCancelling = [] { gCancelChoosers = false; };
+    if (gTopLevelIdleHook) gTopLevelIdleHook(endCancelling);
+    else gCancelChoosers = false;
+    return true;
 }

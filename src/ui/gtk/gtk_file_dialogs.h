@@ -38,3 +38,9 @@ GtkWidget* file_dialog_custom_area(GtkFileChooser* chooser);
 // gives it: the favourite and recent buttons move the chooser to a folder,
 // elsewhere the preview procedure gets the click.
 void file_dialog_custom_click(GtkFileChooser* chooser, int x, int y);
+
+// Quit asked from outside while a chooser is open: every chooser open
+// answers Cancel, and so does every one asked until the event loop is back
+// at its top level (the task that opened them ends without asking more).
+// False when none was open.
+bool ui_gtk_cancel_choosers();

@@ -12,6 +12,7 @@
 #include "platform/mac_roman.h"
 #include "ui/clipboard.h"
 #include "ui/gtk/gtk_cursors.h"
+#include "ui/gtk/gtk_held_input.h"
 #include "ui/gtk/gtk_menu_bar.h"
 #include "ui/gtk/gtk_timers.h"
 #include "ui/gtk/gtk_keys.h"
@@ -679,6 +680,8 @@ void ui_gtk_poll_events() {
     --gPointer.waiting;
 }
 
+bool ui_gtk_polling() { return gPointer.polling > 0; }
+
 void ui_gtk_install() {
     gWindowHostFactory = make_host;
     gNibWindowFactory = make_nib_host;
@@ -690,6 +693,9 @@ void ui_gtk_install() {
     gTopLevelIdleHook = run_at_top_level_idle;
     gPressesSeen = [] { return gPointer.presses; };
     gEscapePressesSeen = [] { return gPointer.escapes; };
+    gHoldInputHook = ui_gtk_hold_input;
+    gInputHeld = ui_gtk_input_held;
+    gInputWaiting = ui_gtk_input_waiting;
     gRightToLeftHook = right_to_left;
     ui_install_text_clipboard();
 }

@@ -15,9 +15,13 @@ void ui_gtk_start(int* argc, char*** argv);
 void ui_gtk_install();
 
 // Handles the events that wait, as a loop that polls the keys and the button
-// needs: clicks, keys and drawing are not handed to the windows meanwhile,
-// the key table and the pointer follow them. Also the renders' event fetch.
+// needs: clicks, keys and drawing are not handed to the windows meanwhile
+// (while a render holds input, the clicks and keys wait for them instead:
+// gtk_held_input.h), the key table and the pointer follow them. Also the
+// renders' event fetch.
 void ui_gtk_poll_events();
+// True inside such a poll.
+bool ui_gtk_polling();
 
 // The GtkWindow of an Edoc made through GTK, or null.
 GtkWindow* edoc_gtk_window(Edoc* doc);

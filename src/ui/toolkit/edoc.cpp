@@ -13,6 +13,9 @@ void (*gIdleHook)(void (*task)()) = nullptr;
 void (*gTopLevelIdleHook)(void (*task)()) = nullptr;
 unsigned (*gPressesSeen)() = nullptr;
 unsigned (*gEscapePressesSeen)() = nullptr;
+void (*gHoldInputHook)(bool on) = nullptr;
+unsigned (*gInputHeld)() = nullptr;
+bool (*gInputWaiting)() = nullptr;
 
 namespace {
 int16_t window_command(Edoc* doc, int32_t command, char* data) {

@@ -1,7 +1,8 @@
 // What a long task on the main thread needs of the event loop to stay
-// answerable: a task run once the loop is idle at its top level, and the
-// counts of button presses and of Escape presses the windows have seen. Set
-// by the interface library; null without an event loop.
+// answerable: a task run once the loop is idle at its top level, the counts
+// of button presses and of Escape presses the windows have seen, and the
+// input held for the windows while a render polls. Set by the interface
+// library; null without an event loop.
 #pragma once
 
 // Runs the task once the event loop is idle at its top level: not inside a
@@ -17,3 +18,14 @@ extern unsigned (*gPressesSeen)();
 // The presses of Escape seen so far, handed to a window or not: a tap
 // shorter than a poll's interval is still counted.
 extern unsigned (*gEscapePressesSeen)();
+// While on (nested calls count), the loops that poll the events hold the
+// clicks and keys meant for the windows instead of dropping them: the press,
+// its drag and release and the keys reach the windows in order once it is
+// off, as if nothing had polled. Escape and Command-period go through.
+extern void (*gHoldInputHook)(bool on);
+// The presses and keys held so far: comparing two counts tells of input
+// meant for a window meanwhile.
+extern unsigned (*gInputHeld)();
+// True while held input waits to reach the windows: nothing that holds
+// again may start before it has.
+extern bool (*gInputWaiting)();

@@ -100,8 +100,9 @@ public:
     }
     // For loops that poll the keys and the button: handles the events that
     // wait, without handing clicks, keys or drawing to the windows (the key
-    // table follows the keys); true when the button is down or was pressed
-    // since the last poll.
+    // table follows the keys; while input is held, gHoldInputHook, the
+    // clicks and keys wait for the windows); true when the button is down
+    // or was pressed since the last poll.
     virtual bool pollEvents() { return false; }
     // The same handling of waiting events, leaving the presses for the next
     // pollEvents: a key test must not swallow a quick click.

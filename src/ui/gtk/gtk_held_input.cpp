@@ -1,0 +1,104 @@
+#include "ui/gtk/gtk_held_input.h"
+
+#include <gtk/gtk.h>
+
+#include <deque>
+
+#include "ui/gtk/gtk_windows.h"
+
+namespace {
+
+struct HeldInput {
+    int holding = 0;  // above 0 while a render that holds input runs
+    std::deque<GdkEvent*> events;
+    unsigned presses = 0;
+    guint source = 0;  // the turn that hands the next held event over
+    bool handlerSet = false;
+};
+HeldInput gHeld;
+
+bool is_input(GdkEventType type) {
+    switch (type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_MOTION_NOTIFY:
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_SCROLL: return true;
+    default: return false;
+    }
+}
+
+// An event meant for a window (not one that only stops the render or
+// moves the pointer): the first of these starts holding.
+bool meant_for_a_window(const GdkEvent* e) {
+    switch (e->type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_SCROLL: return true;
+    case GDK_KEY_PRESS: {
+        const GdkEventKey& k = e->key;
+        if (k.is_modifier || k.keyval == GDK_KEY_Escape) return false;
+        return !(k.keyval == GDK_KEY_period && (k.state & GDK_CONTROL_MASK));
+    }
+    default: return false;
+    }
+}
+
+bool counts_as_press(const GdkEvent* e) {
+    return e->type == GDK_BUTTON_PRESS || e->type == GDK_SCROLL || (e->type == GDK_KEY_PRESS && !e->key.is_modifier);
+}
+
+void schedule_next();
+
+gboolean hand_next(gpointer) {
+    gHeld.source = 0;
+    // A render that holds runs again: its end hands the rest over.
+    if (gHeld.holding > 0 || gHeld.events.empty()) return G_SOURCE_REMOVE;
+    GdkEvent* e = gHeld.events.front();
+    gHeld.events.pop_front();
+    // The next one is due before this one is handled: a press starts a
+    // loop that follows the pointer and waits for its drag and release.
+    schedule_next();
+    gtk_main_do_event(e);
+    gdk_event_free(e);
+    return G_SOURCE_REMOVE;
+}
+
+void schedule_next() {
+    if (gHeld.source || gHeld.events.empty() || gHeld.holding > 0) return;
+    gHeld.source = g_idle_add_full(GDK_PRIORITY_EVENTS, hand_next, nullptr, nullptr);
+}
+
+void handle_event(GdkEvent* e, gpointer) {
+    if (is_input(e->type)) {
+        const bool polling = gHeld.holding > 0 && ui_gtk_polling();
+        // Once one is held, the rest follow it in order.
+        if (!gHeld.events.empty() || (polling && meant_for_a_window(e))) {
+            if (counts_as_press(e)) ++gHeld.presses;
+            gHeld.events.push_back(gdk_event_copy(e));
+            schedule_next();
+            return;
+        }
+    }
+    gtk_main_do_event(e);
+}
+
+}  // namespace
+
+void ui_gtk_hold_input(bool on) {
+    if (on && !gHeld.handlerSet) {
+        gdk_event_handler_set(handle_event, nullptr, nullptr);
+        gHeld.handlerSet = true;
+    }
+    gHeld.holding += on ? 1 : -1;
+    if (gHeld.holding < 0) gHeld.holding = 0;
+    schedule_next();
+}
+
+unsigned ui_gtk_input_held() { return gHeld.presses; }
+
+bool ui_gtk_input_waiting() { return !gHeld.events.empty(); }
