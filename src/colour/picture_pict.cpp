@@ -14,7 +14,9 @@
 // instead, through the wand's progress monitor, which cancels the one call.
 #include <wand/MagickWand.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <mutex>
 
 #include "colour/picture_decoding.h"
@@ -59,8 +61,11 @@ void start_library() {
     SetMagickResourceLimit(ThreadResource, 1);
 }
 
-// Each read or write is cancelled once it runs longer than this.
+// Each read or write is cancelled once it runs longer than this, and a
+// second more for each half million pixels: a large picture takes its time
+// on a busy machine.
 constexpr auto kDeadline = std::chrono::seconds(30);
+constexpr uint64_t kPixelsASecond = 500'000;
 
 extern "C" MagickBooleanType within_deadline(const char*, const MagickOffsetType, const MagickSizeType,
                                             void* clientData) {
@@ -75,8 +80,10 @@ void ensure_library() {
 
 struct Wand {
     MagickWand* wand = nullptr;
-    std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now() + kDeadline;
-    Wand() : wand(NewMagickWand()) {
+    std::chrono::steady_clock::time_point end;
+    explicit Wand(uint64_t pixels)
+        : wand(NewMagickWand()),
+          end(std::chrono::steady_clock::now() + kDeadline + std::chrono::seconds(pixels / kPixelsASecond)) {
         if (wand) MagickSetProgressMonitor(wand, within_deadline, &end);
     }
     ~Wand() {
@@ -89,6 +96,29 @@ struct Wand {
 }  // namespace
 
 void pict_library_start() { ensure_library(); }
+
+std::string pict_size_refusal(int64_t width, int64_t height) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width > kMaxPictWidth)
+        return "PICT pictures are written at most " + std::to_string(kMaxPictWidth) +
+               " pixels wide (a row of the file holds fewer than 16,384 bytes); " + size + " is too wide";
+    // The library holds the whole picture in memory within its resource
+    // limits (the system's ImageMagick policy may lower them); past them it
+    // fails, or worse, once the picture is rendered.
+    ensure_library();
+    const uint64_t highest = std::min<uint64_t>(GetMagickResourceLimit(HeightResource), 32767);
+    if (uint64_t(height) > highest)
+        return "PICT pictures are written at most " + std::to_string(highest) + " pixels high here; " + size +
+               " is too high";
+    // Its reader keeps a second copy while it unpacks the rows, and every
+    // picture written is read back.
+    const uint64_t most = std::min<uint64_t>(GetMagickResourceLimit(MemoryResource) / (2 * kCacheBytesPerPixel),
+                                             GetMagickResourceLimit(AreaResource));
+    if (uint64_t(width) * uint64_t(height) > most)
+        return "PICT pictures are written with at most " + std::to_string(most) +
+               " pixels here (the memory the PICT library may use); " + size + " is too large";
+    return {};
+}
 
 bool is_pict(std::span<const uint8_t> bytes) {
     if (bytes.size() < kVersionAt + 4) return false;
@@ -120,7 +150,7 @@ cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uin
     if (width < 1 || height < 1 || !picture_size_allowed(uint64_t(width), uint64_t(height), maxPixels))
         return nullptr;
     ensure_library();
-    Wand w;
+    Wand w(uint64_t(width) * uint64_t(height));
     if (!w.wand || MagickSetFormat(w.wand, "PICT") == MagickFalse) return nullptr;
     // A damaged picture is refused whole, also when the library would give
     // what it read before the damage with a warning.
@@ -166,8 +196,7 @@ bool encode_pict(cairo_surface_t* image, std::vector<uint8_t>* out) {
     const cairo_format_t format = cairo_image_surface_get_format(image);
     if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
     const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
-    // PICT frames are 16-bit rectangles.
-    if (w < 1 || h < 1 || w > 32767 || h > 32767) return false;
+    if (w < 1 || h < 1 || !pict_size_refusal(w, h).empty()) return false;
     cairo_surface_flush(image);
     const uint8_t* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
@@ -183,17 +212,20 @@ bool encode_pict(cairo_surface_t* image, std::vector<uint8_t>* out) {
             o[2] = uint8_t(in[x]);
         }
     }
-    ensure_library();
-    Wand wd;
-    if (!wd.wand) return false;
-    if (MagickConstituteImage(wd.wand, size_t(w), size_t(h), "RGB", CharPixel, pixels.data()) == MagickFalse ||
-        MagickSetImageFormat(wd.wand, "PICT") == MagickFalse)
-        return false;
-    size_t length = 0;
-    unsigned char* blob = MagickGetImageBlob(wd.wand, &length);
-    if (!blob) return false;
-    std::vector<uint8_t> bytes(blob, blob + length);
-    MagickRelinquishMemory(blob);
+    std::vector<uint8_t> bytes;
+    {
+        ensure_library();
+        Wand wd(uint64_t(w) * uint64_t(h));
+        if (!wd.wand) return false;
+        if (MagickConstituteImage(wd.wand, size_t(w), size_t(h), "RGB", CharPixel, pixels.data()) == MagickFalse ||
+            MagickSetImageFormat(wd.wand, "PICT") == MagickFalse)
+            return false;
+        size_t length = 0;
+        unsigned char* blob = MagickGetImageBlob(wd.wand, &length);
+        if (!blob) return false;
+        bytes.assign(blob, blob + length);
+        MagickRelinquishMemory(blob);
+    }  // the image's pixel cache goes before the one reading it back
     // The library's PICT writer is not trusted either: a file that does not
     // read back as the picture (it has mangled very narrow pictures) is not
     // written at all.
