@@ -172,8 +172,6 @@ TEST(PictPictures, DamagedOrOversizedPictsAreRefusedAndTheBufferStays) {
 // A pixel map row holds at most 0x3FFF bytes: the widest PICT that fits is
 // written with a valid row byte count, a wider one is refused before any
 // render with the limit named, and the encoder itself never writes one.
-// (4096 × 4096 failed after its render, the row count having run into the
-// pixel map's flag bits.)
 TEST(PictPictures, WidthIsHeldToWhatARowByteCountCanSay) {
     std::vector<uint8_t> widest = pict_of(kMaxPictWidth, 2, false);
     ASSERT_FALSE(widest.empty());
