@@ -151,19 +151,39 @@ struct GraphicKind {
     const char* ending;
     OSType code;  // the ending as ConcatExtension takes it
     const char* prompt;
+    bool picture;  // a typed picture ending picks the format written
 };
 // The document ending is .korv so that a saved document is found again by
 // its type.
 constexpr GraphicKind kGraphicKinds[] = {
-    {fourcc("PICT"), "pct", fourcc("pct "), "Save Picture as..."},
-    {fourcc("MooV"), "mov", fourcc("mov "), "Save Movie as..."},
-    {fourcc("PDF "), "pdf", fourcc("pdf "), "Save PDF as..."},
-    {fourcc("JPEG"), "jpg", fourcc("jpg "), "Save JPEG Picture as..."},
-    {fourcc("RAW "), "raw", fourcc("raw "), "Save HeightMap as..."},
-    {fourcc("PNGf"), "png", fourcc("png "), "Save PNG Picture as..."},
-    {fourcc("TIFF"), "tif", fourcc("tif "), "Save Tiff Picture as..."},
-    {fourcc("zrKv"), "korv", fourcc("korv"), "Save Korvane system as..."},
+    {fourcc("PICT"), "pct", fourcc("pct "), "Save Picture as...", true},
+    {fourcc("MooV"), "mov", fourcc("mov "), "Save Movie as...", false},
+    {fourcc("PDF "), "pdf", fourcc("pdf "), "Save PDF as...", true},
+    {fourcc("JPEG"), "jpg", fourcc("jpg "), "Save JPEG Picture as...", true},
+    {fourcc("RAW "), "raw", fourcc("raw "), "Save HeightMap as...", false},
+    {fourcc("PNGf"), "png", fourcc("png "), "Save PNG Picture as...", true},
+    {fourcc("TIFF"), "tif", fourcc("tif "), "Save Tiff Picture as...", true},
+    {fourcc("zrKv"), "korv", fourcc("korv"), "Save Korvane system as...", false},
 };
+
+// Every ending a picture save keeps as typed, and the movie's containers
+// (the movie writer picks MP4 by the ending).
+constexpr const char* kTypedPictureEndings[] = {"png", "jpg", "jpeg", "tif", "tiff", "pct", "pict", "pdf"};
+constexpr const char* kMovieEndings[] = {"mov", "mp4", "m4v"};
+
+const GraphicKind* graphic_kind(OSType type) {
+    for (const GraphicKind& k : kGraphicKinds)
+        if (k.type == type) return &k;
+    return nullptr;
+}
+
+// The typed name's ending when it is one of the endings, else "".
+std::string typed_ending(const std::string& path, const std::vector<std::string>& endings) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    for (const std::string& e : endings)
+        if (name.size() > e.size() + 1 && ends_with_extension(name, e)) return name.substr(name.size() - e.size());
+    return {};
+}
 
 int put_picture_list(frefinfos* record) {
     gIOdata.hasDefaultLocation = false;
@@ -198,6 +218,19 @@ int put_picture_list(frefinfos* record) {
 }
 
 }  // namespace
+
+std::vector<std::string> save_endings(OSType type) {
+    const GraphicKind* kind = graphic_kind(type);
+    if (!kind) return {};
+    std::vector<std::string> endings{kind->ending};
+    auto add = [&](const auto& list) {
+        for (const char* e : list)
+            if (std::find(endings.begin(), endings.end(), e) == endings.end()) endings.push_back(e);
+    };
+    if (kind->picture) add(kTypedPictureEndings);
+    if (type == fourcc("MooV")) add(kMovieEndings);
+    return endings;
+}
 
 void SetUpNavUserDatas(OSType type) {
     gFileSearch.wantedTypes = {type};
@@ -269,8 +302,8 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
     else if (is_folder(last_save_folder(type))) set_default_location(last_save_folder(type));
     updated.type = type;
     std::string ending;
-    for (const GraphicKind& k : kGraphicKinds) {
-        if (k.type != type) continue;
+    if (const GraphicKind* kind = graphic_kind(type)) {
+        const GraphicKind& k = *kind;
         ending = k.ending;
         gIOdata.prompt = k.prompt;
         if (type == fourcc("zrKv")) gIOdata.packagesFlag = true;
@@ -282,10 +315,16 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
     PSTRING_2_HFS(updated.name, &name);
     gIOdata.selectionCount = 0;
     gIOdata.saveFlag = true;
-    std::string chosen;
-    const int answered = xMASTER_FILE_PUT(gIOdata.prompt, ending, name, &chosen);
+    std::optional<std::string> answer = gFileDialogs ? gFileDialogs->askSave(gIOdata.prompt, ending, name) : std::nullopt;
     gIOdata.saveFlag = false;
-    if (!answered) return 0;
+    if (!answer || answer->empty()) return 0;
+    // A typed ending of the kind is kept, and a picture's picks its format;
+    // without one the kind's own is added.
+    std::string chosen = *answer;
+    const std::string typed = typed_ending(chosen, save_endings(type));
+    if (typed.empty() && !ending.empty()) chosen += "." + ending;
+    const GraphicKind* kind = graphic_kind(type);
+    if (!typed.empty() && kind && kind->picture) updated.type = file_type_of_extension(typed);
     const std::filesystem::path path(chosen);
     if (!store_chosen(&updated, path, path.filename().string())) return 0;
     gLastSaveFolders[type] = path.parent_path().string();

@@ -123,6 +123,12 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook);
 // ("v1.2" gives "v1.2.png").
 std::string proposed_save_name(const std::string& name, const std::string& ending);
 
+// The endings a save dialog of that kind keeps as typed, the kind's own
+// first (empty for a kind without one): for a picture every picture
+// format's, which then picks the format written; for a movie its
+// containers. Any other typed ending gets the kind's own appended.
+std::vector<std::string> save_endings(OSType type);
+
 // The folder a save of that kind of file was last made in this run, or "".
 std::string last_save_folder(OSType type);
 

@@ -81,6 +81,42 @@ TEST_F(FileDialogRecord, GraphicSaveProposesTheTypesNameAndPrompt) {
     }
 }
 
+// What the person types is the file's name: an ending of the kind's stays
+// (a picture's picks the format), any other gets the kind's own.
+TEST_F(FileDialogRecord, ATypedEndingOfTheKindIsKeptAndPicksThePictureFormat) {
+    const struct {
+        OSType kind;
+        const char* typed;
+        const char* written;
+        OSType type;
+    } rows[] = {
+        {fourcc("PICT"), "hex.pict", "hex.pict", fourcc("PICT")},
+        {fourcc("PICT"), "hex", "hex.pct", fourcc("PICT")},
+        {fourcc("PICT"), "hex.jpg", "hex.jpg", fourcc("JPEG")},
+        {fourcc("PNGf"), "a.TIFF", "a.TIFF", fourcc("TIFF")},
+        {fourcc("PNGf"), "a.jpeg", "a.jpeg", fourcc("JPEG")},
+        {fourcc("JPEG"), "a.pdf", "a.pdf", fourcc("PDF ")},
+        {fourcc("PNGf"), "v1.2", "v1.2.png", fourcc("PNGf")},
+        {fourcc("PNGf"), ".png", ".png.png", fourcc("PNGf")},  // a name, not an ending
+        {fourcc("MooV"), "x.mp4", "x.mp4", fourcc("MooV")},
+        {fourcc("MooV"), "x.M4V", "x.M4V", fourcc("MooV")},
+        {fourcc("MooV"), "x.png", "x.png.mov", fourcc("MooV")},
+        {fourcc("RAW "), "relief.png", "relief.png.raw", fourcc("RAW ")},
+        {fourcc("zrKv"), "world.mov", "world.mov.korv", fourcc("zrKv")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        frefinfos f = record_named("doc", dir.path().string());
+        dialogs.answer(dir.file(r.typed));
+        ASSERT_EQ(xGRAPHIC_FILE_PUT(&f, r.kind, nullptr), 1);
+        EXPECT_EQ(name_of(f), r.written);
+        EXPECT_EQ(f.type, r.type);
+    }
+    EXPECT_EQ(save_endings(fourcc("MooV")), (std::vector<std::string>{"mov", "mp4", "m4v"}));
+    EXPECT_EQ(save_endings(fourcc("PICT")).front(), "pct");
+    EXPECT_EQ(save_endings(fourcc("abcd")), std::vector<std::string>{});
+}
+
 TEST_F(FileDialogRecord, CancelLeavesTheRecordAsItWas) {
     frefinfos f = record_named("sketch", "/somewhere", 3);
     f.folderFlag = 1;
