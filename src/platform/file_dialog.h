@@ -35,6 +35,18 @@ public:
 // Installs the dialogs (null: none) and returns the ones installed before.
 FileDialogs* SetFileDialogs(FileDialogs* dialogs);
 
+// Where a dialog starts, the first of these that is a folder and not the
+// program's own (nor inside it): the document's folder, the folder the last
+// dialog of this run chose in, the user's Pictures folder, the home folder.
+// Every dialog below opens at the place its caller set in gIOdata, or here
+// when that place is missing or among the program's files.
+struct StartFolders {
+    std::string document, lastUsed, pictures, home;
+};
+std::string choose_start_folder(const StartFolders& candidates);
+// choose_start_folder with this run's last folder, Pictures and home.
+std::string dialog_start_folder(const std::string& documentFolder);
+
 // Runs the open dialog: 1 with the chosen path in *path, 0 when cancelled.
 int xMASTER_FILE_GET(const std::string& prompt, const std::vector<std::string>& extensions, std::string* path);
 
