@@ -124,7 +124,8 @@ int xMASTER_FILE_GET(FSRef* out, OSType signature);
 
 // The save dialog for a picture, movie, height map, document or picture
 // list: the record's name gets the type's ending and the prompt is the
-// type's. 'list' makes (or reuses) the folder NAME# in the chosen folder and
+// type's. A typed ending of save_endings stays (a picture's sets the
+// record's type); without one the type's ending is added. 'list' makes (or reuses) the folder NAME# in the chosen folder and
 // leaves the record named NAME in it. 1 with the record updated, 0 when
 // cancelled or the list folder cannot be had (the record unchanged).
 int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook);
