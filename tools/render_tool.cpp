@@ -202,7 +202,10 @@ std::string render_tool_help() {
            "  --timeout S     stop a render that takes longer than S seconds (exit 124, nothing written)\n"
            "  -o FILE         output file: png, jpg, tif, pdf or raw (default korvane.png)\n"
            "  --help          print this help and exit\n"
-           "  --version       print the version and exit\n";
+           "  --version       print the version and exit\n"
+           "\n"
+           "Exit status: 0 rendered and written, 1 failed (nothing written, the reason\n"
+           "printed), 2 bad arguments, 124 the --timeout passed, 130 interrupted.\n";
 }
 
 std::string render_tool_version() {

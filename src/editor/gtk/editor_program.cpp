@@ -345,7 +345,10 @@ const ProgramCommandLine kEditorCommandLine = {
     "  --help       print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"
-    "Preferences and recent files are kept in ~/.config/korvane/Korvane.prefs.\n"};
+    "Preferences and recent files are kept in ~/.config/korvane/Korvane.prefs.\n"
+    "\n"
+    "Exit status: 0 on a normal quit, 1 when no window can be shown (no X display,\n"
+    "a screen of fewer than 24 bits), 2 bad arguments.\n"};
 
 int editor_main(int argc, char** argv) {
     if (const int answered = answer_program_command_line(kEditorCommandLine, argc, argv, stdout, stderr);
