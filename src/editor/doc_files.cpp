@@ -112,6 +112,15 @@ void alert_failure(const std::string& what) {
     do_AlertUser_dlog(kAlertLayout, 0, p);
 }
 
+void alert_warnings() {
+    std::string text;
+    for (const KVWarning& w : KV_take_warnings()) text += (text.empty() ? "" : "\n") + w.message;
+    if (text.empty()) return;
+    unsigned char p[256];
+    HFS_2_PSTRING(text.substr(0, 255), p);
+    do_AlertUser_dlog(kAlertLayout, 0, p);
+}
+
 std::array<uint8_t, kSavedFileMessageBytes> saved_file_message(const unsigned char* name) {
     std::array<uint8_t, kSavedFileMessageBytes> m{};
     const uint32_t code = fourcc("aefs");
