@@ -180,8 +180,8 @@ TEST_F(SoundWindow, AReadDocumentBringsItsSoundFileOnlyWhenTheMasterInputsListen
 }
 
 // A sound file of a few kilobytes claiming minutes, beside a
-// document whose animation lasts a fifth of a second: opening it mixes that
-// fifth and says which file was cut.
+// document whose animation lasts two seconds: opening it mixes those two
+// seconds and says which file was cut.
 namespace {
 std::string gOpenNotice;
 }  // namespace
@@ -193,6 +193,7 @@ TEST_F(SoundWindow, OpeningADocumentMixesOnlyWhatItsAnimationPlaysOfALongSoundFi
     HFS_2_PSTRING("s.flac", sound.name);
     sound.playWithDocument = 1;
     gKorvaneWorld->masterInputMode = 1;
+    gKorvaneWorld->anim.frameCount = 50;
     frefinfos f{};
     HFS_2_PSTRING("long sound.korv", f.name);
     f.parent = FSRef{dir.path().string()};
@@ -203,8 +204,8 @@ TEST_F(SoundWindow, OpeningADocumentMixesOnlyWhatItsAnimationPlaysOfALongSoundFi
     ASSERT_EQ(doc->DoOpenDirectST(FSRef{dir.file("long sound.korv")}, nullptr, false, 0), 1);
     rt.waitTask();
     EXPECT_EQ(rt.sourceMode, 2);
-    EXPECT_GE(rt.memSize, 44100u / 5);
-    EXPECT_LE(rt.memSize, 44100u / 5 + 2 * 1024);
-    EXPECT_NE(gOpenNotice.find("\"s.flac\" lasts 2 min: only its first 0.2 s are used"), std::string::npos)
+    EXPECT_GE(rt.memSize, 2 * 44100u);
+    EXPECT_LE(rt.memSize, 2 * 44100u + 2 * 1024);
+    EXPECT_NE(gOpenNotice.find("\"s.flac\" lasts 2 min: only its first 2 s are used"), std::string::npos)
         << gOpenNotice;
 }

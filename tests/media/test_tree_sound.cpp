@@ -221,8 +221,10 @@ TEST(TreeSound, ASoundFileStopsAtItsEnd) {
                                       [](long, int c) { return c ? -1000.0 : 1000.0; }));
     SoundWorld w;
     FSRef file{path};
+    KV_take_warnings();
     ASSERT_EQ(Korvane_SoundLoad(&w.rt, &file, nullptr, animation_seconds(w.world->anim)), 1);
     w.rt.waitTask();
+    EXPECT_TRUE(KV_take_warnings().empty());  // shorter than the animation: all of it is used
     EXPECT_EQ(w.rt.sourceMode, 2);
     EXPECT_EQ(w.rt.reRender.load(), 0);
     ASSERT_TRUE(w.rt.memLeft);
@@ -256,14 +258,13 @@ TEST(TreeSound, ALongSoundFileIsMixedOnlyAsFarAsItIsPlayed) {
         int32_t frameCount;
         double frameRate;
         double usedSeconds;
-        const char* message;  // empty: no warning
+        const char* message;
     } rows[] = {
         {"a two-second animation", 50, 25, 2, "\"long.flac\" lasts 11 min: only its first 2 s are used, the length of the animation."},
         {"an animation of 2 min 5.5 s", 3138, 25, 125.52, "only its first 2 min 5.5 s are used, the length of the animation."},
         {"an animation longer than the bound", 30 * 60 * 25, 25, kMaxSoundFileSeconds,
          "only its first 10 min are used, the longest part of a sound file that is mixed."},
         {"an animation without a frame rate", 50, 0, kMaxSoundFileSeconds, "only its first 10 min are used"},
-        {"an animation longer than the file", 12 * 60 * 25, 25, 11 * 60, ""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -282,10 +283,6 @@ TEST(TreeSound, ALongSoundFileIsMixedOnlyAsFarAsItIsPlayed) {
         EXPECT_LE(double(w.rt.memSize), used + 2 * 1024);
         EXPECT_EQ(w.rt.endSample.load(), w.rt.memSize);
         const std::vector<KVWarning> warnings = KV_take_warnings();
-        if (!*r.message) {
-            EXPECT_TRUE(warnings.empty());
-            continue;
-        }
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].message.find(r.message), std::string::npos) << warnings[0].message;
         EXPECT_NE(warnings[0].message.find("\"long.flac\""), std::string::npos) << warnings[0].message;
