@@ -29,6 +29,9 @@ inline constexpr OSType kSavedFileReceivers[2] = {fourcc("ZrAd"), fourcc("lmVx")
 // program; the tests record it). Null: nothing is sent.
 // The alert saying what failed, followed by the reason the failure reported.
 void alert_failure(const std::string& what);
+// An alert with the warnings gathered since the last take, one a line; none
+// when there are none.
+void alert_warnings();
 
 extern int (*gSendAppOpcode)(const void* data, long size, OSType creator);
 

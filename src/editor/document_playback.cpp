@@ -190,7 +190,7 @@ int load_document_sound(sfuncSystem* w, const FSRef* document) {
     // A file skipped (not beside the document, not a plain file, a rate no
     // sound file has) leaves the reason as the latest message: the window
     // tells it once the document has opened.
-    return Korvane_SoundLoad(rt, &soundFile, &folder);
+    return Korvane_SoundLoad(rt, &soundFile, &folder, animation_seconds(w->anim));
 }
 
 void install_document_sound() {

@@ -7,6 +7,7 @@
 #include "editor/analog_commands.h"
 #include "editor/doc_files.h"
 #include "editor/editor_prefs.h"
+#include "engine/animation/animation_time.h"
 #include "engine/core/world.h"
 #include "media/audio_devices.h"
 #include "media/sound_analysis.h"
@@ -35,11 +36,12 @@ IBAUgraph* graph_of(sfuncSystem* world) {
     return world->audioGraph ? static_cast<IBAUgraph*>(world->audioGraph) : gIBAUgraphPeek;
 }
 
-// The document's sound from its start to its end, in milliseconds: a sound
-// file at its own rate, a sound tree over the animation.
-double whole_sound_ms(const IBAUgraph* graph) {
+// The document's sound from its start to its end, in milliseconds: the part
+// of a sound file the animation uses, a sound tree over the animation.
+double whole_sound_ms(const sfuncSystem* world, const IBAUgraph* graph) {
     if (graph->sourceMode > 1 && graph->soundFileFlag && graph->sourceInfos.rate > 0)
-        return graph->sourceInfos.length / (graph->sourceInfos.rate / 1000.0);
+        return 1000.0 * sound_file_used_seconds(graph->sourceInfos.length / graph->sourceInfos.rate,
+                                                animation_seconds(world->anim));
     const double rate = gAppInfos.sampleRate;
     return rate > 0 ? graph->length / (rate / 1000.0) : 0.0;
 }
@@ -111,9 +113,9 @@ void KVAnim_StartMasterInputs(sfuncSystem* world, MovieRender* movie) {
     IBAUgraph* graph = graph_of(world);
     if (prefs_audio_source() != 0) {
         if (!graph) return;
-        if (!movie) graph->StartPlay(0.0, whole_sound_ms(graph));
+        if (!movie) graph->StartPlay(0.0, whole_sound_ms(world, graph));
         else if (graph->ready && (graph->memSize == 0 || graph->reRender.load())) {
-            graph->MixToMemory(0.0, whole_sound_ms(graph));
+            graph->MixToMemory(0.0, whole_sound_ms(world, graph));
             // The frames read the mix: it must be whole before the first.
             graph->waitTask();
         }

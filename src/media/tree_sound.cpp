@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <numbers>
+#include <string>
 
 #include "colour/pixel_buffer.h"
 #include "engine/animation/animation_time.h"
@@ -183,9 +185,27 @@ bool resolve_in_folder(FSRef* file, const FSRef& folder) {
     return true;
 }
 
+// A length as a user reads it: "100 min", "2 min 5.5 s", "10 s".
+std::string length_text(double seconds) {
+    const double tenths = std::round(seconds * 10);
+    const long minutes = long(tenths / 600);
+    const double rest = (tenths - double(minutes) * 600) / 10;
+    char s[32];
+    std::snprintf(s, sizeof s, "%g s", rest);
+    if (minutes == 0) return s;
+    const std::string text = std::to_string(minutes) + " min";
+    return rest > 0 ? text + " " + s : text;
+}
+
 }  // namespace
 
-int Korvane_SoundLoad(KVSoundruntime* rt, FSRef* file, const FSRef* folder) {
+double sound_file_used_seconds(double fileSeconds, double animationSeconds) {
+    if (!(fileSeconds > 0)) return 0;
+    const double wanted = animationSeconds > 0 ? std::min(animationSeconds, kMaxSoundFileSeconds) : kMaxSoundFileSeconds;
+    return std::min(fileSeconds, wanted);
+}
+
+int Korvane_SoundLoad(KVSoundruntime* rt, FSRef* file, const FSRef* folder, double animationSeconds) {
     if (!file || file->path.empty()) return 0;
     if (folder && !folder->path.empty() && !resolve_in_folder(file, *folder)) return 0;
     rt->stopTask();
@@ -196,10 +216,19 @@ int Korvane_SoundLoad(KVSoundruntime* rt, FSRef* file, const FSRef* folder) {
     rt->soundFileFlag = 1;
     rt->reRender.store(1);
     rt->sourceMode = 2;
-    // The whole file, in milliseconds of its own rate: it is resampled as it
-    // is read. Its rate is one sound files use (Get_SoundFileInfos refuses
-    // any other), so the mix is bounded by what the file holds.
-    rt->MixToMemory(0, infos.length / (infos.rate / 1000.0));
+    // Only the part that is played is mixed (the file is resampled as it is
+    // read): a few bytes of silence may claim hours.
+    const double fileSeconds = infos.length / infos.rate;
+    const double used = sound_file_used_seconds(fileSeconds, animationSeconds);
+    if (used < fileSeconds) {
+        std::string name;
+        PSTRING_2_HFS(infos.file.name, &name);
+        const bool bound = used >= kMaxSoundFileSeconds;
+        KV_report_warning("The sound file \"" + name + "\" lasts " + length_text(fileSeconds) + ": only its first " +
+                          length_text(used) + " are used, " +
+                          (bound ? "the longest part of a sound file that is mixed." : "the length of the animation."));
+    }
+    rt->MixToMemory(0, used * 1000.0);
     return 1;
 }
 

@@ -31,11 +31,24 @@ void Korvane_SoundSetup(sfuncSystem* world, KVSoundruntime* rt, int16_t pitchNot
 // Rewinds before playback or export.
 void KV_soundprepare(KVSoundruntime* rt);
 
-// Attaches the sound file and mixes it into memory: 1 when attached, 0 when
-// it has no frames or cannot be read. With a folder (the document's), the
-// file must be a regular file inside it, named by its path below the folder,
-// as a picture input is; otherwise it is skipped with a message naming it.
-int Korvane_SoundLoad(KVSoundruntime* rt, FSRef* file, const FSRef* folder);
+// The longest part of a sound file that is read and mixed: ten minutes, at
+// whatever rate the output runs (about 200 MB of mix at 44.1 kHz). What a
+// file costs is bounded by what is played, never by the length its header claims.
+inline constexpr double kMaxSoundFileSeconds = 600;
+
+// The seconds of a sound file lasting fileSeconds that are read and mixed
+// with an animation of animationSeconds: the file cut to the animation and to
+// kMaxSoundFileSeconds (an animation without a length counts as the bound).
+double sound_file_used_seconds(double fileSeconds, double animationSeconds);
+
+// Attaches the sound file and mixes into memory the part of it an animation
+// of animationSeconds uses (sound_file_used_seconds): 1 when attached, 0 when
+// it has no frames or cannot be read. A file longer than that part is
+// attached with a warning naming it and the length used. With a folder (the
+// document's), the file must be a regular file inside it, named by its path
+// below the folder, as a picture input is; otherwise it is skipped with a
+// message naming it.
+int Korvane_SoundLoad(KVSoundruntime* rt, FSRef* file, const FSRef* folder, double animationSeconds);
 
 // The render callback: frames frames into left and right.
 void KV_soundCallback(KVSoundruntime* rt, long frames, float* left, float* right);

@@ -178,3 +178,34 @@ TEST_F(SoundWindow, AReadDocumentBringsItsSoundFileOnlyWhenTheMasterInputsListen
         EXPECT_EQ(rt.reRender.load() != 0, r.remixDue) << r.what;
     }
 }
+
+// A sound file of a few kilobytes claiming minutes, beside a
+// document whose animation lasts two seconds: opening it mixes those two
+// seconds and says which file was cut.
+namespace {
+std::string gOpenNotice;
+}  // namespace
+
+TEST_F(SoundWindow, OpeningADocumentMixesOnlyWhatItsAnimationPlaysOfALongSoundFile) {
+    ASSERT_TRUE(soundfix::write_sound(dir.file("s.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 4000, 2L * 60 * 4000,
+                                      [](long, int) { return 0.0; }));
+    soundsettings sound = prefs_sound_settings();
+    HFS_2_PSTRING("s.flac", sound.name);
+    sound.playWithDocument = 1;
+    gKorvaneWorld->masterInputMode = 1;
+    gKorvaneWorld->anim.frameCount = 50;
+    frefinfos f{};
+    HFS_2_PSTRING("long sound.korv", f.name);
+    f.parent = FSRef{dir.path().string()};
+    f.type = kDocumentType;
+    ASSERT_EQ(arb_WRITE(gKorvaneWorld, &f, &sound), 1);
+    gOpenNotice.clear();
+    gDocumentHooks.openNotice = [](IB_MainDoc*, const std::string& text) { gOpenNotice = text; };
+    ASSERT_EQ(doc->DoOpenDirectST(FSRef{dir.file("long sound.korv")}, nullptr, false, 0), 1);
+    rt.waitTask();
+    EXPECT_EQ(rt.sourceMode, 2);
+    EXPECT_GE(rt.memSize, 2 * 44100u);
+    EXPECT_LE(rt.memSize, 2 * 44100u + 2 * 1024);
+    EXPECT_NE(gOpenNotice.find("\"s.flac\" lasts 2 min: only its first 2 s are used"), std::string::npos)
+        << gOpenNotice;
+}

@@ -193,6 +193,29 @@ TEST_F(SoundSources, AMovieMixesTheSoundOnceUnlessItChanged) {
     EXPECT_EQ(gMixCalls.load(), 2 * once);
 }
 
+TEST_F(SoundSources, ASoundFilesMixFollowsTheAnimationNotTheFilesLength) {
+    // A file claiming 100 minutes is attached; the movie and playback mix
+    // only what the animation runs for, and again when the animation grows.
+    graph.sourceMode = 2;
+    graph.soundFileFlag = 1;
+    graph.sourceInfos.rate = 4000;
+    graph.sourceInfos.length = 100 * 60 * 4000;
+    graph.ready = 1;
+    world->anim.frameRate = 25;
+    MovieRender movie;
+    for (const int seconds : {2, 5}) {
+        SCOPED_TRACE(seconds);
+        world->anim.frameCount = seconds * 25;
+        graph.reRender.store(1);
+        KVAnim_StartMasterInputs(world.get(), &movie);
+        EXPECT_GE(graph.memSize, uint32_t(seconds * 44100));
+        EXPECT_LE(graph.memSize, uint32_t(seconds * 44100 + 2 * 1024));
+    }
+    KVAnim_StartMasterInputs(world.get(), nullptr);
+    graph.waitTask();
+    EXPECT_LE(graph.endSample.load(), uint32_t(5 * 44100 + 2 * 1024));
+}
+
 TEST_F(SoundSources, LiveInputStartsAndStopsTheAnalysisButNotForAMovie) {
     use_document_sound(false);
     // The live input: the fake's device 1 (big-endian), from channel 0.

@@ -1,6 +1,6 @@
 // Korvane on a virtual display with files a careless or hostile user leaves
-// it: preferences asking for a window far larger than the screen, and a
-// document whose sound file is a FIFO. Each time the editor opens a window
+// it: preferences asking for a window far larger than the screen, and
+// documents whose sound file is a FIFO or claims a hundred minutes. Each time the editor opens a window
 // that fits the screen, answers and quits on request.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -76,6 +76,25 @@ TEST_F(EditorHostileFiles, ADocumentWhoseSoundFileIsAFifoOpensAndTheEditorQuitsO
     const GPid pid = start_program(KORVANE_EDITOR_BINARY, {(docs / "doc.korv").string()});
     // The sound file is skipped; the document opens.
     ASSERT_TRUE(pump_until([] { return window_titled("doc.korv"); }, 10000));
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_program_exit(pid), 0);
+}
+
+TEST_F(EditorHostileFiles, ADocumentWithA27KilobyteSoundFileOfAHundredMinutesCostsOnlyWhatItsAnimationPlays) {
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    for (const char* name : {"doc.korv", "s.flac"})
+        std::filesystem::copy_file(kHostile + "sound-100-minutes/" + name, docs / name);
+    const GPid pid = start_program(KORVANE_EDITOR_BINARY, {(docs / "doc.korv").string()});
+    ASSERT_TRUE(pump_until([] { return window_titled("doc.korv"); }, 10000));
+    // The whole file mixed held about 2 GB; the animation's few seconds are a
+    // few megabytes beside the editor's own.
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    long peakKB = -1;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) peakKB = std::stol(line.substr(6));
+    EXPECT_GT(peakKB, 0);
+    EXPECT_LT(peakKB, 600L * 1024);
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_program_exit(pid), 0);
 }

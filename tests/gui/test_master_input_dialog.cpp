@@ -23,6 +23,8 @@
 #include "engine/core/world.h"
 #include "engine/world_fixture.h"
 #include "media/fake_audio_backend.h"
+#include "media/sound_fixtures.h"
+#include "media/tree_sound.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
 #include "platform/message_boxes.h"
@@ -234,6 +236,48 @@ TEST_F(MasterInputDialog, ASoundFileIsChosenThroughItsSeamAndAnUnreadableOneIsNa
     EXPECT_NE(alerts.texts[0].find("not a sound.wav"), std::string::npos);
     EXPECT_EQ(master_sound_file().path, path);
     std::filesystem::remove(path);
+}
+
+TEST_F(MasterInputDialog, ALongSoundFileIsMixedForTheAnimationOnlyAndTheAlertSaysSo) {
+    soundfix::Scratch scratch;
+    static std::string chosenPath;
+    chosenPath = scratch.path("a minute.flac");
+    ASSERT_TRUE(soundfix::write_sound(chosenPath, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 4000, 60 * 4000,
+                                      [](long, int) { return 0.0; }));
+    gAppInfos.sampleRate = 44100;
+    IBAUgraph graph;
+    sound_runtime_init(&graph, nullptr, nullptr);
+    world->audioGraph = &graph;
+    auto savedDialog = gMasterSoundFileDialog;
+    gMasterSoundFileDialog = [](FSRef* chosen) {
+        chosen->path = chosenPath;
+        return 1;
+    };
+    soundsettings s = prefs_sound_settings();
+    s.playWithDocument = 1;
+    set_prefs_sound_settings(s);
+    world->masterInputMode = 1;
+    RecordedAlerts alerts;
+    DialogDriver d;
+    d.click(29);
+    d.until([] {
+        auto* m = dynamic_cast<masterinput_dlog*>(DialogDriver::find_dialog().frame);
+        return m && m->items->items[28]->info.text[0] > 0;
+    });
+    d.click_ok();
+    d.start();
+    EXPECT_EQ(do_masterinput_dlog(world.get()), 1);
+    EXPECT_FALSE(d.timed_out());
+    gMasterSoundFileDialog = savedDialog;
+    graph.waitTask();
+    world->audioGraph = nullptr;
+    // The animation lasts four seconds: those are mixed, not the minute.
+    EXPECT_EQ(graph.sourceMode, 2);
+    EXPECT_GE(graph.memSize, 4 * 44100u);
+    EXPECT_LE(graph.memSize, 4 * 44100u + 2 * 1024);
+    ASSERT_EQ(alerts.texts.size(), 1u);
+    EXPECT_NE(alerts.texts[0].find("\"a minute.flac\" lasts 1 min: only its first 4 s are used"), std::string::npos)
+        << alerts.texts[0];
 }
 
 TEST_F(MasterInputDialog, TheDevicePopUpOffersTwelveDevicesAndSixteenChannels) {

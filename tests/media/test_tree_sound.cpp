@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "colour/pixel_buffer.h"
+#include "engine/animation/animation_time.h"
 #include "engine/core/world.h"
 #include "engine/default_world_fixture.h"
 #include "engine/core/pm_input_services.h"
@@ -220,8 +221,10 @@ TEST(TreeSound, ASoundFileStopsAtItsEnd) {
                                       [](long, int c) { return c ? -1000.0 : 1000.0; }));
     SoundWorld w;
     FSRef file{path};
-    ASSERT_EQ(Korvane_SoundLoad(&w.rt, &file, nullptr), 1);
+    KV_take_warnings();
+    ASSERT_EQ(Korvane_SoundLoad(&w.rt, &file, nullptr, animation_seconds(w.world->anim)), 1);
     w.rt.waitTask();
+    EXPECT_TRUE(KV_take_warnings().empty());  // shorter than the animation: all of it is used
     EXPECT_EQ(w.rt.sourceMode, 2);
     EXPECT_EQ(w.rt.reRender.load(), 0);
     ASSERT_TRUE(w.rt.memLeft);
@@ -234,8 +237,56 @@ TEST(TreeSound, ASoundFileStopsAtItsEnd) {
     // A file that cannot be read is not attached.
     FSRef missing{scratch.path("missing.wav")};
     w.rt.sourceMode = 1;
-    EXPECT_EQ(Korvane_SoundLoad(&w.rt, &missing, nullptr), 0);
+    EXPECT_EQ(Korvane_SoundLoad(&w.rt, &missing, nullptr, animation_seconds(w.world->anim)), 0);
     EXPECT_EQ(w.rt.sourceMode, 1);
+}
+
+// A file of a few kilobytes may claim hours of silence: only what the
+// animation plays is read and mixed, never more than the stated bound, and
+// the user is told which file was cut and to what.
+TEST(TreeSound, ALongSoundFileIsMixedOnlyAsFarAsItIsPlayed) {
+    soundfix::Scratch scratch;
+    const std::string path = scratch.path("long.flac");
+    // Eleven minutes of silence at the lowest rate read, mono: about 100 KB.
+    constexpr int kRate = 4000;
+    constexpr long kFrames = 11L * 60 * kRate;
+    ASSERT_TRUE(soundfix::write_sound(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, kRate, kFrames,
+                                      [](long, int) { return 0.0; }));
+    ASSERT_LT(std::filesystem::file_size(path), 200u * 1024);
+    const struct {
+        const char* what;
+        int32_t frameCount;
+        double frameRate;
+        double usedSeconds;
+        const char* message;
+    } rows[] = {
+        {"a two-second animation", 50, 25, 2, "\"long.flac\" lasts 11 min: only its first 2 s are used, the length of the animation."},
+        {"an animation of 2 min 5.5 s", 3138, 25, 125.52, "only its first 2 min 5.5 s are used, the length of the animation."},
+        {"an animation longer than the bound", 30 * 60 * 25, 25, kMaxSoundFileSeconds,
+         "only its first 10 min are used, the longest part of a sound file that is mixed."},
+        {"an animation without a frame rate", 50, 0, kMaxSoundFileSeconds, "only its first 10 min are used"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        SoundWorld w;
+        gAppInfos.sampleRate = kRate;  // the mix at the file's rate keeps the bound's rows small
+        w.world->anim.frameCount = r.frameCount;
+        w.world->anim.frameRate = r.frameRate;
+        FSRef file{path};
+        KV_take_warnings();
+        ASSERT_EQ(Korvane_SoundLoad(&w.rt, &file, nullptr, animation_seconds(w.world->anim)), 1);
+        w.rt.waitTask();
+        EXPECT_EQ(w.rt.reRender.load(), 0);
+        // The mix holds the part used and at most two blocks more.
+        const double used = r.usedSeconds * kRate;
+        EXPECT_GE(double(w.rt.memSize), used);
+        EXPECT_LE(double(w.rt.memSize), used + 2 * 1024);
+        EXPECT_EQ(w.rt.endSample.load(), w.rt.memSize);
+        const std::vector<KVWarning> warnings = KV_take_warnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].message.find(r.message), std::string::npos) << warnings[0].message;
+        EXPECT_NE(warnings[0].message.find("\"long.flac\""), std::string::npos) << warnings[0].message;
+    }
 }
 
 // The crafted documents each name a sound file; what the name reaches is laid
@@ -306,7 +357,7 @@ TEST(TreeSound, ADocumentsSoundFileIsReadOnlyAsARegularFileInsideItsFolder) {
         const FSRef where{folder.string()};
         FSRef file{folder.string() + "/" + name};
         KV_clear_error();
-        EXPECT_EQ(Korvane_SoundLoad(&w.rt, &file, &where), c.loaded ? 1 : 0);
+        EXPECT_EQ(Korvane_SoundLoad(&w.rt, &file, &where, animation_seconds(w.world->anim)), c.loaded ? 1 : 0);
         w.rt.waitTask();
         if (c.loaded) {
             EXPECT_EQ(w.rt.sourceMode, 2);

@@ -75,9 +75,13 @@ void load_sound_file(sfuncSystem* world) {
     IBAUgraph* graph = graph_of(world);
     if (prefs_sound_settings().name[0] == 0) return;
     FSRef file, folder;
+    KV_take_warnings();
     if (graph && stored_sound_file(gSoundFile, &file, &folder) &&
-        Korvane_SoundLoad(graph, &file, folder.path.empty() ? nullptr : &folder))
+        Korvane_SoundLoad(graph, &file, folder.path.empty() ? nullptr : &folder,
+                          world ? animation_seconds(world->anim) : 0)) {
+        alert_warnings();  // a file longer than the animation: what of it is used
         return;
+    }
     // The graph keeps what it had; the user learns which file failed.
     unsigned char text[256] = {};
     std::string message(reinterpret_cast<const char*>(kUnreadable + 1), kUnreadable[0]);

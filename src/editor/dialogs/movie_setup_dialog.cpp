@@ -11,6 +11,7 @@
 #include "editor/doc_movies.h"
 #include "editor/dialogs/dialog_position.h"
 #include "editor/editor_prefs.h"
+#include "engine/animation/animation_time.h"
 #include "engine/core/world.h"
 #include "engine/evaluation/render_settings.h"
 #include "media/codec_settings.h"
@@ -61,9 +62,12 @@ bool load_sound_track(sfuncSystem* w) {
     const std::string name = sound_track_name();
     FSRef file, folder;
     KV_clear_error();
+    KV_take_warnings();
     if (stored_sound_file(gMovieSoundTrack, &file, &folder) &&
-        Korvane_SoundLoad(rt, &file, folder.path.empty() ? nullptr : &folder))
+        Korvane_SoundLoad(rt, &file, folder.path.empty() ? nullptr : &folder, animation_seconds(w->anim))) {
+        alert_warnings();  // a file longer than the movie: what of it is used
         return true;
+    }
     rt->soundFileFlag = 0;
     std::string why = "The sound file \"" + name + "\" cannot be used: the movie gets no sound track.";
     if (!KV_last_error().empty()) why += " " + KV_last_error();

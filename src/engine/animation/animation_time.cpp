@@ -36,6 +36,8 @@ double seconds_of(const AnimationRecord& anim, double time) {
 
 }  // namespace
 
+double animation_seconds(const AnimationRecord& anim) { return seconds_of(anim, 1.0); }
+
 void Anim_SetTime_fromframe(sfuncSystem* world, bool normalised, double frame) {
     AnimationRecord& anim = world->anim;
     frame = finite_or_zero(frame);

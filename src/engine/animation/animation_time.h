@@ -6,7 +6,12 @@
 
 #include <cstdint>
 
+struct AnimationRecord;
 struct sfuncSystem;
+
+// The animation's length in seconds (frame count ÷ frame rate): what playback
+// and the movie export run for; 0 for a frame rate that is not above 0.
+double animation_seconds(const AnimationRecord& anim);
 
 // Time := frame / frame count when normalised, else frame·π / (5 · time-cycle
 // period) + time offset; current frame := frame. A frame count or period of
