@@ -63,17 +63,14 @@ struct EditorExports : EditorView {
     // Return in the window of that title until it goes: its keyboard may
     // come a moment after it shows.
     static bool answer_return(const char* title) {
-        if (!pump_until([&] { return window_titled(title); }, 10000)) return false;
-        return pump_until([&] {
-            xtest_key(XK_Return);
-            return pump_until([&] { return !window_titled(title); }, 3000);
-        }, 15000);
+        if (!pump_until([&] { return window_titled(title); })) return false;
+        return retry_until([] { xtest_key(XK_Return); }, [&] { return !window_titled(title); }, 3000);
     }
     // Through the file chooser of that title: Return once it shows, until
     // it goes (a Return meant for the dialog before may already have
     // answered it: then the export has begun).
     static bool through_chooser(const char* title) {
-        if (!pump_until([&] { return window_titled(title); }, 10000)) return true;
+        if (!pump_until([&] { return window_titled(title); })) return true;
         // Without a window manager the chooser may not get the keyboard by
         // itself: a click in its name field gives it.
         XWindowAttributes a{};
@@ -89,12 +86,12 @@ struct EditorExports : EditorView {
     }
     // The band as the probe finds it once `wanted` holds (the last probe otherwise).
     template <class Wanted>
-    Probe band(Wanted wanted, int milliseconds = 30000) const {
+    Probe band(Wanted wanted) const {
         Probe p;
         pump_until([&] {
             p = probe();
             return wanted(p);
-        }, milliseconds);
+        });
         return p;
     }
 };
@@ -146,7 +143,7 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
         EXPECT_LT(half.exportDone, 1.0);
         EXPECT_GT(half.exportCancel.width(), 20);
         xtest_click(half.exportCancel.midX(), half.exportCancel.midY());
-        const Probe said = band([](const Probe& p) { return !p.message.empty(); }, 10000);
+        const Probe said = band([](const Probe& p) { return !p.message.empty(); });
         EXPECT_EQ(said.message, c.message);
         EXPECT_FALSE(said.exportOpen);
         // A picture's last rows may be done before the click lands: the
@@ -159,7 +156,7 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
         kill(pid, SIGKILL);
         wait_program_exit(pid);
         pid = 0;
-        ASSERT_TRUE(pump_until([] { return !program_running(kId); }, 5000));
+        ASSERT_TRUE(pump_until([] { return !program_running(kId); }));
         std::filesystem::remove(path);
     }
 }
