@@ -4,7 +4,7 @@
 // one step per tick through XTest: click an item (its centre), a point or a
 // named widget of the "Dialogs" file, type text, press keys, hold Alt,
 // hover, paste, take a screenshot or run a check. When the dialog is still
-// open five seconds after the start the test fails and the loop is ended
+// open kLimitMs after the start the test fails and the loop is ended
 // with answer 2 (Cancel), so a broken dialog never hangs the suite.
 //
 // The dialog is the modal top-level window on the screen that no other
@@ -61,8 +61,8 @@ class DialogDriver {
 public:
     static constexpr int kTickMs = 25;
     // A safeguard, not a measure: a busy machine under the sanitizers takes
-    // several times a quiet one's few seconds.
-    static constexpr int kLimitMs = 30000;
+    // many times a quiet one's few seconds.
+    static constexpr int kLimitMs = kWaitMs * kWaitSlack;
 
     DialogDriver() = default;
     DialogDriver(const DialogDriver&) = delete;

@@ -95,7 +95,7 @@ struct EditorView : ::testing::Test {
         if (!pid) return;
         kill(pid, SIGKILL);
         wait_program_exit(pid);
-        pump_until([] { return !program_running(kId); }, 5000);
+        pump_until([] { return !program_running(kId); });
     }
 
     // A document of the default world, shaped by `shape` when given.
@@ -106,7 +106,7 @@ struct EditorView : ::testing::Test {
     }
     void open(const std::string& path, const std::string& title) {
         pid = start_program(KORVANE_EDITOR_BINARY, {path});
-        ASSERT_TRUE(pump_until([&] { return window_titled(title.c_str()); }, 10000));
+        ASSERT_TRUE(pump_until([&] { return window_titled(title.c_str()); }));
     }
 
     Probe probe() const {
@@ -114,7 +114,7 @@ struct EditorView : ::testing::Test {
         std::filesystem::remove(file);
         Probe p;
         if (!activate_action(kId, "probe", nullptr)) return p;
-        if (!pump_until([&] { return std::filesystem::exists(file); }, 5000)) return p;
+        if (!pump_until([&] { return std::filesystem::exists(file); })) return p;
         std::ifstream in(file);
         for (std::string line; std::getline(in, line);) {
             std::istringstream words(line);
@@ -194,7 +194,7 @@ struct EditorView : ::testing::Test {
         pump_until([&] {
             p = probe();
             return p.pending == 0 && wanted(p, view(p));
-        }, 30000);
+        });
         return p;
     }
     Probe rendered() const {

@@ -65,7 +65,7 @@ inline bool program_running(const char* id) {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                    "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", id),
-                                                   G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+                                                   G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, kBusCallMs, nullptr, nullptr);
     gboolean owned = FALSE;
     if (answer) {
         g_variant_get(answer, "(b)", &owned);
@@ -87,7 +87,7 @@ inline bool activate_action(const char* id, const char* action, GVariant* parame
     GVariant* answer =
         g_dbus_connection_call_sync(bus, id, path.c_str(), "org.freedesktop.Application", "ActivateAction",
                                     g_variant_new("(sava{sv})", action, &args, nullptr), nullptr,
-                                    G_DBUS_CALL_FLAGS_NO_AUTO_START, 3000, nullptr, nullptr);
+                                    G_DBUS_CALL_FLAGS_NO_AUTO_START, kBusCallMs, nullptr, nullptr);
     if (answer) g_variant_unref(answer);
     g_object_unref(bus);
     return answer != nullptr;
@@ -143,10 +143,10 @@ inline GPid start_program(const char* binary, const std::vector<std::string>& ar
     return pid;
 }
 
-// Waits up to ten seconds for the program to end; its exit status, −1 when it did not exit.
+// Waits (up to kWaitMs) for the program to end; its exit status, −1 when it did not exit.
 inline int wait_program_exit(GPid pid) {
     int status = -1;
-    pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
+    pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; });
     g_spawn_close_pid(pid);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -100,7 +100,7 @@ unsigned owner_pid(const char* name) {
     GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                    "org.freedesktop.DBus", "GetConnectionUnixProcessID",
                                                    g_variant_new("(s)", name), G_VARIANT_TYPE("(u)"),
-                                                   G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+                                                   G_DBUS_CALL_FLAGS_NONE, kBusCallMs, nullptr, nullptr);
     guint32 pid = 0;
     if (answer) {
         g_variant_get(answer, "(u)", &pid);
@@ -158,12 +158,12 @@ struct BrowserOnScreen : ::testing::Test {
         xtest_button(1, false);
         if (program_running(kEditorId)) {
             activate_action(kEditorId, "quit", nullptr);
-            pump_until([] { return !program_running(kEditorId); }, 10000);
+            pump_until([] { return !program_running(kEditorId); });
         }
         if (pid) {
             kill(pid, SIGKILL);
             wait_program_exit(pid);
-            pump_until([] { return !program_running(kId); }, 5000);
+            pump_until([] { return !program_running(kId); });
         }
         unset_program_env("KORVANE_BROWSER_PROBE");
         unset_program_env("KORVANE_COMMAND_LOG");
@@ -177,7 +177,7 @@ struct BrowserOnScreen : ::testing::Test {
     // Starts the browser on the folder; once its first page is drawn.
     Probe start(const std::string& folder) {
         pid = start_program(KORVANE_BROWSER_BINARY, {folder});
-        EXPECT_TRUE(pump_until([] { return window_titled("Korvane Browser"); }, 10000));
+        EXPECT_TRUE(pump_until([] { return window_titled("Korvane Browser"); }));
         return until([](const Probe& p) { return p.count > 0 && p.rendered == p.count; });
     }
 
@@ -185,7 +185,7 @@ struct BrowserOnScreen : ::testing::Test {
         std::filesystem::remove(probeFile);
         Probe p;
         if (!activate_action(kId, "probe", nullptr)) return p;
-        if (!pump_until([&] { return std::filesystem::exists(probeFile); }, 5000)) return p;
+        if (!pump_until([&] { return std::filesystem::exists(probeFile); })) return p;
         std::ifstream in(probeFile);
         p.read = true;
         for (std::string line; std::getline(in, line);) {
@@ -214,12 +214,12 @@ struct BrowserOnScreen : ::testing::Test {
     }
     // The probe once it answers as asked (the program follows the input in its own time).
     template <class Wanted>
-    Probe until(Wanted wanted, int milliseconds = 15000) const {
+    Probe until(Wanted wanted) const {
         Probe p;
         const bool met = pump_until([&] {
             p = probe();
             return p.read && wanted(p);
-        }, milliseconds);
+        });
         EXPECT_TRUE(met);
         return p;
     }
@@ -254,12 +254,12 @@ TEST_F(BrowserOnScreen, TheHeldWorkerLeavesTheWindowAnsweringAndTheOldPageNeverP
 
     // Held, the next page and an arrow change the model at once.
     click(p.items.at(kNext));
-    p = until([](const Probe& q) { return q.pageStart == 32; }, 5000);
+    p = until([](const Probe& q) { return q.pageStart == 32; });
     EXPECT_EQ(p.count, 8);
     EXPECT_EQ(p.rendered, 0);
     EXPECT_EQ(p.status, "colour 33.korv");
     xtest_key(XK_Right);
-    p = until([](const Probe& q) { return q.selected == 1; }, 5000);
+    p = until([](const Probe& q) { return q.selected == 1; });
     EXPECT_EQ(p.status, "colour 34.korv");
     EXPECT_EQ(p.rendered, 0);
 
@@ -354,13 +354,13 @@ TEST_F(BrowserOnScreen, FullScreenCoversTheWorkAreaUntilAClickAndEscapeOrCtrlPer
 
     // A click on the preview: the document over the work area until a click.
     click(p.preview);
-    ASSERT_TRUE(pump_until(full, 10000));
+    ASSERT_TRUE(pump_until(full));
     until([](const Probe& q) { return q.fullScreen == 2; });
     for (auto [x, y] : {std::pair{area.x + 3, area.y + 3}, {area.x + area.width / 2, area.y + area.height / 2},
                         {area.x + area.width - 4, area.y + area.height - 4}})
         EXPECT_TRUE(pump_until([&] { return screen_pixel(x, y) == sample_colour(2); })) << x << "," << y;
     xtest_click(area.x + area.width / 2, area.y + area.height / 2);
-    EXPECT_TRUE(pump_until([&] { return !full(); }, 5000));
+    EXPECT_TRUE(pump_until([&] { return !full(); }));
     p = until([](const Probe& q) { return q.fullScreen == 0 && q.fullScreens == 1; });
 
     // Escape, or Ctrl+period, pressed during the render of a document that
@@ -374,7 +374,7 @@ TEST_F(BrowserOnScreen, FullScreenCoversTheWorkAreaUntilAClickAndEscapeOrCtrlPer
         until([&](const Probe& q) { return q.fullScreens == shown && q.fullScreen == 1; });
         // Held as a user holds them, until the render has seen them.
         holding(keys, [&] { until([&](const Probe& q) { return q.fullScreens == shown && q.fullScreen == 0; }); });
-        EXPECT_TRUE(pump_until([&] { return !full(); }, 5000)) << shown;
+        EXPECT_TRUE(pump_until([&] { return !full(); })) << shown;
     }
 }
 
@@ -387,8 +387,8 @@ TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneAndTheSendToKeysOfMissi
 
     // Ctrl+O: Korvane is not running, so it starts with the document.
     chord(XK_Control_L, XK_o);
-    ASSERT_TRUE(pump_until([] { return window_titled("colour 03.korv"); }, 20000));
-    ASSERT_TRUE(pump_until([] { return program_running(kEditorId); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("colour 03.korv"); }));
+    ASSERT_TRUE(pump_until([] { return program_running(kEditorId); }));
     const unsigned editor = owner_pid(kEditorId);
     EXPECT_NE(editor, 0u);
     // Korvane's window goes under the browser's, which takes the clicks again.
@@ -399,7 +399,7 @@ TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneAndTheSendToKeysOfMissi
         XFlush(xtest_display());
         ASSERT_TRUE(pump_until([&] {
             return screen_pixel(p.slots[slot].midX(), p.slots[slot].midY()) == sample_colour(slot);
-        }, 5000));
+        }));
     };
     lower_korvane(3);
 
@@ -420,7 +420,7 @@ TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneAndTheSendToKeysOfMissi
     lower_korvane(4);
     click(p.slots[4]);
     click(p.slots[4]);
-    ASSERT_TRUE(pump_until([] { return window_titled("colour 05.korv"); }, 20000));
+    ASSERT_TRUE(pump_until([] { return window_titled("colour 05.korv"); }));
     EXPECT_EQ(owner_pid(kEditorId), editor);
     // It was handed two documents, the one it started with and colour 05:
     // colour 04 never reached it.

@@ -73,19 +73,19 @@ TEST(BrowserProgram, ThumbnailsArriveAClickPreviewsAndCtrlQKeepsTheFolder) {
     set_program_env("XDG_CONFIG_HOME", config);
     ASSERT_EQ(wait_program_exit(start_program(KORVANE_SAMPLES_BINARY, {samples})), 0);
     const GPid pid = start_program(KORVANE_BROWSER_BINARY, {samples});
-    ASSERT_TRUE(pump_until([] { return window_titled("Korvane Browser"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Korvane Browser"); }));
     // The first folder ("Animated") shows its one document: where it shows
     // is where slot 0 begins (8, 78 in the window's content).
     int x = 0, y = 0;
-    ASSERT_TRUE(pump_until([&] { return find_first_slot(&x, &y); }, 10000));
+    ASSERT_TRUE(pump_until([&] { return find_first_slot(&x, &y); }));
     const int left = x - 8, top = y - 78;
     // The third folder button: "Colours", its 32 first documents.
     xtest_click(left + 147, top + 16);
     auto slot_centre = [&](int s) { return screen_pixel(left + 8 + s % 8 * 78 + 37, top + 78 + s / 8 * 59 + 28); };
-    EXPECT_TRUE(pump_until([&] { return slot_centre(0) == sample_colour(0) && slot_centre(31) == sample_colour(31); }, 10000));
+    EXPECT_TRUE(pump_until([&] { return slot_centre(0) == sample_colour(0) && slot_centre(31) == sample_colour(31); }));
     // A click on slot 2 previews its document.
     xtest_click(left + 8 + 2 * 78 + 37, top + 78 + 28);
-    EXPECT_TRUE(pump_until([&] { return screen_pixel(left + 95, top + 383) == sample_colour(2); }, 10000));
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(left + 95, top + 383) == sample_colour(2); }));
 
     // Moved by the window system, it reopens there, on the folder it showed.
     Window id = 0;
@@ -110,12 +110,12 @@ TEST(BrowserProgram, ThumbnailsArriveAClickPreviewsAndCtrlQKeepsTheFolder) {
 
     const GPid again = start_program(KORVANE_BROWSER_BINARY, {});
     int x2 = 0, y2 = 0;
-    ASSERT_TRUE(pump_until([&] { return find_first_slot(&x2, &y2); }, 10000));
+    ASSERT_TRUE(pump_until([&] { return find_first_slot(&x2, &y2); }));
     EXPECT_EQ(x2, x + 150);
     EXPECT_EQ(y2, y + 100);
     // A second start with a folder opens a window in the first and ends.
     ASSERT_EQ(wait_program_exit(start_program(KORVANE_BROWSER_BINARY, {samples + "/Deeper"})), 0);
-    EXPECT_TRUE(pump_until([] { return windows_titled("Korvane Browser") == 2; }, 10000));
+    EXPECT_TRUE(pump_until([] { return windows_titled("Korvane Browser") == 2; }));
     control_key(XK_q);
     EXPECT_EQ(wait_program_exit(again), 0);
 }

@@ -23,14 +23,14 @@ protected:
         // The demo window's "Controls" button.
         xtest_click(60 + 70, 60 + 286);
         ASSERT_TRUE(waitValues([](const Values&) { return true; }));
-        ASSERT_TRUE(pump_until([] { return screen_pixel(kX + 5, kY + 100) == 0xD6D6D6u; }, 8000));
+        ASSERT_TRUE(pump_until([] { return screen_pixel(kX + 5, kY + 100) == 0xD6D6D6u; }));
         settle(300);
     }
 
     // Waits for a new values line that satisfies the test; keeps it in last_.
     template <class Test>
-    bool waitValues(Test test, int milliseconds = 6000) {
-        return waitLine("values ", test, milliseconds);
+    bool waitValues(Test test) {
+        return waitLine("values ", test);
     }
     double number(const char* key) { return std::stod(last_[key]); }
 
@@ -66,7 +66,7 @@ TEST_F(ControlsDemo, SlidersArrowsAndFieldDrags) {
     const double moved = number("real") - 0.25;
     EXPECT_EQ(number("real"), 2662 / 4096.0);  // p = 1024 + (100 · 4096) / 250
     // The knob's red mark stands at the final x.
-    EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 238, kY + knobRow) == 0xFF0000u; }, 3000));
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 238, kY + knobRow) == 0xFF0000u; }));
     EXPECT_NE(screen_pixel(kX + 138, kY + knobRow), 0xFF0000u);
     // The same move with Alt held: an eighth as much.
     const double before = number("real");
@@ -90,7 +90,7 @@ TEST_F(ControlsDemo, SlidersArrowsAndFieldDrags) {
     xtest_move(kX + 16, kY + 156);
     settle(60);
     xtest_button(1, true);
-    EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 16, kY + 156) != arrow; }, 3000));
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 16, kY + 156) != arrow; }));
     xtest_button(1, false);
     ASSERT_TRUE(waitValues([](const Values& v) { return v.at("arrows") == "6"; }));
 
@@ -112,7 +112,7 @@ TEST_F(ControlsDemo, TypingIntoAField) {
     ASSERT_TRUE(waitValues([](const Values& v) { return v.at("typed") == "-12.5"; }));
     EXPECT_NE(screen_pixel(kX + 320, kY + 150), unfocused);
     keys({XK_Return});
-    EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 320, kY + 150) == unfocused; }, 3000));
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 320, kY + 150) == unfocused; }));
     // Keypad digits type as digits, whatever Num Lock says.
     click(280, 156);
     keys({XK_KP_3, XK_KP_End, XK_Return});
@@ -124,7 +124,7 @@ TEST_F(ControlsDemo, ChoicesTextAndButtons) {
     const uint32_t box = screen_pixel(kX + 360, kY + 36);
     click(360, 36);
     ASSERT_TRUE(waitValues([](const Values& v) { return v.at("check") == "1"; }));
-    EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 360, kY + 36) != box; }, 3000));
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 360, kY + 36) != box; }));
     // The radio list: across cells 0, 2 and 4, released outside every cell.
     xtest_move(kX + 400, kY + 190);
     settle(60);
@@ -154,7 +154,7 @@ TEST_F(ControlsDemo, ChoicesTextAndButtons) {
     EXPECT_TRUE(pump_until([&] {
         drain();
         return text_.find("string dialog xy\n") != std::string::npos;
-    }, 4000));
+    }));
     // "Hello" sends its command once, on the press.
     xtest_move(kX + 60, kY + 261);
     settle(60);
@@ -162,7 +162,7 @@ TEST_F(ControlsDemo, ChoicesTextAndButtons) {
     EXPECT_TRUE(pump_until([&] {
         drain();
         return text_.find("command helo\n") != std::string::npos;
-    }, 4000));
+    }));
     settle(150);
     xtest_button(1, false);
     settle(200);
@@ -171,7 +171,7 @@ TEST_F(ControlsDemo, ChoicesTextAndButtons) {
     // "Close" closes its own window from its command: the click ends against
     // a live button, the window goes, the demo runs on.
     click(695, 261);
-    EXPECT_TRUE(pump_until([] { return screen_pixel(kX + 5, kY + 100) != 0xD6D6D6u; }, 4000));
+    EXPECT_TRUE(pump_until([] { return screen_pixel(kX + 5, kY + 100) != 0xD6D6D6u; }));
     settle(200);
     int status = 0;
     EXPECT_EQ(waitpid(pid_, &status, WNOHANG), 0);
@@ -181,7 +181,7 @@ TEST_F(ControlsDemo, PopUpsWindowBindsItsPads) {
     // The demo window's "Pop-ups and colours" button; its window stands at (560, 420).
     xtest_click(60 + 222, 60 + 286);
     ASSERT_TRUE(waitLine("popups ", [](const Values&) { return true; }));
-    ASSERT_TRUE(pump_until([] { return screen_pixel(560 + 5, 420 + 200) == 0xD6D6D6u; }, 8000));
+    ASSERT_TRUE(pump_until([] { return screen_pixel(560 + 5, 420 + 200) == 0xD6D6D6u; }));
     settle(300);
     // Bars from x = 352, 186 wide: a click at 60 pixels in edits element 2 (it holds 50).
     xtest_click(560 + 352 + 60, 420 + 38);

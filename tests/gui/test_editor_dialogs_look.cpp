@@ -117,7 +117,7 @@ struct EditorDialogsLook : EditorView {
             const bool quiet = drawn && (p.texts == 0 || ++after >= 2);
             drawn = drawn || (!p.dialogs.empty() && p.texts > 0);
             return quiet;
-        }, 10000));
+        }));
         for (const std::string& f : faults) ADD_FAILURE() << f;
         XWindowAttributes a{};
         ASSERT_TRUE(find_window_titled(title, nullptr, &a));
@@ -131,7 +131,7 @@ struct EditorDialogsLook : EditorView {
     // program has no dialog open (its window may linger on the screen a
     // moment after it closed).
     void close_dialog(const char* title, int scale) const {
-        for (int k = 0; k < 10; ++k) {
+        const bool closed = retry_until([&] {
             const Probe p = probe();
             if (p.dialogs.empty()) return;
             if (p.dialogCancel.width() > 0) {
@@ -142,9 +142,8 @@ struct EditorDialogsLook : EditorView {
                 xtest_key(XK_Escape);
             }
             XSync(xtest_display(), False);
-            pump_until([&] { return probe().dialogs.empty(); }, 1000);
-        }
-        ADD_FAILURE() << title << " stayed open";
+        }, [&] { return probe().dialogs.empty(); }, 1000);
+        if (!closed) ADD_FAILURE() << title << " stayed open";
     }
 };
 
@@ -161,11 +160,11 @@ TEST_F(EditorDialogsLook, EveryDialogStandsOnTheScreenWithItsTextsInsideAndNoEmp
         SCOPED_TRACE(c.name);
         if (c.item == kItemEnvelopes) {
             for (int k = 0; k < 2; ++k) start_action(kId, command_action_name(int32_t(fourcc("kf40"))).c_str());
-            ASSERT_TRUE(pump_until([&] { return probe().keyCount >= 2; }, 5000));
+            ASSERT_TRUE(pump_until([&] { return probe().keyCount >= 2; }));
         }
         const Probe before = probe();  // the texts drawn from now on
         open_dialog(c, before);
-        ASSERT_TRUE(pump_until([&] { return window_titled(c.name); }, 10000)) << "did not open";
+        ASSERT_TRUE(pump_until([&] { return window_titled(c.name); })) << "did not open";
         look_at(c.name, screenWidth, screenHeight);
         for (const ItemClick& k : c.states) {
             if (k.item < 0) continue;

@@ -55,12 +55,12 @@ struct EditorExports : EditorView {
     // A click on its OK (bottom right) until it goes.
     static bool through_compression() {
         const char* title = "Compression Settings";
-        if (!pump_until([&] { return window_titled(title); }, 10000)) return true;
+        if (!pump_until([&] { return window_titled(title); })) return true;
         return pump_until([&] {
             XWindowAttributes a{};
             if (find_window_titled(title, nullptr, &a)) xtest_click(a.x + a.width * 3 / 4, a.y + a.height - 22);
             return pump_until([&] { return !window_titled(title); }, 3000);
-        }, 15000);
+        });
     }
     // Preferences for the program: movies or picture sequences of w × h over
     // `frames` frames, pictures of side × side.
@@ -83,17 +83,14 @@ struct EditorExports : EditorView {
     // Return in the window of that title until it goes: its keyboard may
     // come a moment after it shows.
     static bool answer_return(const char* title) {
-        if (!pump_until([&] { return window_titled(title); }, 10000)) return false;
-        return pump_until([&] {
-            xtest_key(XK_Return);
-            return pump_until([&] { return !window_titled(title); }, 3000);
-        }, 15000);
+        if (!pump_until([&] { return window_titled(title); })) return false;
+        return retry_until([] { xtest_key(XK_Return); }, [&] { return !window_titled(title); }, 3000);
     }
     // Through the file chooser of that title: Return once it shows, until
     // it goes (a Return meant for the dialog before may already have
     // answered it: then the export has begun).
     static bool through_chooser(const char* title) {
-        if (!pump_until([&] { return window_titled(title); }, 10000)) return true;
+        if (!pump_until([&] { return window_titled(title); })) return true;
         // Without a window manager the chooser may not get the keyboard by
         // itself: a click in its name field gives it.
         XWindowAttributes a{};
@@ -109,12 +106,12 @@ struct EditorExports : EditorView {
     }
     // The band as the probe finds it once `wanted` holds (the last probe otherwise).
     template <class Wanted>
-    Probe band(Wanted wanted, int milliseconds = 30000) const {
+    Probe band(Wanted wanted) const {
         Probe p;
         pump_until([&] {
             p = probe();
             return wanted(p);
-        }, milliseconds);
+        });
         return p;
     }
 };
@@ -128,7 +125,7 @@ struct EditorExportsUnderWindowManager : EditorExports {
         EditorExports::SetUp();
         wm = start_window_manager();
         if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
-        ASSERT_TRUE(pump_until(window_manager_running, 10000));
+        ASSERT_TRUE(pump_until(window_manager_running));
     }
     void TearDown() override {
         EditorExports::TearDown();
@@ -136,7 +133,7 @@ struct EditorExportsUnderWindowManager : EditorExports {
     }
     void open_framed(const std::string& path, const char* title) {
         pid = start_program(KORVANE_EDITOR_BINARY, {path});
-        ASSERT_TRUE(pump_until([&] { return client_titled(title) != 0; }, 10000));
+        ASSERT_TRUE(pump_until([&] { return client_titled(title) != 0; }));
     }
     // The box of the button the probe reports for the dialog of that title
     // once it shows (an empty box when it does not).
@@ -147,7 +144,7 @@ struct EditorExportsUnderWindowManager : EditorExports {
             if (std::find(q.dialogs.begin(), q.dialogs.end(), dialog) == q.dialogs.end()) return false;
             b = button(q);
             return b.width() > 0;
-        }, 10000);
+        });
         return b;
     }
     // Clicks on the button until the dialog goes: the window manager may
@@ -159,7 +156,7 @@ struct EditorExportsUnderWindowManager : EditorExports {
             if (b.width() <= 0) return false;
             xtest_click(b.midX(), b.midY());
             return pump_until([&] { return client_titled(dialog) == 0; }, 3000);
-        }, 20000);
+        });
     }
     void click_ok(const char* dialog) {
         ASSERT_TRUE(click_until_gone(dialog, [](const Probe& q) { return q.dialogOk; })) << dialog;
@@ -249,7 +246,7 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
         EXPECT_LT(half.exportDone, 1.0);
         EXPECT_GT(half.exportCancel.width(), 20);
         xtest_click(half.exportCancel.midX(), half.exportCancel.midY());
-        const Probe said = band([](const Probe& p) { return !p.message.empty(); }, 10000);
+        const Probe said = band([](const Probe& p) { return !p.message.empty(); });
         EXPECT_EQ(said.message, c.message);
         EXPECT_FALSE(said.exportOpen);
         // A picture's last rows may be done before the click lands: the
@@ -262,7 +259,7 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
         kill(pid, SIGKILL);
         wait_program_exit(pid);
         pid = 0;
-        ASSERT_TRUE(pump_until([] { return !program_running(kId); }, 5000));
+        ASSERT_TRUE(pump_until([] { return !program_running(kId); }));
         std::filesystem::remove(path);
     }
 }
@@ -280,10 +277,10 @@ TEST_F(EditorExports, TheFirstMovieAsksForItsCompression) {
     start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
     ASSERT_TRUE(answer_return("Export Movie"));
     ASSERT_TRUE(through_chooser("Save Movie as..."));
-    ASSERT_TRUE(window_titled("Compression Settings") || pump_until([] { return window_titled("Compression Settings"); }, 10000));
+    ASSERT_TRUE(window_titled("Compression Settings") || pump_until([] { return window_titled("Compression Settings"); }));
     ASSERT_TRUE(through_compression());
     ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(dir.file("c.mov")) && probe().pending == 0 &&
-                                        !probe().exportOpen; }, 30000));
+                                        !probe().exportOpen; }));
     MovieInfosRecord in;
     const FSRef movie{dir.file("c.mov")};
     ASSERT_EQ(QZ_installMovie(&in, &movie, nullptr, false, true), 0);
@@ -330,7 +327,7 @@ TEST_F(EditorExportsUnderWindowManager, SavePictureByMouseWritesThePicture) {
     const Probe end = band([](const Probe& p) { return !p.exportText.empty() && !p.exportOpen && p.pending == 0; });
     EXPECT_EQ(end.message, "");
     EXPECT_EQ(end.exportText, "Writing \"mouse-shot.png\"");
-    EXPECT_TRUE(pump_until([&] { return std::filesystem::exists(picture); }, 5000));
+    EXPECT_TRUE(pump_until([&] { return std::filesystem::exists(picture); }));
 }
 
 // A movie of 3840 × 2160 begun with the mouse: its progress window stands
@@ -381,7 +378,7 @@ TEST_F(EditorExportsUnderWindowManager, AMovieProgressStandsAboveItsWindowAndAnE
     xtest_hold_key(XK_Escape, false);
     XSync(d, False);
     kill(pid, SIGCONT);
-    const Probe said = band([](const Probe& p) { return !p.message.empty(); }, 60000);
+    const Probe said = band([](const Probe& p) { return !p.message.empty(); });
     EXPECT_EQ(said.message, "The movie export was cancelled: nothing was written.");
     EXPECT_FALSE(said.exportOpen);
     EXPECT_EQ(files(), before);

@@ -50,7 +50,7 @@ struct EditorGradient : EditorView {
                 list = a;
                 return true;
             });
-        }, 10000));
+        }));
         // A list opened by a click takes presses only after its first 0.3 s;
         // entry 1, the library's first slot, is its second 14-pixel cell.
         settle(400);
@@ -83,7 +83,7 @@ TEST_F(EditorGradient, ADraggedHueKeptByReturnRecoloursThePalette) {
     const Box& button = first.items.at(kEditGradation);
     xtest_click(button.midX(), button.midY());
     XWindowAttributes a{};
-    ASSERT_TRUE(pump_until([&] { return find_window_titled("Edit Gradation", nullptr, &a); }, 10000));
+    ASSERT_TRUE(pump_until([&] { return find_window_titled("Edit Gradation", nullptr, &a); }));
     // Each step waits until the dialog's gradient shows it: a busy program
     // merges the motions it has not read yet, and the amount re-anchors only
     // at a motion it reads beyond the end.
@@ -91,7 +91,7 @@ TEST_F(EditorGradient, ADraggedHueKeptByReturnRecoloursThePalette) {
     const Box gradient{a.y + kGradientTop, a.x + kGradientLeft, a.y + kGradientBottom, a.x + kGradientRight};
     const auto shown_after = [&](const Picture& earlier) {
         Picture now;
-        EXPECT_TRUE(pump_until([&] { return (now = screenshot(gradient)) != earlier; }, 10000));
+        EXPECT_TRUE(pump_until([&] { return (now = screenshot(gradient)) != earlier; }));
         return now;
     };
     // The dialog's first drawing: its gradient shown and steady (a window
@@ -103,7 +103,7 @@ TEST_F(EditorGradient, ADraggedHueKeptByReturnRecoloursThePalette) {
         settle(150);
         opening = screenshot(gradient);
         return first == opening && !one_colour(opening);
-    }, 10000));
+    }));
     xtest_move(a.x + kHueH, a.y + kHueV);
     settle(50);
     xtest_button(1, true);
@@ -114,7 +114,7 @@ TEST_F(EditorGradient, ADraggedHueKeptByReturnRecoloursThePalette) {
     shown_after(atLeftEnd);  // amount 10
     xtest_button(1, false);
     xtest_key(XK_Return);
-    ASSERT_TRUE(pump_until([] { return !window_titled("Edit Gradation"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return !window_titled("Edit Gradation"); }));
 
     const Probe after = rendered([&](const Probe& p, const Picture&) {
         return screenshot(p.items.at(kPanelGradient)) != panelBefore;
@@ -153,21 +153,21 @@ TEST_F(EditorGradient, APaletteChosenIsAskedAboutBeforeNewAndQuit) {
     pick_first_library_palette(rendered());
     if (HasFatalFailure()) return;
     // The choice marks the document: its title says so.
-    ASSERT_TRUE(pump_until([] { return window_titled("*asked.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("*asked.korv"); }));
     // The list is gone before the windows are counted.
     auto listShown = [] {
         return any_toplevel([](Window, const XWindowAttributes& a) { return a.override_redirect != 0; });
     };
-    ASSERT_TRUE(pump_until([&] { return !listShown(); }, 10000));
+    ASSERT_TRUE(pump_until([&] { return !listShown(); }));
     const int shown = toplevel_count();
     // File ▸ New and Quit each ask first; Escape answers Cancel and keeps it.
     for (KeySym key : {XK_n, XK_q}) {
         SCOPED_TRACE(key == XK_n ? "New" : "Quit");
         chord(XK_Control_L, key);
-        ASSERT_TRUE(pump_until([&] { return toplevel_count() > shown; }, 10000));
+        ASSERT_TRUE(pump_until([&] { return toplevel_count() > shown; }));
         settle(300);
         xtest_key(XK_Escape);
-        ASSERT_TRUE(pump_until([&] { return toplevel_count() == shown; }, 10000));
+        ASSERT_TRUE(pump_until([&] { return toplevel_count() == shown; }));
         EXPECT_TRUE(window_titled("*asked.korv"));
     }
 }

@@ -29,7 +29,7 @@ struct EditorHostileFiles : ::testing::Test {
     void TearDown() override {
         if (program_running(kId)) {
             activate_action(kId, "quit", nullptr);
-            pump_until([] { return !program_running(kId); }, 5000);
+            pump_until([] { return !program_running(kId); });
         }
     }
     static std::vector<uint8_t> bytes(const std::string& path) {
@@ -51,7 +51,7 @@ TEST_F(EditorHostileFiles, PreferencesOfAHugeWindowGiveAWindowWithinTheScreenAnd
         const std::string doc = write_default_document(dir.path().string(), "a.korv");
         ASSERT_FALSE(doc.empty());
         const GPid pid = start_program(KORVANE_EDITOR_BINARY, {doc});
-        ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+        ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
         XWindowAttributes a{};
         ASSERT_TRUE(find_window_titled("a.korv", nullptr, &a));
         EXPECT_LE(a.width, 1920);
@@ -75,7 +75,7 @@ TEST_F(EditorHostileFiles, ADocumentWhoseSoundFileIsAFifoOpensAndTheEditorQuitsO
     ASSERT_EQ(::mkfifo((docs / "tune.wav").c_str(), 0600), 0);
     const GPid pid = start_program(KORVANE_EDITOR_BINARY, {(docs / "doc.korv").string()});
     // The sound file is skipped; the document opens.
-    ASSERT_TRUE(pump_until([] { return window_titled("doc.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("doc.korv"); }));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_program_exit(pid), 0);
 }
@@ -86,7 +86,7 @@ TEST_F(EditorHostileFiles, ADocumentWithA27KilobyteSoundFileOfAHundredMinutesCos
     for (const char* name : {"doc.korv", "s.flac"})
         std::filesystem::copy_file(kHostile + "sound-100-minutes/" + name, docs / name);
     const GPid pid = start_program(KORVANE_EDITOR_BINARY, {(docs / "doc.korv").string()});
-    ASSERT_TRUE(pump_until([] { return window_titled("doc.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("doc.korv"); }));
     // The whole file mixed held about 2 GB; the animation's few seconds are a
     // few megabytes beside the editor's own.
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");

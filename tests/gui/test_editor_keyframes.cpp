@@ -187,7 +187,7 @@ TEST_F(EditorKeyframes, TheStripShowsTheKeysAndItsClicksSelectReplaceAppendAndDe
 
     // Ctrl+S: the file read back holds the keys' views and palettes.
     chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([&] { return window_titled("keys.korv") && probe().keyCount == 2; }, 10000));
+    ASSERT_TRUE(pump_until([&] { return window_titled("keys.korv") && probe().keyCount == 2; }));
     std::vector<Keyframe> shown;
     {
         const sfuncSystem* w = saved(probe());
@@ -196,7 +196,7 @@ TEST_F(EditorKeyframes, TheStripShowsTheKeysAndItsClicksSelectReplaceAppendAndDe
     {
         sfuncSystem* w = Korvane_StartUp(ProgramKind::kKorvane, first.seed, nullptr);
         const FSRef file{path};
-        ASSERT_TRUE(pump_until([&] { return arb_READ(w, &file, 1, 1, nullptr) == 1 && w->anim.keyCount == 2; }, 10000));
+        ASSERT_TRUE(pump_until([&] { return arb_READ(w, &file, 1, 1, nullptr) == 1 && w->anim.keyCount == 2; }));
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(k);
             EXPECT_EQ(w->anim.keys[k].centreX, shown[size_t(k)].centreX);
@@ -221,7 +221,7 @@ TEST_F(EditorKeyframes, TheStripShowsTheKeysAndItsClicksSelectReplaceAppendAndDe
             if (rgb(screen_pixel(cell(none, c).midX(), cell(none, c).midY())) != std::array<int, 3>{85, 85, 85})
                 return false;
         return true;
-    }, 5000));
+    }));
 }
 
 // Two keys of different views and palettes, over two seconds.
@@ -247,9 +247,9 @@ TEST_F(EditorKeyframes, SpacePlaysTheKeysToTheLastAndEscapeStopsAtOnce) {
     xtest_move(v.midX(), v.midY());
     xtest_key(XK_space);
     // While it plays the view changes.
-    ASSERT_TRUE(pump_until([&] { return probe().pending == 1; }, 10000));
+    ASSERT_TRUE(pump_until([&] { return probe().pending == 1; }));
     const Picture playing = view(first);
-    EXPECT_TRUE(pump_until([&] { return view(first) != playing; }, 5000));
+    EXPECT_TRUE(pump_until([&] { return view(first) != playing; }));
     // It ends on the last frame: key 1's palette, the position at the end.
     const Probe ended = rendered([](const Probe& p, const Picture&) { return p.position == 1.0; });
     EXPECT_EQ(ended.position, 1.0);
@@ -259,7 +259,7 @@ TEST_F(EditorKeyframes, SpacePlaysTheKeysToTheLastAndEscapeStopsAtOnce) {
     }
     // Escape stops the next play before its end; the window answers the next key.
     xtest_key(XK_space);
-    ASSERT_TRUE(pump_until([&] { return probe().pending == 1; }, 10000));
+    ASSERT_TRUE(pump_until([&] { return probe().pending == 1; }));
     xtest_key(XK_Escape);
     const Probe stopped = rendered();
     EXPECT_LT(stopped.position, 1.0);

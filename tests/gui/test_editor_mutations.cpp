@@ -36,31 +36,23 @@ TEST_F(EditorMutations, APickThenEscapeLeavesTheDocumentAsItWas) {
     xtest_move(v.midX(), v.midY());
     chord(XK_Control_L, XK_f);
     XWindowAttributes a{};
-    ASSERT_TRUE(pump_until([&] { return find_window_titled("Mutations", nullptr, &a); }, 10000));
+    ASSERT_TRUE(pump_until([&] { return find_window_titled("Mutations", nullptr, &a); }));
     // Mutant 9 (column 2, row 1) once it is shown.
     const int h = a.x + 232, w = a.y + 167;
     ASSERT_TRUE(pump_until([&] {
         const uint32_t p = screen_pixel(h, w);
         return p != kBackground && p != kUnbred;
-    }, 10000));
+    }));
     // The picked mutant is the world's tree while the dialog is open. A
     // click that comes while the rest of the generation is still being
     // bred (a busy machine) is not taken: it is clicked again until one is.
-    bool picked = false;
-    for (int k = 0; k < 10 && !picked; ++k) {
-        xtest_click(h, w);
-        picked = pump_until([&] {
-            probe();
-            return bytes_of(log + ".korv") != before;
-        }, 2000);
-    }
-    EXPECT_TRUE(picked);
+    EXPECT_TRUE(retry_until([&] { xtest_click(h, w); }, [&] {
+        probe();
+        return bytes_of(log + ".korv") != before;
+    }, 2000));
     // Escape during a generation only stops it: it is pressed until the dialog goes.
-    for (int k = 0; k < 20 && window_titled("Mutations"); ++k) {
-        xtest_key(XK_Escape);
-        pump_until([] { return !window_titled("Mutations"); }, 500);
-    }
-    ASSERT_FALSE(window_titled("Mutations"));
+    ASSERT_TRUE(retry_until([] { if (window_titled("Mutations")) xtest_key(XK_Escape); },
+                            [] { return !window_titled("Mutations"); }, 500));
     // The window reads the document back from the undo file once the dialog is gone.
     const Probe last = rendered([](const Probe& p, const Picture&) { return p.undo == 0; });
     EXPECT_EQ(last.undo, 0);

@@ -27,7 +27,7 @@ struct EditorOpenNotice : EditorView {
         EXPECT_EQ(status, 0);
         if (status != 0) return;
         pid = 0;
-        pump_until([] { return !program_running(kId); }, 5000);
+        pump_until([] { return !program_running(kId); });
     }
     // The notice shown once the window has the document's title.
     std::string notice_after_opening(const std::string& path, const std::string& title) {
@@ -36,7 +36,7 @@ struct EditorOpenNotice : EditorView {
         pump_until([&] {
             p = probe();
             return !p.notice.empty();
-        }, 10000);
+        });
         return p.notice;
     }
 };
@@ -89,7 +89,7 @@ TEST_F(EditorOpenNotice, APictureInputLinkingOutOfTheFolderIsToldAndADocumentWit
 
     // A plain document opens without a word.
     open(document("plain.korv"), "plain.korv");
-    ASSERT_TRUE(pump_until([&] { return probe().pending == 0; }, 10000));
+    ASSERT_TRUE(pump_until([&] { return probe().pending == 0; }));
     EXPECT_EQ(probe().notice, "");
 }
 

@@ -53,7 +53,7 @@ struct EditorProgram : ::testing::Test {
     void TearDown() override {
         if (program_running(kId)) {
             activate_action(kId, "quit", nullptr);
-            pump_until([] { return !program_running(kId); }, 5000);
+            pump_until([] { return !program_running(kId); });
         }
     }
     static GPid start(const std::vector<std::string>& args) { return start_program(KORVANE_EDITOR_BINARY, args); }
@@ -84,10 +84,10 @@ struct EditorProgram : ::testing::Test {
 
 TEST_F(EditorProgram, APlainStartShowsTheSplashThenUntitledAndQuitKeepsThePreferences) {
     const GPid pid = start({});
-    ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }));
     const gint64 shown = g_get_monotonic_time();
     EXPECT_FALSE(window_titled("Untitled"));  // the window comes after the splash
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
     const double seconds = double(g_get_monotonic_time() - shown) / 1e6;
     EXPECT_GT(seconds, 3.0);
     // The splash ends (generous: a loaded machine shows the window late).
@@ -107,12 +107,12 @@ TEST_F(EditorProgram, EscapeOrAClickOnThePictureClosesTheSplashAtOnce) {
         SCOPED_TRACE(click ? "click" : "Escape");
         const GPid pid = start({});
         int x = 0, y = 0;
-        ASSERT_TRUE(pump_until([&] { return window_titled("Korvane", &x, &y); }, 10000));
+        ASSERT_TRUE(pump_until([&] { return window_titled("Korvane", &x, &y); }));
         settle(300);
         const gint64 asked = g_get_monotonic_time();
         if (click) xtest_click(x, y);
         else xtest_key(XK_Escape);
-        ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }, 10000));
+        ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
         EXPECT_LT(double(g_get_monotonic_time() - asked) / 1e6, 2.5);
         EXPECT_FALSE(window_titled("Korvane"));
         EXPECT_TRUE(activate_action(kId, "quit", nullptr));
@@ -123,11 +123,11 @@ TEST_F(EditorProgram, EscapeOrAClickOnThePictureClosesTheSplashAtOnce) {
 TEST_F(EditorProgram, StartedWithADocumentItOpensItAndASecondStartHandsItsOneOver) {
     const std::string a = document("a.korv"), b = document("b.korv");
     const GPid first = start({a});
-    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     EXPECT_FALSE(window_titled("Korvane"));  // no splash
     const GPid second = start({b});
     EXPECT_EQ(wait_exit(second), 0);
-    EXPECT_TRUE(pump_until([] { return window_titled("b.korv"); }, 10000));
+    EXPECT_TRUE(pump_until([] { return window_titled("b.korv"); }));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(first), 0);
 }
@@ -139,7 +139,7 @@ int command_enabled(int32_t command) {
     const std::string name = command_action_name(command);
     GVariant* answer = g_dbus_connection_call_sync(bus, kId, "/org/korvane/Korvane", "org.gtk.Actions", "Describe",
                                                    g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("((bgav))"),
-                                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, 3000, nullptr, nullptr);
+                                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, kBusCallMs, nullptr, nullptr);
     g_object_unref(bus);
     if (!answer) return -1;
     gboolean enabled = FALSE;
@@ -162,7 +162,7 @@ int toplevel_count() {
 bool quit_asks() {
     const int before = toplevel_count();
     chord(XK_Control_L, XK_q);
-    if (!pump_until([&] { return toplevel_count() > before; }, 5000)) return false;
+    if (!pump_until([&] { return toplevel_count() > before; })) return false;
     settle(300);
     return true;
 }
@@ -178,7 +178,7 @@ bool settled(const char* title) {
         last = now;
         settle(100);
         return same >= 5;
-    }, 10000);
+    });
 }
 
 constexpr int32_t code(const char (&c)[5]) { return int32_t(fourcc(c)); }
@@ -187,47 +187,47 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     const std::string a = document("a.korv");
     const std::vector<uint8_t> saved = bytes(a);
     const GPid pid = start({a});
-    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     settle(300);
     const size_t opened = commands().size();  // 501 and 'ofsr' of the start
     // Save Picture shows its options, then, on OK, asks where to save;
     // Escape cancels its chooser.
     chord(XK_Control_L, XK_j);
-    ASSERT_TRUE(pump_until([] { return window_titled("Save Picture"); }, 5000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Save Picture"); }));
     xtest_key(XK_Return);
-    ASSERT_TRUE(pump_until([] { return window_titled("Save PNG Picture as..."); }, 5000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Save PNG Picture as..."); }));
     // GTK's chooser fills its lists after it shows: Escape before that met a
     // GTK critical of its own.
     settle(300);
     xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([] { return !window_titled("Save PNG Picture as..."); }, 5000));
+    ASSERT_TRUE(pump_until([] { return !window_titled("Save PNG Picture as..."); }));
     chord(XK_Control_L, XK_l);
     // The animation set-up; Escape closes it.
     chord(XK_Control_L, XK_e);
-    ASSERT_TRUE(pump_until([] { return window_titled("Animation & Camera setup"); }, 5000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Animation & Camera setup"); }));
     xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([] { return !window_titled("Animation & Camera setup"); }, 5000));
-    ASSERT_TRUE(pump_until([&] { return commands().size() >= opened + 2; }, 5000));
+    ASSERT_TRUE(pump_until([] { return !window_titled("Animation & Camera setup"); }));
+    ASSERT_TRUE(pump_until([&] { return commands().size() >= opened + 2; }));
     const std::vector<std::string> all = commands();
     const std::vector<std::string> keyed(all.begin() + long(opened), all.end());
     // Ctrl+L's Send to Lumivex is greyed: Lumivex is not installed here.
     EXPECT_EQ(keyed, (std::vector<std::string>{"'rndr' 3 0", "1169 3 0"}));
     // No keyframes: the items that need them are insensitive, and so are their keys.
-    EXPECT_TRUE(pump_until([] { return command_enabled(1165) == 0 && command_enabled(1167) == 0; }, 5000));
+    EXPECT_TRUE(pump_until([] { return command_enabled(1165) == 0 && command_enabled(1167) == 0; }));
     EXPECT_EQ(command_enabled(code("kf40")), 1);
     chord(XK_Control_L, XK_i);
     settle(300);
     EXPECT_FALSE(logged("1167 3 0"));
     chord(XK_Control_L, XK_b);
     chord(XK_Control_L, XK_b);
-    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 2"); }, 5000));
+    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 2"); }));
     EXPECT_TRUE(logged("'kf40' 4 1"));
-    EXPECT_TRUE(pump_until([] { return command_enabled(1165) == 1 && command_enabled(1167) == 1; }, 5000));
+    EXPECT_TRUE(pump_until([] { return command_enabled(1165) == 1 && command_enabled(1167) == 1; }));
 
     // Changed since its last save: quitting asks. Cancel keeps it open.
     ASSERT_TRUE(quit_asks());
     xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([&] { return logged("'quit' 4 2"); }, 5000));
+    ASSERT_TRUE(pump_until([&] { return logged("'quit' 4 2"); }));
     EXPECT_TRUE(window_titled("*a.korv"));  // the title marks the changes
     EXPECT_TRUE(program_running(kId));
     // "Don't Save" quits and leaves the file as it was.
@@ -241,9 +241,8 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
 // greyed from the start, before any click or key brings the menus up to date.
 TEST_F(EditorProgram, TheSendToItemsOfMissingProgramsAreGreyedFromTheStart) {
     const GPid pid = start({document("a.korv")});
-    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
-    EXPECT_TRUE(pump_until([] { return command_enabled(code("svtr")) == 0 && command_enabled(code("svqu")) == 0; },
-                           5000));
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
+    EXPECT_TRUE(pump_until([] { return command_enabled(code("svtr")) == 0 && command_enabled(code("svqu")) == 0; }));
     EXPECT_EQ(command_enabled(code("save")), 1);
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
@@ -253,10 +252,10 @@ TEST_F(EditorProgram, SaveOnQuittingAChangedDocumentWritesItThenQuits) {
     const std::string a = document("a.korv");
     const std::vector<uint8_t> saved = bytes(a);
     const GPid pid = start({a});
-    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     settle(300);
     chord(XK_Control_L, XK_b);
-    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }, 5000));
+    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }));
     ASSERT_TRUE(quit_asks());
     xtest_key(XK_Return);
     EXPECT_EQ(wait_exit(pid), 0);
@@ -266,10 +265,10 @@ TEST_F(EditorProgram, SaveOnQuittingAChangedDocumentWritesItThenQuits) {
 TEST_F(EditorProgram, EachOpenedDocumentIsARecentItem) {
     const std::string a = document("a.korv"), b = document("b.korv"), c = document("c.korv");
     const GPid pid = start({a});
-    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     for (const std::string& next : {b, c}) EXPECT_EQ(wait_exit(start({next})), 0);
-    ASSERT_TRUE(pump_until([] { return window_titled("c.korv"); }, 10000));
-    for (int32_t n = 0; n < 3; ++n) EXPECT_TRUE(pump_until([&] { return command_enabled(888000 + n) == 1; }, 5000)) << n;
+    ASSERT_TRUE(pump_until([] { return window_titled("c.korv"); }));
+    for (int32_t n = 0; n < 3; ++n) EXPECT_TRUE(pump_until([&] { return command_enabled(888000 + n) == 1; })) << n;
     EXPECT_EQ(command_enabled(888003), -1);
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
@@ -282,7 +281,7 @@ bool command_has_state(int32_t command) {
     const std::string name = command_action_name(command);
     GVariant* answer = g_dbus_connection_call_sync(bus, kId, "/org/korvane/Korvane", "org.gtk.Actions", "Describe",
                                                    g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("((bgav))"),
-                                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, 3000, nullptr, nullptr);
+                                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, kBusCallMs, nullptr, nullptr);
     g_object_unref(bus);
     if (!answer) return false;
     GVariant* state = nullptr;
@@ -296,11 +295,11 @@ bool command_has_state(int32_t command) {
 TEST_F(EditorProgram, EachOpenedDocumentIsAPlainRecentItemAtOnce) {
     const std::string a = document("a.korv"), b = document("b.korv");
     const GPid pid = start({a});
-    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     EXPECT_EQ(wait_exit(start({b})), 0);
-    ASSERT_TRUE(pump_until([] { return window_titled("b.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("b.korv"); }));
     for (int32_t n = 0; n < 2; ++n) {
-        EXPECT_TRUE(pump_until([&] { return command_enabled(888000 + n) == 1; }, 5000)) << n;
+        EXPECT_TRUE(pump_until([&] { return command_enabled(888000 + n) == 1; })) << n;
         EXPECT_FALSE(command_has_state(888000 + n)) << n;  // no check box
     }
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
@@ -310,7 +309,7 @@ TEST_F(EditorProgram, EachOpenedDocumentIsAPlainRecentItemAtOnce) {
 TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
     const std::string a = document("a.korv");
     GPid pid = start({a});
-    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     Window w = 0;
     ASSERT_TRUE(find_window_titled("a.korv", &w));
     // Once the window has made room for its menu bar.
@@ -321,13 +320,13 @@ TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
     ASSERT_TRUE(pump_until([&] {
         return find_window_titled("a.korv", nullptr, &moved) && moved.x == 150 && moved.y == 120 && moved.width == 1400 &&
                moved.height == 800;
-    }, 5000));
+    }));
     settle(300);
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 
     pid = start({a});
-    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     ASSERT_TRUE(settled("a.korv"));
     XWindowAttributes again{};
     ASSERT_TRUE(find_window_titled("a.korv", nullptr, &again));
@@ -341,44 +340,44 @@ TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
 
 TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenFile) {
     const GPid pid = start({});
-    ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }));
     settle(300);
     xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
     settle(300);
     // A new document: Ctrl+S asks where, through the chooser.
     chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([] { return window_titled("Save Korvane system as..."); }, 5000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Save Korvane system as..."); }));
     settle(300);
     chord(XK_Control_L, XK_a);
     type_text(dir.file("n.korv"));
     xtest_key(XK_Return);
-    ASSERT_TRUE(pump_until([] { return window_titled("n.korv"); }, 5000));
+    ASSERT_TRUE(pump_until([] { return window_titled("n.korv"); }));
     EXPECT_TRUE(logged("'save' 3 0"));
     const std::vector<uint8_t> first = bytes(dir.file("n.korv"));
     EXPECT_FALSE(first.empty());
     // A keyframe added, Ctrl+S: written in place, no chooser.
     chord(XK_Control_L, XK_b);
-    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }, 5000));
+    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }));
     chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([&] { return logged("'save' 3 1") && bytes(dir.file("n.korv")) != first; }, 5000));
+    ASSERT_TRUE(pump_until([&] { return logged("'save' 3 1") && bytes(dir.file("n.korv")) != first; }));
     EXPECT_FALSE(window_titled("Save Korvane system as..."));
     // Ctrl+O, a path, Return: the document opens, first of the recent files;
     // Ctrl+O and Escape change nothing.
     const std::string a = document("a.korv");
     chord(XK_Control_L, XK_o);
-    ASSERT_TRUE(pump_until([] { return window_titled("Open ..."); }, 5000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Open ..."); }));
     settle(300);
     chord(XK_Control_L, XK_l);
     type_text(a);
     xtest_key(XK_Return);
-    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 5000));
-    EXPECT_TRUE(pump_until([] { return command_enabled(888000) == 1 && command_enabled(888001) == 1; }, 5000));
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
+    EXPECT_TRUE(pump_until([] { return command_enabled(888000) == 1 && command_enabled(888001) == 1; }));
     chord(XK_Control_L, XK_o);
-    ASSERT_TRUE(pump_until([] { return window_titled("Open ..."); }, 5000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Open ..."); }));
     settle(300);
     xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([] { return !window_titled("Open ..."); }, 5000));
+    ASSERT_TRUE(pump_until([] { return !window_titled("Open ..."); }));
     EXPECT_TRUE(window_titled("a.korv"));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
@@ -391,22 +390,22 @@ TEST_F(EditorProgram, NewGivesAnUntitledDocumentWhoseSaveNeverProposesTheOldName
     const std::string a = document("a.korv");
     const std::vector<uint8_t> saved = bytes(a);
     const GPid pid = start({a});
-    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     settle(300);
     chord(XK_Control_L, XK_b);
-    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }, 5000));
+    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }));
     const int before = toplevel_count();
     chord(XK_Control_L, XK_n);
-    ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }, 5000));
+    ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }));
     settle(300);
     chord(XK_Alt_L, XK_n);  // Don't Save
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }, 5000));
-    EXPECT_TRUE(pump_until([&] { return logged("' new' 1 0"); }, 5000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
+    EXPECT_TRUE(pump_until([&] { return logged("' new' 1 0"); }));
     chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([] { return window_titled("Save Korvane system as..."); }, 5000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Save Korvane system as..."); }));
     settle(300);
     xtest_key(XK_Return);
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled.korv"); }, 5000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled.korv"); }));
     EXPECT_EQ(bytes(a), saved);
     EXPECT_FALSE(bytes(dir.file("Untitled.korv")).empty());
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
@@ -497,10 +496,12 @@ struct TreeViewPlace {
 };
 ::testing::AssertionResult open_tree_view(const std::string& path, const char* title, TreeViewPlace* v) {
     v->pid = start_program(KORVANE_EDITOR_BINARY, {path});
-    if (!pump_until([&] { return window_titled(title); }, 10000)) return ::testing::AssertionFailure() << "no window";
-    settle(500);
-    if (!find_window_titled(title, nullptr, &v->win)) return ::testing::AssertionFailure() << "window gone";
-    if (!find_selected(v->win, &v->cx, &v->rowY, &v->gx, &v->gy))
+    if (!pump_until([&] { return window_titled(title); })) return ::testing::AssertionFailure() << "no window";
+    // Once the window has made room for its menu bar and drawn its tree view.
+    if (!settled(title)) return ::testing::AssertionFailure() << "the window kept moving";
+    if (!pump_until([&] {
+            return find_window_titled(title, nullptr, &v->win) && find_selected(v->win, &v->cx, &v->rowY, &v->gx, &v->gy);
+        }))
         return ::testing::AssertionFailure() << "no tree view with a selected node";
     return ::testing::AssertionSuccess();
 }
@@ -521,13 +522,18 @@ TEST_F(EditorProgram, ClickingTheOtherNodeSelectsItInTheTreeView) {
     const bool above = !green(before.at(gx, gy - 42)) && before.at(gx, gy - 42) != before.at(gx - 40, gy - 42);
     const int ox = gx, oy = above ? gy - 42 : gy + 42;
     xtest_click(ox, oy);
-    settle(500);
-    const Shot after(win.x, win.y, win.width, win.height);
+    // The program redraws the view in its own time.
     int nx = 0, ny = 0;
-    ASSERT_TRUE(selected_icon(after, cx, rowY + 10, &nx, &ny));
+    bool oldPlain = false;
+    pump_until([&] {
+        const Shot after(win.x, win.y, win.width, win.height);
+        oldPlain = !green(after.at(gx, gy));
+        return selected_icon(after, cx, rowY + 10, &nx, &ny) && std::abs(nx - ox) <= 3 && std::abs(ny - oy) <= 3 &&
+               oldPlain;
+    });
     EXPECT_LE(std::abs(nx - ox), 3);
     EXPECT_LE(std::abs(ny - oy), 3);
-    EXPECT_FALSE(green(after.at(gx, gy)));
+    EXPECT_TRUE(oldPlain);
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 }
@@ -569,12 +575,13 @@ TEST_F(EditorProgram, HoldingOnTheSelectedNodePicksAComponent) {
     const int node = gy > rowY + 60 ? 1 : 0;
     xtest_move(gx, gy);
     xtest_button(1, true);
-    settle(400);
     XWindowAttributes list{};
-    ASSERT_TRUE(any_toplevel([&](Window, const XWindowAttributes& w) {
-        if (w.width != size.h + 3 || w.height != size.v + 3) return false;
-        list = w;
-        return true;
+    ASSERT_TRUE(pump_until([&] {
+        return any_toplevel([&](Window, const XWindowAttributes& w) {
+            if (w.width != size.h + 3 || w.height != size.v + 3) return false;
+            list = w;
+            return true;
+        });
     })) << "no list of " << size.h + 3 << " x " << size.v + 3;
     EXPECT_LE(list.y + list.height, gdk_window_get_height(gdk_get_default_root_window()));
     xtest_move(list.x + (cell.left + cell.right) / 2, list.y + (cell.top + cell.bottom) / 2);
@@ -582,10 +589,10 @@ TEST_F(EditorProgram, HoldingOnTheSelectedNodePicksAComponent) {
     xtest_button(1, false);
     settle(400);
     chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([&] { return saved_id(a, node) == picked; }, 5000)) << saved_id(a, node) << " " << picked;
+    ASSERT_TRUE(pump_until([&] { return saved_id(a, node) == picked; })) << saved_id(a, node) << " " << picked;
     chord(XK_Control_L, XK_z);
     chord(XK_Control_L, XK_s);
-    EXPECT_TRUE(pump_until([&] { return saved_id(a, node) == 0; }, 5000)) << saved_id(a, node);
+    EXPECT_TRUE(pump_until([&] { return saved_id(a, node) == 0; })) << saved_id(a, node);
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 }
@@ -613,13 +620,13 @@ void moved_picture_input(sfuncSystem* w) {
 TEST_F(EditorProgram, AMovedPictureInputIsAskedForOnce) {
     const std::string a = document("a.korv", moved_picture_input);
     const GPid pid = start({a});
-    ASSERT_TRUE(pump_until([] { return window_titled("Where is moved-away.png?"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Where is moved-away.png?"); }));
     settle(300);
     xtest_key(XK_Escape);
     // The title follows the whole read: every question was asked by then.
-    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     // The cancelled question goes away and is not asked again.
-    EXPECT_TRUE(pump_until([] { return !window_titled("Where is moved-away.png?"); }, 5000));
+    EXPECT_TRUE(pump_until([] { return !window_titled("Where is moved-away.png?"); }));
     settle(500);
     EXPECT_FALSE(window_titled("Where is moved-away.png?"));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
@@ -632,7 +639,7 @@ TEST_F(EditorProgram, AMovedPictureInputIsAskedForOnce) {
 TEST_F(EditorProgram, QuitFromOutsideWhileAMovedInputIsAskedForEndsTheProgram) {
     const std::string a = document("a.korv", moved_picture_input);
     const GPid pid = start({a});
-    ASSERT_TRUE(pump_until([] { return window_titled("Where is moved-away.png?"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Where is moved-away.png?"); }));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
     EXPECT_FALSE(window_titled("Where is moved-away.png?"));
@@ -684,19 +691,19 @@ TEST_F(EditorProgram, TheNodeMenusOfModifierClicksOpenFromTheirKeys) {
         xtest_hold_key(r.modifier, true);
         xtest_button(1, true);
         XWindowAttributes byClick{};
-        const bool clicked = pump_until([&] { return new_window(before, &byClick); }, 5000);
+        const bool clicked = pump_until([&] { return new_window(before, &byClick); });
         xtest_hold_key(r.modifier, false);
         xtest_key(XK_Escape);
-        EXPECT_TRUE(pump_until([&] { return !new_window(before, nullptr); }, 5000));
+        EXPECT_TRUE(pump_until([&] { return !new_window(before, nullptr); }));
         xtest_button(1, false);
         ASSERT_TRUE(clicked);
         chord(XK_Control_L, r.key);
         XWindowAttributes byKey{};
-        ASSERT_TRUE(pump_until([&] { return new_window(before, &byKey); }, 5000));
+        ASSERT_TRUE(pump_until([&] { return new_window(before, &byKey); }));
         EXPECT_EQ(byKey.width, byClick.width);
         EXPECT_EQ(byKey.height, byClick.height);
         xtest_key(XK_Escape);
-        ASSERT_TRUE(pump_until([&] { return !new_window(before, nullptr); }, 5000));
+        ASSERT_TRUE(pump_until([&] { return !new_window(before, nullptr); }));
     }
     EXPECT_TRUE(window_titled("a.korv"));  // unchanged: no "*"
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));

@@ -74,13 +74,13 @@ TEST_F(EditorRecent, TheMenuFollowsEachOpenAndSaveAndEachItemOpensTheFileItNames
     }
     // A new document saved under the name the chooser offers.
     chord(XK_Control_L, XK_n);
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
     settle(300);
     chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([] { return window_titled("Save Korvane system as..."); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Save Korvane system as..."); }));
     settle(300);
     xtest_key(XK_Return);
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled.korv"); }));
     const std::string saved = probe_until([](const Probe& p) { return !p.document.empty(); }).document;
     ASSERT_EQ(name_of(saved), "Untitled.korv");
 

@@ -69,7 +69,7 @@ TEST_F(EditorResponsive, TheViewOfAMultiplyingDocumentRendersWhileTheProgramAnsw
     ASSERT_TRUE(pump_until([&] {
         p = probe();
         return p.help.rfind("Rendering the view: ", 0) == 0;
-    }, 20000)) << p.help;
+    })) << p.help;
     EXPECT_EQ(p.pending, 1);
     EXPECT_NE(p.help.find("Escape stops it"), std::string::npos) << p.help;
     double seconds = 0;
@@ -84,14 +84,14 @@ TEST_F(EditorResponsive, TheViewOfAMultiplyingDocumentRendersWhileTheProgramAnsw
     const Box v = p.items.at(kRenderView);
     xtest_move(v.midX(), v.midY());
     xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([&] { return probe().help.rfind("Rendering", 0) != 0; }, 5000));
+    ASSERT_TRUE(pump_until([&] { return probe().help.rfind("Rendering", 0) != 0; }));
     EXPECT_LT(busy_over_a_second(pid), 0.3);
     EXPECT_EQ(probe().pending, 1);
 }
 
 TEST_F(EditorResponsive, ADocumentHandedOverStopsTheRenderAndQuitEndsTheProgram) {
     open(copy("multiplying-holders.korv", "first.korv"), "first.korv");
-    ASSERT_TRUE(pump_until([&] { return probe().help.rfind("Rendering the view: ", 0) == 0; }, 20000));
+    ASSERT_TRUE(pump_until([&] { return probe().help.rfind("Rendering the view: ", 0) == 0; }));
     // A second start hands its document over (as the browser and a
     // double-click do): it replaces the first within moments, though each
     // block of eight pixels of it (its keyframe icons too) takes seconds.
@@ -99,7 +99,7 @@ TEST_F(EditorResponsive, ADocumentHandedOverStopsTheRenderAndQuitEndsTheProgram)
     EXPECT_EQ(wait_program_exit(second), 0);
     // Within a few seconds on a busy machine: the blocks of the first
     // document under way (a fraction of a second each) finish first.
-    ASSERT_TRUE(pump_until([] { return window_titled("second.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("second.korv"); }));
     double seconds = 0;
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(timed_probe(&seconds).pending, 1);
@@ -111,7 +111,7 @@ TEST_F(EditorResponsive, ADocumentHandedOverStopsTheRenderAndQuitEndsTheProgram)
     // meanwhile, then the program ends.
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     int status = -1;
-    const bool ended = pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30000);
+    const bool ended = pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; });
     ASSERT_TRUE(ended);  // else TearDown ends it
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     g_spawn_close_pid(pid);
@@ -148,7 +148,7 @@ TEST_F(EditorResponsive, AClickADragAndAKeyDuringTheRenderDoWhatTheyWereFor) {
         return pump_until([&] {
             p = probe();
             return p.help.rfind("Rendering the view: ", 0) == 0;
-        }, 20000);
+        });
     };
     ASSERT_TRUE(rendering()) << p.help;
 
@@ -161,7 +161,7 @@ TEST_F(EditorResponsive, AClickADragAndAKeyDuringTheRenderDoWhatTheyWereFor) {
     ASSERT_TRUE(pump_until([&] {
         p = probe();
         return p.selected != first;
-    }, 10000)) << p.selected;
+    })) << p.selected;
     EXPECT_GE(p.selected, 0);
     EXPECT_EQ(p.pending, 1);
 
@@ -175,7 +175,7 @@ TEST_F(EditorResponsive, AClickADragAndAKeyDuringTheRenderDoWhatTheyWereFor) {
     ASSERT_TRUE(pump_until([&] {
         p = probe();
         return p.undo == 1;
-    }, 10000)) << p.undo;
+    })) << p.undo;
 
     // Rendering the changed view, Ctrl+Z undoes the drag.
     ASSERT_TRUE(rendering()) << p.help;
@@ -183,7 +183,7 @@ TEST_F(EditorResponsive, AClickADragAndAKeyDuringTheRenderDoWhatTheyWereFor) {
     ASSERT_TRUE(pump_until([&] {
         p = probe();
         return p.undo == 0;
-    }, 10000)) << p.undo;
+    })) << p.undo;
     EXPECT_TRUE(rendering()) << p.help;
 }
 

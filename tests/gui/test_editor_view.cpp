@@ -33,7 +33,12 @@ TEST_F(EditorView, ASliderDragPreviewsThenRendersInFullAndUndoGivesTheFirstViewB
     // and the view shows a preview of a quarter of its size.
     const Box slider = first.items.at(kSlider);
     drag(slider.left + slider.width() / 4, slider.midY(), slider.midX(), slider.midY(), 6);
-    const Probe dragging = probe();
+    // The program follows the pointer in its own time.
+    Probe dragging;
+    pump_until([&] {
+        dragging = probe();
+        return dragging.pending == 1 && dragging.previewWidth > 0 && !dragging.help.empty();
+    });
     EXPECT_EQ(dragging.pending, 1);
     EXPECT_EQ(dragging.previewWidth, first.items.at(kRenderView).width() / 4);
     EXPECT_EQ(dragging.previewHeight, first.items.at(kRenderView).height() / 4);
@@ -47,9 +52,10 @@ TEST_F(EditorView, ASliderDragPreviewsThenRendersInFullAndUndoGivesTheFirstViewB
 
     // Ctrl+C: another client reads the last full render as a PNG.
     chord(XK_Control_L, XK_c);
-    settle(300);
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
-    GtkSelectionData* png = gtk_clipboard_wait_for_contents(clipboard, gdk_atom_intern("image/png", FALSE));
+    const GdkAtom pngType = gdk_atom_intern("image/png", FALSE);
+    EXPECT_TRUE(pump_until([&] { return gtk_clipboard_wait_is_target_available(clipboard, pngType); }));
+    GtkSelectionData* png = gtk_clipboard_wait_for_contents(clipboard, pngType);
     ASSERT_NE(png, nullptr);
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_mime_type("image/png", nullptr);
     gint length = 0;
@@ -77,7 +83,7 @@ TEST_F(EditorView, ADragPansTheViewSpacePlaysUntilEscapeAndTheNextClickIsAnswere
     EXPECT_TRUE(pump_until([&] {
         const Probe p = probe();
         return p.undo == 2 && p.pending == 1;
-    }, 10000));
+    }));
     settle(300);
     EXPECT_EQ(probe().pending, 1);  // still playing
     xtest_key(XK_Escape);
@@ -99,18 +105,18 @@ TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) 
     // 'v': a black window over the work area with the render, until a click.
     xtest_move(v.midX(), v.midY());
     xtest_key(XK_v);
-    ASSERT_TRUE(pump_until(full, 10000));
-    ASSERT_TRUE(pump_until([&] { return probe().fullScreen == 2; }, 30000));  // rendered, waiting
+    ASSERT_TRUE(pump_until(full));
+    ASSERT_TRUE(pump_until([&] { return probe().fullScreen == 2; }));  // rendered, waiting
     settle(300);
     EXPECT_TRUE(full());
     xtest_click(area.x + area.width / 2, area.y + area.height / 2);
-    EXPECT_TRUE(pump_until([&] { return !full(); }, 5000));
+    EXPECT_TRUE(pump_until([&] { return !full(); }));
 
     // Escape leaves the finished render as a click does.
     xtest_key(XK_v);
-    ASSERT_TRUE(pump_until([&] { return full() && probe().fullScreen == 2; }, 30000));
+    ASSERT_TRUE(pump_until([&] { return full() && probe().fullScreen == 2; }));
     xtest_key(XK_Escape);
-    EXPECT_TRUE(pump_until([&] { return !full(); }, 5000));
+    EXPECT_TRUE(pump_until([&] { return !full(); }));
     EXPECT_EQ(probe().fullScreen, 0);
 
     // Escape during the render: the window goes at once, without a click.
@@ -124,8 +130,8 @@ TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) 
     EXPECT_TRUE(pump_until([&] {
         const Probe p = probe();
         return p.fullScreens > shown && p.fullScreen == 0;
-    }, 30000));
-    EXPECT_TRUE(pump_until([&] { return !full(); }, 5000));
+    }));
+    EXPECT_TRUE(pump_until([&] { return !full(); }));
     XTestFakeKeyEvent(d, escape, False, 0);
     XFlush(d);
     settle(300);
@@ -134,11 +140,11 @@ TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) 
     // the full-screen button: the animation plays there until Escape.
     for (const KeySym modifier : {XK_Alt_L, XK_Control_L}) {
         chord(modifier, modifier == XK_Alt_L ? XK_v : XK_p);
-        ASSERT_TRUE(pump_until(full, 5000));
+        ASSERT_TRUE(pump_until(full));
         settle(500);
         EXPECT_TRUE(full());
         xtest_key(XK_Escape);
-        EXPECT_TRUE(pump_until([&] { return !full(); }, 5000));
+        EXPECT_TRUE(pump_until([&] { return !full(); }));
     }
     EXPECT_EQ(probe().undo, 2);
 }
@@ -154,14 +160,14 @@ TEST_F(EditorView, TheModePopUpChosenByClickWritesTheNodeAndRenders) {
     // The menu: a window of its own above the others.
     ASSERT_TRUE(pump_until([] {
         return any_toplevel([](Window, const XWindowAttributes& a) { return a.override_redirect && a.height > 100; });
-    }, 10000));
+    }));
     settle(300);
     // The menu opens at the pointer: the third mode.
     xtest_key(XK_Down);
     xtest_key(XK_Down);
     xtest_key(XK_Down);
     xtest_key(XK_Return);
-    ASSERT_TRUE(pump_until([&] { return view(first) != before; }, 5000));
+    ASSERT_TRUE(pump_until([&] { return view(first) != before; }));
     const Probe chosen = rendered();
     const Picture after = view(chosen);
     EXPECT_EQ(after, headless(chosen));
@@ -186,7 +192,7 @@ TEST_F(EditorView, AQuickClickInTheViewStopsPlaying) {
     ASSERT_TRUE(pump_until([&] {
         const Probe p = probe();
         return p.undo == 2 && p.pending == 1;
-    }, 10000));
+    }));
     settle(300);
     ASSERT_EQ(probe().pending, 1);  // still playing
     xtest_click(v.midX(), v.midY());
@@ -201,7 +207,7 @@ TEST_F(EditorView, WithoutASoundDeviceTheStartIsQuietAndTheHelpLineSaysSoundIsOf
     const std::string errors = dir.file("stderr.txt");
     pid = start_program("/bin/sh", {"-c", std::string("exec '") + KORVANE_EDITOR_BINARY + "' '" + path + "' 2>'" +
                                               errors + "'"});
-    ASSERT_TRUE(pump_until([] { return window_titled("quiet.korv"); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_titled("quiet.korv"); }));
     const Probe p = rendered();
     std::ifstream in(errors);
     const std::string printed((std::istreambuf_iterator<char>(in)), {});
@@ -257,7 +263,7 @@ TEST_F(EditorView, ZoomKeysStepTheViewAsTheCommandClickDoes) {
             xtest_hold_key(XK_Control_L, true);
             if (!r.zoomIn) xtest_hold_key(XK_Alt_L, true);
             xtest_button(1, true);
-            EXPECT_TRUE(pump_until([&] { return probe().undo == 4; }, 10000));
+            EXPECT_TRUE(pump_until([&] { return probe().undo == 4; }));
             xtest_button(1, false);
             settle(100);
             if (!r.zoomIn) xtest_hold_key(XK_Alt_L, false);
@@ -302,7 +308,7 @@ TEST_F(EditorView, EnlargedAndShrunkBackTheWindowIsAsItWas) {
         same = !now.empty() && now == tree ? same + 1 : 0;
         tree = now;
         return same >= 4;
-    }, 30000));
+    }));
     XWindowAttributes size{};
     ASSERT_TRUE(find_window_titled("sizes.korv", nullptr, &size));
     const int width = size.width, height = size.height;
@@ -312,7 +318,7 @@ TEST_F(EditorView, EnlargedAndShrunkBackTheWindowIsAsItWas) {
         ASSERT_TRUE(pump_until([&] {
             XWindowAttributes now{};
             return find_window_titled("sizes.korv", nullptr, &now) && now.width == sw && now.height == sh;
-        }, 5000)) << sw << "x" << sh;
+        })) << sw << "x" << sh;
     }
     const auto same_places = [&](const Probe& p) {
         if (p.items.size() != first.items.size()) return false;

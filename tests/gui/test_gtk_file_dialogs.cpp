@@ -254,7 +254,7 @@ std::optional<std::string> type_a_folder(GtkFileChooser* chooser) {
     g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkDialog*, int, gpointer done) { *static_cast<bool*>(done) = true; }),
                      &answered);
     gtk_widget_show_all(GTK_WIDGET(chooser));
-    if (!pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(chooser)); }, 5000)) return std::nullopt;
+    if (!pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(chooser)); })) return std::nullopt;
     settle(200);
     GtkWidget* widget = chooser_widget(GTK_WIDGET(chooser));
     if (!widget) return std::nullopt;
@@ -263,7 +263,7 @@ std::optional<std::string> type_a_folder(GtkFileChooser* chooser) {
         GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(chooser));
         return focus && GTK_IS_ENTRY(focus) && gtk_widget_get_mapped(focus) &&
                std::string(gtk_entry_get_text(GTK_ENTRY(focus))).starts_with(gTypedFolder);
-    }, 5000);
+    });
     settle(200);
     for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
         GdkEvent* key = gdk_event_new(type);
@@ -275,7 +275,7 @@ std::optional<std::string> type_a_folder(GtkFileChooser* chooser) {
         gtk_main_do_event(key);
         gdk_event_free(key);
     }
-    pump_until([&] { return answered; }, 5000);
+    pump_until([&] { return answered; });
     return std::nullopt;
 }
 

@@ -74,7 +74,7 @@ struct Shown {
         dialog.host->takeFocus();
         // The keys the tests send go to the focused window: one sent before
         // the dialog has the focus is lost, and its modal loop never ends.
-        pump_until([&] { return dialog.host->isFront(); }, 10000);
+        pump_until([&] { return dialog.host->isFront(); });
         settle();
     }
     // The screen point at the middle of a view.

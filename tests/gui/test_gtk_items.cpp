@@ -198,7 +198,7 @@ void click_and_look(HeldClick& click, Point at) {
         xtest_button(1, false);
         return G_SOURCE_REMOVE;
     }, &click);
-    pump_until([&] { return click.seen.checked; }, 4000);
+    pump_until([&] { return click.seen.checked; });
     settle(100);
 }
 
@@ -254,7 +254,7 @@ TEST_F(GtkItems, AButtonWhoseCommandClosesItsWindowTouchesNothingOfItAfterwards)
         released = true;
         return G_SOURCE_REMOVE;
     }, nullptr);
-    EXPECT_TRUE(pump_until([&] { return deleted && released; }, 4000));
+    EXPECT_TRUE(pump_until([&] { return deleted && released; }));
     EXPECT_EQ(gReceived.commands, std::vector<int32_t>{kCloseCommand});
     settle(100);
 }

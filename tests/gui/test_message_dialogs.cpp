@@ -263,7 +263,7 @@ TEST_F(MessageDialogs, ABoxAskedForOnAnotherThreadIsShownOnTheMainOneWhileTheCal
         answer = do_warning_dlog(kWarningLayout, kMessagePresetsMissing, 1);
         mainThread = false;
     });
-    EXPECT_TRUE(pump_until([&] { return answer != -1; }, 6000));
+    EXPECT_TRUE(pump_until([&] { return answer != -1; }));
     worker.join();
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(seen, pascal(warning_text(kMessagePresetsMissing)));

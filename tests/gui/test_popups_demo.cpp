@@ -28,7 +28,7 @@ protected:
         // The demo window's "Pop-ups and colours" button.
         xtest_click(60 + 222, 60 + 286);
         ASSERT_TRUE(waitPopUps([](const Values&) { return true; }));
-        ASSERT_TRUE(pump_until([] { return screen_pixel(kX + 5, kY + 200) == 0xD6D6D6u; }, 8000));
+        ASSERT_TRUE(pump_until([] { return screen_pixel(kX + 5, kY + 200) == 0xD6D6D6u; }));
         settle(300);
     }
 
@@ -52,13 +52,13 @@ protected:
     }
 
     template <class Test>
-    bool waitPopUps(Test test, int milliseconds = 6000) {
-        return waitLine("popups ", test, milliseconds);
+    bool waitPopUps(Test test) {
+        return waitLine("popups ", test);
     }
     // After a run that must change nothing: once the pop-up at (x, y) is
     // gone, no new line comes.
     void expectNoChangeOnceClosed(int x, int y) {
-        EXPECT_TRUE(pump_until([&] { return screen_pixel(x, y) != kPopUpEdge; }, 3000));
+        EXPECT_TRUE(pump_until([&] { return screen_pixel(x, y) != kPopUpEdge; }));
         settle(250);
         drain();
         EXPECT_TRUE(lines("popups ").empty()) << lines("popups ").front();

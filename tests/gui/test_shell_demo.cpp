@@ -141,8 +141,8 @@ struct ShellDemo : ::testing::Test {
         s << in.rdbuf();
         return s.str();
     }
-    bool wait_for(const std::string& text, int milliseconds = 10000) const {
-        return pump_until([&] { return lines().find(text) != std::string::npos; }, milliseconds);
+    bool wait_for(const std::string& text) const {
+        return pump_until([&] { return lines().find(text) != std::string::npos; });
     }
     static bool running() { return program_running(kId); }
     // Activates an action of the running demo; false when the call failed.
@@ -159,7 +159,7 @@ struct ShellDemo : ::testing::Test {
     static void quit_running() {
         if (!running()) return;
         activate("quit", nullptr);
-        pump_until([] { return !running(); }, 5000);
+        pump_until([] { return !running(); });
     }
     static GPid start(const std::vector<std::string>& args) { return start_program(KORVANE_SHELL_DEMO_BINARY, args); }
     static int wait_exit(GPid pid) { return wait_program_exit(pid); }
@@ -256,7 +256,7 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
     // No window manager: the keyboard follows the pointer into the window.
     xtest_move(200, 250);
-    ASSERT_TRUE(pump_until([] { return window_at(200, 250); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_at(200, 250); }));
     settle(300);
     for (KeySym key : {XK_d, XK_n}) control_key(key);
     EXPECT_TRUE(wait_for("command new \ncommand new \n"));
@@ -273,8 +273,7 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     // Seven items (the separator draws no text), the last one disabled; the
     // menu is drawn (and may be placed again) some time after it is mapped.
     std::vector<int> bands;
-    EXPECT_TRUE(pump_until([&] { return popup_menu(&menu) && (bands = text_band_darkness(menu)).size() == 7u; },
-                           10000));
+    EXPECT_TRUE(pump_until([&] { return popup_menu(&menu) && (bands = text_band_darkness(menu)).size() == 7u; }));
     ASSERT_EQ(bands.size(), 7u) << "menu at " << menu.left << "," << menu.top << " to " << menu.right << ","
                                 << menu.bottom;
     EXPECT_GT(bands.back(), bands.front() + 0x30);
@@ -288,7 +287,7 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
 // keyboard follows the pointer), and lets it settle.
 bool dialog_ready(const char* title) {
     int x = 0, y = 0;
-    if (!pump_until([&] { return window_titled(title, &x, &y); }, 10000)) return false;
+    if (!pump_until([&] { return window_titled(title, &x, &y); })) return false;
     xtest_move(x, y);
     settle(500);
     return true;
@@ -300,7 +299,7 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     const GPid first = start({});
     ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
     xtest_move(200, 250);
-    ASSERT_TRUE(pump_until([] { return window_at(200, 250); }, 10000));
+    ASSERT_TRUE(pump_until([] { return window_at(200, 250); }));
     settle(300);
     // Open: the location field takes the path.
     control_key(XK_o);
@@ -308,7 +307,7 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     control_key(XK_l);
     settle(500);
     xtest_type(a);
-    EXPECT_TRUE(pump_until([] { return accept_button_sensitive("Open a document"); }, 10000));
+    EXPECT_TRUE(pump_until([] { return accept_button_sensitive("Open a document"); }));
     xtest_key(XK_Return);
     EXPECT_TRUE(wait_for("opened " + a + "\n")) << lines();
     // Save: the name field takes a whole path; the ending is added.
@@ -316,7 +315,7 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     ASSERT_TRUE(dialog_ready("Save PNG Picture as..."));
     control_key(XK_a);
     xtest_type(dir.file("shot"));
-    EXPECT_TRUE(pump_until([] { return accept_button_sensitive("Save PNG Picture as..."); }, 10000));
+    EXPECT_TRUE(pump_until([] { return accept_button_sensitive("Save PNG Picture as..."); }));
     xtest_key(XK_Return);
     EXPECT_TRUE(wait_for("save " + dir.file("shot.png") + "\n")) << lines();
     // Choose folder: Escape cancels.
@@ -335,7 +334,7 @@ TEST_F(ShellDemo, ShallowScreenShowsTheAlertAndExitsWithOne) {
     if (gdk_visual_get_depth(gdk_screen_get_system_visual(gdk_screen_get_default())) >= 24) GTEST_SKIP();
     const GPid first = start({});
     int x = 0, y = 0;
-    ASSERT_TRUE(pump_until([&] { return window_titled("Korvane", &x, &y); }, 10000));
+    ASSERT_TRUE(pump_until([&] { return window_titled("Korvane", &x, &y); }));
     // No window manager: the keyboard follows the pointer.
     xtest_move(x, y);
     settle(300);

@@ -232,7 +232,7 @@ TEST_F(StringEntry, AnAltClickOnATextFieldEditsItThereAndTheFieldKeeps63) {
     xtest_click(w.windowLeft + (r.left + r.right) / 2, w.windowTop + (r.top + r.bottom) / 2);
     XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Alt_L), False, 0);
     XFlush(x);
-    EXPECT_TRUE(pump_until([&] { return w.items->Getuitem(1)->info.text[0] != 5; }, 6000));
+    EXPECT_TRUE(pump_until([&] { return w.items->Getuitem(1)->info.text[0] != 5; }));
     EXPECT_EQ(w.items->Getuitem(1)->info.text[0], 63);
     EXPECT_EQ(w.items->Getuitem(1)->info.text[63], 'k');
     gStringDialogHook = nullptr;

@@ -22,8 +22,8 @@
 
 namespace {
 
-bool wait_for_pixel(int x, int y, uint32_t rgb, bool equal, int milliseconds = 8000) {
-    return pump_until([&] { return (screen_pixel(x, y) == rgb) == equal; }, milliseconds);
+bool wait_for_pixel(int x, int y, uint32_t rgb, bool equal) {
+    return pump_until([&] { return (screen_pixel(x, y) == rgb) == equal; });
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ struct RunningDemo {
 
 // Reads the demo's output until a whole line starting with the word has
 // arrived (the text read so far kept in text); that line, or empty.
-std::string read_line(int fd, const std::string& word, std::string& text, int milliseconds = 8000) {
+std::string read_line(int fd, const std::string& word, std::string& text) {
     auto line_at = [&] {
         const size_t start = text.find(word);
         const size_t end = start == std::string::npos ? start : text.find('\n', start);
@@ -118,14 +118,14 @@ std::string read_line(int fd, const std::string& word, std::string& text, int mi
             if (n > 0) text.append(buffer, size_t(n));
         }
         return !line_at().empty();
-    }, milliseconds);
+    });
     return line_at();
 }
 
 // Reads the demo's output until a "curve" line arrives; its 24 values.
-std::vector<double> read_curve(int fd, int milliseconds = 8000) {
+std::vector<double> read_curve(int fd) {
     std::string text;
-    std::istringstream in(read_line(fd, "curve", text, milliseconds));
+    std::istringstream in(read_line(fd, "curve", text));
     std::string word;
     in >> word;
     std::vector<double> values;
@@ -141,7 +141,7 @@ TEST(UiDemo, ADragAcrossTheCurveStripDrawsTheValuesItSets) {
     ASSERT_TRUE(demo.started);
     const int out = demo.out;
     const int top = kWindowY + kStrip.top;
-    EXPECT_TRUE(pump_until([&] { return screen_pixel(kWindowX + kStrip.left + 1, top + 1) == 0x1E2832u; }, 8000));
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(kWindowX + kStrip.left + 1, top + 1) == 0x1E2832u; }));
     settle(300);
     // From sample 2 to sample 9, one movement, at 3/4 of the strip's height.
     xtest_move(screen_x_of(2), top + 40);
@@ -182,7 +182,7 @@ TEST(UiDemo, PictureButtonsPrintTheirCommandOnThePressAndTheCustomItemItsClicks)
     RunningDemo demo;
     ASSERT_TRUE(demo.started);
     const int out = demo.out;
-    EXPECT_TRUE(pump_until([&] { return screen_pixel(kWindowX + 5, kWindowY + 5) == 0xC8C8C8u; }, 8000));
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(kWindowX + 5, kWindowY + 5) == 0xC8C8C8u; }));
     settle(300);
     // Picture button variant 0 at (66..110, 420..530) sends 1001: the line
     // comes while the button is still held.

@@ -80,7 +80,7 @@ bool settled_place(const char* title, Place* p) {
         if (same < 4) return false;
         *p = now;
         return true;
-    }, 15000);
+    });
 }
 
 struct WindowPlaces : ::testing::Test {
@@ -91,14 +91,14 @@ struct WindowPlaces : ::testing::Test {
         use_xdg_homes(dir.path().string());
         wm = start_window_manager();
         if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
-        ASSERT_TRUE(pump_until(window_manager_running, 10000));
+        ASSERT_TRUE(pump_until(window_manager_running));
     }
     void TearDown() override {
         if (!wm) return;  // skipped: nothing was started
         for (const char* id : {kEditorId, kBrowserId})
             if (program_running(id)) {
                 activate_action(id, "quit", nullptr);
-                pump_until([&] { return !program_running(id); }, 5000);
+                pump_until([&] { return !program_running(id); });
             }
         stop_window_manager(wm);
     }
@@ -160,7 +160,7 @@ TEST_F(WindowPlaces, ADialogOpensWhereTheLastOneWas) {
         ASSERT_TRUE(settled_place("Preferences", &p));
         ASSERT_TRUE(size_of("Preferences", &dialog));
         xtest_key(XK_Escape);
-        ASSERT_TRUE(pump_until([] { return !client_titled("Preferences"); }, 5000));
+        ASSERT_TRUE(pump_until([] { return !client_titled("Preferences"); }));
     }
     EXPECT_EQ(dialogs[1], dialogs[0]);
     // The first centred on the window's content, which stands below the

@@ -26,7 +26,7 @@ protected:
                               KORVANE_SOURCE_DIR "/resources", nullptr};
         ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
                                              nullptr, nullptr, &pid_, nullptr, &out_, nullptr, nullptr));
-        ASSERT_TRUE(pump_until([] { return screen_pixel(65, 65) == 0xC8C8C8u; }, 8000));
+        ASSERT_TRUE(pump_until([] { return screen_pixel(65, 65) == 0xC8C8C8u; }));
         settle(300);
     }
     void TearDown() override {
@@ -78,7 +78,7 @@ protected:
     // Waits for a new line beginning with the word that satisfies the test;
     // keeps it in last_ and reads on after it.
     template <class Test>
-    bool waitLine(const std::string& word, Test test, int milliseconds = 6000) {
+    bool waitLine(const std::string& word, Test test) {
         return pump_until([&] {
             drain();
             for (const std::string& line : lines(word)) {
@@ -90,7 +90,7 @@ protected:
                 }
             }
             return false;
-        }, milliseconds);
+        });
     }
 
     GPid pid_ = 0;

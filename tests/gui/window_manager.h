@@ -72,5 +72,5 @@ inline void stop_window_manager(GPid wm) {
     if (!wm) return;
     kill(wm, SIGTERM);
     wait_program_exit(wm);
-    pump_until([] { return !window_manager_running(); }, 5000);
+    pump_until([] { return !window_manager_running(); });
 }

@@ -55,19 +55,29 @@ inline void xtest_hold_key(KeySym sym, bool down) {
     XFlush(d);
 }
 
-// Under AddressSanitizer the programs run several times slower, and a busy
-// CI machine slower still: the waits for them stretch. A wait ends as soon
-// as its condition holds, so a passing test takes no longer.
+// Under AddressSanitizer the programs run several times slower: the waits
+// for them stretch.
 #ifdef __SANITIZE_ADDRESS__
 inline constexpr int kWaitSlack = 3;
 #else
 inline constexpr int kWaitSlack = 1;
 #endif
 
+// The ceiling of every wait for something a test expects (a window, a log
+// line, a file, what a click or a key does), far above the slowest run seen
+// on a machine loaded several times over. A wait ends as soon as its
+// condition holds, so a passing test takes no longer: only a failing one
+// waits it out.
+inline constexpr int kWaitMs = 60000;
+
+// The same ceiling for a call over the session bus (a program that is busy
+// answers late, the bus itself too on a loaded machine).
+inline constexpr int kBusCallMs = kWaitMs * kWaitSlack;
+
 // Runs the main loop until the condition holds or the time (stretched by
 // kWaitSlack) is up.
 template <class Condition>
-inline bool pump_until(Condition done, int milliseconds = 3000) {
+inline bool pump_until(Condition done, int milliseconds = kWaitMs) {
     const gint64 end = g_get_monotonic_time() + gint64(milliseconds) * kWaitSlack * 1000;
     while (!done()) {
         if (g_get_monotonic_time() > end) return false;
@@ -76,6 +86,17 @@ inline bool pump_until(Condition done, int milliseconds = 3000) {
         g_usleep(2000);
     }
     return true;
+}
+
+// Does the action, then again every `every` milliseconds, until the
+// condition holds or kWaitMs is up: for an input a busy program may not
+// take the first time (a key before its window has the keyboard).
+template <class Action, class Condition>
+inline bool retry_until(Action act, Condition done, int every) {
+    return pump_until([&] {
+        act();
+        return pump_until(done, every);
+    });
 }
 
 // Lets the server and the windows settle: pending events handled, frames drawn.

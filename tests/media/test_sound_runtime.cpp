@@ -254,8 +254,11 @@ TEST(SoundRuntimeDevice, TheDefaultOutputPlaysAMemoryMix) {
         }
         rt.StartPlay(0, 250);
         rt.waitTask();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const uint32_t played = rt.playPosition.load();
+        // The device takes its first buffer in its own time (late on a loaded machine).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        uint32_t played = 0;
+        while ((played = rt.playPosition.load()) == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         rt.StopPlay();
         EXPECT_GT(played, 0u);
         EXPECT_EQ(played % 1024, 0u);
