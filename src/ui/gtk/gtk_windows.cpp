@@ -491,7 +491,11 @@ private:
         e.modifiers = window_modifiers(GdkModifierType(ev->state));
         const bool modifier = ev->is_modifier;
         if (modifier) e.kind = WindowEventKind::ModifiersChanged;
-        if (self->dispatch(e) == 0) return TRUE;
+        const int handled = self->dispatch(e);
+        // What a typed command changed (an undo record, a selection) shows
+        // in the menus, as after a click: Undo's key then works.
+        if (press && !modifier) ui_gtk_schedule_menu_adjust();
+        if (handled == 0) return TRUE;
         // The command may have hidden or replaced the window (a hand-off to
         // the other program): GTK must not hand the key to a widget that is
         // no longer realized.
