@@ -180,11 +180,12 @@ TEST_F(ShellDemo, ASecondStartHandsItsFilesToTheFirstAndMessagesArrive) {
     ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
     ASSERT_TRUE(running());
 
-    // Three files, one missing, single-document mode: 501 before each.
-    const GPid second = start({a, dir.file("gone.korv"), b});
+    // Two files, single-document mode: 501 before each. (A missing one is
+    // named in an alert, whose answer the editor's own tests drive.)
+    const GPid second = start({a, b});
     EXPECT_EQ(wait_exit(second), 0);
     ASSERT_TRUE(wait_for("ofsr " + b));
-    EXPECT_NE(lines().find("command 501\nofsr " + a + " type zrKv\ncommand 501\ncommand 501\nofsr " + b),
+    EXPECT_NE(lines().find("command 501\nofsr " + a + " type zrKv\ncommand 501\nofsr " + b),
               std::string::npos)
         << lines();
 
