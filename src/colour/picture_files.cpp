@@ -58,6 +58,8 @@ std::string picture_size_refusal(OSType type, bool heights, int64_t width, int64
     if (width < 1 || height < 1) return "a picture needs at least one pixel a side";
     // Height maps are written from their own buffer, up to its 65,535 a side.
     if (heights) return {};
+    if (type == kTypePICT && width <= kMaxWrittenPictureSide && height <= kMaxWrittenPictureSide)
+        return pict_size_refusal(width, height);
     if (width <= kMaxWrittenPictureSide && height <= kMaxWrittenPictureSide) return {};
     const char* format = type == kTypePDF    ? "PDF"
                          : type == kTypePNG  ? "PNG"

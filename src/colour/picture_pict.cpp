@@ -23,8 +23,10 @@
 #include <wand/MagickWand.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <mutex>
 
 #include "colour/pict_opcodes.h"
@@ -88,8 +90,11 @@ bool start_library() {
     return policy && limits && limits_hold();
 }
 
-// Each read or write is cancelled once it runs longer than this.
+// Each read or write is cancelled once it runs longer than this, and a
+// second more for each half million pixels: a large picture takes its time
+// on a busy machine.
 std::atomic<int64_t> gDeadlineMs{30000};
+constexpr uint64_t kPixelsASecond = 500'000;
 
 // A cancelled step does not always fail the call (the PICT reader keeps
 // what it drew so far): the deadline remembers that it cancelled, and the
@@ -117,8 +122,11 @@ bool ensure_library() {
 // A wand exists only when the library runs under our policy and limits.
 struct Wand {
     MagickWand* wand = nullptr;
-    Deadline deadline{std::chrono::steady_clock::now() + std::chrono::milliseconds(gDeadlineMs.load())};
-    Wand() : wand(ensure_library() ? NewMagickWand() : nullptr) {
+    Deadline deadline;
+    explicit Wand(uint64_t pixels)
+        : wand(ensure_library() ? NewMagickWand() : nullptr),
+          deadline{std::chrono::steady_clock::now() + std::chrono::milliseconds(gDeadlineMs.load()) +
+                   std::chrono::seconds(pixels / kPixelsASecond)} {
         if (wand) MagickSetProgressMonitor(wand, within_deadline, &deadline);
     }
     ~Wand() {
@@ -133,6 +141,29 @@ struct Wand {
 bool pict_library_start() { return ensure_library(); }
 
 void set_pict_deadline(std::chrono::milliseconds deadline) { gDeadlineMs = deadline.count(); }
+
+std::string pict_size_refusal(int64_t width, int64_t height) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width > kMaxPictWidth)
+        return "PICT pictures are written at most " + std::to_string(kMaxPictWidth) +
+               " pixels wide (a row of the file holds fewer than 16,384 bytes); " + size + " is too wide";
+    // The library holds the whole picture in memory within its resource
+    // limits (the system's ImageMagick policy may lower them); past them it
+    // fails, or worse, once the picture is rendered.
+    ensure_library();
+    const uint64_t highest = std::min<uint64_t>(GetMagickResourceLimit(HeightResource), 32767);
+    if (uint64_t(height) > highest)
+        return "PICT pictures are written at most " + std::to_string(highest) + " pixels high here; " + size +
+               " is too high";
+    // Its reader keeps a second copy while it unpacks the rows, and every
+    // picture written is read back.
+    const uint64_t most = std::min<uint64_t>(GetMagickResourceLimit(MemoryResource) / (2 * kCacheBytesPerPixel),
+                                             GetMagickResourceLimit(AreaResource));
+    if (uint64_t(width) * uint64_t(height) > most)
+        return "PICT pictures are written with at most " + std::to_string(most) +
+               " pixels here (the memory the PICT library may use); " + size + " is too large";
+    return {};
+}
 
 bool is_pict(std::span<const uint8_t> bytes) {
     if (bytes.size() < kVersionAt + 4) return false;
@@ -158,7 +189,7 @@ cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uin
         return refuse("its frame of " + std::to_string(walk.frameWidth) + " x " + std::to_string(walk.frameHeight) +
                       " pixels is larger than pictures are read");
     if (walk.largestPixmap > maxPixels) return refuse("it holds a pixmap larger than pictures are read");
-    Wand w;
+    Wand w(std::max<uint64_t>(walk.largestPixmap, uint64_t(walk.frameWidth) * uint64_t(walk.frameHeight)));
     if (!w.wand || MagickSetFormat(w.wand, "PICT") == MagickFalse)
         return refuse("the PICT reader could not be started under its limits");
     // A damaged picture is refused whole, also when the library would give
@@ -208,8 +239,7 @@ bool encode_pict(cairo_surface_t* image, std::vector<uint8_t>* out) {
     const cairo_format_t format = cairo_image_surface_get_format(image);
     if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
     const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
-    // PICT frames are 16-bit rectangles.
-    if (w < 1 || h < 1 || w > 32767 || h > 32767) return false;
+    if (w < 1 || h < 1 || !pict_size_refusal(w, h).empty()) return false;
     cairo_surface_flush(image);
     const uint8_t* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
@@ -225,17 +255,19 @@ bool encode_pict(cairo_surface_t* image, std::vector<uint8_t>* out) {
             o[2] = uint8_t(in[x]);
         }
     }
-    ensure_library();
-    Wand wd;
-    if (!wd.wand) return false;
-    if (MagickConstituteImage(wd.wand, size_t(w), size_t(h), "RGB", CharPixel, pixels.data()) == MagickFalse ||
-        MagickSetImageFormat(wd.wand, "PICT") == MagickFalse)
-        return false;
-    size_t length = 0;
-    unsigned char* blob = MagickGetImageBlob(wd.wand, &length);
-    if (!blob) return false;
-    std::vector<uint8_t> bytes(blob, blob + length);
-    MagickRelinquishMemory(blob);
+    std::vector<uint8_t> bytes;
+    {
+        Wand wd(uint64_t(w) * uint64_t(h));
+        if (!wd.wand) return false;
+        if (MagickConstituteImage(wd.wand, size_t(w), size_t(h), "RGB", CharPixel, pixels.data()) == MagickFalse ||
+            MagickSetImageFormat(wd.wand, "PICT") == MagickFalse)
+            return false;
+        size_t length = 0;
+        unsigned char* blob = MagickGetImageBlob(wd.wand, &length);
+        if (!blob) return false;
+        bytes.assign(blob, blob + length);
+        MagickRelinquishMemory(blob);
+    }  // the image's pixel cache goes before the one reading it back
     // The library's PICT writer is not trusted either: a file that does not
     // read back as the picture (it has mangled very narrow pictures) is not
     // written at all.

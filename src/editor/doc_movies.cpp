@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -349,6 +350,13 @@ void IB_MainDoc::SaveBatchMovies() {
     // Each document of the batch is exported whole.
     MovieRun run;
     if (!set_up_export(this, w, &run, true)) return;
+    // Every movie in the container chosen for the first.
+    std::string firstName;
+    PSTRING_2_HFS(outFile.name, &firstName);
+    std::string ending = firstName.substr(firstName.rfind('.') == std::string::npos ? firstName.size()
+                                                                                      : firstName.rfind('.') + 1);
+    for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const OSType container = ending == "mp4" ? fourcc("mp4 ") : ending == "m4v" ? fourcc("m4v ") : fourcc("mov ");
     {
         MovieProgress progress(run.format);
         run.movie.feedback = &progress;
@@ -361,7 +369,7 @@ void IB_MainDoc::SaveBatchMovies() {
             // Every movie goes to the folder chosen for the first.
             std::memcpy(outFile.name, file.name, sizeof file.name);
             RemoveExtension(outFile.name, -1);
-            if (prefs_video_format().outputKind == 0) ConcatExtension(outFile.name, fourcc("mov "), 3);
+            if (prefs_video_format().outputKind == 0) ConcatExtension(outFile.name, container, 3);
             whole_animation(w);
             MovieSetup(false, &run.movie);
             run.reread();

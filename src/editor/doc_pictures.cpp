@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
 #include "editor/animated_state.h"
 #include "editor/document_window.h"
@@ -37,7 +38,6 @@ namespace {
 
 // Where the picture settings lie in the render settings (preferences bytes 72..76, 188).
 constexpr size_t kFormatAt = 52, kWidthAt = 54, kHeightAt = 56, kPerKeyAt = 168;
-constexpr short kFirstHeightFormat = 4;
 constexpr float kFadeLevel = 0.25f;
 
 int16_t get_i16(const uint8_t* p) { return int16_t(uint16_t(p[0] << 8 | p[1])); }
@@ -92,6 +92,17 @@ int picture_progress_check(renderjob* job, int row) {
     return 1;
 }
 
+// A series' pictures take the format of a picture ending typed for it
+// (not for height maps), else the settings' format.
+OSType series_picture_type(const frefinfos& list, short format) {
+    std::string name;
+    PSTRING_2_HFS(list.name, &name);
+    const OSType typed = file_type_of_name(name);
+    const bool picture = typed == fourcc("PNGf") || typed == fourcc("JPEG") || typed == fourcc("TIFF") ||
+                         typed == fourcc("PICT") || typed == fourcc("PDF ");
+    return picture && !is_height_map_format(format) ? typed : picture_format_type(format);
+}
+
 void alert_pictures_cancelled(size_t removed) {
     alert_text(removed > 0 ? "The picture export was cancelled: the pictures it had written were removed."
                            : "The picture export was cancelled: nothing was written.");
@@ -140,6 +151,16 @@ struct PictureRun {
         settings = picture_settings(gPrefs.renderSettings);
         return true;
     }
+    // Before any render: a size the format cannot hold is said at once.
+    bool sizeFits(OSType type, const frefinfos& file) const {
+        const std::string why =
+            picture_size_refusal(type, is_height_map_format(settings.format), settings.width, settings.height);
+        if (why.empty()) return true;
+        std::string name;
+        PSTRING_2_HFS(file.name, &name);
+        alert_text("The picture \"" + name + "\" could not be written: " + why + ".");
+        return false;
+    }
     // Fade, pop-up and the job of the settings' size; false when the
     // picture buffer cannot be had (said by the render set-up).
     bool start() {
@@ -151,7 +172,7 @@ struct PictureRun {
         gPictureProgress = popUp.get();
         gAppInfos.abortWord.store(0);
         std::memset(static_cast<void*>(doc->screenJob), 0, sizeof doc->screenJob);
-        const bool heights = settings.format >= kFirstHeightFormat;
+        const bool heights = is_height_map_format(settings.format);
         const Rect d = popUp->destination();
         const int ready =
             heights ? Korvane_SetUpHMRender(popUp->target(), doc->screenJob, world, d, settings.width,
@@ -227,9 +248,11 @@ void IB_MainDoc::SaveStill() {
     SetImageFormat(&outFile, format);
     outFile.state = 0;
     if (!xGRAPHIC_FILE_PUT(&outFile, perKey ? fourcc("list") : outFile.type, nullptr)) return;
+    // The format written is the one chosen, or the one a typed ending picked.
+    const OSType type = perKey ? series_picture_type(outFile, format) : outFile.type;
+    if (!run.sizeFits(type, outFile)) return;
     if (!run.start()) return;
     if (!perKey) {
-        SetImageFormat(&outFile, format);
         run.write(outFile);
         return;
     }
@@ -243,7 +266,7 @@ void IB_MainDoc::SaveStill() {
         findRenderMetrics(screenJob, 1);
         std::memcpy(outFile.name, kept, sizeof kept);
         ConcatNumber(outFile.name, k + 1);
-        SetImageFormat(&outFile, format);
+        SetImageType(&outFile, type);
         run.popUp->setSeries(k, w->anim.keyCount);
         if (!run.write(outFile)) break;
     }
@@ -258,7 +281,7 @@ void IB_MainDoc::BatchSaveStill() {
     if (CheckSave() != 0) return;
     PictureRun run(this, w);
     if (!run.setUp()) return;
-    if (run.settings.format >= kFirstHeightFormat) {
+    if (is_height_map_format(run.settings.format)) {
         SysBeep(1);
         return;
     }
@@ -267,6 +290,8 @@ void IB_MainDoc::BatchSaveStill() {
     RemoveExtension(outFile.name, -1);
     SetImageFormat(&outFile, format);
     if (!xGRAPHIC_FILE_PUT(&outFile, outFile.type, nullptr)) return;
+    const OSType type = outFile.type;
+    if (!run.sizeFits(type, outFile)) return;
     if (!run.start()) return;
     const std::vector<frefinfos> recent(gAppInfos.recent, gAppInfos.recent + std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles));
     bool opened = false;
@@ -282,7 +307,7 @@ void IB_MainDoc::BatchSaveStill() {
         // Each picture beside its document, named after it.
         outFile = file;
         RemoveExtension(outFile.name, -1);
-        SetImageFormat(&outFile, format);
+        SetImageType(&outFile, type);
         findRenderMetrics(screenJob, 1);
         if (!run.write(outFile)) break;
     }

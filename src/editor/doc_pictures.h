@@ -21,11 +21,13 @@ Rect progress_popup_rect(int w, int h);
 
 // The picture settings kept in the render settings of the preferences.
 struct PictureSettings {
-    int16_t format;       // 0 PNG, 1 TIFF, 2 PICT, 3 PDF, 4 and 5 raw heights
+    int16_t format;       // 0 PNG, 1 TIFF, 2 PICT, 3 PDF, 4 and 5 raw heights, 6 JPEG
     int16_t width, height;
     int16_t perKeyframe;  // non-zero: one picture per keyframe
 };
 PictureSettings picture_settings(const uint8_t* renderSettings);
+// Formats 4 and 5 write 16-bit height maps, the others colour pictures.
+inline bool is_height_map_format(int format) { return format == 4 || format == 5; }
 void set_picture_settings(uint8_t* renderSettings, const PictureSettings& s);
 
 // The save-picture set-up dialog over the render settings: 1 on OK. Until

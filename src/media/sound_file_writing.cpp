@@ -342,7 +342,9 @@ int mix_sound_to_file(IBAUgraph* rt, const unsigned char* name, bool ask, Export
     s.length = int32_t(kSoundBlockFrames);
     s.loops.count = 0;
     s.file.folderFlag = 0;
-    s.file.parent = gAppInfos.applicationFolder;
+    // The document's folder, set by the caller, is where the file goes and
+    // its dialog opens.
+    if (s.file.parent.path.empty()) s.file.parent = gAppInfos.applicationFolder;
     if (name) set_name(&s, name);
     SoundWriter* file = xCreateAccess_SoundFile(&s, ask);
     if (!file) {

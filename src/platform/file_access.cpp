@@ -187,16 +187,37 @@ OSType xFile_getType(const FSRef* ref) {
     return file_type_of_ending(path.filename().string());
 }
 
-void SetImageFormat(frefinfos* record, short format) {
-    struct Format {
-        OSType type;
-        OSType ending;
-    };
-    const Format f = format == 1                  ? Format{fourcc("TIFF"), fourcc("tif ")}
-                     : format == 2                ? Format{fourcc("PICT"), fourcc("pct ")}
-                     : format == 3                ? Format{fourcc("PDF "), fourcc("pdf ")}
-                     : format == 4 || format == 5 ? Format{fourcc("RAW "), fourcc("raw ")}
-                                                  : Format{fourcc("PNGf"), fourcc("png ")};
-    record->type = f.type;
-    ConcatExtension(record->name, f.ending, 3);
+namespace {
+
+struct ImageKind {
+    OSType type;
+    OSType ending;  // as ConcatExtension takes it
+};
+constexpr ImageKind kImageKinds[] = {
+    {fourcc("PNGf"), fourcc("png ")}, {fourcc("TIFF"), fourcc("tif ")}, {fourcc("PICT"), fourcc("pct ")},
+    {fourcc("PDF "), fourcc("pdf ")}, {fourcc("RAW "), fourcc("raw ")}, {fourcc("JPEG"), fourcc("jpg ")},
+};
+
+}  // namespace
+
+OSType picture_format_type(short format) {
+    switch (format) {
+        case 1: return fourcc("TIFF");
+        case 2: return fourcc("PICT");
+        case 3: return fourcc("PDF ");
+        case 4:
+        case 5: return fourcc("RAW ");
+        case 6: return fourcc("JPEG");
+        default: return fourcc("PNGf");
+    }
 }
+
+void SetImageType(frefinfos* record, OSType type) {
+    ImageKind kind = kImageKinds[0];
+    for (const ImageKind& k : kImageKinds)
+        if (k.type == type) kind = k;
+    record->type = kind.type;
+    ConcatExtension(record->name, kind.ending, 3);
+}
+
+void SetImageFormat(frefinfos* record, short format) { SetImageType(record, picture_format_type(format)); }

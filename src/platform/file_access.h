@@ -62,6 +62,13 @@ int xEFile_Open(const frefinfos* file);
 // 'st23', see file_type_of_ending); 0 when the item is missing or none applies.
 OSType xFile_getType(const FSRef* ref);
 
-// Sets the record's type for a picture format and appends its ending to the
-// name unless it ends so: 1 TIFF, 2 PICT, 3 PDF, 4 and 5 raw, else PNG.
+// The file type a picture format writes: 1 TIFF, 2 PICT, 3 PDF, 4 and 5
+// raw, 6 JPEG, else PNG.
+OSType picture_format_type(short format);
+
+// Sets the record's type and appends the type's ending to the name unless
+// it ends so (PNG for a type that is no picture format's).
+void SetImageType(frefinfos* record, OSType type);
+
+// SetImageType with the format's type.
 void SetImageFormat(frefinfos* record, short format);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <map>
+
+#include <glib.h>
 
 #include "platform/app_infos.h"
 #include "platform/error_report.h"
@@ -36,7 +39,79 @@ bool ends_with_extension(const std::string& path, const std::string& extension) 
     return true;
 }
 
+// The folder the last answered dialog of this run chose in.
+std::string gLastDialogFolder;
+
+bool is_a_folder(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+// The program's own folder (the binaries) is never where a person's files are.
+bool in_program_folder(const std::string& path) {
+    const std::string& program = gAppInfos.applicationFolder.path;
+    if (program.empty() || path.empty()) return false;
+    const std::filesystem::path p = std::filesystem::path(path).lexically_normal();
+    const std::filesystem::path a = std::filesystem::path(program).lexically_normal();
+    const auto [ai, pi] = std::mismatch(a.begin(), a.end(), p.begin(), p.end());
+    return ai == a.end() || (std::next(ai) == a.end() && ai->empty());
+}
+
+// Every dialog opens somewhere a person keeps files: the place its caller
+// gave, unless that is missing or among the program's files, else where
+// dialog_start_folder says.
+void settle_start_location() {
+    std::error_code ec;
+    const std::string& at = gIOdata.defaultLocation.path;
+    if (gIOdata.hasDefaultLocation && !at.empty() && std::filesystem::exists(at, ec) && !in_program_folder(at)) return;
+    const std::string start = dialog_start_folder("");
+    gIOdata.hasDefaultLocation = !start.empty();
+    gIOdata.defaultLocation = FSRef{start};
+}
+
+void note_answer(const std::optional<std::string>& chosen, bool folder) {
+    if (!chosen || chosen->empty()) return;
+    const std::string where = folder ? *chosen : std::filesystem::path(*chosen).parent_path().string();
+    if (is_a_folder(where)) gLastDialogFolder = where;
+}
+
+std::optional<std::string> ask_open(const std::string& prompt, const std::vector<std::string>& extensions) {
+    settle_start_location();
+    std::optional<std::string> chosen = gFileDialogs->askOpen(prompt, extensions);
+    note_answer(chosen, false);
+    return chosen;
+}
+
+std::optional<std::string> ask_save(const std::string& prompt, const std::string& extension, const std::string& name) {
+    settle_start_location();
+    std::optional<std::string> chosen = gFileDialogs->askSave(prompt, extension, name);
+    note_answer(chosen, false);
+    return chosen;
+}
+
+std::optional<std::string> ask_folder(const std::string& prompt) {
+    settle_start_location();
+    std::optional<std::string> chosen = gFileDialogs->askFolder(prompt);
+    note_answer(chosen, true);
+    return chosen;
+}
+
 }  // namespace
+
+std::string choose_start_folder(const StartFolders& f) {
+    for (const std::string* candidate : {&f.document, &f.lastUsed, &f.pictures, &f.home})
+        if (is_a_folder(*candidate) && !in_program_folder(*candidate)) return *candidate;
+    return {};
+}
+
+std::string dialog_start_folder(const std::string& documentFolder) {
+    StartFolders f;
+    f.document = documentFolder;
+    f.lastUsed = gLastDialogFolder;
+    if (const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES)) f.pictures = pictures;
+    if (const char* home = g_get_home_dir()) f.home = home;
+    return choose_start_folder(f);
+}
 
 FileDialogs* SetFileDialogs(FileDialogs* dialogs) {
     FileDialogs* previous = gFileDialogs;
@@ -46,7 +121,7 @@ FileDialogs* SetFileDialogs(FileDialogs* dialogs) {
 
 int xMASTER_FILE_GET(const std::string& prompt, const std::vector<std::string>& extensions, std::string* path) {
     if (!gFileDialogs) return 0;
-    std::optional<std::string> chosen = gFileDialogs->askOpen(prompt, extensions);
+    std::optional<std::string> chosen = ask_open(prompt, extensions);
     if (!chosen || chosen->empty()) return 0;
     if (path) *path = *chosen;
     return 1;
@@ -55,7 +130,7 @@ int xMASTER_FILE_GET(const std::string& prompt, const std::vector<std::string>& 
 int NChooseFolder(const std::string& prompt, std::string* path) {
     if (path) path->clear();
     if (!gFileDialogs) return 0;
-    std::optional<std::string> chosen = gFileDialogs->askFolder(prompt);
+    std::optional<std::string> chosen = ask_folder(prompt);
     if (!chosen || chosen->empty()) return 0;
     if (path) *path = *chosen;
     return 1;
@@ -64,7 +139,7 @@ int NChooseFolder(const std::string& prompt, std::string* path) {
 int xMASTER_FILE_PUT(const std::string& prompt, const std::string& extension, const std::string& defaultName,
                      std::string* path) {
     if (!gFileDialogs) return 0;
-    std::optional<std::string> chosen = gFileDialogs->askSave(prompt, extension, defaultName);
+    std::optional<std::string> chosen = ask_save(prompt, extension, defaultName);
     if (!chosen || chosen->empty()) return 0;
     if (path) *path = ends_with_extension(*chosen, extension) ? *chosen : *chosen + "." + extension;
     return 1;
@@ -151,19 +226,39 @@ struct GraphicKind {
     const char* ending;
     OSType code;  // the ending as ConcatExtension takes it
     const char* prompt;
+    bool picture;  // a typed picture ending picks the format written
 };
 // The document ending is .korv so that a saved document is found again by
 // its type.
 constexpr GraphicKind kGraphicKinds[] = {
-    {fourcc("PICT"), "pct", fourcc("pct "), "Save Picture as..."},
-    {fourcc("MooV"), "mov", fourcc("mov "), "Save Movie as..."},
-    {fourcc("PDF "), "pdf", fourcc("pdf "), "Save PDF as..."},
-    {fourcc("JPEG"), "jpg", fourcc("jpg "), "Save JPEG Picture as..."},
-    {fourcc("RAW "), "raw", fourcc("raw "), "Save HeightMap as..."},
-    {fourcc("PNGf"), "png", fourcc("png "), "Save PNG Picture as..."},
-    {fourcc("TIFF"), "tif", fourcc("tif "), "Save Tiff Picture as..."},
-    {fourcc("zrKv"), "korv", fourcc("korv"), "Save Korvane system as..."},
+    {fourcc("PICT"), "pct", fourcc("pct "), "Save Picture as...", true},
+    {fourcc("MooV"), "mov", fourcc("mov "), "Save Movie as...", false},
+    {fourcc("PDF "), "pdf", fourcc("pdf "), "Save PDF as...", true},
+    {fourcc("JPEG"), "jpg", fourcc("jpg "), "Save JPEG Picture as...", true},
+    {fourcc("RAW "), "raw", fourcc("raw "), "Save HeightMap as...", false},
+    {fourcc("PNGf"), "png", fourcc("png "), "Save PNG Picture as...", true},
+    {fourcc("TIFF"), "tif", fourcc("tif "), "Save Tiff Picture as...", true},
+    {fourcc("zrKv"), "korv", fourcc("korv"), "Save Korvane system as...", false},
 };
+
+// Every ending a picture save keeps as typed, and the movie's containers
+// (the movie writer picks MP4 by the ending).
+constexpr const char* kTypedPictureEndings[] = {"png", "jpg", "jpeg", "tif", "tiff", "pct", "pict", "pdf"};
+constexpr const char* kMovieEndings[] = {"mov", "mp4", "m4v"};
+
+const GraphicKind* graphic_kind(OSType type) {
+    for (const GraphicKind& k : kGraphicKinds)
+        if (k.type == type) return &k;
+    return nullptr;
+}
+
+// The typed name's ending when it is one of the endings, else "".
+std::string typed_ending(const std::string& path, const std::vector<std::string>& endings) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    for (const std::string& e : endings)
+        if (name.size() > e.size() + 1 && ends_with_extension(name, e)) return name.substr(name.size() - e.size());
+    return {};
+}
 
 int put_picture_list(frefinfos* record) {
     gIOdata.hasDefaultLocation = false;
@@ -176,7 +271,7 @@ int put_picture_list(frefinfos* record) {
     std::string name;
     PSTRING_2_HFS(record->name, &name);
     name = proposed_save_name(name, "");
-    std::optional<std::string> chosen = gFileDialogs ? gFileDialogs->askSave(gIOdata.prompt, "", name) : std::nullopt;
+    std::optional<std::string> chosen = gFileDialogs ? ask_save(gIOdata.prompt, "", name) : std::nullopt;
     gIOdata.saveFlag = false;
     if (!chosen || chosen->empty()) return 0;
     const std::filesystem::path path(*chosen);
@@ -198,6 +293,19 @@ int put_picture_list(frefinfos* record) {
 }
 
 }  // namespace
+
+std::vector<std::string> save_endings(OSType type) {
+    const GraphicKind* kind = graphic_kind(type);
+    if (!kind) return {};
+    std::vector<std::string> endings{kind->ending};
+    auto add = [&](const auto& list) {
+        for (const char* e : list)
+            if (std::find(endings.begin(), endings.end(), e) == endings.end()) endings.push_back(e);
+    };
+    if (kind->picture) add(kTypedPictureEndings);
+    if (type == fourcc("MooV")) add(kMovieEndings);
+    return endings;
+}
 
 void SetUpNavUserDatas(OSType type) {
     gFileSearch.wantedTypes = {type};
@@ -225,7 +333,7 @@ int xMASTER_FILE_GET(FSRef* out, OSType signature) {
     gIOdata.saveFlag = false;
     if (!gFileDialogs) return 0;
     const bool everyFile = signature != 0 && gFileSearch.wantedTypes.empty();
-    std::optional<std::string> chosen = gFileDialogs->askOpen(gIOdata.prompt, everyFile ? std::vector<std::string>{} : wanted_endings());
+    std::optional<std::string> chosen = ask_open(gIOdata.prompt, everyFile ? std::vector<std::string>{} : wanted_endings());
     if (!chosen || chosen->empty()) return 0;
     FSRef result{*chosen};
     const OSType type = xFile_getType(&result);
@@ -269,8 +377,8 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
     else if (is_folder(last_save_folder(type))) set_default_location(last_save_folder(type));
     updated.type = type;
     std::string ending;
-    for (const GraphicKind& k : kGraphicKinds) {
-        if (k.type != type) continue;
+    if (const GraphicKind* kind = graphic_kind(type)) {
+        const GraphicKind& k = *kind;
         ending = k.ending;
         gIOdata.prompt = k.prompt;
         if (type == fourcc("zrKv")) gIOdata.packagesFlag = true;
@@ -282,10 +390,16 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
     PSTRING_2_HFS(updated.name, &name);
     gIOdata.selectionCount = 0;
     gIOdata.saveFlag = true;
-    std::string chosen;
-    const int answered = xMASTER_FILE_PUT(gIOdata.prompt, ending, name, &chosen);
+    std::optional<std::string> answer = gFileDialogs ? ask_save(gIOdata.prompt, ending, name) : std::nullopt;
     gIOdata.saveFlag = false;
-    if (!answered) return 0;
+    if (!answer || answer->empty()) return 0;
+    // A typed ending of the kind is kept, and a picture's picks its format;
+    // without one the kind's own is added.
+    std::string chosen = *answer;
+    const std::string typed = typed_ending(chosen, save_endings(type));
+    if (typed.empty() && !ending.empty()) chosen += "." + ending;
+    const GraphicKind* kind = graphic_kind(type);
+    if (!typed.empty() && kind && kind->picture) updated.type = file_type_of_extension(typed);
     const std::filesystem::path path(chosen);
     if (!store_chosen(&updated, path, path.filename().string())) return 0;
     gLastSaveFolders[type] = path.parent_path().string();

@@ -35,6 +35,18 @@ public:
 // Installs the dialogs (null: none) and returns the ones installed before.
 FileDialogs* SetFileDialogs(FileDialogs* dialogs);
 
+// Where a dialog starts, the first of these that is a folder and not the
+// program's own (nor inside it): the document's folder, the folder the last
+// dialog of this run chose in, the user's Pictures folder, the home folder.
+// Every dialog below opens at the place its caller set in gIOdata, or here
+// when that place is missing or among the program's files.
+struct StartFolders {
+    std::string document, lastUsed, pictures, home;
+};
+std::string choose_start_folder(const StartFolders& candidates);
+// choose_start_folder with this run's last folder, Pictures and home.
+std::string dialog_start_folder(const std::string& documentFolder);
+
 // Runs the open dialog: 1 with the chosen path in *path, 0 when cancelled.
 int xMASTER_FILE_GET(const std::string& prompt, const std::vector<std::string>& extensions, std::string* path);
 
@@ -112,7 +124,8 @@ int xMASTER_FILE_GET(FSRef* out, OSType signature);
 
 // The save dialog for a picture, movie, height map, document or picture
 // list: the record's name gets the type's ending and the prompt is the
-// type's. 'list' makes (or reuses) the folder NAME# in the chosen folder and
+// type's. A typed ending of save_endings stays (a picture's sets the
+// record's type); without one the type's ending is added. 'list' makes (or reuses) the folder NAME# in the chosen folder and
 // leaves the record named NAME in it. 1 with the record updated, 0 when
 // cancelled or the list folder cannot be had (the record unchanged).
 int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook);
@@ -122,6 +135,12 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook);
 // "a.korv.png" built from it) replaced, an ending no kind uses kept
 // ("v1.2" gives "v1.2.png").
 std::string proposed_save_name(const std::string& name, const std::string& ending);
+
+// The endings a save dialog of that kind keeps as typed, the kind's own
+// first (empty for a kind without one): for a picture every picture
+// format's, which then picks the format written; for a movie its
+// containers. Any other typed ending gets the kind's own appended.
+std::vector<std::string> save_endings(OSType type);
 
 // The folder a save of that kind of file was last made in this run, or "".
 std::string last_save_folder(OSType type);

@@ -260,3 +260,38 @@ TEST(PictPictures, ThePixelLimitHoldsForTheFrameAndEachPixmap) {
         if (image) cairo_surface_destroy(image);
     }
 }
+
+// A pixel map row holds at most 0x3FFF bytes: the widest PICT that fits is
+// written with a valid row byte count, a wider one is refused before any
+// render with the limit named, and the encoder itself never writes one.
+TEST(PictPictures, WidthIsHeldToWhatARowByteCountCanSay) {
+    std::vector<uint8_t> widest = pict_of(kMaxPictWidth, 2, false);
+    ASSERT_FALSE(widest.empty());
+    // Version 2 header (40 bytes of opcodes after the frame), then the
+    // direct-bits opcode 0x009A, its 4-byte base address, then rowBytes.
+    size_t at = 0;
+    for (size_t k = 524; k + 8 < widest.size() && k < 800; k += 2)
+        if (widest[k] == 0x00 && widest[k + 1] == 0x9A) {
+            at = k + 6;
+            break;
+        }
+    ASSERT_NE(at, 0u);
+    const unsigned rowBytes = unsigned(widest[at] << 8 | widest[at + 1]);
+    EXPECT_EQ(rowBytes & 0x8000u, 0x8000u) << "a pixel map";
+    EXPECT_LT(rowBytes & 0x7FFFu, 0x4000u);
+    EXPECT_GE(rowBytes & 0x7FFFu, 4u * kMaxPictWidth);
+
+    for (int w : {kMaxPictWidth + 1, 8192}) {
+        SCOPED_TRACE(w);
+        cairo_surface_t* image = test_image(w, 2, false);
+        std::vector<uint8_t> bytes{1};
+        EXPECT_FALSE(encode_pict(image, &bytes));
+        EXPECT_TRUE(bytes.empty());
+        cairo_surface_destroy(image);
+    }
+    const std::string why = picture_size_refusal(kTypePICT, false, 4096, 4096);
+    EXPECT_NE(why.find("4095"), std::string::npos) << why;
+    EXPECT_NE(why.find("4096 x 4096"), std::string::npos) << why;
+    EXPECT_EQ(picture_size_refusal(kTypePICT, false, kMaxPictWidth, 2000), "");
+    EXPECT_EQ(picture_size_refusal(kTypePNG, false, 4096, 4096), "");
+}

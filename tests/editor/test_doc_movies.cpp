@@ -139,6 +139,41 @@ struct MovieWindow : LaidOutWindow {
     }
 };
 
+// A typed .mp4 (or .m4v) is an MP4 file of that name with every codec the
+// compression dialog offers; .mov a QuickTime movie.
+TEST_F(MovieWindow, TheTypedContainerIsWrittenUnderTheTypedName) {
+    format(0, 3);
+    for (const CodecInfo& codec : kCodecList) {
+        CompressionSettings cs;
+        cs.codecType = codec.type;
+        set_prefs_compression_settings(gPrefs.renderSettings, cs);
+        for (const char* name : {"x.mp4", "x.m4v", "x.mov"}) {
+            SCOPED_TRACE(std::string(codec.label) + " " + name);
+            dialogs.answer(folder.file(name));
+            IB_MainDoc_Command(doc, 'x', nullptr);
+            EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? "" : boxes.shown[0].text);
+            boxes.shown.clear();
+            const std::vector<uint8_t> bytes = folder.read(name);
+            ASSERT_GT(bytes.size(), 12u);
+            // The file type box: QuickTime's brand, or an MP4 one.
+            EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 8), "ftyp");
+            const std::string brand(bytes.begin() + 8, bytes.begin() + 12);
+            if (std::string(name) == "x.mov") {
+                EXPECT_EQ(brand, "qt  ");
+            } else {
+                EXPECT_NE(brand, "qt  ");
+            }
+            MovieInfosRecord in;
+            const FSRef ref{folder.file(name)};
+            ASSERT_EQ(QZ_installMovie(&in, &ref, nullptr, false, true), 0);
+            EXPECT_EQ(in.framecount, 3);
+            QZ_releaseMovie(&in);
+            std::filesystem::remove(folder.file(name));
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file("x.mp4.mov")));
+}
+
 TEST_F(MovieWindow, EachFrameIsTheMovieLayersFrameOfTheDocument) {
     dialogs.answer(folder.file("a.mov"));
     IB_MainDoc_Command(doc, 'x', nullptr);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "colour/picture_decoding.h"
+#include "colour/picture_encoding.h"
 #include "colour/pixel_buffer.h"
 #include "document_window_fixture.h"
 #include "editor/doc_pictures.h"
@@ -79,7 +80,7 @@ struct PictureWindow : LaidOutWindow {
         renderjob jobs[kRenderJobs] = {};
         AccessPix picture{};
         const Rect d{0, 0, kH, kW};
-        const int ready = format >= 4 ? Korvane_SetUpHMRender(nullptr, jobs, gKorvaneWorld, d, kW, kH, &picture)
+        const int ready = is_height_map_format(format) ? Korvane_SetUpHMRender(nullptr, jobs, gKorvaneWorld, d, kW, kH, &picture)
                                       : Korvane_SetUpQuartzRender(nullptr, jobs, gKorvaneWorld, d, kW, kH, &picture);
         EXPECT_EQ(ready, 1);
         frefinfos f{};
@@ -136,6 +137,48 @@ TEST_F(PictureWindow, OnePictureInEachFormatIsTheReference) {
     EXPECT_EQ(cairo_image_surface_get_width(page), kW);
     EXPECT_EQ(cairo_image_surface_get_height(page), kH);
     cairo_surface_destroy(page);
+}
+
+// The format written is the one picked (JPEG among them) or the one a
+// typed ending names, under the name typed.
+TEST_F(PictureWindow, TheFormatPickedOrTypedIsWrittenUnderTheTypedName) {
+    const struct {
+        short format;
+        const char* typed;
+        const char* magic;
+    } rows[] = {{6, "j.jpg", "\xFF\xD8\xFF"}, {2, "hex.pict", nullptr}, {0, "typed.jpeg", "\xFF\xD8\xFF"},
+                {2, "p.png", "\x89PNG"}, {1, "t", "II*"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        settings(r.format);
+        dialogs.answer(folder.file(r.typed));
+        IB_MainDoc_Command(doc, cmd("rndr"), nullptr);
+        const std::string written = std::string(r.typed) + (std::string(r.typed) == "t" ? ".tif" : "");
+        const std::vector<uint8_t> file = folder.read(written);
+        ASSERT_GT(file.size(), 16u);
+        if (r.magic) {
+            EXPECT_EQ(std::string(file.begin(), file.begin() + long(std::strlen(r.magic))), r.magic);
+        } else {
+            EXPECT_TRUE(is_pict(file));
+        }
+    }
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path())) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"j.jpg", "hex.pict", "typed.jpeg", "p.png", "t.tif"}));
+    EXPECT_EQ(boxes.shown.size(), 0u);
+}
+
+// A PICT too wide for its rows is refused before anything renders, the
+// limit said; the dialog was still shown, nothing written.
+TEST_F(PictureWindow, APictTooWideIsRefusedAtOnceWithItsLimit) {
+    set_picture_settings(gPrefs.renderSettings, PictureSettings{2, 4096, 4096, 0});
+    dialogs.answer(folder.file("big.pct"));
+    IB_MainDoc_Command(doc, cmd("rndr"), nullptr);
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("4095"), std::string::npos) << boxes.shown[0].text;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("big.pct")));
+    EXPECT_EQ(doc->busy, 0);
 }
 
 TEST_F(PictureWindow, OnePicturePerKeyframeAndTheWorldAsBefore) {

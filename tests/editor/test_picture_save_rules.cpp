@@ -3,6 +3,8 @@
 // picture settings in the render settings, broken ones brought into range.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "editor/dialogs/picture_save_rules.h"
 #include "editor/editor_prefs.h"
 
@@ -54,13 +56,26 @@ TEST(PictureSaveRules, HeightMapFormatsForceTheirSizes) {
         int format;
         bool forced;
         int16_t side;
-    } rows[] = {{0, false, 0}, {2, false, 0}, {3, false, 0}, {4, true, 1025}, {5, true, 2049}, {9, true, 2049}};
+    } rows[] = {{0, false, 0}, {2, false, 0}, {3, false, 0}, {4, true, 1025}, {5, true, 2049}, {6, false, 0}, {9, false, 0}};
     for (const Row& r : rows) {
         PictureSize out{};
         EXPECT_EQ(height_map_size(r.format, &out), r.forced) << r.format;
         EXPECT_EQ(out.width, r.side);
         EXPECT_EQ(out.height, r.side);
     }
+}
+
+// The pop-up shows JPEG after PNG while the settings keep it as 6: every
+// item stands for one format and back.
+TEST(PictureSaveRules, FormatMenuItemsAndStoredFormatsMapBothWays) {
+    const int16_t shown[] = {0, 6, 1, 2, 3, 4, 5};
+    for (int16_t item = 0; item < int16_t(std::size(shown)); ++item) {
+        EXPECT_EQ(format_of_menu_item(item), shown[item]) << item;
+        EXPECT_EQ(menu_item_of_format(shown[item]), item) << item;
+    }
+    EXPECT_EQ(format_of_menu_item(7), 0);
+    EXPECT_EQ(format_of_menu_item(-1), 0);
+    EXPECT_EQ(menu_item_of_format(9), 0);
 }
 
 TEST(PictureSaveRules, TheSettingsAreReadIntoTheirRangesAndWrittenAtTheirPlaces) {
@@ -78,7 +93,8 @@ TEST(PictureSaveRules, TheSettingsAreReadIntoTheirRangesAndWrittenAtTheirPlaces)
     } rows[] = {
         {13, 1920, 1080, 3, 1, 13, 1920, 1080, 3, 1},
         {-4, 0, -100, -1, 0, 0, 64, 64, 0, 0},
-        {99, 32767, 63, 6, 7, 15, 16000, 64, 0, 1},
+        {99, 32767, 63, 7, 7, 15, 16000, 64, 0, 1},
+        {1, 512, 512, 6, 0, 1, 512, 512, 6, 0},  // JPEG
     };
     for (const Row& row : rows) {
         put16(r + 50, row.preset);

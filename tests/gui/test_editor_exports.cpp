@@ -23,6 +23,7 @@
 #include "window_manager.h"
 #include "engine/evaluation/render_settings.h"
 #include "engine/evaluation/video_format.h"
+#include "media/codec_settings.h"
 #include "media/movie_input.h"
 #include "platform/four_char_code.h"
 #include "ui/toolkit/app_menus.h"
@@ -49,6 +50,18 @@ int count_in(const std::string& text) {
 }
 
 struct EditorExports : EditorView {
+    // Each run's first movie asks for its compression: OK with none picked
+    // is H.264.
+    // A click on its OK (bottom right) until it goes.
+    static bool through_compression() {
+        const char* title = "Compression Settings";
+        if (!pump_until([&] { return window_titled(title); })) return true;
+        return pump_until([&] {
+            XWindowAttributes a{};
+            if (find_window_titled(title, nullptr, &a)) xtest_click(a.x + a.width * 3 / 4, a.y + a.height - 22);
+            return pump_until([&] { return !window_titled(title); }, 3000);
+        });
+    }
     // Preferences for the program: movies or picture sequences of w × h over
     // `frames` frames, pictures of side × side.
     void preferences(int16_t movieKind, int16_t w, int16_t h, int frames, int16_t side) {
@@ -63,6 +76,7 @@ struct EditorExports : EditorView {
         f.endFrame = frames;
         write_video_format(p.renderSettings + kRenderSettingsVideoFormat, f);
         set_picture_settings(p.renderSettings, PictureSettings{0, side, side, 0});
+
         std::filesystem::create_directories(dir.file("config/korvane"));
         ASSERT_TRUE(write_preferences(dir.file("config/korvane/Korvane.prefs"), p));
     }
@@ -217,6 +231,9 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
         start_action(kId, command_action_name(c.command).c_str());
         ASSERT_TRUE(answer_return(c.dialog));
         ASSERT_TRUE(through_chooser(c.chooser));
+        if (c.movieKind == 0) {
+            ASSERT_TRUE(through_compression());
+        }
         // Half way through a movie by the band's own count; a picture, whose
         // rows go by fast, as soon as its band shows.
         const Probe half = band([&](const Probe& p) {
@@ -247,6 +264,30 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
     }
 }
 
+// A run's first movie asks for its codec in the program's own compression
+// dialog; OK with none picked writes H.264.
+TEST_F(EditorExports, TheFirstMovieAsksForItsCompression) {
+    constexpr int kFrames = 3;
+    preferences(0, 64, 48, kFrames, 64);
+    open(document("c.korv", [](sfuncSystem* w) {
+        w->anim.frameRate = 25;
+        w->anim.frameCount = kFrames;
+    }), "c.korv");
+    rendered();
+    start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
+    ASSERT_TRUE(answer_return("Export Movie"));
+    ASSERT_TRUE(through_chooser("Save Movie as..."));
+    ASSERT_TRUE(window_titled("Compression Settings") || pump_until([] { return window_titled("Compression Settings"); }));
+    ASSERT_TRUE(through_compression());
+    ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(dir.file("c.mov")) && probe().pending == 0 &&
+                                        !probe().exportOpen; }));
+    MovieInfosRecord in;
+    const FSRef movie{dir.file("c.mov")};
+    ASSERT_EQ(QZ_installMovie(&in, &movie, nullptr, false, true), 0);
+    EXPECT_EQ(in.framecount, kFrames);
+    QZ_releaseMovie(&in);
+}
+
 // An export left to run: the band ends at the last frame, full, and the
 // movie holds every frame, with nothing said.
 TEST_F(EditorExports, AMovieLeftToRunEndsWithTheBarAtTheLastFrame) {
@@ -260,6 +301,7 @@ TEST_F(EditorExports, AMovieLeftToRunEndsWithTheBarAtTheLastFrame) {
     start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
     ASSERT_TRUE(answer_return("Export Movie"));
     ASSERT_TRUE(through_chooser("Save Movie as..."));
+    ASSERT_TRUE(through_compression());
     const Probe end = band([](const Probe& p) { return !p.exportText.empty() && !p.exportOpen && p.pending == 0; });
     EXPECT_EQ(end.exportText, "Rendering Frame " + std::to_string(kFrames - 1) + " of " + std::to_string(kFrames));
     EXPECT_EQ(end.exportDone, 1.0);

@@ -99,6 +99,47 @@ std::string current_folder(GtkFileChooser* chooser) {
     return out;
 }
 
+// The folder the chooser shows once it has gone where it was sent (or
+// after a generous ceiling).
+std::string gStartWanted, gStartSeen;
+std::optional<std::string> see_start(GtkFileChooser* chooser) {
+    const gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    for (;;) {
+        while (gtk_events_pending()) gtk_main_iteration();
+        gStartSeen = current_folder(chooser);
+        if (gStartSeen == gStartWanted || g_get_monotonic_time() > end) break;
+        g_usleep(5000);
+    }
+    return std::nullopt;
+}
+
+// An untitled document's place is the program's folder: the chooser opens
+// in the folder the last dialog chose in instead.
+TEST(GtkFileDialogs, ADialogSentAmongTheProgramsFilesStartsInTheFolderLastUsed) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.file("program"));
+    std::filesystem::create_directories(dir.file("last"));
+    const FSRef folderBefore = gAppInfos.applicationFolder;
+    gAppInfos.applicationFolder = FSRef{dir.file("program")};
+    GtkFileDialogs answering(scripted);
+    FileDialogs* before = SetFileDialogs(&answering);
+    gAnswer = dir.file("last/a.png");
+    std::string path;
+    ASSERT_EQ(xMASTER_FILE_PUT("Save PNG Picture as...", "png", "a.png", &path), 1);
+
+    GtkFileDialogs watching(see_start);
+    SetFileDialogs(&watching);
+    SetUpNavUserDatas(fourcc("zrKv"));
+    xSetDefaultLoc(&gAppInfos.applicationFolder, nullptr, false);
+    gStartWanted = dir.file("last");
+    FSRef chosen;
+    EXPECT_EQ(xMASTER_FILE_GET(&chosen, 0), 0);
+    EXPECT_EQ(gStartSeen, dir.file("last"));
+
+    gAppInfos.applicationFolder = folderBefore;
+    SetFileDialogs(before);
+}
+
 // What the custom area did: its presence and size, and the folders the
 // chooser went to after a click on each button.
 struct AreaSeen {

@@ -108,7 +108,7 @@ TEST_F(PictureSaveDialog, APresetFromThePopUpSetsTheSizeAndThePreviewAspectAndOk
 TEST_F(PictureSaveDialog, ATypedWidthIsRememberedAtOnceWithoutRedrawingThePreviewAndCancelPutsTheRestBack) {
     int previewsBefore = -1, previewsAfter = -2;
     int16_t presetTyped = 0;
-    bool pictActive = false, pngActive = false;
+    bool pictActive = false, pngActive = false, jpegSecond = false;
     DialogDriver d;
     d.until([] {
         const savepict_dlog* p = dialog_of(DialogDriver::find_dialog());
@@ -125,17 +125,19 @@ TEST_F(PictureSaveDialog, ATypedWidthIsRememberedAtOnceWithoutRedrawingThePrevie
         GtkWidget* menu = open_menu();
         if (!menu) return;
         GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-        if (g_list_length(children) >= 3) {
+        if (g_list_length(children) >= 7) {
             pngActive = gtk_widget_get_sensitive(GTK_WIDGET(g_list_nth_data(children, 0)));
-            pictActive = gtk_widget_get_sensitive(GTK_WIDGET(g_list_nth_data(children, 2)));
+            pictActive = gtk_widget_get_sensitive(GTK_WIDGET(g_list_nth_data(children, 3)));
+            const char* second = gtk_menu_item_get_label(GTK_MENU_ITEM(g_list_nth_data(children, 1)));
+            jpegSecond = second && std::string(second) == "JPEG";
         }
         g_list_free(children);
     });
-    // TIFF, then Cancel.
-    d.key(XK_Down).key(XK_Down).key(XK_Return);
+    // TIFF (after PNG and JPEG), then Cancel.
+    d.key(XK_Down).key(XK_Down).key(XK_Down).key(XK_Return);
     d.until([] {
         const savepict_dlog* p = dialog_of(DialogDriver::find_dialog());
-        return p && p->format == 1;
+        return p && format_of_menu_item(p->format) == 1;
     });
     d.click_cancel();
     d.start();
@@ -145,6 +147,7 @@ TEST_F(PictureSaveDialog, ATypedWidthIsRememberedAtOnceWithoutRedrawingThePrevie
     EXPECT_EQ(presetTyped, 15);
     EXPECT_TRUE(pngActive);
     EXPECT_TRUE(pictActive);
+    EXPECT_TRUE(jpegSecond);
     // Kept: the format and the custom size; put back: preset and size.
     EXPECT_EQ(prefs_word(72), 1);
     EXPECT_EQ(prefs_word(80), 1500);

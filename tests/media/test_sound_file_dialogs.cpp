@@ -133,6 +133,31 @@ TEST(SoundFileDialogs, MixToFileWithTheSaveDialogWritesTheChosenKind) {
     sf_close(f);
 }
 
+// Save Sound of a document with a folder opens there, not among the
+// program's files (the record's folder used to be replaced by the program's).
+TEST(SoundFileDialogs, SaveSoundOpensInTheDocumentsFolder) {
+    Scratch s;
+    PopUpScope scope;
+    scope.popUp.answer = 3;
+    std::filesystem::create_directories(s.dir / "program");
+    std::filesystem::create_directories(s.dir / "docs");
+    ClickingSaveDialog dialog;
+    dialog.folder = (s.dir / "docs").string();
+    FileDialogs* before = SetFileDialogs(&dialog);
+    gAppInfos.sampleRate = 44100;
+    gAppInfos.applicationFolder.path = (s.dir / "program").string();
+    IBAUgraph rt;
+    rt.render = ramp_until_end;
+    rt.endSample.store(100);
+    rt.outputInfos.file.parent = FSRef{(s.dir / "docs").string()};
+    const unsigned char name[] = "\x04Song";
+    EXPECT_EQ(rt.MixToFile(0, name, true), 1);
+    SetFileDialogs(before);
+    EXPECT_TRUE(gIOdata.hasDefaultLocation);
+    EXPECT_EQ(gIOdata.defaultLocation.path, (s.dir / "docs").string());
+    EXPECT_TRUE(std::filesystem::exists(s.dir / "docs" / "Song.wav"));
+}
+
 TEST(SoundFileDialogs, OpenDialogAndPreview) {
     Scratch s;
     ASSERT_TRUE(soundfix::write_sound(s.path("in.aif"), SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 44100, 100,

@@ -35,7 +35,8 @@ std::string name_of(const frefinfos& f) {
 class FileDialogRecord : public ::testing::Test {
 protected:
     void SetUp() override {
-        gAppInfos.applicationFolder = FSRef{dir.path().string()};
+        // The program's own folder, where no dialog opens, is beside the test's.
+        gAppInfos.applicationFolder = FSRef{dir.file("program")};
         SetUpNavUserDatas(fourcc("TEXT"));
         gIOdata.hasDefaultLocation = false;
     }
@@ -78,6 +79,106 @@ TEST_F(FileDialogRecord, GraphicSaveProposesTheTypesNameAndPrompt) {
         EXPECT_EQ(name_of(f), r.proposed);
         EXPECT_EQ(f.parent.path, dir.path().string());
         EXPECT_EQ(f.type, r.type);
+    }
+}
+
+// What the person types is the file's name: an ending of the kind's stays
+// (a picture's picks the format), any other gets the kind's own.
+TEST_F(FileDialogRecord, ATypedEndingOfTheKindIsKeptAndPicksThePictureFormat) {
+    const struct {
+        OSType kind;
+        const char* typed;
+        const char* written;
+        OSType type;
+    } rows[] = {
+        {fourcc("PICT"), "hex.pict", "hex.pict", fourcc("PICT")},
+        {fourcc("PICT"), "hex", "hex.pct", fourcc("PICT")},
+        {fourcc("PICT"), "hex.jpg", "hex.jpg", fourcc("JPEG")},
+        {fourcc("PNGf"), "a.TIFF", "a.TIFF", fourcc("TIFF")},
+        {fourcc("PNGf"), "a.jpeg", "a.jpeg", fourcc("JPEG")},
+        {fourcc("JPEG"), "a.pdf", "a.pdf", fourcc("PDF ")},
+        {fourcc("PNGf"), "v1.2", "v1.2.png", fourcc("PNGf")},
+        {fourcc("PNGf"), ".png", ".png.png", fourcc("PNGf")},  // a name, not an ending
+        {fourcc("MooV"), "x.mp4", "x.mp4", fourcc("MooV")},
+        {fourcc("MooV"), "x.M4V", "x.M4V", fourcc("MooV")},
+        {fourcc("MooV"), "x.png", "x.png.mov", fourcc("MooV")},
+        {fourcc("RAW "), "relief.png", "relief.png.raw", fourcc("RAW ")},
+        {fourcc("zrKv"), "world.mov", "world.mov.korv", fourcc("zrKv")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        frefinfos f = record_named("doc", dir.path().string());
+        dialogs.answer(dir.file(r.typed));
+        ASSERT_EQ(xGRAPHIC_FILE_PUT(&f, r.kind, nullptr), 1);
+        EXPECT_EQ(name_of(f), r.written);
+        EXPECT_EQ(f.type, r.type);
+    }
+    EXPECT_EQ(save_endings(fourcc("MooV")), (std::vector<std::string>{"mov", "mp4", "m4v"}));
+    EXPECT_EQ(save_endings(fourcc("PICT")).front(), "pct");
+    EXPECT_EQ(save_endings(fourcc("abcd")), std::vector<std::string>{});
+}
+
+TEST(DialogStartFolder, TheFirstFolderOfTheOrderThatIsNotTheProgramsOwn) {
+    TempFolder dir;
+    for (const char* f : {"program/sub", "doc", "last", "Pictures", "home"})
+        std::filesystem::create_directories(dir.file(f));
+    const FSRef program = gAppInfos.applicationFolder;
+    gAppInfos.applicationFolder = FSRef{dir.file("program")};
+    const std::string doc = dir.file("doc"), last = dir.file("last"), pictures = dir.file("Pictures"),
+                      home = dir.file("home"), gone = dir.file("gone");
+    const struct {
+        StartFolders candidates;
+        std::string start;
+    } rows[] = {
+        {{doc, last, pictures, home}, doc},
+        {{"", last, pictures, home}, last},
+        {{dir.file("program"), last, pictures, home}, last},
+        {{dir.file("program/sub"), "", pictures, home}, pictures},
+        {{gone, gone, pictures, home}, pictures},
+        {{"", "", gone, home}, home},
+        {{"", "", "", ""}, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.candidates.document + " | " + r.candidates.lastUsed + " | " + r.candidates.pictures);
+        EXPECT_EQ(choose_start_folder(r.candidates), r.start);
+    }
+    gAppInfos.applicationFolder = program;
+}
+
+// An untitled document's folder is the program's: its first Open and Save
+// As start in the folder last used, later ones in the document's folder.
+TEST_F(FileDialogRecord, DialogsOfAnUntitledDocumentStartWhereTheLastOneChose) {
+    std::filesystem::create_directories(dir.file("program"));
+    std::filesystem::create_directories(dir.file("last"));
+    std::filesystem::create_directories(dir.file("docs"));
+    frefinfos untitled = record_named("Untitled 1", dir.file("program"), 1);
+    dialogs.answer(std::nullopt);
+    xGRAPHIC_FILE_PUT(&untitled, fourcc("zrKv"), nullptr);
+    ASSERT_TRUE(gIOdata.hasDefaultLocation);
+    EXPECT_EQ(gIOdata.defaultLocation.path.rfind(dir.file("program"), 0), std::string::npos)
+        << gIOdata.defaultLocation.path;
+    EXPECT_TRUE(std::filesystem::is_directory(gIOdata.defaultLocation.path));
+
+    std::string chosen;
+    dialogs.answer(dir.file("last/lib.kpal"));
+    ASSERT_EQ(xMASTER_FILE_PUT("Save palette lib as ...", "kpal", "lib", &chosen), 1);
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+        std::string start;
+    } rows[] = {
+        {"open", [&] { xSetDefaultLoc(&untitled.parent, untitled.name, false); FSRef out; xMASTER_FILE_GET(&out, 0); },
+         dir.file("last")},
+        {"save as", [&] { xGRAPHIC_FILE_PUT(&untitled, fourcc("zrKv"), nullptr); }, dir.file("last")},
+        {"open beside a document", [&] { const FSRef docs{dir.file("docs")}; xSetDefaultLoc(&docs, nullptr, false); FSRef out; xMASTER_FILE_GET(&out, 0); },
+         dir.file("docs")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        dialogs.answer(std::nullopt);
+        r.ask();
+        EXPECT_TRUE(gIOdata.hasDefaultLocation);
+        EXPECT_EQ(gIOdata.defaultLocation.path, r.start);
     }
 }
 

@@ -42,7 +42,7 @@ void savepict_dlog::SetupUiset() {
 int savepict_dlog::Run() {
     if (!items || !host || !settings) return 0;
     values = read_picture_values(settings);
-    format = picture_format(settings);
+    format = menu_item_of_format(picture_format(settings));
     renewPreview();
     InstallHandler();
     invalidate(portBounds);
@@ -90,12 +90,12 @@ long savepict_dlog::mouse(Point where) {
             sizeEdited();
             return acted;
         case kPictFormatItem:
-            if (picture_format_chosen(&values, settings, format)) {
+            if (picture_format_chosen(&values, settings, format_of_menu_item(format))) {
                 items->Invaluitem(kPictWidthItem);
                 items->Invaluitem(kPictHeightItem);
                 items->Invaluitem(kPictPresetItem);
             }
-            format = picture_format(settings);
+            format = menu_item_of_format(picture_format(settings));
             return acted;
         default: break;
     }

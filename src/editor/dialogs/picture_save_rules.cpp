@@ -1,6 +1,7 @@
 #include "editor/dialogs/picture_save_rules.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "editor/doc_pictures.h"
 
@@ -41,8 +42,22 @@ bool picture_preset_size(int preset, const ScreenDevices& screens, PictureSize c
     return true;
 }
 
+namespace {
+constexpr int16_t kFormatMenu[] = {0, kJpegFormat, 1, kPictFormat, 3, kFirstHeightMapFormat, 5};
+}
+
+int16_t format_of_menu_item(int16_t item) {
+    return item >= 0 && size_t(item) < std::size(kFormatMenu) ? kFormatMenu[item] : 0;
+}
+
+int16_t menu_item_of_format(int16_t format) {
+    for (size_t k = 0; k < std::size(kFormatMenu); ++k)
+        if (kFormatMenu[k] == format) return int16_t(k);
+    return 0;
+}
+
 bool height_map_size(int format, PictureSize* out) {
-    if (format < kFirstHeightMapFormat) return false;
+    if (!is_height_map_format(format)) return false;
     const int16_t s = format == kFirstHeightMapFormat ? 1025 : 2049;
     *out = PictureSize{s, s};
     return true;

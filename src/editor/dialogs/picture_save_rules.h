@@ -11,7 +11,13 @@
 
 inline constexpr int16_t kSmallestPictureSide = 64, kLargestPictureSide = 16000;
 inline constexpr int16_t kCustomPreset = 15;
-inline constexpr int16_t kPictFormat = 2, kFirstHeightMapFormat = 4, kLastPictureFormat = 5;
+inline constexpr int16_t kPictFormat = 2, kFirstHeightMapFormat = 4, kJpegFormat = 6, kLastPictureFormat = 6;
+
+// The format pop-up lists PNG, JPEG, TIFF, PICT, PDF and the two height
+// maps; JPEG came last and is stored as 6, so that kept settings keep
+// their format. Items count from 0; an unknown one is PNG.
+int16_t format_of_menu_item(int16_t item);
+int16_t menu_item_of_format(int16_t format);
 
 struct PictureSize {
     int16_t width, height;
@@ -23,7 +29,7 @@ struct PictureSize {
 bool picture_preset_size(int preset, const ScreenDevices& screens, PictureSize custom, PictureSize* out);
 
 // The size a height-map format forces: 1025 × 1025 for format 4, 2049 ×
-// 2049 above; false for the picture formats.
+// 2049 for 5; false for the picture formats.
 bool height_map_size(int format, PictureSize* out);
 
 // The dialog's values, each bound to its item.
@@ -36,7 +42,7 @@ struct PictureSaveValues {
 // The fields of the render settings (preferences bytes 70..80 and 188).
 PictureSaveValues read_picture_values(const uint8_t* renderSettings);
 void write_picture_values(uint8_t* renderSettings, const PictureSaveValues& v);
-int16_t picture_format(const uint8_t* renderSettings);  // 0..5, another value 0
+int16_t picture_format(const uint8_t* renderSettings);  // 0..6, another value 0
 void set_picture_format(uint8_t* renderSettings, int16_t format);
 PictureSize custom_picture_size(const uint8_t* renderSettings);
 void set_custom_picture_size(uint8_t* renderSettings, PictureSize s);

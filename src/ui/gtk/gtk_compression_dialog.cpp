@@ -53,6 +53,8 @@ bool GtkCompressionDialog::run(CompressionSettings* settings) {
     g_object_set_data(G_OBJECT(dialog), "quality", quality);
     g_object_set_data(G_OBJECT(dialog), "alpha", alpha);
     gtk_widget_show_all(box);
+    // Return answers OK, as in the program's other dialogs.
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     const int response = (runner_ ? runner_ : run_modal)(GTK_DIALOG(dialog));
     const OSType chosen = code_of(gtk_combo_box_get_active_id(GTK_COMBO_BOX(codecs)));
     const bool ok = response == GTK_RESPONSE_OK && find_codec(chosen);

@@ -7,6 +7,7 @@
 #include "platform/file_dialog.h"
 #include "platform/gtk/gtk_recent_sink.h"
 #include "platform/recent_files.h"
+#include "ui/gtk/gtk_compression_dialog.h"
 #include "ui/gtk/gtk_dialog_boxes.h"
 #include "ui/gtk/gtk_file_dialogs.h"
 #include "ui/gtk/gtk_menu_bar.h"
@@ -62,6 +63,8 @@ void on_startup(GApplication* app, gpointer) {
     }
     static GtkFileDialogs dialogs;
     SetFileDialogs(&dialogs);
+    static GtkCompressionDialog compression;
+    SetCompressionDialog(&compression);
     static GtkRecentSink sink;
     SetRecentSink(&sink);
     ui_gtk_install_recent_popup();
