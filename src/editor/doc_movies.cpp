@@ -75,14 +75,14 @@ void kept_or_whole_animation(const sfuncSystem* w) {
 }
 
 // Each frame shown reduced, with its "Rendering Frame n of N" in the
-// progress band under it.
+// progress band under it. The band opens with the first frame: the
+// questions asked before it (the compression) are not hidden under it.
 class MovieProgress : public ExportFeedback {
 public:
-    explicit MovieProgress(const VideoFormatRecord& f)
-        : progress_(std::make_unique<ExportProgress>(progress_size(f.width, f.height).width,
-                                                     progress_size(f.width, f.height).height)) {}
-    Rect frameRect() const { return progress_ ? progress_->pictureRect() : Rect{}; }
+    explicit MovieProgress(const VideoFormatRecord& f) : size_(progress_size(f.width, f.height)) {}
+    Rect frameRect() const { return export_progress_picture(size_.width, size_.height); }
     int show(const AccessPix* frame, const Rect&, const unsigned char* text) override {
+        if (!progress_ && !closed_) progress_ = std::make_unique<ExportProgress>(size_.width, size_.height);
         if (!progress_) return 0;
         std::string line;
         mac_roman_to_utf8(text, &line);
@@ -94,7 +94,10 @@ public:
         return 1;
     }
     // A cancelled export's message comes once its progress has gone.
-    void close() { progress_.reset(); }
+    void close() {
+        progress_.reset();
+        closed_ = true;
+    }
 
 private:
     // The frame at the progress size, one source pixel per pixel shown: the
@@ -119,7 +122,9 @@ private:
         cairo_paint(c);
     }
 
+    ProgressSize size_;
     std::unique_ptr<ExportProgress> progress_;
+    bool closed_ = false;
     cairo_surface_t* shown_ = nullptr;
 
 public:

@@ -50,17 +50,46 @@ int count_in(const std::string& text) {
 }
 
 struct EditorExports : EditorView {
-    // Each run's first movie asks for its compression: OK with none picked
-    // is H.264.
-    // A click on its OK (bottom right) until it goes.
-    static bool through_compression() {
-        const char* title = "Compression Settings";
-        if (!pump_until([&] { return window_titled(title); })) return true;
-        return pump_until([&] {
-            XWindowAttributes a{};
-            if (find_window_titled(title, nullptr, &a)) xtest_click(a.x + a.width * 3 / 4, a.y + a.height - 22);
-            return pump_until([&] { return !window_titled(title); }, 3000);
+    static bool dialog_open(const Probe& q, const char* title) {
+        return std::find(q.dialogs.begin(), q.dialogs.end(), title) != q.dialogs.end();
+    }
+    // The box of the button the probe reports for the dialog of that title
+    // once it shows (an empty box when it does not).
+    template <class Button>
+    Box button_of(const char* dialog, Button button) const {
+        Box b;
+        band([&](const Probe& q) {
+            if (!dialog_open(q, dialog)) return false;
+            b = button(q);
+            return b.width() > 0;
         });
+        return b;
+    }
+    // Clicks on the button until the dialog goes: the window manager may
+    // still be placing a dialog just shown, which moves its buttons.
+    template <class Button>
+    bool click_until_gone(const char* dialog, Button button) const {
+        return pump_until([&] {
+            const Box b = button_of(dialog, button);
+            if (b.width() <= 0) return false;
+            xtest_click(b.midX(), b.midY());
+            return pump_until([&] { return !dialog_open(probe(), dialog); }, 3000);
+        });
+    }
+    // Each run's first movie asks for its compression (OK with none picked
+    // is H.264): its OK clicked where the program says it is, with or
+    // without a window manager, unless a Return meant for the chooser
+    // before has answered it already.
+    bool through_compression() const {
+        const char* title = "Compression Settings";
+        bool shown = false;
+        if (!pump_until([&] {
+                const Probe q = probe();
+                shown = dialog_open(q, title);
+                return shown || q.exportOpen || !q.exportText.empty() || !q.message.empty();
+            }))
+            return false;
+        return !shown || click_until_gone(title, [](Probe q) { return q.dialogButtons["OK"]; });
     }
     // Preferences for the program: movies or picture sequences of w × h over
     // `frames` frames, pictures of side × side.
@@ -89,13 +118,26 @@ struct EditorExports : EditorView {
     // Through the file chooser of that title: Return once it shows, until
     // it goes (a Return meant for the dialog before may already have
     // answered it: then the export has begun).
-    static bool through_chooser(const char* title) {
-        if (!pump_until([&] { return window_titled(title); })) return true;
+    bool through_chooser(const char* title) const {
+        bool shown = false;
+        if (!pump_until([&] {
+                shown = window_titled(title);
+                return shown || export_begun();
+            }))
+            return false;
+        if (!shown) return true;
         // Without a window manager the chooser may not get the keyboard by
         // itself: a click in its name field gives it.
         XWindowAttributes a{};
         if (find_window_titled(title, nullptr, &a)) xtest_click(a.x + a.width / 2, a.y + 20);
         return answer_return(title);
+    }
+    // What follows the chooser has come: the compression dialog or the
+    // export's band.
+    bool export_begun() const {
+        if (window_titled("Compression Settings")) return true;
+        const Probe p = probe();
+        return p.exportOpen || !p.exportText.empty() || !p.message.empty();
     }
     // The files of the folder but the probe's own.
     std::set<std::string> files() const {
@@ -134,29 +176,6 @@ struct EditorExportsUnderWindowManager : EditorExports {
     void open_framed(const std::string& path, const char* title) {
         pid = start_program(KORVANE_EDITOR_BINARY, {path});
         ASSERT_TRUE(pump_until([&] { return client_titled(title) != 0; }));
-    }
-    // The box of the button the probe reports for the dialog of that title
-    // once it shows (an empty box when it does not).
-    template <class Button>
-    Box button_of(const char* dialog, Button button) const {
-        Box b;
-        band([&](const Probe& q) {
-            if (std::find(q.dialogs.begin(), q.dialogs.end(), dialog) == q.dialogs.end()) return false;
-            b = button(q);
-            return b.width() > 0;
-        });
-        return b;
-    }
-    // Clicks on the button until the dialog goes: the window manager may
-    // still be placing a dialog just shown, which moves its buttons.
-    template <class Button>
-    bool click_until_gone(const char* dialog, Button button) const {
-        return pump_until([&] {
-            const Box b = button_of(dialog, button);
-            if (b.width() <= 0) return false;
-            xtest_click(b.midX(), b.midY());
-            return pump_until([&] { return client_titled(dialog) == 0; }, 3000);
-        });
     }
     void click_ok(const char* dialog) {
         ASSERT_TRUE(click_until_gone(dialog, [](const Probe& q) { return q.dialogOk; })) << dialog;
@@ -342,6 +361,7 @@ TEST_F(EditorExportsUnderWindowManager, AMovieProgressStandsAboveItsWindowAndAnE
     start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
     click_ok("Export Movie");
     save_by_mouse("Save Movie as...", dir.file("m.mov"));
+    ASSERT_TRUE(through_compression());
     const Probe running = band([](const Probe& p) {
         return (p.exportOpen && p.exportText.rfind("Rendering Frame ", 0) == 0) || !p.message.empty();
     });

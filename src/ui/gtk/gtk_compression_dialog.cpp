@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ui/gtk/gtk_windows.h"
+
 namespace {
 
 std::string code_text(OSType t) {
@@ -30,7 +32,7 @@ GtkRange* compression_dialog_quality(GtkDialog* dialog) { return GTK_RANGE(child
 GtkToggleButton* compression_dialog_alpha(GtkDialog* dialog) { return GTK_TOGGLE_BUTTON(child(dialog, "alpha")); }
 
 bool GtkCompressionDialog::run(CompressionSettings* settings) {
-    GtkWidget* dialog = gtk_dialog_new_with_buttons("Compression Settings", nullptr, GTK_DIALOG_MODAL, "_Cancel",
+    GtkWidget* dialog = gtk_dialog_new_with_buttons("Compression Settings", ui_gtk_dialog_parent(), GTK_DIALOG_MODAL, "_Cancel",
                                                     GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, nullptr);
     GtkWidget* box = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
     gtk_container_set_border_width(GTK_CONTAINER(box), 12);

@@ -12,6 +12,7 @@
 #include "platform/file_search.h"
 #include "platform/mac_roman.h"
 #include "platform/recent_files.h"
+#include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/event_loop_hooks.h"
 
 namespace {
@@ -20,15 +21,6 @@ namespace {
 // until the event loop is back at its top level) answer Cancel.
 std::vector<GtkWidget*> gOpenChoosers;
 bool gCancelChoosers = false;
-
-GtkWindow* front_window() {
-    GList* windows = gtk_window_list_toplevels();
-    GtkWindow* front = nullptr;
-    for (GList* w = windows; w; w = w->next)
-        if (gtk_window_is_active(GTK_WINDOW(w->data))) front = GTK_WINDOW(w->data);
-    g_list_free(windows);
-    return front;
-}
 
 bool is_folder(const std::string& path) {
     std::error_code ec;
@@ -182,7 +174,7 @@ gboolean realize_focus(GtkWidget* dialog, GdkEventKey*, gpointer) {
 }
 
 GtkWidget* new_chooser(const std::string& prompt, GtkFileChooserAction action, const char* accept) {
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(prompt.empty() ? nullptr : prompt.c_str(), front_window(), action,
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(prompt.empty() ? nullptr : prompt.c_str(), ui_gtk_dialog_parent(), action,
                                                     "_Cancel", GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);

@@ -686,6 +686,20 @@ void ui_gtk_poll_events() {
 
 bool ui_gtk_polling() { return gPointer.polling > 0; }
 
+GtkWindow* ui_gtk_dialog_parent() {
+    GList* windows = gtk_window_list_toplevels();
+    GtkWindow *active = nullptr, *shown = nullptr;
+    for (GList* l = windows; l; l = l->next) {
+        GtkWindow* w = GTK_WINDOW(l->data);
+        if (gtk_window_is_active(w)) active = w;
+        if (!shown && gtk_widget_get_mapped(GTK_WIDGET(w)) && !gtk_window_get_modal(w) &&
+            gtk_window_get_window_type(w) == GTK_WINDOW_TOPLEVEL)
+            shown = w;
+    }
+    g_list_free(windows);
+    return active ? active : shown;
+}
+
 void ui_gtk_install() {
     gWindowHostFactory = make_host;
     gNibWindowFactory = make_nib_host;

@@ -28,6 +28,12 @@ GtkWindow* edoc_gtk_window(Edoc* doc);
 // Its KvCanvas.
 GtkWidget* edoc_gtk_canvas(Edoc* doc);
 
+// The window a dialog about to open belongs to: the active one, else the
+// first shown window that is not itself a dialog (a chooser that just closed
+// may leave none active). A dialog made transient for it stands above it
+// under a window manager. Null when no window is shown.
+GtkWindow* ui_gtk_dialog_parent();
+
 // The widget of that id (its name in a GtkBuilder file) inside the widget,
 // the widget itself included; null when there is none.
 GtkWidget* ui_gtk_find_named(GtkWidget* root, const char* id);

@@ -24,11 +24,17 @@ Rect export_progress_window(int w, int h) {
     return Rect{0, 0, int16_t(height), int16_t(width)};
 }
 
+Rect export_progress_picture(int w, int h) {
+    const Rect r = export_progress_window(w, h);
+    const int width = r.right;
+    const int left = (width - std::clamp(w, 0, width)) / 2;
+    return Rect{0, int16_t(left), int16_t(r.bottom - kProgressBandHeight), int16_t(left + std::clamp(w, 0, width))};
+}
+
 ExportProgress::ExportProgress(int w, int h) {
     Rect r = export_progress_window(w, h);
     width_ = r.right;
-    const int left = (width_ - std::clamp(w, 0, width_)) / 2;
-    picture_ = Rect{0, int16_t(left), int16_t(r.bottom - kProgressBandHeight), int16_t(left + std::clamp(w, 0, width_))};
+    picture_ = export_progress_picture(w, h);
     window_.reset(OpenTempWindow(kPopUpClass, &r, 1, 0));
     if (window_) window_->openContext();
     // Over the document it exports, where its Cancel can be reached.

@@ -24,6 +24,8 @@ inline constexpr int kProgressLeastWidth = 320;
 
 // The window's size for a picture shown w × h (0 × 0: the band alone).
 Rect export_progress_window(int w, int h);
+// Where the picture of w × h stands in that window, centred above the band.
+Rect export_progress_picture(int w, int h);
 
 class ExportProgress {
 public:
