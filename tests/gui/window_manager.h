@@ -72,5 +72,9 @@ inline void stop_window_manager(GPid wm) {
     if (!wm) return;
     kill(wm, SIGTERM);
     wait_program_exit(wm);
-    pump_until([] { return !window_manager_running(); });
+    // Openbox leaves its mark on the root: gone, the next test's manager is
+    // known by the mark it sets itself.
+    Display* d = xtest_display();
+    XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False));
+    XSync(d, False);
 }
