@@ -62,7 +62,9 @@ void keep_old_permissions(int fd, const std::filesystem::path& target, mode_t ex
     struct stat old {};
     if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
     struct stat now {};
-    if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    // A group refused is no fault: the mode below is kept all the same.
+    if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    }
     (void)::fchmod(fd, (old.st_mode & 07777) | extra);
 }
 

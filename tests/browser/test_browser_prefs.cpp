@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/temp_folder.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 using namespace browser;

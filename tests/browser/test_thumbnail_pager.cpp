@@ -17,6 +17,7 @@
 #include "engine/editing/tree_lifecycle.h"
 #include "platform/file_refs.h"
 #include "render_tool.h"
+#include "test_paths.h"
 #include "treefiles/document_file.h"
 
 namespace fs = std::filesystem;

@@ -13,6 +13,7 @@
 #include "picture_fixture.h"
 #include "platform/error_report.h"
 #include "platform/temp_folder.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "platform/mac_roman.h"
 #include "platform/recent_files.h"
 #include "platform/temp_folder.h"
+#include "test_paths.h"
 #include "ui/toolkit/screen_devices.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/file_refs.h"
 #include "platform/mac_roman.h"
 #include "platform/string_list.h"
+#include "test_paths.h"
 
 namespace {
 

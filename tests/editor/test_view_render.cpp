@@ -16,6 +16,7 @@
 #include "editor/editor_prefs.h"
 #include "editor/key_icons_later.h"
 #include "editor/view_render.h"
+#include "test_paths.h"
 #include "ui/toolkit/event_loop_hooks.h"
 #include "engine/core/program_startup.h"
 #include "engine/core/world.h"

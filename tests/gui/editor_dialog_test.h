@@ -9,6 +9,7 @@
 #include "dialog_driver.h"
 #include "editor/editor_prefs.h"
 #include "platform/app_infos.h"
+#include "test_paths.h"
 #include "ui/gtk/gtk_popup_menu.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/edoc.h"

@@ -22,6 +22,7 @@
 #include "platform/temp_folder.h"
 #include "running_programs.h"
 #include "screen_boxes.h"
+#include "test_paths.h"
 #include "xtest_input.h"
 
 namespace editor_gui {

@@ -31,6 +31,7 @@
 #include "running_programs.h"
 #include "sample_documents.h"
 #include "screen_boxes.h"
+#include "test_paths.h"
 #include "treefiles/document_file.h"
 #include "xtest_input.h"
 

@@ -11,6 +11,7 @@
 
 #include "platform/temp_folder.h"
 #include "running_programs.h"
+#include "test_paths.h"
 #include "xtest_input.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "editor/doc_pictures.h"
 #include "editor/editor_prefs.h"
 #include "editor_window_driver.h"
+#include "test_paths.h"
 #include "window_manager.h"
 #include "engine/evaluation/render_settings.h"
 #include "engine/evaluation/video_format.h"

@@ -14,6 +14,7 @@
 
 #include "platform/temp_folder.h"
 #include "running_programs.h"
+#include "test_paths.h"
 #include "xtest_input.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor_window_driver.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "platform/mac_roman.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
+#include "test_paths.h"
 #include "treefiles/document_file.h"
 #include "ui/toolkit/app_menus.h"
 #include "ui/toolkit/cell_grid.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor_window_driver.h"
+#include "test_paths.h"
 
 namespace {
 

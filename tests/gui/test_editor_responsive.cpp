@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "editor_window_driver.h"
+#include "test_paths.h"
 
 namespace {
 

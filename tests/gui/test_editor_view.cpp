@@ -17,6 +17,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
+#include "test_paths.h"
 #include "treefiles/document_file.h"
 
 namespace {

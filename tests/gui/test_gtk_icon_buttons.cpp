@@ -8,6 +8,7 @@
 
 #include "platform/app_infos.h"
 #include "platform/temp_folder.h"
+#include "test_paths.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/gtk/thview_widget.h"
 #include "xtest_input.h"

@@ -15,6 +15,7 @@
 #include "layout_tool.h"
 #include "platform/app_infos.h"
 #include "platform/temp_folder.h"
+#include "test_paths.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/twindow.h"

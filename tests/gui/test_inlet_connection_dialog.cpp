@@ -12,6 +12,7 @@
 #include "engine/world_fixture.h"
 #include "platform/app_infos.h"
 #include "platform/sys_beep.h"
+#include "test_paths.h"
 #include "treefiles/edit_command_fixture.h"
 #include "ui/gtk/gtk_popup_menu.h"
 #include "ui/gtk/gtk_windows.h"

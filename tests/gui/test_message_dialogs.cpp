@@ -14,6 +14,7 @@
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "platform/string_list.h"
+#include "test_paths.h"
 #include "ui/gtk/gtk_dialog_boxes.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/message_dialogs.h"

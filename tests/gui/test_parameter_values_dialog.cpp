@@ -16,6 +16,7 @@
 #include "engine/world_fixture.h"
 #include "platform/app_infos.h"
 #include "platform/pascal_string.h"
+#include "test_paths.h"
 #include "ui/gtk/gtk_windows.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/geometry.h"
 #include "platform/mac_roman.h"
 #include "platform/temp_folder.h"
+#include "test_paths.h"
 #include "ui/toolkit/app_menus.h"
 #include "ui/gtk/gtk_program_messages.h"
 #include "ui/toolkit/interface_startup.h"

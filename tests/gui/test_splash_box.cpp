@@ -14,6 +14,7 @@
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
 #include "platform/program_version.h"
+#include "test_paths.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/event_loop_timers.h"
 #include "ui/toolkit/splash_dialog.h"

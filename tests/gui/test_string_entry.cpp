@@ -13,6 +13,7 @@
 #include "platform/mac_roman.h"
 #include "platform/sys_beep.h"
 #include "platform/temp_folder.h"
+#include "test_paths.h"
 #include "ui/gtk/gtk_string_entry.h"
 #include "ui/gtk/gtk_windows.h"
 

@@ -18,6 +18,7 @@
 
 #include "colour/cairo_probe.h"
 #include "ui/toolkit/curve_drawing.h"
+#include "ui_demo_program.h"
 #include "xtest_input.h"
 
 namespace {
@@ -29,10 +30,9 @@ bool wait_for_pixel(int x, int y, uint32_t rgb, bool equal) {
 }  // namespace
 
 TEST(UiDemo, TheFrameDialogOpensAndClosesOnOk) {
-    const char* argv[] = {KORVANE_UI_DEMO_BINARY, KORVANE_SOURCE_DIR "/tools/demo/demo.layout.txt",
-                          KORVANE_SOURCE_DIR "/resources", nullptr};
+    UiDemoCommand command;
     GPid pid = 0;
-    ASSERT_TRUE(g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+    ASSERT_TRUE(g_spawn_async(nullptr, command.argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
                               &pid, nullptr));
     // The window stands at (60, 60): the layout's background, the status band at its bottom.
     constexpr uint32_t kBackground = 0xC8C8C8;
@@ -84,9 +84,8 @@ struct RunningDemo {
     int out = -1;
     bool started = false;
     RunningDemo() {
-        const char* argv[] = {KORVANE_UI_DEMO_BINARY, KORVANE_SOURCE_DIR "/tools/demo/demo.layout.txt",
-                              KORVANE_SOURCE_DIR "/resources", nullptr};
-        started = g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
+        UiDemoCommand command;
+        started = g_spawn_async_with_pipes(nullptr, command.argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
                                            nullptr, nullptr, &pid, nullptr, &out, nullptr, nullptr);
     }
     ~RunningDemo() {

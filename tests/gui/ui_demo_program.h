@@ -15,16 +15,28 @@
 #include <string>
 #include <vector>
 
+#include "test_paths.h"
 #include "xtest_input.h"
+
+// The demo's command line: the program on its demo layout and the
+// checkout's resources, ended by a null for g_spawn.
+struct UiDemoCommand {
+    std::vector<std::string> words{KORVANE_UI_DEMO_BINARY, std::string(KORVANE_SOURCE_DIR) + "/tools/demo/demo.layout.txt",
+                                   std::string(KORVANE_SOURCE_DIR) + "/resources"};
+    std::vector<char*> argv;
+    UiDemoCommand() {
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+    }
+};
 
 class UiDemoProgram : public ::testing::Test {
 protected:
     // Starts the demo on its demo layout and waits for its window (its
     // content at (60, 60)).
     void startDemo() {
-        const char* argv[] = {KORVANE_UI_DEMO_BINARY, KORVANE_SOURCE_DIR "/tools/demo/demo.layout.txt",
-                              KORVANE_SOURCE_DIR "/resources", nullptr};
-        ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
+        UiDemoCommand command;
+        ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, command.argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
                                              nullptr, nullptr, &pid_, nullptr, &out_, nullptr, nullptr));
         ASSERT_TRUE(pump_until([] { return screen_pixel(65, 65) == 0xC8C8C8u; }));
         settle(300);

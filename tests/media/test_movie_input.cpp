@@ -14,6 +14,7 @@
 #include "platform/error_report.h"
 #include "platform/pascal_string.h"
 #include "engine/core/pm_input_services.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/pascal_string.h"
 #include "platform/recording_message_boxes.h"
 #include "sound_fixtures.h"
+#include "test_paths.h"
 
 using namespace soundfix;
 

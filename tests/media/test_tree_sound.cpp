@@ -23,6 +23,7 @@
 #include "platform/mac_roman.h"
 #include "platform/recording_message_boxes.h"
 #include "sound_fixtures.h"
+#include "test_paths.h"
 #include "treefiles/document_file.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "colour/colour_word.h"
 #include "colour/png_decoding.h"
 #include "platform/temp_folder.h"
+#include "test_paths.h"
 
 // The picture at width × height without antialias, from the program's
 // start-up with the seed, in that many bands: 0xAARRGGBB per pixel, top row

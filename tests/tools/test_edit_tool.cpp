@@ -9,6 +9,7 @@
 
 #include "edit_tool.h"
 #include "platform/temp_folder.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/temp_folder.h"
+#include "test_paths.h"
 
 namespace {
 

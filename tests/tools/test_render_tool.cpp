@@ -27,6 +27,7 @@
 #include "platform/string_list.h"
 #include "platform/temp_folder.h"
 #include "render_tool.h"
+#include "test_paths.h"
 #include "treefiles/document_file.h"
 
 namespace {

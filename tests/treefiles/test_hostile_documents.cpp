@@ -15,6 +15,7 @@
 #include "platform/error_report.h"
 #include "platform/temp_folder.h"
 #include "render_tool.h"
+#include "test_paths.h"
 #include "treefiles/document_file.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/app_infos.h"
 #include "platform/error_report.h"
 #include "platform/temp_folder.h"
+#include "test_paths.h"
 #include "ui/toolkit/toolkit_fixture.h"
 
 namespace {
