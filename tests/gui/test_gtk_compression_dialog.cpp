@@ -51,3 +51,13 @@ TEST(GtkCompressionDialog, ShowsTheStoredCodecAndCancelChoosesNone) {
     EXPECT_EQ(stored.codecType, kCodecPng);
     EXPECT_EQ(stored.depth, 32);
 }
+
+// None stored: the dialog shows H.264, the codec an export writes when none
+// is chosen, rather than an empty choice.
+TEST(GtkCompressionDialog, NoneStoredShowsTheCodecTheExportWrites) {
+    CompressionSettings none;
+    none.codecType = 0;
+    GtkCompressionDialog cancelling(cancel);
+    EXPECT_FALSE(cancelling.run(&none));
+    EXPECT_EQ(gShownCodec, "avc1");
+}

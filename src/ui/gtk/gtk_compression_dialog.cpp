@@ -40,8 +40,10 @@ bool GtkCompressionDialog::run(CompressionSettings* settings) {
     GtkWidget* codecs = gtk_combo_box_text_new();
     for (const CodecInfo& c : kCodecList)
         gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(codecs), code_text(c.type).c_str(), c.label);
-    // The stored codec is selected; none stored (or an unknown one) selects nothing.
-    if (find_codec(settings->codecType)) gtk_combo_box_set_active_id(GTK_COMBO_BOX(codecs), code_text(settings->codecType).c_str());
+    // The stored codec is selected; none stored (or an unknown one) shows
+    // H.264, which the export writes when none is chosen.
+    const OSType shown = find_codec(settings->codecType) ? settings->codecType : kCodecH264;
+    gtk_combo_box_set_active_id(GTK_COMBO_BOX(codecs), code_text(shown).c_str());
     GtkWidget* quality = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0, kQualityMax, 1);
     gtk_range_set_value(GTK_RANGE(quality), settings->spatialQuality);
     GtkWidget* alpha = gtk_check_button_new_with_label("Keep the alpha channel (PNG)");
