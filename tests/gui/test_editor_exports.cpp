@@ -191,30 +191,6 @@ struct EditorExportsUnderWindowManager : EditorExports {
     }
 };
 
-// The window directly under the root (a frame) that holds w.
-Window frame_of(Window w) {
-    Display* d = xtest_display();
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    while (w && XQueryTree(d, w, &root, &parent, &children, &count) && parent != root) {
-        if (children) XFree(children);
-        children = nullptr;
-        w = parent;
-    }
-    if (children) XFree(children);
-    return w;
-}
-
-// The root's viewable children from the bottom of the stack to the top.
-std::vector<std::pair<Window, XWindowAttributes>> stacked_frames() {
-    std::vector<std::pair<Window, XWindowAttributes>> out;
-    any_toplevel([&](Window w, const XWindowAttributes& a) {
-        out.emplace_back(w, a);
-        return false;
-    });
-    return out;
-}
-
 struct CancelCase {
     const char* name;
     int32_t command;
