@@ -22,8 +22,7 @@
 #include "platform/app_infos.h"
 #include "platform/error_report.h"
 #include "platform/file_dialog.h"
-#include "platform/look_alike_temp_names.h"
-#include "platform/save_in_child.h"
+#include "platform/saves_among_look_alikes.h"
 #include "platform/sys_beep.h"
 #include "platform/temp_folder.h"
 #include "treefiles/compiled_tree_files.h"
@@ -510,22 +509,17 @@ TEST(DocumentFile, FailedSaveLeavesTheOldFileWhole) {
 // Saving a document removes what a killed save left beside it and nothing
 // else: files named like temporary files stay as they were.
 TEST(DocumentFile, SavingRemovesOnlyWhatAKilledSaveLeft) {
-    TempFolder folder;
-    LookAlikeFolder alike(folder.path());
-    SaveInChild killed(folder.file("doc.kv"));
-    ASSERT_FALSE(killed.temp().empty());
-    killed.kill_now();
+    KilledSaveAmongLookAlikes killed("doc.kv");
+    ASSERT_TRUE(killed.began());
     TestWorld w;
     Cleanup c{w.get()};
     build(w.get(), 1, 1);
     frefinfos file{};
-    file.parent.path = folder.path().string();
+    file.parent.path = killed.folder.path().string();
     set(file.name, "doc.kv");
     ASSERT_EQ(arb_WRITE(w.get(), &file, nullptr), 1);
-    EXPECT_FALSE(std::filesystem::exists(killed.temp()));
-    EXPECT_EQ(alike.changes(), "");
-    EXPECT_EQ(alike.added(), std::vector<std::string>{"doc.kv"});
-    EXPECT_EQ(folder.read("doc.kv").size(), kDocumentRecordBytes + kFileSmallTreeBytes);
+    killed.expect_only_the_leftover_cleared("doc.kv");
+    EXPECT_EQ(killed.folder.read("doc.kv").size(), kDocumentRecordBytes + kFileSmallTreeBytes);
 }
 
 namespace {
