@@ -104,6 +104,20 @@ struct Cleanup {
     ~Cleanup() { arb_ClearAuxMemory(w, 1); }
 };
 
+// A small document (one filled holder) to be saved as "doc.kv" in a folder.
+struct SmallDocument {
+    TestWorld w;
+    Cleanup c{w.get()};
+    frefinfos file{};
+
+    explicit SmallDocument(const std::filesystem::path& folder) {
+        build(w.get(), 1, 1);
+        file.parent.path = folder.string();
+        set(file.name, "doc.kv");
+    }
+    int save() { return arb_WRITE(w.get(), &file, nullptr); }
+};
+
 // The old (versions 15..17) layout of a current record, as old programs wrote it.
 Bytes old_layout(const Bytes& doc, short version) {
     Bytes old(doc.begin(), doc.begin() + 19316);
@@ -477,17 +491,12 @@ TEST(DocumentFile, InputsReopenByNameWithTheFilesPlayMode) {
 
 TEST(DocumentFile, FailedSaveLeavesTheOldFileWhole) {
     TempFolder folder;
-    TestWorld w;
-    Cleanup c{w.get()};
-    build(w.get(), 1, 1);
-    frefinfos file{};
-    file.parent.path = folder.path().string();
-    set(file.name, "doc.kv");
-    ASSERT_EQ(arb_WRITE(w.get(), &file, nullptr), 1);
-    EXPECT_EQ(file.type, kDocumentType);
+    SmallDocument doc(folder.path());
+    ASSERT_EQ(doc.save(), 1);
+    EXPECT_EQ(doc.file.type, kDocumentType);
     const Bytes old = folder.read("doc.kv");
     EXPECT_EQ(old.size(), kDocumentRecordBytes + kFileSmallTreeBytes);
-    w->viewX0 = -7.0;
+    doc.w->viewX0 = -7.0;
     const pid_t child = fork();
     if (child == 0) {
         int beeps = 0;
@@ -496,7 +505,7 @@ TEST(DocumentFile, FailedSaveLeavesTheOldFileWhole) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{10000, 10000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const int result = arb_WRITE(w.get(), &file, nullptr);
+        const int result = doc.save();
         _exit(result == 0 && beeps == 1 ? 0 : 1);
     }
     int status = 0;
@@ -511,13 +520,8 @@ TEST(DocumentFile, FailedSaveLeavesTheOldFileWhole) {
 TEST(DocumentFile, SavingRemovesOnlyWhatAKilledSaveLeft) {
     KilledSaveAmongLookAlikes killed("doc.kv");
     ASSERT_TRUE(killed.began());
-    TestWorld w;
-    Cleanup c{w.get()};
-    build(w.get(), 1, 1);
-    frefinfos file{};
-    file.parent.path = killed.folder.path().string();
-    set(file.name, "doc.kv");
-    ASSERT_EQ(arb_WRITE(w.get(), &file, nullptr), 1);
+    SmallDocument doc(killed.folder.path());
+    ASSERT_EQ(doc.save(), 1);
     killed.expect_only_the_leftover_cleared("doc.kv");
     EXPECT_EQ(killed.folder.read("doc.kv").size(), kDocumentRecordBytes + kFileSmallTreeBytes);
 }
