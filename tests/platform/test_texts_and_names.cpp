@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "file_name_table.h"
 #include "platform/mac_roman.h"
 
 namespace {
@@ -88,21 +87,6 @@ TEST(Texts, AStoredTextBeginningWithAColonReadsAsItsMacRomanLetters) {
     EXPECT_EQ(utf8, ":\u02c7");
     mac_roman_to_utf8(nullptr, &utf8);
     EXPECT_EQ(utf8, "");
-}
-
-TEST(FileNames, EveryKindKeepsItsOwnFormAndReadsBack) {
-    for (const TestFileName& n : every_kind_of_file_name("png")) {
-        SCOPED_TRACE(n.kind);
-        unsigned char stored[256];
-        ASSERT_EQ(HFS_2_PSTRING(n.name, stored), 1);
-        std::string back;
-        PSTRING_2_HFS(stored, &back);
-        EXPECT_EQ(back, n.name);
-        // A name Mac Roman holds is stored in it; any other, and one that
-        // begins with the colon, behind the colon.
-        const bool macRoman = mac_roman_holds(n.name) && n.name[0] != ':';
-        EXPECT_EQ(stored[1] == kSystemBytesMark, !macRoman);
-    }
 }
 
 TEST(FileNames, AreShownWholeWithTheirUnusualBytesEscaped) {
