@@ -38,6 +38,16 @@ bool any_toplevel(Found found) {
     return any;
 }
 
+// The viewable top-level windows on the screen.
+inline int toplevel_count() {
+    int n = 0;
+    any_toplevel([&](Window, const XWindowAttributes&) {
+        ++n;
+        return false;
+    });
+    return n;
+}
+
 // The toplevel window of that title on the screen: its id and its place
 // and size.
 inline bool find_window_titled(const char* title, Window* id = nullptr, XWindowAttributes* attributes = nullptr) {

@@ -41,6 +41,16 @@ void four_seconds(sfuncSystem* w) {
     w->anim.frameCount = 25 * kMovieSeconds;
 }
 
+// The frames of the movie file at path; −1 when it cannot be read.
+int frames_in_movie(const std::string& path) {
+    MovieInfosRecord in;
+    const FSRef movie{path};
+    if (QZ_installMovie(&in, &movie, nullptr, false, true) != 0) return -1;
+    const int frames = int(in.framecount);
+    QZ_releaseMovie(&in);
+    return frames;
+}
+
 // The n of "... n of N" in a band's text; −1 without one.
 int count_in(const std::string& text) {
     const size_t of = text.rfind(" of ");
@@ -192,30 +202,6 @@ struct EditorExportsUnderWindowManager : EditorExports {
     }
 };
 
-// The window directly under the root (a frame) that holds w.
-Window frame_of(Window w) {
-    Display* d = xtest_display();
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    while (w && XQueryTree(d, w, &root, &parent, &children, &count) && parent != root) {
-        if (children) XFree(children);
-        children = nullptr;
-        w = parent;
-    }
-    if (children) XFree(children);
-    return w;
-}
-
-// The root's viewable children from the bottom of the stack to the top.
-std::vector<std::pair<Window, XWindowAttributes>> stacked_frames() {
-    std::vector<std::pair<Window, XWindowAttributes>> out;
-    any_toplevel([&](Window w, const XWindowAttributes& a) {
-        out.emplace_back(w, a);
-        return false;
-    });
-    return out;
-}
-
 struct CancelCase {
     const char* name;
     int32_t command;
@@ -301,11 +287,7 @@ TEST_F(EditorExports, TheFirstMovieAsksForItsCompression) {
     ASSERT_TRUE(through_compression());
     ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(dir.file("c.mov")) && probe().pending == 0 &&
                                         !probe().exportOpen; }));
-    MovieInfosRecord in;
-    const FSRef movie{dir.file("c.mov")};
-    ASSERT_EQ(QZ_installMovie(&in, &movie, nullptr, false, true), 0);
-    EXPECT_EQ(in.framecount, kFrames);
-    QZ_releaseMovie(&in);
+    EXPECT_EQ(frames_in_movie(dir.file("c.mov")), kFrames);
 }
 
 // An export left to run: the band ends at the last frame, full, and the
@@ -326,11 +308,7 @@ TEST_F(EditorExports, AMovieLeftToRunEndsWithTheBarAtTheLastFrame) {
     EXPECT_EQ(end.exportText, "Rendering Frame " + std::to_string(kFrames - 1) + " of " + std::to_string(kFrames));
     EXPECT_EQ(end.exportDone, 1.0);
     EXPECT_EQ(end.message, "");
-    MovieInfosRecord in;
-    const FSRef movie{dir.file("m.mov")};
-    ASSERT_EQ(QZ_installMovie(&in, &movie, nullptr, false, true), 0);
-    EXPECT_EQ(in.framecount, kFrames);
-    QZ_releaseMovie(&in);
+    EXPECT_EQ(frames_in_movie(dir.file("m.mov")), kFrames);
 }
 
 // Save Picture with the mouse alone: OK clicked in its dialog, the name

@@ -58,16 +58,6 @@ struct EditorGradient : EditorView {
     }
 };
 
-// The viewable top-level windows on the screen.
-int toplevel_count() {
-    int n = 0;
-    any_toplevel([&](Window, const XWindowAttributes&) {
-        ++n;
-        return false;
-    });
-    return n;
-}
-
 }  // namespace
 
 TEST_F(EditorGradient, ADraggedHueKeptByReturnRecoloursThePalette) {

@@ -149,16 +149,6 @@ int command_enabled(int32_t command) {
     return enabled ? 1 : 0;
 }
 
-// The viewable top-level windows on the screen.
-int toplevel_count() {
-    int n = 0;
-    any_toplevel([&](Window, const XWindowAttributes&) {
-        ++n;
-        return false;
-    });
-    return n;
-}
-
 // Ctrl+Q, and the save question comes up.
 bool quit_asks() {
     const int before = toplevel_count();

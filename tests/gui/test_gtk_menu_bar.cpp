@@ -46,17 +46,32 @@ std::string attribute(GMenuModel* model, int index, const char* name) {
     return out;
 }
 
-// A registered application whose bar shows gMenu built from the table.
-GtkApplication* application_with_bar(const char* id) {
+// A registered application whose bar shows gMenu built from `menuTable`,
+// its commands sent to `commands`; no menu installed yet.
+GtkApplication* application_with_table(const char* id, MenuTableProc menuTable, AppCommandProc commands) {
     GtkApplication* app = gtk_application_new(id, G_APPLICATION_NON_UNIQUE);
     EXPECT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr));
-    initAppGlobals(record, 0, fourcc("Reru"));
+    initAppGlobals(commands, 0, fourcc("Reru"));
     gCommands.clear();
     gMenu.Reset();
-    gMenu.tableProc = table;
+    gMenu.tableProc = menuTable;
     ui_gtk_attach_menu_bar(app);
+    return app;
+}
+
+// A registered application whose bar shows gMenu built from the table.
+GtkApplication* application_with_bar(const char* id) {
+    GtkApplication* app = application_with_table(id, table, record);
     gMenu.InstallMenus(2);
     return app;
+}
+
+// Lets the application and its bar go, and gMenu with them.
+void close_application(GtkApplication* app) {
+    gMenu.listener = nullptr;
+    g_object_unref(app);
+    gMenu.Reset();
+    gMenu.tableProc = nullptr;
 }
 
 TEST(GtkAppMenuBar, ModelBecomesMenusAndActions) {
@@ -103,10 +118,7 @@ TEST(GtkAppMenuBar, ModelBecomesMenusAndActions) {
     gMenu.UpdateMenuFlag(int32_t(fourcc("new ")), true);
     EXPECT_TRUE(g_action_group_get_action_enabled(G_ACTION_GROUP(app), newAction.c_str()));
 
-    gMenu.listener = nullptr;
-    g_object_unref(app);
-    gMenu.Reset();
-    gMenu.tableProc = nullptr;
+    close_application(app);
 }
 
 void pump() {
@@ -161,10 +173,7 @@ TEST(GtkAppMenuBar, MarksAreActionStatesAndTheWindowMenuListsTheDocuments) {
     g_object_unref(windowMenu);
 
     g_application_set_default(nullptr);
-    gMenu.listener = nullptr;
-    g_object_unref(app);
-    gMenu.Reset();
-    gMenu.tableProc = nullptr;
+    close_application(app);
 }
 
 // The table with a Recent menu (3) listing gRecentNames.
@@ -179,12 +188,7 @@ int16_t table_with_recent(AppMenus* m, int16_t menu, int16_t item) {
 }
 
 TEST(GtkAppMenuBar, AnEmptyRecentMenuSaysSoInOneInsensitiveItem) {
-    GtkApplication* app = gtk_application_new("org.korvane.MenuBarRecent", G_APPLICATION_NON_UNIQUE);
-    ASSERT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr));
-    initAppGlobals(record, 0, fourcc("Reru"));
-    gMenu.Reset();
-    gMenu.tableProc = table_with_recent;
-    ui_gtk_attach_menu_bar(app);
+    GtkApplication* app = application_with_table("org.korvane.MenuBarRecent", table_with_recent, record);
     const struct {
         std::vector<std::string> names;
         std::vector<std::string> labels;
@@ -223,10 +227,7 @@ TEST(GtkAppMenuBar, AnEmptyRecentMenuSaysSoInOneInsensitiveItem) {
         EXPECT_EQ(enabled, r.enabled);
     }
     gAppInfos.recentMenu = 0;
-    gMenu.listener = nullptr;
-    g_object_unref(app);
-    gMenu.Reset();
-    gMenu.tableProc = nullptr;
+    close_application(app);
 }
 
 // The labels the window's own menu bar shows in the menu of that title,
@@ -273,13 +274,8 @@ int32_t record_opened(int32_t command, void* data) {
 // place, so a window made before a file was recorded lists it at once, and
 // choosing the item sends that file.
 TEST(GtkAppMenuBar, AWindowFollowsEachChangeAndARecentItemSendsItsOwnFile) {
-    GtkApplication* app = gtk_application_new("org.korvane.MenuBarFollows", G_APPLICATION_NON_UNIQUE);
-    ASSERT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr));
-    initAppGlobals(record_opened, 0, fourcc("Reru"));
+    GtkApplication* app = application_with_table("org.korvane.MenuBarFollows", table_with_recent, record_opened);
     gOpened.clear();
-    gMenu.Reset();
-    gMenu.tableProc = table_with_recent;
-    ui_gtk_attach_menu_bar(app);
     gRecentNames = {};
     gMenu.InstallMenus(3);
     gAppInfos.recentMenu = 3;
@@ -312,10 +308,7 @@ TEST(GtkAppMenuBar, AWindowFollowsEachChangeAndARecentItemSendsItsOwnFile) {
     pump();
     App_Initfrefinfos();
     gAppInfos.recentMenu = 0;
-    gMenu.listener = nullptr;
-    g_object_unref(app);
-    gMenu.Reset();
-    gMenu.tableProc = nullptr;
+    close_application(app);
 }
 
 }  // namespace

@@ -83,6 +83,35 @@ struct MasterInputDialog : EditorDialogTest {
         end_dialogs();
         restore_prefs();
     }
+    // The sound file at `path` chosen through the dialog's seam, for the
+    // animation, and the dialog closed by OK; the name it showed for it.
+    std::string choose_sound_file(const std::string& path) {
+        static std::string chosenPath;
+        chosenPath = path;
+        const auto savedDialog = gMasterSoundFileDialog;
+        gMasterSoundFileDialog = [](FSRef* chosen) {
+            chosen->path = chosenPath;
+            return 1;
+        };
+        soundsettings s = prefs_sound_settings();
+        s.playWithDocument = 1;
+        set_prefs_sound_settings(s);
+        world->masterInputMode = 1;
+        std::string shown;
+        DialogDriver d;
+        d.click(29);
+        d.until([] {
+            auto* m = dynamic_cast<masterinput_dlog*>(DialogDriver::find_dialog().frame);
+            return m && m->items->items[28]->info.text[0] > 0;
+        });
+        d.then([&](const DrivenDialog& w) { shown = text_of(w, 28); });
+        d.click_ok();
+        d.start();
+        EXPECT_EQ(do_masterinput_dlog(world.get()), 1);
+        EXPECT_FALSE(d.timed_out());
+        gMasterSoundFileDialog = savedDialog;
+        return shown;
+    }
 };
 
 }  // namespace
@@ -206,32 +235,8 @@ TEST_F(MasterInputDialog, WithoutADeviceTheDeviceAndChannelPopUpsSaySo) {
 TEST_F(MasterInputDialog, ASoundFileIsChosenThroughItsSeamAndAnUnreadableOneIsNamedInAnAlert) {
     const std::string path = testing::TempDir() + "/not a sound.wav";
     std::ofstream(path) << "not a sound";
-    static std::string chosenPath;
-    chosenPath = path;
-    auto savedDialog = gMasterSoundFileDialog;
-    gMasterSoundFileDialog = [](FSRef* chosen) {
-        chosen->path = chosenPath;
-        return 1;
-    };
-    soundsettings s = prefs_sound_settings();
-    s.playWithDocument = 1;
-    set_prefs_sound_settings(s);
-    world->masterInputMode = 1;
-    std::string shown;
     RecordedAlerts alerts;
-    DialogDriver d;
-    d.click(29);
-    d.until([] {
-        auto* m = dynamic_cast<masterinput_dlog*>(DialogDriver::find_dialog().frame);
-        return m && m->items->items[28]->info.text[0] > 0;
-    });
-    d.then([&](const DrivenDialog& w) { shown = text_of(w, 28); });
-    d.click_ok();
-    d.start();
-    EXPECT_EQ(do_masterinput_dlog(world.get()), 1);
-    EXPECT_FALSE(d.timed_out());
-    gMasterSoundFileDialog = savedDialog;
-    EXPECT_EQ(shown, "not a sound.wav");
+    EXPECT_EQ(choose_sound_file(path), "not a sound.wav");
     ASSERT_EQ(alerts.texts.size(), 1u);
     EXPECT_NE(alerts.texts[0].find("not a sound.wav"), std::string::npos);
     EXPECT_EQ(master_sound_file().path, path);
@@ -240,35 +245,15 @@ TEST_F(MasterInputDialog, ASoundFileIsChosenThroughItsSeamAndAnUnreadableOneIsNa
 
 TEST_F(MasterInputDialog, ALongSoundFileIsMixedForTheAnimationOnlyAndTheAlertSaysSo) {
     soundfix::Scratch scratch;
-    static std::string chosenPath;
-    chosenPath = scratch.path("a minute.flac");
-    ASSERT_TRUE(soundfix::write_sound(chosenPath, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 4000, 60 * 4000,
+    const std::string path = scratch.path("a minute.flac");
+    ASSERT_TRUE(soundfix::write_sound(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 4000, 60 * 4000,
                                       [](long, int) { return 0.0; }));
     gAppInfos.sampleRate = 44100;
     IBAUgraph graph;
     sound_runtime_init(&graph, nullptr, nullptr);
     world->audioGraph = &graph;
-    auto savedDialog = gMasterSoundFileDialog;
-    gMasterSoundFileDialog = [](FSRef* chosen) {
-        chosen->path = chosenPath;
-        return 1;
-    };
-    soundsettings s = prefs_sound_settings();
-    s.playWithDocument = 1;
-    set_prefs_sound_settings(s);
-    world->masterInputMode = 1;
     RecordedAlerts alerts;
-    DialogDriver d;
-    d.click(29);
-    d.until([] {
-        auto* m = dynamic_cast<masterinput_dlog*>(DialogDriver::find_dialog().frame);
-        return m && m->items->items[28]->info.text[0] > 0;
-    });
-    d.click_ok();
-    d.start();
-    EXPECT_EQ(do_masterinput_dlog(world.get()), 1);
-    EXPECT_FALSE(d.timed_out());
-    gMasterSoundFileDialog = savedDialog;
+    EXPECT_EQ(choose_sound_file(path), "a minute.flac");
     graph.waitTask();
     world->audioGraph = nullptr;
     // The animation lasts four seconds: those are mixed, not the minute.

@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dialog_driver.h"
 #include "platform/app_infos.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "platform/string_list.h"
+#include "platform/text_table.h"
 #include "test_paths.h"
 #include "ui/gtk/gtk_dialog_boxes.h"
 #include "ui/gtk/gtk_windows.h"
@@ -105,13 +107,14 @@ TEST_F(MessageDialogs, TheAlertShowsItsMessageAndEveryEndingAnswersOne) {
 // The program's sentence names files whole: letters Mac Roman lacks keep
 // theirs, a colon first stays, bytes that are no letters show escaped.
 TEST_F(MessageDialogs, AnAlertNamingAFileShowsTheNameWholeAndValid) {
-    const struct {
+    struct Row {
         std::string sentence, shown;
-    } rows[] = {
-        {"The file \"\u0141\u00f3d\u017a.png\" could not be read.", "The file \"\u0141\u00f3d\u017a.png\" could not be read."},
-        {":colon.png could not be read.", ":colon.png could not be read."},
-        {"The file \"raw\xFF\xFE.png\" could not be read.", "The file \"raw\\xFF\\xFE.png\" could not be read."},
     };
+    std::vector<Row> rows;
+    for (const UnusualText& t : texts_with_unusual_bytes()) {
+        rows.push_back({"The file \"" + t.bytes + "\" could not be read.", "The file \"" + t.inText + "\" could not be read."});
+        rows.push_back({t.bytes + " could not be read.", t.inText + " could not be read."});
+    }
     static int pangoWarnings = 0;
     const guint handler = g_log_set_handler(
         "Pango", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) { ++pangoWarnings; },

@@ -47,16 +47,9 @@ bool place_of(const char* title, Place* p) {
     gdk_x11_display_error_trap_push(gdk_display_get_default());
     bool ok = false;
     if (const Window w = client_under(DefaultRootWindow(d), title, 0)) {
-        Window child = 0, root = 0, parent = 0, *children = nullptr, frame = w;
-        unsigned count = 0;
+        Window child = 0;
         ok = XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &p->x, &p->y, &child);
-        // The frame: the ancestor that is a child of the root.
-        while (ok && XQueryTree(d, frame, &root, &parent, &children, &count) && parent != root) {
-            if (children) XFree(children);
-            children = nullptr;
-            frame = parent;
-        }
-        if (children) XFree(children);
+        const Window frame = frame_of(w);
         XWindowAttributes a;
         ok = ok && XGetWindowAttributes(d, frame, &a);
         p->frameX = a.x, p->frameY = a.y;

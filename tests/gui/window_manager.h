@@ -8,6 +8,8 @@
 #include <signal.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "running_programs.h"
 #include "xtest_input.h"
@@ -77,4 +79,28 @@ inline void stop_window_manager(GPid wm) {
     Display* d = xtest_display();
     XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False));
     XSync(d, False);
+}
+
+// The window directly under the root (a frame) that holds w.
+inline Window frame_of(Window w) {
+    Display* d = xtest_display();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (w && XQueryTree(d, w, &root, &parent, &children, &count) && parent != root) {
+        if (children) XFree(children);
+        children = nullptr;
+        w = parent;
+    }
+    if (children) XFree(children);
+    return w;
+}
+
+// The root's viewable children from the bottom of the stack to the top.
+inline std::vector<std::pair<Window, XWindowAttributes>> stacked_frames() {
+    std::vector<std::pair<Window, XWindowAttributes>> out;
+    any_toplevel([&](Window w, const XWindowAttributes& a) {
+        out.emplace_back(w, a);
+        return false;
+    });
+    return out;
 }

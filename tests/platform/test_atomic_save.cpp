@@ -19,6 +19,7 @@
 #include "temp_folder.h"
 #include "look_alike_temp_names.h"
 #include "save_in_child.h"
+#include "saves_among_look_alikes.h"
 #include "fake_file_dialogs.h"
 
 namespace {
@@ -226,24 +227,13 @@ TEST(AtomicSave, SweepsNeverRemoveASaveBeingWritten) {
 // touches nothing else in the folder. Each runs in a child, which alone gets
 // the limit or the user that cannot write the folder.
 TEST(AtomicSave, ASaveThatCannotBeMadeSaysWhyAndTouchesNothing) {
-    const struct Case {
-        const char* what;
-        std::string name;
-        size_t bytes;
-        const char* reason;
-    } cases[] = {
-        {"a folder the user cannot write", "x.png", 16, "Permission denied"},
-        {"a name longer than the folder takes", std::string(252, 'n') + ".png", 16, "File name too long"},
-        {"the disk fills mid-way", "x.png", 64 * 1024, "File too large"},
-    };
-    for (const Case& c : cases) {
+    for (const SaveThatCannotBeMade& c : saves_that_cannot_be_made()) {
         SCOPED_TRACE(c.what);
-        TempFolder dir;
-        LookAlikeFolder alike(dir.path());
-        const bool readOnly = std::string(c.reason) == "Permission denied";
-        if (readOnly) {
-            ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-        }
+        const bool readOnly = c.why == SaveRefusal::kFolderNotWritable;
+        const size_t bytes = c.why == SaveRefusal::kDiskFull ? 64 * 1024 : 16;
+        LookAlikesForARefusedSave place(c);
+        ASSERT_TRUE(place.ready());
+        const TempFolder& dir = place.folder;
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
         const pid_t child = fork();
@@ -256,7 +246,7 @@ TEST(AtomicSave, ASaveThatCannotBeMadeSaysWhyAndTouchesNothing) {
             // Root writes anywhere: the save runs as a user who may not.
             if (readOnly && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
             std::string error;
-            const bool saved = atomic_save(dir.file(c.name), std::vector<uint8_t>(c.bytes, 1), &error);
+            const bool saved = atomic_save(dir.file(c.name), std::vector<uint8_t>(bytes, 1), &error);
             if (write(pipeFds[1], error.data(), error.size()) < 0) _exit(2);
             _exit(saved ? 1 : 0);
         }
@@ -267,12 +257,8 @@ TEST(AtomicSave, ASaveThatCannotBeMadeSaysWhyAndTouchesNothing) {
         close(pipeFds[0]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        chmod(dir.path().c_str(), 0700);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-        EXPECT_NE(error.find(c.name), std::string::npos) << error;
-        EXPECT_EQ(alike.changes(), "");
-        EXPECT_EQ(alike.added(), std::vector<std::string>{});
+        place.expect_untouched(error, c.name, c.reason);
     }
 }
 

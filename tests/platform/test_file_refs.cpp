@@ -75,22 +75,25 @@ TEST(FileRefs, MacRomanKnownCharacters) {
 }
 
 // Any name a Linux file system allows is kept exactly; a name Mac Roman can
-// hold keeps the Mac Roman form that older documents have.
+// hold keeps the Mac Roman form that older documents have, any other (and
+// one that begins with the colon) is kept behind the colon.
 TEST(FileRefs, EveryKindOfNameIsKeptExactly) {
-    for (const TestFileName& row : every_kind_of_file_name("korv")) {
-        SCOPED_TRACE(row.kind);
-        unsigned char kept[256];
-        ASSERT_EQ(HFS_2_PSTRING(row.name, kept), 1);
-        std::string back;
-        PSTRING_2_HFS(kept, &back);
-        EXPECT_EQ(back, row.name);
-        const bool macRoman = mac_roman_holds(row.name) && row.name[0] != ':';
-        EXPECT_EQ(kept[1] != kSystemBytesMark, macRoman);
-        if (macRoman) {
-            EXPECT_EQ(kept[0], row.name.size() - std::count_if(row.name.begin(), row.name.end(),
-                                                               [](char c) { return (uint8_t(c) & 0xC0) == 0x80; }));
+    for (const char* ending : {"korv", "png"})
+        for (const TestFileName& row : every_kind_of_file_name(ending)) {
+            SCOPED_TRACE(row.kind);
+            unsigned char kept[256];
+            ASSERT_EQ(HFS_2_PSTRING(row.name, kept), 1);
+            std::string back;
+            PSTRING_2_HFS(kept, &back);
+            EXPECT_EQ(back, row.name);
+            const bool macRoman = mac_roman_holds(row.name) && row.name[0] != ':';
+            EXPECT_EQ(kept[1] != kSystemBytesMark, macRoman);
+            if (macRoman) {
+                EXPECT_EQ(kept[0], row.name.size() - std::count_if(row.name.begin(), row.name.end(), [](char c) {
+                                       return (uint8_t(c) & 0xC0) == 0x80;
+                                   }));
+            }
         }
-    }
     // Older names never begin with a colon, so they read as they always did.
     const std::vector<uint8_t> old = pstring({'S', 'k', 'y', '/', 0x8E});
     std::string utf8;

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "file_name_table.h"
 #include "platform/mac_roman.h"
+#include "text_table.h"
 
 namespace {
 
@@ -21,27 +21,16 @@ const unsigned char* raw(const std::string& p) { return reinterpret_cast<const u
 }  // namespace
 
 TEST(Texts, AreMacRomanBothWaysAndAColonFirstIsALetter) {
-    struct Row {
-        const char* kind;
-        std::string utf8;
-        std::string stored;  // the Mac Roman bytes
-    } rows[] = {
-        {"plain", "Spiral 2", "Spiral 2"},
-        {"leading colon", ":a", ":a"},
-        {"two colons", "::x:", "::x:"},
-        {"high Mac Roman", ":Caf\u00e9 \u2260 \u221e \u2026", ":Caf\x8E \xAD \xB0 \xC9"},
-        {"empty", "", ""},
-    };
-    for (const Row& r : rows) {
+    for (const MacRomanText& r : mac_roman_texts()) {
         SCOPED_TRACE(r.kind);
         unsigned char text[256];
         EXPECT_EQ(utf8_to_mac_roman(r.utf8, text), 1);
-        EXPECT_EQ(bytes_of(text), r.stored);
+        EXPECT_EQ(bytes_of(text), r.macRoman);
         std::string back;
         mac_roman_to_utf8(text, &back);
         EXPECT_EQ(back, r.utf8);
         bool lacked = true;
-        EXPECT_EQ(mac_roman_letters(r.utf8, &lacked), r.stored);
+        EXPECT_EQ(mac_roman_letters(r.utf8, &lacked), r.macRoman);
         EXPECT_FALSE(lacked);
     }
 }
@@ -90,39 +79,14 @@ TEST(Texts, AStoredTextBeginningWithAColonReadsAsItsMacRomanLetters) {
     EXPECT_EQ(utf8, "");
 }
 
-TEST(FileNames, EveryKindKeepsItsOwnFormAndReadsBack) {
-    for (const TestFileName& n : every_kind_of_file_name("png")) {
-        SCOPED_TRACE(n.kind);
-        unsigned char stored[256];
-        ASSERT_EQ(HFS_2_PSTRING(n.name, stored), 1);
-        std::string back;
-        PSTRING_2_HFS(stored, &back);
-        EXPECT_EQ(back, n.name);
-        // A name Mac Roman holds is stored in it; any other, and one that
-        // begins with the colon, behind the colon.
-        const bool macRoman = mac_roman_holds(n.name) && n.name[0] != ':';
-        EXPECT_EQ(stored[1] == kSystemBytesMark, !macRoman);
-    }
-}
-
 TEST(FileNames, AreShownWholeWithTheirUnusualBytesEscaped) {
-    struct Row {
-        std::string name, shown;
-    } rows[] = {
-        {"plain.png", "plain.png"},
-        {"\u0141\u00f3d\u017a \u6587\u66f8 \U0001F3A8", "\u0141\u00f3d\u017a \u6587\u66f8 \U0001F3A8"},
-        {"raw\xFF\xFEname.png", "raw\\xFF\\xFEname.png"},
-        {std::string("cut\0here.png", 12), "cut\\x00here.png"},
-        {"tab\there\x7F", "tab\\x09here\\x7F"},
-        {"\xE4\xB8" "end", "\\xE4\\xB8end"},      // a character cut short: the letters after it stay
-        {"\xC0\xAF\xED\xA0\x80", "\\xC0\\xAF\\xED\\xA0\\x80"},  // overlong, surrogate
-        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},          // past U+10FFFF
-        {"\xC2\x85", "\\xC2\\x85"},                              // a C1 control
-    };
-    for (const Row& r : rows) {
-        const std::string shown = visible_name(r.name);
-        EXPECT_EQ(shown, r.shown);
-        EXPECT_TRUE(g_utf8_validate(shown.data(), gssize(shown.size()), nullptr)) << r.shown;
+    for (const UnusualText& r : texts_with_unusual_bytes()) {
+        SCOPED_TRACE(r.kind);
+        const std::string name = visible_name(r.bytes), text = visible_text(r.bytes);
+        EXPECT_EQ(name, r.asName);
+        EXPECT_TRUE(g_utf8_validate(name.data(), gssize(name.size()), nullptr)) << r.asName;
+        EXPECT_EQ(text, r.inText);
+        EXPECT_TRUE(g_utf8_validate(text.data(), gssize(text.size()), nullptr)) << r.inText;
     }
     // A message keeps its lines; only what is no UTF-8 is escaped.
     EXPECT_EQ(visible_text(std::string("a\nb\t\xFF\0", 6)), "a\nb\t\\xFF\\x00");

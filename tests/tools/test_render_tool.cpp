@@ -22,8 +22,7 @@
 #include "engine/core/program_startup.h"
 #include "engine/evaluation/render_job.h"
 #include "platform/file_name_table.h"
-#include "platform/look_alike_temp_names.h"
-#include "platform/save_in_child.h"
+#include "platform/saves_among_look_alikes.h"
 #include "platform/string_list.h"
 #include "platform/temp_folder.h"
 #include "render_tool.h"
@@ -438,16 +437,11 @@ TEST(RenderTool, TheFileSizeLimitFailsTheWriteCleanly) {
 // An export into a folder removes what a killed save left there and nothing
 // else: files named like temporary files stay as they were.
 TEST(RenderTool, AnExportRemovesOnlyWhatAKilledSaveLeft) {
-    TempFolder folder;
-    LookAlikeFolder alike(folder.path());
-    SaveInChild killed(folder.file("x.png"));
-    ASSERT_FALSE(killed.temp().empty());
-    killed.kill_now();
+    KilledSaveAmongLookAlikes killed("x.png");
+    ASSERT_TRUE(killed.began());
     std::string out;
-    EXPECT_EQ(run_program("--size 64x36 -o " + folder.file("x.png"), &out), kExitOk);
-    EXPECT_FALSE(std::filesystem::exists(killed.temp()));
-    EXPECT_EQ(alike.changes(), "");
-    EXPECT_EQ(alike.added(), std::vector<std::string>{"x.png"});
+    EXPECT_EQ(run_program("--size 64x36 -o " + killed.folder.file("x.png"), &out), kExitOk);
+    killed.expect_only_the_leftover_cleared("x.png");
 }
 
 // An export that cannot be made says why, leaves nothing of its own and
@@ -455,37 +449,22 @@ TEST(RenderTool, AnExportRemovesOnlyWhatAKilledSaveLeft) {
 TEST(RenderTool, AnExportThatCannotBeMadeSaysWhyAndTouchesNothing) {
     // Root writes anywhere: the export runs as a user who may not.
     const std::string asOtherUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    const struct Case {
-        const char* what;
-        std::string before;
-        std::string name;
-        int exitCode;
-        const char* reason;
-    } cases[] = {
-        {"a folder the user cannot write", asOtherUser, "x.png", kExitFailure, "Permission denied"},
-        // Refused with the arguments, before anything is rendered.
-        {"a name longer than the folder takes", "", std::string(252, 'n') + ".png", kExitUsage,
-         "the file name is too long"},
-        {"the disk fills mid-way", "ulimit -f 2; ", "x.png", kExitFailure, "File too large"},
-    };
-    for (const Case& c : cases) {
+    for (const SaveThatCannotBeMade& c : saves_that_cannot_be_made()) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
-        LookAlikeFolder alike(folder.path());
-        const bool readOnly = std::string(c.reason) == "Permission denied";
-        if (readOnly) {
-            ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
-        }
+        // A name too long is refused with the arguments, before anything is
+        // rendered.
+        const bool refusedAtOnce = c.why == SaveRefusal::kNameTooLong;
+        const std::string before = c.why == SaveRefusal::kFolderNotWritable ? asOtherUser
+                                   : c.why == SaveRefusal::kDiskFull        ? "ulimit -f 2; "
+                                                                            : "";
+        LookAlikesForARefusedSave place(c);
+        ASSERT_TRUE(place.ready());
         std::string err;
-        EXPECT_EQ(run_command(c.before + "timeout 60 " + std::string(KORVANE_RENDER_BINARY) + " --size 512x512 -o " +
-                                  folder.file(c.name) + " 2>&1 >/dev/null",
+        EXPECT_EQ(run_command(before + "timeout 60 " + std::string(KORVANE_RENDER_BINARY) + " --size 512x512 -o " +
+                                  place.folder.file(c.name) + " 2>&1 >/dev/null",
                               &err),
-                  c.exitCode);
-        chmod(folder.path().c_str(), 0700);
-        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
-        EXPECT_NE(err.find(c.name), std::string::npos) << err;
-        EXPECT_EQ(alike.changes(), "");
-        EXPECT_EQ(alike.added(), std::vector<std::string>{});
+                  refusedAtOnce ? kExitUsage : kExitFailure);
+        place.expect_untouched(err, c.name, refusedAtOnce ? "the file name is too long" : c.reason);
     }
 }
 

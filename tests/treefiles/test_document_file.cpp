@@ -22,8 +22,7 @@
 #include "platform/app_infos.h"
 #include "platform/error_report.h"
 #include "platform/file_dialog.h"
-#include "platform/look_alike_temp_names.h"
-#include "platform/save_in_child.h"
+#include "platform/saves_among_look_alikes.h"
 #include "platform/sys_beep.h"
 #include "platform/temp_folder.h"
 #include "treefiles/compiled_tree_files.h"
@@ -103,6 +102,20 @@ soundsettings some_sound() {
 struct Cleanup {
     sfuncSystem* w;
     ~Cleanup() { arb_ClearAuxMemory(w, 1); }
+};
+
+// A small document (one filled holder) to be saved as "doc.kv" in a folder.
+struct SmallDocument {
+    TestWorld w;
+    Cleanup c{w.get()};
+    frefinfos file{};
+
+    explicit SmallDocument(const std::filesystem::path& folder) {
+        build(w.get(), 1, 1);
+        file.parent.path = folder.string();
+        set(file.name, "doc.kv");
+    }
+    int save() { return arb_WRITE(w.get(), &file, nullptr); }
 };
 
 // The old (versions 15..17) layout of a current record, as old programs wrote it.
@@ -478,17 +491,12 @@ TEST(DocumentFile, InputsReopenByNameWithTheFilesPlayMode) {
 
 TEST(DocumentFile, FailedSaveLeavesTheOldFileWhole) {
     TempFolder folder;
-    TestWorld w;
-    Cleanup c{w.get()};
-    build(w.get(), 1, 1);
-    frefinfos file{};
-    file.parent.path = folder.path().string();
-    set(file.name, "doc.kv");
-    ASSERT_EQ(arb_WRITE(w.get(), &file, nullptr), 1);
-    EXPECT_EQ(file.type, kDocumentType);
+    SmallDocument doc(folder.path());
+    ASSERT_EQ(doc.save(), 1);
+    EXPECT_EQ(doc.file.type, kDocumentType);
     const Bytes old = folder.read("doc.kv");
     EXPECT_EQ(old.size(), kDocumentRecordBytes + kFileSmallTreeBytes);
-    w->viewX0 = -7.0;
+    doc.w->viewX0 = -7.0;
     const pid_t child = fork();
     if (child == 0) {
         int beeps = 0;
@@ -497,7 +505,7 @@ TEST(DocumentFile, FailedSaveLeavesTheOldFileWhole) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{10000, 10000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const int result = arb_WRITE(w.get(), &file, nullptr);
+        const int result = doc.save();
         _exit(result == 0 && beeps == 1 ? 0 : 1);
     }
     int status = 0;
@@ -510,22 +518,12 @@ TEST(DocumentFile, FailedSaveLeavesTheOldFileWhole) {
 // Saving a document removes what a killed save left beside it and nothing
 // else: files named like temporary files stay as they were.
 TEST(DocumentFile, SavingRemovesOnlyWhatAKilledSaveLeft) {
-    TempFolder folder;
-    LookAlikeFolder alike(folder.path());
-    SaveInChild killed(folder.file("doc.kv"));
-    ASSERT_FALSE(killed.temp().empty());
-    killed.kill_now();
-    TestWorld w;
-    Cleanup c{w.get()};
-    build(w.get(), 1, 1);
-    frefinfos file{};
-    file.parent.path = folder.path().string();
-    set(file.name, "doc.kv");
-    ASSERT_EQ(arb_WRITE(w.get(), &file, nullptr), 1);
-    EXPECT_FALSE(std::filesystem::exists(killed.temp()));
-    EXPECT_EQ(alike.changes(), "");
-    EXPECT_EQ(alike.added(), std::vector<std::string>{"doc.kv"});
-    EXPECT_EQ(folder.read("doc.kv").size(), kDocumentRecordBytes + kFileSmallTreeBytes);
+    KilledSaveAmongLookAlikes killed("doc.kv");
+    ASSERT_TRUE(killed.began());
+    SmallDocument doc(killed.folder.path());
+    ASSERT_EQ(doc.save(), 1);
+    killed.expect_only_the_leftover_cleared("doc.kv");
+    EXPECT_EQ(killed.folder.read("doc.kv").size(), kDocumentRecordBytes + kFileSmallTreeBytes);
 }
 
 namespace {

@@ -5,9 +5,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "colour/drawn_texts.h"
 #include "platform/sys_beep.h"
+#include "platform/text_table.h"
 #include "toolkit_fixture.h"
 #include "ui/toolkit/field_editing.h"
 
@@ -157,22 +159,19 @@ TEST(FieldEditing, WithoutAFocusedFieldNothingTakesTheKeys) {
 // copied and pasted, a colon stays a colon and a high letter its letter.
 TEST(FieldEditing, TextsThroughTypingDrawingAndPaste) {
     struct Row {
-        const char* kind;
+        std::string kind;
         std::string start;      // the field's Mac Roman bytes
         const char* script;
         std::string clipboard;  // before, UTF-8
         std::string stored;     // after, Mac Roman
-        std::string drawn;      // UTF-8
+        std::string drawn;      // UTF-8; an empty text draws nothing
         std::string copied;     // the clipboard after
         int beeps;
-    } rows[] = {
+    };
+    std::vector<Row> rows = {
         {"plain, typed", "", "^Aab", "clip", "ab", "ab", "clip", 0},
         {"leading colon, typed", "", "^A:a", "clip", ":a", ":a", "clip", 0},
-        {"leading colon, copied", ":a", "^C", "clip", ":a", ":a", ":a", 0},
-        {"high letters, copied", "Caf\x8E \xAD", "^C", "clip", "Caf\x8E \xAD", "Caf\u00e9 \u2260",
-         "Caf\u00e9 \u2260", 0},
         {"a NUL, stored", std::string("a\0b", 3), "", "clip", std::string("a\0b", 3), "a\\x00b", "clip", 0},
-        {"colon and high bytes, copied", ":\xFF\xFE", "^C", "clip", ":\xFF\xFE", ":\u02c7\u02db", ":\u02c7\u02db", 0},
         {"plain, pasted", "ab", "^E^V", "cd", "abcd", "abcd", "cd", 0},
         {"leading colon, pasted", "ab", "^E^V", ":abc", "ab:abc", "ab:abc", ":abc", 0},
         // Ł and ź are no Mac Roman letters: one beep; ó is one, but typing
@@ -183,6 +182,9 @@ TEST(FieldEditing, TextsThroughTypingDrawingAndPaste) {
         {"no UTF-8 and a NUL, pasted", "ab", "^E^V", std::string("a\0b\xFF", 4), "abab", "abab",
          std::string("a\0b\xFF", 4), 1},
     };
+    // Each Mac Roman text, copied: drawn and copied as its UTF-8.
+    for (const MacRomanText& t : mac_roman_texts())
+        rows.push_back({std::string(t.kind) + ", copied", t.macRoman, "^C", "clip", t.macRoman, t.utf8, t.utf8, 0});
     const BeepHook savedBeep = SetBeepHook([](short) { ++gBeeps; });
     const guint handler = g_log_set_handler("Pango", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
                                             count_warning, nullptr);
@@ -208,7 +210,7 @@ TEST(FieldEditing, TextsThroughTypingDrawingAndPaste) {
         std::vector<std::string> drawn;
         for (const DrawnText& t : drawn_texts()) drawn.push_back(t.text);
         record_drawn_texts(false);
-        EXPECT_EQ(drawn, std::vector<std::string>{row.drawn});
+        EXPECT_EQ(drawn, row.drawn.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.drawn});
         EXPECT_EQ(gPangoWarnings, 0);
     }
     g_log_remove_handler("Pango", handler);
