@@ -251,7 +251,13 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
         EXPECT_GE(half.exportDone, c.from);
         EXPECT_LT(half.exportDone, 1.0);
         EXPECT_GT(half.exportCancel.width(), 20);
+        // The click comes while the program is held where the probe found
+        // it, so that it lands during the render on a machine of any speed
+        // (a picture's rows can all be done in the moment a click takes).
+        kill(pid, SIGSTOP);
         xtest_click(half.exportCancel.midX(), half.exportCancel.midY());
+        XSync(xtest_display(), False);
+        kill(pid, SIGCONT);
         const Probe said = band([](const Probe& p) { return !p.message.empty(); });
         EXPECT_EQ(said.message, c.message);
         EXPECT_FALSE(said.exportOpen);
