@@ -229,7 +229,9 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
     };
     for (const CancelCase& c : cases) {
         SCOPED_TRACE(c.name);
-        preferences(c.movieKind, 320, 240, 25 * kMovieSeconds, 4096);
+        // A picture of 8192 × 8192 renders for seconds even on a fast machine:
+        // its band is found while the rows go by.
+        preferences(c.movieKind, 320, 240, 25 * kMovieSeconds, 8192);
         const std::string path = document("m.korv", four_seconds);
         open(path, "m.korv");
         rendered();
