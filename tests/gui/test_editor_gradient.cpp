@@ -79,9 +79,18 @@ TEST_F(EditorGradient, ADraggedHueKeptByReturnRecoloursThePalette) {
     // at a motion it reads beyond the end.
     ASSERT_GE(a.x + kHueH - 300, 0) << "the drag needs 300 pixels left of the hue button";
     const Box gradient{a.y + kGradientTop, a.x + kGradientLeft, a.y + kGradientBottom, a.x + kGradientRight};
+    // A step's picture is the gradient changed and steady: a drawing caught
+    // half way would pass for the step's, and the next motion, sent before
+    // the program has read this one, would be merged with it.
     const auto shown_after = [&](const Picture& earlier) {
         Picture now;
-        EXPECT_TRUE(pump_until([&] { return (now = screenshot(gradient)) != earlier; }));
+        EXPECT_TRUE(pump_until([&] {
+            const Picture changed = screenshot(gradient);
+            if (changed == earlier) return false;
+            settle(150);
+            now = screenshot(gradient);
+            return now == changed;
+        }));
         return now;
     };
     // The dialog's first drawing: its gradient shown and steady (a window
