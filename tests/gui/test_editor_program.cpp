@@ -51,13 +51,29 @@ struct EditorProgram : ::testing::Test {
         set_program_env("XDG_DATA_HOME", dir.file("data"));
         set_program_env("KORVANE_COMMAND_LOG", log);
     }
+    // The programs a test started: one that a failed test leaves running
+    // (held by a question, say) is ended, so that the next test's program
+    // does not hand its files over to it.
+    std::vector<GPid> started;
+
     void TearDown() override {
         if (program_running(kId)) {
             activate_action(kId, "quit", nullptr);
             pump_until([] { return !program_running(kId); });
         }
+        for (GPid p : started) {
+            int status = 0;
+            if (waitpid(p, &status, WNOHANG) != 0) continue;  // gone, or reaped by the test
+            kill(p, SIGKILL);
+            waitpid(p, &status, 0);
+        }
+        pump_until([] { return !program_running(kId); });
     }
-    static GPid start(const std::vector<std::string>& args) { return start_program(KORVANE_EDITOR_BINARY, args); }
+    GPid start(const std::vector<std::string>& args) {
+        const GPid pid = start_program(KORVANE_EDITOR_BINARY, args);
+        started.push_back(pid);
+        return pid;
+    }
     static int wait_exit(GPid pid) { return wait_program_exit(pid); }
     static std::vector<uint8_t> bytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -216,14 +232,15 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     EXPECT_TRUE(pump_until([] { return command_enabled(1165) == 1 && command_enabled(1167) == 1; }));
 
     // Changed since its last save: quitting asks. Cancel keeps it open.
+    // The question takes the keyboard a moment after it shows (later on a
+    // busy machine): its key is pressed again until it is answered.
     ASSERT_TRUE(quit_asks());
-    xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([&] { return logged("'quit' 4 2"); }));
+    ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return logged("'quit' 4 2"); }, 3000));
     EXPECT_TRUE(window_titled("*a.korv"));  // the title marks the changes
     EXPECT_TRUE(program_running(kId));
     // "Don't Save" quits and leaves the file as it was.
     ASSERT_TRUE(quit_asks());
-    chord(XK_Alt_L, XK_n);
+    EXPECT_TRUE(retry_until([] { chord(XK_Alt_L, XK_n); }, [] { return !program_running(kId); }, 3000));
     EXPECT_EQ(wait_exit(pid), 0);
     EXPECT_EQ(bytes(a), saved);
 }
@@ -389,8 +406,8 @@ TEST_F(EditorProgram, NewGivesAnUntitledDocumentWhoseSaveNeverProposesTheOldName
     chord(XK_Control_L, XK_n);
     ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }));
     settle(300);
-    chord(XK_Alt_L, XK_n);  // Don't Save
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
+    // Don't Save, again until the question has taken it.
+    ASSERT_TRUE(retry_until([] { chord(XK_Alt_L, XK_n); }, [] { return window_titled("Untitled"); }, 3000));
     EXPECT_TRUE(pump_until([&] { return logged("' new' 1 0"); }));
     chord(XK_Control_L, XK_s);
     ASSERT_TRUE(pump_until([] { return window_titled("Save Korvane system as..."); }));
