@@ -206,14 +206,14 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     // GTK's chooser fills its lists after it shows: Escape before that met a
     // GTK critical of its own.
     settle(300);
-    xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([] { return !window_titled("Save PNG Picture as..."); }));
+    ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !window_titled("Save PNG Picture as..."); }, 3000));
     chord(XK_Control_L, XK_l);
     // The animation set-up; Escape closes it.
     chord(XK_Control_L, XK_e);
     ASSERT_TRUE(pump_until([] { return window_titled("Animation & Camera setup"); }));
-    xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([] { return !window_titled("Animation & Camera setup"); }));
+    // A dialog takes the keyboard a moment after it shows: Escape again
+    // until it goes.
+    ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !window_titled("Animation & Camera setup"); }, 3000));
     ASSERT_TRUE(pump_until([&] { return commands().size() >= opened + 2; }));
     const std::vector<std::string> all = commands();
     const std::vector<std::string> keyed(all.begin() + long(opened), all.end());
