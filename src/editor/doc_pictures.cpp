@@ -98,9 +98,7 @@ OSType series_picture_type(const frefinfos& list, short format) {
     std::string name;
     PSTRING_2_HFS(list.name, &name);
     const OSType typed = file_type_of_name(name);
-    const bool picture = typed == fourcc("PNGf") || typed == fourcc("JPEG") || typed == fourcc("TIFF") ||
-                         typed == fourcc("PICT") || typed == fourcc("PDF ");
-    return picture && !is_height_map_format(format) ? typed : picture_format_type(format);
+    return is_picture_type(typed) && !is_height_map_format(format) ? typed : picture_format_type(format);
 }
 
 void alert_pictures_cancelled(size_t removed) {

@@ -212,6 +212,13 @@ OSType picture_format_type(short format) {
     }
 }
 
+bool is_picture_type(OSType type) {
+    if (type == fourcc("RAW ")) return false;
+    for (const ImageKind& k : kImageKinds)
+        if (k.type == type) return true;
+    return false;
+}
+
 void SetImageType(frefinfos* record, OSType type) {
     ImageKind kind = kImageKinds[0];
     for (const ImageKind& k : kImageKinds)

@@ -66,6 +66,10 @@ OSType xFile_getType(const FSRef* ref);
 // raw, 6 JPEG, else PNG.
 OSType picture_format_type(short format);
 
+// True for the types of the pictures a picture format writes (PNG, TIFF,
+// PICT, PDF, JPEG), not the raw height maps.
+bool is_picture_type(OSType type);
+
 // Sets the record's type and appends the type's ending to the name unless
 // it ends so (PNG for a type that is no picture format's).
 void SetImageType(frefinfos* record, OSType type);
