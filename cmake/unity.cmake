@@ -1,0 +1,104 @@
+# Test programs build in batches: each batch is one compiler run over several
+# test files of one folder, so GoogleTest's and the standard library's headers
+# and templates are compiled once a batch instead of once a file (they are
+# two thirds of a test file's compile).
+# - Each test file keeps the names it declares to itself: it is compiled inside
+#   a namespace of its own, after the headers of the whole batch have been
+#   included outside it (a header's second inclusion is empty), and the macros
+#   it defines are undefined after it.
+# - The batch files name the tests by their path in the checkout, found
+#   through the checkout's folder: they hold no path of this machine, so their
+#   objects come from the compiler cache in another clone.
+# - A file without tests (a shared helper defines what a header declares) or
+#   with a main of its own is compiled alone.
+set(KORVANE_UNITY_BATCH 12 CACHE STRING "test files compiled together (1: one at a time)")
+
+function(korvane_unity_batches target)
+  if(KORVANE_UNITY_BATCH LESS_EQUAL 1)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(folders "")
+  foreach(source ${sources})
+    if(NOT source MATCHES "^${CMAKE_SOURCE_DIR}/.*\\.cpp$")
+      continue()
+    endif()
+    file(STRINGS ${source} tests REGEX "^(TEST|TYPED_TEST)[A-Z_]*\\(")
+    file(STRINGS ${source} mains REGEX "^int main\\(")
+    if(NOT tests OR mains)
+      continue()
+    endif()
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+    get_filename_component(folder ${relative} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    if(NOT DEFINED files_${key})
+      list(APPEND folders ${key})
+    endif()
+    list(APPEND files_${key} ${source})
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+
+  set(batches "")
+  foreach(key ${folders})
+    set(files ${files_${key}})
+    list(LENGTH files count)
+    set(first 0)
+    set(index 0)
+    while(first LESS count)
+      math(EXPR last "${first} + ${KORVANE_UNITY_BATCH} - 1")
+      if(last GREATER_EQUAL count)
+        math(EXPR last "${count} - 1")
+      endif()
+      set(src_headers "")
+      set(system_headers "")
+      set(test_headers "")
+      set(bodies "")
+      foreach(position RANGE ${first} ${last})
+        list(GET files ${position} source)
+        get_filename_component(folder ${source} DIRECTORY)
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+        file(STRINGS ${source} includes REGEX "^#include [<\"]")
+        foreach(line ${includes})
+          if(line MATCHES "^#include <")
+            list(APPEND system_headers "${line}")
+            continue()
+          endif()
+          string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" name "${line}")
+          if(NOT name MATCHES "\\.h$")
+            continue()  # tables are included where they are used
+          elseif(EXISTS ${folder}/${name})
+            file(RELATIVE_PATH header ${CMAKE_SOURCE_DIR} ${folder}/${name})
+            list(APPEND test_headers "#include \"${header}\"")
+          elseif(EXISTS ${CMAKE_SOURCE_DIR}/src/${name})
+            list(APPEND src_headers "${line}")
+          else()
+            list(APPEND test_headers "${line}")
+          endif()
+        endforeach()
+        string(MAKE_C_IDENTIFIER "${relative}" scope)
+        string(APPEND bodies "namespace ${scope} {\n#include \"${relative}\"\n}  // namespace ${scope}\n")
+        file(STRINGS ${source} macros REGEX "^#define [A-Za-z_][A-Za-z0-9_]*")
+        foreach(macro ${macros})
+          string(REGEX REPLACE "^#define ([A-Za-z_][A-Za-z0-9_]*).*" "#undef \\1" undefine "${macro}")
+          string(APPEND bodies "${undefine}\n")
+        endforeach()
+      endforeach()
+      # The program's own headers come first: X11's headers define macros
+      # such as None that they use as names. The tests' helpers, which
+      # include X11, come last.
+      set(headers ${src_headers} ${system_headers} ${test_headers})
+      list(REMOVE_DUPLICATES headers)
+      list(JOIN headers "\n" header_lines)
+      set(batch ${CMAKE_CURRENT_BINARY_DIR}/batches/${target}/${key}_${index}.cpp)
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${header_lines}\n${bodies}" @ONLY)
+      list(APPEND batches ${batch})
+      math(EXPR index "${index} + 1")
+      math(EXPR first "${last} + 1")
+    endwhile()
+  endforeach()
+  # A test file's fixtures are in an anonymous namespace; GCC warns about
+  # that only in an included file, which each test file now is.
+  set_source_files_properties(${batches} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  target_sources(${target} PRIVATE ${batches})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
