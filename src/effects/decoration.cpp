@@ -6,10 +6,10 @@
 #include "colour/quartz_record.h"
 #include "effects/effect_drawing.h"
 #include "effects/layer_compositing.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 cairo_matrix_t to_cairo(const EffectMapping& m) {
     cairo_matrix_t c;

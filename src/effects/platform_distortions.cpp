@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "effects/platform_rules.h"
+#include "platform/math_constants.h"
 
 namespace platform_rules {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 struct WarpP {
     double cx, cy, radius, angle;

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "effects/platform_rules.h"
+#include "platform/math_constants.h"
 
 namespace platform_rules {
 namespace {
 
-constexpr double kTwoPi = 6.28318530717958647692;
 
 // The luma weights the colour filters use.
 float luma(const float4& p) { return 0.2125f * p.r + 0.7154f * p.g + 0.0721f * p.b; }

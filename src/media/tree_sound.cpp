@@ -22,13 +22,13 @@
 #include "platform/mac_roman.h"
 #include "platform/numeric.h"
 #include "treefiles/document_file.h"
+#include "platform/math_constants.h"
 
 double gfsintable[kSoundTableSize];
 double gfcostable[kSoundTableSize];
 
 namespace {
 
-constexpr double kHalfPi = std::numbers::pi / 2;
 
 // Output gains of the family groups.
 constexpr double kGainOne = 0.0975;

@@ -8,6 +8,7 @@
 #include "noise/exact_math.h"
 #include "noise/fractals_info.h"
 #include "noise/kv_tables.h"
+#include "platform/math_constants.h"
 #include "platform/vec.h"
 
 // Basis procedures, by the driver's dimension.
@@ -34,8 +35,6 @@ inline constexpr double kLacunarity1 = 2.0943951024;
 inline constexpr double kBandlimit1 = 0.5225351707258652;
 inline constexpr double kLacunarity2 = 2.1;
 inline constexpr double kBandlimit2 = 0.5238095238095238;
-inline constexpr double kHalfPi = 1.5707963267948966;
-inline constexpr double kPi = 3.141592653589793;
 // Octaves whose amplitude falls below this are not worth a basis call.
 inline constexpr double kAmpThreshold = 1e-7;
 

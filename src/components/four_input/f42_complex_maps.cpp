@@ -13,10 +13,10 @@
 #include "engine/core/world.h"
 #include "noise/lattice.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr int kMaxRecursion = 128;
 constexpr int kMaxExpRecursion = 64;
 constexpr int kMinLaneIterations = 2;

@@ -12,11 +12,10 @@
 #include "engine/core/world.h"
 #include "noise/crystal_circle_maps.h"
 #include "noise/four_input_bases.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 
 struct Rotation {
     double cos, sin;

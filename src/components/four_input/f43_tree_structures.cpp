@@ -15,6 +15,7 @@
 #include "engine/core/handler_messages.h"
 #include "engine/core/world.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 const double kFiveDegreeSines[13] = {
     0.0,
@@ -60,8 +61,6 @@ void rotate_random(double& x, double& z, int i, int n) {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kQuarterTurn = 1.5707963268;  // rounded as the angles' offsets are
 constexpr double kSin40 = 0.642787609686539;
 constexpr double kCos40 = 0.766044443118978;

@@ -11,10 +11,10 @@
 #include "engine/core/world.h"
 #include "platform/numeric.h"
 #include "platform/string_list.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr short kModeNames = 4301;  // entries 2..10 name modes 0..8
 constexpr short kNoDistortionItem = 11;
 constexpr int kModes = 9;

@@ -9,10 +9,10 @@
 #include "components/one_input/f11_components.h"
 #include "engine/core/family_groups.h"
 #include "engine/core/handler_messages.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kBumpScale = 500000.0;  // 1/(2·step)
 constexpr double kFlatness = 7.5e-6;
 

@@ -17,11 +17,10 @@
 #include "noise/gradient_noise.h"
 #include "noise/octave_drivers.h"
 #include "noise/value_noise.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kFourPi = 12.566370614359172;
 constexpr double kMultiPerlinWavelengthFrequency = 100.0;  // p3's slider top outside mode 0
 
 sfuncSystem* world_of(gfunc* node) { return node->world ? node->world : gKorvaneWorld; }

@@ -12,12 +12,10 @@
 #include "components/shared/version_conversion.h"
 #include "engine/core/handler_messages.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kDegree = 0.017453292519943295;  // π/180
 constexpr int16_t kSawWaveLastOldVersion = 16;
 

@@ -13,10 +13,10 @@
 #include "components/shared/option_scaling.h"
 #include "components/shared/work_values.h"
 #include "engine/core/handler_messages.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // A channel as a component passes it on: NaN and ±∞ become the empty sample.
 double passed(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }

@@ -22,10 +22,10 @@
 #include "components/spatial_colour/f34_random_verticals.h"
 #include "engine/core/handler_messages.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 double passed(double v) { return is_non_finite_sample(v) ? gINFINITY : v; }
 

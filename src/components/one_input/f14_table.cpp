@@ -10,10 +10,10 @@
 #include "engine/core/shared_labels.h"
 #include "components/one_input/f1n_shared_handlers.h"
 #include "engine/core/tree_traversal.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // The colour components shared with f13 answer through one handler each;
 // Set Constant answers from the f13 row, Random Verticals from the f34 row.

@@ -10,10 +10,10 @@
 #include "components/planar/planar_block.h"
 #include "engine/core/handler_messages.h"
 #include "components/planar/branch_tiles.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kAngle30 = 0.5235987755982988;
 
 using namespace branch_tiles;

@@ -14,11 +14,10 @@
 #include "engine/core/handler_messages.h"
 #include "noise/maze_lattices.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr short kOperationNames = 2101;
 constexpr short kShapeNames = 2102;
 constexpr int kOperations = 29;

@@ -26,11 +26,10 @@
 #include "noise/octave_drivers.h"
 #include "noise/techno_cells.h"
 #include "noise/value_noise.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kFourPi = 12.566370614359172;
 
 // Work values of the noises: amplitude, frequency and up to three more.
 struct NoiseWork {

@@ -16,12 +16,10 @@
 #include "noise/lattice.h"
 #include "platform/angle.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kFourPi = 12.566370614359172;
 constexpr double kAngle30 = 0.5235987755982988;
 
 const KVtables* tables_of(gfunc* node) { return &planar_world(node)->tables; }

@@ -8,10 +8,10 @@
 #include "components/shared/frequency_option.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // The blurred movie keeps a blurred-picture buffer of its own.
 constexpr ComponentRow kRows[] = {

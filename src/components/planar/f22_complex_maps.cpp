@@ -15,10 +15,10 @@
 #include "noise/kv_tables.h"
 #include "noise/octave_drivers.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
 struct ComplexWavesWork {
     double k;

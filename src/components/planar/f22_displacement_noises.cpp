@@ -24,10 +24,10 @@
 #include "noise/tech_displacements.h"
 #include "noise/value_noise.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
 // The lowest frequency of the components that divide their amplitude by it.
 constexpr double kLowestFrequency = 1e-5;

@@ -11,11 +11,10 @@
 #include "noise/kv_tables.h"
 #include "noise/lattice.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
 // The program's own short constants, used where written.
 constexpr double kTan30 = 0.5773502717125849;
 constexpr double kCos30 = 0.8660254;

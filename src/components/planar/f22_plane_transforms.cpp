@@ -14,11 +14,10 @@
 #include "noise/kv_tables.h"
 #include "platform/angle.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kDegree = 0.017453292519943295;
 
 struct SkewWork {

@@ -15,11 +15,10 @@
 #include "noise/gradient_noise.h"
 #include "platform/angle.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kColourUnit = 0.03137254901960784;  // 8/255
 
 // Up to eight colours of a hue table.

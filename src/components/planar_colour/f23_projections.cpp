@@ -13,11 +13,11 @@
 #include "components/planar/planar_names.h"
 #include "components/planar_colour/f23_components.h"
 #include "engine/core/handler_messages.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kFourPi = 12.566370614359172;       // the image plane's distance
+// kFourPi is the image plane's distance.
 constexpr double kSixteenPiSquared = 157.91367041742973;
 constexpr double kRoomSlack = 19.141592653589793;    // 16 + π
 

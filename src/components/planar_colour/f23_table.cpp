@@ -7,10 +7,10 @@
 #include "components/planar_colour/f23_components.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 constexpr ComponentRow kRows[] = {
     {

@@ -18,10 +18,10 @@
 #include "noise/lattice.h"
 #include "noise/random_polygons.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kColourUnit = 0.03137254901960784;  // 8/255
 
 // What an empty sample gives: transparent black (the shapes whose outside

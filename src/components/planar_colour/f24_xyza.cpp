@@ -15,11 +15,10 @@
 #include "noise/jittered_cells.h"
 #include "noise/lattice.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kZ128 = 1.0 / 128.0;
 
 struct XyzaWork {

@@ -10,10 +10,10 @@
 #include "components/planar_colour/f25_frame.h"
 #include "components/shared/compiled_tree_holder.h"
 #include "engine/core/handler_messages.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 struct DiskWork {
     double invRadius;  // 1/p1

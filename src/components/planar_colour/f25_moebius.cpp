@@ -8,10 +8,10 @@
 #include "components/planar_colour/f25_components.h"
 #include "components/planar_colour/f25_frame.h"
 #include "engine/core/handler_messages.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 struct SpiralWork {
     Complex a, b, g;

@@ -9,10 +9,10 @@
 #include "engine/core/family_shape.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr int32_t kAngleModes = 4;  // option kind: radians or degrees (list 2222)
 
 // Every f25 component may keep a heap block of its own (the rings keep

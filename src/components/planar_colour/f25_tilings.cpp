@@ -15,10 +15,10 @@
 #include "noise/gradient_noise.h"
 #include "noise/jittered_cells.h"
 #include "noise/octave_drivers.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
 struct TilesWork {
     double a, w, b, h, gy, gx;

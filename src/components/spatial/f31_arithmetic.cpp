@@ -12,10 +12,10 @@
 #include "noise/jittered_cells.h"
 #include "noise/kv_tables.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 const KVtables* tables_of(gfunc* node) { return &component_world(node)->tables; }
 

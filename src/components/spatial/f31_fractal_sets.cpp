@@ -14,11 +14,10 @@
 #include "noise/lattice.h"
 #include "platform/numeric.h"
 #include "platform/angle.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kFourPi = 12.566370614359172;
 
 const KVtables* tables_of(gfunc* node) { return &component_world(node)->tables; }
 

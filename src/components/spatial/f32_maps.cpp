@@ -14,11 +14,10 @@
 #include "noise/kv_tables.h"
 #include "noise/value_noise.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = kPi / 2.0;
 constexpr double kLn2 = 0.6931471805599453;
 
 const KVtables* tables_of(gfunc* node) { return &component_world(node)->tables; }

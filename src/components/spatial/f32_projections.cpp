@@ -9,11 +9,10 @@
 #include "components/spatial/f32_block.h"
 #include "components/spatial/f32_components.h"
 #include "engine/core/handler_messages.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = kPi / 2.0;
 
 struct PerspectiveWork {
     double w1, w2, w3;  // −8·(p1 + 2), 14·(p1 + 2) + 14, the mirror 3.5

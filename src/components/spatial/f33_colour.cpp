@@ -16,12 +16,12 @@
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
 #include "noise/bubbles_spots_patterns.h"
+#include "platform/math_constants.h"
 
 namespace {
 
 constexpr double kToByte = 31.875;                   // colour unit → 0..255
 constexpr double kToUnit = 0.03137254901960784;      // 8/255
-constexpr double kTwoPi = 6.283185307179586;
 
 // v clamped to 0..hi; NaN gives 0.
 inline double clamp_to(double v, double hi) { return v > hi ? hi : (v > 0.0 ? v : 0.0); }

@@ -14,10 +14,10 @@
 #include "engine/core/world.h"
 #include "noise/value_noise.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kC30 = 0.866025403784439;
 constexpr double kInvTwoPi = 0.15915494309189535;
 constexpr int kModes = 16;

@@ -19,11 +19,10 @@
 #include "engine/core/world.h"
 #include "engine/evaluation/compiled_trees.h"
 #include "noise/fractals_info.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kFourPi = 4.0 * kPi;
 // The slicers' own loops run at least 2 and at most 200 slices, whatever
 // octave count the lane holds (a count from a document may be 0 or less).
 constexpr int kFewestSlices = 2;

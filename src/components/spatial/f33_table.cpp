@@ -9,10 +9,10 @@
 #include "components/spatial/f33_components.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // The colour shift of f33 and f44 answers through one handler.
 constexpr ComponentRow kRows[] = {

@@ -9,11 +9,10 @@
 #include "engine/core/component_row.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/world.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kFourPi = 4.0 * kPi;
 constexpr double kDegree = 0.017453292519943295;
 
 struct ScaleWork {

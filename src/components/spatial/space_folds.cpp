@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "components/spatial/spatial_math.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kThreePi = 9.42477796076938;
 constexpr double kC30 = 0.866025403784439;
 

@@ -16,10 +16,10 @@
 #include "noise/lattice.h"
 #include "noise/value_noise.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kEmpty4[4] = {gINFINITY, gINFINITY, gINFINITY, gINFINITY};
 constexpr int kLastStyle = 9;
 

@@ -10,10 +10,10 @@
 #include "components/spatial_colour/spatial_colour_block.h"
 #include "engine/core/handler_messages.h"
 #include "noise/lattice.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kEmpty4[4] = {gINFINITY, gINFINITY, gINFINITY, gINFINITY};
 
 struct JitterWork {

@@ -13,11 +13,10 @@
 #include "engine/core/component_row.h"
 #include "engine/core/handler_messages.h"
 #include "noise/texture_shapes.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kEmpty4[4] = {gINFINITY, gINFINITY, gINFINITY, gINFINITY};
 constexpr double kCos30 = 0.866025403784439, kSin45 = 0.707106781186548;
 constexpr double kShrink = 0.82 * 0.82;  // 0.6723999999999999, the berries' and lobes' scale

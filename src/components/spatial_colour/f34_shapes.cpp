@@ -14,10 +14,10 @@
 #include "noise/lattice.h"
 #include "platform/numeric.h"
 #include "platform/vec.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kBlackOutside[4] = {0.0, 0.0, 0.0, -2.0};
 constexpr double kZeros[4] = {0.0, 0.0, 0.0, 0.0};
 constexpr double kEmpty4[4] = {gINFINITY, gINFINITY, gINFINITY, gINFINITY};

@@ -16,10 +16,10 @@
 #include "components/spatial_colour/f34_walls.h"
 #include "engine/core/shared_labels.h"
 #include "engine/core/tree_traversal.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 constexpr ComponentRow kRows[] = {
     {

@@ -8,10 +8,10 @@
 #include "editor/dialogs/frame_rate_range.h"
 #include "engine/core/world.h"
 #include "platform/numeric.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // The ranges the period and the time offset items keep.
 constexpr int32_t kLongestPeriod = 32767;
 constexpr double kLargestOffset = 1000.0;

@@ -4,10 +4,10 @@
 
 #include "engine/core/family_shape.h"
 #include "engine/core/world.h"
+#include "platform/math_constants.h"
 
 namespace {
 constexpr int kMaxSons = 6;
-constexpr double kTwoPi = 6.283185307179586;
 int node_count(const smalltree* tree) { return std::clamp<int>(tree->count, 0, kMaxNodes); }
 }  // namespace
 
