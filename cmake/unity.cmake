@@ -130,7 +130,10 @@ function(korvane_unity_batches target)
   endforeach()
   # A test file's fixtures are in an anonymous namespace; GCC warns about
   # that only in an included file, which each test file now is.
-  set_source_files_properties(${batches} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  if(NOT batch_PLAIN)
+    set_source_files_properties(${batches} TARGET_DIRECTORY ${target} PROPERTIES
+                                COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   target_sources(${target} PRIVATE ${batches})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
