@@ -52,6 +52,10 @@ void sync_folder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+// Gives the file the group `group`; false when it cannot (a group the user
+// is not in), which callers may accept.
+bool give_group(int fd, gid_t group) { return ::fchown(fd, static_cast<uid_t>(-1), group) == 0; }
+
 // Saving over a file must not widen who may read it (a private file saved
 // with the umask's 0644 would become readable by all). The group goes
 // first: changing it may clear the set-group-id bit that the mode restores.
@@ -63,8 +67,7 @@ void keep_old_permissions(int fd, const std::filesystem::path& target, mode_t ex
     if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
     struct stat now {};
     // A group refused is no fault: the mode below is kept all the same.
-    if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-    }
+    if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid) (void)give_group(fd, old.st_gid);
     (void)::fchmod(fd, (old.st_mode & 07777) | extra);
 }
 
