@@ -85,6 +85,7 @@ set(KORVANE_COMPILED_ALONE
   src/treefiles/insert_after.cpp
   src/treefiles/node_inserts.cpp
   src/treefiles/output_completion.cpp
+  src/ui/gtk/gtk_program_start.cpp
   src/ui/toolkit/uitem_popmenu.cpp
   src/ui/toolkit/uitem_radiobuttons.cpp
   src/ui/toolkit/uitem_scroller.cpp
