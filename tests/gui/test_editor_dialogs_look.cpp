@@ -143,7 +143,14 @@ struct EditorDialogsLook : EditorView {
             }
             XSync(xtest_display(), False);
         }, [&] { return probe().dialogs.empty(); }, 1000);
-        if (!closed) ADD_FAILURE() << title << " stayed open";
+        if (!closed) {
+            const Probe p = probe();
+            XWindowAttributes a{};
+            find_window_titled(title, nullptr, &a);
+            ADD_FAILURE() << title << " stayed open: its Cancel at (" << p.dialogCancel.midX() * scale << ", "
+                          << p.dialogCancel.midY() * scale << "), its window " << a.width << " x " << a.height
+                          << " at (" << a.x << ", " << a.y << "), " << p.dialogs.size() << " dialogs open";
+        }
     }
 };
 

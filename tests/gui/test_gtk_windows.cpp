@@ -135,6 +135,42 @@ TEST_F(GtkWindows, OkClickEndsTheModalLoopAndTheDocumentTakesNoClick) {
     EXPECT_TRUE(pump_until([&] { return doc.clicks == 1; }));
 }
 
+// A document activated while a modal dialog waits (the pointer crossing
+// it, a click on it) must not come over the dialog: raised, it covered the
+// dialog's buttons and the answer could never be given.
+TEST_F(GtkWindows, ADocumentActivatedUnderAModalDialogLeavesTheDialogInFront) {
+    CountingWindow doc(6, 0, Rect{0, 0, 1080, 1920}, 0, false);
+    paint_white(doc);
+    show_and_wait(doc);
+    OkDialog d(200, 4, 1, 0);
+    ASSERT_NE(d.items, nullptr);
+    d.ShowCenterOffsetDialog(600, 100);
+    d.InstallHandler();
+    settle();
+    static OkDialog* dialog;
+    static CountingWindow* document;
+    dialog = &d;
+    document = &doc;
+    g_timeout_add(100, [](gpointer) -> gboolean {
+        document->host->takeFocus();  // what its activation does
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    g_timeout_add(400, [](gpointer) -> gboolean {
+        const Rect ok = dialog->items->okRect;
+        xtest_click(dialog->windowLeft + (ok.left + ok.right) / 2, dialog->windowTop + (ok.top + ok.bottom) / 2);
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    // A dialog left covered ends here, unanswered, instead of waiting forever.
+    const guint ceiling = g_timeout_add(60000, [](gpointer) -> gboolean {
+        dialog->QuitAppModalLoopForWindow();
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    d.RunAppModalLoopForWindow();
+    if (d.answer == 1) g_source_remove(ceiling);
+    EXPECT_EQ(d.answer, 1);
+    EXPECT_EQ(doc.clicks, 0);
+}
+
 TEST_F(GtkWindows, AModalLoopWhoseWindowIsDestroyedEnds) {
     OkDialog d(200, 4, 1, 0);
     d.ShowCenterOffsetDialog(100, 100);

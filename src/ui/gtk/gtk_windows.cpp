@@ -182,7 +182,12 @@ public:
     }
     bool isFront() const override { return window_ && gtk_window_is_active(GTK_WINDOW(window_)); }
     void takeFocus() override {
-        if (window_ && gtk_widget_get_visible(window_)) present_now(GTK_WINDOW(window_));
+        if (!window_ || !gtk_widget_get_visible(window_)) return;
+        // While a modal window is open it keeps the front and the keyboard:
+        // a window under it that is activated (a click on it, the pointer
+        // crossing it) hands them back. Raised, the window would cover the
+        // dialog that waits for an answer.
+        present_now(!gModalWindows.empty() ? gModalWindows.back() : GTK_WINDOW(window_));
     }
     void setMinimumSize(short w, short h) override {
         if (!window_) return;
