@@ -63,6 +63,19 @@ struct OkDialog : IBbasedlog {
     }
 };
 
+// Shows the dialog at its place over the screen, ready for its modal loop.
+void show_ok_dialog(OkDialog& d) {
+    ASSERT_NE(d.items, nullptr);
+    d.ShowCenterOffsetDialog(600, 100);
+    d.InstallHandler();
+    settle();
+}
+
+void click_ok(const OkDialog& d) {
+    const Rect ok = d.items->okRect;
+    xtest_click(d.windowLeft + (ok.left + ok.right) / 2, d.windowTop + (ok.top + ok.bottom) / 2);
+}
+
 struct CountingWindow : TWindow {
     using TWindow::TWindow;
     int clicks = 0;
@@ -112,10 +125,7 @@ TEST_F(GtkWindows, OkClickEndsTheModalLoopAndTheDocumentTakesNoClick) {
     paint_white(doc);
     show_and_wait(doc);
     OkDialog d(200, 4, 1, 0);
-    ASSERT_NE(d.items, nullptr);
-    d.ShowCenterOffsetDialog(600, 100);
-    d.InstallHandler();
-    settle();
+    show_ok_dialog(d);
     static OkDialog* dialog;
     dialog = &d;
     g_timeout_add(100, [](gpointer) -> gboolean {
@@ -123,8 +133,7 @@ TEST_F(GtkWindows, OkClickEndsTheModalLoopAndTheDocumentTakesNoClick) {
         return G_SOURCE_REMOVE;
     }, nullptr);
     g_timeout_add(300, [](gpointer) -> gboolean {
-        const Rect ok = dialog->items->okRect;
-        xtest_click(dialog->windowLeft + (ok.left + ok.right) / 2, dialog->windowTop + (ok.top + ok.bottom) / 2);
+        click_ok(*dialog);
         return G_SOURCE_REMOVE;
     }, nullptr);
     d.RunAppModalLoopForWindow();
@@ -143,10 +152,7 @@ TEST_F(GtkWindows, ADocumentActivatedUnderAModalDialogLeavesTheDialogInFront) {
     paint_white(doc);
     show_and_wait(doc);
     OkDialog d(200, 4, 1, 0);
-    ASSERT_NE(d.items, nullptr);
-    d.ShowCenterOffsetDialog(600, 100);
-    d.InstallHandler();
-    settle();
+    show_ok_dialog(d);
     static OkDialog* dialog;
     static CountingWindow* document;
     dialog = &d;
@@ -156,8 +162,7 @@ TEST_F(GtkWindows, ADocumentActivatedUnderAModalDialogLeavesTheDialogInFront) {
         return G_SOURCE_REMOVE;
     }, nullptr);
     g_timeout_add(400, [](gpointer) -> gboolean {
-        const Rect ok = dialog->items->okRect;
-        xtest_click(dialog->windowLeft + (ok.left + ok.right) / 2, dialog->windowTop + (ok.top + ok.bottom) / 2);
+        click_ok(*dialog);
         return G_SOURCE_REMOVE;
     }, nullptr);
     // A dialog left covered ends here, unanswered, instead of waiting forever.
