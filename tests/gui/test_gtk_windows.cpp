@@ -176,6 +176,32 @@ TEST_F(GtkWindows, ADocumentActivatedUnderAModalDialogLeavesTheDialogInFront) {
     EXPECT_EQ(doc.clicks, 0);
 }
 
+// A menu command that comes in while a render polls the events runs inside
+// the poll: its dialog must still be drawn and take its clicks (it showed
+// blank and took none, and the poll waited on it).
+TEST_F(GtkWindows, ADialogOpenedInsideAPollTakesItsClicks) {
+    OkDialog d(200, 4, 1, 0);
+    show_ok_dialog(d);
+    static OkDialog* dialog;
+    dialog = &d;
+    g_idle_add([](gpointer) -> gboolean {
+        g_timeout_add(300, [](gpointer) -> gboolean {
+            click_ok(*dialog);
+            return G_SOURCE_REMOVE;
+        }, nullptr);
+        // A dialog that takes no click ends here, unanswered.
+        const guint ceiling = g_timeout_add(60000, [](gpointer) -> gboolean {
+            dialog->QuitAppModalLoopForWindow();
+            return G_SOURCE_REMOVE;
+        }, nullptr);
+        dialog->RunAppModalLoopForWindow();
+        if (dialog->answer == 1) g_source_remove(ceiling);
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    ui_gtk_poll_events();  // the dialog's loop runs inside this poll
+    EXPECT_EQ(d.answer, 1);
+}
+
 TEST_F(GtkWindows, AModalLoopWhoseWindowIsDestroyedEnds) {
     OkDialog d(200, 4, 1, 0);
     d.ShowCenterOffsetDialog(100, 100);

@@ -220,7 +220,13 @@ public:
         presentOnMap_ = true;
         if (gtk_widget_get_mapped(window_)) present_now(GTK_WINDOW(window_));
         modalLoop_ = g_main_loop_new(nullptr, FALSE);
+        // A dialog opened by a command that came in during a poll (a menu
+        // command while a render polls for its stop) is a loop of its own:
+        // drawn and taking its clicks, the poll going on once it has ended.
+        const int polling = gPointer.polling, waiting = gPointer.waiting;
+        gPointer.polling = gPointer.waiting = 0;
         g_main_loop_run(modalLoop_);
+        gPointer.polling = polling, gPointer.waiting = waiting;
         g_main_loop_unref(modalLoop_);
         modalLoop_ = nullptr;
         gModalWindows.pop_back();
