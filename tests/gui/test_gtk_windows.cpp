@@ -76,6 +76,24 @@ void click_ok(const OkDialog& d) {
     xtest_click(d.windowLeft + (ok.left + ok.right) / 2, d.windowTop + (ok.top + ok.bottom) / 2);
 }
 
+// Runs the dialog's modal loop, its OK clicked after `delay` ms. A dialog
+// that takes no click ends after a minute, unanswered, instead of waiting
+// for ever.
+void run_answered_by_ok(OkDialog& d, guint delay) {
+    static OkDialog* dialog;
+    dialog = &d;
+    g_timeout_add(delay, [](gpointer) -> gboolean {
+        click_ok(*dialog);
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    const guint ceiling = g_timeout_add(60000, [](gpointer) -> gboolean {
+        dialog->QuitAppModalLoopForWindow();
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    d.RunAppModalLoopForWindow();
+    if (d.answer == 1) g_source_remove(ceiling);
+}
+
 struct CountingWindow : TWindow {
     using TWindow::TWindow;
     int clicks = 0;
@@ -153,25 +171,13 @@ TEST_F(GtkWindows, ADocumentActivatedUnderAModalDialogLeavesTheDialogInFront) {
     show_and_wait(doc);
     OkDialog d(200, 4, 1, 0);
     show_ok_dialog(d);
-    static OkDialog* dialog;
     static CountingWindow* document;
-    dialog = &d;
     document = &doc;
     g_timeout_add(100, [](gpointer) -> gboolean {
         document->host->takeFocus();  // what its activation does
         return G_SOURCE_REMOVE;
     }, nullptr);
-    g_timeout_add(400, [](gpointer) -> gboolean {
-        click_ok(*dialog);
-        return G_SOURCE_REMOVE;
-    }, nullptr);
-    // A dialog left covered ends here, unanswered, instead of waiting forever.
-    const guint ceiling = g_timeout_add(60000, [](gpointer) -> gboolean {
-        dialog->QuitAppModalLoopForWindow();
-        return G_SOURCE_REMOVE;
-    }, nullptr);
-    d.RunAppModalLoopForWindow();
-    if (d.answer == 1) g_source_remove(ceiling);
+    run_answered_by_ok(d, 400);
     EXPECT_EQ(d.answer, 1);
     EXPECT_EQ(doc.clicks, 0);
 }
@@ -185,17 +191,7 @@ TEST_F(GtkWindows, ADialogOpenedInsideAPollTakesItsClicks) {
     static OkDialog* dialog;
     dialog = &d;
     g_idle_add([](gpointer) -> gboolean {
-        g_timeout_add(300, [](gpointer) -> gboolean {
-            click_ok(*dialog);
-            return G_SOURCE_REMOVE;
-        }, nullptr);
-        // A dialog that takes no click ends here, unanswered.
-        const guint ceiling = g_timeout_add(60000, [](gpointer) -> gboolean {
-            dialog->QuitAppModalLoopForWindow();
-            return G_SOURCE_REMOVE;
-        }, nullptr);
-        dialog->RunAppModalLoopForWindow();
-        if (dialog->answer == 1) g_source_remove(ceiling);
+        run_answered_by_ok(*dialog, 300);
         return G_SOURCE_REMOVE;
     }, nullptr);
     ui_gtk_poll_events();  // the dialog's loop runs inside this poll
