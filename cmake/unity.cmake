@@ -89,6 +89,9 @@ function(korvane_unity_batches target)
           string(APPEND bodies "#include \"${relative}\"\n")
           continue()
         endif()
+        # The batch lists the file's headers: a header added to a test file
+        # configures again (which rewrites only the batches that changed).
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
         file(STRINGS ${source} includes REGEX "^#include [<\"]")
         foreach(line ${includes})
           if(line MATCHES "^#include <")

@@ -10,6 +10,7 @@
 
 #include "platform/app_infos.h"
 #include "platform/temp_folder.h"
+#include "ui/gtk/gtk_outside_requests.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/event_loop_hooks.h"
@@ -196,6 +197,40 @@ TEST_F(GtkWindows, ADialogOpenedInsideAPollTakesItsClicks) {
     }, nullptr);
     ui_gtk_poll_events();  // the dialog's loop runs inside this poll
     EXPECT_EQ(d.answer, 1);
+}
+
+// A file handed over or a command from the session bus while a dialog waits
+// for its answer acted on the document under the dialog (a file opened into
+// it, Quit closed it): such a request waits for the dialog's end, then runs,
+// in the order they came. At the top level and in a poll it runs at once.
+TEST_F(GtkWindows, RequestsFromOutsideWaitForTheDialogThenRunInOrder) {
+    static std::vector<int> ran;
+    static size_t ranDuringDialog;
+    ran.clear();
+    ui_gtk_run_outside_request([] { ran.push_back(0); });
+    EXPECT_EQ(ran, std::vector<int>{0});
+    OkDialog d(200, 4, 1, 0);
+    show_ok_dialog(d);
+    g_timeout_add(50, [](gpointer) -> gboolean {
+        ui_gtk_run_outside_request([] { ran.push_back(1); });
+        ui_gtk_run_outside_request([] { ran.push_back(2); });
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    g_timeout_add(250, [](gpointer) -> gboolean {
+        ranDuringDialog = ran.size();
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    run_answered_by_ok(d, 400);
+    EXPECT_EQ(d.answer, 1);
+    EXPECT_EQ(ranDuringDialog, 1u);
+    EXPECT_TRUE(pump_until([] { return ran.size() == 3; }));
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    g_idle_add([](gpointer) -> gboolean {
+        ui_gtk_run_outside_request([] { ran.push_back(3); });
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    ui_gtk_poll_events();  // the request comes in during the poll
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(GtkWindows, AModalLoopWhoseWindowIsDestroyedEnds) {

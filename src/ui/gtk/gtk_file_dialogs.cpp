@@ -352,6 +352,8 @@ std::optional<std::string> GtkFileDialogs::askFolder(const std::string& prompt) 
     return run(dialog);
 }
 
+bool ui_gtk_choosers_open() { return !gOpenChoosers.empty(); }
+
 bool ui_gtk_cancel_choosers() {
     if (gOpenChoosers.empty()) return false;
     gCancelChoosers = true;

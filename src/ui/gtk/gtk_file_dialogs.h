@@ -44,3 +44,5 @@ void file_dialog_custom_click(GtkFileChooser* chooser, int x, int y);
 // at its top level (the task that opened them ends without asking more).
 // False when none was open.
 bool ui_gtk_cancel_choosers();
+// True while a file chooser is open.
+bool ui_gtk_choosers_open();

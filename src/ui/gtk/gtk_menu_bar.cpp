@@ -4,6 +4,9 @@
 #include <string>
 
 #include "platform/app_infos.h"
+#include "platform/four_char_code.h"
+#include "ui/gtk/gtk_file_dialogs.h"
+#include "ui/gtk/gtk_outside_requests.h"
 #include "ui/gtk/gtk_windows.h"
 
 namespace {
@@ -15,8 +18,14 @@ guint gAdjustSource = 0;
 void on_activate(GSimpleAction* action, GVariant*, gpointer) {
     int32_t command = 0;
     if (!command_of_action_name(g_action_get_name(G_ACTION(action)), &command)) return;
-    if (gAppInfos.commandProc) gAppInfos.commandProc(command, nullptr);
-    ui_gtk_schedule_menu_adjust();
+    const auto run = [command] {
+        if (gAppInfos.commandProc) gAppInfos.commandProc(command, nullptr);
+        ui_gtk_schedule_menu_adjust();
+    };
+    // Quit while a file chooser is open is taken at once: the chooser is
+    // answered Cancel first (the program's quit does that).
+    if (command == int32_t(fourcc("quit")) && ui_gtk_choosers_open()) run();
+    else ui_gtk_run_outside_request(run);
 }
 
 // Brings the window of a registry slot to the front.
@@ -33,8 +42,10 @@ constexpr const char* kOpenRecentAction = "open-recent";
 
 void on_open_recent(GSimpleAction*, GVariant* parameter, gpointer) {
     if (!parameter || !g_variant_is_of_type(parameter, G_VARIANT_TYPE_BYTESTRING)) return;
-    App_OpenRecentFile(g_variant_get_bytestring(parameter), app_recent_menu());
-    ui_gtk_schedule_menu_adjust();
+    ui_gtk_run_outside_request([path = std::string(g_variant_get_bytestring(parameter))] {
+        App_OpenRecentFile(path, app_recent_menu());
+        ui_gtk_schedule_menu_adjust();
+    });
 }
 
 // The items as a GMenu shows them: what the menu draws and which action

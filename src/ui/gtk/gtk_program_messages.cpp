@@ -9,6 +9,7 @@
 
 #include "platform/app_infos.h"
 #include "platform/string_list.h"
+#include "ui/gtk/gtk_outside_requests.h"
 #include "ui/gtk/gtk_screens.h"
 #include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/program_messages.h"
@@ -62,8 +63,12 @@ std::vector<uint8_t> bytes_of(GVariant* parameter) {
     return std::vector<uint8_t>(p, p + n);
 }
 
-void on_opcd(GSimpleAction*, GVariant* parameter, gpointer) { HandleOpcodeBlock(bytes_of(parameter)); }
-void on_opcf(GSimpleAction*, GVariant* parameter, gpointer) { HandleOpcodeFileBlock(bytes_of(parameter)); }
+void on_opcd(GSimpleAction*, GVariant* parameter, gpointer) {
+    ui_gtk_run_outside_request([block = bytes_of(parameter)] { HandleOpcodeBlock(block); });
+}
+void on_opcf(GSimpleAction*, GVariant* parameter, gpointer) {
+    ui_gtk_run_outside_request([block = bytes_of(parameter)] { HandleOpcodeFileBlock(block); });
+}
 
 void on_open(GApplication*, GFile** files, gint count, const gchar*, gpointer) {
     std::vector<std::string> paths;
@@ -74,7 +79,7 @@ void on_open(GApplication*, GFile** files, gint count, const gchar*, gpointer) {
             g_free(path);
         }
     }
-    OpenDocumentPaths(paths);
+    ui_gtk_run_outside_request([paths = std::move(paths)] { OpenDocumentPaths(paths); });
 }
 
 GDBusConnection* session_bus() { return g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr); }

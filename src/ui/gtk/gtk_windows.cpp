@@ -697,6 +697,8 @@ void ui_gtk_poll_events() {
 
 bool ui_gtk_polling() { return gPointer.polling > 0; }
 
+bool ui_gtk_modal_open() { return !gModalWindows.empty(); }
+
 GtkWindow* ui_gtk_dialog_parent() {
     GList* windows = gtk_window_list_toplevels();
     GtkWindow *active = nullptr, *shown = nullptr;

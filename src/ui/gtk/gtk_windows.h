@@ -22,6 +22,8 @@ void ui_gtk_install();
 void ui_gtk_poll_events();
 // True inside such a poll.
 bool ui_gtk_polling();
+// True while a modal window of ours waits for its answer.
+bool ui_gtk_modal_open();
 
 // The GtkWindow of an Edoc made through GTK, or null.
 GtkWindow* edoc_gtk_window(Edoc* doc);
