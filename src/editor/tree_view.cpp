@@ -9,6 +9,7 @@
 #include "engine/core/tree.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
+#include "engine/evaluation/evaluation_preparation.h"
 #include "platform/app_infos.h"
 #include "platform/mac_roman.h"
 #include "ui/toolkit/interface_pictures.h"
@@ -242,7 +243,10 @@ void KVui_Drawlink(cairo_t* ctx, const gfunc* node, normalcolor colour) {
 void drawinmatrix_link(cairo_t* ctx, const gfunc* node, Point origin, bool isCompiled, bool selected) {
     if (!node) return;
     stroke_inlet_links(ctx, node, selected ? 0.5 : 0.0, 0.0, 0.0, [&](int k, double* x, double* y) {
-        const int s = node->selectors[k];
+        // A tree read from a file or put back by Undo leaves its master
+        // inputs unset until it is next evaluated: drawn as it will be wired.
+        const int s = node->selectors[k] == kSelectorUnset && !node->fathers[k] ? default_master_selector(node, k)
+                                                                                : node->selectors[k];
         if (s >= 6 && s <= 13) *x = isCompiled ? origin.h - 26 + 17 * s : origin.h - 94 + 17 * s;
         else if (isCompiled && s >= 14 && s <= 17) *x = origin.h - 230 + 17 * s;
         else return false;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/tree_view.h"
+#include "engine/evaluation/evaluation_preparation.h"
 #include "platform/app_infos.h"
 #include "platform/string_list.h"
 #include "treefiles/edit_command_fixture.h"
@@ -136,6 +137,31 @@ TEST(TreeView, PixelsOnAnImageSurface) {
             else EXPECT_GE(other.b, other.r);
         }
     }
+}
+
+// A tree read from a file, or put back by Undo or a dialog's Cancel, keeps
+// its master inputs unset until its next evaluation: their links were not
+// drawn meanwhile. They are drawn as the evaluation wires them.
+TEST(TreeView, UnsetMasterInputsAreDrawnLinkedAsTheyWillBeWired) {
+    EditSession s;
+    s.build(kTwoNodes);
+    sfuncSystem* w = s.world();
+    w->nodes[0].selectors[0] = w->nodes[0].selectors[1] = kSelectorUnset;
+    Canvas canvas;
+    KVui_DrawTree(canvas.ctx, w, kView, false, 4);
+    // The segment from inlet (140, 53) into cell "X" at (116, 17) passes (118, 20).
+    bool dark = false;
+    for (int dx = -1; dx <= 1; ++dx) dark = dark || canvas.at(118 + dx, 20).r < 200;
+    EXPECT_TRUE(dark);
+    EXPECT_EQ(w->nodes[0].selectors[0], kSelectorUnset);  // drawing changes nothing
+    gfunc point{};
+    point.inputKind = 12;
+    const struct {
+        const gfunc* node;
+        int16_t expected[kMaxInputs];
+    } rows[] = {{&w->nodes[0], {6, 7, 8, 9}}, {&point, {6, 7, 6, 7}}};
+    for (const auto& r : rows)
+        for (int i = 0; i < kMaxInputs; ++i) EXPECT_EQ(default_master_selector(r.node, i), r.expected[i]) << i;
 }
 
 TEST(TreeView, CompiledTreeMatrixGreysTheInputsTheHolderLacks) {

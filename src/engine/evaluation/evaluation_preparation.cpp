@@ -79,11 +79,19 @@ int propagateloopflag(smalltree* tree, gfunc* node, short depth, short loop, boo
     return reached ? 1 : 0;
 }
 
+int16_t default_master_selector(const gfunc* node, int input) {
+    switch (input) {
+        case 0: return 6;
+        case 1: return 7;
+        case 2: return node->inputKind == 12 ? 6 : 8;
+        case 3: return node->inputKind == 12 ? 7 : 9;
+        default: return kSelectorUnset;
+    }
+}
+
 void preparemasterinputs(sfuncSystem* world, gfunc* node) {
-    if (node->selectors[0] == kSelectorUnset) node->selectors[0] = 6;
-    if (node->selectors[1] == kSelectorUnset) node->selectors[1] = 7;
-    if (node->selectors[2] == kSelectorUnset) node->selectors[2] = node->inputKind == 12 ? 6 : 8;
-    if (node->selectors[3] == kSelectorUnset) node->selectors[3] = node->inputKind == 12 ? 7 : 9;
+    for (int i = 0; i < kMaxInputs; ++i)
+        if (node->selectors[i] == kSelectorUnset) node->selectors[i] = default_master_selector(node, i);
     const bool companion = world->masterInputMode == 3 && gKorvaneWorld && gKorvaneWorld->programFlag;
     for (int i = 0; i < kMaxInputs; ++i) {
         const int s = node->selectors[i];

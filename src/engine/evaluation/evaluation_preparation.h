@@ -34,6 +34,11 @@ void clear_son_marks(smalltree* tree);
 // the node has no son, 1 when a path below it reaches a loop end, else 0.
 int propagateloopflag(smalltree* tree, gfunc* node, short depth, short loop, bool set);
 
+// The master input an unset selector of the node's input stands for (the
+// evaluation wires it so): X, Y, then Z and W, or X and Y again for a node
+// that takes a point twice; unset again past the fourth input.
+int16_t default_master_selector(const gfunc* node, int input);
+
 // Default selectors and master-input wiring of one node, all eight lanes.
 void preparemasterinputs(sfuncSystem* world, gfunc* node);
 
