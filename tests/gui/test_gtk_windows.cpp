@@ -145,17 +145,11 @@ TEST_F(GtkWindows, OkClickEndsTheModalLoopAndTheDocumentTakesNoClick) {
     show_and_wait(doc);
     OkDialog d(200, 4, 1, 0);
     show_ok_dialog(d);
-    static OkDialog* dialog;
-    dialog = &d;
     g_timeout_add(100, [](gpointer) -> gboolean {
         xtest_click(100, 100);  // on the document window: the modal dialog keeps it
         return G_SOURCE_REMOVE;
     }, nullptr);
-    g_timeout_add(300, [](gpointer) -> gboolean {
-        click_ok(*dialog);
-        return G_SOURCE_REMOVE;
-    }, nullptr);
-    d.RunAppModalLoopForWindow();
+    run_answered_by_ok(d, 300);
     EXPECT_EQ(d.answer, 1);
     EXPECT_EQ(doc.clicks, 0);
     // After the loop the document takes clicks again.

@@ -90,10 +90,9 @@ int16_t default_master_selector(const gfunc* node, int input) {
 }
 
 void preparemasterinputs(sfuncSystem* world, gfunc* node) {
-    for (int i = 0; i < kMaxInputs; ++i)
-        if (node->selectors[i] == kSelectorUnset) node->selectors[i] = default_master_selector(node, i);
     const bool companion = world->masterInputMode == 3 && gKorvaneWorld && gKorvaneWorld->programFlag;
     for (int i = 0; i < kMaxInputs; ++i) {
+        if (node->selectors[i] == kSelectorUnset) node->selectors[i] = default_master_selector(node, i);
         const int s = node->selectors[i];
         int array = 0;
         int16_t mode = kInputVarying;
