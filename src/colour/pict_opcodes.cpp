@@ -225,7 +225,8 @@ private:
         if (!word(&rowWord)) return false;
         Rect bounds, src, dst;
         return pixmap(rowWord, direct, &bounds) && rect(&src) && rect(&dst) && skip(2) &&
-               ((op & 1) == 0 || sized_by_word()) && rows(rowWord, direct, bounds, op) && drawn(bounds, src, dst);
+               ((op & 1) == 0 || sized_by_word()) && rows(rowWord, direct, bounds, op) &&
+               drawn(bounds, src, dst, direct);
     }
 
     // Header of a bitmap or pixmap after its row word: bounds, and for a
@@ -333,11 +334,12 @@ private:
 
     // What a pixmap adds to the frame: the pixels of its destination inside
     // the frame, no more than the pixels it holds.
-    bool drawn(const Rect& bounds, const Rect& src, const Rect& dst) {
+    bool drawn(const Rect& bounds, const Rect& src, const Rect& dst, bool direct) {
         const uint64_t holds = std::min(uint64_t(bounds.width()) * uint64_t(bounds.height()), overlap(bounds, src));
         result_.drawnPixels += std::min(holds, overlap(dst, frame_));
         result_.largestPixmap = std::max(result_.largestPixmap, uint64_t(bounds.width()) * uint64_t(bounds.height()));
         ++result_.pixmaps;
+        result_.unpacked.push_back({bounds.width(), bounds.height(), direct});
         return true;
     }
 };

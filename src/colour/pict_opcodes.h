@@ -13,6 +13,14 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
+
+// A pixmap a drawing opcode hands to the decoder, which unpacks it whole
+// whatever part of it is drawn.
+struct PictPixmap {
+    int64_t width = 0, height = 0;
+    bool direct = false;  // 16- or 32-bit pixels rather than indexed or 1-bit
+};
 
 struct PictWalk {
     bool ok = false;
@@ -26,6 +34,9 @@ struct PictWalk {
     uint64_t drawnPixels = 0;
     // The pixels of the largest pixmap, which the decoder holds whole.
     uint64_t largestPixmap = 0;
+    // Every pixmap the drawing opcodes unpack, in order (not the small
+    // pixmaps of colour patterns, which are only stepped over).
+    std::vector<PictPixmap> unpacked;
 };
 
 PictWalk walk_pict(std::span<const uint8_t> bytes);

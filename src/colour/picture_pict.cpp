@@ -13,8 +13,9 @@
 // editor with its documents. Each read and write has its own deadline
 // instead, through the wand's progress monitor, which cancels the one call.
 // What a read may cost is bounded before the library runs: the opcodes are
-// walked first and a picture whose pixmaps its bytes cannot hold, or that
-// leaves part of its frame undrawn, never reaches the library.
+// walked first and a picture whose pixmaps its bytes cannot hold, that
+// leaves part of its frame undrawn, or whose pixmaps would cost the library
+// more to unpack than its frame is worth, never reaches the library.
 //
 // ImageMagick 7 keeps the wand's header in MagickWand/, 6 in wand/.
 #if KORVANE_MAGICKWAND_7
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <string>
 #include <mutex>
+#include <vector>
 
 #include "colour/pict_opcodes.h"
 #include "colour/picture_decoding.h"
@@ -90,10 +92,69 @@ bool start_library() {
     return policy && limits && limits_hold();
 }
 
+// What the library spends to unpack a pixmap, as measured: it sizes its
+// buffer as if every row held at least 32 KB (0x8000 is added to the width),
+// four bytes a pixel for direct pixels, clears the buffer whole before it
+// unpacks a row, and keeps the pixmap's pixels in a cache of their own. A
+// pixmap 1 pixel wide thus costs 32 or 128 KB a row however few bytes its
+// rows hold, and all of its rows whatever part of it is drawn.
+uint64_t unpacking_bytes(const PictPixmap& p) {
+    const uint64_t width = uint64_t(p.width);
+    const uint64_t rowBuffer = (width | 0x8000) * (p.direct ? 4 : 1);
+    return uint64_t(p.height) * (rowBuffer + width * kCacheBytesPerPixel);
+}
+
+// What a picture may make the library spend unpacking its pixmaps, the
+// buffers of all pixmaps together (each is cleared whole, so the sum is also
+// the time): up to four times what one direct pixmap the size of its frame
+// costs, so that pictures made of strips or tiles read, but no more than
+// 4 KB for each pixel of its frame (the library's own cache keeps 8 bytes a
+// pixel), and never less than a floor that any small picture fits (a 100 x
+// 100 picture costs 13 MB). A pixmap far taller than what it draws, or a
+// frame a few pixels wide and thousands of rows tall, is refused.
+constexpr uint64_t kUnpackingFloor = uint64_t(32) << 20;
+constexpr uint64_t kUnpackingFrames = 4;
+constexpr uint64_t kUnpackingPerPixel = 4096;
+
+uint64_t unpacking_budget(int64_t frameWidth, int64_t frameHeight) {
+    const uint64_t frame = unpacking_bytes({frameWidth, frameHeight, true});
+    const uint64_t pixels = uint64_t(frameWidth) * uint64_t(frameHeight);
+    return std::max(kUnpackingFloor, std::min(kUnpackingFrames * frame, kUnpackingPerPixel * pixels));
+}
+
+std::string megabytes(uint64_t bytes) {
+    return std::to_string(std::max<uint64_t>((bytes + (1 << 19)) >> 20, 1)) + " MB";
+}
+
+// Why the pixmaps would cost the library more than the frame allows, or
+// empty. Decided before the library runs, for reading and for writing.
+std::string unpacking_refusal(int64_t frameWidth, int64_t frameHeight, const std::vector<PictPixmap>& pixmaps) {
+    const uint64_t budget = unpacking_budget(frameWidth, frameHeight);
+    uint64_t total = 0;
+    const PictPixmap* dearest = nullptr;
+    for (const PictPixmap& p : pixmaps) {
+        const uint64_t cost = unpacking_bytes(p);
+        total += cost;
+        if (!dearest || cost > unpacking_bytes(*dearest)) dearest = &p;
+    }
+    if (total <= budget) return {};
+    const std::string allowed = ", more than the " + megabytes(budget) + " a picture of " +
+                                std::to_string(frameWidth) + " x " + std::to_string(frameHeight) + " pixels may";
+    const uint64_t dearestCost = unpacking_bytes(*dearest);
+    if (dearestCost > budget)
+        return "its pixmap of " + std::to_string(dearest->width) + " x " + std::to_string(dearest->height) +
+               " pixels would cost the PICT reader " + megabytes(dearestCost) + " to unpack (" +
+               std::to_string((dearestCost / uint64_t(dearest->height)) >> 10) + " KB a row)" + allowed;
+    return "its " + std::to_string(pixmaps.size()) + " pixmaps would cost the PICT reader " + megabytes(total) +
+           " to unpack" + allowed;
+}
+
 // Each read or write is cancelled once it runs longer than this, and a
 // second more for each half million pixels: a large picture takes its time
 // on a busy machine.
 std::atomic<int64_t> gDeadlineMs{30000};
+// The point no call runs past, as the steady clock's count; 0: none.
+std::atomic<std::chrono::steady_clock::rep> gEnd{0};
 constexpr uint64_t kPixelsASecond = 500'000;
 
 // A cancelled step does not always fail the call (the PICT reader keeps
@@ -127,6 +188,9 @@ struct Wand {
         : wand(ensure_library() ? NewMagickWand() : nullptr),
           deadline{std::chrono::steady_clock::now() + std::chrono::milliseconds(gDeadlineMs.load()) +
                    std::chrono::seconds(pixels / kPixelsASecond)} {
+        using std::chrono::steady_clock;
+        if (const auto end = gEnd.load(); end != 0)
+            deadline.end = std::min(deadline.end, steady_clock::time_point(steady_clock::duration(end)));
         if (wand) MagickSetProgressMonitor(wand, within_deadline, &deadline);
     }
     ~Wand() {
@@ -141,6 +205,8 @@ struct Wand {
 bool pict_library_start() { return ensure_library(); }
 
 void set_pict_deadline(std::chrono::milliseconds deadline) { gDeadlineMs = deadline.count(); }
+
+void set_pict_end(std::chrono::steady_clock::time_point end) { gEnd = end.time_since_epoch().count(); }
 
 std::string pict_size_refusal(int64_t width, int64_t height) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
@@ -162,6 +228,9 @@ std::string pict_size_refusal(int64_t width, int64_t height) {
     if (uint64_t(width) * uint64_t(height) > most)
         return "PICT pictures are written with at most " + std::to_string(most) +
                " pixels here (the memory the PICT library may use); " + size + " is too large";
+    // It is written as one direct pixmap, which must read back.
+    if (std::string dear = unpacking_refusal(width, height, {{width, height, true}}); !dear.empty())
+        return "a PICT picture of " + size + " could not be read back: " + dear;
     return {};
 }
 
@@ -189,9 +258,12 @@ cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uin
         return refuse("its frame of " + std::to_string(walk.frameWidth) + " x " + std::to_string(walk.frameHeight) +
                       " pixels is larger than pictures are read");
     if (walk.largestPixmap > maxPixels) return refuse("it holds a pixmap larger than pictures are read");
+    if (std::string dear = unpacking_refusal(walk.frameWidth, walk.frameHeight, walk.unpacked); !dear.empty())
+        return refuse(std::move(dear));
     Wand w(std::max<uint64_t>(walk.largestPixmap, uint64_t(walk.frameWidth) * uint64_t(walk.frameHeight)));
     if (!w.wand || MagickSetFormat(w.wand, "PICT") == MagickFalse)
         return refuse("the PICT reader could not be started under its limits");
+    if (std::chrono::steady_clock::now() >= w.deadline.end) return refuse("reading it took too long");
     // A damaged picture is refused whole, also when the library would give
     // what it read before the damage with a warning.
     const bool read = MagickReadImageBlob(w.wand, bytes.data(), bytes.size()) == MagickTrue;

@@ -10,6 +10,7 @@
 #include "colour/picture_encoding.h"
 #include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
+#include "pict_builder.h"
 #include "picture_fixture.h"
 #include "platform/error_report.h"
 #include "platform/temp_folder.h"
@@ -188,14 +189,21 @@ TEST(PictPictures, HostilePictsAreRefusedCheaplyNamingTheCause) {
         {"tile-5792.pct", "cannot hold its 5792 pixels"},
         {"pict-timeout-716.pct", "12 x 2048 pixels needs more bytes"},
         {"pict-slow-717.pct", "opcode 003F"},
+        // The library spends 32 or 128 KB on each row, whatever the row holds.
+        {"tall-narrow/bitmap-1x8000.pct", "pixmap of 8 x 8000 pixels would cost the PICT reader 251 MB to unpack "
+                                          "(32 KB a row), more than the 32 MB a picture of 8 x 8 pixels may"},
+        {"tall-narrow/direct32-1x8000.pct", "pixmap of 1 x 8000 pixels would cost the PICT reader 1000 MB"},
+        {"tall-narrow/direct32-1x16000.pct", "pixmap of 1 x 16000 pixels would cost the PICT reader 2000 MB "
+                                             "to unpack (128 KB a row)"},
     };
     const std::filesystem::path fixtures = std::filesystem::path(KORVANE_TEST_FIXTURES) / "hostile";
     ASSERT_TRUE(pict_library_start());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
-        std::filesystem::copy_file(fixtures / c.name, dir.path() / c.name);
-        const std::vector<uint8_t> bytes = dir.read(c.name);
+        const std::string name = std::filesystem::path(c.name).filename().string();
+        std::filesystem::copy_file(fixtures / c.name, dir.path() / name);
+        const std::vector<uint8_t> bytes = dir.read(name);
         bool grey = false;
         std::string why;
         const auto start = std::chrono::steady_clock::now();
@@ -207,13 +215,64 @@ TEST(PictPictures, HostilePictsAreRefusedCheaplyNamingTheCause) {
         EXPECT_LT(took, std::chrono::seconds(2));
         KV_take_warnings();
         AccessPix p{};
-        const frefinfos f = file_in(dir.path().string(), c.name, 0);
+        const frefinfos f = file_in(dir.path().string(), name, 0);
         EXPECT_EQ(QZ_LoadImageToAccessPix(&p, &f, false), 0);
         EXPECT_EQ(p.base, nullptr);
         const std::vector<KVWarning> warnings = KV_take_warnings();
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0].message, "The picture \"" + std::string(c.name) + "\" cannot be read: " + why + ".");
+        EXPECT_EQ(warnings[0].message, "The picture \"" + name + "\" cannot be read: " + why + ".");
     }
+}
+
+// What the library spends unpacking pixmaps (about 32 KB a row for indexed
+// pixels, four times that for direct ones, whatever the row holds) is held to
+// four times a pixmap the size of the frame and 4 KB a frame pixel, never
+// less than 32 MB: pictures in strips or tiles read, a pixmap far taller than
+// its frame does not, nor many pixmaps together, nor a frame a few pixels
+// wide and thousands tall. The bound is the sum, decided before the library
+// runs, and the refusal names the pixmap or the count.
+TEST(PictPictures, WhatUnpackingThePixmapsCostsIsBoundedByTheFrame) {
+    // Indexed pixmaps w wide and h tall, each row packed in two bytes.
+    auto pixmaps = [](int frameH, int frameW, int h, int w, int count) {
+        Pict p(frameH, frameW);
+        for (int k = 0; k < count; ++k) p.packed_indexed(h, w, std::max(w, 8), 2, 7);
+        return p.end();
+    };
+    const std::vector<uint8_t> screen = pict_of(640, 480, false);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* cause;  // empty: read
+    } cases[] = {
+        {"an ordinary picture", screen, ""},
+        // 1,000 rows of 32,840 bytes fit the floor; 1,100 do not.
+        {"a tall pixmap within the floor", pixmaps(8, 8, 1000, 8, 1), ""},
+        {"a tall pixmap past the floor", pixmaps(8, 8, 1100, 8, 1),
+         "its pixmap of 8 x 1100 pixels would cost the PICT reader 34 MB to unpack (32 KB a row), more than the 32 MB "
+         "a picture of 8 x 8 pixels may"},
+        // A frame of 100 x 100 allows 39 MB: twelve pixmaps of 3.2 MB, not thirteen.
+        {"pixmaps within their frame's share", pixmaps(100, 100, 100, 100, 12), ""},
+        {"pixmaps past their frame's share", pixmaps(100, 100, 100, 100, 13),
+         "its 13 pixmaps would cost the PICT reader 42 MB to unpack, more than the 39 MB a picture of 100 x 100 "
+         "pixels may"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool grey = false;
+        std::string why;
+        cairo_surface_t* image = decode_pict(c.bytes, &grey, kMaxPicturePixels, &why);
+        EXPECT_EQ(why, c.cause);
+        EXPECT_EQ(image != nullptr, *c.cause == 0);
+        if (image) cairo_surface_destroy(image);
+    }
+    // A PICT is written only when it reads back: a picture that would cost
+    // more is refused before it is rendered, saying why.
+    EXPECT_EQ(picture_size_refusal(kTypePICT, false, 640, 480), "");
+    const std::string why = picture_size_refusal(kTypePICT, false, 4, 16000);
+    EXPECT_NE(why.find("a PICT picture of 4 x 16000 could not be read back: its pixmap of 4 x 16000 pixels would "
+                       "cost the PICT reader"),
+              std::string::npos)
+        << why;
 }
 
 // A read past its deadline is cancelled and returns, refused; the next read
