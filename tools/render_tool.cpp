@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include "colour/picture_decoding.h"
 #include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
 #include "platform/app_infos.h"
@@ -56,9 +57,9 @@ constexpr std::chrono::seconds kTimeoutGrace{1};
 // itself stops at its deadline only between blocks of samples, and a legal
 // document can make one block cost minutes (holders nested in holders
 // multiply their passes): without this the timeout would not hold for such
-// a document. Only the render is watched, and the program ends holding the
-// lock that render_returned takes, so a picture whose render returned in
-// time is never cut off while being written.
+// a document. The reading of the document and the render are watched, and
+// the program ends holding the lock that the watched step's end takes, so a
+// picture whose render returned in time is never cut off while being written.
 class RenderWatchdog {
 public:
     RenderWatchdog(std::chrono::steady_clock::time_point deadline, std::string message)
@@ -169,6 +170,40 @@ bool check_output(const RenderToolOptions& o, std::string* error) {
     return true;
 }
 
+// Where the --timeout ends, counted from the run's start.
+std::chrono::steady_clock::time_point timeout_end(const RenderToolOptions& o,
+                                                  std::chrono::steady_clock::time_point started) {
+    using namespace std::chrono;
+    // Beyond a year is no deadline anyone waits for; the cap keeps the sum in range.
+    return started + duration_cast<steady_clock::duration>(duration<double>(std::min(o.timeout, 3.2e7)));
+}
+
+std::string reading_deadline_message(const RenderToolOptions& o) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", o.timeout);
+    return std::string("stopped: reading the document took longer than ") + seconds + " s";
+}
+
+// Reads the document with its pictures within the --timeout: a picture
+// still being read at its end is cancelled, and the program ends then with
+// the timeout's exit code whatever was read.
+int read_document_in_time(const RenderToolOptions& o, sfuncSystem* world,
+                          std::chrono::steady_clock::time_point started) {
+    if (o.timeout <= 0) return read_tool_document(world, o.document, "korvane-render") ? kExitOk : kExitFailure;
+    const auto end = timeout_end(o, started);
+    set_pict_end(end);
+    bool read = false;
+    {
+        RenderWatchdog watchdog(end, reading_deadline_message(o));
+        read = read_tool_document(world, o.document, "korvane-render");
+    }
+    if (std::chrono::steady_clock::now() >= end) {
+        std::fprintf(stderr, "korvane-render: %s, nothing written\n", reading_deadline_message(o).c_str());
+        return kExitTimedOut;
+    }
+    return read ? kExitOk : kExitFailure;
+}
+
 // The progress of the running render; the render's abort check is its only caller.
 RenderProgress* gProgress = nullptr;
 
@@ -199,7 +234,7 @@ std::string render_tool_help() {
            "  --time T        animation time in seconds to render at\n"
            "  --seed N        random seed of the start-up (default 7778)\n"
            "  --height-map    write the height map instead of the picture (.raw or .png)\n"
-           "  --timeout S     stop a render that takes longer than S seconds (exit 124, nothing written)\n"
+           "  --timeout S     stop once reading and rendering take longer than S seconds (exit 124, nothing written)\n"
            "  -o FILE         output file: png, jpg, tif, pdf or raw (default korvane.png)\n"
            "  --help          print this help and exit\n"
            "  --version       print the version and exit\n"
@@ -303,7 +338,7 @@ void install_render_tool_interrupt() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-int run_render_tool(const RenderToolOptions& o, sfuncSystem* world) {
+int run_render_tool(const RenderToolOptions& o, sfuncSystem* world, std::chrono::steady_clock::time_point started) {
     uint8_t settings[kRenderSettingsBytes] = {};
     Korvane_DefaultPrefs(settings);
     const Rect size = render_settings_rect(settings);
@@ -319,7 +354,11 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world) {
                                   : Korvane_SetUpQuartzRender(nullptr, jobs, world, destination, w, h, &picture);
     if (!ready) return kExitFailure;
     jobs[0].abortCheck = report_progress;
-    if (o.timeout > 0) KV_SetRenderDeadline(&jobs[0], o.timeout);
+    if (o.timeout > 0) {
+        // What ran before the render (reading the document) counts.
+        KV_SetRenderDeadline(&jobs[0], o.timeout);
+        jobs[0].deadline = std::min(jobs[0].deadline, timeout_end(o, started));
+    }
 
     std::fprintf(stderr, "korvane-render: rendering %d x %d%s on %d threads%s\n", w, h, o.heightMap ? " heights" : "",
                  KV_RenderBands(), o.antialias ? " with antialias" : "");
@@ -385,7 +424,9 @@ int render_tool_main(int argc, char** argv) {
         return kExitFailure;
     }
     install_render_tool_interrupt();
+    const auto started = std::chrono::steady_clock::now();
     sfuncSystem* world = start_tool_world(options.seed);
-    if (!options.document.empty() && !read_tool_document(world, options.document, "korvane-render")) return kExitFailure;
-    return run_render_tool(options, world);
+    if (!options.document.empty())
+        if (const int read = read_document_in_time(options, world, started); read != kExitOk) return read;
+    return run_render_tool(options, world, started);
 }

@@ -5,6 +5,7 @@
 
 #include "tool_documents.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,9 +70,10 @@ void install_render_tool_interrupt();
 
 // Renders the world (already started up) with the options and writes the
 // file; prints progress to stderr and the file's absolute path to stdout.
-// A render that does not run says why; one stopped by the timeout writes
-// nothing and returns kExitTimedOut. Returns the exit code.
-int run_render_tool(const RenderToolOptions& options, sfuncSystem* world);
+// A render that does not run says why; one stopped by the timeout, counted
+// from started, writes nothing and returns kExitTimedOut. Returns the exit code.
+int run_render_tool(const RenderToolOptions& options, sfuncSystem* world,
+                    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
 
 
 // The whole tool: arguments, start-up, run. Returns the exit code.

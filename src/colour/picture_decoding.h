@@ -55,3 +55,8 @@ bool pict_library_start();
 
 // The time one PICT read or write may take before it is cancelled (30 s).
 void set_pict_deadline(std::chrono::milliseconds deadline);
+
+// A point no PICT read or write runs past, whatever its own deadline: a
+// program that promises to end by then (a --timeout) sets it. The clock's
+// epoch, the default, sets none.
+void set_pict_end(std::chrono::steady_clock::time_point end);

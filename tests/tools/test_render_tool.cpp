@@ -2,8 +2,12 @@
 // picture and height map checked by decoding the files it writes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "colour/picture_decoding.h"
+#include "colour/picture_encoding.h"
+#include "colour/picture_fixture.h"
 #include "colour/png_decoding.h"
 #include "engine/default_world_fixture.h"
 #include "engine/core/program_startup.h"
@@ -325,6 +332,109 @@ TEST(RenderTool, TheTimeoutStopsDocumentsWhoseWorkMultiplies) {
         EXPECT_NE(err.find("stopped: the picture took longer than 0.3 s"), std::string::npos) << err;
         EXPECT_FALSE(std::filesystem::exists(folder.file("slow.png")));
     }
+}
+
+namespace {
+
+struct MeasuredRun {
+    int status = -1;
+    long peakKb = 0;  // the program's own peak of resident memory
+    std::chrono::duration<double> took{};
+    std::string err;  // what it printed on standard error
+};
+
+// Runs the built program (under a time limit) and measures it: the peak
+// memory wait4 reports for the child (the largest of it and its own
+// children), the wall time and what it printed on standard error.
+MeasuredRun run_measured(const std::vector<std::string>& args, const TempFolder& folder) {
+    const std::string errFile = folder.file("measured-stderr.txt");
+    std::vector<std::string> words = {"timeout", "60", KORVANE_RENDER_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    MeasuredRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    struct rusage usage = {};
+    if (wait4(pid, &status, 0, &usage) != pid) return run;
+    run.took = std::chrono::steady_clock::now() - start;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKb = usage.ru_maxrss;
+    const std::vector<uint8_t> err = file_bytes(errFile);
+    run.err.assign(err.begin(), err.end());
+    return run;
+}
+
+}  // namespace
+
+// PICT pixmaps a pixel wide and thousands of rows tall cost the picture
+// library 32 to 128 KB a row (up to 2 GB for a 64 KB file): each such
+// document renders with the picture refused, in about the memory and time
+// of the same document with its picture missing, and the warning names the
+// cause.
+TEST(RenderTool, TallNarrowPictsCostAboutWhatAnOrdinaryRenderCosts) {
+    const struct {
+        const char* name;
+        const char* cause;
+    } cases[] = {
+        {"bitmap-1x8000", "its pixmap of 8 x 8000 pixels would cost the PICT reader 251 MB to unpack"},
+        {"direct32-1x8000", "its pixmap of 1 x 8000 pixels would cost the PICT reader 1000 MB to unpack"},
+        {"direct32-1x16000", "its pixmap of 1 x 16000 pixels would cost the PICT reader 2000 MB to unpack"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string doc = std::string(c.name) + ".korv";
+        copy_into(folder, kHostile + "tall-narrow/" + doc, doc);
+        const std::vector<std::string> args = {folder.file(doc), "--size", "64x36", "--threads", "2", "-o",
+                                               folder.file("out.png")};
+        const MeasuredRun ordinary = run_measured(args, folder);
+        ASSERT_EQ(ordinary.status, kExitOk) << ordinary.err;
+        ASSERT_NE(ordinary.err.find("is missing"), std::string::npos) << ordinary.err;
+        copy_into(folder, kHostile + "tall-narrow/" + c.name + ".pct", std::string(c.name) + ".pct");
+        const MeasuredRun hostile = run_measured(args, folder);
+        EXPECT_EQ(hostile.status, kExitOk) << hostile.err;
+        EXPECT_NE(hostile.err.find("cannot be read: " + std::string(c.cause)), std::string::npos) << hostile.err;
+        EXPECT_LT(hostile.peakKb, ordinary.peakKb + 50 * 1024);
+        // Seconds before; a generous ceiling for a loaded machine.
+        EXPECT_LT(hostile.took, ordinary.took + std::chrono::seconds(2));
+    }
+}
+
+// The --timeout counts the reading of the document's pictures: a picture
+// that takes longer to read than the timeout stops the program there with
+// the timeout's exit code, nothing written.
+TEST(RenderTool, TheTimeoutBoundsTheReadingOfPictures) {
+    TempFolder folder;
+    // A document whose one input is "direct32-1x8000.pct", given a large
+    // picture that reads in a few tenths of a second.
+    copy_into(folder, kHostile + "tall-narrow/direct32-1x8000.korv", "doc.korv");
+    cairo_surface_t* image = test_image(2000, 1500, false);
+    std::vector<uint8_t> pict;
+    ASSERT_TRUE(encode_pict(image, &pict));
+    cairo_surface_destroy(image);
+    folder.write("direct32-1x8000.pct", pict);
+    const std::string args = folder.file("doc.korv") + " --size 16x16 --threads 1 ";
+    std::string err;
+    ASSERT_EQ(run_program(args + "-o " + folder.file("read.png"), &err, true), kExitOk) << err;
+    EXPECT_EQ(err.find("warning"), std::string::npos) << err;
+    err.clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run_program(args + "--timeout 0.05 -o " + folder.file("late.png"), &err, true), kExitTimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_NE(err.find("korvane-render: stopped: reading the document took longer than 0.05 s, nothing written"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("late.png")));
 }
 
 // A numbered list whose first frame is a pipe renders (the list is not
