@@ -16,6 +16,7 @@
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "platform/program_command_line.h"
+#include "platform/save_target.h"
 #include "platform/sys_beep.h"
 #include "treefiles/document_file.h"
 #include "treefiles/edit_commands.h"
@@ -150,6 +151,12 @@ int edit_tool_main(int argc, char** argv) {
     std::error_code ec;
     if (!o.document.empty() && !fs::exists(fs::symlink_status(o.document, ec))) {
         std::fprintf(stderr, "korvane-edit: cannot read '%s': it does not exist\n", o.document.c_str());
+        return kEditExitRefused;
+    }
+    // What may not be saved over is refused before any work, as every save refuses it.
+    if (const SaveTarget target = save_target(fs::absolute(o.output, ec).string()); !target.allowed) {
+        std::fprintf(stderr, "korvane-edit: cannot write '%s': %s; nothing written\n", o.output.c_str(),
+                     target.refusal.c_str());
         return kEditExitRefused;
     }
     sfuncSystem* world = start_tool_world(7778);

@@ -33,6 +33,7 @@
 #include "platform/file_refs.h"
 #include "platform/mac_roman.h"
 #include "platform/regular_file.h"
+#include "platform/save_target.h"
 #include "platform/message_boxes.h"
 #include "platform/program_version.h"
 #include "treefiles/document_file.h"
@@ -149,8 +150,9 @@ bool check_output(const RenderToolOptions& o, std::string* error) {
         *error = "cannot write '" + o.output + "': the folder '" + folder.string() + "' does not exist";
         return false;
     }
-    if (fs::is_directory(path, ec)) {
-        *error = "cannot write '" + o.output + "': it is a folder";
+    // Refused now, before a render, by the rule every save keeps.
+    if (const SaveTarget target = save_target(path.string()); !target.allowed) {
+        *error = "cannot write '" + o.output + "': " + target.refusal + "; it was left as it is";
         return false;
     }
     unsigned char name[256];

@@ -1,14 +1,12 @@
 #include "media/sound_file_writing.h"
 
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -29,7 +27,6 @@ struct SoundWriter {
     AtomicSaveFile save;
     SNDFILE* sf = nullptr;
     AudioStreamDescription client{};
-    std::string sideTemp;  // Sound Designer II keeps its resources in "._" beside the data
     bool failed = false;
     std::string cause;    // why the first failed write failed, for the user
     bool floats = false;  // a float file: libsndfile stores 16-bit samples unscaled there
@@ -78,11 +75,6 @@ int sf_sub(int16_t size) {
     if (size == 3) return SF_FORMAT_PCM_24;
     if (size == 4) return SF_FORMAT_PCM_32;
     return SF_FORMAT_PCM_16;
-}
-
-std::string side_file(const std::string& path) {
-    const std::filesystem::path p(path);
-    return (p.parent_path() / ("._" + p.filename().string())).string();
 }
 
 void set_name(sdDocInfos* s, const unsigned char* name) {
@@ -202,9 +194,13 @@ SoundWriter* xCreateAccess_SoundFile(sdDocInfos* s, bool ask) {
     w->floats = s->sampleSize == kSampleFloat;
     if (s->file.type == kSoundTypeSd2) {
         // libsndfile writes the resources of Sound Designer II by the file's
-        // path, into "._" beside it; the save's descriptor stays open for
-        // the temporary file's lock.
-        w->sideTemp = side_file(w->save.temp);
+        // path, into "._" beside it: that file is made first, marked and
+        // locked as the temporary file is, and moves with it. The save's
+        // descriptors stay open for the locks.
+        if (!atomic_save_add_side_file(&w->save)) {
+            atomic_save_abort(&w->save);
+            return nullptr;
+        }
         w->sf = sf_open(w->save.temp.c_str(), SFM_WRITE, &info);
     } else {
         w->sf = sf_open_fd(w->save.fd, SFM_WRITE, &info, SF_FALSE);
@@ -212,7 +208,6 @@ SoundWriter* xCreateAccess_SoundFile(sdDocInfos* s, bool ask) {
     if (!w->sf) {
         KV_report_error("The sound file " + path + " could not be made: " + sf_strerror(nullptr));
         atomic_save_abort(&w->save);
-        if (!w->sideTemp.empty()) ::unlink(w->sideTemp.c_str());
         return nullptr;
     }
     return w.release();
@@ -262,15 +257,9 @@ bool xCloseAccess_SoundFile(sdDocInfos* s, SoundWriter* file, bool keep) {
     }
     if (!keep) {
         atomic_save_abort(&w->save);
-        if (!w->sideTemp.empty()) ::unlink(w->sideTemp.c_str());
         return false;
     }
-    const bool placed = atomic_save_commit(&w->save);
-    if (!w->sideTemp.empty()) {
-        if (!placed) ::unlink(w->sideTemp.c_str());
-        else if (::access(w->sideTemp.c_str(), F_OK) == 0) ::rename(w->sideTemp.c_str(), side_file(path).c_str());
-    }
-    if (!placed) return false;
+    if (!atomic_save_commit(&w->save)) return false;
     s->ref.path = path;
     if (s->loops.count > 0) {
         if (s->file.type == kSoundTypeSd2) KV_report_warning("Sound Designer II files are written without their loop.");

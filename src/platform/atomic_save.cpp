@@ -15,14 +15,18 @@
 #include <string_view>
 
 #include "platform/error_report.h"
+#include "platform/save_target.h"
 
 namespace {
 
-bool fail(const std::string& path, const char* step, int err, std::string* error) {
-    std::string message = "Could not save \"" + path + "\": " + step + " failed (" + std::strerror(err) + ").";
+bool refuse(std::string message, std::string* error) {
     if (error) *error = message;
     KV_report_error(std::move(message));
     return false;
+}
+
+bool fail(const std::string& path, const char* step, int err, std::string* error) {
+    return refuse("Could not save \"" + path + "\": " + step + " failed (" + std::strerror(err) + ").", error);
 }
 
 // Writes all bytes, retrying short writes and interruptions.
@@ -57,18 +61,19 @@ void sync_folder(const std::filesystem::path& folder) {
 bool give_group(int fd, gid_t group) { return ::fchown(fd, static_cast<uid_t>(-1), group) == 0; }
 
 // Saving over a file must not widen who may read it (a private file saved
-// with the umask's 0644 would become readable by all). The group goes
-// first: changing it may clear the set-group-id bit that the mode restores.
-// A group the user is not in cannot be given; the mode is kept all the same.
+// with the umask's 0644 would become readable by all). Only the permission
+// bits go over: a set-user-id, set-group-id or sticky bit would give the new
+// content, which no one vetted as a program, the rights of the old. A group
+// the user is not in cannot be given; the mode is kept all the same.
 // `extra` bits are added: while it is written the temporary file stays
 // readable by its owner, so a sweep can open it once its writer is gone.
-void keep_old_permissions(int fd, const std::filesystem::path& target, mode_t extra = 0) {
+void keep_old_permissions(int fd, const std::filesystem::path& file, mode_t extra = 0) {
     struct stat old {};
-    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+    if (::lstat(file.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
     struct stat now {};
     // A group refused is no fault: the mode below is kept all the same.
     if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid) (void)give_group(fd, old.st_gid);
-    (void)::fchmod(fd, (old.st_mode & 07777) | extra);
+    (void)::fchmod(fd, (old.st_mode & 0777) | extra);
 }
 
 // The longest name a folder entry may have on the file systems we write to.
@@ -80,6 +85,9 @@ constexpr size_t kMarkBytes = sizeof kTempMark - 1;
 constexpr size_t kUniqueDigits = 16;
 constexpr size_t kCheckDigits = 8;
 constexpr size_t kTailBytes = kMarkBytes + kUniqueDigits + 1 + kCheckDigits;
+// A side file is named as the temporary file with this before it.
+constexpr char kSidePrefix[] = "._";
+constexpr size_t kSidePrefixBytes = sizeof kSidePrefix - 1;
 
 // The first bytes of name, at most `bytes`, never cutting a UTF-8 character.
 std::string leading_bytes(const std::string& name, size_t bytes) {
@@ -120,6 +128,11 @@ bool is_our_temp_name(std::string_view name) {
     const std::string_view unique = tail.substr(kMarkBytes, kUniqueDigits);
     const std::string_view check = tail.substr(kMarkBytes + kUniqueDigits + 1);
     return lowercase_hex(unique) && lowercase_hex(check) && hex(temp_name_check(base, unique), kCheckDigits) == check;
+}
+
+// Whether the name is one of ours or a side file's ("._" and one of ours).
+bool is_ours(std::string_view name) {
+    return is_our_temp_name(name) || (name.starts_with(kSidePrefix) && is_our_temp_name(name.substr(kSidePrefixBytes)));
 }
 
 // A number no other save, here or in another process (whatever its process
@@ -170,34 +183,40 @@ bool remove_if_abandoned(int dirFd, const char* name) {
     return removed;
 }
 
-// Creates the temporary file and takes its lock. A sweep of another process
-// may come between the two: it then holds the file or has removed it, and a
-// new name is tried.
+// Creates a file under the name and takes its lock; -1 with errno set when
+// it cannot be made, -2 when a sweep of another process took it between
+// the two (it then holds the file or has removed it) and a new name is to
+// be tried.
+int create_locked_at(const std::filesystem::path& path) {
+    // O_EXCL with mode 0666 lets the kernel apply the umask, and never
+    // opens a file some other process left under the same name.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EEXIST ? -2 : -1;
+    if (!lock_whole_file(fd, F_WRLCK)) {
+        const int err = errno;
+        if (err == EAGAIN || err == EACCES) {
+            ::unlink(path.c_str());
+            ::close(fd);
+            return -2;
+        }
+        // A file system without these locks: its sweeps cannot take
+        // them either, so the file is as safe unlocked.
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+        ::close(fd);
+        return -2;
+    }
+    return fd;
+}
+
+// Creates the temporary file and takes its lock, under a new name until
+// one is had.
 int create_locked(const std::filesystem::path& folder, const std::string& base, std::filesystem::path* temp) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temp = folder / atomic_save_temp_name(base, fresh_unique());
-        // O_EXCL with mode 0666 lets the kernel apply the umask, and never
-        // opens a file some other process left under the same name.
-        const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return -1;
-        }
-        if (!lock_whole_file(fd, F_WRLCK)) {
-            const int err = errno;
-            if (err == EAGAIN || err == EACCES) {
-                ::unlink(temp->c_str());
-                ::close(fd);
-                continue;
-            }
-            // A file system without these locks: its sweeps cannot take
-            // them either, so the file is as safe unlocked.
-        }
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
-            ::close(fd);
-            continue;
-        }
+        const int fd = create_locked_at(*temp);
+        if (fd == -2) continue;
         return fd;
     }
     errno = EEXIST;
@@ -214,8 +233,9 @@ size_t longest_name_in(const std::filesystem::path& folder) {
 
 std::string atomic_save_temp_name(const std::string& base, uint64_t unique) {
     // The unique number keeps the name unique; the target's name is for the
-    // user, shortened so the whole fits in a folder entry.
-    const std::string kept = leading_bytes(base, kLongestName - 1 - kTailBytes);
+    // user, shortened so the whole, with a side file's prefix, fits in a
+    // folder entry.
+    const std::string kept = leading_bytes(base, kLongestName - kSidePrefixBytes - 1 - kTailBytes);
     const std::string number = hex(unique, kUniqueDigits);
     return "." + kept + kTempMark + number + "-" + hex(temp_name_check(kept, number), kCheckDigits);
 }
@@ -226,7 +246,7 @@ int remove_stale_temporaries(const std::string& folder) {
     const int dirFd = ::dirfd(dir);
     int removed = 0;
     while (const dirent* entry = ::readdir(dir))
-        if (is_our_temp_name(entry->d_name) && remove_if_abandoned(dirFd, entry->d_name)) ++removed;
+        if (is_ours(entry->d_name) && remove_if_abandoned(dirFd, entry->d_name)) ++removed;
     ::closedir(dir);
     return removed;
 }
@@ -236,10 +256,14 @@ void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 bool atomic_save_begin(const std::string& path, AtomicSaveFile* save, std::string* error) {
     *save = AtomicSaveFile{};
     save->target = path;
-    const std::filesystem::path target(path);
-    std::filesystem::path folder = target.parent_path();
+    // Nothing is made, swept or opened beside what may not be saved over.
+    const SaveTarget kind = save_target(path);
+    if (!kind.allowed) return refuse(save_target_refusal_message(path, kind), error);
+    save->file = kind.file;
+    const std::filesystem::path file(kind.file);
+    std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
-    const std::string base = target.filename().string();
+    const std::string base = file.filename().string();
     if (base.empty()) return fail(path, "naming the file", EISDIR, error);
     // A name the folder cannot hold is refused before anything is made in it.
     if (base.size() > longest_name_in(folder)) return fail(path, "naming the file", ENAMETOOLONG, error);
@@ -249,9 +273,27 @@ bool atomic_save_begin(const std::string& path, AtomicSaveFile* save, std::strin
     std::filesystem::path temp;
     const int fd = create_locked(folder, base, &temp);
     if (fd < 0) return fail(path, "creating a temporary file", errno, error);
-    keep_old_permissions(fd, target, S_IRUSR | S_IWUSR);
+    keep_old_permissions(fd, file, S_IRUSR | S_IWUSR);
     save->temp = temp.string();
     save->fd = fd;
+    return true;
+}
+
+bool atomic_save_add_side_file(AtomicSaveFile* save, std::string* error) {
+    const std::filesystem::path temp(save->temp);
+    const std::filesystem::path file(save->file);
+    const std::string sidePath = (file.parent_path() / (kSidePrefix + file.filename().string())).string();
+    // Its final name follows the one rule too.
+    const SaveTarget kind = save_target(sidePath);
+    if (!kind.allowed) return refuse(save_target_refusal_message(sidePath, kind), error);
+    if (file.filename().string().size() + kSidePrefixBytes > longest_name_in(temp.parent_path()))
+        return fail(sidePath, "naming the file", ENAMETOOLONG, error);
+    const std::filesystem::path sideTemp = temp.parent_path() / (kSidePrefix + temp.filename().string());
+    const int fd = create_locked_at(sideTemp);
+    if (fd < 0) return fail(sidePath, "creating a temporary file", fd == -2 ? EEXIST : errno, error);
+    save->sideTemp = sideTemp.string();
+    save->sideFile = kind.file;
+    save->sideFd = fd;
     return true;
 }
 
@@ -261,6 +303,10 @@ void atomic_save_abort(AtomicSaveFile* save) {
     if (save->fd >= 0) ::close(save->fd);
     save->fd = -1;
     save->temp.clear();
+    if (!save->sideTemp.empty()) ::unlink(save->sideTemp.c_str());
+    if (save->sideFd >= 0) ::close(save->sideFd);
+    save->sideFd = -1;
+    save->sideTemp.clear();
 }
 
 bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
@@ -273,8 +319,11 @@ bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
         step = "writing";
         err = save->err ? save->err : EIO;
     } else {
-        keep_old_permissions(save->fd, save->target);
+        keep_old_permissions(save->fd, save->file);
         if (::fsync(save->fd) != 0) {
+            step = "flushing to disk";
+            err = errno;
+        } else if (save->sideFd >= 0 && ::fsync(save->sideFd) != 0) {
             step = "flushing to disk";
             err = errno;
         }
@@ -287,7 +336,19 @@ bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
         err = errno;
     }
     save->fd = held;
-    if (!step && ::rename(save->temp.c_str(), save->target.c_str()) != 0) {
+    if (!step) {
+        // What stood under the name may have changed while the file was
+        // written: the rule is applied again just before the rename.
+        const SaveTarget now = save_target(save->target);
+        if (!now.allowed || now.file != save->file) {
+            std::string message = now.allowed ? "Could not save \"" + save->target +
+                                                    "\": its link was changed to name another file while it was saved."
+                                              : save_target_refusal_message(save->target, now);
+            atomic_save_abort(save);
+            return refuse(std::move(message), error);
+        }
+    }
+    if (!step && ::rename(save->temp.c_str(), save->file.c_str()) != 0) {
         step = "replacing the old file";
         err = errno;
     }
@@ -298,9 +359,18 @@ bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
     save->temp.clear();
     if (save->fd >= 0) ::close(save->fd);
     save->fd = -1;
-    std::filesystem::path folder = std::filesystem::path(save->target).parent_path();
+    bool sidePlaced = true;
+    if (!save->sideTemp.empty()) {
+        sidePlaced = ::rename(save->sideTemp.c_str(), save->sideFile.c_str()) == 0;
+        err = errno;
+        if (!sidePlaced) ::unlink(save->sideTemp.c_str());
+        save->sideTemp.clear();
+    }
+    if (save->sideFd >= 0) ::close(save->sideFd);
+    save->sideFd = -1;
+    std::filesystem::path folder = std::filesystem::path(save->file).parent_path();
     sync_folder(folder.empty() ? "." : folder);
-    return true;
+    return sidePlaced || fail(save->sideFile, "replacing the old file", err, error);
 }
 
 bool atomic_save(const std::string& path, std::span<const uint8_t> bytes, std::string* error) {

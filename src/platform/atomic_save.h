@@ -5,8 +5,16 @@
 // system), every write is checked, the data is flushed to the disk, and only
 // then does a rename put it in place of the old file. Any failure removes the
 // temporary file and leaves the old file as it was. A file saved over keeps
-// the old file's permissions (and its group, where the user may set it);
-// new files get 0666 less the process's umask, as any ordinary file.
+// the old file's permission bits (and its group, where the user may set it),
+// never its set-user-id, set-group-id or sticky bit: a save is new content
+// that no one vetted as a program. New files get 0666 less the process's
+// umask, as any ordinary file.
+//
+// What may be saved over is decided by save_target (platform/save_target.h):
+// an ordinary file, or a symbolic link to one, whose named file is replaced
+// in its own folder while the link stays. A pipe, a device, a socket, a
+// folder, or a link to one of them or to nothing is refused before anything
+// is made, saying what it is.
 #pragma once
 
 #include <cstdint>
@@ -26,13 +34,26 @@ bool atomic_save(const std::string& path, std::span<const uint8_t> bytes, std::s
 // writes by the file's path keeps it open all the same. Failures are
 // reported as by atomic_save.
 struct AtomicSaveFile {
-    std::string target;
+    std::string target;  // the path as given, for messages
+    std::string file;    // the file the rename replaces: target, or the file its link names
     std::string temp;
     int fd = -1;
     bool failed = false;
     int err = 0;
+    std::string sideTemp;  // see atomic_save_add_side_file
+    std::string sideFile;
+    int sideFd = -1;
 };
 bool atomic_save_begin(const std::string& path, AtomicSaveFile* save, std::string* error = nullptr);
+
+// Makes, for a writer that writes a second file by the temporary file's
+// name (libsndfile writes a Sound Designer II file's resources into
+// "._NAME" beside NAME), that side file ahead of it, empty: "._" and the
+// temporary name, so it carries the same mark, lock and sweep as the
+// temporary file. Commit puts it in place as "._" and the file's name,
+// after the file; abort removes it. False (reported) when it cannot be made
+// or what bears its final name is no ordinary file.
+bool atomic_save_add_side_file(AtomicSaveFile* save, std::string* error = nullptr);
 bool atomic_save_commit(AtomicSaveFile* save, std::string* error = nullptr);
 void atomic_save_abort(AtomicSaveFile* save);
 
@@ -40,15 +61,16 @@ void atomic_save_abort(AtomicSaveFile* save);
 // ".NAME.korvane-save-UNIQUE-CHECK", UNIQUE sixteen hex digits and CHECK
 // eight that tie it to NAME, so no file named by someone else passes for
 // one of ours by chance. NAME is cut (never inside a UTF-8 character) so
-// that the whole stays within the 255 bytes a folder entry may hold.
+// that the whole, and a side file's "._" before it, stays within the 255
+// bytes a folder entry may hold.
 std::string atomic_save_temp_name(const std::string& base, uint64_t unique);
 
 // Removes from the folder the temporary files of saves that ended without
 // finishing (killed mid-way). The writer of a temporary file holds a lock on
 // it (an open-file-description lock, which the kernel drops when the writer
 // dies, whatever process id namespace it ran in) from its creation to its
-// rename; a file goes only when its name is one atomic_save_temp_name makes,
-// it is a plain file of this user with no other name, and its lock can be
+// rename; a file goes only when its name is one atomic_save_temp_name makes
+// (or a side file's: "._" and such a name), it is a plain file of this user with no other name, and its lock can be
 // taken. Nothing else is touched or opened. Called before every save into a
 // folder and at start-up. Returns how many were removed.
 int remove_stale_temporaries(const std::string& folder);

@@ -1,7 +1,6 @@
 #include "platform/file_access.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,11 +117,8 @@ int xFile_Create(const FSRef* folder, const std::string& name, OSType, OSType, F
     std::error_code ec;
     if (!std::filesystem::is_directory(folder->path, ec)) return 0;
     const std::string path = (std::filesystem::path(folder->path) / name).string();
-    struct stat old{};
-    const bool exists = ::lstat(path.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) return 0;
     AtomicSaveFile whole;
-    // The file that is replaced keeps the permissions its owner gave it.
+    // What may be replaced, and how, is the one rule of every save.
     if (!atomic_save_begin(path, &whole)) return 0;
     if (whole.fd == 0) {
         // 0 means failure to the callers: move the file off it.

@@ -38,10 +38,11 @@ int PBfFile_Close(int fork);
 
 // Creates the file `name` (UTF-8, one name) in the folder for writing, or
 // takes the existing file of that name: its content is replaced when the
-// fork is closed, its permissions kept. The type and creator are not stored
-// (the name's ending is the type). outRef, when given, receives the file.
-// 0 when the folder is missing, the name is not one name, or the item there
-// is not a regular file.
+// fork is closed, as atomic_save replaces a file (a link to a file stays a
+// link). The type and creator are not stored (the name's ending is the
+// type). outRef, when given, receives the file. 0 when the folder is
+// missing, the name is not one name, or the item there may not be saved
+// over (save_target).
 int xFile_Create(const FSRef* folder, const std::string& name, OSType type, OSType creator, FSRef* outRef);
 
 // Opens an existing regular file, named by a Mac Roman length-prefixed

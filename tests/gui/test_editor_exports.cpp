@@ -3,9 +3,11 @@
 // Cancel half way leaves nothing under the chosen name (nor a temporary
 // file) and says so; an export left to run shows its bar at the last frame
 // and writes the whole movie. Under a window manager: an export begun with
-// the mouse is written, its progress stands above the document window, and
-// Escape tapped once stops a movie.
+// the mouse is written, its progress stands above the document window,
+// Escape tapped once stops a movie, and Save As onto a named pipe is refused
+// saying so.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -334,6 +336,47 @@ TEST_F(EditorExportsUnderWindowManager, SavePictureByMouseWritesThePicture) {
     EXPECT_EQ(end.message, "");
     EXPECT_EQ(end.exportText, "Writing \"mouse-shot.png\"");
     EXPECT_TRUE(pump_until([&] { return std::filesystem::exists(picture); }));
+}
+
+// Save As onto a named pipe, chosen in the file chooser as a user does:
+// the chooser's question whether to replace it answered Replace, the editor
+// refuses, saying what the name is, and the pipe stays a pipe with nothing
+// made beside it.
+TEST_F(EditorExportsUnderWindowManager, SaveAsOntoANamedPipeSaysWhatItIsAndLeavesIt) {
+    preferences(0, 320, 240, 25, 64);
+    open_framed(document("m.korv", four_seconds), "m.korv");
+    rendered();
+    const std::string pipe = dir.file("pipe.korv");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    start_action(kId, command_action_name(int32_t(fourcc("sava"))).c_str());
+    const char* chooser = "Save Korvane system as...";
+    const Box save = button_of(chooser, [](Probe q) { return q.dialogButtons["Save"]; });
+    ASSERT_GT(save.width(), 0);
+    settle(300);  // the chooser takes the keyboard once its window manager has framed it
+    chord(XK_Control_L, XK_a);
+    type_text(pipe);
+    const auto replace = [](const Probe& q) {
+        const auto it = q.dialogButtons.find("Replace");
+        return it == q.dialogButtons.end() ? Box{} : it->second;
+    };
+    ASSERT_TRUE(pump_until([&] {
+        xtest_click(save.midX(), save.midY());
+        return pump_until([&] { return replace(probe()).width() > 0; }, 3000);
+    }));
+    ASSERT_TRUE(pump_until([&] {
+        const Box r = replace(probe());
+        if (r.width() <= 0) return true;
+        xtest_click(r.midX(), r.midY());
+        return pump_until([&] { return replace(probe()).width() <= 0; }, 3000);
+    }));
+    const Probe said = band([](const Probe& p) { return !p.message.empty(); });
+    EXPECT_NE(said.message.find("named pipe"), std::string::npos) << said.message;
+    EXPECT_NE(said.message.find("pipe.korv"), std::string::npos) << said.message;
+    struct stat st {};
+    ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".korvane-save-"), std::string::npos) << e.path();
 }
 
 // A movie of 3840 × 2160 begun with the mouse: its progress window stands

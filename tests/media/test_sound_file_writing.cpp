@@ -306,3 +306,54 @@ TEST(SoundFileWriting, WriteErrorRemovesTheFile) {
     std::ifstream in(s.path("Full.wav"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old sound");
 }
+
+// A Sound Designer II export killed mid-way leaves its file and the "._"
+// file of its resources, both under the temporary mark: the next save into
+// the folder removes both. A finished one puts "._NAME" beside NAME.
+TEST(SoundFileWriting, ASoundDesignerExportKilledMidWayLeavesNothingAfterTheNextSave) {
+    Scratch s;
+    int up[2];
+    ASSERT_EQ(pipe(up), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(up[0]);
+        sdDocInfos r = record(kSoundTypeSd2, 2, 1, "Song");
+        r.file.parent.path = s.dir.string();
+        SoundWriter* w = xCreateAccess_SoundFile(&r, false);
+        if (!w) _exit(2);
+        AudioStreamDescription d;
+        sound_client_description(&r, &d);
+        const auto data = blocks(d, 1024);
+        if (!xWriteAccess_16IT(w, data.data(), 1024, nullptr)) _exit(2);
+        if (write(up[1], "w", 1) != 1) _exit(2);
+        pause();
+        _exit(0);
+    }
+    close(up[1]);
+    char word = 0;
+    ASSERT_EQ(read(up[0], &word, 1), 1);
+    close(up[0]);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const std::vector<std::string> left = s.names();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(left[0].starts_with(".Song.korvane-save-")) << left[0];
+    EXPECT_TRUE(left[1].starts_with("._.Song.korvane-save-")) << left[1];
+
+    sdDocInfos r = record(kSoundTypeSd2, 2, 1, "Song");
+    r.file.parent.path = s.dir.string();
+    SoundWriter* w = xCreateAccess_SoundFile(&r, false);
+    ASSERT_NE(w, nullptr) << KV_last_error();
+    AudioStreamDescription d;
+    sound_client_description(&r, &d);
+    const auto data = blocks(d, 100);
+    ASSERT_TRUE(xWriteAccess_16IT(w, data.data(), 100, nullptr));
+    ASSERT_TRUE(xCloseAccess_SoundFile(&r, w)) << KV_last_error();
+    EXPECT_EQ(s.names(), (std::vector<std::string>{"._Song", "Song"}));
+    SF_INFO info{};
+    SNDFILE* f = sf_open(s.path("Song").c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.frames, 100);
+    sf_close(f);
+}

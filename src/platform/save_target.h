@@ -1,0 +1,32 @@
+// What a save finds at the path it was given, decided in one place for
+// every writer of a user's file (documents, pictures, movies, sounds,
+// preferences, palettes, compiled trees, both tools).
+//
+// Only an ordinary file is ever replaced. A symbolic link to one stays a
+// link: the file it names is replaced, in its own folder. Anything else (a
+// named pipe, a device, a socket, a folder, a link to one of these or to
+// nothing) is refused as it is, before anything is made beside it: saving
+// over /dev/null as root must not put a file in place of the device, and a
+// pipe another program reads must not vanish under it.
+#pragma once
+
+#include <string>
+
+struct SaveTarget {
+    // False when the save is refused; `refusal` then says what the path is.
+    bool allowed = false;
+    // The ordinary file the save replaces or makes: the path itself, or the
+    // file its link names (links followed to the end, an absolute path).
+    std::string file;
+    bool exists = false;   // whether `file` is there now (a regular file)
+    bool throughLink = false;
+    // "it is a named pipe (FIFO)", "it is a symbolic link to a folder", ...
+    std::string refusal;
+};
+
+// Looks at the path without opening it (a pipe would wait for a reader, a
+// device might act on an open).
+SaveTarget save_target(const std::string& path);
+
+// The sentence that tells the user why nothing was saved under path.
+std::string save_target_refusal_message(const std::string& path, const SaveTarget& target);

@@ -1,0 +1,163 @@
+// The kinds of thing a save may find under the name it was given, for a
+// table of every save path: an ordinary file is replaced (its permission
+// bits kept, never set-user-id, set-group-id or sticky); a link to one stays
+// a link and the file it names is replaced in its own folder; anything else
+// is refused, saying what it is, and the folder is left exactly as it was.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/temp_folder.h"
+
+enum class TargetOutcome { kReplaced, kReplacedThroughLink, kRefused };
+
+struct SaveTargetCase {
+    const char* what;
+    TargetOutcome outcome;
+    const char* said;       // what a refusal says the target is
+    mode_t modeBefore = 0;  // of the ordinary file that is there (or linked to)
+    mode_t modeAfter = 0;
+};
+
+// The file a link case names: in a folder of its own, to show that it is
+// replaced there.
+inline constexpr char kLinkedFolder[] = "elsewhere";
+
+inline std::vector<SaveTargetCase> save_target_cases() {
+    return {
+        {"an ordinary file", TargetOutcome::kReplaced, "", 0640, 0640},
+        {"a set-user-id, set-group-id, sticky file", TargetOutcome::kReplaced, "", 07755, 0755},
+        {"a link to a set-user-id file", TargetOutcome::kReplacedThroughLink, "", 04750, 0750},
+        {"a link to a folder", TargetOutcome::kRefused, "symbolic link to a folder"},
+        {"a link to nothing", TargetOutcome::kRefused, "which does not exist"},
+        {"a named pipe", TargetOutcome::kRefused, "named pipe (FIFO)"},
+        {"a link to the device /dev/null", TargetOutcome::kRefused, "symbolic link to a device"},
+        {"a socket", TargetOutcome::kRefused, "socket"},
+        {"a folder", TargetOutcome::kRefused, "it is a folder"},
+    };
+}
+
+// A fresh folder holding one case's target under `name`; snapshot() lists
+// every entry below the folder with what it is, so a refused save can be
+// shown to have changed nothing at all (no file, no temporary, no mode).
+class SaveTargetPlace {
+public:
+    TempFolder folder;
+    const SaveTargetCase& c;
+    const std::string name;
+
+    SaveTargetPlace(const SaveTargetCase& theCase, std::string theName) : c(theCase), name(std::move(theName)) {
+        const std::string target = folder.file(name);
+        std::filesystem::create_directory(folder.file(kLinkedFolder));
+        const std::string linked = std::string(kLinkedFolder) + "/real-" + name;
+        const std::string what = c.what;
+        bool made = true;
+        if (c.outcome == TargetOutcome::kReplaced) {
+            folder.write(name, kOld);
+            made = ::chmod(target.c_str(), c.modeBefore) == 0;
+        } else if (c.outcome == TargetOutcome::kReplacedThroughLink) {
+            folder.write(linked, kOld);
+            made = ::chmod(folder.file(linked).c_str(), c.modeBefore) == 0 && ::symlink(linked.c_str(), target.c_str()) == 0;
+        } else if (what == "a link to a folder") {
+            made = ::symlink(kLinkedFolder, target.c_str()) == 0;
+        } else if (what == "a link to nothing") {
+            made = ::symlink("nowhere", target.c_str()) == 0;
+        } else if (what == "a named pipe") {
+            made = ::mkfifo(target.c_str(), 0644) == 0;
+        } else if (what == "a link to the device /dev/null") {
+            made = ::symlink("/dev/null", target.c_str()) == 0;
+        } else if (what == "a socket") {
+            made = make_socket(target);
+        } else if (what == "a folder") {
+            made = ::mkdir(target.c_str(), 0755) == 0;
+        }
+        EXPECT_TRUE(made) << what;
+        before_ = snapshot();
+    }
+    ~SaveTargetPlace() {
+        if (socket_ >= 0) ::close(socket_);
+    }
+    SaveTargetPlace(const SaveTargetPlace&) = delete;
+    SaveTargetPlace& operator=(const SaveTargetPlace&) = delete;
+
+    std::string path() const { return folder.file(name); }
+
+    // Once the save was tried: `saved` is whether it said it saved and
+    // `said` what it told the user.
+    void expect(bool saved, const std::string& said) const {
+        const std::string target = path();
+        switch (c.outcome) {
+            case TargetOutcome::kRefused:
+                EXPECT_FALSE(saved);
+                EXPECT_NE(said.find(c.said), std::string::npos) << said;
+                EXPECT_NE(said.find(name), std::string::npos) << said;
+                EXPECT_EQ(snapshot(), before_);
+                break;
+            case TargetOutcome::kReplaced:
+                EXPECT_TRUE(saved) << said;
+                expect_new_file(target);
+                break;
+            case TargetOutcome::kReplacedThroughLink: {
+                EXPECT_TRUE(saved) << said;
+                std::error_code ec;
+                EXPECT_TRUE(std::filesystem::is_symlink(target, ec)) << "the link stays a link";
+                EXPECT_EQ(std::filesystem::read_symlink(target, ec).string(), std::string(kLinkedFolder) + "/real-" + name);
+                expect_new_file(folder.file(std::string(kLinkedFolder) + "/real-" + name));
+                break;
+            }
+        }
+        // Nothing of the save's own stays, wherever it wrote.
+        for (const auto& [entry, kind] : snapshot()) EXPECT_EQ(entry.find(".korvane-save-"), std::string::npos) << entry;
+    }
+
+private:
+    static inline const std::vector<uint8_t> kOld = {'o', 'l', 'd'};
+
+    bool make_socket(const std::string& target) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (target.size() >= sizeof address.sun_path) return false;
+        std::memcpy(address.sun_path, target.c_str(), target.size() + 1);
+        socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        return socket_ >= 0 && ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+
+    void expect_new_file(const std::string& file) const {
+        struct stat st {};
+        ASSERT_EQ(::lstat(file.c_str(), &st), 0) << file;
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_GT(st.st_size, 0);
+        EXPECT_NE(folder.read(std::filesystem::path(file).lexically_relative(folder.path()).string()), kOld);
+        EXPECT_EQ(st.st_mode & 07777, c.modeAfter) << std::oct << (st.st_mode & 07777);
+    }
+
+    // Every entry below the folder: its kind, mode, size, identity and link.
+    std::map<std::string, std::string> snapshot() const {
+        std::map<std::string, std::string> entries;
+        std::error_code ec;
+        for (std::filesystem::recursive_directory_iterator it(folder.path(), ec), end; !ec && it != end; it.increment(ec)) {
+            struct stat st {};
+            const std::string p = it->path().string();
+            if (::lstat(p.c_str(), &st) != 0) continue;
+            std::string text = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
+                               std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_nsec);
+            if (S_ISLNK(st.st_mode)) text += " -> " + std::filesystem::read_symlink(p, ec).string();
+            entries[it->path().lexically_relative(folder.path()).string()] = text;
+        }
+        return entries;
+    }
+
+    std::map<std::string, std::string> before_;
+    int socket_ = -1;
+};

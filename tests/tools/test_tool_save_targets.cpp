@@ -1,0 +1,55 @@
+// korvane-render -o and korvane-edit -o, run as a user runs them, against
+// every kind of target: what may not be saved over is refused before any
+// work, naming what it is, and left exactly as it was.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "edit_tool.h"
+#include "platform/save_target_cases.h"
+#include "render_tool.h"
+#include "test_paths.h"
+
+namespace {
+
+// Runs the program under a time limit (a save that waited on a pipe fails
+// instead of blocking the suite); returns its exit code and what it printed
+// on standard error.
+int run_tool(const std::string& binary, const std::string& args, std::string* err) {
+    FILE* pipe = popen(("timeout 60 " + binary + " " + args + " 2>&1 >/dev/null").c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) *err += buffer;
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct ToolSavePath {
+    const char* what;
+    const char* binary;
+    const char* args;  // before "-o PATH"
+    const char* name;
+    int refusedExit;
+};
+
+}  // namespace
+
+TEST(ToolSaveTargets, BothToolsKeepTheOneRuleForEachKindOfTarget) {
+    const ToolSavePath paths[] = {
+        {"korvane-render -o", KORVANE_RENDER_BINARY, "--size 16x12", "target.png", kExitUsage},
+        {"korvane-edit -o", KORVANE_EDIT_BINARY, "farb_AddSimilar --node 0", "target.korv", kEditExitRefused},
+    };
+    for (const ToolSavePath& p : paths)
+        for (const SaveTargetCase& c : save_target_cases()) {
+            SCOPED_TRACE(std::string(p.what) + ", " + c.what);
+            SaveTargetPlace place(c, p.name);
+            std::string err;
+            const int code = run_tool(p.binary, std::string(p.args) + " -o '" + place.path() + "'", &err);
+            if (c.outcome == TargetOutcome::kRefused) {
+                EXPECT_EQ(code, p.refusedExit) << err;
+            }
+            place.expect(code == 0, err);
+        }
+}
