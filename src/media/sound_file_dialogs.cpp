@@ -138,11 +138,8 @@ int sound_save_dialog(sdDocInfos* s) {
     PSTRING_2_HFS(s->file.name, &written);
     const size_t dot = typed.rfind('.');
     if (!written.starts_with(typed) && dot != std::string::npos && dot > 0) {
-        const std::string text = "The sound is saved as \"" + written + "\": \"" + typed.substr(dot) +
-                                 "\" is not an ending of the chosen format.";
-        unsigned char p[256];
-        HFS_2_PSTRING(text.substr(0, 255), p);
-        do_AlertUser_dlog(kAlertLayout, 0, p);
+        alert_user_text("The sound is saved as \"" + name_in_message(written) + "\": \"" +
+                        name_in_message(typed.substr(dot)) + "\" is not an ending of the chosen format.");
     }
     return 1;
 }

@@ -56,9 +56,12 @@ TEST(Texts, LettersMacRomanLacksAreLeftOutOrMarked) {
         EXPECT_EQ(utf8_to_mac_roman(r.utf8, text), 0);
         EXPECT_EQ(bytes_of(text), r.stored);
     }
+    // A longer text is never cut silently: it ends in "…" and says so.
     unsigned char text[256];
-    EXPECT_EQ(utf8_to_mac_roman(std::string(300, 'k'), text), 1);
-    EXPECT_EQ(text[0], 255);
+    EXPECT_EQ(utf8_to_mac_roman(std::string(300, 'k'), text), 0);
+    EXPECT_EQ(bytes_of(text), std::string(254, 'k') + "\xC9");
+    EXPECT_EQ(utf8_to_mac_roman(std::string(255, 'k'), text), 1);
+    EXPECT_EQ(bytes_of(text), std::string(255, 'k'));
 }
 
 TEST(Texts, AStoredTextBeginningWithAColonReadsAsItsMacRomanLetters) {
