@@ -73,11 +73,11 @@ void PSTRING_2_HFS(const unsigned char* name, std::string* out) {
 std::string file_name_refusal(const std::string& name) {
     const std::string bytes = std::to_string(name.size()) + " bytes";
     if (name.size() > kLongestFileName)
-        return "it has " + bytes + ", and a file name may have at most " + std::to_string(kLongestFileName);
+        return "it has " + bytes + "; a file name may have " + std::to_string(kLongestFileName);
     const bool marked = !mac_roman_holds(name) || (!name.empty() && name[0] == char(kSystemBytesMark));
     if (marked && name.size() > kLongestMarkedName)
-        return "it has " + bytes + ", and a name with letters beyond Western European ones (or a colon first) "
-               "may have at most " + std::to_string(kLongestMarkedName);
+        return "it has " + bytes + "; a name with letters beyond Western European ones may have " +
+               std::to_string(kLongestMarkedName);
     return {};
 }
 

@@ -27,7 +27,7 @@ inline constexpr size_t kLongestFileName = 255;
 inline constexpr size_t kLongestMarkedName = 254;
 
 // Why a file name cannot be kept whole, as the end of a sentence ("it has
-// 300 bytes, …"); empty when HFS_2_PSTRING keeps it. The one rule for every
+// 300 bytes; …"); empty when HFS_2_PSTRING keeps it. The one rule for every
 // name stored or written: never a name cut to what fits.
 std::string file_name_refusal(const std::string& name);
 
@@ -70,7 +70,7 @@ std::string visible_text(const std::string& bytes);
 // A name inside a sentence: escaped as by visible_name and, past
 // kNameLettersInMessage letters, its beginning and its end around "…", so
 // that what the sentence says of it is still read.
-inline constexpr size_t kNameLettersInMessage = 64;
+inline constexpr size_t kNameLettersInMessage = 48;
 std::string name_in_message(const std::string& bytes);
 
 // A text cut to at most `letters` letters between two of them, ending in
