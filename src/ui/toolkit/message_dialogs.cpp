@@ -46,7 +46,6 @@ void MessageBox_dlog::SetMessage(const unsigned char* text) {
     std::string utf8;
     PSTRING_2_HFS(text, &utf8);
     SetMessageText(&utf8);
-    std::memcpy(message, text, size_t(text[0]) + 1);
 }
 
 void MessageBox_dlog::SetMessageText(const std::string* utf8) {

@@ -20,7 +20,6 @@ class MessageBox_dlog : public IBbasedlog {
 public:
     MessageBox_dlog(short layout, ItemCommandProc command);
 
-    unsigned char message[256] = {};  // length-prefixed, as SetMessage took it
     std::string messageText;          // what the box draws: UTF-8, escaped
     bool ownMessage = false;          // false: item 2 keeps the layout's text
     int16_t choice = -1;              // set by a button; −1 when a key or the frame ended the box

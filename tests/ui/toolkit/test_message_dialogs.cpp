@@ -81,7 +81,7 @@ TEST_F(MessageBoxDialogs, AnOwnMessageIsKeptWholeNotCutToTheItemsSixtyThree) {
     for (int k = 1; k <= 255; ++k) text[k] = uint8_t('a' + k % 26);
     box.SetMessage(text);
     EXPECT_TRUE(box.ownMessage);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(box.message), 256), std::string(reinterpret_cast<char*>(text), 256));
+    EXPECT_EQ(box.messageText, std::string(reinterpret_cast<char*>(text + 1), 255));
     EXPECT_EQ(box.items->Getuitem(2)->info.text[0], 0);  // the box draws it, not the item
     AlertUser_dlog keeps(kAlertLayout);
     keeps.SetMessage(nullptr);
