@@ -89,6 +89,10 @@ int HFS_2_PSTRING(const std::string& name, unsigned char out[256]) {
     if (utf8_to_mac_roman(name, out) && (out[0] == 0 || out[1] != kSystemBytesMark)) return 1;
     // Mac Roman cannot hold it (or it begins with the mark): the name's own
     // bytes behind the mark.
+    if (name.size() > kLongestMarkedName) {
+        out[0] = 0;
+        return 0;
+    }
     out[0] = static_cast<unsigned char>(name.size() + 1);
     out[1] = kSystemBytesMark;
     std::memcpy(out + 2, name.data(), name.size());
