@@ -203,7 +203,7 @@ size_t after_letters(const std::string& utf8, size_t letters) {
 // Moves a cut at byte `at` back before an escape (\xHH) it would split.
 size_t before_split_escape(const std::string& text, size_t at) {
     for (size_t back = 1; back <= 3 && back <= at; ++back)
-        if (text[at - back] == '\\' && text.compare(at - back, 2, "\\x") == 0 && at - back + 4 > at) return at - back;
+        if (text.compare(at - back, 2, "\\x") == 0) return at - back;
     return at;
 }
 
@@ -225,13 +225,9 @@ std::string name_in_message(const std::string& bytes) {
     // Its beginning and its ending (where a name's kind is) stay.
     constexpr size_t kTail = kNameLettersInMessage / 4;
     const size_t head = before_split_escape(shown, after_letters(shown, kNameLettersInMessage - kTail - 1));
+    // An escape split at the tail's start is left out whole.
     size_t tail = after_letters(shown, letters - kTail);
-    // An escape split at the tail's start is shown whole.
-    for (size_t back = 1; back <= 3 && back <= tail; ++back)
-        if (shown.compare(tail - back, 2, "\\x") == 0) {
-            tail -= back;
-            break;
-        }
+    if (const size_t escape = before_split_escape(shown, tail); escape != tail) tail = escape + 4;
     return shown.substr(0, head) + "\u2026" + shown.substr(tail);
 }
 
