@@ -97,7 +97,7 @@ bool parse_edit_tool_args(const std::vector<std::string>& args, EditToolOptions*
         } else if (a == "--node" || a == "--father" || a == "--arg") {
             int v = 0;
             if (!hasValue || !parse_int(args[i + 1], &v)) {
-                *error = a + " needs a whole number";
+                *error = tool_name(a) + " needs a whole number";
                 return false;
             }
             (a == "--node" ? o->node : a == "--father" ? o->father : o->arg) = v;
@@ -109,7 +109,7 @@ bool parse_edit_tool_args(const std::vector<std::string>& args, EditToolOptions*
             }
             o->output = args[++i];
         } else if (!a.empty() && a[0] == '-') {
-            *error = "unknown option " + a;
+            *error = unknown_option_reason(a);
             return false;
         } else {
             words.push_back(a);
@@ -122,11 +122,17 @@ bool parse_edit_tool_args(const std::vector<std::string>& args, EditToolOptions*
     if (words.size() == 2) o->document = words[0];
     o->command = words.back();
     if (!find_edit_command(o->command.c_str())) {
-        *error = "no edit command is called " + o->command;
+        *error = "no edit command is called " + tool_name(o->command);
         return false;
     }
     if (o->output.empty()) {
         *error = "no output file (-o OUT)";
+        return false;
+    }
+    // A name is written whole or not at all, never cut to what fits: said
+    // before the document is read and edited.
+    if (const std::string why = file_name_refusal(fs::path(o->output).filename().string()); !why.empty()) {
+        *error = "cannot write '" + tool_name(o->output) + "': the file name is too long: " + why;
         return false;
     }
     return true;
@@ -137,8 +143,7 @@ int edit_tool_main(int argc, char** argv) {
     EditToolOptions o;
     std::string error;
     if (!parse_edit_tool_args(args, &o, &error)) {
-        std::fprintf(stderr, "korvane-edit: %s\n%s\nTry 'korvane-edit --help'.\n", error.c_str(), edit_tool_usage());
-        return kEditExitUsage;
+        return answer_usage_error(ProgramCommandLine{"korvane-edit", edit_tool_usage(), ""}, error, stderr);
     }
     if (o.help) {
         std::fputs(edit_tool_help().c_str(), stdout);
@@ -150,7 +155,7 @@ int edit_tool_main(int argc, char** argv) {
     }
     std::error_code ec;
     if (!o.document.empty() && !fs::exists(fs::symlink_status(o.document, ec))) {
-        std::fprintf(stderr, "korvane-edit: cannot read '%s': it does not exist\n", o.document.c_str());
+        tool_say("korvane-edit", "cannot read '" + tool_name(o.document) + "': it does not exist");
         return kEditExitRefused;
     }
     // What may not be saved over is refused before any work, as every save refuses it.
@@ -162,7 +167,7 @@ int edit_tool_main(int argc, char** argv) {
     sfuncSystem* world = start_tool_world(7778);
     if (!o.document.empty() && !read_tool_document(world, o.document, "korvane-edit")) return kEditExitRefused;
     if (const std::string why = edit_tool_node_refusal(o, world->count); !why.empty()) {
-        std::fprintf(stderr, "korvane-edit: %s refused: %s; nothing written\n", o.command.c_str(), why.c_str());
+        tool_say("korvane-edit", o.command + " refused: " + why + "; nothing written");
         return kEditExitRefused;
     }
     const auto node_at = [&](int index) -> gfunc* {
@@ -173,19 +178,19 @@ int edit_tool_main(int argc, char** argv) {
     const short done = find_edit_command(o.command.c_str())->run(world, node_at(o.node), node_at(o.father), o.arg);
     SetBeepHook(previous);
     if (!done) {
-        std::fprintf(stderr, "korvane-edit: %s refused the edit (%d beep%s); nothing written\n", o.command.c_str(),
-                     gToolBeeps, gToolBeeps == 1 ? "" : "s");
+        tool_say("korvane-edit", o.command + " refused the edit (" + std::to_string(gToolBeeps) +
+                                     (gToolBeeps == 1 ? " beep" : " beeps") + "); nothing written");
         return kEditExitRefused;
     }
     const fs::path path = fs::absolute(o.output);
     frefinfos file{};
     file.parent = FSRef{path.parent_path().string()};
+    KV_clear_error();
     if (!HFS_2_PSTRING(path.filename().string(), file.name) || arb_WRITE(world, &file, nullptr) != 1) {
         const std::string& why = KV_last_error();
-        std::fprintf(stderr, "korvane-edit: could not write '%s'%s%s\n", o.output.c_str(), why.empty() ? "" : ": ",
-                     why.c_str());
+        tool_say("korvane-edit", "could not write '" + tool_name(o.output) + "'" + (why.empty() ? "" : ": " + why));
         return kEditExitRefused;
     }
-    std::printf("%s\n", path.string().c_str());
+    print_written_path(path.string());
     return kEditExitOk;
 }

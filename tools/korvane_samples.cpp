@@ -22,11 +22,7 @@ constexpr ProgramCommandLine kCommandLine = {
     "  --help        print this help and exit\n"
     "  --version     print the version and exit\n"};
 
-int usage_error(const char* why) {
-    std::fprintf(stderr, "%s: %s\n%s\nTry '%s --help'.\n", kCommandLine.name, why, kCommandLine.usage,
-                 kCommandLine.name);
-    return kCommandLineUsage;
-}
+int usage_error(const char* why) { return answer_usage_error(kCommandLine, why, stderr); }
 
 }  // namespace
 
@@ -43,7 +39,7 @@ int main(int argc, char** argv) {
     sfuncSystem* world = start_tool_world(7778);
     const bool written = presets ? write_showcase_folder(world, folder, true) : write_sample_folder(world, folder);
     if (!written) {
-        std::fprintf(stderr, "korvane-samples: could not write every sample into '%s'\n", folder);
+        tool_say("korvane-samples", "could not write every sample into '" + tool_name(folder) + "'");
         return 1;
     }
     return 0;

@@ -35,6 +35,7 @@
 #include "platform/regular_file.h"
 #include "platform/save_target.h"
 #include "platform/message_boxes.h"
+#include "platform/program_command_line.h"
 #include "platform/program_version.h"
 #include "treefiles/document_file.h"
 #include "treefiles/tree_file_form.h"
@@ -136,36 +137,35 @@ bool parse_seconds(const std::string& text, double* out) {
 bool check_output(const RenderToolOptions& o, std::string* error) {
     const Ending* e = ending_of(o.output);
     if (!e) {
-        *error = "cannot write '" + o.output + "': the ending must be png, jpg, tif, pdf or raw";
+        *error = "cannot write '" + tool_name(o.output) + "': the ending must be png, jpg, tif, pdf or raw";
         return false;
     }
     if (o.heightMap && !e->heights && e->type != kTypePNG) {
-        *error = "a height map is written as .raw or .png, not '" + o.output + "'";
+        *error = "a height map is written as .raw or .png, not '" + tool_name(o.output) + "'";
         return false;
     }
     std::error_code ec;
     const fs::path path = fs::absolute(o.output, ec);
     const fs::path folder = path.parent_path();
     if (ec || !fs::is_directory(folder, ec)) {
-        *error = "cannot write '" + o.output + "': the folder '" + folder.string() + "' does not exist";
+        *error = "cannot write '" + tool_name(o.output) + "': the folder '" + tool_name(folder.string()) + "' does not exist";
         return false;
     }
     // Refused now, before a render, by the rule every save keeps.
     if (const SaveTarget target = save_target(path.string()); !target.allowed) {
-        *error = "cannot write '" + o.output + "': " + target.refusal + "; it was left as it is";
+        *error = "cannot write '" + tool_name(o.output) + "': " + target.refusal + "; it was left as it is";
         return false;
     }
-    unsigned char name[256];
-    const std::string file = path.filename().string();
-    if (file.size() > 255 || !HFS_2_PSTRING(file, name)) {
-        *error = "cannot write '" + o.output + "': the file name is too long or has characters a file record cannot hold";
+    // A name is written whole or not at all, never cut to what fits.
+    if (const std::string why = file_name_refusal(path.filename().string()); !why.empty()) {
+        *error = "cannot write '" + tool_name(o.output) + "': the file name is too long: " + why;
         return false;
     }
     // Refused now rather than after a render of minutes that cannot be written.
     if (o.width > 0 && o.height > 0) {
         const std::string tooLarge = picture_size_refusal(e->type, o.heightMap, o.width, o.height);
         if (!tooLarge.empty()) {
-            *error = "cannot write '" + o.output + "': " + tooLarge;
+            *error = "cannot write '" + tool_name(o.output) + "': " + tooLarge;
             return false;
         }
     }
@@ -278,40 +278,40 @@ bool parse_render_tool_args(const std::vector<std::string>& args, RenderToolOpti
         }
         const bool takesValue = a == "--size" || a == "--threads" || a == "--aa" || a == "--time" || a == "--seed" || a == "--timeout" || a == "-o";
         if (takesValue && i + 1 >= args.size()) {
-            *error = "option " + a + " needs a value";
+            *error = "option " + tool_name(a) + " needs a value";
             return false;
         }
         const std::string value = takesValue ? args[++i] : std::string();
         if (a == "--size") {
             if (!parse_size(value, &o->width, &o->height)) {
-                *error = "bad size '" + value + "': give WIDTHxHEIGHT, each 1 to 65535, not both above 16000";
+                *error = "bad size '" + tool_name(value) + "': give WIDTHxHEIGHT, each 1 to 65535, not both above 16000";
                 return false;
             }
         } else if (a == "--threads") {
             if (!whole_number(value, &o->threads) || o->threads < 1 || o->threads > 8) {
-                *error = "bad thread count '" + value + "': give 1 to 8";
+                *error = "bad thread count '" + tool_name(value) + "': give 1 to 8";
                 return false;
             }
         } else if (a == "--aa") {
             if (value != "0" && value != "1") {
-                *error = "bad antialias '" + value + "': give 0 or 1";
+                *error = "bad antialias '" + tool_name(value) + "': give 0 or 1";
                 return false;
             }
             o->antialias = value == "1";
         } else if (a == "--time") {
             if (!parse_seconds(value, &o->seconds)) {
-                *error = "bad time '" + value + "': give seconds, 0 or more";
+                *error = "bad time '" + tool_name(value) + "': give seconds, 0 or more";
                 return false;
             }
             o->timeGiven = true;
         } else if (a == "--timeout") {
             if (!parse_seconds(value, &o->timeout) || !(o->timeout > 0)) {
-                *error = "bad timeout '" + value + "': give seconds, more than 0";
+                *error = "bad timeout '" + tool_name(value) + "': give seconds, more than 0";
                 return false;
             }
         } else if (a == "--seed") {
             if (!whole_number(value, &o->seed)) {
-                *error = "bad seed '" + value + "': give a whole number";
+                *error = "bad seed '" + tool_name(value) + "': give a whole number";
                 return false;
             }
         } else if (a == "-o") {
@@ -319,10 +319,10 @@ bool parse_render_tool_args(const std::vector<std::string>& args, RenderToolOpti
         } else if (a == "--height-map") {
             o->heightMap = true;
         } else if (!a.empty() && a[0] == '-') {
-            *error = "unknown option '" + a + "'";
+            *error = unknown_option_reason(a);
             return false;
         } else if (!o->document.empty()) {
-            *error = "more than one document given ('" + o->document + "' and '" + a + "')";
+            *error = "more than one document given ('" + tool_name(o->document) + "' and '" + tool_name(a) + "')";
             return false;
         } else {
             o->document = a;
@@ -386,8 +386,7 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world, std::chrono:
     if (result != kRenderFinished) {
         QZ_DisposeAccessPix(&picture);
         const std::string& why = KV_last_error();
-        std::fprintf(stderr, "korvane-render: %s Nothing was written.\n",
-                     why.empty() ? "The render did not run." : why.c_str());
+        tool_say("korvane-render", (why.empty() ? "The render did not run." : why) + " Nothing was written.");
         return kExitFailure;
     }
 
@@ -402,10 +401,10 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world, std::chrono:
     QZ_DisposeAccessPix(&picture);
     if (!written) {
         const std::string& why = KV_last_error();
-        std::fprintf(stderr, "korvane-render: could not write %s%s%s\n", path.c_str(), why.empty() ? "" : ": ", why.c_str());
+        tool_say("korvane-render", "could not write " + tool_name(path.string()) + (why.empty() ? "" : ": " + why));
         return kExitFailure;
     }
-    std::printf("%s\n", path.c_str());
+    print_written_path(path.string());
     return kExitOk;
 }
 
@@ -414,15 +413,14 @@ int render_tool_main(int argc, char** argv) {
     RenderToolOptions options;
     std::string error;
     if (!parse_render_tool_args(args, &options, &error)) {
-        std::fprintf(stderr, "korvane-render: %s\n%s\n", error.c_str(), render_tool_usage());
-        return kExitUsage;
+        return answer_usage_error(ProgramCommandLine{"korvane-render", render_tool_usage(), ""}, error, stderr);
     }
     if (options.help || options.version) {
         std::fputs(options.help ? render_tool_help().c_str() : render_tool_version().c_str(), stdout);
         return kExitOk;
     }
     if (!options.document.empty() && !looks_like_document(options.document)) {
-        std::fprintf(stderr, "korvane-render: cannot read '%s': not a Korvane document\n", options.document.c_str());
+        tool_say("korvane-render", "cannot read '" + tool_name(options.document) + "': not a Korvane document");
         return kExitFailure;
     }
     install_render_tool_interrupt();

@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/program_startup.h"
 #include "engine/core/world.h"
 #include "media/movie_input.h"
 #include "platform/error_report.h"
 #include "platform/file_refs.h"
+#include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "platform/regular_file.h"
 #include "treefiles/document_file.h"
@@ -19,13 +22,21 @@ namespace fs = std::filesystem;
 namespace {
 
 void print_warnings(const char* tool) {
-    for (const KVWarning& w : KV_take_warnings()) {
-        if (w.count > 1) std::fprintf(stderr, "%s: warning: %s (%d times)\n", tool, w.message.c_str(), w.count);
-        else std::fprintf(stderr, "%s: warning: %s\n", tool, w.message.c_str());
-    }
+    for (const KVWarning& w : KV_take_warnings())
+        tool_say(tool, "warning: " + w.message + (w.count > 1 ? " (" + std::to_string(w.count) + " times)" : ""));
 }
 
 }  // namespace
+
+void tool_say(const char* tool, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", tool, visible_name(message).c_str());
+}
+
+std::string tool_name(const std::string& name) { return visible_name(name); }
+
+void print_written_path(const std::string& path) {
+    std::printf("%s\n", isatty(fileno(stdout)) == 1 ? visible_name(path).c_str() : path.c_str());
+}
 
 bool looks_like_document(const std::string& path) {
     // Opened without blocking: a pipe in the document's place is left to the
@@ -46,7 +57,7 @@ sfuncSystem* start_tool_world(int seed) {
 
 bool read_tool_document(sfuncSystem* world, const std::string& path, const char* tool) {
     if (!looks_like_document(path)) {
-        std::fprintf(stderr, "%s: cannot read '%s': not a Korvane document\n", tool, path.c_str());
+        tool_say(tool, "cannot read '" + tool_name(path) + "': not a Korvane document");
         return false;
     }
     KV_clear_error();
@@ -60,7 +71,6 @@ bool read_tool_document(sfuncSystem* world, const std::string& path, const char*
     std::string why = KV_last_error();
     const std::string opened = " cannot be opened: ";
     if (const size_t at = why.find(opened); at != std::string::npos) why = why.substr(at + opened.size());
-    std::fprintf(stderr, "%s: cannot read the document '%s'%s%s\n", tool, path.c_str(), why.empty() ? "" : ": ",
-                 why.c_str());
+    tool_say(tool, "cannot read the document '" + tool_name(path) + "'" + (why.empty() ? "" : ": " + why));
     return false;
 }

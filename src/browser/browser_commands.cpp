@@ -140,9 +140,8 @@ std::vector<uint8_t> sequelo_block(const std::string& path) {
     w.i16(0);  // volume
     w.i32(0);  // parent folder
     unsigned char name[256];
-    HFS_2_PSTRING(std::filesystem::path(path).filename().string(), name);
     uint8_t spec[64] = {};
-    pstring_cut(name, 63);
+    HFS_2_PSTRING_in_field(std::filesystem::path(path).filename().string(), name, 63);
     spec[0] = name[0];
     std::memcpy(spec + 1, name + 1, spec[0]);
     w.bytes(spec, sizeof spec);

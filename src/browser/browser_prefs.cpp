@@ -68,8 +68,7 @@ void set_root(BrowserPrefs* p, const std::string& folder) {
     p->rootParent = 0;
     std::memset(p->rootName, 0, sizeof p->rootName);
     unsigned char name[256];
-    HFS_2_PSTRING(fs::path(folder).filename().string(), name);
-    pstring_cut(name, kRootNameBytes - 1);
+    HFS_2_PSTRING_in_field(fs::path(folder).filename().string(), name, kRootNameBytes - 1);
     p->rootName[0] = name[0];
     std::memcpy(p->rootName + 1, name + 1, p->rootName[0]);
     p->rootPath = folder;

@@ -35,11 +35,7 @@ namespace {
 // No compiled-tree file is larger than its one block; more is not read.
 constexpr size_t kLargestCompiledTreeFile = 1 << 16;
 
-void alert_text(const std::string& text) {
-    unsigned char p[256];
-    HFS_2_PSTRING(text.substr(0, 255), p);
-    do_AlertUser_dlog(kAlertLayout, 0, p);
-}
+void alert_text(const std::string& text) { alert_user_text(text); }
 
 }  // namespace
 

@@ -107,22 +107,13 @@ std::string document_open_notice(const std::vector<KVWarning>& warnings, const s
 
 void alert_failure(const std::string& what) {
     const std::string& why = KV_last_error();
-    const std::string text = why.empty() ? what : what + " " + why;
-    unsigned char p[256];
-    HFS_2_PSTRING(text.substr(0, 255), p);
-    do_AlertUser_dlog(kAlertLayout, 0, p);
+    alert_user_text(why.empty() ? what : what + " " + why);
 }
 
 void alert_warnings() {
     std::string text;
     for (const KVWarning& w : KV_take_warnings()) text += (text.empty() ? "" : "\n") + w.message;
-    if (text.empty()) return;
-    // A long text is cut between characters, never inside a name's letter.
-    size_t cut = std::min<size_t>(text.size(), 254);
-    while (cut > 0 && cut < text.size() && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
-    unsigned char p[256];
-    HFS_2_PSTRING(text.substr(0, cut), p);
-    do_AlertUser_dlog(kAlertLayout, 0, p);
+    if (!text.empty()) alert_user_text(text);
 }
 
 std::array<uint8_t, kSavedFileMessageBytes> saved_file_message(const unsigned char* name) {

@@ -135,18 +135,12 @@ public:
 
 void alert_movie_failure() {
     const std::string& why = KV_last_error();
-    const std::string text = "The movie could not be written." + (why.empty() ? std::string() : " " + why);
-    unsigned char p[256];
-    HFS_2_PSTRING(text.substr(0, 255), p);
-    do_AlertUser_dlog(kAlertLayout, 0, p);
+    alert_user_text("The movie could not be written." + (why.empty() ? std::string() : " " + why));
 }
 
 void alert_movie_cancelled(bool sequence) {
-    unsigned char p[256];
-    HFS_2_PSTRING(sequence ? "The picture sequence export was cancelled: the frames it had written were removed."
-                           : "The movie export was cancelled: nothing was written.",
-                  p);
-    do_AlertUser_dlog(kAlertLayout, 0, p);
+    alert_user_text(sequence ? "The picture sequence export was cancelled: the frames it had written were removed."
+                             : "The movie export was cancelled: nothing was written.");
 }
 
 bool recent_file_there(const frefinfos& entry, std::string* path) {

@@ -46,11 +46,7 @@ void put_i16(uint8_t* p, int16_t v) {
     p[1] = uint8_t(v);
 }
 
-void alert_text(const std::string& text) {
-    unsigned char p[256];
-    HFS_2_PSTRING(text.substr(0, 255), p);
-    do_AlertUser_dlog(kAlertLayout, 0, p);
-}
+void alert_text(const std::string& text) { alert_user_text(text); }
 
 // The picture growing while it renders, with its row count in the
 // progress band and a Cancel button.

@@ -268,13 +268,7 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
         if (why.empty()) {
             do_AlertUser_dlog(kAlertLayout, kUnreadableVersionMessage, nullptr);
         } else {
-            std::string sentence = why + " The document shown stays as it was.";
-            unsigned char text[256];
-            // A long name may not fit the alert's text: cut it between characters.
-            size_t cut = std::min<size_t>(sentence.size(), 254);
-            while (cut > 0 && cut < sentence.size() && (uint8_t(sentence[cut]) & 0xC0) == 0x80) --cut;
-            HFS_2_PSTRING(sentence.substr(0, cut), text);
-            do_AlertUser_dlog(kAlertLayout, 0, text);
+            alert_user_text(why + " The document shown stays as it was.");
         }
         w->structureChanged = 1;
         return r == 0 ? 0 : -1;
@@ -311,11 +305,9 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
                 const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
                 // A name that cannot be kept opens under a stand-in; Save then asks for one.
                 if (!HFS_2_PSTRING(leaf, file.name)) {
+                    HFS_2_PSTRING_in_field(leaf, file.name, int(kLongestMarkedName));
                     nameNeedsAsking = true;
-                    const std::string text = name_not_kept_message(leaf);
-                    unsigned char p[256];
-                    HFS_2_PSTRING(text.substr(0, 255), p);
-                    do_AlertUser_dlog(kAlertLayout, 0, p);
+                    alert_user_text(name_not_kept_message(leaf));
                 }
             }
         }

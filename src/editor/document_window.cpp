@@ -250,7 +250,8 @@ void IB_MainDoc::Idle(Point where) {
 void IB_MainDoc::MarkModified() { file.state = state_after_change(file.state); }
 
 std::string document_window_title(const std::string& name, int16_t state) {
-    return (document_modified(state) ? "*" : "") + name;
+    // The title is a name shown: escaped as every name is.
+    return (document_modified(state) ? "*" : "") + visible_name(name);
 }
 
 void IB_MainDoc::SetTitleFromFile() {

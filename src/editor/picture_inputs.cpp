@@ -29,15 +29,11 @@ namespace {
 
 constexpr short kSlotCursor = 134;
 
-// The alert naming the file that could not be opened (its name as stored,
-// cut to fit the length-prefixed text).
+// The alert naming the file that could not be opened.
 void alert_cannot_open(const unsigned char* name) {
-    const std::string text = "The file \"" + std::string(reinterpret_cast<const char*>(name + 1), name[0]) +
-                             "\" could not be opened. ";
-    unsigned char message[256];
-    message[0] = uint8_t(std::min<size_t>(text.size(), 255));
-    std::memcpy(message + 1, text.data(), message[0]);
-    do_AlertUser_dlog(kAlertLayout, 0, message);
+    std::string utf8;
+    PSTRING_2_HFS(name, &utf8);
+    alert_user_text("The file \"" + name_in_message(utf8) + "\" could not be opened.");
 }
 
 int run_open_dialog(frefinfos* chosen) {

@@ -74,10 +74,7 @@ void write_undo_document(sfuncSystem* w) {
     if (written) return;
     // Undo would otherwise read back a stale file or none at all.
     gUndofilled = 0;
-    const std::string why = "The undo copy of the document could not be written.";
-    unsigned char text[256];
-    HFS_2_PSTRING(why, text);
-    do_AlertUser_dlog(kAlertLayout, 0, text);
+    alert_user_text("The undo copy of the document could not be written.");
 }
 
 void store_undo(smalltree* tree, short kind) {

@@ -10,6 +10,7 @@
 #include "platform/file_access.h"
 #include "platform/file_dialog.h"
 #include "platform/file_search.h"
+#include "platform/error_report.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "platform/recent_files.h"
@@ -129,7 +130,10 @@ int sound_save_dialog(sdDocInfos* s) {
     const std::filesystem::path path(chosen);
     const std::string typed = path.filename().string();
     unsigned char pname[256];
-    if (!HFS_2_PSTRING(typed, pname)) return 0;
+    if (!HFS_2_PSTRING(typed, pname)) {
+        KV_report_error(name_not_kept_message(typed));
+        return 0;
+    }
     std::memcpy(s->file.name, pname, sizeof pname);
     s->file.parent.path = path.parent_path().string();
     // The chosen format decides the ending; a typed ending it replaces is said.
@@ -138,11 +142,8 @@ int sound_save_dialog(sdDocInfos* s) {
     PSTRING_2_HFS(s->file.name, &written);
     const size_t dot = typed.rfind('.');
     if (!written.starts_with(typed) && dot != std::string::npos && dot > 0) {
-        const std::string text = "The sound is saved as \"" + written + "\": \"" + typed.substr(dot) +
-                                 "\" is not an ending of the chosen format.";
-        unsigned char p[256];
-        HFS_2_PSTRING(text.substr(0, 255), p);
-        do_AlertUser_dlog(kAlertLayout, 0, p);
+        alert_user_text("The sound is saved as \"" + name_in_message(written) + "\": \"" +
+                        name_in_message(typed.substr(dot)) + "\" is not an ending of the chosen format.");
     }
     return 1;
 }

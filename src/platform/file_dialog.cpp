@@ -383,7 +383,12 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
         gIOdata.prompt = k.prompt;
         if (type == fourcc("zrKv")) gIOdata.packagesFlag = true;
         // The name with this kind's ending in place of the one it had.
-        if (!HFS_2_PSTRING(proposed_save_name(current, ending), updated.name))
+        // A proposal that cannot be kept whole leaves the name for the
+        // user to shorten, the ending appended as far as it fits.
+        unsigned char proposed[256];
+        if (HFS_2_PSTRING(proposed_save_name(current, ending), proposed))
+            std::memcpy(updated.name, proposed, sizeof proposed);
+        else
             ConcatExtension(updated.name, k.code, short(ending.size()));
     }
     std::string name;

@@ -70,12 +70,27 @@ void PSTRING_2_HFS(const unsigned char* name, std::string* out) {
     mac_roman_to_utf8(name, out);
 }
 
+std::string file_name_refusal(const std::string& name) {
+    const std::string bytes = std::to_string(name.size()) + " bytes";
+    if (name.size() > kLongestFileName)
+        return "it has " + bytes + "; a file name may have " + std::to_string(kLongestFileName);
+    const bool marked = !mac_roman_holds(name) || (!name.empty() && name[0] == char(kSystemBytesMark));
+    if (marked && name.size() > kLongestMarkedName)
+        return "it has " + bytes + "; a name with letters beyond Western European ones may have " +
+               std::to_string(kLongestMarkedName);
+    return {};
+}
+
 int HFS_2_PSTRING(const std::string& name, unsigned char out[256]) {
+    if (!file_name_refusal(name).empty()) {
+        out[0] = 0;
+        return 0;
+    }
     if (utf8_to_mac_roman(name, out) && (out[0] == 0 || out[1] != kSystemBytesMark)) return 1;
     // Mac Roman cannot hold it (or it begins with the mark): the name's own
-    // bytes behind the mark, whole or not at all.
-    if (name.size() > 254) {
-        if (out[1] == kSystemBytesMark) out[1] = '?';
+    // bytes behind the mark.
+    if (name.size() > kLongestMarkedName) {
+        out[0] = 0;
         return 0;
     }
     out[0] = static_cast<unsigned char>(name.size() + 1);
@@ -85,8 +100,9 @@ int HFS_2_PSTRING(const std::string& name, unsigned char out[256]) {
 }
 
 std::string name_not_kept_message(const std::string& name) {
-    return "The name \"" + name + "\" is too long to be kept by Korvane: a name with letters beyond Western "
-           "European ones may have at most 254 bytes. Choose a shorter name.";
+    const std::string why = file_name_refusal(name);
+    return "The name \"" + name_in_message(name) + "\" is too long to be kept" + (why.empty() ? "" : ": " + why) +
+           ". Choose a shorter name.";
 }
 
 bool mac_roman_holds(const std::string& utf8) {
@@ -117,9 +133,16 @@ std::string mac_roman_letters(const std::string& utf8, bool* lacked) {
 }
 
 int utf8_to_mac_roman(const std::string& utf8, unsigned char out[256]) {
+    constexpr unsigned char kEllipsis = 0xC9;
     int ok = 1, n = 0;
-    for (size_t i = 0; i < utf8.size() && n < 255;) {
+    for (size_t i = 0; i < utf8.size();) {
         const int b = mac_roman_byte(next_code_point(utf8, i));
+        if (n == 255) {
+            // A longer text says so: its last letter makes way for "…".
+            out[n] = kEllipsis;
+            ok = 0;
+            break;
+        }
         if (b < 0) ok = 0;
         out[++n] = static_cast<unsigned char>(b < 0 ? '?' : b);
     }
@@ -129,31 +152,96 @@ int utf8_to_mac_roman(const std::string& utf8, unsigned char out[256]) {
 
 namespace {
 
-std::string escaped(const std::string& bytes, bool controls) {
+// The controls that turn the direction of the text after them: shown as
+// they are, a name could read in another order than its bytes.
+bool turns_direction(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The one escaping of what reaches the screen; `layout` keeps line breaks
+// and tabs (a message's own).
+std::string escaped(const std::string& bytes, bool layout) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (size_t i = 0; i < bytes.size();) {
         const size_t start = i;
         const char32_t c = next_code_point(bytes, i);
         const bool control = c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
-        if (c == 0xFFFFFFFF || c == 0 || (controls && control)) {
+        const bool kept = layout && (c == '\n' || c == '\r' || c == '\t');
+        if (c == 0xFFFFFFFF) {
             // One byte at a time: the bytes after a broken one may be letters.
-            const uint8_t b = uint8_t(bytes[start]);
+            i = start + 1;
+        } else if (!((control && !kept) || turns_direction(c))) {
+            out.append(bytes, start, i - start);
+            continue;
+        }
+        for (size_t k = start; k < i; ++k) {
+            const uint8_t b = uint8_t(bytes[k]);
             out += "\\x";
             out += kHex[b >> 4];
             out += kHex[b & 15];
-            i = start + 1;
-        } else {
-            out.append(bytes, start, i - start);
         }
     }
     return out;
 }
 
+size_t letter_count(const std::string& utf8) {
+    size_t n = 0;
+    for (unsigned char b : utf8) n += (b & 0xC0) != 0x80;
+    return n;
+}
+
+// The byte offset after the first `letters` letters of the text.
+size_t after_letters(const std::string& utf8, size_t letters) {
+    size_t i = 0;
+    for (size_t n = 0; i < utf8.size(); ++i) {
+        if ((uint8_t(utf8[i]) & 0xC0) != 0x80 && n++ == letters) break;
+    }
+    return i;
+}
+
+// Moves a cut at byte `at` back before an escape (\xHH) it would split.
+size_t before_split_escape(const std::string& text, size_t at) {
+    for (size_t back = 1; back <= 3 && back <= at; ++back)
+        if (text.compare(at - back, 2, "\\x") == 0) return at - back;
+    return at;
+}
+
 }  // namespace
 
-std::string visible_name(const std::string& bytes) { return escaped(bytes, true); }
-std::string visible_text(const std::string& bytes) { return escaped(bytes, false); }
+std::string visible_name(const std::string& bytes) { return escaped(bytes, false); }
+std::string visible_text(const std::string& bytes) { return escaped(bytes, true); }
+
+std::string text_cut_to_letters(const std::string& utf8, size_t letters) {
+    if (letter_count(utf8) <= letters) return utf8;
+    if (letters == 0) return {};
+    return utf8.substr(0, before_split_escape(utf8, after_letters(utf8, letters - 1))) + "\u2026";
+}
+
+std::string name_in_message(const std::string& bytes) {
+    const std::string shown = visible_name(bytes);
+    const size_t letters = letter_count(shown);
+    if (letters <= kNameLettersInMessage) return shown;
+    // Its beginning and its ending (where a name's kind is) stay.
+    constexpr size_t kTail = kNameLettersInMessage / 4;
+    const size_t head = before_split_escape(shown, after_letters(shown, kNameLettersInMessage - kTail - 1));
+    // An escape split at the tail's start is left out whole.
+    size_t tail = after_letters(shown, letters - kTail);
+    if (const size_t escape = before_split_escape(shown, tail); escape != tail) tail = escape + 4;
+    return shown.substr(0, head) + "\u2026" + shown.substr(tail);
+}
+
+int HFS_2_PSTRING_in_field(const std::string& name, unsigned char out[256], int maxLength) {
+    if (HFS_2_PSTRING(name, out) && out[0] <= maxLength) return 1;
+    // Its longest beginning that fits, never ending inside a letter.
+    size_t end = std::min(name.size(), kLongestFileName);
+    const auto inside_letter = [&](size_t at) { return at > 0 && at < name.size() && (uint8_t(name[at]) & 0xC0) == 0x80; };
+    while (inside_letter(end)) --end;
+    while (end > 0 && (!HFS_2_PSTRING(name.substr(0, end), out) || out[0] > maxLength))
+        for (--end; inside_letter(end);) --end;
+    if (end == 0) out[0] = 0;
+    return 0;
+}
 
 void pstring_cut(unsigned char* name, int maxLength) {
     if (!name || maxLength < 0 || name[0] <= maxLength) return;

@@ -21,11 +21,21 @@ inline constexpr unsigned char kSystemBytesMark = ':';
 // A null name gives the empty name.
 void PSTRING_2_HFS(const unsigned char* name, std::string* out);
 
+// The most bytes a file name has on Linux (a folder entry's limit), and the
+// most the marked form keeps (one byte goes to the mark).
+inline constexpr size_t kLongestFileName = 255;
+inline constexpr size_t kLongestMarkedName = 254;
+
+// Why a file name cannot be kept whole, as the end of a sentence ("it has
+// 300 bytes; …"); empty when HFS_2_PSTRING keeps it. The one rule for every
+// name stored or written: never a name cut to what fits.
+std::string file_name_refusal(const std::string& name);
+
 // UTF-8 (or any file name's bytes) → length-prefixed name. Returns 1 when
-// the name is kept exactly: in Mac Roman (cut to 255 characters), or marked
-// with its bytes when Mac Roman cannot hold it. Returns 0 only for a name
-// that fits neither (more than 254 bytes with a character Mac Roman lacks):
-// then each such character becomes '?' so the caller can warn.
+// the name is kept whole: in Mac Roman, or marked with its bytes when Mac
+// Roman cannot hold it. Returns 0, with the empty name in out, for a name
+// file_name_refusal refuses: a caller that ignored the answer finds no name
+// rather than the name of another file.
 int HFS_2_PSTRING(const std::string& name, unsigned char out[256]);
 
 // True when every character of the UTF-8 text has a Mac Roman byte: for
@@ -36,9 +46,10 @@ bool mac_roman_holds(const std::string& utf8);
 // result is always valid UTF-8. A null text gives the empty text.
 void mac_roman_to_utf8(const unsigned char* text, std::string* out);
 
-// UTF-8 → length-prefixed Mac Roman text cut to 255 characters. Returns 1
-// when every character was kept; otherwise each character Mac Roman lacks
-// (or a malformed byte) becomes '?' and the result is 0.
+// UTF-8 → length-prefixed Mac Roman text. Returns 1 when every character
+// was kept; otherwise each character Mac Roman lacks (or a malformed byte)
+// becomes '?', a text of more than 255 characters is cut to 254 and ends
+// in "…", and the result is 0.
 int utf8_to_mac_roman(const std::string& utf8, unsigned char out[256]);
 
 // The Mac Roman bytes of the characters of the UTF-8 text that Mac Roman
@@ -47,21 +58,41 @@ std::string mac_roman_letters(const std::string& utf8, bool* lacked);
 
 // A name's bytes as they may be shown: letters as they are, each byte that
 // is no UTF-8 letter (a broken sequence, NUL and other control characters)
-// as \xHH. The result is whole and always valid UTF-8.
+// as \xHH, and the bytes of the controls that turn the direction of what
+// follows (U+202E and its kin) as \xHH each, so a name reads in the order
+// of its bytes. The result is whole and always valid UTF-8.
 std::string visible_name(const std::string& bytes);
 
-// The same for a longer text (a message): only broken sequences and NUL
-// are escaped; line breaks and tabs stay.
+// The same for a longer text (a message): line breaks (\n, \r) and tabs
+// stay, every other byte visible_name escapes is escaped.
 std::string visible_text(const std::string& bytes);
+
+// A name inside a sentence: escaped as by visible_name and, past
+// kNameLettersInMessage letters, its beginning and its end around "…", so
+// that what the sentence says of it is still read.
+inline constexpr size_t kNameLettersInMessage = 48;
+std::string name_in_message(const std::string& bytes);
+
+// A text cut to at most `letters` letters between two of them, ending in
+// "…" when it was cut; an escape (\xHH) is never split.
+std::string text_cut_to_letters(const std::string& utf8, size_t letters);
 
 // A stored file name as a Mac Roman text to show in an item: a name kept in
 // Mac Roman as it is; one kept as its own bytes with
 // its unusual bytes escaped and each letter Mac Roman lacks as '?'.
 void file_name_as_text(const unsigned char* name, unsigned char out[256]);
 
+// A file name for a record's field of maxLength bytes (a name the record
+// only shows or looks up by, or a stand-in that makes Save ask for a name):
+// as HFS_2_PSTRING when it fits, else its longest beginning that fits, cut
+// between letters. Returns 1 when the name is whole. Never for a name a
+// file is written under.
+int HFS_2_PSTRING_in_field(const std::string& name, unsigned char out[256], int maxLength);
+
 // Cuts a length-prefixed name to at most maxLength bytes, never inside a
 // character of a name kept as its own bytes.
 void pstring_cut(unsigned char* name, int maxLength);
 
-// What the user is told when HFS_2_PSTRING cannot keep a file name.
+// What the user is told when HFS_2_PSTRING cannot keep a file name: the
+// name (as name_in_message shows it) and why.
 std::string name_not_kept_message(const std::string& name);

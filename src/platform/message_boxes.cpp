@@ -54,10 +54,14 @@ std::string list_text(short list, short message) {
 std::string program_sentence(const unsigned char* text) {
     std::string utf8;
     PSTRING_2_HFS(text, &utf8);
-    return visible_text(utf8);
+    return box_message(utf8);
 }
 
 }  // namespace
+
+std::string box_message(const std::string& utf8) {
+    return text_cut_to_letters(visible_text(utf8), kBoxMessageLetters);
+}
 
 std::string message_text(short message) { return list_text(kMessageList, message); }
 std::string warning_text(short message) { return list_text(kWarningList, message); }
@@ -68,30 +72,36 @@ int do_AlertUser_dlog(short layout, short message, const unsigned char* text) {
         return 1;
     }
     std::string shown;
-    if (message > 0) shown = message_text(message);
+    if (message > 0) shown = box_message(message_text(message));
     else shown = program_sentence(text);
     boxes().alert(layout, shown);
     return 1;
 }
 
 std::string missing_files_message(const std::vector<std::string>& paths) {
-    if (paths.size() == 1) return "The file \"" + paths[0] + "\" could not be opened: there is no such file.";
+    if (paths.size() == 1)
+        return "The file \"" + name_in_message(paths[0]) + "\" could not be opened: there is no such file.";
     std::string text = "These files could not be opened: there are no such files:";
-    for (size_t k = 0; k < paths.size(); ++k) text += (k ? ", \"" : " \"") + paths[k] + "\"";
+    for (size_t k = 0; k < paths.size(); ++k) text += (k ? ", \"" : " \"") + name_in_message(paths[k]) + "\"";
     return text + ".";
 }
 
 int alert_user_text(const std::string& text) {
-    boxes().alert(kAlertLayout, text);
+    boxes().alert(kAlertLayout, box_message(text));
     return 1;
 }
 
 int do_warning_dlog(short layout, short message, short withCancel) {
-    return boxes().warning(layout, warning_text(message), withCancel != 0) ? 1 : 0;
+    return boxes().warning(layout, box_message(warning_text(message)), withCancel != 0) ? 1 : 0;
 }
 
 int do_saveask_dlog(short layout, const unsigned char* text) {
     if (!text) return boxes().saveQuestion(layout, nullptr);
     const std::string shown = program_sentence(text);
+    return boxes().saveQuestion(layout, &shown);
+}
+
+int do_saveask_text(short layout, const std::string& text) {
+    const std::string shown = box_message(text);
     return boxes().saveQuestion(layout, &shown);
 }

@@ -5,6 +5,7 @@
 // tests. With nothing installed the messages go to standard error.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,16 @@ int do_AlertUser_dlog(short layout, short message, const unsigned char* text);
 // The alert's text for files asked for that are not there, named as given.
 std::string missing_files_message(const std::vector<std::string>& paths);
 
+// The most letters a box's message shows, drawn wrapped.
+inline constexpr size_t kBoxMessageLetters = 255;
+
+// What a box shows of a UTF-8 message: escaped as visible_text, whole up
+// to kBoxMessageLetters letters, else cut between two letters and ending in
+// "…". Every alert, warning and save question shows its text through it; a
+// message that names a file names it through name_in_message, so that its
+// reason is read whatever the name's length.
+std::string box_message(const std::string& utf8);
+
 // Shows the alert (layout 1059) with a UTF-8 text: file paths keep every
 // character the boxes can show. Returns 1 when it was dismissed.
 int alert_user_text(const std::string& text);
@@ -72,5 +83,7 @@ int alert_user_text(const std::string& text);
 int do_warning_dlog(short layout, short message, short withCancel);
 
 // Asks whether to save: 1 Save, 0 Don't Save, 2 Cancel. A given
-// length-prefixed Mac Roman text replaces the layout's message.
+// length-prefixed text (in the form of a file name) replaces the layout's
+// message; do_saveask_text takes it in UTF-8.
 int do_saveask_dlog(short layout, const unsigned char* text);
+int do_saveask_text(short layout, const std::string& text);

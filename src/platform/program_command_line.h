@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 struct ProgramCommandLine {
     const char* name;   // the program's command, for example "korvane"
@@ -21,6 +22,16 @@ inline constexpr int kCommandLineUsage = 2;
 // is to start. Arguments after "--" are names, whatever they begin with.
 int answer_program_command_line(const ProgramCommandLine& program, int argc, char** argv, std::FILE* out,
                                 std::FILE* err);
+
+// Every program answers a bad command line the same way: "NAME: WHY", the
+// usage line and "Try 'NAME --help'." on err, the text escaped as names
+// are shown (a name or option given may hold any bytes). Returns
+// kCommandLineUsage.
+int answer_usage_error(const ProgramCommandLine& program, const std::string& why, std::FILE* err);
+
+// The reason given for an option the program does not know, the option
+// quoted and escaped.
+std::string unknown_option_reason(const std::string& option);
 
 // What --version prints: the program, its version and its licence.
 void print_program_version(const char* name, std::FILE* out);

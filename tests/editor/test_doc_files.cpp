@@ -313,6 +313,37 @@ TEST_F(FileWindow, EveryKindOfNameOpensAndSavesInPlace) {
     }
 }
 
+// Save As with a name longer than the file system allows writes nothing,
+// above all not the file a cut name would hit, and the alert says why in
+// full: the name shown by its ends, the reason after it.
+TEST_F(FileWindow, SaveAsRefusesANamePastTheLimitAndWritesNothing) {
+    dialogs.answer(folder.file("kept.korv"));
+    IB_MainDoc_Command(doc, cmd("sava"), nullptr);
+    ASSERT_EQ(name_of(doc->file.name), "kept.korv");
+    const std::vector<uint8_t> mine = {'m', 'i', 'n', 'e'};
+    for (const TooLongFileName& row : file_names_past_the_limit("korv")) {
+        SCOPED_TRACE(row.kind);
+        if (!row.atTheCut.empty()) folder.write(row.atTheCut, mine);
+        const std::set<std::string> before = entries(folder);
+        boxes.shown.clear();
+        gSent.clear();
+        dialogs.answer(folder.file(row.name));
+        IB_MainDoc_Command(doc, cmd("sava"), nullptr);
+        EXPECT_EQ(entries(folder), before);
+        if (!row.atTheCut.empty()) {
+            EXPECT_EQ(folder.read(row.atTheCut), mine);
+        }
+        EXPECT_EQ(name_of(doc->file.name), "kept.korv");
+        EXPECT_TRUE(gSent.empty());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const std::string& said = boxes.shown[0].text;
+        EXPECT_TRUE(said.starts_with("The document was not saved. The name \"")) << said;
+        EXPECT_NE(said.find("it has " + std::to_string(row.name.size()) + " bytes"), std::string::npos) << said;
+        EXPECT_TRUE(said.ends_with("Choose a shorter name.")) << said;
+        EXPECT_EQ(said.find('?'), std::string::npos) << said;
+    }
+}
+
 TEST_F(FileWindow, ANameThatCannotBeKeptOpensAndSaveAsksForAName) {
     // 83 CJK letters, an x and the ending: 255 bytes, one over what a name
     // with letters beyond Mac Roman keeps.

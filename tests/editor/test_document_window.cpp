@@ -308,6 +308,10 @@ TEST(DocumentWindowTitle, TheNameMarkedWhileChangesWaitForASave) {
     } rows[] = {{kDocNew, "a.korv"},   {kDocNewChanged, "*a.korv"}, {kDocSaved, "a.korv"},
                 {kDocSavedChanged, "*a.korv"}, {5, "*a.korv"},  {kDocUnreadable, "a.korv"}};
     for (const auto& r : rows) EXPECT_EQ(document_window_title("a.korv", r.state), r.title) << r.state;
+    // A name's bytes reach the title escaped, as everywhere a name is shown.
+    EXPECT_EQ(document_window_title("a\x01\x1B[2J\x07.korv", kDocSavedChanged), "*a\\x01\\x1B[2J\\x07.korv");
+    EXPECT_EQ(document_window_title("\u202Egnp.korv", kDocSaved), "\\xE2\\x80\\xAEgnp.korv");
+    EXPECT_EQ(document_window_title("raw\xFF.korv", kDocNew), "raw\\xFF.korv");
 }
 
 TEST_F(DocumentWindow, TheTitleFollowsChangesSavesAndANewDocument) {

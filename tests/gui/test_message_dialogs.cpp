@@ -41,12 +41,6 @@ struct MessageDialogs : ::testing::Test {
     }
 };
 
-std::string pascal(const std::string& utf8) {
-    unsigned char p[256];
-    HFS_2_PSTRING(utf8, p);
-    return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
-
 const MessageBox_dlog* box_of(const DrivenDialog& d) { return dynamic_cast<const MessageBox_dlog*>(d.frame); }
 
 std::string shown_message(const DrivenDialog& d) {
@@ -56,7 +50,7 @@ std::string shown_message(const DrivenDialog& d) {
         const unsigned char* t = box->items->Getuitem(2)->info.text;
         return "layout:" + std::string(reinterpret_cast<const char*>(t + 1), t[0]);
     }
-    return std::string(reinterpret_cast<const char*>(box->message + 1), box->message[0]);
+    return box->messageText;
 }
 
 enum class End { kReturn, kEscape, kKeypadEnter, kItem3, kItem4, kItem5, kCloseBox, kAltN };
@@ -77,8 +71,6 @@ void end_with(DialogDriver& d, End e) {
 }  // namespace
 
 TEST_F(MessageDialogs, TheAlertShowsItsMessageAndEveryEndingAnswersOne) {
-    unsigned char list13[256];
-    GetIndString(list13, kMessageList, 13);
     const std::string abc = "abc";
     struct Row {
         short n;
@@ -87,7 +79,7 @@ TEST_F(MessageDialogs, TheAlertShowsItsMessageAndEveryEndingAnswersOne) {
     } rows[] = {
         {0, abc, End::kReturn},
         {-1, "layout:Korvane cannot go on with this.", End::kEscape},
-        {13, std::string(reinterpret_cast<const char*>(list13 + 1), list13[0]), End::kItem3},
+        {13, message_text(13), End::kItem3},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.n);
@@ -137,6 +129,39 @@ TEST_F(MessageDialogs, AnAlertNamingAFileShowsTheNameWholeAndValid) {
     g_log_remove_handler("Pango", handler);
 }
 
+// Alerts longer than a length-prefixed text: letters Mac Roman lacks are
+// shown, never "?"; a text past the box's letters ends in "…" between two
+// letters; an alert about a 4 KB name reaches its reason.
+TEST_F(MessageDialogs, ALongAlertShowsItsLettersWholeOrCutWithAnEllipsis) {
+    std::string cjk, cyrillic;
+    for (int k = 0; k < 100; ++k) cjk += "\u6587";
+    for (int k = 0; k < 300; ++k) cyrillic += "\u0434";
+    std::string cut;
+    for (int k = 0; k < 254; ++k) cut += "\u0434";
+    struct Row {
+        std::string text, shown;
+    } rows[] = {
+        {"The file \"/tmp/" + cjk + ".korv\" could not be read.", "The file \"/tmp/" + cjk + ".korv\" could not be read."},
+        {cyrillic, cut + "\u2026"},
+        {name_not_kept_message(std::string(4096, 'k') + ".korv"), ""},
+    };
+    for (const Row& r : rows) {
+        std::string seen;
+        DialogDriver d;
+        d.then([&](const DrivenDialog& w) { seen = shown_message(w); });
+        end_with(d, End::kReturn);
+        d.start();
+        EXPECT_EQ(alert_user_text(r.text), 1);
+        if (r.shown.empty()) {
+            EXPECT_TRUE(seen.ends_with("Choose a shorter name.")) << seen;
+        } else {
+            EXPECT_EQ(seen, r.shown);
+        }
+        EXPECT_EQ(seen.find('?'), std::string::npos) << seen;
+        EXPECT_FALSE(d.timed_out());
+    }
+}
+
 TEST_F(MessageDialogs, WarningAnswersByButtonAndKey) {
     struct Row {
         short withCancel;
@@ -155,7 +180,7 @@ TEST_F(MessageDialogs, WarningAnswersByButtonAndKey) {
         end_with(d, r.end);
         d.start();
         EXPECT_EQ(do_warning_dlog(kWarningLayout, kMessagePresetsMissing, r.withCancel), r.answer);
-        EXPECT_EQ(seen, pascal(warning_text(kMessagePresetsMissing)));
+        EXPECT_EQ(seen, warning_text(kMessagePresetsMissing));
         EXPECT_FALSE(d.timed_out());
     }
 }
@@ -270,7 +295,7 @@ TEST_F(MessageDialogs, ABoxAskedForOnAnotherThreadIsShownOnTheMainOneWhileTheCal
     EXPECT_TRUE(pump_until([&] { return answer != -1; }));
     worker.join();
     EXPECT_EQ(answer, 1);
-    EXPECT_EQ(seen, pascal(warning_text(kMessagePresetsMissing)));
+    EXPECT_EQ(seen, warning_text(kMessagePresetsMissing));
 }
 
 TEST_F(MessageDialogs, AnUnreadableLayoutGivesThePlainBoxAndSaysSoOnStandardError) {

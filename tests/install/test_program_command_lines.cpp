@@ -7,11 +7,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "platform/file_name_table.h"
 #include "platform/temp_folder.h"
 #include "test_paths.h"
 
@@ -39,6 +41,27 @@ Ran run(const std::string& program, const std::string& args) {
     return r;
 }
 
+// One word for the shell, whatever bytes it holds.
+std::string quoted(const std::string& word) {
+    std::string q = "'";
+    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+const char* const kPrograms[][2] = {
+    {KORVANE_EDITOR_BINARY, "korvane"},         {KORVANE_BROWSER_BINARY, "korvane-browser"},
+    {KORVANE_RENDER_BINARY, "korvane-render"},  {KORVANE_EDIT_BINARY, "korvane-edit"},
+    {KORVANE_SAMPLES_BINARY, "korvane-samples"},
+};
+
+bool has_terminal_bytes(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n') || c == 0x7F || c == 0xFF || text.compare(i, 3, "\u202E") == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(ProgramCommandLines, HelpVersionAndABadOptionOnEveryProgram) {
@@ -61,11 +84,11 @@ TEST(ProgramCommandLines, HelpVersionAndABadOptionOnEveryProgram) {
         {KORVANE_BROWSER_BINARY, "korvane-browser", "-x", 2, "", "", "korvane-browser: unknown option '-x'"},
         {KORVANE_RENDER_BINARY, "korvane-render", "--help", 0, "usage: korvane-render ", "--timeout", ""},
         {KORVANE_RENDER_BINARY, "korvane-render", "--version", 0, "korvane-render 0.", "GPL-3.0-or-later", ""},
-        {KORVANE_RENDER_BINARY, "korvane-render", "--frobnicate", 2, "", "", "unknown option '--frobnicate'"},
+        {KORVANE_RENDER_BINARY, "korvane-render", "--frobnicate", 2, "", "", "korvane-render: unknown option '--frobnicate'"},
         {KORVANE_EDIT_BINARY, "korvane-edit", "--help", 0, "usage: korvane-edit ", "farb_insertTOP", ""},
         {KORVANE_EDIT_BINARY, "korvane-edit", "farb_Split --help", 0, "usage: korvane-edit ", "farb_Split", ""},
         {KORVANE_EDIT_BINARY, "korvane-edit", "--version", 0, "korvane-edit 0.", "GPL-3.0-or-later", ""},
-        {KORVANE_EDIT_BINARY, "korvane-edit", "--frobnicate", 2, "", "", "korvane-edit: unknown option --frobnicate"},
+        {KORVANE_EDIT_BINARY, "korvane-edit", "--frobnicate", 2, "", "", "korvane-edit: unknown option '--frobnicate'"},
         {KORVANE_SAMPLES_BINARY, "korvane-samples", "--help", 0, "usage: korvane-samples ", "--presets", ""},
         {KORVANE_SAMPLES_BINARY, "korvane-samples", "--presets --help", 0, "usage: korvane-samples ", "FOLDER", ""},
         {KORVANE_SAMPLES_BINARY, "korvane-samples", "--version", 0, "korvane-samples 0.", "GPL-3.0-or-later", ""},
@@ -83,6 +106,7 @@ TEST(ProgramCommandLines, HelpVersionAndABadOptionOnEveryProgram) {
             EXPECT_NE(ran.err.find(r.errHolds), std::string::npos) << ran.err;
             // A usage error shows the usage and where the help is.
             EXPECT_NE(ran.err.find(std::string("usage: ") + r.name), std::string::npos) << ran.err;
+            EXPECT_NE(ran.err.find(std::string("\nTry '") + r.name + " --help'.\n"), std::string::npos) << ran.err;
         } else {
             EXPECT_EQ(ran.err, "");
         }
@@ -124,5 +148,96 @@ TEST(ProgramCommandLines, TheEditToolSaysWhyItRefused) {
         EXPECT_EQ(ran.code, 1);
         EXPECT_NE(ran.err.find(r.errHolds), std::string::npos) << ran.err;
         EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+// Every program answers an option it does not know in the same words: the
+// option quoted and escaped, the usage, and where the help is.
+TEST(ProgramCommandLines, EveryProgramAnswersABadOptionTheSameWay) {
+    for (const auto& program : kPrograms) {
+        const std::string name = program[1];
+        for (const std::string& option : {std::string("--frobnicate"), std::string("--bad\xFF\x1B[2J")}) {
+            SCOPED_TRACE(name + " " + option);
+            const Ran ran = run(program[0], quoted(option));
+            EXPECT_EQ(ran.code, 2);
+            EXPECT_EQ(ran.out, "");
+            const std::string shown = option == "--frobnicate" ? option : "--bad\\xFF\\x1B[2J";
+            EXPECT_TRUE(ran.err.starts_with(name + ": unknown option '" + shown + "'\nusage: " + name + " ")) << ran.err;
+            EXPECT_TRUE(ran.err.ends_with("\nTry '" + name + " --help'.\n")) << ran.err;
+            EXPECT_FALSE(has_terminal_bytes(ran.err)) << ran.err;
+        }
+    }
+}
+
+// A name given on the command line reaches the terminal escaped as a name
+// read from a document does: no byte of it clears the screen, rings the
+// bell or turns the text's direction.
+TEST(ProgramCommandLines, NamesGivenAreShownEscaped) {
+    TempFolder folder;
+    const std::string odd = folder.file("a\x01\x1B[2J\x07.korv");
+    const std::string rlo = folder.file("\xE2\x80\xAEvrok.png");
+    folder.write("plain", std::vector<uint8_t>{'x'});
+    struct Row {
+        const char* program;
+        std::string args;
+        std::string errHolds;
+    } rows[] = {
+        {KORVANE_RENDER_BINARY, quoted(odd), "a\\x01\\x1B[2J\\x07.korv'"},
+        {KORVANE_RENDER_BINARY, "--size " + quoted("4x\x1B[2J"), "bad size '4x\\x1B[2J'"},
+        {KORVANE_RENDER_BINARY, "-o " + quoted(rlo + "\x07.gif"), "\\xE2\\x80\\xAEvrok.png\\x07.gif'"},
+        {KORVANE_EDIT_BINARY, quoted(odd) + " farb_Split --node 0 -o " + folder.file("out.korv"),
+         "a\\x01\\x1B[2J\\x07.korv': it does not exist"},
+        {KORVANE_EDIT_BINARY, quoted("farb_\x1B[2J") + " -o " + folder.file("out.korv"), "farb_\\x1B[2J"},
+        {KORVANE_SAMPLES_BINARY, quoted(folder.file("plain") + "/\x1B[2J"), "plain/\\x1B[2J'"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.args);
+        const Ran ran = run(r.program, r.args);
+        EXPECT_NE(ran.code, 0);
+        EXPECT_NE(ran.err.find(r.errHolds), std::string::npos) << ran.err;
+        EXPECT_FALSE(has_terminal_bytes(ran.err)) << ran.err;
+    }
+}
+
+// A name longer than the file system allows is refused before anything is
+// written, saying why; above all it is never cut to its first 255 bytes
+// and written over the file of that name.
+TEST(ProgramCommandLines, ANameTooLongIsRefusedAndNoFileIsWritten) {
+    struct Tool {
+        const char* program;
+        const char* ending;
+        const char* args;
+    } tools[] = {
+        {KORVANE_EDIT_BINARY, "korv", "farb_AddSimilar --node 0 -o "},
+        {KORVANE_RENDER_BINARY, "png", "--size 4x4 --threads 1 -o "},
+    };
+    for (const Tool& tool : tools)
+        for (const TooLongFileName& row : file_names_past_the_limit(tool.ending)) {
+            SCOPED_TRACE(std::string(tool.program) + ": " + row.kind);
+            TempFolder folder;
+            const std::string mine = "the user's own";
+            if (!row.atTheCut.empty()) folder.write(row.atTheCut, std::vector<uint8_t>(mine.begin(), mine.end()));
+            const Ran ran = run(tool.program, tool.args + quoted(folder.file(row.name)));
+            EXPECT_EQ(ran.code, 2);
+            EXPECT_EQ(ran.out, "");
+            EXPECT_NE(ran.err.find("too long: it has " + std::to_string(row.name.size()) + " bytes"), std::string::npos)
+                << ran.err;
+            size_t entries = 0;
+            for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
+                ++entries;
+                EXPECT_EQ(e.path().filename().string(), row.atTheCut);
+            }
+            EXPECT_EQ(entries, row.atTheCut.empty() ? 0u : 1u);
+            if (!row.atTheCut.empty()) {
+                EXPECT_EQ(slurp(folder.file(row.atTheCut)), mine);
+            }
+        }
+    // At the limit the name is written whole.
+    for (const Tool& tool : tools) {
+        TempFolder folder;
+        const std::string name = std::string(255 - 1 - std::strlen(tool.ending), 'r') + "." + tool.ending;
+        const Ran ran = run(tool.program, tool.args + quoted(folder.file(name)));
+        EXPECT_EQ(ran.code, 0) << ran.err;
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder.file(name)));
     }
 }

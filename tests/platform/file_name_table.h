@@ -31,3 +31,28 @@ inline std::vector<TestFileName> every_kind_of_file_name(const std::string& endi
         {"254 bytes of Cyrillic", cyrillic + tail},
     };
 }
+
+// Names that cannot be kept whole: each is refused before anything is
+// written, never cut to what fits. `atTheCut` is the file a cut to 255
+// bytes would have written over (a test puts one there), empty when none.
+struct TooLongFileName {
+    const char* kind;
+    std::string name;
+    std::string atTheCut;
+};
+
+inline std::vector<TooLongFileName> file_names_past_the_limit(const std::string& ending) {
+    const std::string tail = "." + ending;
+    const std::string longest = std::string(255 - tail.size(), 'r') + tail;
+    std::string cjk;  // 255 bytes: one over what the marked form keeps
+    while (cjk.size() + 3 + tail.size() <= 255) cjk += "\xE6\x97\xA5";  // 日
+    while (cjk.size() + tail.size() < 255) cjk += "x";
+    return {
+        {"256 bytes", std::string(256 - tail.size(), 'n') + tail, ""},
+        {"an ending behind a name at the limit", longest + tail, longest},
+        {"the limit inside a Mac Roman letter", std::string(254, 'e') + "\xC3\xA9" + tail, ""},
+        {"the limit inside a letter Mac Roman lacks", std::string(253, 'j') + "\xE6\x97\xA5" + tail, ""},
+        {"255 bytes with letters Mac Roman lacks", cjk + tail, ""},
+        {"4 KB", std::string(4096 - tail.size(), 'k') + tail, ""},
+    };
+}

@@ -8,6 +8,7 @@
 #include "platform/file_names.h"
 #include "platform/file_refs.h"
 #include "platform/fake_file_dialogs.h"
+#include "platform/file_name_table.h"
 #include "platform/temp_folder.h"
 
 namespace {
@@ -157,4 +158,17 @@ TEST(FileDialogs, SaveDialogForAFileRecord) {
     EXPECT_EQ(xEFILE_PUT(&file, "Save Compiled tree as ...", fourcc("st23")), 0);
     EXPECT_NE(KV_last_error().find("too long"), std::string::npos);
     EXPECT_EQ(frefinfos_path(&file), folder.file("\xE4\xB8\xAD.cp23"));
+
+    // Names past the limit, typed with or without the ending the dialog
+    // adds: refused, the record as it was, never a name cut to fit.
+    for (const TooLongFileName& row : file_names_past_the_limit("cp23"))
+        for (const std::string& typed : {row.name, row.name.substr(0, row.name.size() - 5)}) {
+            if (typed != row.name && typed.ends_with(".cp23")) continue;  // a whole name at the limit
+            SCOPED_TRACE(std::string(row.kind) + (typed == row.name ? "" : ", the ending added"));
+            dialogs.answer(folder.file(typed));
+            KV_clear_error();
+            EXPECT_EQ(xEFILE_PUT(&file, "Save Compiled tree as ...", fourcc("st23")), 0);
+            EXPECT_NE(KV_last_error().find("too long"), std::string::npos);
+            EXPECT_EQ(frefinfos_path(&file), folder.file("\xE4\xB8\xAD.cp23"));
+        }
 }

@@ -55,14 +55,18 @@ TEST(FileRefs, ConcatExtensionReplacesOnlyShortEndings) {
 }
 
 TEST(FileRefs, MacRomanRoundTripsEveryByte) {
-    std::vector<uint8_t> all;
-    for (int b = 1; b < 256; ++b) all.push_back(uint8_t(b));
-    const std::vector<uint8_t> name = pstring(all);
-    std::string utf8;
-    PSTRING_2_HFS(name.data(), &utf8);
-    unsigned char back[256];
-    ASSERT_EQ(HFS_2_PSTRING(utf8, back), 1);
-    EXPECT_EQ(0, std::memcmp(back, name.data(), name.size()));
+    // In names of 64 letters: all 255 together are more bytes than a file
+    // name may have.
+    for (int first = 1; first < 256; first += 64) {
+        std::vector<uint8_t> some;
+        for (int b = first; b < std::min(first + 64, 256); ++b) some.push_back(uint8_t(b));
+        const std::vector<uint8_t> name = pstring(some);
+        std::string utf8;
+        PSTRING_2_HFS(name.data(), &utf8);
+        unsigned char back[256];
+        ASSERT_EQ(HFS_2_PSTRING(utf8, back), 1) << first;
+        EXPECT_EQ(0, std::memcmp(back, name.data(), name.size()));
+    }
 }
 
 TEST(FileRefs, MacRomanKnownCharacters) {
@@ -101,17 +105,57 @@ TEST(FileRefs, EveryKindOfNameIsKeptExactly) {
     EXPECT_EQ(utf8, "Sky/\u00e9");
 }
 
-TEST(FileRefs, ANameNeitherFormCanHoldIsReportedAndCut) {
+TEST(FileRefs, ANameNeitherFormCanHoldIsReportedAndNoNameIsKept) {
     std::string tooLong;
     while (tooLong.size() < 255) tooLong += "\u65e5";  // 255 bytes of CJK
     tooLong.resize(255);
     unsigned char out[256];
+    std::memset(out, 'x', sizeof out);
     EXPECT_EQ(HFS_2_PSTRING(tooLong, out), 0);
-    EXPECT_NE(out[1], kSystemBytesMark);
-    EXPECT_EQ(out[1], '?');
-    EXPECT_NE(name_not_kept_message("x").find("too long"), std::string::npos);
+    EXPECT_EQ(out[0], 0);  // never a cut name a caller could write under
+    EXPECT_NE(name_not_kept_message(tooLong).find("too long"), std::string::npos);
     EXPECT_EQ(HFS_2_PSTRING(":" + std::string(254, 'a'), out), 0);  // the mark never stands for a cut name
-    EXPECT_NE(out[1], kSystemBytesMark);
+    EXPECT_EQ(out[0], 0);
+}
+
+// No conversion cuts a name to what fits: a name past the limit is no name,
+// and the user is told which and why in a sentence that reaches its end.
+TEST(FileRefs, ANamePastTheLimitIsNeverCut) {
+    for (const char* ending : {"korv", "png"})
+        for (const TooLongFileName& row : file_names_past_the_limit(ending)) {
+            SCOPED_TRACE(row.kind);
+            unsigned char out[256];
+            std::memset(out, 'x', sizeof out);
+            EXPECT_EQ(HFS_2_PSTRING(row.name, out), 0);
+            EXPECT_EQ(out[0], 0);
+            EXPECT_NE(file_name_refusal(row.name).find(std::to_string(row.name.size()) + " bytes"), std::string::npos);
+            const std::string message = name_not_kept_message(row.name);
+            EXPECT_NE(message.find("too long"), std::string::npos) << message;
+            EXPECT_TRUE(message.ends_with("Choose a shorter name.")) << message;
+            EXPECT_LE(message.size(), 400u) << message;  // the name shown by its ends
+            EXPECT_NE(message.find("." + std::string(ending) + "\""), std::string::npos) << message;
+        }
+    // A record's field of fixed length takes a name's beginning, cut
+    // between letters, and says so.
+    struct Row {
+        std::string name;
+        int field;
+        std::string kept;
+        int whole;
+    } rows[] = {
+        {"short.korv", 63, "short.korv", 1},
+        {std::string(62, 'a') + "\xC3\xA9" + "b", 63, std::string(62, 'a') + "\xC3\xA9", 0},  // é is one Mac Roman byte
+        {std::string(61, 'a') + "\xE6\x97\xA5", 63, std::string(61, 'a'), 0},  // marked: 1 + 61, 日 left out whole
+        {std::string(300, 'z'), 63, std::string(63, 'z'), 0},
+    };
+    for (const Row& r : rows) {
+        unsigned char out[256];
+        EXPECT_EQ(HFS_2_PSTRING_in_field(r.name, out, r.field), r.whole) << r.name;
+        EXPECT_LE(out[0], r.field);
+        std::string back;
+        PSTRING_2_HFS(out, &back);
+        EXPECT_EQ(back, r.kept) << r.name;
+    }
 }
 
 TEST(FileRefs, MakeFileAndFileTypeFromTheEnding) {

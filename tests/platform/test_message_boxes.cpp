@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
+#include <string>
+
+#include "platform/mac_roman.h"
 #include "platform/mem_pool.h"
 #include "platform/message_boxes.h"
 #include "platform/millisecond_clock.h"
@@ -100,4 +105,65 @@ TEST(MessageBoxes, TheSaveQuestionPassesItsTextAndNoOneToAskMeansCancel) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(do_saveask_dlog(kSaveAskLayout, text), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Save"), std::string::npos);
+}
+
+namespace {
+
+std::string repeated(const std::string& letter, size_t n) {
+    std::string s;
+    for (size_t k = 0; k < n; ++k) s += letter;
+    return s;
+}
+
+size_t letters_of(const std::string& utf8) {
+    size_t n = 0;
+    for (unsigned char b : utf8) n += (b & 0xC0) != 0x80;
+    return n;
+}
+
+}  // namespace
+
+// An alert gets its UTF-8 text whole, letters Mac Roman lacks included, or
+// cut between two letters and ending in "…"; never "?" for a letter, never
+// half a letter or half an escape.
+TEST(MessageBoxes, AnAlertGetsItsTextWholeOrCutBetweenLettersWithAnEllipsis) {
+    const std::string cjkPath = "/home/u/" + repeated("\u6587\u66F8", 60) + ".korv";  // 368 bytes, 133 letters
+    const std::string cyrillic = repeated("\u0434", 300);
+    struct Row {
+        const char* kind;
+        std::string text;
+        std::string shown;
+    } rows[] = {
+        {"a path of letters Mac Roman lacks, past 255 bytes",
+         "The file \"" + cjkPath + "\" could not be opened.", "The file \"" + cjkPath + "\" could not be opened."},
+        {"255 letters of Cyrillic", repeated("\u0434", 255), repeated("\u0434", 255)},
+        {"300 letters of Cyrillic", cyrillic, repeated("\u0434", 254) + "\u2026"},
+        {"an emoji at the cut", repeated("a", 253) + "\U0001F3A8\U0001F3A8x", repeated("a", 253) + "\U0001F3A8\u2026"},
+        {"an escape at the cut", repeated("a", 252) + "\x1B[2J and more", repeated("a", 252) + "\u2026"},
+        {"a broken byte at the cut", repeated("a", 253) + "\xFF\xFE", repeated("a", 253) + "\u2026"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.kind);
+        RecordingMessageBoxes boxes;
+        EXPECT_EQ(alert_user_text(r.text), 1);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const std::string& seen = boxes.shown[0].text;
+        EXPECT_EQ(seen, r.shown);
+        EXPECT_LE(letters_of(seen), kBoxMessageLetters);
+        EXPECT_TRUE(g_utf8_validate(seen.data(), gssize(seen.size()), nullptr));
+        // The save question shows a text the same way.
+        EXPECT_EQ(do_saveask_text(kSaveAskLayout, r.text), 2);
+        EXPECT_EQ(boxes.shown.back().text, r.shown);
+    }
+    // An alert about a 4 KB name reaches its reason: the name is shown by
+    // its two ends.
+    for (const std::string& name : {repeated("k", 4096), repeated("\u65E5", 1365)}) {
+        RecordingMessageBoxes boxes;
+        alert_user_text(name_not_kept_message(name));
+        alert_user_text(missing_files_message({"/home/u/" + name}));
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_TRUE(boxes.shown[0].text.ends_with("Choose a shorter name.")) << boxes.shown[0].text;
+        EXPECT_TRUE(boxes.shown[1].text.ends_with("there is no such file.")) << boxes.shown[1].text;
+        EXPECT_NE(boxes.shown[0].text.find("\u2026"), std::string::npos);
+    }
 }

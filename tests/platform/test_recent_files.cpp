@@ -367,6 +367,12 @@ TEST_F(RecentFiles, EveryKindOfNameMakesARecordOnlyATooLongOneDoesNot) {
     for (int k = 0; k < 84; ++k) tooLong += "\xE6\x97\xA5";
     EXPECT_EQ(recent_record_of_path("/home/u/" + tooLong + ".korv", &f), 0);
     EXPECT_NE(KV_last_error().find("too long"), std::string::npos);
+    for (const TooLongFileName& row : file_names_past_the_limit("korv")) {
+        SCOPED_TRACE(row.kind);
+        KV_clear_error();
+        EXPECT_EQ(recent_record_of_path("/home/u/" + row.name, &f), 0);
+        EXPECT_NE(KV_last_error().find("too long"), std::string::npos);
+    }
     EXPECT_EQ(recent_record_of_path("relative.korv", &f), 0);
 }
 

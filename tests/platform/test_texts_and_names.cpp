@@ -56,9 +56,12 @@ TEST(Texts, LettersMacRomanLacksAreLeftOutOrMarked) {
         EXPECT_EQ(utf8_to_mac_roman(r.utf8, text), 0);
         EXPECT_EQ(bytes_of(text), r.stored);
     }
+    // A longer text is never cut silently: it ends in "…" and says so.
     unsigned char text[256];
-    EXPECT_EQ(utf8_to_mac_roman(std::string(300, 'k'), text), 1);
-    EXPECT_EQ(text[0], 255);
+    EXPECT_EQ(utf8_to_mac_roman(std::string(300, 'k'), text), 0);
+    EXPECT_EQ(bytes_of(text), std::string(254, 'k') + "\xC9");
+    EXPECT_EQ(utf8_to_mac_roman(std::string(255, 'k'), text), 1);
+    EXPECT_EQ(bytes_of(text), std::string(255, 'k'));
 }
 
 TEST(Texts, AStoredTextBeginningWithAColonReadsAsItsMacRomanLetters) {
@@ -107,5 +110,26 @@ TEST(FileNames, AStoredNameShownInAnItemIsAMacRomanText) {
         ASSERT_EQ(HFS_2_PSTRING(r.name, stored), 1);
         file_name_as_text(stored, text);
         EXPECT_EQ(bytes_of(text), r.text) << r.name;
+    }
+}
+
+// A name inside a sentence is shown by its two ends around "…" once it is
+// long: its escapes stay whole wherever the cut falls.
+TEST(FileNames, ALongNameInASentenceKeepsItsEndsAndWholeEscapes) {
+    EXPECT_EQ(name_in_message("a\x1B.korv"), "a\\x1B.korv");
+    for (size_t shift = 0; shift < 8; ++shift) {
+        const std::string name =
+            std::string(30 + shift, 'a') + "\x1B\x07" + std::string(100, 'b') + "\x01\xFF" + std::string(shift, 'c') + ".korv";
+        SCOPED_TRACE(shift);
+        const std::string shown = name_in_message(name);
+        EXPECT_TRUE(g_utf8_validate(shown.data(), gssize(shown.size()), nullptr));
+        EXPECT_EQ(shown.rfind(std::string(30, 'a'), 0), 0u) << shown;
+        EXPECT_TRUE(shown.ends_with(".korv")) << shown;
+        EXPECT_NE(shown.find("\u2026"), std::string::npos) << shown;
+        EXPECT_LE(g_utf8_strlen(shown.data(), gssize(shown.size())), glong(kNameLettersInMessage));
+        for (size_t at = shown.find('\\'); at != std::string::npos; at = shown.find('\\', at + 1))
+            EXPECT_TRUE(at + 3 < shown.size() && shown[at + 1] == 'x' && g_ascii_isxdigit(shown[at + 2]) &&
+                        g_ascii_isxdigit(shown[at + 3]))
+                << shown;
     }
 }

@@ -83,13 +83,10 @@ void load_sound_file(sfuncSystem* world) {
         return;
     }
     // The graph keeps what it had; the user learns which file failed.
-    unsigned char text[256] = {};
     std::string message(reinterpret_cast<const char*>(kUnreadable + 1), kUnreadable[0]);
     std::string name;
     PSTRING_2_HFS(prefs_sound_settings().name, &name);
-    message += " " + name;
-    HFS_2_PSTRING(message.substr(0, 255), text);
-    do_AlertUser_dlog(kAlertLayout, 0, text);
+    alert_user_text(message + " " + name_in_message(name));
 }
 
 }  // namespace
@@ -301,10 +298,10 @@ int16_t do_masterinput_Command(Edoc* dialog, int32_t command, char*) {
         soundsettings s = prefs_sound_settings();
         const size_t slash = chosen.path.find_last_of('/');
         unsigned char name[256] = {};
-        HFS_2_PSTRING(slash == std::string::npos ? chosen.path : chosen.path.substr(slash + 1), name);
+        HFS_2_PSTRING_in_field(slash == std::string::npos ? chosen.path : chosen.path.substr(slash + 1), name,
+                               int(sizeof s.name) - 1);
         std::memset(s.name, 0, sizeof s.name);
-        s.name[0] = std::min<uint8_t>(name[0], uint8_t(sizeof s.name - 1));
-        std::memcpy(s.name + 1, name + 1, s.name[0]);
+        std::memcpy(s.name, name, size_t(name[0]) + 1);
         set_prefs_sound_settings(s);
         if (d->items) show_sound_file_name(d->items);
         return 0;

@@ -69,11 +69,9 @@ bool load_sound_track(sfuncSystem* w) {
         return true;
     }
     rt->soundFileFlag = 0;
-    std::string why = "The sound file \"" + name + "\" cannot be used: the movie gets no sound track.";
+    std::string why = "The sound file \"" + name_in_message(name) + "\" cannot be used: the movie gets no sound track.";
     if (!KV_last_error().empty()) why += " " + KV_last_error();
-    unsigned char p[256];
-    HFS_2_PSTRING(why.substr(0, 255), p);
-    do_AlertUser_dlog(kAlertLayout, 0, p);
+    alert_user_text(why);
     return false;
 }
 
@@ -317,7 +315,11 @@ int16_t do_QTsetup_Command(Edoc* dialog, int32_t command, char*) {
         if (MASTER_SOUNDFILE_GET(&chosen)) {
             gMovieSoundTrack = chosen;
             soundsettings s = prefs_sound_settings();
-            HFS_2_PSTRING(std::filesystem::path(chosen.path).filename().string().substr(0, 63), s.name);
+            unsigned char name[256];
+            HFS_2_PSTRING_in_field(std::filesystem::path(chosen.path).filename().string(), name,
+                                   int(sizeof s.name) - 1);
+            std::memset(s.name, 0, sizeof s.name);
+            std::memcpy(s.name, name, size_t(name[0]) + 1);
             set_prefs_sound_settings(s);
             set_text(d->items, kMovieSoundNameItem, std::filesystem::path(chosen.path).filename().string());
             if (d->values.withSound == 0) {

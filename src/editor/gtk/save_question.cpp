@@ -4,9 +4,8 @@
 #include "platform/message_boxes.h"
 
 SaveAnswer ask_save_question(const std::string& documentName) {
-    unsigned char text[256];
-    HFS_2_PSTRING("Save the changes to \u201c" + documentName + "\u201d before closing?", text);
-    switch (do_saveask_dlog(kSaveAskLayout, text)) {
+    switch (do_saveask_text(kSaveAskLayout,
+                            "Save the changes to \u201c" + name_in_message(documentName) + "\u201d before closing?")) {
     case 1: return SaveAnswer::kSave;
     case 0: return SaveAnswer::kDontSave;
     default: return SaveAnswer::kCancel;

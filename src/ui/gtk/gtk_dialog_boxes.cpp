@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "platform/gtk/gtk_message_boxes.h"
-#include "platform/mac_roman.h"
 #include "ui/toolkit/message_dialogs.h"
 
 namespace {
@@ -46,10 +45,6 @@ void say_unreadable(short layout, const std::string& text) {
     std::fprintf(stderr, "korvane: the box of layout %d cannot be shown: %s\n", int(layout), text.c_str());
 }
 
-struct PascalText {
-    unsigned char bytes[256] = {};
-    explicit PascalText(const std::string& utf8) { HFS_2_PSTRING(utf8, bytes); }
-};
 
 }  // namespace
 
@@ -57,8 +52,7 @@ DialogMessageBoxes::DialogMessageBoxes() { gMainThread = std::this_thread::get_i
 
 void DialogMessageBoxes::alert(short layout, const std::string& text) {
     on_main_thread([&] {
-        const PascalText message(text);
-        if (run_alert_box(layout, message.bytes) >= 0) return;
+        if (run_alert_box(layout, &text) >= 0) return;
         say_unreadable(layout, text);
         GtkMessageBoxes().alert(layout, text);
     });
@@ -75,8 +69,7 @@ void DialogMessageBoxes::layoutAlert(short layout) {
 bool DialogMessageBoxes::warning(short layout, const std::string& text, bool withCancel) {
     bool ok = false;
     on_main_thread([&] {
-        const PascalText message(text);
-        const int answer = run_warning_box(layout, message.bytes, withCancel);
+        const int answer = run_warning_box(layout, &text, withCancel);
         if (answer >= 0) {
             ok = answer == 1;
             return;
@@ -90,8 +83,7 @@ bool DialogMessageBoxes::warning(short layout, const std::string& text, bool wit
 int DialogMessageBoxes::saveQuestion(short layout, const std::string* text) {
     int answer = 2;
     on_main_thread([&] {
-        const PascalText message(text ? *text : std::string());
-        answer = run_saveask_box(layout, text ? message.bytes : nullptr);
+        answer = run_saveask_box(layout, text);
         if (answer >= 0) return;
         say_unreadable(layout, text ? *text : std::string());
         answer = GtkMessageBoxes().saveQuestion(layout, text);

@@ -159,8 +159,9 @@ public:
         if (window_) gtk_widget_show_all(window_);
     }
     void setTitle(const char* utf8) override {
-        // A title may hold a file name's bytes: never broken UTF-8 to GTK.
-        if (window_) gtk_window_set_title(GTK_WINDOW(window_), visible_text(utf8 ? utf8 : "").c_str());
+        // A title may hold a file name's bytes: never broken UTF-8 or a
+        // control to GTK.
+        if (window_) gtk_window_set_title(GTK_WINDOW(window_), visible_name(utf8 ? utf8 : "").c_str());
     }
     void queueDraw(Rect r) override {
         showOnly_ = false;

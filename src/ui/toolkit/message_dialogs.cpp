@@ -5,6 +5,7 @@
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
+#include "platform/message_boxes.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/item_frames.h"
 #include "ui/toolkit/text_drawing.h"
@@ -18,14 +19,6 @@ std::string gMessageShown;
 
 int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
 
-// A box's message is the program's own sentence, often naming a file: it
-// comes in the form of a file name, so that a name Mac Roman lacks letters
-// for keeps them, and bytes that are no letters are shown escaped.
-std::string message_of_box(const unsigned char* message) {
-    std::string utf8;
-    PSTRING_2_HFS(message, &utf8);
-    return visible_text(utf8);
-}
 
 // The item numbers of a box's buttons and their commands.
 struct Button {
@@ -47,9 +40,18 @@ MessageBox_dlog::MessageBox_dlog(short layout, ItemCommandProc command) : IBbase
 }
 
 void MessageBox_dlog::SetMessage(const unsigned char* text) {
-    ownMessage = text != nullptr;
+    if (!text) return SetMessageText(nullptr);
+    // The program's own sentence, often naming a file, comes in the form of
+    // a file name, so that a name Mac Roman lacks letters for keeps them.
+    std::string utf8;
+    PSTRING_2_HFS(text, &utf8);
+    SetMessageText(&utf8);
+}
+
+void MessageBox_dlog::SetMessageText(const std::string* utf8) {
+    ownMessage = utf8 != nullptr;
     if (ownMessage) {
-        std::memcpy(message, text, size_t(text[0]) + 1);
+        messageText = box_message(*utf8);
         // The item's own text is at most 63 characters: the box draws the
         // whole message over an item left empty.
         const unsigned char none[1] = {0};
@@ -68,7 +70,7 @@ int MessageBox_dlog::RunBox() {
     InstallHandler();
     invalidate(portBounds);
     const std::string before = gMessageShown;
-    if (ownMessage) gMessageShown = message_of_box(message);
+    if (ownMessage) gMessageShown = messageText;
     RunAppModalLoopForWindow();
     gMessageShown = before;
     return answer;
@@ -97,7 +99,7 @@ void MessageBox_dlog::Draw() {
     cairo_save(ctx);
     cairo_rectangle(ctx, box.x, box.y, box.width, box.height);
     cairo_clip(ctx);
-    atsu_draw_utf8(ctx, &spec, message_of_box(message), &box);
+    atsu_draw_utf8(ctx, &spec, messageText, &box);
     cairo_restore(ctx);
     flush();
 }
@@ -158,17 +160,17 @@ int16_t do_saveask_Command(Edoc* dialog, int32_t command, char*) {
     return 0;
 }
 
-int run_alert_box(short layout, const unsigned char* text) {
+int run_alert_box(short layout, const std::string* text) {
     AlertUser_dlog box(layout);
     if (!box.items) return -1;
-    box.SetMessage(text);
+    box.SetMessageText(text);
     return box.RunBox() < 0 ? -1 : 1;
 }
 
-int run_warning_box(short layout, const unsigned char* text, bool withCancel) {
+int run_warning_box(short layout, const std::string* text, bool withCancel) {
     IB_warning_dlog box(layout, withCancel);
     if (!box.items) return -1;
-    box.SetMessage(text);
+    box.SetMessageText(text);
     const int frame = box.RunBox();
     if (frame < 0) return -1;
     if (box.choice >= 0) return box.choice;
@@ -176,10 +178,10 @@ int run_warning_box(short layout, const unsigned char* text, bool withCancel) {
     return frame == 1 || !box.withCancel ? 1 : 0;
 }
 
-int run_saveask_box(short layout, const unsigned char* text) {
+int run_saveask_box(short layout, const std::string* text) {
     IB_saveask_dlog box(layout);
     if (!box.items) return -1;
-    box.SetMessage(text);
+    box.SetMessageText(text);
     const int frame = box.RunBox();
     if (frame < 0) return -1;
     if (box.choice >= 0) return box.choice;

@@ -1,7 +1,7 @@
 // The alert, the warning and the save question as dialogs: each a modal box
 // on its layout (1059, 1058, 1057), centred on the screen, with one message
-// and its buttons. The message is kept whole (255 characters) and drawn
-// wrapped into item 2; without one, item 2 shows the layout's own text.
+// and its buttons. The message is kept whole (box_message bounds it) and
+// drawn wrapped into item 2; without one, item 2 shows the layout's own text.
 //
 // Answers: the alert 1 once dismissed; the warning 1 for OK (its button or
 // Return) and 0 for Cancel (its button, Escape or the close box; 1 when
@@ -20,12 +20,14 @@ class MessageBox_dlog : public IBbasedlog {
 public:
     MessageBox_dlog(short layout, ItemCommandProc command);
 
-    unsigned char message[256] = {};  // length-prefixed Mac Roman
+    std::string messageText;          // what the box draws: UTF-8, escaped
     bool ownMessage = false;          // false: item 2 keeps the layout's text
     int16_t choice = -1;              // set by a button; −1 when a key or the frame ended the box
 
-    // Takes the message (null: the layout's) and shows the box.
+    // Takes the message (null: the layout's) and shows the box: a
+    // length-prefixed text in the form of a file name, or a UTF-8 one.
     void SetMessage(const unsigned char* text);
+    void SetMessageText(const std::string* utf8);
     // Runs the modal loop: the frame's answer, or −1 without items.
     int RunBox();
     // A button's choice ends the loop.
@@ -59,11 +61,11 @@ int16_t do_AlertUser_Command(Edoc* dialog, int32_t command, char* data);
 int16_t do_warning_Command(Edoc* dialog, int32_t command, char* data);
 int16_t do_saveask_Command(Edoc* dialog, int32_t command, char* data);
 
-// Build, run and destroy a box; text is length-prefixed Mac Roman (null:
-// the layout's message). −1 when the box cannot be built.
-int run_alert_box(short layout, const unsigned char* text);
+// Build, run and destroy a box; text is UTF-8 (null: the layout's
+// message). −1 when the box cannot be built.
+int run_alert_box(short layout, const std::string* text);
 // The text of the message box open now, empty when none (the editor's
 // probe reports it).
 const std::string& message_box_shown();
-int run_warning_box(short layout, const unsigned char* text, bool withCancel);
-int run_saveask_box(short layout, const unsigned char* text);
+int run_warning_box(short layout, const std::string* text, bool withCancel);
+int run_saveask_box(short layout, const std::string* text);

@@ -81,7 +81,7 @@ TEST_F(MessageBoxDialogs, AnOwnMessageIsKeptWholeNotCutToTheItemsSixtyThree) {
     for (int k = 1; k <= 255; ++k) text[k] = uint8_t('a' + k % 26);
     box.SetMessage(text);
     EXPECT_TRUE(box.ownMessage);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(box.message), 256), std::string(reinterpret_cast<char*>(text), 256));
+    EXPECT_EQ(box.messageText, std::string(reinterpret_cast<char*>(text + 1), 255));
     EXPECT_EQ(box.items->Getuitem(2)->info.text[0], 0);  // the box draws it, not the item
     AlertUser_dlog keeps(kAlertLayout);
     keeps.SetMessage(nullptr);
@@ -94,11 +94,11 @@ TEST_F(MessageBoxDialogs, LayoutsOfFourItemsOpenAndCloseAndAMissingLayoutIsNoBox
     for (short layout : {kAlertLayout, kWarningLayout, kSaveAskLayout})
         folder.write("UI_" + std::to_string(layout), four_item_layout());
     gAppInfos.resourcesFolder = FSRef{folder.path().string()};
-    const unsigned char text[] = "\x02hi";
+    const std::string text = "hi";
     // Off screen the loop returns at once, as a window closed unanswered.
-    EXPECT_EQ(run_alert_box(kAlertLayout, text), 1);
-    EXPECT_EQ(run_warning_box(kWarningLayout, text, true), 0);
-    EXPECT_EQ(run_warning_box(kWarningLayout, text, false), 1);
-    EXPECT_EQ(run_saveask_box(kSaveAskLayout, text), 2);
-    EXPECT_EQ(run_saveask_box(4321, text), -1);
+    EXPECT_EQ(run_alert_box(kAlertLayout, &text), 1);
+    EXPECT_EQ(run_warning_box(kWarningLayout, &text, true), 0);
+    EXPECT_EQ(run_warning_box(kWarningLayout, &text, false), 1);
+    EXPECT_EQ(run_saveask_box(kSaveAskLayout, &text), 2);
+    EXPECT_EQ(run_saveask_box(4321, &text), -1);
 }
