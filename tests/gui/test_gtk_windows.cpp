@@ -417,6 +417,15 @@ TEST_F(GtkWindows, ADocumentWindowUnderItsMenuBarRecordsWhereItsContentIsAndPopU
     {
         PopUpWindow w(6, 0, Rect{200, 300, 500, 700}, 0, false);
         paint_white(w);
+        // Where the frame stands as the window is put on the screen.
+        struct Shown {
+            bool mapped = false;
+            int x = 0, y = 0;
+        } shown;
+        g_signal_connect(edoc_gtk_window(&w), "map", G_CALLBACK(+[](GtkWidget* window, Shown* s) {
+            if (!s->mapped) gdk_window_get_origin(gtk_widget_get_window(window), &s->x, &s->y);
+            s->mapped = true;
+        }), &shown);
         show_and_wait(w);
         GtkAllocation a;
         ASSERT_TRUE(pump_until([&] {
@@ -428,6 +437,16 @@ TEST_F(GtkWindows, ADocumentWindowUnderItsMenuBarRecordsWhereItsContentIsAndPopU
         EXPECT_TRUE(pump_until([&] {
             return canvas_origin(&w, &x, &y) && w.windowLeft == x && w.windowTop == y;
         })) << w.windowLeft << "," << w.windowTop << " against " << x << "," << y;
+        // It opens with its content at the place and size asked for, under a
+        // bar known before it was shown: the window never moves once on the
+        // screen (moved then, its content was recorded a bar off until the
+        // move was told).
+        EXPECT_EQ((std::vector<int>{x, y, a.width, a.height}), (std::vector<int>{300, 200, 400, 300}));
+        int frameX = 0, frameY = 0;
+        gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(edoc_gtk_window(&w))), &frameX, &frameY);
+        ASSERT_TRUE(shown.mapped);
+        EXPECT_EQ((std::vector<int>{shown.x, shown.y}), (std::vector<int>{frameX, frameY}));
+        EXPECT_EQ(frameY, 200 - a.y);
 
         // A click 100, 60 into the content: the pop-up stands at the pointer
         // (its top 2 below), not a menu bar lower.

@@ -156,7 +156,9 @@ public:
         gtk_window_resize(GTK_WINDOW(window_), w, h + barHeight_);
     }
     void show() override {
-        if (window_) gtk_widget_show_all(window_);
+        if (!window_) return;
+        learnBarBeforeShowing();
+        gtk_widget_show_all(window_);
     }
     void setTitle(const char* utf8) override {
         // A title may hold a file name's bytes: never broken UTF-8 to GTK.
@@ -548,7 +550,7 @@ private:
             const int bar = std::max(0, gtk_widget_get_allocated_height(self->window_) - a->height);
             if (bar != self->barHeight_) {
                 self->barHeight_ = bar;
-                if (self->minimum_.w || self->minimum_.h) self->setMinimumSize(short(self->minimum_.w), short(self->minimum_.h));
+                self->keepMinimumWithBar();
                 // Until the window has grown by the bar, its content is short
                 // by it: the port keeps the size asked for, or it would ask
                 // for the short size again. The window is asked to grow
@@ -562,7 +564,13 @@ private:
                             host->barSource_ = 0;
                             host->sizeTo(short(host->size_.w), short(host->size_.h));
                             // The content keeps the place asked for: the window goes up by the bar.
-                            if (host->placeAsked_) host->moveTo(host->place_.h, host->place_.v);
+                            // The record follows the move at once: the window
+                            // system tells of it only later, and until then
+                            // the content would be recorded a bar off.
+                            if (host->placeAsked_) {
+                                host->moveTo(host->place_.h, host->place_.v);
+                                host->boundsChanged();
+                            }
                             return G_SOURCE_REMOVE;
                         },
                         self);
@@ -590,6 +598,38 @@ private:
         self->buttonDown_ = false;
         self->destroyed_ = true;
         self->canvas_ = nullptr;  // destroyed with its window
+    }
+
+    void keepMinimumWithBar() {
+        if (minimum_.w || minimum_.h) setMinimumSize(short(minimum_.w), short(minimum_.h));
+    }
+
+    // A document window's menu bar exists once the window is realized: its
+    // height is taken before the window is first shown, so that the window
+    // opens at the size and place asked for. Found only at the first
+    // allocation, it made the window open a bar too low and move up once
+    // shown, its content recorded at the old place until the window system
+    // told of the move. The allocation still follows a bar that changes later.
+    void learnBarBeforeShowing() {
+        if (!GTK_IS_APPLICATION_WINDOW(window_) || !canvas_ || gtk_widget_get_mapped(window_)) return;
+        // Shown first, the content is laid out with the window as it is realized.
+        gtk_widget_show(canvas_);
+        gtk_widget_realize(window_);
+        GtkWidget* bar = nullptr;
+        gtk_container_forall(
+            GTK_CONTAINER(window_),
+            [](GtkWidget* child, gpointer out) {
+                if (GTK_IS_MENU_BAR(child)) *static_cast<GtkWidget**>(out) = child;
+            },
+            &bar);
+        int height = 0;
+        // The height the window gives its bar at that width.
+        if (bar && gtk_widget_get_visible(bar)) gtk_widget_get_preferred_height_for_width(bar, size_.w, &height, nullptr);
+        if (height == barHeight_) return;
+        barHeight_ = height;
+        keepMinimumWithBar();
+        sizeTo(short(size_.w), short(size_.h));
+        if (placeAsked_) moveTo(place_.h, place_.v);
     }
 
     void connectWindow() {
