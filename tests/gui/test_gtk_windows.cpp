@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -395,11 +396,9 @@ bool canvas_origin(Edoc* w, int* x, int* y) {
     return true;
 }
 
-}  // namespace
-
-TEST_F(GtkWindows, ADocumentWindowUnderItsMenuBarRecordsWhereItsContentIsAndPopUpsOpenAtTheClick) {
-    // A document window of a running application carries the menu bar above
-    // its content. The application is registered once for the process.
+// A running application with a menu bar: its document windows carry the bar
+// above their content. Registered once for the process.
+GtkApplication* application_with_menu_bar() {
     static GtkApplication* app = [] {
         GtkApplication* made = gtk_application_new("org.korvane.BoundsTest", G_APPLICATION_NON_UNIQUE);
         if (!g_application_register(G_APPLICATION(made), nullptr, nullptr)) return static_cast<GtkApplication*>(nullptr);
@@ -412,8 +411,81 @@ TEST_F(GtkWindows, ADocumentWindowUnderItsMenuBarRecordsWhereItsContentIsAndPopU
         g_object_unref(bar);
         return made;
     }();
-    ASSERT_NE(app, nullptr);
-    g_application_set_default(G_APPLICATION(app));
+    return app;
+}
+
+}  // namespace
+
+// A document window opens at once with its content where asked, under a bar
+// known before it is shown, and keeps within the screen with its bar. It
+// never moves once on the screen: found only once shown, the bar made the
+// window open a bar too low and move up, its content recorded a bar off
+// until the move was told.
+TEST_F(GtkWindows, ADocumentWindowOpensUnderItsBarWhereAskedAndWithinTheScreen) {
+    ASSERT_NE(application_with_menu_bar(), nullptr);
+    g_application_set_default(G_APPLICATION(application_with_menu_bar()));
+    GdkRectangle screen;
+    gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
+    ASSERT_EQ(screen.y, 0);  // no window manager: the work area is the screen
+    struct Content {
+        int top, left, height, width;
+    };
+    const struct {
+        const char* what;
+        Rect asked;
+        std::function<Content(int bar)> content;
+    } rows[] = {
+        {"where asked", Rect{200, 300, 500, 700}, [](int) { return Content{200, 300, 300, 400}; }},
+        {"closer to the top than the bar: lower by what it lacks", Rect{14, 100, 314, 500},
+         [](int bar) { return Content{bar, 100, 300, 400}; }},
+        {"as tall as the screen: the bar's height less", Rect{12, 0, int16_t(screen.height + 12), 640},
+         [&](int bar) { return Content{bar, 0, screen.height - bar, 640}; }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        PopUpWindow w(6, 0, r.asked, 0, false);
+        // As the editor's, the window may be shorter than asked (its minimum
+        // is its layout's).
+        w.minHeight = 300;
+        w.host->setMinimumSize(w.minWidth, w.minHeight);
+        paint_white(w);
+        // Where the frame stands as the window is put on the screen.
+        struct Shown {
+            bool mapped = false;
+            int x = 0, y = 0;
+        } shown;
+        g_signal_connect(edoc_gtk_window(&w), "map", G_CALLBACK(+[](GtkWidget* window, Shown* s) {
+            if (!s->mapped) gdk_window_get_origin(gtk_widget_get_window(window), &s->x, &s->y);
+            s->mapped = true;
+        }), &shown);
+        show_and_wait(w);
+        GtkAllocation a;
+        ASSERT_TRUE(pump_until([&] {
+            gtk_widget_get_allocation(edoc_gtk_canvas(&w), &a);
+            return a.y > 0;  // below the bar
+        }));
+        int x = 0, y = 0;
+        EXPECT_TRUE(pump_until([&] {
+            return canvas_origin(&w, &x, &y) && w.windowLeft == x && w.windowTop == y;
+        })) << w.windowLeft << "," << w.windowTop << " against " << x << "," << y;
+        const Content c = r.content(a.y);
+        EXPECT_EQ((std::vector<int>{y, x, a.height, a.width}), (std::vector<int>{c.top, c.left, c.height, c.width}));
+        int frameX = 0, frameY = 0;
+        gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(edoc_gtk_window(&w))), &frameX, &frameY);
+        ASSERT_TRUE(shown.mapped);
+        EXPECT_EQ((std::vector<int>{shown.x, shown.y}), (std::vector<int>{frameX, frameY}));
+        EXPECT_EQ(frameY, c.top - a.y);
+        EXPECT_LE(y + a.height, screen.y + screen.height);
+        // The port is the content the screen shows.
+        EXPECT_EQ((std::vector<int>{w.portHeight(), w.portWidth()}), (std::vector<int>{a.height, a.width}));
+    }
+    settle(20);
+    g_application_set_default(nullptr);
+}
+
+TEST_F(GtkWindows, ADocumentWindowUnderItsMenuBarRecordsWhereItsContentIsAndPopUpsOpenAtTheClick) {
+    ASSERT_NE(application_with_menu_bar(), nullptr);
+    g_application_set_default(G_APPLICATION(application_with_menu_bar()));
     {
         PopUpWindow w(6, 0, Rect{200, 300, 500, 700}, 0, false);
         paint_white(w);

@@ -152,12 +152,17 @@ TEST_F(FileDialogRecord, DialogsOfAnUntitledDocumentStartWhereTheLastOneChose) {
     std::filesystem::create_directories(dir.file("last"));
     std::filesystem::create_directories(dir.file("docs"));
     frefinfos untitled = record_named("Untitled 1", dir.file("program"), 1);
+    // Before this test's dialogs choose anywhere, the start is the order's
+    // without a document: a folder an earlier dialog of the run chose, the
+    // Pictures folder or the home folder, none on an account with none of
+    // them (a build server's), never the program's folder.
+    const std::string start = dialog_start_folder("");
     dialogs.answer(std::nullopt);
     xGRAPHIC_FILE_PUT(&untitled, fourcc("zrKv"), nullptr);
-    ASSERT_TRUE(gIOdata.hasDefaultLocation);
+    EXPECT_EQ(gIOdata.hasDefaultLocation, !start.empty());
+    EXPECT_EQ(gIOdata.defaultLocation.path, start);
     EXPECT_EQ(gIOdata.defaultLocation.path.rfind(dir.file("program"), 0), std::string::npos)
         << gIOdata.defaultLocation.path;
-    EXPECT_TRUE(std::filesystem::is_directory(gIOdata.defaultLocation.path));
 
     std::string chosen;
     dialogs.answer(dir.file("last/lib.kpal"));

@@ -94,6 +94,10 @@ public:
         g_signal_connect(canvas_, "motion-notify-event", G_CALLBACK(on_motion), this);
         g_signal_connect(canvas_, "scroll-event", G_CALLBACK(on_scroll), this);
         g_signal_connect(canvas_, "size-allocate", G_CALLBACK(on_allocate), this);
+        // Laid out before it had a window of its own, the content is told
+        // where it stands once it has one.
+        g_signal_connect_after(canvas_, "realize", G_CALLBACK(+[](GtkWidget*, GtkWindowHost* self) { self->boundsChanged(); }),
+                               this);
         g_signal_connect(canvas_, "notify::scale-factor", G_CALLBACK(on_scale), this);
         g_signal_connect(canvas_, "grab-broken-event", G_CALLBACK(on_grab_broken), this);
         g_signal_connect(canvas_, "grab-notify", G_CALLBACK(on_grab_notify), this);
@@ -135,16 +139,7 @@ public:
         placeAsked_ = true;
         place_ = {h, v};
         gtk_window_set_gravity(GTK_WINDOW(window_), GDK_GRAVITY_STATIC);
-        int top = v - barHeight_;
-        // The menu bar stays on the screen: content asked for close to the
-        // top of the work area comes lower by what the bar lacks.
-        if (barHeight_ > 0)
-            if (GdkMonitor* m = gdk_display_get_monitor_at_point(gtk_widget_get_display(window_), h, v)) {
-                GdkRectangle work;
-                gdk_monitor_get_workarea(m, &work);
-                top = std::max(top, work.y);
-            }
-        gtk_window_move(GTK_WINDOW(window_), h, top);
+        gtk_window_move(GTK_WINDOW(window_), h, frameTop(h, v));
     }
     void sizeTo(short w, short h) override {
         if (!window_) return;
@@ -156,7 +151,9 @@ public:
         gtk_window_resize(GTK_WINDOW(window_), w, h + barHeight_);
     }
     void show() override {
-        if (window_) gtk_widget_show_all(window_);
+        if (!window_) return;
+        learnBarBeforeShowing();
+        gtk_widget_show_all(window_);
     }
     void setTitle(const char* utf8) override {
         // A title may hold a file name's bytes: never broken UTF-8 or a
@@ -549,7 +546,7 @@ private:
             const int bar = std::max(0, gtk_widget_get_allocated_height(self->window_) - a->height);
             if (bar != self->barHeight_) {
                 self->barHeight_ = bar;
-                if (self->minimum_.w || self->minimum_.h) self->setMinimumSize(short(self->minimum_.w), short(self->minimum_.h));
+                self->keepMinimumWithBar();
                 // Until the window has grown by the bar, its content is short
                 // by it: the port keeps the size asked for, or it would ask
                 // for the short size again. The window is asked to grow
@@ -561,9 +558,16 @@ private:
                         [](gpointer p) -> gboolean {
                             auto* host = static_cast<GtkWindowHost*>(p);
                             host->barSource_ = 0;
+                            host->keepContentAboveTheBottom();
                             host->sizeTo(short(host->size_.w), short(host->size_.h));
                             // The content keeps the place asked for: the window goes up by the bar.
-                            if (host->placeAsked_) host->moveTo(host->place_.h, host->place_.v);
+                            // The record follows the move at once: the window
+                            // system tells of it only later, and until then
+                            // the content would be recorded a bar off.
+                            if (host->placeAsked_) {
+                                host->moveTo(host->place_.h, host->place_.v);
+                                host->boundsChanged();
+                            }
                             return G_SOURCE_REMOVE;
                         },
                         self);
@@ -591,6 +595,60 @@ private:
         self->buttonDown_ = false;
         self->destroyed_ = true;
         self->canvas_ = nullptr;  // destroyed with its window
+    }
+
+    // The window's top for content asked at (h, v): a bar higher. The menu
+    // bar stays on the screen: content asked for close to the top of the
+    // work area comes lower by what the bar lacks.
+    int frameTop(short h, short v) const {
+        GdkRectangle work;
+        return barHeight_ > 0 && workAreaAt(h, v, &work) ? std::max(v - barHeight_, work.y) : v - barHeight_;
+    }
+    bool workAreaAt(short h, short v, GdkRectangle* work) const {
+        GdkMonitor* m = gdk_display_get_monitor_at_point(gtk_widget_get_display(window_), h, v);
+        if (m) gdk_monitor_get_workarea(m, work);
+        return m != nullptr;
+    }
+    // With its bar the window keeps within the work area: the content gives
+    // up what would pass the bottom (content as tall as the screen, from the
+    // settings of a huge window, made the window a bar taller than it).
+    void keepContentAboveTheBottom() {
+        GdkRectangle work;
+        if (barHeight_ <= 0 || !placeAsked_ || !workAreaAt(place_.h, place_.v, &work)) return;
+        const int room = work.y + work.height - frameTop(place_.h, place_.v) - barHeight_;
+        if (size_.h > room) size_.h = std::max(1, room);
+    }
+    void keepMinimumWithBar() {
+        if (minimum_.w || minimum_.h) setMinimumSize(short(minimum_.w), short(minimum_.h));
+    }
+
+    // A document window's menu bar exists once the window is realized: its
+    // height is taken before the window is first shown, so that the window
+    // opens at the size and place asked for. Found only at the first
+    // allocation, it made the window open a bar too low and move up once
+    // shown, its content recorded at the old place until the window system
+    // told of the move. The allocation still follows a bar that changes later.
+    void learnBarBeforeShowing() {
+        if (!GTK_IS_APPLICATION_WINDOW(window_) || !canvas_ || gtk_widget_get_mapped(window_)) return;
+        // Shown first, the content is laid out with the window as it is realized.
+        gtk_widget_show(canvas_);
+        gtk_widget_realize(window_);
+        GtkWidget* bar = nullptr;
+        gtk_container_forall(
+            GTK_CONTAINER(window_),
+            [](GtkWidget* child, gpointer out) {
+                if (GTK_IS_MENU_BAR(child)) *static_cast<GtkWidget**>(out) = child;
+            },
+            &bar);
+        int height = 0;
+        // The height the window gives its bar at that width.
+        if (bar && gtk_widget_get_visible(bar)) gtk_widget_get_preferred_height_for_width(bar, size_.w, &height, nullptr);
+        if (height == barHeight_) return;
+        barHeight_ = height;
+        keepMinimumWithBar();
+        keepContentAboveTheBottom();
+        sizeTo(short(size_.w), short(size_.h));
+        if (placeAsked_) moveTo(place_.h, place_.v);
     }
 
     void connectWindow() {
