@@ -270,11 +270,11 @@ long IB_MainDoc::DoDocTableCommand(int32_t command, char* data) {
     }
     if (command == 'r' || command == 'R' || command == cmd("o134")) {
         if (!gCurstreeEdit || !gCurstree) {
-            KVarb_storeUndo(world, 7);
             if (gAppInfos.controlKey) {
-                KVarb_presetSelect(this, world, true);
+                ReplaceByPreset({});
                 return 0;
             }
+            KVarb_storeUndo(world, 7);
             arb_Randomize(world, 1);
             gCurstree = nullptr;
             gCurstreeEdit = 0;

@@ -219,7 +219,7 @@ long IB_MainDoc::DoEditMsg(int32_t command) {
     if (kind == 7) {
         const frefinfos f = undo_file();
         const FSRef where{frefinfos_path(&f)};
-        DoOpenDirectST(where, nullptr, false, 2);
+        if (DoOpenDirectST(where, nullptr, false, 2) == 1) GiveBackReplacedDocument();
         return 0;
     }
     if (!KVarb_restoreUndo(w)) return 0;
@@ -250,6 +250,15 @@ long IB_MainDoc::DoEditMsg(int32_t command) {
         default: break;
     }
     return 0;
+}
+
+void IB_MainDoc::offer_compiled_trees_under_document_name() {
+    // Compiled trees are offered under the document's name, its ending
+    // replaced ("a.korv" gives "a.cp").
+    std::memcpy(gSmalltreefspec.name, file.name, sizeof file.name);
+    gSmalltreefspec.parent = file.parent;
+    RemoveExtension(gSmalltreefspec.name, -1);
+    ConcatExtension(gSmalltreefspec.name, fourcc("cp  "), 2);
 }
 
 int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bool keepWindow, short mode) {
@@ -333,14 +342,7 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
         SetTitleFromFile();
         nameNeedsAsking = false;
     }
-    if (mode != 2) {
-        // Compiled trees are offered under the document's name, its ending
-        // replaced ("a.korv" gives "a.cp").
-        std::memcpy(gSmalltreefspec.name, file.name, sizeof file.name);
-        gSmalltreefspec.parent = file.parent;
-        RemoveExtension(gSmalltreefspec.name, -1);
-        ConcatExtension(gSmalltreefspec.name, fourcc("cp  "), 2);
-    }
+    if (mode != 2) offer_compiled_trees_under_document_name();
     previewShown = 0;
     gCurstree = nullptr;
     gCurstreeEdit = 0;

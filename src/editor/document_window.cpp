@@ -339,6 +339,36 @@ void IB_MainDoc::NewDocument() {
     invalidate(portBounds);
 }
 
+int IB_MainDoc::ReplaceByPreset(const std::string& preset) {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w || CheckSave() != 0) return 0;
+    const frefinfos replaced = file;
+    const bool replacedNameNeedsAsking = nameNeedsAsking;
+    KVarb_storeUndo(w, 7);
+    if (gUndofilled == 7) {
+        EditorUndo& u = editor_undo();
+        u.replacedKept = true;
+        u.replacedFile = replaced;
+        u.replacedNameNeedsAsking = replacedNameNeedsAsking;
+    }
+    gCurstree = nullptr;
+    gCurstreeEdit = 0;
+    if (preset.empty()) return KVarb_presetSelect(this, w, true);
+    return DoOpenDirectST(FSRef{preset}, nullptr, false, 3) == 1 ? 1 : 0;
+}
+
+void IB_MainDoc::GiveBackReplacedDocument() {
+    EditorUndo& u = editor_undo();
+    if (!u.replacedKept) return;
+    u.replacedKept = false;
+    file = u.replacedFile;
+    nameNeedsAsking = u.replacedNameNeedsAsking;
+    // The document given back is not a change of the preset shown.
+    ++documentGeneration;
+    offer_compiled_trees_under_document_name();
+    SetTitleFromFile();
+}
+
 void IB_MainDoc::CloseWindow() {
     QZ_DisposeAccessPix(&viewPix);
     gPrefs.mainWindow = keptBounds();
@@ -412,11 +442,6 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     }
     if (command == kPresetsCommand) {
         if (!gKorvaneWorld) return 0;
-        KVarb_storeUndo(gKorvaneWorld, 7);
-        // Without an undo copy the replaced document would be lost unasked.
-        if (gUndofilled != 7 && CheckSave() != 0) return 0;
-        gCurstree = nullptr;
-        gCurstreeEdit = 0;
         if (ChoosePresetStruct(this, clickPoint)) arb_RandomizeParameters(gKorvaneWorld, 0.07, 0);
         return 0;
     }

@@ -168,9 +168,19 @@ public:
     AccessPix jobPix = {};
     // Replaces the document by a fresh untitled one.
     void NewDocument();
+    // Replaces the document by a structure preset (one at random when the
+    // path is empty), a new untitled document: the changes are asked about
+    // first, as for New and Open, and Undo gives the replaced document back
+    // under its own name. 1 when the preset was opened.
+    int ReplaceByPreset(const std::string& preset);
+    // Undo of kind 7 read the undo file back: the document it replaced, if
+    // any, takes back its name and state.
+    void GiveBackReplacedDocument();
     // Ends the window: the preferences keep its rectangle; deleted at idle.
     void CloseWindow();
     void SetTitleFromFile();
+    // The title last given to the window.
+    const std::string& shownTitle() const { return shownTitle_; }
     // Sets the title again when the document's name or state changed since.
     void KeepTitle();
     int32_t HandleEvent(WindowEvent& event) override;
@@ -207,6 +217,8 @@ public:
     // untitled document (4 randomised). 1 when read; 0 or −1 (after an
     // alert) when not, the document shown then keeping its state.
     int DoOpenDirectST(const FSRef& file, const unsigned char* name, bool keepWindow, short mode);
+    // Compiled trees are saved by default under the document's name.
+    void offer_compiled_trees_under_document_name();
     // The mouse- and clock-driven commands (modes 0..4, 'o120', 'o121').
     void DoAnalogCommand(int32_t mode);
     // A reduced render of the view drawn over it, while something is dragged.

@@ -62,6 +62,5 @@ int ChoosePresetStruct(IB_MainDoc* document, Point where) {
     const int chosen = gPresetsPopUp && !names.empty() ? gPresetsPopUp(names, where) : -1;
     if (chosen < 0 || size_t(chosen) >= presets.size()) return 0;
     if (!document) return 1;
-    if (document->DoOpenDirectST(FSRef{presets[size_t(chosen)]}, nullptr, false, 3) != 1) return 0;
-    return 1;
+    return document->ReplaceByPreset(presets[size_t(chosen)]);
 }
