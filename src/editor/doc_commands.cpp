@@ -149,7 +149,7 @@ long IB_MainDoc::DoDocTableCommand(int32_t command, char* data) {
     if (command == cmd("dupl") || command == cmd("sall") || command == cmd("clea") || command == cmd("dall")) return 0;
     if (command == cmd("abou")) return DoGeneralCommand(command, data);
     if (command == 504) {
-        ShowHelpText(gAppInfos.textBuffer);
+        ShowMessage(gAppInfos.textBuffer);
         return 0;
     }
     if (command == cmd("wsiz")) {

@@ -146,6 +146,11 @@ void IB_MainDoc::ResizeUI(Rect r) {
 int IB_MainDoc::RenderView() {
     if (!needsRender) return kRenderFinished;
     if (!viewPix.base || !gKorvaneWorld) return kRenderRefused;
+    // A render of the view ends what was said of the last one.
+    if (message_.untilRender) {
+        message_ = HelpMessage{};
+        ShowDocumentMessage();
+    }
     const WindowRenderScope scope(this, WindowRenderKind::kView);
     const int result = render_picture(gKorvaneWorld, &viewPix, renderAbortCheck);
     if (result == kRenderFinished) {
@@ -240,11 +245,16 @@ void IB_MainDoc::Idle(Point where) {
         facts.parameterText = gDocumentHooks.parameterText(this, n - kItemSlider1);
     if (n == kItemTreeView && gDocumentHooks.treeViewHover) facts.treeViewText = gDocumentHooks.treeViewHover(this, where);
     const ItemHover hover = document_item_hover(n, facts);
+    DChangeCursor(hover.cursor);
+    // Where the item says nothing, the document's message stands.
+    if (hover.text.empty()) {
+        ShowDocumentMessage();
+        return;
+    }
     unsigned char text[kItemTextMax + 1];
     text[0] = uint8_t(std::min<size_t>(hover.text.size(), kItemTextMax));
     std::memcpy(text + 1, hover.text.data(), text[0]);
     items->SetuitemName(kItemHelpLine, text);
-    DChangeCursor(hover.cursor);
 }
 
 void IB_MainDoc::MarkModified() { file.state = state_after_change(file.state); }
@@ -318,7 +328,7 @@ void IB_MainDoc::NewDocument() {
     // A random structure preset, or the default tree when there is none.
     KVarb_presetSelect(this, w, true);
     file.parent = folder;
-    ++documentGeneration;
+    DocumentReplaced();
     file.state = kDocNew;
     file.type = kDocumentType;
     nameNeedsAsking = false;
@@ -337,6 +347,24 @@ void IB_MainDoc::NewDocument() {
     w->structureChanged = 1;
     needsRender = 1;
     invalidate(portBounds);
+}
+
+void IB_MainDoc::DocumentReplaced() {
+    ++documentGeneration;
+    ++documentNumber;
+    ShowDocumentMessage();
+    // The rows not rendered yet never show the last document's picture.
+    BlankView();
+    previewShown = 0;
+    if (items) items->Invaluitem(kItemRenderView);
+}
+
+void IB_MainDoc::BlankView() {
+    if (!viewPix.base || viewPix.depth != 32) return;
+    for (int y = 0; y < viewPix.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(viewPix.base) + size_t(y) * size_t(viewPix.rowBytes));
+        std::fill(row, row + viewPix.width, kBlankViewPixel);
+    }
 }
 
 int IB_MainDoc::ReplaceByPreset(const std::string& preset) {
@@ -364,7 +392,7 @@ void IB_MainDoc::GiveBackReplacedDocument() {
     file = u.replacedFile;
     nameNeedsAsking = u.replacedNameNeedsAsking;
     // The document given back is not a change of the preset shown.
-    ++documentGeneration;
+    DocumentReplaced();
     offer_compiled_trees_under_document_name();
     SetTitleFromFile();
 }
@@ -412,7 +440,9 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
         return DoEditMsg(command);
     if (const long played = DoPlaybackCommand(command); played != kEventNotHandled) return played;
     if (command == kShowMessageCommand) {
-        DoDisplayMessage(this, gAppInfos.textBuffer);
+        // Another window's message line takes it while the mode says so.
+        if (gAppInfos.messageMode == 2) DoDisplayMessage(this, gAppInfos.textBuffer);
+        else ShowMessage(gAppInfos.textBuffer);
         return 0;
     }
     if (command == cmd("MWdx") || command == cmd("MWdy")) {

@@ -34,6 +34,9 @@ int16_t tree_view_height(int levels);
 smalltree* current_edit_tree();
 
 // The states of the document's file reference.
+// The pixel of a view not rendered yet: a grey darker than the window's,
+// an empty view rather than a picture.
+inline constexpr uint32_t kBlankViewPixel = 0xFF242424u;
 inline constexpr int16_t kDocNew = 1, kDocNewChanged = 2, kDocSaved = 3, kDocSavedChanged = 4, kDocUnreadable = -1;
 // 2 and 4 or above have changes that a save would keep.
 inline bool document_modified(int16_t state) { return state == kDocNewChanged || state >= kDocSavedChanged; }
@@ -133,6 +136,23 @@ public:
     // Counts the documents the window has held: each new one, one read or
     // saved moves it on (a change is only a change within one document).
     uint32_t documentGeneration = 0;
+    // Counts the documents the window has shown: a new one, one read, a
+    // preset, one given back by Undo (a save keeps its document).
+    uint32_t documentNumber = 0;
+    // Another document takes the window: its changes are counted anew, the
+    // help line drops the last one's message and the view its picture.
+    void DocumentReplaced();
+    // A message about the document on the help line. It stands there (but
+    // under the texts of the items the pointer is over) until another
+    // replaces it or another document takes the window; said while a
+    // document is read, it belongs to that document. With untilRender it
+    // goes at the next render of the view.
+    void ShowMessage(const unsigned char* text, bool untilRender = false);
+    // The help line back to the document's message, or blank.
+    void ShowDocumentMessage();
+    // The document's message (Mac Roman), empty for none.
+    std::string DocumentMessage() const;
+
     // Asks whether to save a modified document: 0 go on, 2 stop (also when
     // the save the user asked for failed).
     int32_t CheckSave();
@@ -236,6 +256,9 @@ public:
     // the message line of another window.
     void ShowTimeSMPT(double t);
     void ShowTimeSMPT(Edoc* target, double t);
+    // The time field under the view: the time code of the time 0..1 (it
+    // counts while the animation plays or is scrubbed).
+    void ShowTimeField(double t);
     // The help line's text (length-prefixed Mac Roman), drawn at once.
     void ShowHelpText(const unsigned char* text);
     // A message for the help line, or for another window's message line
@@ -264,6 +287,15 @@ private:
     void MarkNeedsRender();
     void Remix();
     std::string shownTitle_;  // the title last given to the window
+    struct HelpMessage {
+        std::string text;  // Mac Roman
+        uint32_t document = 0;
+        bool untilRender = false;
+    };
+    HelpMessage message_;
+    bool reading_ = false;  // a document is being read
+    // The view buffer made blank (kBlankViewPixel).
+    void BlankView();
 };
 
 // Puts the picture on the system clipboard (installed by the program; the

@@ -37,7 +37,7 @@ std::vector<std::string> world_presets(const sfuncSystem* world) {
 int KVarb_presetSelect(IB_MainDoc* document, sfuncSystem* world, bool randomise) {
     if (!world) return 0;
     // A preset is a document of its own, not a change of the one shown.
-    if (document) ++document->documentGeneration;
+    if (document) document->DocumentReplaced();
     const std::vector<std::string> presets = world_presets(world);
     if (presets.empty() || !document) {
         arb_presetinit(world, 2, 0);
