@@ -80,8 +80,15 @@ void IB_MainDoc::ShowMessage(const unsigned char* text, bool untilRender) {
     ShowDocumentMessage();
 }
 
+void IB_MainDoc::ShowProgramMessage(const unsigned char* text) {
+    if (!text) return;
+    programMessage_.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    ShowDocumentMessage();
+}
+
 std::string IB_MainDoc::DocumentMessage() const {
-    return message_.document == (reading_ ? kReadDocument : documentNumber) ? message_.text : std::string();
+    const bool own = message_.document == (reading_ ? kReadDocument : documentNumber) && !message_.text.empty();
+    return own ? message_.text : programMessage_;
 }
 
 void IB_MainDoc::ShowDocumentMessage() {

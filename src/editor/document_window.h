@@ -148,9 +148,12 @@ public:
     // document is read, it belongs to that document. With untilRender it
     // goes at the next render of the view.
     void ShowMessage(const unsigned char* text, bool untilRender = false);
+    // A message about the program rather than a document (sound is off):
+    // the help line says it while the document has none of its own.
+    void ShowProgramMessage(const unsigned char* text);
     // The help line back to the document's message, or blank.
     void ShowDocumentMessage();
-    // The document's message (Mac Roman), empty for none.
+    // The document's message (Mac Roman), else the program's; empty for none.
     std::string DocumentMessage() const;
 
     // Asks whether to save a modified document: 0 go on, 2 stop (also when
@@ -293,6 +296,7 @@ private:
         bool untilRender = false;
     };
     HelpMessage message_;
+    std::string programMessage_;  // Mac Roman
     bool reading_ = false;  // a document is being read
     // The view buffer made blank (kBlankViewPixel).
     void BlankView();

@@ -331,7 +331,7 @@ void started(int opening) {
         if (auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc)) {
             unsigned char text[256];
             utf8_to_mac_roman("Sound is off: no sound output device was found", text);
-            doc->ShowHelpText(text);
+            doc->ShowProgramMessage(text);
         }
 }
 
