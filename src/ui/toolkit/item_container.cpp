@@ -325,11 +325,18 @@ void uiset::SetuitemLongName(short n, const std::string& text) {
     }
     if (textItem->longText == whole) return;
     textItem->longText = whole;
+    textItem->longTextShortened = false;
     item->info.text[0] = uint8_t(kItemTextMax);
     std::memcpy(item->info.text + 1, whole.data(), size_t(kItemTextMax));
     if (item->info.state != 1) return;
     if (item->info.colourScheme == 6) markItem(item);
     else Drawuitem(n);
+}
+
+bool uiset::uitemTextShortened(short n) const {
+    if (!valid(n)) return false;
+    const auto* t = dynamic_cast<const uitem_text*>(items[size_t(n)].get());
+    return t && !t->longText.empty() && t->longTextShortened;
 }
 
 std::string uiset::GetuitemFullName(short n) const {

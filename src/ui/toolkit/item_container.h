@@ -125,6 +125,8 @@ public:
     void SetuitemLongName(short n, const std::string& text);
     // The whole text the item shows (Mac Roman): its long text or its own.
     std::string GetuitemFullName(short n) const;
+    // True when the item's long text was last drawn shortened.
+    bool uitemTextShortened(short n) const;
     void SetuitemResName(short n, short listID, short index);
     void Hideuitem(short n, bool show);
     void Enableuitem(short n, signed char state);

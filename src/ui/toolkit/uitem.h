@@ -102,6 +102,7 @@ public:
     // drawn instead of it on one line, shortened between words with an
     // ellipsis when the box is too narrow; empty for none.
     std::string longText;
+    bool longTextShortened = false;  // as last drawn
 
 protected:
     // Draws the frame: the inner rectangle and the text's colour (the UI

@@ -30,7 +30,7 @@ void draw_shared_text(cairo_t* ctx, const e_uitextinfos* style, Rect r, normalco
 
 // A text longer than an item's record, on one line: whole when it fits,
 // else cut between words with an ellipsis.
-void draw_long_text(cairo_t* ctx, e_uitextinfos* style, const std::string& text, Rect r, normalcolor colour) {
+bool draw_long_text(cairo_t* ctx, e_uitextinfos* style, const std::string& text, Rect r, normalcolor colour) {
     const double room = r.right - r.left;
     const auto pascal = [](const std::string& s, unsigned char* out) {
         out[0] = uint8_t(std::min<size_t>(s.size(), 255));
@@ -44,6 +44,7 @@ void draw_long_text(cairo_t* ctx, e_uitextinfos* style, const std::string& text,
     unsigned char p[256];
     pascal(shown, p);
     EDrawText(ctx, p, &r, style, nullptr, colour);
+    return shown != text;
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ void uitem_text::Draw(uiset* set) {
         }
         default:
             if (!longText.empty()) {
-                draw_long_text(ctx, &textStyle, longText, inner, colour);
+                longTextShortened = draw_long_text(ctx, &textStyle, longText, inner, colour);
                 return;
             }
             EDrawText(ctx, info.text, &inner, &textStyle, nullptr, colour);
