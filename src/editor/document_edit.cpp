@@ -289,7 +289,7 @@ long IB_MainDoc::DoEditMsg(int32_t command) {
     return 0;
 }
 
-void IB_MainDoc::offer_compiled_trees_under_document_name() {
+void IB_MainDoc::OfferCompiledTreeName() {
     // Compiled trees are offered under the document's name, its ending
     // replaced ("a.korv" gives "a.cp").
     std::memcpy(gSmalltreefspec.name, file.name, sizeof file.name);
@@ -385,7 +385,7 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
         SetTitleFromFile();
         nameNeedsAsking = false;
     }
-    if (mode != 2) offer_compiled_trees_under_document_name();
+    if (mode != 2) OfferCompiledTreeName();
     previewShown = 0;
     gCurstree = nullptr;
     gCurstreeEdit = 0;

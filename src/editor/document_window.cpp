@@ -404,7 +404,7 @@ void IB_MainDoc::GiveBackReplacedDocument() {
     nameNeedsAsking = u.replacedNameNeedsAsking;
     // The document given back is not a change of the preset shown.
     DocumentReplaced();
-    offer_compiled_trees_under_document_name();
+    OfferCompiledTreeName();
     SetTitleFromFile();
 }
 

@@ -33,10 +33,11 @@ int16_t tree_view_height(int levels);
 // world's main tree (null without a world).
 smalltree* current_edit_tree();
 
-// The states of the document's file reference.
 // The pixel of a view not rendered yet: a grey darker than the window's,
 // an empty view rather than a picture.
 inline constexpr uint32_t kBlankViewPixel = 0xFF242424u;
+
+// The states of the document's file reference.
 inline constexpr int16_t kDocNew = 1, kDocNewChanged = 2, kDocSaved = 3, kDocSavedChanged = 4, kDocUnreadable = -1;
 // 2 and 4 or above have changes that a save would keep.
 inline bool document_modified(int16_t state) { return state == kDocNewChanged || state >= kDocSavedChanged; }
@@ -144,9 +145,10 @@ public:
     void DocumentReplaced();
     // A message about the document on the help line. It stands there (but
     // under the texts of the items the pointer is over) until another
-    // replaces it or another document takes the window; said while a
-    // document is read, it belongs to that document. With untilRender it
-    // goes at the next render of the view.
+    // replaces it or another document takes the window. One said while a
+    // file is read stands for the read alone: what the read left out then
+    // becomes the message of the document read. With untilRender it goes at
+    // the next render of the view.
     void ShowMessage(const unsigned char* text, bool untilRender = false);
     // A message about the program rather than a document (sound is off):
     // the help line says it while the document has none of its own.
@@ -241,7 +243,7 @@ public:
     // alert) when not, the document shown then keeping its state.
     int DoOpenDirectST(const FSRef& file, const unsigned char* name, bool keepWindow, short mode);
     // Compiled trees are saved by default under the document's name.
-    void offer_compiled_trees_under_document_name();
+    void OfferCompiledTreeName();
     // The mouse- and clock-driven commands (modes 0..4, 'o120', 'o121').
     void DoAnalogCommand(int32_t mode);
     // A reduced render of the view drawn over it, while something is dragged.
