@@ -200,6 +200,12 @@ void time_text(const sfuncSystem* w, double t, unsigned char out[256]) {
     ConcatPString(out, number, 256);
     pstring_from_c(number, " Time ");
     ConcatPString(out, number, 256);
+    time_code_text(w, t, number);
+    ConcatPString(out, number, 256);
+}
+
+void time_code_text(const sfuncSystem* w, double t, unsigned char out[256]) {
+    out[0] = 0;
     TimeCode code;
     fToSMPTE(&code, sat_trunc_i32(w->anim.frameCount * t), sat_trunc_i32(w->anim.frameRate * 100));
     AddSMPTEToString(code, out);

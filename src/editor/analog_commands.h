@@ -61,6 +61,8 @@ extern MasterInputHooks gMasterInputHooks;
 // The help line's time text: "Key Time " with the key position (4
 // decimals), " Time " and the time code of frame trunc(frame count × t).
 void time_text(const sfuncSystem* world, double t, unsigned char out[256]);
+// The time code alone, as the time field under the view shows it.
+void time_code_text(const sfuncSystem* world, double t, unsigned char out[256]);
 
 // Escape, Command with '.', the space bar or the mouse button.
 bool stop_key(AnalogInput& in);

@@ -149,7 +149,7 @@ long IB_MainDoc::DoDocTableCommand(int32_t command, char* data) {
     if (command == cmd("dupl") || command == cmd("sall") || command == cmd("clea") || command == cmd("dall")) return 0;
     if (command == cmd("abou")) return DoGeneralCommand(command, data);
     if (command == 504) {
-        ShowHelpText(gAppInfos.textBuffer);
+        ShowMessage(gAppInfos.textBuffer);
         return 0;
     }
     if (command == cmd("wsiz")) {
@@ -270,11 +270,11 @@ long IB_MainDoc::DoDocTableCommand(int32_t command, char* data) {
     }
     if (command == 'r' || command == 'R' || command == cmd("o134")) {
         if (!gCurstreeEdit || !gCurstree) {
-            KVarb_storeUndo(world, 7);
             if (gAppInfos.controlKey) {
-                KVarb_presetSelect(this, world, true);
+                ReplaceByPreset({});
                 return 0;
             }
+            KVarb_storeUndo(world, 7);
             arb_Randomize(world, 1);
             gCurstree = nullptr;
             gCurstreeEdit = 0;

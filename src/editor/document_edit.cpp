@@ -67,10 +67,47 @@ void IB_MainDoc::ShowHelpText(const unsigned char* text) {
     items->Drawuitem(kItemHelpLine);
 }
 
+namespace {
+// The document a message said while a document is read belongs to.
+constexpr uint32_t kReadDocument = 0xFFFFFFFFu;
+}  // namespace
+
+void IB_MainDoc::ShowMessage(const unsigned char* text, bool untilRender) {
+    if (!text) return;
+    message_.text.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    message_.document = reading_ ? kReadDocument : documentNumber;
+    message_.untilRender = untilRender;
+    ShowDocumentMessage();
+}
+
+void IB_MainDoc::ShowProgramMessage(const unsigned char* text) {
+    if (!text) return;
+    programMessage_.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    ShowDocumentMessage();
+}
+
+std::string IB_MainDoc::DocumentMessage() const {
+    const bool own = message_.document == (reading_ ? kReadDocument : documentNumber) && !message_.text.empty();
+    return own ? message_.text : programMessage_;
+}
+
+void IB_MainDoc::ShowDocumentMessage() {
+    if (!items) return;
+    items->SetuitemLongName(kItemHelpLine, DocumentMessage());
+}
+
 void IB_MainDoc::ShowTimeSMPT(double t) { ShowTimeSMPT(this, t); }
+
+void IB_MainDoc::ShowTimeField(double t) {
+    if (!items || !gKorvaneWorld) return;
+    unsigned char code[256];
+    time_code_text(gKorvaneWorld, t, code);
+    items->SetuitemName(kItemDuration, code);
+}
 
 void IB_MainDoc::ShowTimeSMPT(Edoc* target, double t) {
     if (!gKorvaneWorld) return;
+    ShowTimeField(t);
     unsigned char text[256];
     time_text(gKorvaneWorld, t, text);
     if (target && target != this) target->TextDisplay(text, kTimeBackground, kMessageColour);
@@ -219,7 +256,7 @@ long IB_MainDoc::DoEditMsg(int32_t command) {
     if (kind == 7) {
         const frefinfos f = undo_file();
         const FSRef where{frefinfos_path(&f)};
-        DoOpenDirectST(where, nullptr, false, 2);
+        if (DoOpenDirectST(where, nullptr, false, 2) == 1) GiveBackReplacedDocument();
         return 0;
     }
     if (!KVarb_restoreUndo(w)) return 0;
@@ -252,6 +289,15 @@ long IB_MainDoc::DoEditMsg(int32_t command) {
     return 0;
 }
 
+void IB_MainDoc::OfferCompiledTreeName() {
+    // Compiled trees are offered under the document's name, its ending
+    // replaced ("a.korv" gives "a.cp").
+    std::memcpy(gSmalltreefspec.name, file.name, sizeof file.name);
+    gSmalltreefspec.parent = file.parent;
+    RemoveExtension(gSmalltreefspec.name, -1);
+    ConcatExtension(gSmalltreefspec.name, fourcc("cp  "), 2);
+}
+
 int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bool keepWindow, short mode) {
     sfuncSystem* w = gKorvaneWorld;
     if (!w) return -1;
@@ -259,8 +305,14 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
     soundsettings sound = prefs_sound_settings();
     KV_take_warnings();  // what earlier work left is not this document's
     KV_clear_error();
+    // What is said during the read is of the file read, not of the document shown.
+    const HelpMessage messageBefore = message_;
+    reading_ = true;
     const int r = arb_READ(w, &where, keepWindow ? 2 : 1, gAppInfos.optionKey ? 0 : 1, &sound);
+    reading_ = false;
+    if (message_.document == kReadDocument) message_ = messageBefore;
     if (r != 1) {
+        ShowDocumentMessage();
         // The document shown stays what it was, with its state: an
         // unreadable file must not make it close unasked. The alert names
         // the file and why it was refused.
@@ -290,7 +342,7 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
     }
     // The undo file read is a change of this document; any other read is
     // a document of its own.
-    if (mode != 2) ++documentGeneration;
+    if (mode != 2) DocumentReplaced();
     if (mode == 2) {
         gUndofilled = 0;
     } else if (mode == 0 || mode == 1) {
@@ -325,14 +377,7 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
         SetTitleFromFile();
         nameNeedsAsking = false;
     }
-    if (mode != 2) {
-        // Compiled trees are offered under the document's name, its ending
-        // replaced ("a.korv" gives "a.cp").
-        std::memcpy(gSmalltreefspec.name, file.name, sizeof file.name);
-        gSmalltreefspec.parent = file.parent;
-        RemoveExtension(gSmalltreefspec.name, -1);
-        ConcatExtension(gSmalltreefspec.name, fourcc("cp  "), 2);
-    }
+    if (mode != 2) OfferCompiledTreeName();
     previewShown = 0;
     gCurstree = nullptr;
     gCurstreeEdit = 0;
@@ -349,6 +394,15 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
     // The document opens all the same; the user is told what it lost (a
     // picture input or its sound file skipped) or what was mended.
     const std::string notice = document_open_notice(KV_take_warnings(), soundSkipped);
+    if (!notice.empty()) {
+        // The help line says it too, for as long as the document is shown.
+        std::string line = notice;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        unsigned char text[256];
+        utf8_to_mac_roman(line, text);
+        ShowMessage(text);
+    }
+    ShowDocumentMessage();
     if (!notice.empty() && gDocumentHooks.openNotice) gDocumentHooks.openNotice(this, notice);
     return 1;
 }

@@ -33,7 +33,7 @@ enum DocumentItem : short {
     kItemEnvelopes = 54,
     kItemTransportBox = 56,
     kItemRandomPathTime = 63,
-    kItemDuration = 64,
+    kItemDuration = 64,  // the time field: shows the time, a drag sets the duration
     kItemRenderView = 70,
     kItemHelpLine = 71,
     kItemMode = 72,

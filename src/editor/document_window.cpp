@@ -146,6 +146,11 @@ void IB_MainDoc::ResizeUI(Rect r) {
 int IB_MainDoc::RenderView() {
     if (!needsRender) return kRenderFinished;
     if (!viewPix.base || !gKorvaneWorld) return kRenderRefused;
+    // A render of the view ends what was said of the last one.
+    if (message_.untilRender) {
+        message_ = HelpMessage{};
+        ShowDocumentMessage();
+    }
     const WindowRenderScope scope(this, WindowRenderKind::kView);
     const int result = render_picture(gKorvaneWorld, &viewPix, renderAbortCheck);
     if (result == kRenderFinished) {
@@ -212,6 +217,17 @@ long IB_MainDoc::Act(Point where) {
     clickPoint = where;
     // Undo records for what the click may change.
     const short n = items->GetHit(where, nullptr);
+    // A message shortened to the help line's width is shown whole on a click.
+    if (n == kItemHelpLine && items->uitemTextShortened(kItemHelpLine)) {
+        unsigned char text[256];
+        const std::string message = DocumentMessage();
+        text[0] = uint8_t(std::min<size_t>(message.size(), 255));
+        std::memcpy(text + 1, message.data(), text[0]);
+        std::string utf8;
+        mac_roman_to_utf8(text, &utf8);
+        alert_user_text(utf8);
+        return 0;
+    }
     if (n >= kItemSlider1 && n <= kItemSlider1 + 2) KVarb_storeUndo(tree, 1);
     if (n == kItemPalette || (n >= kItemShadingColour1 && n <= kItemShadingColour1 + 2)) KVarb_storeUndo(gKorvaneWorld, 5);
     followingClick = true;
@@ -240,11 +256,16 @@ void IB_MainDoc::Idle(Point where) {
         facts.parameterText = gDocumentHooks.parameterText(this, n - kItemSlider1);
     if (n == kItemTreeView && gDocumentHooks.treeViewHover) facts.treeViewText = gDocumentHooks.treeViewHover(this, where);
     const ItemHover hover = document_item_hover(n, facts);
+    DChangeCursor(hover.cursor);
+    // Where the item says nothing, the document's message stands.
+    if (hover.text.empty()) {
+        ShowDocumentMessage();
+        return;
+    }
     unsigned char text[kItemTextMax + 1];
     text[0] = uint8_t(std::min<size_t>(hover.text.size(), kItemTextMax));
     std::memcpy(text + 1, hover.text.data(), text[0]);
     items->SetuitemName(kItemHelpLine, text);
-    DChangeCursor(hover.cursor);
 }
 
 void IB_MainDoc::MarkModified() { file.state = state_after_change(file.state); }
@@ -319,7 +340,7 @@ void IB_MainDoc::NewDocument() {
     // A random structure preset, or the default tree when there is none.
     KVarb_presetSelect(this, w, true);
     file.parent = folder;
-    ++documentGeneration;
+    DocumentReplaced();
     file.state = kDocNew;
     file.type = kDocumentType;
     nameNeedsAsking = false;
@@ -338,6 +359,54 @@ void IB_MainDoc::NewDocument() {
     w->structureChanged = 1;
     needsRender = 1;
     invalidate(portBounds);
+}
+
+void IB_MainDoc::DocumentReplaced() {
+    ++documentGeneration;
+    ++documentNumber;
+    ShowDocumentMessage();
+    // The rows not rendered yet never show the last document's picture.
+    BlankView();
+    previewShown = 0;
+    if (items) items->Invaluitem(kItemRenderView);
+}
+
+void IB_MainDoc::BlankView() {
+    if (!viewPix.base || viewPix.depth != 32) return;
+    for (int y = 0; y < viewPix.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(viewPix.base) + size_t(y) * size_t(viewPix.rowBytes));
+        std::fill(row, row + viewPix.width, kBlankViewPixel);
+    }
+}
+
+int IB_MainDoc::ReplaceByPreset(const std::string& preset) {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w || CheckSave() != 0) return 0;
+    const frefinfos replaced = file;
+    const bool replacedNameNeedsAsking = nameNeedsAsking;
+    KVarb_storeUndo(w, 7);
+    if (gUndofilled == 7) {
+        EditorUndo& u = editor_undo();
+        u.replacedKept = true;
+        u.replacedFile = replaced;
+        u.replacedNameNeedsAsking = replacedNameNeedsAsking;
+    }
+    gCurstree = nullptr;
+    gCurstreeEdit = 0;
+    if (preset.empty()) return KVarb_presetSelect(this, w, true);
+    return DoOpenDirectST(FSRef{preset}, nullptr, false, 3) == 1 ? 1 : 0;
+}
+
+void IB_MainDoc::GiveBackReplacedDocument() {
+    EditorUndo& u = editor_undo();
+    if (!u.replacedKept) return;
+    u.replacedKept = false;
+    file = u.replacedFile;
+    nameNeedsAsking = u.replacedNameNeedsAsking;
+    // The document given back is not a change of the preset shown.
+    DocumentReplaced();
+    OfferCompiledTreeName();
+    SetTitleFromFile();
 }
 
 void IB_MainDoc::CloseWindow() {
@@ -383,7 +452,9 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
         return DoEditMsg(command);
     if (const long played = DoPlaybackCommand(command); played != kEventNotHandled) return played;
     if (command == kShowMessageCommand) {
-        DoDisplayMessage(this, gAppInfos.textBuffer);
+        // Another window's message line takes it while the mode says so.
+        if (gAppInfos.messageMode == 2) DoDisplayMessage(this, gAppInfos.textBuffer);
+        else ShowMessage(gAppInfos.textBuffer);
         return 0;
     }
     if (command == cmd("MWdx") || command == cmd("MWdy")) {
@@ -413,11 +484,6 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     }
     if (command == kPresetsCommand) {
         if (!gKorvaneWorld) return 0;
-        KVarb_storeUndo(gKorvaneWorld, 7);
-        // Without an undo copy the replaced document would be lost unasked.
-        if (gUndofilled != 7 && CheckSave() != 0) return 0;
-        gCurstree = nullptr;
-        gCurstreeEdit = 0;
         if (ChoosePresetStruct(this, clickPoint)) arb_RandomizeParameters(gKorvaneWorld, 0.07, 0);
         return 0;
     }

@@ -33,6 +33,10 @@ int16_t tree_view_height(int levels);
 // world's main tree (null without a world).
 smalltree* current_edit_tree();
 
+// The pixel of a view not rendered yet: a grey darker than the window's,
+// an empty view rather than a picture.
+inline constexpr uint32_t kBlankViewPixel = 0xFF242424u;
+
 // The states of the document's file reference.
 inline constexpr int16_t kDocNew = 1, kDocNewChanged = 2, kDocSaved = 3, kDocSavedChanged = 4, kDocUnreadable = -1;
 // 2 and 4 or above have changes that a save would keep.
@@ -133,6 +137,27 @@ public:
     // Counts the documents the window has held: each new one, one read or
     // saved moves it on (a change is only a change within one document).
     uint32_t documentGeneration = 0;
+    // Counts the documents the window has shown: a new one, one read, a
+    // preset, one given back by Undo (a save keeps its document).
+    uint32_t documentNumber = 0;
+    // Another document takes the window: its changes are counted anew, the
+    // help line drops the last one's message and the view its picture.
+    void DocumentReplaced();
+    // A message about the document on the help line. It stands there (but
+    // under the texts of the items the pointer is over) until another
+    // replaces it or another document takes the window. One said while a
+    // file is read stands for the read alone: what the read left out then
+    // becomes the message of the document read. With untilRender it goes at
+    // the next render of the view.
+    void ShowMessage(const unsigned char* text, bool untilRender = false);
+    // A message about the program rather than a document (sound is off):
+    // the help line says it while the document has none of its own.
+    void ShowProgramMessage(const unsigned char* text);
+    // The help line back to the document's message, or blank.
+    void ShowDocumentMessage();
+    // The document's message (Mac Roman), else the program's; empty for none.
+    std::string DocumentMessage() const;
+
     // Asks whether to save a modified document: 0 go on, 2 stop (also when
     // the save the user asked for failed).
     int32_t CheckSave();
@@ -168,9 +193,19 @@ public:
     AccessPix jobPix = {};
     // Replaces the document by a fresh untitled one.
     void NewDocument();
+    // Replaces the document by a structure preset (one at random when the
+    // path is empty), a new untitled document: the changes are asked about
+    // first, as for New and Open, and Undo gives the replaced document back
+    // under its own name. 1 when the preset was opened.
+    int ReplaceByPreset(const std::string& preset);
+    // Undo of kind 7 read the undo file back: the document it replaced, if
+    // any, takes back its name and state.
+    void GiveBackReplacedDocument();
     // Ends the window: the preferences keep its rectangle; deleted at idle.
     void CloseWindow();
     void SetTitleFromFile();
+    // The title last given to the window.
+    const std::string& shownTitle() const { return shownTitle_; }
     // Sets the title again when the document's name or state changed since.
     void KeepTitle();
     int32_t HandleEvent(WindowEvent& event) override;
@@ -207,6 +242,8 @@ public:
     // untitled document (4 randomised). 1 when read; 0 or −1 (after an
     // alert) when not, the document shown then keeping its state.
     int DoOpenDirectST(const FSRef& file, const unsigned char* name, bool keepWindow, short mode);
+    // Compiled trees are saved by default under the document's name.
+    void OfferCompiledTreeName();
     // The mouse- and clock-driven commands (modes 0..4, 'o120', 'o121').
     void DoAnalogCommand(int32_t mode);
     // A reduced render of the view drawn over it, while something is dragged.
@@ -224,6 +261,9 @@ public:
     // the message line of another window.
     void ShowTimeSMPT(double t);
     void ShowTimeSMPT(Edoc* target, double t);
+    // The time field under the view: the time code of the time 0..1 (it
+    // counts while the animation plays or is scrubbed).
+    void ShowTimeField(double t);
     // The help line's text (length-prefixed Mac Roman), drawn at once.
     void ShowHelpText(const unsigned char* text);
     // A message for the help line, or for another window's message line
@@ -252,6 +292,16 @@ private:
     void MarkNeedsRender();
     void Remix();
     std::string shownTitle_;  // the title last given to the window
+    struct HelpMessage {
+        std::string text;  // Mac Roman
+        uint32_t document = 0;
+        bool untilRender = false;
+    };
+    HelpMessage message_;
+    std::string programMessage_;  // Mac Roman
+    bool reading_ = false;  // a document is being read
+    // The view buffer made blank (kBlankViewPixel).
+    void BlankView();
 };
 
 // Puts the picture on the system clipboard (installed by the program; the

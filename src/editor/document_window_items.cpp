@@ -79,8 +79,11 @@ void IB_MainDoc::UpdateUiset(short code) {
         items->SetuitemEntries(kItemPalette, int16_t(gKorvaneWorld->tables.palette.count));
         items->Invaluitem(kItemPalette);
     }
-    if (code >= 8)
+    if (code >= 8) {
         for (short n : {short(kItemRandomPathTime), short(13), short(14), short(15), short(kItemShaderIcons)}) items->Invaluitem(n);
+        // A document read, new or given back shows the time of its position.
+        ShowTimeField(animPosition);
+    }
     if (code == 3 || code == 7 || code == 8) {
         items->Hideuitem(kItemPresets, !compiledInEdit);
         items->Invaluitem(kItemTreeView);

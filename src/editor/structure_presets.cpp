@@ -37,7 +37,7 @@ std::vector<std::string> world_presets(const sfuncSystem* world) {
 int KVarb_presetSelect(IB_MainDoc* document, sfuncSystem* world, bool randomise) {
     if (!world) return 0;
     // A preset is a document of its own, not a change of the one shown.
-    if (document) ++document->documentGeneration;
+    if (document) document->DocumentReplaced();
     const std::vector<std::string> presets = world_presets(world);
     if (presets.empty() || !document) {
         arb_presetinit(world, 2, 0);
@@ -62,6 +62,5 @@ int ChoosePresetStruct(IB_MainDoc* document, Point where) {
     const int chosen = gPresetsPopUp && !names.empty() ? gPresetsPopUp(names, where) : -1;
     if (chosen < 0 || size_t(chosen) >= presets.size()) return 0;
     if (!document) return 1;
-    if (document->DoOpenDirectST(FSRef{presets[size_t(chosen)]}, nullptr, false, 3) != 1) return 0;
-    return 1;
+    return document->ReplaceByPreset(presets[size_t(chosen)]);
 }

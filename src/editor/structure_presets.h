@@ -28,6 +28,7 @@ int KVarb_presetSelect(IB_MainDoc* document, sfuncSystem* world, bool randomise)
 // Installed with the pop-up menus; without it nothing is chosen.
 extern int (*gPresetsPopUp)(const std::vector<std::string>& names, Point where);
 
-// The presets pop-up; the chosen one opened as the document's untitled
-// tree. 1 when one was chosen (and, with a document, opened).
+// The presets pop-up; the chosen one replaces the document as
+// IB_MainDoc::ReplaceByPreset does (asking about the changes first). 1 when
+// one was chosen (and, with a document, opened).
 int ChoosePresetStruct(IB_MainDoc* document, Point where);

@@ -80,6 +80,8 @@ void write_undo_document(sfuncSystem* w) {
 void store_undo(smalltree* tree, short kind) {
     EditorUndo& u = editor_undo();
     sfuncSystem* w = gKorvaneWorld;
+    // A new record undoes something else than a replaced document.
+    u.replacedKept = false;
     if (kind >= 1 && kind <= 3) {
         u.treeIndex = tree_index(w, tree);
         u.tree = tree;

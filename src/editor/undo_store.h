@@ -31,6 +31,12 @@ struct EditorUndo {
     int16_t paletteIndex = 0;
     int16_t colorFuncIndex = 0;
     normalcolor colours[3]{};
+    // Kind 7 stored as a document was replaced by another (a structure
+    // preset): the replaced one's file record (with its state) and whether
+    // its name must be asked for; Undo gives the document back under them.
+    bool replacedKept = false;
+    frefinfos replacedFile{};
+    bool replacedNameNeedsAsking = false;
 };
 EditorUndo& editor_undo();
 

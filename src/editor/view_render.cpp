@@ -16,6 +16,7 @@
 #include "platform/app_infos.h"
 #include "platform/file_refs.h"
 #include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
 #include "ui/toolkit/edoc.h"
 #include "ui/toolkit/event_loop_hooks.h"
 #include "ui/toolkit/program_messages.h"
@@ -193,6 +194,12 @@ void run_scheduled_view_render() {
         schedule_view_render(doc);
     } else if (!k.viewResumes) {
         k.stoppedView = doc;
+        // The view shows what was rendered before the stop, the rest blank or
+        // earlier: said until the next render.
+        unsigned char text[256];
+        utf8_to_mac_roman("The view is unfinished: its render was stopped. A click or a key in the window renders it.",
+                          text);
+        doc->ShowMessage(text, true);
     }
 }
 
@@ -219,8 +226,7 @@ WindowRenderScope::~WindowRenderScope() {
     k.running = Running{};
     if (holds_input(ended.kind) && gHoldInputHook) gHoldInputHook(false);
     if (ended.progressShown && ended.doc) {
-        static const unsigned char kBlank[] = "\001 ";
-        ended.doc->ShowHelpText(kBlank);
+        ended.doc->ShowDocumentMessage();
         ended.doc->flush();
     }
     if (ended.kind != WindowRenderKind::kView) return;
@@ -283,7 +289,10 @@ bool keep_layout_for_after_render(IB_MainDoc* doc) {
 }
 
 void view_render_may_resume(IB_MainDoc* doc) {
-    if (gKeeping.stoppedView == doc) gKeeping.stoppedView = nullptr;
+    if (!doc || gKeeping.stoppedView != doc) return;
+    gKeeping.stoppedView = nullptr;
+    // The unfinished view renders again, whatever the click or key does.
+    if (doc->needsRender) schedule_view_render(doc);
 }
 
 void schedule_view_render(IB_MainDoc* doc) {

@@ -193,11 +193,14 @@ int xFile_Locate(FSRef* ref, const FSRef* folder, short mode, short ask) {
         if (NChooseFolder("Set directory to search " + visible_name(name), &chosen) && locate_in(FSRef{chosen}, 5, ref)) return 1;
     }
     if (ask == 2) return 0;
-    return xFile_ask(ref);
+    return xFile_ask(ref, mode >= 1 && mode <= 5 ? folder : nullptr);
 }
 
-int xFile_ask(FSRef* out) {
-    gIOdata.hasDefaultLocation = false;
+int xFile_ask(FSRef* out, const FSRef* startFolder) {
+    // The question is about a file of that folder: the chooser opens there,
+    // not where an unrelated dialog last was.
+    if (startFolder && !startFolder->path.empty()) xSetDefaultLoc(startFolder, nullptr, false);
+    else gIOdata.hasDefaultLocation = false;
     std::string prompt = "Where is " + visible_name(gFileSearch.searchedName) + "?";
     if (utf8_character_count(prompt) > kLongestPrompt) prompt = leading_characters(prompt, kLongestPrompt);
     std::string chosen;
@@ -220,5 +223,5 @@ int App_resolveFile(FSRef* found, const FSRef* folder, short searchMode, short a
     if (!gAppInfos.applicationFolder.path.empty() && xFile_Locate(found, &gAppInfos.applicationFolder, 4, 2)) return 1;
     if (askMode == 2) return 0;
     if (where) *where = ResolvedIn::kUserChoice;
-    return xFile_ask(found);
+    return xFile_ask(found, folder);
 }

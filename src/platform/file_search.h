@@ -54,8 +54,10 @@ int xFolder_SearchByName(const FSRef* folder, FSRef* out, const std::string* nam
 // found: asks the user unless ask is 2. 1 with the file in ref.
 int xFile_Locate(FSRef* ref, const FSRef* folder, short mode, short ask);
 
-// "Where is NAME?": 1 with the file the user chose in out, else 0.
-int xFile_ask(FSRef* out);
+// "Where is NAME?": 1 with the file the user chose in out, else 0. The
+// chooser opens in the folder given (where the file was looked for: the
+// document's), else where the next dialog would.
+int xFile_ask(FSRef* out, const FSRef* startFolder = nullptr);
 
 // The command that shows the application record's text in the document
 // window's message line.

@@ -120,31 +120,55 @@ TEST_F(PresetWindow, ThePopUpOpensTheChosenPreset) {
     }
 }
 
-TEST_F(PresetWindow, WithoutAnUndoCopyThePresetsAskBeforeReplacingAModifiedDocument) {
+// Every way a preset replaces the document (the pop-up, Ctrl+R's random
+// preset) asks about its changes first, as New and Open do: Cancel keeps
+// it, Don't Save replaces it, and Undo then gives it back under its own
+// name and state.
+TEST_F(PresetWindow, EveryPresetAsksBeforeReplacingAChangedDocumentAndUndoGivesItBackByName) {
     write_preset("a.korv", 0.5);
     gPresetsPopUp = [](const std::vector<std::string>&, Point) { return 0; };
     static int asked;
-    asked = 0;
+    static SaveAnswer answer;
     gSaveQuestion = [](const std::string&) {
         ++asked;
-        return SaveAnswer::kCancel;
+        return answer;
     };
-    RecordingMessageBoxes boxes;
-    gKorvaneWorld->nodes[0].params[0] = 0.1;
-    doc->file.state = kDocSavedChanged;
-    // The undo folder cannot be made: a file stands in its place.
-    const std::string blocked = undo.file("blocked");
-    undo.write("blocked", {1});
-    set_undo_file_folder(blocked);
-    doc->DoDocCommand(1179, nullptr);
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(gKorvaneWorld->nodes[0].params[0], 0.1);
-    EXPECT_EQ(doc->file.state, kDocSavedChanged);
+    struct Row {
+        const char* what;
+        int32_t command;
+        bool control;
+    };
+    const Row rows[] = {{"the presets pop-up", 1179, false}, {"Ctrl+R", 'r', true}};
+    for (const Row& r : rows) {
+        const auto send = [&] {
+            gAppInfos.controlKey = r.control ? 1 : 0;
+            doc->DoDocCommand(r.command, nullptr);
+            gAppInfos.controlKey = 0;
+        };
+        gKorvaneWorld->nodes[0].params[0] = 0.1;
+        HFS_2_PSTRING("mine.korv", doc->file.name);
+        doc->file.parent = FSRef{undo.path().string()};
+        doc->file.state = kDocSavedChanged;
+        gUndofilled = 0;
+        asked = 0;
+        answer = SaveAnswer::kCancel;
+        send();
+        EXPECT_EQ(asked, 1) << r.what;
+        EXPECT_EQ(gKorvaneWorld->nodes[0].params[0], 0.1) << r.what;
+        EXPECT_EQ(doc->file.state, kDocSavedChanged) << r.what;
+        EXPECT_EQ(gUndofilled, 0) << r.what;
 
-    // With the undo copy written nothing is asked.
-    set_undo_file_folder(undo.path().string());
-    doc->DoDocCommand(1179, nullptr);
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(doc->file.state, kDocNew);
-    EXPECT_EQ(gUndofilled, 7);
+        answer = SaveAnswer::kDontSave;
+        send();
+        EXPECT_EQ(asked, 2) << r.what;
+        EXPECT_EQ(doc->file.state, kDocNew) << r.what;
+        EXPECT_EQ(doc->shownTitle(), "Untitled") << r.what;
+        EXPECT_EQ(gUndofilled, 7) << r.what;
+
+        doc->DoDocCommand(int32_t(fourcc("undo")), nullptr);
+        EXPECT_EQ(gKorvaneWorld->nodes[0].params[0], 0.1) << r.what;
+        EXPECT_EQ(doc->file.state, kDocSavedChanged) << r.what;
+        EXPECT_EQ(doc->file.parent.path, undo.path().string()) << r.what;
+        EXPECT_EQ(doc->shownTitle(), "*mine.korv") << r.what;
+    }
 }

@@ -37,7 +37,9 @@ struct Probe {
     int selected = -2;     // the selected node's unique id, -1 none
     double position = -1;  // the window's animation position
     int uiColour[3] = {-1, -1, -1};
-    std::string help;
+    std::string help;       // the help line's whole text
+    std::string timeField;  // the time field's under the view
+    std::string chooserFolder;  // the folder the open file chooser shows
     std::string notice;  // the message box of the document opened, its lines joined by spaces
     std::map<int, Box> items;
     int scale = 1;                       // screen pixels per unit of the item boxes
@@ -131,6 +133,8 @@ struct EditorView : ::testing::Test {
             else if (key == "position") words >> p.position;
             else if (key == "uicolour") words >> p.uiColour[0] >> p.uiColour[1] >> p.uiColour[2];
             else if (key == "help") p.help = line.size() > 5 ? line.substr(5) : std::string();
+            else if (key == "timefield") p.timeField = line.size() > 10 ? line.substr(10) : std::string();
+            else if (key == "chooserfolder") p.chooserFolder = line.size() > 14 ? line.substr(14) : std::string();
             else if (key == "notice") p.notice = line.size() > 7 ? line.substr(7) : std::string();
             else if (key == "item") {
                 int n = 0;
@@ -184,6 +188,24 @@ struct EditorView : ::testing::Test {
             }
         }
         return p;
+    }
+    // The program's alert, once it shows: its text; then its OK clicked
+    // until it goes (the window manager may still be placing it).
+    std::string alert_then_ok() const {
+        Probe p;
+        if (!pump_until([&] {
+                p = probe();
+                return !p.message.empty() && p.dialogOk.width() > 0;
+            }))
+            return {};
+        const std::string said = p.message;
+        pump_until([&] {
+            const Probe q = probe();
+            if (q.message.empty()) return true;
+            if (q.dialogOk.width() > 0) xtest_click(q.dialogOk.midX(), q.dialogOk.midY());
+            return pump_until([&] { return probe().message.empty(); }, 3000);
+        });
+        return said;
     }
     // The view as the program shows it now.
     Picture view(const Probe& p) const { return screenshot(p.items.at(kRenderView)); }

@@ -1,7 +1,7 @@
 // Korvane opening documents that name inputs it skips (a sound file missing,
 // a pipe, a rate no sound file has; a picture input linking out of the
-// folder): the document opens under its own title and a message box beside
-// it says what was left out, while the window goes on answering.
+// folder): the document opens under its own title, the program's alert says
+// what was left out, and the help line keeps saying it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -30,7 +30,8 @@ struct EditorOpenNotice : EditorView {
         pid = 0;
         pump_until([] { return !program_running(kId); });
     }
-    // The notice shown once the window has the document's title.
+    // The notice shown once the window has the document's title: the
+    // program's alert, answered OK; the help line says it whole after.
     std::string notice_after_opening(const std::string& path, const std::string& title) {
         open(path, title);
         Probe p;
@@ -38,6 +39,8 @@ struct EditorOpenNotice : EditorView {
             p = probe();
             return !p.notice.empty();
         });
+        EXPECT_EQ(alert_then_ok(), p.notice);
+        EXPECT_EQ(probe().help, p.notice);
         return p.notice;
     }
 };
@@ -69,7 +72,6 @@ TEST_F(EditorOpenNotice, ASkippedSoundFileIsToldOnceTheDocumentShows) {
         const std::string notice = notice_after_opening((docs / "doc.korv").string(), "doc.korv");
         EXPECT_NE(notice.find(c.says), std::string::npos) << notice;
         EXPECT_NE(notice.find("The document opens without its sound."), std::string::npos) << notice;
-        // The box holds nothing up: the window answers and quits on request.
         EXPECT_TRUE(window_titled("doc.korv"));
         quit();
         if (pid) return;

@@ -661,6 +661,10 @@ TEST_F(EditorProgram, AMovedPictureInputIsAskedForOnce) {
     xtest_key(XK_Escape);
     // The title follows the whole read: every question was asked by then.
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
+    // The program's alert says the input is missing; Return answers it.
+    ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }));
+    settle(300);
+    ASSERT_TRUE(retry_until([] { xtest_key(XK_Return); }, [] { return !window_titled("Korvane"); }, 3000));
     // The cancelled question goes away and is not asked again.
     EXPECT_TRUE(pump_until([] { return !window_titled("Where is moved-away.png?"); }));
     settle(500);

@@ -184,6 +184,12 @@ TEST_F(FileSearchTest, LocateByMode) {
     EXPECT_EQ(xFile_Locate(&ref, &docs, 1, 0), 1);
     EXPECT_EQ(dialogs.asked.back().prompt, "Where is Beside.korv?");
     EXPECT_EQ(ref.path, dir.file("other/x/Beside.korv"));
+    // It opened in the folder searched, not where the last dialog chose.
+    EXPECT_TRUE(gIOdata.hasDefaultLocation);
+    EXPECT_EQ(gIOdata.defaultLocation.path, docs.path);
+    dialogs.answer(std::nullopt);
+    EXPECT_EQ(App_resolveFile(&ref, &docs, 1, 0), 0);
+    EXPECT_EQ(gIOdata.defaultLocation.path, docs.path);
 
     gFileSearch.searchedName = std::string(300, 'n');
     EXPECT_EQ(xFile_ask(&ref), 0);  // cancelled

@@ -91,6 +91,12 @@ void probe_dialogs(FILE* f) {
         if (gtk_window_get_window_type(w) == GTK_WINDOW_POPUP || !gtk_window_get_modal(w)) continue;
         std::fprintf(f, "dialog %s\n", title);
         probe_buttons(f, GTK_WIDGET(w), GTK_WIDGET(w));
+        // The folder a file chooser shows.
+        if (GTK_IS_FILE_CHOOSER(w)) {
+            gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(w));
+            std::fprintf(f, "chooserfolder %s\n", folder ? folder : "");
+            g_free(folder);
+        }
         auto* dialog = dynamic_cast<IBbasedlog*>(static_cast<Edoc*>(g_object_get_data(G_OBJECT(w), "korvane-edoc")));
         if (!dialog || !dialog->items || !drawn_texts_recorded()) continue;
         uiset* items = dialog->items;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "colour/drawn_texts.h"
@@ -159,10 +160,18 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::fprintf(f, "selected %d\n", selected ? int(selected->uid) : -1);
     std::fprintf(f, "position %.17g\n", doc->animPosition);
     std::fprintf(f, "uicolour %d %d %d\n", gAppInfos.uiColour[1], gAppInfos.uiColour[2], gAppInfos.uiColour[3]);
-    const uitem* help = doc->items->Getuitem(kItemHelpLine);
-    std::string text;
-    if (help) mac_roman_to_utf8(help->info.text, &text);
-    std::fprintf(f, "help %s\n", text.c_str());
+    // The help line's whole text (it may be drawn shortened), and the time field's.
+    const auto item_text = [&](short n) {
+        const std::string whole = doc->items->GetuitemFullName(n);
+        unsigned char p[256];
+        p[0] = uint8_t(std::min<size_t>(whole.size(), 255));
+        std::memcpy(p + 1, whole.data(), p[0]);
+        std::string text;
+        mac_roman_to_utf8(p, &text);
+        return text;
+    };
+    std::fprintf(f, "help %s\n", item_text(kItemHelpLine).c_str());
+    std::fprintf(f, "timefield %s\n", item_text(kItemDuration).c_str());
     std::string notice = open_notice_shown();
     for (char& c : notice)
         if (c == '\n') c = ' ';
@@ -205,7 +214,9 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
         std::fprintf(f, "export %d %.6f %d %d %d %d %s\n", band.progress ? 1 : 0, band.done, c.top + by, c.left + bx,
                      c.bottom + by, c.right + bx, band.text.c_str());
     }
-    std::fprintf(f, "message %s\n", message_box_shown().c_str());
+    std::string message = message_box_shown();
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    std::fprintf(f, "message %s\n", message.c_str());
     if (doc->file.name[0] != 0 && doc->file.state >= kFileFound)
         std::fprintf(f, "document %s\n", frefinfos_path(&doc->file).c_str());
     for (int k = 0; k < std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles); ++k)
@@ -320,7 +331,7 @@ void started(int opening) {
         if (auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc)) {
             unsigned char text[256];
             utf8_to_mac_roman("Sound is off: no sound output device was found", text);
-            doc->ShowHelpText(text);
+            doc->ShowProgramMessage(text);
         }
 }
 

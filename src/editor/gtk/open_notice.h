@@ -1,8 +1,6 @@
 // What opening a document left out or mended (a picture input or the sound
-// file skipped, a damaged part repaired) is told in a message box beside
-// the document's window, once the window shows the document. The box holds
-// nothing up: the window goes on answering and OK (or its close box) ends
-// it. One at a time: a later document's notice replaces an earlier one.
+// file skipped, a damaged part repaired) is told in the program's alert,
+// once the window shows the document (its help line says it too).
 #pragma once
 
 #include <string>

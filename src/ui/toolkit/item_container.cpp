@@ -293,6 +293,7 @@ void uiset::SetuitemColors(short n, const normalcolor* c1, const normalcolor* c2
 
 void uiset::SetuitemNameNR(short n, const unsigned char* text) {
     if (!valid(n) || !text) return;
+    if (auto* t = dynamic_cast<uitem_text*>(items[size_t(n)].get())) t->longText.clear();
     copy_text_clipped(items[size_t(n)]->info.text, text);
     markItem(items[size_t(n)].get());
 }
@@ -300,11 +301,49 @@ void uiset::SetuitemNameNR(short n, const unsigned char* text) {
 void uiset::SetuitemName(short n, const unsigned char* text) {
     if (!valid(n) || !text) return;
     uitem* item = items[size_t(n)].get();
-    if (same_text(item->info.text, text)) return;
+    auto* textItem = dynamic_cast<uitem_text*>(item);
+    const bool hadLong = textItem && !textItem->longText.empty();
+    if (!hadLong && same_text(item->info.text, text)) return;
+    if (textItem) textItem->longText.clear();
     copy_text_clipped(item->info.text, text);
     if (item->info.state != 1) return;
     if (item->info.colourScheme == 6) markItem(item);
     else Drawuitem(n);
+}
+
+void uiset::SetuitemLongName(short n, const std::string& text) {
+    if (!valid(n)) return;
+    uitem* item = items[size_t(n)].get();
+    auto* textItem = dynamic_cast<uitem_text*>(item);
+    const std::string whole = text.substr(0, 255);
+    if (!textItem || whole.size() <= size_t(kItemTextMax)) {
+        unsigned char p[256];
+        p[0] = uint8_t(whole.size());
+        std::memcpy(p + 1, whole.data(), whole.size());
+        SetuitemName(n, p);
+        return;
+    }
+    if (textItem->longText == whole) return;
+    textItem->longText = whole;
+    textItem->longTextShortened = false;
+    item->info.text[0] = uint8_t(kItemTextMax);
+    std::memcpy(item->info.text + 1, whole.data(), size_t(kItemTextMax));
+    if (item->info.state != 1) return;
+    if (item->info.colourScheme == 6) markItem(item);
+    else Drawuitem(n);
+}
+
+bool uiset::uitemTextShortened(short n) const {
+    if (!valid(n)) return false;
+    const auto* t = dynamic_cast<const uitem_text*>(items[size_t(n)].get());
+    return t && !t->longText.empty() && t->longTextShortened;
+}
+
+std::string uiset::GetuitemFullName(short n) const {
+    if (!valid(n)) return {};
+    const uitem* item = items[size_t(n)].get();
+    if (const auto* t = dynamic_cast<const uitem_text*>(item); t && !t->longText.empty()) return t->longText;
+    return std::string(reinterpret_cast<const char*>(item->info.text + 1), item->info.text[0]);
 }
 
 void uiset::SetuitemResName(short n, short listID, short index) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/file_refs.h"
@@ -118,6 +119,14 @@ public:
     void SetuitemColors(short n, const normalcolor* c1, const normalcolor* c2);
     void SetuitemNameNR(short n, const unsigned char* text);
     void SetuitemName(short n, const unsigned char* text);
+    // A text item's text longer than its record holds (Mac Roman), drawn
+    // fitted to its box (see uitem_text::longText); the record keeps its
+    // beginning. SetuitemName and SetuitemNameNR replace it.
+    void SetuitemLongName(short n, const std::string& text);
+    // The whole text the item shows (Mac Roman): its long text or its own.
+    std::string GetuitemFullName(short n) const;
+    // True when the item's long text was last drawn shortened.
+    bool uitemTextShortened(short n) const;
     void SetuitemResName(short n, short listID, short index);
     void Hideuitem(short n, bool show);
     void Enableuitem(short n, signed char state);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ui/toolkit/cell_grid.h"
 #include "ui/toolkit/item_records.h"
@@ -97,6 +98,11 @@ public:
     void Draw(uiset* set) override;
     void SetDefaults() override;
     e_uitextinfos textStyle;
+    // A text longer than the record holds (Mac Roman, up to 255 bytes),
+    // drawn instead of it on one line, shortened between words with an
+    // ellipsis when the box is too narrow; empty for none.
+    std::string longText;
+    bool longTextShortened = false;  // as last drawn
 
 protected:
     // Draws the frame: the inner rectangle and the text's colour (the UI

@@ -2,6 +2,9 @@
 // buffer, or an icon followed by the text.
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "colour/drawing.h"
 
 #include "platform/app_infos.h"
 #include "platform/string_list.h"
@@ -10,6 +13,7 @@
 #include "ui/toolkit/item_frames.h"
 #include "ui/toolkit/shared_item_drawing.h"
 #include "ui/toolkit/text_drawing.h"
+#include "ui/toolkit/text_fitting.h"
 #include "ui/toolkit/uitem.h"
 
 namespace {
@@ -22,6 +26,25 @@ void draw_shared_text(cairo_t* ctx, const e_uitextinfos* style, Rect r, normalco
     spec.fillColor = fill;
     const FloatRect box = {float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)};
     atsu_draw(ctx, &spec, gAppInfos.textBuffer, &box);
+}
+
+// A text longer than an item's record, on one line: whole when it fits,
+// else cut between words with an ellipsis.
+bool draw_long_text(cairo_t* ctx, e_uitextinfos* style, const std::string& text, Rect r, normalcolor colour) {
+    const double room = r.right - r.left;
+    const auto pascal = [](const std::string& s, unsigned char* out) {
+        out[0] = uint8_t(std::min<size_t>(s.size(), 255));
+        std::memcpy(out + 1, s.data(), out[0]);
+    };
+    const std::string shown = fit_between_words(text, kMacRomanEllipsis, [&](const std::string& s) {
+        unsigned char p[256];
+        pascal(s, p);
+        return s.size() <= 255 && QZ_stringAdvance(ctx, style, p) <= room;
+    });
+    unsigned char p[256];
+    pascal(shown, p);
+    EDrawText(ctx, p, &r, style, nullptr, colour);
+    return shown != text;
 }
 
 }  // namespace
@@ -82,6 +105,12 @@ void uitem_text::Draw(uiset* set) {
             if (!empty_rect(rest)) EDrawText(ctx, info.text, &rest, &textStyle, nullptr, colour);
             return;
         }
-        default: EDrawText(ctx, info.text, &inner, &textStyle, nullptr, colour); return;
+        default:
+            if (!longText.empty()) {
+                longTextShortened = draw_long_text(ctx, &textStyle, longText, inner, colour);
+                return;
+            }
+            EDrawText(ctx, info.text, &inner, &textStyle, nullptr, colour);
+            return;
     }
 }

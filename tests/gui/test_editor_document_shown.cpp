@@ -1,0 +1,241 @@
+// What the editor's window shows of the document it holds, driven by the
+// mouse as a user does: a structure preset asks before replacing a changed
+// document and Undo gives it back under its name; a view whose render runs
+// or was stopped shows nothing of the document before and says it is
+// unfinished; a moved input is asked for in the document's folder, told in
+// the program's own alert and on the help line of that document alone; the
+// time field counts while the animation plays. Each row starts the program
+// afresh and observes the title, the help line, the view's pixels and files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "editor/document_items.h"
+#include "editor/document_window.h"
+#include "editor_window_driver.h"
+#include "test_paths.h"
+
+namespace {
+
+using namespace editor_gui;
+
+const std::string kHostile = std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/hostile/";
+
+std::vector<uint8_t> bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::vector<Window> viewable_windows() {
+    std::vector<Window> all;
+    any_toplevel([&](Window w, const XWindowAttributes&) {
+        all.push_back(w);
+        return false;
+    });
+    return all;
+}
+
+// A viewable window that was not there before (a pop-up): its place and size.
+bool new_window(const std::vector<Window>& before, XWindowAttributes* out) {
+    return any_toplevel([&](Window w, const XWindowAttributes& a) {
+        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
+        *out = a;
+        return true;
+    });
+}
+
+// True when every pixel of the picture's rows from `from` down is the blank view's.
+bool blank_from(const Picture& p, const Box& view, int from) {
+    const uint8_t r = uint8_t(kBlankViewPixel >> 16), g = uint8_t(kBlankViewPixel >> 8), b = uint8_t(kBlankViewPixel);
+    const size_t w = size_t(view.width());
+    if (p.size() != w * size_t(view.height()) * 3) return false;
+    for (size_t i = size_t(from) * w * 3; i + 2 < p.size(); i += 3)
+        if (p[i] != r || p[i + 1] != g || p[i + 2] != b) return false;
+    return true;
+}
+
+struct EditorDocumentShown : EditorView {
+    // Ends the program of the row before (a changed document would ask).
+    void restart() {
+        if (!pid) return;
+        kill(pid, SIGKILL);
+        wait_program_exit(pid);
+        pid = 0;
+        pump_until([] { return !program_running(kId); });
+    }
+    template <class Wanted>
+    Probe probe_until(Wanted wanted) const {
+        Probe p;
+        pump_until([&] {
+            p = probe();
+            return wanted(p);
+        });
+        return p;
+    }
+    // A change by the mouse: slider 24 dragged, then the title marks it.
+    void change_by_slider(const Probe& p, const std::string& title) const {
+        const Box slider = p.items.at(kSlider);
+        drag(slider.left + slider.width() / 4, slider.midY(), slider.midX(), slider.midY(), 6);
+        xtest_button(1, false);
+        EXPECT_TRUE(pump_until([&] { return window_titled(("*" + title).c_str()); })) << title;
+    }
+    // Clicks the box the probe gives until the condition holds (the window
+    // manager may still be placing a dialog just shown).
+    template <class BoxOf, class Done>
+    bool click_until(BoxOf boxOf, Done done) const {
+        return pump_until([&] {
+            const Probe q = probe();
+            if (done(q)) return true;
+            const Box b = boxOf(q);
+            if (b.width() > 0) xtest_click(b.midX(), b.midY());
+            return pump_until([&] { return done(probe()); }, 3000);
+        });
+    }
+    // The save question, answered "Don't Save" by a click on its button.
+    void dont_save(const std::string& name) const {
+        const std::string asks = "Save the changes to \u201c" + name + "\u201d";
+        ASSERT_TRUE(pump_until([&] { return probe().message.starts_with(asks); })) << "no question about " << name;
+        EXPECT_TRUE(click_until([](Probe q) { return q.dialogItems[4]; },
+                                [&](const Probe& q) { return !q.message.starts_with(asks); }));
+    }
+    // A menu's item whose label begins so, chosen by two clicks.
+    void choose(const std::string& menu, const std::string& label) const {
+        const Probe p = probe_until([&](const Probe& q) { return q.menus.count(menu) && q.menus.at(menu).width() > 0; });
+        ASSERT_TRUE(p.menus.count(menu)) << menu;
+        const Box title = p.menus.at(menu);
+        xtest_click(title.midX(), title.midY());
+        Box item;
+        pump_until([&] {
+            for (const Probe::MenuItem& i : probe().itemsOf(menu))
+                if (i.label.starts_with(label) && i.box.height() > 0) item = i.box;
+            return item.height() > 0;
+        });
+        ASSERT_GT(item.height(), 0) << menu << " > " << label;
+        xtest_click(item.midX(), item.midY());
+    }
+};
+
+TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
+    struct Row {
+        const char* what;
+        std::function<void()> steps;
+    };
+    const Row rows[] = {
+        {"a preset asks before replacing a changed document; Undo gives it back under its name",
+         [&] {
+             const std::string a = document("a.korv");
+             const std::vector<uint8_t> saved = bytes(a);
+             open(a, "a.korv");
+             const Probe first = rendered();
+             change_by_slider(first, "a.korv");
+             // Pressed and held, "Presets" lists the presets; released on the first.
+             const Box presets = first.items.at(kItemPresets);
+             const std::vector<Window> before = viewable_windows();
+             xtest_move(presets.midX(), presets.midY());
+             xtest_button(1, true);
+             XWindowAttributes list{};
+             ASSERT_TRUE(pump_until([&] { return new_window(before, &list); })) << "no list of presets";
+             settle(200);
+             xtest_move(list.x + list.width / 4, list.y + 9);
+             settle(200);
+             xtest_button(1, false);
+             dont_save("a.korv");
+             ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
+             EXPECT_EQ(probe().document, "");
+             choose("Edit", "Undo");
+             EXPECT_TRUE(pump_until([] { return window_titled("*a.korv"); }));
+             EXPECT_EQ(probe_until([&](const Probe& q) { return q.document == a; }).document, a);
+             EXPECT_EQ(bytes(a), saved);  // Don't Save wrote nothing
+         }},
+        {"a render running or stopped shows nothing of the document before, and says it is unfinished",
+         [&] {
+             open(document("a.korv"), "a.korv");
+             const Probe first = rendered();
+             const Box v = first.items.at(kRenderView);
+             // A document whose render takes a minute, handed over.
+             const std::string slow = dir.file("slow.korv");
+             std::filesystem::copy_file(kHostile + "multiplying-holders.korv", slow);
+             EXPECT_EQ(wait_program_exit(start_program(KORVANE_EDITOR_BINARY, {slow})), 0);
+             ASSERT_TRUE(pump_until([] { return window_titled("slow.korv"); }));
+             const Probe running = probe_until([](const Probe& q) { return q.help.starts_with("Rendering the view"); });
+             EXPECT_TRUE(running.help.starts_with("Rendering the view")) << running.help;
+             // Not rendered yet is blank: the lower half shows nothing of a.korv.
+             EXPECT_TRUE(blank_from(view(running), v, v.height() / 2));
+             xtest_move(v.midX(), v.midY());
+             xtest_key(XK_Escape);
+             const std::string unfinished = "The view is unfinished: its render was stopped.";
+             const Probe stopped = probe_until([&](const Probe& q) { return q.help.starts_with(unfinished); });
+             EXPECT_TRUE(stopped.help.starts_with(unfinished)) << stopped.help;
+             EXPECT_EQ(stopped.pending, 1);
+             EXPECT_TRUE(blank_from(view(stopped), v, v.height() / 2));
+             // It stays said, the pointer moving over the window.
+             xtest_move(v.midX(), v.bottom + 30);
+             settle(500);
+             EXPECT_TRUE(probe().help.starts_with(unfinished));
+             // A click in the window renders again, as it says.
+             xtest_click(v.left + 10, v.bottom + 30);
+             const Probe again = probe_until([](const Probe& q) { return q.help.starts_with("Rendering the view"); });
+             EXPECT_TRUE(again.help.starts_with("Rendering the view")) << again.help;
+         }},
+        {"a missing input is asked for in the document's folder, told in the program's alert and on its help line",
+         [&] {
+             const std::string b = document("b.korv");
+             open(b, "b.korv");
+             change_by_slider(rendered(), "b.korv");
+             const std::filesystem::path docs = dir.path() / "docs";
+             std::filesystem::create_directories(docs);
+             std::filesystem::copy_file(kHostile + "linked-input/doc.korv", docs / "doc.korv");
+             const GPid second = start_program(KORVANE_EDITOR_BINARY, {(docs / "doc.korv").string()});
+             dont_save("b.korv");
+             EXPECT_EQ(wait_program_exit(second), 0);
+             const std::string asks = "Where is link.png?";
+             const Probe chooser = probe_until([&](const Probe& q) {
+                 return std::find(q.dialogs.begin(), q.dialogs.end(), asks) != q.dialogs.end() && !q.chooserFolder.empty();
+             });
+             EXPECT_EQ(chooser.chooserFolder, docs.string());
+             // Meanwhile the title names the file read, without b.korv's mark.
+             EXPECT_TRUE(window_titled("doc.korv"));
+             EXPECT_FALSE(window_titled("*doc.korv"));
+             EXPECT_TRUE(click_until([](Probe q) { return q.dialogButtons["Cancel"]; }, [&](const Probe& q) {
+                 return std::find(q.dialogs.begin(), q.dialogs.end(), asks) == q.dialogs.end();
+             }));
+             const std::string missing = "The input \"link.png\" is missing: the default picture is used in its place.";
+             // The program's own alert (its OK drawn by the program), then the help line, whole.
+             EXPECT_EQ(alert_then_ok(), missing);
+             EXPECT_EQ(probe().help, missing);
+             EXPECT_TRUE(window_titled("doc.korv"));
+             // The next document's help line says nothing of it.
+             choose("File", "New");
+             ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
+             const Probe next = probe_until([](const Probe& q) { return q.help.find("link.png") == std::string::npos; });
+             EXPECT_EQ(next.help.find("link.png"), std::string::npos) << next.help;
+         }},
+        {"the time field counts while the animation plays, as the help line does",
+         [&] {
+             open(document("t.korv"), "t.korv");
+             const Probe first = rendered();
+             EXPECT_EQ(first.timeField, "0:00:00");
+             const Box play = first.items.at(57);
+             xtest_click(play.midX(), play.midY());
+             xtest_move(play.midX(), play.bottom + 60);
+             const Probe playing = probe_until([](const Probe& q) {
+                 return q.help.starts_with("Key Time") && !q.timeField.empty() && q.timeField != "0:00:00";
+             });
+             EXPECT_NE(playing.timeField, "0:00:00");
+             EXPECT_EQ(playing.timeField, playing.help.substr(playing.help.rfind(' ') + 1)) << playing.help;
+             xtest_key(XK_Escape);
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.steps();
+        restart();
+    }
+}
+
+}  // namespace
