@@ -20,7 +20,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 
 # Everything: the programs, the tools and the tests.
 build: configure
@@ -88,9 +88,11 @@ shell-demo: build
 # through CMake's install, which `cmake --install build --prefix P` and
 # `DESTDIR=... cmake --install build` run for a package. The desktop's
 # caches are brought up to date unless DESTDIR is set.
-# It builds and installs only: no package is installed, no test is built.
+# It builds and installs only: no package is installed, and build/ is
+# configured without the tests, so no test tool (GoogleTest, xvfb-run) is
+# needed; the next `make build` turns them on again.
 install:
-	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build build -j $(JOBS) --target $(PROGRAMS)
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
