@@ -12,7 +12,7 @@ PREFIX ?= $(HOME)/.local
 PROGRAMS = korvane korvane-browser korvane-render korvane-edit
 
 .PHONY: all deps configure build run browse render readme-picture screenshots man-pages layout-demo ui-demo \
-	shell-demo test install uninstall check-layers test-release test-sanitize test-tsan test-fuzz bench fuzz clean
+	shell-demo test install uninstall check-layers test-alone test-release test-sanitize test-tsan test-fuzz bench fuzz clean
 
 all: build
 
@@ -20,7 +20,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 
 # Everything: the programs, the tools and the tests.
 build: configure
@@ -88,9 +88,11 @@ shell-demo: build
 # through CMake's install, which `cmake --install build --prefix P` and
 # `DESTDIR=... cmake --install build` run for a package. The desktop's
 # caches are brought up to date unless DESTDIR is set.
-# It builds and installs only: no package is installed, no test is built.
+# It builds and installs only: no package is installed, and build/ is
+# configured without the tests, so no test tool (GoogleTest, xvfb-run) is
+# needed; the next `make build` turns them on again.
 install:
-	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build build -j $(JOBS) --target $(PROGRAMS)
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
@@ -98,11 +100,20 @@ install:
 uninstall:
 	bash scripts/uninstall.sh "$(PREFIX)" build
 
-test: deps check-layers test-release test-sanitize test-tsan test-fuzz
+test: deps check-layers test-alone test-release test-sanitize test-tsan test-fuzz
 
 # Every include goes down the floors (platform < colour < noise < engine < ...).
 check-layers:
 	@bash scripts/check-layers.sh
+
+# Every file that the other builds compile in a batch, compiled on its own
+# (build-alone/): a batch hides a missing include that a file before it made,
+# and a test file's name that repeats a shared one. Syntax only, nothing
+# linked, through the compiler cache: a second run checks only what changed.
+test-alone: deps
+	cmake -S . -B build-alone $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKORVANE_SYNTAX_ONLY=ON
+	@start=$$(date +%s); cmake --build build-alone -j $(JOBS) && \
+	  echo "test-alone: every batched file compiles alone ($$(( $$(date +%s) - start )) s)"
 
 test-release: build
 	cd build && ctest -j $(JOBS) --output-on-failure
@@ -146,4 +157,4 @@ bench: deps
 	@for b in build-bench/bench/*_bench; do echo "== $$(basename $$b)"; $$b || exit 1; done
 
 clean:
-	rm -rf build build-sanitize build-tsan build-fuzz build-bench
+	rm -rf build build-alone build-sanitize build-tsan build-fuzz build-bench

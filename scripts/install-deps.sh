@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
-# Installs every Debian package Korvane needs to build, test, fuzz and benchmark.
+# Installs the Debian packages Korvane needs, listed by what needs them:
+#   scripts/install-deps.sh                  every list (`make deps`)
+#   scripts/install-deps.sh build            what building the programs needs
+#   scripts/install-deps.sh build run test   several lists
+#   scripts/install-deps.sh --list build     prints a list, one package a line
 # Idempotent: asks apt only for what is missing, and updates the package lists
 # only when something is. Works as root or through sudo.
 set -euo pipefail
 
-packages=(
-  # build
-  cmake ninja-build g++ make pkg-config ccache libgtest-dev libbenchmark-dev
+# Building the four programs: the tools, then the development packages of the
+# libraries they link (README.md lists these).
+build=(
+  cmake ninja-build g++ pkg-config
   # user interface and drawing
   libgtk-3-dev libcairo2-dev libpango1.0-dev
-  # the editor in the desktop's menus and as the opener of its documents;
-  # the install test checks the desktop entries, the metainfo and the types
-  desktop-file-utils appstream libxml2-utils shared-mime-info x11-utils
-  # interface fonts (the font table's fontconfig column)
-  fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   # picture files
   libpng-dev libjpeg-dev libtiff-dev libpoppler-glib-dev
   # PICT pictures only (ImageMagick held to its PICT coder)
@@ -21,15 +21,47 @@ packages=(
   # movies and sound
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   portaudio19-dev libsndfile1-dev
+)
+# Running them: the interface fonts (the font table's fontconfig column).
+run=(fonts-liberation2 fonts-urw-base35 fonts-dejavu-core)
+# Working on them: the Makefile's commands and the compiler cache.
+develop=(make ccache)
+# The tests.
+test=(
+  libgtest-dev
+  # the install test checks the desktop entries, the metainfo and the types
+  desktop-file-utils appstream libxml2-utils shared-mime-info x11-utils
   # GUI tests on a virtual display
   xvfb xauth libxtst-dev dbus-daemon
   # a window manager for the tests of window places (skipped without one)
   openbox
-  # fuzzing
-  clang libclang-rt-14-dev
-  # benchmarks (reference noise library; reference blur)
-  libnoise-dev libvips-dev
 )
+# Fuzzing.
+fuzz=(clang libclang-rt-14-dev)
+# Benchmarks (the benchmark library, a reference noise library, a reference blur).
+bench=(libbenchmark-dev libnoise-dev libvips-dev)
+purposes=(build run develop test fuzz bench)
+
+list=false
+if [ "${1:-}" = --list ]; then
+  list=true
+  shift
+fi
+[ $# -gt 0 ] || set -- "${purposes[@]}"
+packages=()
+for purpose; do
+  case " ${purposes[*]} " in
+    *" $purpose "*) ;;
+    *) echo "install-deps: no list named '$purpose' (${purposes[*]})" >&2; exit 2 ;;
+  esac
+  declare -n chosen=$purpose
+  packages+=("${chosen[@]}")
+  unset -n chosen
+done
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -80,6 +80,11 @@ if grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt"; then
   for p in "${programs[@]}"; do
     ! grep -qaF "$(realpath "$src")" "$root/bin/$p" || fail "$p holds the source path"
     ! grep -qaF "$(realpath "$build")" "$root/bin/$p" || fail "$p holds the build path"
+    # The source names GLib's macros keep are as in the checkout, whatever
+    # form the compiler was handed: the compiler cache hands it paths
+    # relative to the build folder (../src/..., ../../<checkout>/src/...).
+    names=$(grep -aoE '[^[:space:][:cntrl:]]*src/[[:alnum:]_/]+[.](cpp|h)' "$root/bin/$p" | grep -v '^src/' || true)
+    [ -z "$names" ] || fail "$p holds source names not relative to the checkout: $names"
   done
 fi
 

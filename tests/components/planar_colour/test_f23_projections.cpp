@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "components/planar/planar_fixture.h"
+#include "platform/math_constants.h"
 
 namespace {
 
-constexpr double kFourPi = 12.566370614359172;
 constexpr double E = gINFINITY;
 
 // A projection node whose view offset (ox, oy, oz) and world depth offset W

@@ -8,11 +8,10 @@
 #include "noise/complex_steps.h"
 #include "noise/gradient_noise.h"
 #include "platform/angle.h"
+#include "platform/math_constants.h"
 #include "spatial_fixture.h"
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
 
 // The interior shading of an orbit's last point, as the description gives it.
 double interior(const KVtables* t, double re, double im, double m) {
