@@ -1,5 +1,7 @@
 #include "ui/gtk/gtk_compression_dialog.h"
 
+#include "platform/inner_loops.h"
+
 #include <string>
 
 #include "ui/gtk/gtk_windows.h"
@@ -19,7 +21,10 @@ OSType code_of(const char* text) {
     return t;
 }
 
-int run_modal(GtkDialog* dialog) { return gtk_dialog_run(dialog); }
+int run_modal(GtkDialog* dialog) {
+    const InnerLoopScope loop(InnerLoop::kModalDialog);
+    return gtk_dialog_run(dialog);
+}
 
 GtkWidget* child(GtkDialog* dialog, const char* key) {
     return static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(dialog), key));

@@ -13,3 +13,5 @@ void ui_gtk_hold_input(bool on);
 unsigned ui_gtk_input_held();
 // True while held input waits to reach the windows.
 bool ui_gtk_input_waiting();
+// A loop ended: held input looks again whether it may reach the windows.
+void ui_gtk_hand_held_input();

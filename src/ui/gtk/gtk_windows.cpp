@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "platform/app_infos.h"
+#include "platform/inner_loops.h"
 #include "platform/mac_roman.h"
 #include "ui/clipboard.h"
 #include "ui/gtk/gtk_cursors.h"
 #include "ui/gtk/gtk_held_input.h"
 #include "ui/gtk/gtk_menu_bar.h"
+#include "ui/gtk/gtk_outside_requests.h"
 #include "ui/gtk/gtk_timers.h"
 #include "ui/gtk/gtk_keys.h"
 #include "ui/gtk/gtk_present.h"
@@ -225,7 +227,10 @@ public:
         // drawn and taking its clicks, the poll going on once it has ended.
         const int polling = gPointer.polling, waiting = gPointer.waiting;
         gPointer.polling = gPointer.waiting = 0;
-        g_main_loop_run(modalLoop_);
+        {
+            const InnerLoopScope loop(InnerLoop::kModalDialog, owner_);
+            g_main_loop_run(modalLoop_);
+        }
         gPointer.polling = polling, gPointer.waiting = waiting;
         g_main_loop_unref(modalLoop_);
         modalLoop_ = nullptr;
@@ -243,6 +248,13 @@ public:
             if (where) *where = pointer_;
             return false;
         }
+        // Quit ends the drag where it is, as a release there would; so does
+        // the window closing.
+        const InnerLoopScope loop(InnerLoop::kDrag, owner_, [this] {
+            buttonDown_ = false;
+            ++pointerEvents_;
+        });
+        if (owner_->closing()) buttonDown_ = false;
         const unsigned seen = pointerEvents_;
         while (seen == pointerEvents_ && buttonDown_ && !destroyed_ && gtk_widget_get_mapped(window_))
             gtk_main_iteration_do(TRUE);
@@ -284,6 +296,11 @@ public:
         const bool grab = canvas_ && window_ && gtk_window_get_window_type(GTK_WINDOW(window_)) == GTK_WINDOW_POPUP &&
                           !gModalWindows.empty();
         if (grab) gtk_grab_add(canvas_);
+        // Quit closes the pop-up as Escape would.
+        const InnerLoopScope loop(InnerLoop::kPopupMenu, owner_, [] {
+            popup_note_escape_press();
+            note_pointer(2, gPointer.x, gPointer.y);
+        });
         while (seen == gPointer.events && !timedOut && !destroyed_ && window_ && gtk_widget_get_mapped(window_))
             gtk_main_iteration_do(TRUE);
         if (grab && canvas_) gtk_grab_remove(canvas_);
@@ -661,13 +678,13 @@ void run_at_idle(void (*task)()) {
         reinterpret_cast<gpointer>(task));
 }
 
-// Inside a nested loop (g_main_depth above 1) the task waits, looking
+// Inside a loop of its own (the rule of inner_loops.h) the task waits, looking
 // again at a short interval rather than at every idle turn, which would
 // keep the processor busy while a dialog is open.
 constexpr guint kTopLevelRetryMilliseconds = 50;
 
 gboolean run_if_top_level(gpointer t) {
-    if (g_main_depth() > 1) {
+    if (!inner_loops_idle()) {
         g_timeout_add(kTopLevelRetryMilliseconds, run_if_top_level, t);
         return G_SOURCE_REMOVE;
     }
@@ -720,6 +737,7 @@ void ui_gtk_install() {
     ui_gtk_install_screens();
     ui_gtk_install_cursors();
     ui_gtk_install_timers();
+    ui_gtk_install_outside_requests();
     gIdleHook = run_at_idle;
     gTopLevelIdleHook = run_at_top_level_idle;
     gPressesSeen = [] { return gPointer.presses; };

@@ -1,0 +1,185 @@
+// Korvane run as a desktop session runs it, with no test switch: Quit asked
+// over the session bus and files handed over while a loop of its own runs
+// (a "Where is" chooser, a play, an export). Quit ends the program with
+// status 0 (after the loop has ended, or asked, for an export), never a
+// crash; a file handed over opens once the loop has ended, and the same
+// file handed over many times opens once. Observed through the exit status,
+// the windows and the files only.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/editor_prefs.h"
+#include "engine/core/world.h"
+#include "engine/evaluation/render_settings.h"
+#include "platform/temp_folder.h"
+#include "running_programs.h"
+#include "test_paths.h"
+#include "xtest_input.h"
+
+namespace {
+
+constexpr const char* kId = "org.korvane.Korvane";
+
+// A window whose title begins with the text is on the screen.
+bool window_title_begins(const std::string& start) {
+    return any_toplevel([&](Window w, const XWindowAttributes&) {
+        char* name = nullptr;
+        const bool found = XFetchName(xtest_display(), w, &name) && name && std::string(name).rfind(start, 0) == 0;
+        if (name) XFree(name);
+        return found;
+    });
+}
+
+bool chooser_open() { return window_title_begins("Where is "); }
+
+// Hands the files to the running program as a second start or a file
+// manager does (org.freedesktop.Application.Open), without waiting.
+void hand_over(const std::string& path, int times) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    for (int k = 0; k < times; ++k) {
+        const gchar* uris[] = {uri, nullptr};
+        g_dbus_connection_call(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "Open",
+                               g_variant_new("(^as@a{sv})", uris, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
+                               nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+    }
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    g_free(uri);
+    g_object_unref(bus);
+}
+
+struct EditorLoops : ::testing::Test {
+    TempFolder dir;
+    std::vector<GPid> started;
+
+    void SetUp() override {
+        use_xdg_homes(dir.file("home"));
+        // What a user runs: no command log, no probe.
+        unset_program_env("KORVANE_COMMAND_LOG");
+    }
+    void TearDown() override {
+        for (GPid p : started) {
+            int status = 0;
+            if (waitpid(p, &status, WNOHANG) != 0) continue;
+            kill(p, SIGKILL);
+            waitpid(p, &status, 0);
+        }
+        pump_until([] { return !program_running(kId); });
+    }
+    GPid start(const std::vector<std::string>& args) {
+        const GPid pid = start_program(KORVANE_EDITOR_BINARY, args);
+        started.push_back(pid);
+        return pid;
+    }
+    // A copy of the fixture document into a folder of its own (its inputs absent).
+    std::string copy_fixture(const std::string& relative, const std::string& folder) const {
+        const std::filesystem::path to = dir.path() / folder;
+        std::filesystem::create_directories(to);
+        const std::filesystem::path out = to / "doc.korv";
+        std::filesystem::copy_file(std::filesystem::path(KORVANE_TEST_FIXTURES) / "hostile" / relative, out);
+        std::filesystem::permissions(out, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        return out.string();
+    }
+    // The program on the document, its window shown.
+    GPid open(const std::string& path, const char* title) {
+        const GPid pid = start({path});
+        EXPECT_TRUE(pump_until([&] { return window_titled(title); }));
+        settle(300);
+        return pid;
+    }
+};
+
+void four_seconds(sfuncSystem* w) {
+    w->anim.frameRate = 25;
+    w->anim.frameCount = 100;
+}
+
+}  // namespace
+
+// Quit asked while the chooser of a missing input is open: the chooser is
+// answered Cancel and the program ends. Before, Quit did nothing and the
+// chooser's Cancel then crashed the editor (the open went on in a window
+// Quit had closed); the test passed only with the command log set.
+TEST_F(EditorLoops, QuitWithAMissingInputsChooserOpenEndsTheProgram) {
+    const char* fixtures[] = {"linked-input/doc.korv", "sound-fifo/doc.korv"};
+    int n = 0;
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        const std::string path = copy_fixture(fixture, "doc" + std::to_string(n++));
+        const GPid pid = start({path});
+        ASSERT_TRUE(pump_until(chooser_open));
+        settle(300);
+        EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+        EXPECT_EQ(wait_program_exit(pid), 0);
+        EXPECT_FALSE(chooser_open());
+    }
+}
+
+// Quit while an animation plays, in the window (Space), a random path (its
+// menu command over the bus) or full screen: the play stops and the
+// program ends. Before, the play read the window Quit had deleted.
+TEST_F(EditorLoops, QuitWhileAnAnimationPlaysEndsTheProgram) {
+    struct Row {
+        const char* what;
+        const char* action;  // null: Space over the window
+    } rows[] = {{"Space", nullptr}, {"random path", "cmd-rply"}, {"full screen", "cmd-flpl"}};
+    const std::string path = write_default_document(dir.path().string(), "play.korv", four_seconds);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const GPid pid = open(path, "play.korv");
+        int x = 0, y = 0;
+        ASSERT_TRUE(window_titled("play.korv", &x, &y));
+        if (r.action) {
+            start_action(kId, r.action);
+        } else {
+            xtest_move(x, y);
+            xtest_key(XK_space);
+        }
+        settle(1000);
+        EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+        EXPECT_EQ(wait_program_exit(pid), 0);
+    }
+}
+
+// A file handed over while a loop runs opens once the loop has ended: a
+// play ends for it, a chooser waits for its answer. The same file handed
+// over 300 times while its chooser waits is the open under way: it does
+// not bring the chooser back 300 times.
+TEST_F(EditorLoops, AFileHandedOverDuringALoopOpensOnceItHasEnded) {
+    const std::string other = write_default_document(dir.path().string(), "other.korv", four_seconds);
+    {
+        SCOPED_TRACE("random play");
+        const GPid pid = open(write_default_document(dir.path().string(), "play.korv", four_seconds), "play.korv");
+        start_action(kId, "cmd-rply");  // plays until stopped
+        settle(1000);
+        hand_over(other, 1);
+        EXPECT_TRUE(pump_until([] { return window_titled("other.korv"); }));
+        EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+        EXPECT_EQ(wait_program_exit(pid), 0);
+    }
+    {
+        SCOPED_TRACE("chooser, the same file 300 times");
+        const std::string path = copy_fixture("linked-input/doc.korv", "linked");
+        const GPid pid = start({path});
+        ASSERT_TRUE(pump_until(chooser_open));
+        settle(300);
+        hand_over(path, 300);
+        hand_over(other, 1);
+        settle(1000);
+        EXPECT_TRUE(chooser_open());  // the files wait for its answer
+        EXPECT_FALSE(window_titled("other.korv"));
+        // Cancel: the document opens (the same file handed over while it
+        // was opening is that open), then the other file, and nothing asks
+        // again.
+        ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !chooser_open(); }, 3000));
+        EXPECT_TRUE(pump_until([] { return window_titled("other.korv"); }));
+        settle(1500);
+        EXPECT_FALSE(chooser_open());
+        EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+        EXPECT_EQ(wait_program_exit(pid), 0);
+    }
+}
