@@ -104,10 +104,10 @@ void inner_loop_ask_end() {
 }
 
 bool inner_loop_has_own_windows() {
-    if (gLoops.empty()) return false;
-    const InnerLoop k = gLoops.back().kind;
-    return k == InnerLoop::kModalDialog || k == InnerLoop::kFileChooser || k == InnerLoop::kMessageBox ||
-           k == InnerLoop::kPopupMenu;
+    return std::any_of(gLoops.begin(), gLoops.end(), [](const Recorded& r) {
+        return r.kind == InnerLoop::kModalDialog || r.kind == InnerLoop::kFileChooser ||
+               r.kind == InnerLoop::kMessageBox;
+    });
 }
 
 bool inner_loop_end_asked() { return !gLoops.empty() && gLoops.back().endAsked; }

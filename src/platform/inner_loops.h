@@ -76,8 +76,9 @@ private:
 // Asks the innermost loop to end (once); its end function runs. Answer
 // kAskLoop the same way: the loop asks its question at its next look.
 void inner_loop_ask_end();
-// True when the innermost loop has windows of its own (a dialog, a chooser,
-// a message box, a pop-up): input held for the windows under it waits.
+// True while a dialog, a chooser or a message box is open (a drag may run
+// inside it): the input held for the windows under it waits for its end,
+// and what comes meanwhile is its own.
 bool inner_loop_has_own_windows();
 // True when the innermost loop was asked to end.
 bool inner_loop_end_asked();

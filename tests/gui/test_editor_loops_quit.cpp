@@ -8,13 +8,14 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "editor/doc_pictures.h"
 #include "editor/editor_prefs.h"
 #include "engine/core/world.h"
-#include "engine/evaluation/render_settings.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
 #include "test_paths.h"
@@ -92,6 +93,32 @@ struct EditorLoops : ::testing::Test {
         return pid;
     }
 };
+
+// The viewable windows on the screen, and one that was not among them.
+std::vector<Window> viewable_windows() {
+    std::vector<Window> all;
+    any_toplevel([&](Window w, const XWindowAttributes&) {
+        all.push_back(w);
+        return false;
+    });
+    return all;
+}
+bool new_window(const std::vector<Window>& before, XWindowAttributes* out) {
+    return any_toplevel([&](Window w, const XWindowAttributes& a) {
+        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
+        if (out) *out = a;
+        return true;
+    });
+}
+
+// Return in the window of that title until it goes.
+bool answer_return(const char* title) {
+    if (!pump_until([&] { return window_titled(title); })) return false;
+    XWindowAttributes a{};
+    // Without a window manager the keyboard follows the pointer.
+    if (find_window_titled(title, nullptr, &a)) xtest_move(a.x + a.width / 2, a.y + 20);
+    return retry_until([] { xtest_key(XK_Return); }, [&] { return !window_titled(title); }, 3000);
+}
 
 void four_seconds(sfuncSystem* w) {
     w->anim.frameRate = 25;
@@ -182,4 +209,37 @@ TEST_F(EditorLoops, AFileHandedOverDuringALoopOpensOnceItHasEnded) {
         EXPECT_TRUE(activate_action(kId, "quit", nullptr));
         EXPECT_EQ(wait_program_exit(pid), 0);
     }
+}
+
+// Quit while a picture is exported: the program asks first, as the
+// export's Cancel would stop it; OK stops the export as Cancel does
+// (nothing is written) and the program ends. Before, Quit was dropped
+// without a word and the export ran on.
+TEST_F(EditorLoops, QuitDuringAnExportAsksThenStopsItAndEnds) {
+    // A picture of 8192 x 8192 renders for seconds even on a fast machine.
+    EditorPrefs prefs = default_prefs();
+    set_picture_settings(prefs.renderSettings, PictureSettings{0, 8192, 8192, 0});
+    std::filesystem::create_directories(dir.file("home/config/korvane"));
+    ASSERT_TRUE(write_preferences(dir.file("home/config/korvane/Korvane.prefs"), prefs));
+    const std::filesystem::path folder = dir.path() / "export";
+    std::filesystem::create_directories(folder);
+    const GPid pid = open(write_default_document(folder.string(), "e.korv"), "e.korv");
+    int x = 0, y = 0;
+    ASSERT_TRUE(window_titled("e.korv", &x, &y));
+    xtest_move(x, y);
+    chord(XK_Control_L, XK_j);
+    ASSERT_TRUE(answer_return("Save Picture"));
+    ASSERT_TRUE(answer_return("Save PNG Picture as..."));
+    settle(1000);  // the rows go by
+    const std::vector<Window> before = viewable_windows();
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    XWindowAttributes question{};
+    ASSERT_TRUE(pump_until([&] { return new_window(before, &question); }));
+    EXPECT_TRUE(program_running(kId));  // it asks; nothing ended yet
+    xtest_move(question.x + question.width / 2, question.y + question.height / 2);
+    int status = -1;
+    EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 3000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename(), "e.korv") << "left by the stopped export";
 }

@@ -1,6 +1,8 @@
 // The window classes on a real X server: what the server shows of the
 // status line, fades and centring, and a dialog's modal loop driven by XTest.
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 
 #include "platform/app_infos.h"
 #include "platform/temp_folder.h"
+#include "platform/inner_loops.h"
 #include "ui/gtk/gtk_outside_requests.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/dialog_frame.h"
@@ -196,7 +199,8 @@ TEST_F(GtkWindows, ADialogOpenedInsideAPollTakesItsClicks) {
 // A file handed over or a command from the session bus while a dialog waits
 // for its answer acted on the document under the dialog (a file opened into
 // it, Quit closed it): such a request waits for the dialog's end, then runs,
-// in the order they came. At the top level and in a poll it runs at once.
+// in the order they came. At the top level, and in a poll no loop of its
+// own recorded, it runs at once.
 TEST_F(GtkWindows, RequestsFromOutsideWaitForTheDialogThenRunInOrder) {
     static std::vector<int> ran;
     static size_t ranDuringDialog;
@@ -325,6 +329,8 @@ TEST_F(GtkWindows, InputHeldWhileARenderPollsReachesTheWindowAfterwards) {
     w.host->takeFocus();
     ASSERT_TRUE(pump_until([&] { return w.host->isFront(); }));
     ASSERT_TRUE(gHoldInputHook && gInputHeld && gInputWaiting);
+    // A view render runs: the loops' rule has input meant for a window held.
+    std::optional<InnerLoopScope> render(std::in_place, InnerLoop::kViewRender);
     gHoldInputHook(true);
     const unsigned before = gInputHeld();
     xtest_key(XK_Escape);
@@ -337,10 +343,36 @@ TEST_F(GtkWindows, InputHeldWhileARenderPollsReachesTheWindowAfterwards) {
     EXPECT_TRUE(w.clickCounts.empty());
     EXPECT_TRUE(w.keys.empty());
     EXPECT_TRUE(gInputWaiting());
+    render.reset();
     gHoldInputHook(false);
     ASSERT_TRUE(pump_until([&] { return w.clickCounts.size() == 1 && w.keys.size() == 2; })) << w.keys.size();
     EXPECT_EQ(w.keys, (std::vector<int>{'a', 'b'}));
     EXPECT_FALSE(gInputWaiting());
+}
+
+// A dialog opened while a render holds input for the window (a command
+// that came in during its poll) takes its own clicks: they went behind the
+// held ones, and the dialog never got its OK. The held click still waits
+// for the render's end.
+TEST_F(GtkWindows, ADialogOpenedAfterInputWasHeldTakesItsClicks) {
+    InputWindow w(6, 0, Rect{0, 0, 200, 300}, 0, false);
+    paint_white(w);
+    show_and_wait(w);
+    w.host->takeFocus();
+    ASSERT_TRUE(pump_until([&] { return w.host->isFront(); }));
+    std::optional<InnerLoopScope> render(std::in_place, InnerLoop::kViewRender);
+    gHoldInputHook(true);
+    const unsigned before = gInputHeld();
+    xtest_click(100, 100);
+    ASSERT_TRUE(poll_until(w, [&] { return gInputHeld() - before == 1; }));
+    OkDialog d(200, 4, 1, 0);
+    show_ok_dialog(d);
+    run_answered_by_ok(d, 300);
+    EXPECT_EQ(d.answer, 1);
+    EXPECT_TRUE(w.clickCounts.empty());
+    render.reset();
+    gHoldInputHook(false);
+    EXPECT_TRUE(pump_until([&] { return w.clickCounts.size() == 1; }));
 }
 
 TEST_F(GtkWindows, WaitButtonTrueWaitsForTheSecondPressAfterAQuickRelease) {

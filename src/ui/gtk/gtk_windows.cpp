@@ -296,8 +296,9 @@ public:
         const bool grab = canvas_ && window_ && gtk_window_get_window_type(GTK_WINDOW(window_)) == GTK_WINDOW_POPUP &&
                           !gModalWindows.empty();
         if (grab) gtk_grab_add(canvas_);
-        // Quit closes the pop-up as Escape would.
-        const InnerLoopScope loop(InnerLoop::kPopupMenu, owner_, [] {
+        // A loop that follows the pointer (a slider's drag, a pop-up list
+        // drawn here): Quit ends it as Escape would.
+        const InnerLoopScope loop(InnerLoop::kDrag, owner_, [] {
             popup_note_escape_press();
             note_pointer(2, gPointer.x, gPointer.y);
         });
