@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -242,4 +244,46 @@ TEST_F(EditorLoops, QuitDuringAnExportAsksThenStopsItAndEnds) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     for (const auto& e : std::filesystem::directory_iterator(folder))
         EXPECT_EQ(e.path().filename(), "e.korv") << "left by the stopped export";
+}
+
+// Quit while the view renders a document that takes minutes: the render
+// stops and the program ends. A changed document asks its question first,
+// whatever loop ran (here a random play, which Quit stops): Don't Save
+// ends the program and leaves the file as it was.
+TEST_F(EditorLoops, QuitDuringARenderEndsAndAChangedDocumentAsksFirst) {
+    {
+        SCOPED_TRACE("view render");
+        const std::string path = copy_fixture("multiplying-holders.korv", "render");
+        std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png",
+                                   dir.path() / "render" / "picture.png");
+        const GPid pid = open(path, "doc.korv");
+        settle(1500);  // past the render's quiet time: it polls
+        EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+        EXPECT_EQ(wait_program_exit(pid), 0);
+    }
+    {
+        SCOPED_TRACE("changed document during a play");
+        const std::string path = write_default_document(dir.path().string(), "changed.korv", four_seconds);
+        const std::vector<char> saved = [&] {
+            std::ifstream in(path, std::ios::binary);
+            return std::vector<char>((std::istreambuf_iterator<char>(in)), {});
+        }();
+        const GPid pid = open(path, "changed.korv");
+        int x = 0, y = 0;
+        ASSERT_TRUE(window_titled("changed.korv", &x, &y));
+        xtest_move(x, y);
+        chord(XK_Control_L, XK_b);  // a keyframe added
+        ASSERT_TRUE(pump_until([] { return window_titled("*changed.korv"); }));
+        start_action(kId, "cmd-rply");
+        settle(1000);
+        const int before = toplevel_count();
+        start_action(kId, "quit");  // its answer waits for the question's
+        ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }));  // the question
+        settle(300);
+        EXPECT_TRUE(program_running(kId));
+        EXPECT_TRUE(retry_until([] { chord(XK_Alt_L, XK_n); }, [] { return !program_running(kId); }, 3000));
+        EXPECT_EQ(wait_program_exit(pid), 0);
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_TRUE(std::vector<char>((std::istreambuf_iterator<char>(in)), {}) == saved);
+    }
 }
