@@ -231,6 +231,33 @@ TEST_F(GtkWindows, RequestsFromOutsideWaitForTheDialogThenRunInOrder) {
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
 }
 
+// Requests that wait are folded and bounded: Quit and the same file asked
+// again while one waits (or runs) are asked once; past the bound the rest
+// are dropped, so that 300 hand-overs cannot bring a question back 300 times.
+TEST_F(GtkWindows, WaitingRequestsAreFoldedAndBounded) {
+    static int quits, opens, commands;
+    quits = opens = commands = 0;
+    OkDialog d(200, 4, 1, 0);
+    show_ok_dialog(d);
+    g_timeout_add(50, [](gpointer) -> gboolean {
+        for (int k = 0; k < 300; ++k) {
+            ui_gtk_run_outside_request(LoopRequest::kQuit, "quit", [] { ++quits; });
+            ui_gtk_run_outside_request(LoopRequest::kOpenFile, "open /a.korv", [] { ++opens; });
+            ui_gtk_run_outside_request([] { ++commands; });
+        }
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    run_answered_by_ok(d, 400);
+    EXPECT_EQ(d.answer, 1);
+    EXPECT_TRUE(pump_until([] { return ui_gtk_outside_requests_waiting() == 0; }));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(commands, int(kMostWaitingRequests) - 2);
+    // Once it has run, the same request runs again.
+    ui_gtk_run_outside_request(LoopRequest::kQuit, "quit", [] { ++quits; });
+    EXPECT_EQ(quits, 2);
+}
+
 TEST_F(GtkWindows, AModalLoopWhoseWindowIsDestroyedEnds) {
     OkDialog d(200, 4, 1, 0);
     d.ShowCenterOffsetDialog(100, 100);
