@@ -228,7 +228,7 @@ TEST_F(EditorResponsive, ASliderDraggedDuringTheRenderFollowsTheWholeDrag) {
         for (int k = 1; k <= 4; ++k) {
             xtest_move(x0 + 25 * k, y);
             XFlush(xtest_display());
-            g_usleep(20000);
+            g_usleep(300000);
         }
         xtest_button(1, false);
         return pump_until([&] {

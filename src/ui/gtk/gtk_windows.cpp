@@ -57,6 +57,9 @@ PointerState gPointer;
 
 // The windows whose modal loops are running, the innermost last.
 std::vector<GtkWindow*> gModalWindows;
+// The windows made to stand above a document (an export's progress), the
+// last made last: a box opened meanwhile stands above them.
+std::vector<GtkWindow*> gStandingAbove;
 
 void note_pointer(int kind, double xRoot, double yRoot) {
     ++gPointer.events;
@@ -119,6 +122,7 @@ public:
         std::fill(std::begin(gAppInfos.keys), std::end(gAppInfos.keys), 0);
         if (barSource_) g_source_remove(barSource_);
         if (modalLoop_) g_main_loop_quit(modalLoop_);
+        if (window_) std::erase(gStandingAbove, GTK_WINDOW(window_));
         if (window_) {
             g_signal_handlers_disconnect_by_data(window_, this);
             if (canvas_) g_signal_handlers_disconnect_by_data(canvas_, this);
@@ -216,6 +220,16 @@ public:
         GtkWindow* parent = !gModalWindows.empty() ? gModalWindows.back()
                             : gCurDoc && gCurDoc != owner_ ? edoc_gtk_window(gCurDoc)
                                                            : nullptr;
+        // Over a window that stands above the document (an export's band,
+        // when Quit asks whether to stop it), or a window manager keeps the
+        // box under it, out of sight, and the export waits for its answer.
+        const bool overStanding = gModalWindows.empty() && !gStandingAbove.empty() &&
+                                  gStandingAbove.back() != GTK_WINDOW(window_) &&
+                                  gtk_widget_get_mapped(GTK_WIDGET(gStandingAbove.back()));
+        if (overStanding) {
+            parent = gStandingAbove.back();
+            gtk_window_set_keep_above(GTK_WINDOW(window_), TRUE);
+        }
         if (parent && parent != GTK_WINDOW(window_)) gtk_window_set_transient_for(GTK_WINDOW(window_), parent);
         gModalWindows.push_back(GTK_WINDOW(window_));
         // The modal window takes the keyboard as soon as it is on the screen.
@@ -273,6 +287,8 @@ public:
         if (!window_ || !parent || parent == GTK_WINDOW(window_)) return;
         gtk_window_set_transient_for(GTK_WINDOW(window_), parent);
         gtk_window_set_keep_above(GTK_WINDOW(window_), TRUE);
+        if (std::find(gStandingAbove.begin(), gStandingAbove.end(), GTK_WINDOW(window_)) == gStandingAbove.end())
+            gStandingAbove.push_back(GTK_WINDOW(window_));
         if (gtk_widget_get_visible(window_)) present_now(GTK_WINDOW(window_));
     }
 
