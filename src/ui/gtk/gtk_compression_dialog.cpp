@@ -1,9 +1,8 @@
 #include "ui/gtk/gtk_compression_dialog.h"
 
-#include "platform/inner_loops.h"
-
 #include <string>
 
+#include "platform/inner_loops.h"
 #include "ui/gtk/gtk_windows.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/gtk/gtk_message_boxes.h"
+#include "platform/inner_loops.h"
 #include "platform/mac_roman.h"
 #include "ui/toolkit/message_dialogs.h"
 
@@ -57,6 +58,7 @@ DialogMessageBoxes::DialogMessageBoxes() { gMainThread = std::this_thread::get_i
 
 void DialogMessageBoxes::alert(short layout, const std::string& text) {
     on_main_thread([&] {
+        const InnerLoopScope loop(InnerLoop::kMessageBox);
         const PascalText message(text);
         if (run_alert_box(layout, message.bytes) >= 0) return;
         say_unreadable(layout, text);
@@ -66,6 +68,7 @@ void DialogMessageBoxes::alert(short layout, const std::string& text) {
 
 void DialogMessageBoxes::layoutAlert(short layout) {
     on_main_thread([&] {
+        const InnerLoopScope loop(InnerLoop::kMessageBox);
         if (run_alert_box(layout, nullptr) >= 0) return;
         say_unreadable(layout, std::string());
         GtkMessageBoxes().alert(layout, std::string());
@@ -75,6 +78,7 @@ void DialogMessageBoxes::layoutAlert(short layout) {
 bool DialogMessageBoxes::warning(short layout, const std::string& text, bool withCancel) {
     bool ok = false;
     on_main_thread([&] {
+        const InnerLoopScope loop(InnerLoop::kMessageBox);
         const PascalText message(text);
         const int answer = run_warning_box(layout, message.bytes, withCancel);
         if (answer >= 0) {
@@ -90,6 +94,7 @@ bool DialogMessageBoxes::warning(short layout, const std::string& text, bool wit
 int DialogMessageBoxes::saveQuestion(short layout, const std::string* text) {
     int answer = 2;
     on_main_thread([&] {
+        const InnerLoopScope loop(InnerLoop::kMessageBox);
         const PascalText message(text ? *text : std::string());
         answer = run_saveask_box(layout, text ? message.bytes : nullptr);
         if (answer >= 0) return;

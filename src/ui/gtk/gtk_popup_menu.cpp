@@ -1,11 +1,10 @@
 #include "ui/gtk/gtk_popup_menu.h"
 
-#include "platform/inner_loops.h"
-
 #include <gtk/gtk.h>
 
 #include <algorithm>
 
+#include "platform/inner_loops.h"
 #include "platform/mac_roman.h"
 #include "platform/recent_files.h"
 #include "ui/toolkit/colour_popup.h"
