@@ -287,3 +287,48 @@ TEST_F(EditorLoops, QuitDuringARenderEndsAndAChangedDocumentAsksFirst) {
         EXPECT_TRUE(std::vector<char>((std::istreambuf_iterator<char>(in)), {}) == saved);
     }
 }
+
+// A menu command over the bus (About) while a loop runs: it waits for a
+// dialog's or a chooser's answer and then runs; a play ends for it.
+TEST_F(EditorLoops, AMenuCommandOverTheBusRunsOnceTheLoopHasEnded) {
+    struct Row {
+        const char* loop;
+        bool waits;  // else the loop ends for the command
+    } rows[] = {{"modal dialog", true}, {"chooser", true}, {"random play", false}};
+    const std::string plain = write_default_document(dir.path().string(), "plain.korv", four_seconds);
+    const std::string linked = copy_fixture("linked-input/doc.korv", "about");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.loop);
+        const std::string loop = r.loop;
+        GPid pid = 0;
+        const char* dialog = nullptr;
+        if (loop == "chooser") {
+            pid = start({linked});
+            ASSERT_TRUE(pump_until(chooser_open));
+        } else {
+            pid = open(plain, "plain.korv");
+            int x = 0, y = 0;
+            ASSERT_TRUE(window_titled("plain.korv", &x, &y));
+            if (loop == "modal dialog") {
+                xtest_move(x, y);
+                chord(XK_Control_L, XK_e);
+                dialog = "Animation & Camera setup";
+                ASSERT_TRUE(pump_until([&] { return window_titled(dialog); }));
+            } else {
+                start_action(kId, "cmd-rply");
+            }
+        }
+        settle(500);
+        start_action(kId, "cmd-61626f75");  // About
+        if (r.waits) {
+            settle(1000);
+            EXPECT_FALSE(window_titled("Korvane"));
+            ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); },
+                                    [&] { return dialog ? !window_titled(dialog) : !chooser_open(); }, 3000));
+        }
+        EXPECT_TRUE(pump_until([] { return window_titled("Korvane"); }));
+        EXPECT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !window_titled("Korvane"); }, 3000));
+        EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+        EXPECT_EQ(wait_program_exit(pid), 0);
+    }
+}
