@@ -102,3 +102,19 @@ TEST(InnerLoops, AnExportKeptByTheUserIsAskedAgainByTheNextQuit) {
     inner_loop_end_refused();
     EXPECT_FALSE(exporting.end_asked());
 }
+
+// Input held for a window under a render waits while a dialog is open,
+// even when a drag runs inside the dialog; a drag alone takes it.
+TEST(InnerLoops, AnOpenDialogAnywhereKeepsHeldInputWaiting) {
+    const InnerLoopScope render(L::kViewRender);
+    EXPECT_FALSE(inner_loop_has_own_windows());
+    {
+        const InnerLoopScope drag(L::kDrag);
+        EXPECT_FALSE(inner_loop_has_own_windows());
+    }
+    for (L dialog : {L::kModalDialog, L::kFileChooser, L::kMessageBox}) {
+        const InnerLoopScope open(dialog);
+        const InnerLoopScope drag(L::kDrag);
+        EXPECT_TRUE(inner_loop_has_own_windows()) << int(dialog);
+    }
+}
