@@ -122,6 +122,24 @@ bool answer_return(const char* title) {
     return retry_until([] { xtest_key(XK_Return); }, [&] { return !window_titled(title); }, 3000);
 }
 
+// Asks the window of that title to close, as its close box or a window
+// manager does (WM_DELETE_WINDOW).
+bool ask_to_close(const char* title) {
+    Window w = 0;
+    if (!find_window_titled(title, &w)) return false;
+    Display* d = xtest_display();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+    return true;
+}
+
 void four_seconds(sfuncSystem* w) {
     w->anim.frameRate = 25;
     w->anim.frameCount = 100;
@@ -149,13 +167,18 @@ TEST_F(EditorLoops, QuitWithAMissingInputsChooserOpenEndsTheProgram) {
 }
 
 // Quit while an animation plays, in the window (Space), a random path (its
-// menu command over the bus) or full screen: the play stops and the
-// program ends. Before, the play read the window Quit had deleted.
+// menu command over the bus) or full screen, or the window closed by its
+// close box while it plays: the play stops and the program ends. Before,
+// the play read the window Quit or the close had deleted.
 TEST_F(EditorLoops, QuitWhileAnAnimationPlaysEndsTheProgram) {
     struct Row {
         const char* what;
         const char* action;  // null: Space over the window
-    } rows[] = {{"Space", nullptr}, {"random path", "cmd-rply"}, {"full screen", "cmd-flpl"}};
+        bool closeBox;       // the window closed rather than Quit
+    } rows[] = {{"Space", nullptr, false},
+                {"random path", "cmd-rply", false},
+                {"full screen", "cmd-flpl", false},
+                {"Space, then the close box", nullptr, true}};
     const std::string path = write_default_document(dir.path().string(), "play.korv", four_seconds);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -169,7 +192,8 @@ TEST_F(EditorLoops, QuitWhileAnAnimationPlaysEndsTheProgram) {
             xtest_key(XK_space);
         }
         settle(1000);
-        EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+        if (r.closeBox) EXPECT_TRUE(ask_to_close("play.korv"));
+        else EXPECT_TRUE(activate_action(kId, "quit", nullptr));
         EXPECT_EQ(wait_program_exit(pid), 0);
     }
 }
