@@ -1,5 +1,7 @@
 #include "colour/drawing.h"
 
+#include <atomic>
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -43,6 +45,8 @@ void oval_path(cairo_t* ctx, FloatRect r) {
     cairo_restore(ctx);
 }
 
+std::atomic<uint64_t> gShadowMaskPixels{0};
+
 // A mask side larger than any screen: beyond it nothing is drawn.
 constexpr double kLargestMaskSide = 16384;
 
@@ -81,6 +85,7 @@ void draw_shadow(cairo_t* ctx, double x, double y, double w, double h, double dx
     cairo_clip_extents(ctx, &cx1, &cy1, &cx2, &cy2);
     const ShadowMaskBox box = shadow_mask_box(x, y, w, h, dx, dy, pad, 3 * radius, cx1, cy1, cx2, cy2);
     if (box.width <= 0 || box.height <= 0) return;
+    gShadowMaskPixels.fetch_add(uint64_t(box.width) * uint64_t(box.height), std::memory_order_relaxed);
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, box.width, box.height);
     cairo_t* m = cairo_create(mask);
     cairo_translate(m, -box.x, -box.y);
@@ -172,6 +177,8 @@ void paint_image_at(cairo_t* ctx, cairo_surface_t* image, double x, double y, do
 uint32_t ch(uint32_t px, int shift) { return (px >> shift) & 255u; }
 
 }  // namespace
+
+uint64_t shadow_mask_pixels() { return gShadowMaskPixels.load(std::memory_order_relaxed); }
 
 ShadowMaskBox shadow_mask_box(double x, double y, double w, double h, double dx, double dy, int pad, int reach,
                               double cx1, double cy1, double cx2, double cy2) {

@@ -56,6 +56,9 @@ struct ShadowMaskBox {
 };
 ShadowMaskBox shadow_mask_box(double x, double y, double w, double h, double dx, double dy, int pad, int reach,
                               double cx1, double cy1, double cx2, double cy2);
+// The pixels of every shadow mask worked out so far (all threads): what the
+// shadows have cost, for a look before and after a drawing.
+uint64_t shadow_mask_pixels();
 
 // Contexts and paths.
 cairo_t* QZ_OpenContext(cairo_surface_t* port);

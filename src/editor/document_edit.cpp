@@ -25,6 +25,7 @@
 #include "platform/app_infos.h"
 #include "platform/file_names.h"
 #include "platform/four_char_code.h"
+#include "platform/inner_loops.h"
 #include "platform/error_report.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
@@ -169,6 +170,11 @@ void IB_MainDoc::PreviewRender() {
 void IB_MainDoc::DoAnalogCommand(int32_t mode) {
     sfuncSystem* w = gKorvaneWorld;
     if (!w || busy) return;
+    // A play or a drag reads this window until it ends: Quit ends it (it
+    // looks at each key test), and the window, closed meanwhile, is
+    // destroyed after it has returned.
+    const bool play = mode == cmd("kply") || mode == cmd("rply") || mode == cmd("sndG");
+    const InnerLoopScope loop(play ? InnerLoop::kPlay : InnerLoop::kDrag, this);
     WindowInput in(this);
     WindowOutput out(this);
     const Point start = clickPoint;

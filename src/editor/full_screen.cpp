@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/evaluation/render_entry.h"
 #include "platform/app_infos.h"
+#include "platform/inner_loops.h"
 #include "platform/sys_beep.h"
 #include "ui/toolkit/item_container.h"
 #include "ui/toolkit/full_screen_render.h"
@@ -58,6 +59,7 @@ void IB_MainDoc::ScreenAnimPlay() {
     if (!w || busy) return;
     const std::unique_ptr<IBPopUpdlog> pop = open_full_screen(*this);
     if (!pop) return;
+    const InnerLoopScope loop(InnerLoop::kFullScreenPlay, this);
     const Rect picture =
         centred_rect(pop->portBounds, viewRect.right - viewRect.left, viewRect.bottom - viewRect.top);
     WindowInput in(pop.get());

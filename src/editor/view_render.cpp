@@ -176,7 +176,7 @@ void run_scheduled_view_render() {
         k.viewResumes = true;
         return;
     }
-    if (key_icons_due() || input_waiting()) {
+    if (key_icons_due() || input_waiting() || (gOutsideRequestsWaiting && gOutsideRequestsWaiting())) {
         schedule_view_render(doc);
         return;
     }
@@ -209,7 +209,25 @@ bool window_render_running() { return gKeeping.running.doc != nullptr; }
 
 bool commands_kept_for_after_render() { return gKeeping.runnerScheduled; }
 
-WindowRenderScope::WindowRenderScope(IB_MainDoc* doc, WindowRenderKind kind) {
+namespace {
+
+InnerLoop loop_of(WindowRenderKind kind) {
+    return holds_input(kind) ? InnerLoop::kViewRender : InnerLoop::kOtherRender;
+}
+
+// A request from outside (Quit, a file, a command) ends the render; the
+// view renders again once the request has run.
+void stop_for_request() {
+    Running& r = gKeeping.running;
+    if (!r.doc) return;
+    r.byCommand = true;
+    stop_render();
+}
+
+}  // namespace
+
+WindowRenderScope::WindowRenderScope(IB_MainDoc* doc, WindowRenderKind kind)
+    : loop_(loop_of(kind), doc, stop_for_request) {
     Running& r = gKeeping.running;
     r = Running{};
     r.doc = doc;
@@ -230,7 +248,12 @@ WindowRenderScope::~WindowRenderScope() {
         ended.doc->flush();
     }
     if (ended.kind != WindowRenderKind::kView) return;
-    if (ended.byCommand && !k.kept.empty()) k.viewResumes = true;
+    if (ended.byCommand) {
+        // The view goes on once the commands kept and the requests that
+        // stopped it have run.
+        k.viewResumes = true;
+        schedule_runner();
+    }
     if (ended.byInput) k.viewAfterInput = true;
 }
 
@@ -268,6 +291,10 @@ int window_render_abort(renderjob* job, int row) {
 
 bool keep_command_for_after_render(int32_t command, void* data, bool general) {
     if (!window_render_running() || answered_at_once(command)) return false;
+    // The loops' rule: a command that may run now (none while a render runs,
+    // whatever opened over it) is not kept.
+    const LoopRequest request = command == cmd("quit") ? LoopRequest::kQuit : LoopRequest::kCommand;
+    if (inner_loop_answer_now(request) == LoopAnswer::kRunNow) return false;
     KeptCommand k;
     k.command = command;
     k.general = general;

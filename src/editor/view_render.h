@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "engine/evaluation/render_job.h"
+#include "platform/inner_loops.h"
 
 class IB_MainDoc;
 
@@ -45,6 +46,9 @@ public:
     // than by Escape (the command or the input goes first; the view is
     // rendered again after it).
     bool stopped_by_command() const;
+
+private:
+    InnerLoopScope loop_;  // a request from outside stops the render and runs after it
 };
 
 // The abort check of these renders (see above); 1 once the render must stop.

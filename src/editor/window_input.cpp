@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/app_infos.h"
+#include "platform/inner_loops.h"
 #include "platform/millisecond_clock.h"
 #include "ui/toolkit/edoc.h"
 
@@ -20,6 +21,10 @@ constexpr auto kKeyWaitStep = std::chrono::milliseconds(5);
 // move, with the button up, for more of the drag.
 bool WindowInput::button(Point* where) {
     if (!w_) return false;
+    if (ended()) {
+        if (where) *where = w_->lastMouse;
+        return false;
+    }
     if (w_->host && w_->host->buttonState() == 0) {
         if (where) *where = w_->lastMouse;
         return false;
@@ -36,10 +41,14 @@ WindowInput::WindowInput(Edoc* window) : w_(window) {
 // released between two looks) still stops what runs.
 bool WindowInput::key(short k) {
     if (w_ && w_->host) w_->host->pumpEvents();
-    return isPressed(k) != 0;
+    return isPressed(k) != 0 || ended();
 }
 
-bool WindowInput::clicked() { return w_ && w_->host && w_->host->pollEvents(); }
+bool WindowInput::clicked() { return ended() || (w_ && w_->host && w_->host->pollEvents()); }
+
+// The loop was asked to end (Quit), or its window closes: it ends at this
+// look, and the window is destroyed once it has returned.
+bool WindowInput::ended() const { return inner_loop_end_asked() || (w_ && w_->closing()); }
 
 double WindowInput::millis() { return GetMillisecondTime(); }
 

@@ -19,5 +19,6 @@ public:
     void idle() override;
 
 private:
+    bool ended() const;
     Edoc* w_;
 };

@@ -78,6 +78,9 @@ std::string box_message(const std::string& utf8);
 // character the boxes can show. Returns 1 when it was dismissed.
 int alert_user_text(const std::string& text);
 
+// Shows a warning with OK and Cancel and a UTF-8 text; true for OK.
+bool ask_warning_text(const std::string& text);
+
 // Shows the warning with that item of the warnings' list; 1 for OK, 0 for
 // Cancel.
 int do_warning_dlog(short layout, short message, short withCancel);

@@ -433,3 +433,40 @@ TEST_F(EditorExportsUnderWindowManager, AMovieProgressStandsAboveItsWindowAndAnE
     EXPECT_FALSE(said.exportOpen);
     EXPECT_EQ(files(), before);
 }
+
+// Quit asked over the bus while a movie is exported, under a window
+// manager: the program asks whether to stop the export, above the export's
+// progress (which stands above the document), rather than dropping the
+// Quit; OK stops the export as its Cancel would (nothing written) and the
+// program ends.
+TEST_F(EditorExportsUnderWindowManager, QuitDuringAMovieAsksAboveTheProgressThenStopsItAndEnds) {
+    preferences(0, 1920, 1080, 25 * kMovieSeconds, 64);
+    open_framed(document("m.korv", four_seconds), "m.korv");
+    rendered();
+    const std::set<std::string> before = files();
+    start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
+    click_ok("Export Movie");
+    save_by_mouse("Save Movie as...", dir.file("m.mov"));
+    ASSERT_TRUE(through_compression());
+    const Probe running = band([](const Probe& p) {
+        return (p.exportOpen && p.exportText.rfind("Rendering Frame ", 0) == 0) || !p.message.empty();
+    });
+    ASSERT_TRUE(running.exportOpen) << running.exportText;
+    start_action(kId, "quit");
+    const Probe asked = band([](const Probe& p) { return p.message.find("asked to quit") != std::string::npos; });
+    ASSERT_NE(asked.message.find("Stop the export and quit?"), std::string::npos) << asked.message;
+    // The top frame is the question's, not the progress's.
+    const auto frames = stacked_frames();
+    ASSERT_FALSE(frames.empty());
+    const XWindowAttributes& top = frames.back().second;
+    const Box& c = running.exportCancel;
+    EXPECT_FALSE(top.x <= c.left && c.right <= top.x + top.width && top.y <= c.top && c.bottom <= top.y + top.height)
+        << "the progress is on top";
+    // OK (Return in the question, which has the keyboard), then the
+    // cancelled export's message, and the program ends.
+    int status = -1;
+    EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 3000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    pid = 0;
+    EXPECT_EQ(files(), before);
+}

@@ -1,6 +1,8 @@
 // The window classes on a real X server: what the server shows of the
 // status line, fades and centring, and a dialog's modal loop driven by XTest.
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 
 #include "platform/app_infos.h"
 #include "platform/temp_folder.h"
+#include "platform/inner_loops.h"
 #include "ui/gtk/gtk_outside_requests.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/dialog_frame.h"
@@ -197,7 +200,8 @@ TEST_F(GtkWindows, ADialogOpenedInsideAPollTakesItsClicks) {
 // A file handed over or a command from the session bus while a dialog waits
 // for its answer acted on the document under the dialog (a file opened into
 // it, Quit closed it): such a request waits for the dialog's end, then runs,
-// in the order they came. At the top level and in a poll it runs at once.
+// in the order they came. At the top level, and in a poll no loop of its
+// own recorded, it runs at once.
 TEST_F(GtkWindows, RequestsFromOutsideWaitForTheDialogThenRunInOrder) {
     static std::vector<int> ran;
     static size_t ranDuringDialog;
@@ -226,6 +230,33 @@ TEST_F(GtkWindows, RequestsFromOutsideWaitForTheDialogThenRunInOrder) {
     }, nullptr);
     ui_gtk_poll_events();  // the request comes in during the poll
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// Requests that wait are folded and bounded: Quit and the same file asked
+// again while one waits (or runs) are asked once; past the bound the rest
+// are dropped, so that 300 hand-overs cannot bring a question back 300 times.
+TEST_F(GtkWindows, WaitingRequestsAreFoldedAndBounded) {
+    static int quits, opens, commands;
+    quits = opens = commands = 0;
+    OkDialog d(200, 4, 1, 0);
+    show_ok_dialog(d);
+    g_timeout_add(50, [](gpointer) -> gboolean {
+        for (int k = 0; k < 300; ++k) {
+            ui_gtk_run_outside_request(LoopRequest::kQuit, "quit", [] { ++quits; });
+            ui_gtk_run_outside_request(LoopRequest::kOpenFile, "open /a.korv", [] { ++opens; });
+            ui_gtk_run_outside_request([] { ++commands; });
+        }
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    run_answered_by_ok(d, 400);
+    EXPECT_EQ(d.answer, 1);
+    EXPECT_TRUE(pump_until([] { return ui_gtk_outside_requests_waiting() == 0; }));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(commands, int(kMostWaitingRequests) - 2);
+    // Once it has run, the same request runs again.
+    ui_gtk_run_outside_request(LoopRequest::kQuit, "quit", [] { ++quits; });
+    EXPECT_EQ(quits, 2);
 }
 
 TEST_F(GtkWindows, AModalLoopWhoseWindowIsDestroyedEnds) {
@@ -326,6 +357,8 @@ TEST_F(GtkWindows, InputHeldWhileARenderPollsReachesTheWindowAfterwards) {
     w.host->takeFocus();
     ASSERT_TRUE(pump_until([&] { return w.host->isFront(); }));
     ASSERT_TRUE(gHoldInputHook && gInputHeld && gInputWaiting);
+    // A view render runs: the loops' rule has input meant for a window held.
+    std::optional<InnerLoopScope> render(std::in_place, InnerLoop::kViewRender);
     gHoldInputHook(true);
     const unsigned before = gInputHeld();
     xtest_key(XK_Escape);
@@ -338,10 +371,36 @@ TEST_F(GtkWindows, InputHeldWhileARenderPollsReachesTheWindowAfterwards) {
     EXPECT_TRUE(w.clickCounts.empty());
     EXPECT_TRUE(w.keys.empty());
     EXPECT_TRUE(gInputWaiting());
+    render.reset();
     gHoldInputHook(false);
     ASSERT_TRUE(pump_until([&] { return w.clickCounts.size() == 1 && w.keys.size() == 2; })) << w.keys.size();
     EXPECT_EQ(w.keys, (std::vector<int>{'a', 'b'}));
     EXPECT_FALSE(gInputWaiting());
+}
+
+// A dialog opened while a render holds input for the window (a command
+// that came in during its poll) takes its own clicks: they went behind the
+// held ones, and the dialog never got its OK. The held click still waits
+// for the render's end.
+TEST_F(GtkWindows, ADialogOpenedAfterInputWasHeldTakesItsClicks) {
+    InputWindow w(6, 0, Rect{0, 0, 200, 300}, 0, false);
+    paint_white(w);
+    show_and_wait(w);
+    w.host->takeFocus();
+    ASSERT_TRUE(pump_until([&] { return w.host->isFront(); }));
+    std::optional<InnerLoopScope> render(std::in_place, InnerLoop::kViewRender);
+    gHoldInputHook(true);
+    const unsigned before = gInputHeld();
+    xtest_click(100, 100);
+    ASSERT_TRUE(poll_until(w, [&] { return gInputHeld() - before == 1; }));
+    OkDialog d(200, 4, 1, 0);
+    show_ok_dialog(d);
+    run_answered_by_ok(d, 300);
+    EXPECT_EQ(d.answer, 1);
+    EXPECT_TRUE(w.clickCounts.empty());
+    render.reset();
+    gHoldInputHook(false);
+    EXPECT_TRUE(pump_until([&] { return w.clickCounts.size() == 1; }));
 }
 
 TEST_F(GtkWindows, WaitButtonTrueWaitsForTheSecondPressAfterAQuickRelease) {

@@ -105,22 +105,12 @@ void write_command(int32_t command) {
     std::fflush(gCommandLog);
 }
 
-void quit_after_choosers();
-
+// Only observes: the program does what it does without the log.
 int32_t logged_command(int32_t command, void* data) {
-    // Quit asked from outside while a file chooser is open (the missing
-    // input's "Where is"): the chooser answers Cancel, and the program
-    // quits once the task that opened it has ended.
-    if (command == int32_t(fourcc("quit")) && gTopLevelIdleHook && ui_gtk_cancel_choosers()) {
-        gTopLevelIdleHook(quit_after_choosers);
-        return 0;
-    }
     const int32_t result = DoGeneralCommand(command, data);
     if (command != int32_t(fourcc("madj"))) write_command(command);
     return result;
 }
-
-void quit_after_choosers() { logged_command(int32_t(fourcc("quit")), nullptr); }
 
 // With the command log, tests may activate the action "probe": the file
 // named by the log with ".probe" after it then holds the undo kind, whether

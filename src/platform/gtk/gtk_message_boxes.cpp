@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/inner_loops.h"
+
 namespace {
 
 constexpr int kDontSave = 1, kSave = 2;
@@ -20,7 +22,11 @@ int run_dialog(GtkMessageType type, const std::string& text, bool withCancel) {
     GtkWidget* dialog = gtk_message_dialog_new(active_window(), GTK_DIALOG_MODAL, type,
                                                withCancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), "Korvane");
-    const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    int response = 0;
+    {
+        const InnerLoopScope loop(InnerLoop::kMessageBox);
+        response = gtk_dialog_run(GTK_DIALOG(dialog));
+    }
     gtk_widget_destroy(dialog);
     return response;
 }
@@ -41,7 +47,11 @@ int GtkMessageBoxes::saveQuestion(short, const std::string* text) {
                            nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(box), kSave);
     // Escape and the close box give GTK_RESPONSE_DELETE_EVENT: Cancel.
-    const int response = gtk_dialog_run(GTK_DIALOG(box));
+    int response = 0;
+    {
+        const InnerLoopScope loop(InnerLoop::kMessageBox);
+        response = gtk_dialog_run(GTK_DIALOG(box));
+    }
     gtk_widget_destroy(box);
     return response == kSave ? 1 : response == kDontSave ? 0 : 2;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/inner_loops.h"
 #include "ui/gtk/gtk_windows.h"
 
 namespace {
@@ -19,7 +20,10 @@ OSType code_of(const char* text) {
     return t;
 }
 
-int run_modal(GtkDialog* dialog) { return gtk_dialog_run(dialog); }
+int run_modal(GtkDialog* dialog) {
+    const InnerLoopScope loop(InnerLoop::kModalDialog);
+    return gtk_dialog_run(dialog);
+}
 
 GtkWidget* child(GtkDialog* dialog, const char* key) {
     return static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(dialog), key));

@@ -12,6 +12,7 @@
 #include "platform/file_search.h"
 #include "platform/mac_roman.h"
 #include "platform/recent_files.h"
+#include "platform/inner_loops.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/event_loop_hooks.h"
 
@@ -320,7 +321,13 @@ std::optional<std::string> GtkFileDialogs::run(GtkWidget* dialog) {
         return std::nullopt;
     }
     gOpenChoosers.push_back(dialog);
-    std::optional<std::string> out = (runner_ ? runner_ : run_dialog)(GTK_FILE_CHOOSER(dialog));
+    std::optional<std::string> out;
+    {
+        // Quit answers the chooser Cancel, and those the task that opened
+        // it opens before it ends.
+        const InnerLoopScope loop(InnerLoop::kFileChooser, nullptr, [] { ui_gtk_cancel_choosers(); });
+        out = (runner_ ? runner_ : run_dialog)(GTK_FILE_CHOOSER(dialog));
+    }
     std::erase(gOpenChoosers, dialog);
     if (gCancelChoosers) out.reset();
     if (const auto* typed = static_cast<const char*>(g_object_get_data(G_OBJECT(dialog), kTypedFolderKey))) out = typed;

@@ -4,12 +4,12 @@
 
 #include <deque>
 
+#include "platform/inner_loops.h"
 #include "ui/gtk/gtk_windows.h"
 
 namespace {
 
 struct HeldInput {
-    int holding = 0;  // above 0 while a render that holds input runs
     std::deque<GdkEvent*> events;
     unsigned presses = 0;
     guint source = 0;  // the turn that hands the next held event over
@@ -54,10 +54,17 @@ bool counts_as_press(const GdkEvent* e) {
 
 void schedule_next();
 
+// Held input goes to the windows it was meant for once no loop holds it
+// (a view render) and no dialog of its own stands over them; the drag its
+// press starts takes the rest.
+bool may_hand() {
+    return inner_loop_answer_now(LoopRequest::kInput) == LoopAnswer::kRunNow && !inner_loop_has_own_windows();
+}
+
 gboolean hand_next(gpointer) {
     gHeld.source = 0;
     // A render that holds runs again: its end hands the rest over.
-    if (gHeld.holding > 0 || gHeld.events.empty()) return G_SOURCE_REMOVE;
+    if (gHeld.events.empty() || !may_hand()) return G_SOURCE_REMOVE;
     GdkEvent* e = gHeld.events.front();
     gHeld.events.pop_front();
     // The next one is due before this one is handled: a press starts a
@@ -69,15 +76,20 @@ gboolean hand_next(gpointer) {
 }
 
 void schedule_next() {
-    if (gHeld.source || gHeld.events.empty() || gHeld.holding > 0) return;
+    if (gHeld.source || gHeld.events.empty()) return;
     gHeld.source = g_idle_add_full(GDK_PRIORITY_EVENTS, hand_next, nullptr, nullptr);
 }
 
 void handle_event(GdkEvent* e, gpointer) {
     if (is_input(e->type)) {
-        const bool polling = gHeld.holding > 0 && ui_gtk_polling();
+        // The rule of the loops: a view render stops for input meant for a
+        // window and holds it; a dialog, a chooser or a pop-up opened
+        // meanwhile takes its own at once.
+        const LoopAnswer answer = inner_loop_answer_now(LoopRequest::kInput);
+        const bool holds = answer == LoopAnswer::kEndLoop && ui_gtk_polling();
+        const bool behind = !gHeld.events.empty() && !inner_loop_has_own_windows();
         // Once one is held, the rest follow it in order.
-        if (!gHeld.events.empty() || (polling && meant_for_a_window(e))) {
+        if (behind || (holds && meant_for_a_window(e))) {
             if (counts_as_press(e)) ++gHeld.presses;
             gHeld.events.push_back(gdk_event_copy(e));
             schedule_next();
@@ -94,11 +106,12 @@ void ui_gtk_hold_input(bool on) {
         gdk_event_handler_set(handle_event, nullptr, nullptr);
         gHeld.handlerSet = true;
     }
-    gHeld.holding += on ? 1 : -1;
-    if (gHeld.holding < 0) gHeld.holding = 0;
-    schedule_next();
+    // Whether input is held is the loops' rule; the end of a render hands it over.
+    if (!on) schedule_next();
 }
 
 unsigned ui_gtk_input_held() { return gHeld.presses; }
 
 bool ui_gtk_input_waiting() { return !gHeld.events.empty(); }
+
+void ui_gtk_hand_held_input() { schedule_next(); }

@@ -6,10 +6,14 @@
 // held.
 #pragma once
 
-// Starts (on) or ends holding for the loops that poll the events; nested
-// calls count. Ending it lets the held input go to the windows.
+// Whether input is held is the loops' rule (inner_loops.h): while a view
+// render is the innermost loop. A render that may hold calls this with on
+// as it starts (the events then pass here) and off as it ends (the held
+// input then goes to the windows).
 void ui_gtk_hold_input(bool on);
 // The presses (buttons, keys, wheel notches) held so far.
 unsigned ui_gtk_input_held();
 // True while held input waits to reach the windows.
 bool ui_gtk_input_waiting();
+// A loop ended: held input looks again whether it may reach the windows.
+void ui_gtk_hand_held_input();

@@ -22,9 +22,8 @@ void on_activate(GSimpleAction* action, GVariant*, gpointer) {
         if (gAppInfos.commandProc) gAppInfos.commandProc(command, nullptr);
         ui_gtk_schedule_menu_adjust();
     };
-    // Quit while a file chooser is open is taken at once: the chooser is
-    // answered Cancel first (the program's quit does that).
-    if (command == int32_t(fourcc("quit")) && ui_gtk_choosers_open()) run();
+    // Quit, asked twice while it waits, is asked once.
+    if (command == int32_t(fourcc("quit"))) ui_gtk_run_outside_request(LoopRequest::kQuit, "quit", run);
     else ui_gtk_run_outside_request(run);
 }
 
@@ -42,7 +41,8 @@ constexpr const char* kOpenRecentAction = "open-recent";
 
 void on_open_recent(GSimpleAction*, GVariant* parameter, gpointer) {
     if (!parameter || !g_variant_is_of_type(parameter, G_VARIANT_TYPE_BYTESTRING)) return;
-    ui_gtk_run_outside_request([path = std::string(g_variant_get_bytestring(parameter))] {
+    const std::string path = g_variant_get_bytestring(parameter);
+    ui_gtk_run_outside_request(LoopRequest::kOpenFile, "open " + path, [path] {
         App_OpenRecentFile(path, app_recent_menu());
         ui_gtk_schedule_menu_adjust();
     });

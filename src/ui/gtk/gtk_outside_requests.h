@@ -1,18 +1,30 @@
-// What reaches the program from outside (a file handed over, a menu command
-// activated over the session bus, a message of a companion program) while
-// it waits in a loop of its own: a modal dialog, a file chooser, a popup
-// menu, a drag that tracks the pointer. Run there, a file handed over would
-// replace the document under the dialog that is editing it, and Quit would
-// close it. Such a request waits until that loop has ended, then runs, in
-// the order the requests came. A loop that polls the events (a render, an
-// export) is not one, unless a dialog is open under it: the program's own
-// keeping of commands answers there.
+// What reaches the program from outside (Quit asked by a desktop session, a
+// file handed over, a menu command, a message of a companion program) runs
+// when the rule of the loops inside the main one lets it (inner_loops.h):
+// at once at the top level; else it waits, in order, until the loops have
+// ended, those that end for it (a play, a render, a chooser for Quit) asked
+// to. Requests that repeat one that waits or runs (Quit, the same file) are
+// folded into it, and the waiting ones are bounded.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <string>
 
-// True when a request from outside may run now.
-bool ui_gtk_outside_request_may_run();
+#include "platform/inner_loops.h"
 
-// Runs the request now when it may, else once it may (after those waiting).
-void ui_gtk_run_outside_request(std::function<void()> request);
+// At most this many requests wait; more are dropped.
+inline constexpr size_t kMostWaitingRequests = 64;
+
+// Runs the request now when the rule lets it, else once it does (after
+// those waiting). A request whose fold key is not empty is dropped while
+// one of the same key waits or runs.
+void ui_gtk_run_outside_request(LoopRequest kind, std::string foldKey, std::function<void()> request);
+// A menu command or a message, never folded.
+inline void ui_gtk_run_outside_request(std::function<void()> request) {
+    ui_gtk_run_outside_request(LoopRequest::kCommand, {}, std::move(request));
+}
+// The requests waiting now.
+size_t ui_gtk_outside_requests_waiting();
+// Installs the hooks the loops' record calls.
+void ui_gtk_install_outside_requests();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/inner_loops.h"
 #include "platform/mac_roman.h"
 #include "platform/recent_files.h"
 #include "ui/toolkit/colour_popup.h"
@@ -68,7 +69,12 @@ int32_t run_menu_at_pointer(GtkWidget* menu, PopUpRun* run, int dx, int dy) {
     const GdkRectangle at{x + dx, y + dy, 1, 1};
     gtk_menu_popup_at_rect(GTK_MENU(menu), gdk_get_default_root_window(), &at, GDK_GRAVITY_NORTH_WEST,
                            GDK_GRAVITY_NORTH_WEST, nullptr);
-    if (gtk_widget_get_visible(menu)) g_main_loop_run(run->loop);
+    if (gtk_widget_get_visible(menu)) {
+        // Quit closes the menu, nothing chosen.
+        const InnerLoopScope loop(InnerLoop::kPopupMenu, nullptr,
+                                  [menu] { gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu)); });
+        g_main_loop_run(run->loop);
+    }
     g_signal_handlers_disconnect_by_data(menu, run);
     gtk_widget_destroy(menu);
     g_object_unref(menu);

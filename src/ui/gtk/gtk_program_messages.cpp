@@ -67,7 +67,11 @@ void on_opcd(GSimpleAction*, GVariant* parameter, gpointer) {
     ui_gtk_run_outside_request([block = bytes_of(parameter)] { HandleOpcodeBlock(block); });
 }
 void on_opcf(GSimpleAction*, GVariant* parameter, gpointer) {
-    ui_gtk_run_outside_request([block = bytes_of(parameter)] { HandleOpcodeFileBlock(block); });
+    // A file handed over by a companion program: the same one twice opens once.
+    std::vector<uint8_t> block = bytes_of(parameter);
+    std::string key = "file " + std::string(block.begin(), block.end());
+    ui_gtk_run_outside_request(LoopRequest::kOpenFile, std::move(key),
+                               [block = std::move(block)] { HandleOpcodeFileBlock(block); });
 }
 
 void on_open(GApplication*, GFile** files, gint count, const gchar*, gpointer) {
@@ -79,7 +83,11 @@ void on_open(GApplication*, GFile** files, gint count, const gchar*, gpointer) {
             g_free(path);
         }
     }
-    ui_gtk_run_outside_request([paths = std::move(paths)] { OpenDocumentPaths(paths); });
+    // The same files handed over again while they wait open once.
+    std::string key = "open";
+    for (const std::string& p : paths) key += " " + p;
+    ui_gtk_run_outside_request(LoopRequest::kOpenFile, std::move(key),
+                               [paths = std::move(paths)] { OpenDocumentPaths(paths); });
 }
 
 GDBusConnection* session_bus() { return g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr); }

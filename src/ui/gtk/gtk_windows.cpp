@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "platform/app_infos.h"
+#include "platform/inner_loops.h"
 #include "platform/mac_roman.h"
 #include "ui/clipboard.h"
 #include "ui/gtk/gtk_cursors.h"
 #include "ui/gtk/gtk_held_input.h"
 #include "ui/gtk/gtk_menu_bar.h"
+#include "ui/gtk/gtk_outside_requests.h"
 #include "ui/gtk/gtk_timers.h"
 #include "ui/gtk/gtk_keys.h"
 #include "ui/gtk/gtk_present.h"
@@ -55,6 +57,9 @@ PointerState gPointer;
 
 // The windows whose modal loops are running, the innermost last.
 std::vector<GtkWindow*> gModalWindows;
+// The windows made to stand above a document (an export's progress), the
+// last made last: a box opened meanwhile stands above them.
+std::vector<GtkWindow*> gStandingAbove;
 
 void note_pointer(int kind, double xRoot, double yRoot) {
     ++gPointer.events;
@@ -121,6 +126,7 @@ public:
         std::fill(std::begin(gAppInfos.keys), std::end(gAppInfos.keys), 0);
         if (barSource_) g_source_remove(barSource_);
         if (modalLoop_) g_main_loop_quit(modalLoop_);
+        if (window_) std::erase(gStandingAbove, GTK_WINDOW(window_));
         if (window_) {
             g_signal_handlers_disconnect_by_data(window_, this);
             if (canvas_) g_signal_handlers_disconnect_by_data(canvas_, this);
@@ -212,6 +218,16 @@ public:
         GtkWindow* parent = !gModalWindows.empty() ? gModalWindows.back()
                             : gCurDoc && gCurDoc != owner_ ? edoc_gtk_window(gCurDoc)
                                                            : nullptr;
+        // Over a window that stands above the document (an export's band,
+        // when Quit asks whether to stop it), or a window manager keeps the
+        // box under it, out of sight, and the export waits for its answer.
+        const bool overStanding = gModalWindows.empty() && !gStandingAbove.empty() &&
+                                  gStandingAbove.back() != GTK_WINDOW(window_) &&
+                                  gtk_widget_get_mapped(GTK_WIDGET(gStandingAbove.back()));
+        if (overStanding) {
+            parent = gStandingAbove.back();
+            gtk_window_set_keep_above(GTK_WINDOW(window_), TRUE);
+        }
         if (parent && parent != GTK_WINDOW(window_)) gtk_window_set_transient_for(GTK_WINDOW(window_), parent);
         gModalWindows.push_back(GTK_WINDOW(window_));
         // The modal window takes the keyboard as soon as it is on the screen.
@@ -223,7 +239,10 @@ public:
         // drawn and taking its clicks, the poll going on once it has ended.
         const int polling = gPointer.polling, waiting = gPointer.waiting;
         gPointer.polling = gPointer.waiting = 0;
-        g_main_loop_run(modalLoop_);
+        {
+            const InnerLoopScope loop(InnerLoop::kModalDialog, owner_);
+            g_main_loop_run(modalLoop_);
+        }
         gPointer.polling = polling, gPointer.waiting = waiting;
         g_main_loop_unref(modalLoop_);
         modalLoop_ = nullptr;
@@ -241,6 +260,13 @@ public:
             if (where) *where = pointer_;
             return false;
         }
+        // Quit ends the drag where it is, as a release there would; so does
+        // the window closing.
+        const InnerLoopScope loop(InnerLoop::kDrag, owner_, [this] {
+            buttonDown_ = false;
+            ++pointerEvents_;
+        });
+        if (owner_->closing()) buttonDown_ = false;
         const unsigned seen = pointerEvents_;
         while (seen == pointerEvents_ && buttonDown_ && !destroyed_ && gtk_widget_get_mapped(window_))
             gtk_main_iteration_do(TRUE);
@@ -259,6 +285,8 @@ public:
         if (!window_ || !parent || parent == GTK_WINDOW(window_)) return;
         gtk_window_set_transient_for(GTK_WINDOW(window_), parent);
         gtk_window_set_keep_above(GTK_WINDOW(window_), TRUE);
+        if (std::find(gStandingAbove.begin(), gStandingAbove.end(), GTK_WINDOW(window_)) == gStandingAbove.end())
+            gStandingAbove.push_back(GTK_WINDOW(window_));
         if (gtk_widget_get_visible(window_)) present_now(GTK_WINDOW(window_));
     }
 
@@ -282,6 +310,12 @@ public:
         const bool grab = canvas_ && window_ && gtk_window_get_window_type(GTK_WINDOW(window_)) == GTK_WINDOW_POPUP &&
                           !gModalWindows.empty();
         if (grab) gtk_grab_add(canvas_);
+        // A loop that follows the pointer (a slider's drag, a pop-up list
+        // drawn here): Quit ends it as Escape would.
+        const InnerLoopScope loop(InnerLoop::kDrag, owner_, [] {
+            popup_note_escape_press();
+            note_pointer(2, gPointer.x, gPointer.y);
+        });
         while (seen == gPointer.events && !timedOut && !destroyed_ && window_ && gtk_widget_get_mapped(window_))
             gtk_main_iteration_do(TRUE);
         if (grab && canvas_) gtk_grab_remove(canvas_);
@@ -720,13 +754,13 @@ void run_at_idle(void (*task)()) {
         reinterpret_cast<gpointer>(task));
 }
 
-// Inside a nested loop (g_main_depth above 1) the task waits, looking
+// Inside a loop of its own (the rule of inner_loops.h) the task waits, looking
 // again at a short interval rather than at every idle turn, which would
 // keep the processor busy while a dialog is open.
 constexpr guint kTopLevelRetryMilliseconds = 50;
 
 gboolean run_if_top_level(gpointer t) {
-    if (g_main_depth() > 1) {
+    if (!inner_loops_idle()) {
         g_timeout_add(kTopLevelRetryMilliseconds, run_if_top_level, t);
         return G_SOURCE_REMOVE;
     }
@@ -779,6 +813,7 @@ void ui_gtk_install() {
     ui_gtk_install_screens();
     ui_gtk_install_cursors();
     ui_gtk_install_timers();
+    ui_gtk_install_outside_requests();
     gIdleHook = run_at_idle;
     gTopLevelIdleHook = run_at_top_level_idle;
     gPressesSeen = [] { return gPointer.presses; };

@@ -346,5 +346,10 @@ void Edoc_DeleteLater(Edoc* doc) {
     if (!doc) return;
     if (Edoc_DeletePending(doc)) return;
     deferred().push_back(doc);
-    if (deferred().size() == 1 && gIdleHook) gIdleHook(&Edoc_RunDeferredDeletes);
+    // A loop that reads the window (a play, a drag) ends at its next look
+    // (closing() is then true) and returns before the window is destroyed:
+    // deletions wait for the top level.
+    if (deferred().size() != 1) return;
+    if (gTopLevelIdleHook) gTopLevelIdleHook(&Edoc_RunDeferredDeletes);
+    else if (gIdleHook) gIdleHook(&Edoc_RunDeferredDeletes);
 }

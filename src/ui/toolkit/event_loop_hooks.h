@@ -18,10 +18,12 @@ extern unsigned (*gPressesSeen)();
 // The presses of Escape seen so far, handed to a window or not: a tap
 // shorter than a poll's interval is still counted.
 extern unsigned (*gEscapePressesSeen)();
-// While on (nested calls count), the loops that poll the events hold the
-// clicks and keys meant for the windows instead of dropping them: the press,
-// its drag and release and the keys reach the windows in order once it is
-// off, as if nothing had polled. Escape and Command-period go through.
+// Called on as a render that holds input starts and off as it ends: while
+// it is the innermost loop (the loops' rule, platform/inner_loops.h), its
+// polls hold the clicks and keys meant for the windows instead of dropping
+// them: the press, its drag and release and the keys reach the windows in
+// order once it has ended, as if nothing had polled. Escape and
+// Command-period go through.
 extern void (*gHoldInputHook)(bool on);
 // The presses and keys held so far: comparing two counts tells of input
 // meant for a window meanwhile.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/evaluation/render_job.h"
+#include "platform/message_boxes.h"
 #include "ui/toolkit/event_loop_hooks.h"
 #include "ui/toolkit/slider_tracking.h"  // point_in
 #include "ui/toolkit/temp_window.h"
@@ -95,7 +96,15 @@ bool ExportProgress::show(double done, const std::string& text) {
     // stays down in the key table until the next, for the export's own check.
     if (gFetchEventsHook) gFetchEventsHook();
     else if (window_ && window_->host) window_->host->pollEvents();
-    return stopAsked();
+    return stopAsked() || quitMayStop();
+}
+
+bool ExportProgress::quitMayStop() {
+    if (!loop_.end_asked()) return false;
+    // Asked once per Quit: the question's own loop keeps the export where it is.
+    if (ask_warning_text("Korvane was asked to quit while an export runs. Stop the export and quit?")) return true;
+    inner_loop_end_refused();
+    return false;
 }
 
 bool ExportProgress::stopAsked() {

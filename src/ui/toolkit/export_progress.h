@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/geometry.h"
+#include "platform/inner_loops.h"
 
 class IBPopUpdlog;
 class Edoc;
@@ -42,7 +43,7 @@ public:
     Rect cancelRect() const;
     // Draws the band (done 0..1), then takes the events that came: true when
     // the user asked to stop since the band first showed (a press on Cancel,
-    // or of Escape).
+    // or of Escape), or said yes when asked whether Quit may stop it.
     bool show(double done, const std::string& text);
     Edoc* window() const;
 
@@ -50,6 +51,10 @@ private:
     // A press on Cancel or of Escape since the last look.
     bool stopAsked();
 
+    // Quit asked meanwhile: the user is asked whether the export may stop.
+    bool quitMayStop();
+
+    InnerLoopScope loop_{InnerLoop::kExport};
     std::unique_ptr<IBPopUpdlog> window_;
     Rect picture_{};
     int width_ = 0;

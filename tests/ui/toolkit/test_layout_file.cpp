@@ -385,7 +385,12 @@ TEST(LayoutFile, AHugeShadowedItemCostsWhatTheWindowShows) {
         const ShadowMaskBox box = shadow_mask_box(26, 40, 6682 - 26, 6682 - 40, 5.5, 5.0, 10, 9, 0, 0, 200, 120);
         EXPECT_LE(box.width, 200 + 2 * 9);
         EXPECT_LE(box.height, 120 + 2 * 9);
+        // What the drawing itself worked out: a few masks of about the
+        // window's size, never one of the whole claim (44 million pixels).
+        const uint64_t before = shadow_mask_pixels();
         set.Draw(&whole);
+        EXPECT_GT(shadow_mask_pixels(), before);  // the shadow was drawn
+        EXPECT_LT(shadow_mask_pixels() - before, uint64_t(8 * (200 + 64) * (120 + 64)));
         set.owner = nullptr;
     }
     cairo_destroy(ctx);

@@ -1,0 +1,122 @@
+#include "platform/inner_loops.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+int (*gDispatchDepthHook)() = nullptr;
+void (*gInnerLoopEndedHook)() = nullptr;
+void (*gInnerLoopEndRefusedHook)() = nullptr;
+bool (*gOutsideRequestsWaiting)() = nullptr;
+
+namespace {
+
+struct Recorded {
+    uint32_t id = 0;
+    InnerLoop kind = InnerLoop::kUnnamed;
+    Edoc* window = nullptr;
+    std::function<void()> end;
+    bool endAsked = false;
+};
+
+std::vector<Recorded> gLoops;
+uint32_t gNextId = 1;
+
+Recorded* find(uint32_t id) {
+    for (Recorded& r : gLoops)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+// What one loop answers a request.
+LoopAnswer answer_of(InnerLoop loop, LoopRequest request) {
+    using A = LoopAnswer;
+    using R = LoopRequest;
+    // Input meant for a window: a loop with windows of its own takes it;
+    // the view's render stops and holds it for the window.
+    if (request == R::kInput) return loop == InnerLoop::kViewRender ? A::kEndLoop : A::kRunNow;
+    // Only the top level runs the tasks that wait for it.
+    if (request == R::kIdleTask) return A::kWait;
+    switch (loop) {
+    case InnerLoop::kModalDialog:
+    case InnerLoop::kMessageBox:
+    case InnerLoop::kUnnamed:
+        // The user's answer is awaited: quitting or replacing the document
+        // under it would lose what it edits.
+        return A::kWait;
+    case InnerLoop::kFileChooser:
+    case InnerLoop::kPopupMenu:
+    case InnerLoop::kDrag:
+        // Quit answers them Cancel (a drag ends where it is); a file or a
+        // command waits for the user's choice.
+        return request == R::kQuit ? A::kEndLoop : A::kWait;
+    case InnerLoop::kPlay:
+    case InnerLoop::kFullScreenPlay:
+    case InnerLoop::kViewRender:
+    case InnerLoop::kOtherRender:
+        // Nothing is lost by stopping them: the request runs once they have.
+        return A::kEndLoop;
+    case InnerLoop::kExport:
+        // Stopping it loses the file being written: the user is asked, as
+        // its Cancel button would; the rest waits for its end.
+        return request == R::kQuit ? A::kAskLoop : A::kWait;
+    }
+    return A::kWait;
+}
+
+}  // namespace
+
+LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops) {
+    if (loops.empty()) return LoopAnswer::kRunNow;
+    return answer_of(loops.back(), request);
+}
+
+LoopAnswer inner_loop_answer_now(LoopRequest request) {
+    std::vector<InnerLoop> kinds;
+    kinds.reserve(gLoops.size());
+    for (const Recorded& r : gLoops) kinds.push_back(r.kind);
+    if (kinds.empty() && gDispatchDepthHook && gDispatchDepthHook() > 1) kinds.push_back(InnerLoop::kUnnamed);
+    return inner_loop_answer(request, kinds);
+}
+
+bool inner_loops_idle() { return inner_loop_answer_now(LoopRequest::kIdleTask) == LoopAnswer::kRunNow; }
+
+InnerLoopScope::InnerLoopScope(InnerLoop kind, Edoc* window, std::function<void()> end) : id_(gNextId++) {
+    gLoops.push_back(Recorded{id_, kind, window, std::move(end), false});
+}
+
+InnerLoopScope::~InnerLoopScope() {
+    std::erase_if(gLoops, [this](const Recorded& r) { return r.id == id_; });
+    if (gInnerLoopEndedHook) gInnerLoopEndedHook();
+}
+
+bool InnerLoopScope::end_asked() const {
+    const Recorded* r = find(id_);
+    return r && r->endAsked;
+}
+
+void inner_loop_ask_end() {
+    if (gLoops.empty() || gLoops.back().endAsked) return;
+    Recorded& r = gLoops.back();
+    r.endAsked = true;
+    // The end function may run a loop of its own: it sees this one asked.
+    if (std::function<void()> end = r.end) end();
+}
+
+bool inner_loop_has_own_windows() {
+    return std::any_of(gLoops.begin(), gLoops.end(), [](const Recorded& r) {
+        return r.kind == InnerLoop::kModalDialog || r.kind == InnerLoop::kFileChooser ||
+               r.kind == InnerLoop::kMessageBox;
+    });
+}
+
+bool inner_loop_end_asked() { return !gLoops.empty() && gLoops.back().endAsked; }
+
+bool inner_loop_holds_window(const Edoc* window) {
+    return window && std::any_of(gLoops.begin(), gLoops.end(), [window](const Recorded& r) { return r.window == window; });
+}
+
+void inner_loop_end_refused() {
+    if (!gLoops.empty()) gLoops.back().endAsked = false;
+    if (gInnerLoopEndRefusedHook) gInnerLoopEndRefusedHook();
+}

@@ -1,0 +1,99 @@
+// The loops that run inside the program's main one (a modal dialog, a file
+// chooser, a message box, a pop-up menu, a drag, a play, a render, an
+// export), each recorded for as long as it runs, and the one rule every
+// mechanism that may run something meanwhile asks: the requests from
+// outside (Quit, a file handed over, a menu command or a message), the
+// input held for the windows, the commands kept during a render and the
+// tasks that wait for the top level. Deciding it in one place keeps them
+// from disagreeing: a request either waits until the loops have ended and
+// then runs, in order, or is answered by the loop (Quit stops a play,
+// cancels a chooser, asks before it stops an export), which then ends.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+class Edoc;
+
+enum class InnerLoop : uint8_t {
+    kModalDialog,
+    kFileChooser,
+    kMessageBox,
+    kPopupMenu,
+    kDrag,            // the pointer followed until the button is released
+    kPlay,            // an animation played in the window
+    kFullScreenPlay,  // the same in the full-screen window
+    kViewRender,      // the view's render: clicks and keys stop it and wait for it
+    kOtherRender,     // a drag's preview or the full-screen picture: its own loop reads the input
+    kExport,
+    kUnnamed,         // an event handled inside a loop that is not recorded
+};
+
+enum class LoopRequest : uint8_t {
+    kQuit,
+    kOpenFile,  // a file handed over by a second start or a companion program
+    kCommand,   // a menu command or a message
+    kInput,     // a click, a drag, a key meant for a window
+    kIdleTask,  // a task that waits for the top level (a deletion, a later render)
+};
+
+enum class LoopAnswer : uint8_t {
+    kRunNow,
+    kWait,         // until the loop has ended, then in order
+    kEndLoop,      // the loop is asked to end (stopped, cancelled); the request runs after it
+    kAskLoop,      // the loop asks the user whether it may end (an export), as its Cancel would
+};
+
+// The rule: what the request gets while these loops run (the outermost
+// first). The innermost loop decides; once it has ended, the next one.
+LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops);
+
+// What the request gets now, from the loops recorded (an event handled in
+// a nested dispatch that no loop recorded counts as an unnamed loop).
+LoopAnswer inner_loop_answer_now(LoopRequest request);
+
+// True when no loop runs: a request may run now.
+bool inner_loops_idle();
+
+// Records a loop for its scope. `end` ends the loop when a request asks it
+// to (cancels a chooser, stops a render); a loop without one looks at
+// end_asked() itself. `window` is the window the loop reads, which is not
+// destroyed before the loop has ended.
+class InnerLoopScope {
+public:
+    explicit InnerLoopScope(InnerLoop kind, Edoc* window = nullptr, std::function<void()> end = {});
+    ~InnerLoopScope();
+    InnerLoopScope(const InnerLoopScope&) = delete;
+    InnerLoopScope& operator=(const InnerLoopScope&) = delete;
+    // True once a request asked this loop to end (or its window is closing).
+    bool end_asked() const;
+
+private:
+    uint32_t id_;
+};
+
+// Asks the innermost loop to end (once); its end function runs. Answer
+// kAskLoop the same way: the loop asks its question at its next look.
+void inner_loop_ask_end();
+// True while a dialog, a chooser or a message box is open (a drag may run
+// inside it): the input held for the windows under it waits for its end,
+// and what comes meanwhile is its own.
+bool inner_loop_has_own_windows();
+// True when the innermost loop was asked to end.
+bool inner_loop_end_asked();
+// True while a loop reads the window: closing it waits for that loop.
+bool inner_loop_holds_window(const Edoc* window);
+// The loop that asked the user (an export) was told to go on: the Quit
+// that asked it is dropped.
+void inner_loop_end_refused();
+
+// Set by the interface library: the depth of the dispatch (above 1 inside
+// any nested loop), called when a loop ends so that waiting requests look
+// again, and when a loop's question about ending was answered No.
+extern int (*gDispatchDepthHook)();
+extern void (*gInnerLoopEndedHook)();
+extern void (*gInnerLoopEndRefusedHook)();
+// True while requests from outside wait for the loops to end: nothing that
+// could run long (a view render) starts before them.
+extern bool (*gOutsideRequestsWaiting)();

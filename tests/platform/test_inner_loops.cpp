@@ -1,0 +1,120 @@
+// The one rule of the loops inside the main one: for each kind of loop and
+// each kind of request, whether the request runs now, waits for the loop's
+// end, or ends the loop first (asking the user for an export); nested, the
+// innermost loop decides. And the record the loops keep of themselves.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/inner_loops.h"
+
+namespace {
+
+using L = InnerLoop;
+using R = LoopRequest;
+using A = LoopAnswer;
+
+constexpr R kRequests[] = {R::kQuit, R::kOpenFile, R::kCommand, R::kInput, R::kIdleTask};
+
+struct Row {
+    const char* loop;
+    L kind;
+    A quit, file, command, input, idle;
+};
+
+// Every loop kind × every request.
+const Row kRows[] = {
+    {"modal dialog", L::kModalDialog, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait},
+    {"file chooser", L::kFileChooser, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait},
+    {"message box", L::kMessageBox, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait},
+    {"popup menu", L::kPopupMenu, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait},
+    {"drag", L::kDrag, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait},
+    {"play", L::kPlay, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait},
+    {"full-screen play", L::kFullScreenPlay, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait},
+    {"view render", L::kViewRender, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kWait},
+    {"preview render", L::kOtherRender, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait},
+    {"export", L::kExport, A::kAskLoop, A::kWait, A::kWait, A::kRunNow, A::kWait},
+    {"unnamed nesting", L::kUnnamed, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait},
+};
+
+A expected(const Row& row, R r) {
+    switch (r) {
+    case R::kQuit: return row.quit;
+    case R::kOpenFile: return row.file;
+    case R::kCommand: return row.command;
+    case R::kInput: return row.input;
+    case R::kIdleTask: return row.idle;
+    }
+    return A::kWait;
+}
+
+}  // namespace
+
+TEST(InnerLoops, EveryRequestRunsAtOnceAtTheTopLevel) {
+    for (R r : kRequests) EXPECT_EQ(inner_loop_answer(r, {}), A::kRunNow);
+}
+
+TEST(InnerLoops, EachLoopKindAnswersEachRequestAndTheInnermostOfTwoDecides) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.loop);
+        for (R r : kRequests) {
+            SCOPED_TRACE(int(r));
+            const L alone[] = {row.kind};
+            EXPECT_EQ(inner_loop_answer(r, alone), expected(row, r));
+            // Nested two deep, under or over each other kind: the inner one decides.
+            for (const Row& other : kRows) {
+                const L over[] = {other.kind, row.kind};
+                EXPECT_EQ(inner_loop_answer(r, over), expected(row, r)) << "over " << other.loop;
+            }
+        }
+    }
+}
+
+TEST(InnerLoops, TheRecordFollowsTheScopesAndAsksTheInnermostToEndOnce) {
+    ASSERT_TRUE(inner_loops_idle());
+    int ended = 0;
+    Edoc* const window = reinterpret_cast<Edoc*>(0x10);
+    {
+        const InnerLoopScope play(L::kPlay, window);
+        EXPECT_EQ(inner_loop_answer_now(R::kQuit), A::kEndLoop);
+        EXPECT_TRUE(inner_loop_holds_window(window));
+        {
+            const InnerLoopScope chooser(L::kFileChooser, nullptr, [&] { ++ended; });
+            EXPECT_EQ(inner_loop_answer_now(R::kOpenFile), A::kWait);
+            inner_loop_ask_end();
+            inner_loop_ask_end();  // once
+            EXPECT_EQ(ended, 1);
+            EXPECT_TRUE(chooser.end_asked());
+            EXPECT_FALSE(play.end_asked());
+        }
+        EXPECT_FALSE(inner_loop_end_asked());  // the play was not asked
+        inner_loop_ask_end();
+        EXPECT_TRUE(play.end_asked());
+    }
+    EXPECT_TRUE(inner_loops_idle());
+    EXPECT_FALSE(inner_loop_holds_window(window));
+}
+
+TEST(InnerLoops, AnExportKeptByTheUserIsAskedAgainByTheNextQuit) {
+    const InnerLoopScope exporting(L::kExport);
+    inner_loop_ask_end();
+    EXPECT_TRUE(exporting.end_asked());
+    inner_loop_end_refused();
+    EXPECT_FALSE(exporting.end_asked());
+}
+
+// Input held for a window under a render waits while a dialog is open,
+// even when a drag runs inside the dialog; a drag alone takes it.
+TEST(InnerLoops, AnOpenDialogAnywhereKeepsHeldInputWaiting) {
+    const InnerLoopScope render(L::kViewRender);
+    EXPECT_FALSE(inner_loop_has_own_windows());
+    {
+        const InnerLoopScope drag(L::kDrag);
+        EXPECT_FALSE(inner_loop_has_own_windows());
+    }
+    for (L dialog : {L::kModalDialog, L::kFileChooser, L::kMessageBox}) {
+        const InnerLoopScope open(dialog);
+        const InnerLoopScope drag(L::kDrag);
+        EXPECT_TRUE(inner_loop_has_own_windows()) << int(dialog);
+    }
+}
