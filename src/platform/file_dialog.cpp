@@ -245,6 +245,17 @@ constexpr GraphicKind kGraphicKinds[] = {
 // (the movie writer picks MP4 by the ending).
 constexpr const char* kTypedPictureEndings[] = {"png", "jpg", "jpeg", "tif", "tiff", "pct", "pict", "pdf"};
 constexpr const char* kMovieEndings[] = {"mov", "mp4", "m4v"};
+// The sound formats a save offers and the ending each writes (Sound
+// Designer II none); every sound ending typed picks its format.
+constexpr struct {
+    OSType type;
+    const char* ending;
+} kSoundKinds[] = {{fourcc("Sd2f"), ""}, {fourcc("AIFF"), "aif"}, {fourcc("WAVE"), "wav"}, {fourcc("caff"), "caf"}};
+constexpr const char* kTypedSoundEndings[] = {"aif", "aiff", "wav", "caf"};
+
+bool is_sound_save(OSType type) {
+    return std::any_of(std::begin(kSoundKinds), std::end(kSoundKinds), [&](const auto& k) { return k.type == type; });
+}
 
 const GraphicKind* graphic_kind(OSType type) {
     for (const GraphicKind& k : kGraphicKinds)
@@ -296,15 +307,29 @@ int put_picture_list(frefinfos* record) {
 
 std::vector<std::string> save_endings(OSType type) {
     const GraphicKind* kind = graphic_kind(type);
-    if (!kind) return {};
-    std::vector<std::string> endings{kind->ending};
+    std::vector<std::string> endings;
     auto add = [&](const auto& list) {
         for (const char* e : list)
             if (std::find(endings.begin(), endings.end(), e) == endings.end()) endings.push_back(e);
     };
+    if (is_sound_save(type)) {
+        for (const auto& k : kSoundKinds)
+            if (k.type == type && *k.ending) endings.push_back(k.ending);
+        add(kTypedSoundEndings);
+        return endings;
+    }
+    if (!kind) return {};
+    endings.push_back(kind->ending);
     if (kind->picture) add(kTypedPictureEndings);
     if (type == fourcc("MooV")) add(kMovieEndings);
     return endings;
+}
+
+OSType typed_save_type(OSType kind, const std::string& name) {
+    const std::string typed = typed_ending(name, save_endings(kind));
+    if (typed.empty()) return 0;
+    const GraphicKind* graphic = graphic_kind(kind);
+    return (graphic && graphic->picture) || is_sound_save(kind) ? file_type_of_extension(typed) : kind;
 }
 
 void SetUpNavUserDatas(OSType type) {
@@ -396,10 +421,9 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
     // A typed ending of the kind is kept, and a picture's picks its format;
     // without one the kind's own is added.
     std::string chosen = *answer;
-    const std::string typed = typed_ending(chosen, save_endings(type));
-    if (typed.empty() && !ending.empty()) chosen += "." + ending;
-    const GraphicKind* kind = graphic_kind(type);
-    if (!typed.empty() && kind && kind->picture) updated.type = file_type_of_extension(typed);
+    const OSType typed = typed_save_type(type, chosen);
+    if (!typed && !ending.empty()) chosen += "." + ending;
+    if (typed) updated.type = typed;
     const std::filesystem::path path(chosen);
     if (!store_chosen(&updated, path, path.filename().string())) return 0;
     gLastSaveFolders[type] = path.parent_path().string();

@@ -118,6 +118,33 @@ TEST_F(FileDialogRecord, ATypedEndingOfTheKindIsKeptAndPicksThePictureFormat) {
     EXPECT_EQ(save_endings(fourcc("abcd")), std::vector<std::string>{});
 }
 
+// The one rule every save follows for a typed ending: a picture's and a
+// sound's pick their format, a movie's container is kept, anything else
+// picks nothing (the kind's own ending is then added).
+TEST(TypedSaveType, ATypedEndingPicksWhatItsKindOffers) {
+    const struct {
+        OSType kind;
+        const char* typed;
+        OSType type;
+    } rows[] = {
+        {fourcc("PNGf"), "a.jpg", fourcc("JPEG")},   {fourcc("PICT"), "a.TIFF", fourcc("TIFF")},
+        {fourcc("PNGf"), "a.wav", 0},                {fourcc("PNGf"), ".png", 0},
+        {fourcc("MooV"), "m.mp4", fourcc("MooV")},   {fourcc("MooV"), "m.png", 0},
+        {fourcc("RAW "), "r.raw", fourcc("RAW ")},   {fourcc("RAW "), "r.png", 0},
+        {fourcc("zrKv"), "d.korv", fourcc("zrKv")},  {fourcc("zrKv"), "d.wav", 0},
+        {fourcc("AIFF"), "s.wav", fourcc("WAVE")},   {fourcc("AIFF"), "s.WAV", fourcc("WAVE")},
+        {fourcc("AIFF"), "s.aiff", fourcc("AIFF")},  {fourcc("WAVE"), "s.caf", fourcc("caff")},
+        {fourcc("Sd2f"), "s.aif", fourcc("AIFF")},   {fourcc("caff"), "s.mp3", 0},
+        {fourcc("AIFF"), "s", 0},                    {fourcc("AIFF"), "s.png", 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        EXPECT_EQ(typed_save_type(r.kind, r.typed), r.type);
+    }
+    EXPECT_EQ(save_endings(fourcc("WAVE")).front(), "wav");
+    EXPECT_EQ(save_endings(fourcc("Sd2f")), (std::vector<std::string>{"aif", "aiff", "wav", "caf"}));
+}
+
 TEST(DialogStartFolder, TheFirstFolderOfTheOrderThatIsNotTheProgramsOwn) {
     TempFolder dir;
     for (const char* f : {"program/sub", "doc", "last", "Pictures", "home"})
