@@ -194,11 +194,15 @@ bool exists(const std::string& path) {
     return !path.empty() && std::filesystem::exists(path, ec);
 }
 
+// Every ending read as one of the wanted types: a file of the type that
+// carries any of them is listed ("PHOTO.TIFF", "song.aiff").
 std::vector<std::string> wanted_endings() {
     std::vector<std::string> endings;
     for (OSType t : gFileSearch.wantedTypes) {
-        const std::string e = ending_of_type(t);
-        if (!e.empty() && std::find(endings.begin(), endings.end(), e) == endings.end()) endings.push_back(e);
+        std::vector<std::string> of = endings_of_file_type(t);
+        if (of.empty() && !ending_of_type(t).empty()) of = {ending_of_type(t)};
+        for (const std::string& e : of)
+            if (std::find(endings.begin(), endings.end(), e) == endings.end()) endings.push_back(e);
     }
     return endings;
 }
@@ -252,6 +256,12 @@ constexpr struct {
     const char* ending;
 } kSoundKinds[] = {{fourcc("Sd2f"), ""}, {fourcc("AIFF"), "aif"}, {fourcc("WAVE"), "wav"}, {fourcc("caff"), "caf"}};
 constexpr const char* kTypedSoundEndings[] = {"aif", "aiff", "wav", "caf"};
+
+// The pictures and movies an input reads.
+constexpr OSType kGraphicInputTypes[] = {
+    fourcc("TIFF"), fourcc("PNGf"), fourcc("PDF "), fourcc("PICT"), fourcc("JPEG"), fourcc("PICS"),
+    fourcc("8BPS"), fourcc("BMPf"), fourcc("qtif"), fourcc("GIFf"), fourcc(".SGI"), fourcc("TPIC"),
+    fourcc("MooV"), fourcc("dvc!"), fourcc("MPEG"), fourcc("VfW "), fourcc("SWFL"), fourcc("mpg4")};
 
 bool is_sound_save(OSType type) {
     return std::any_of(std::begin(kSoundKinds), std::end(kSoundKinds), [&](const auto& k) { return k.type == type; });
@@ -346,11 +356,23 @@ void SetUpNavUserDatas(OSType type) {
 
 std::vector<FSRef> gFavouriteFolders;
 
-void SetGraphicTypeList() {
-    gFileSearch.wantedTypes = {fourcc("TIFF"), fourcc("PNGf"), fourcc("PDF "), fourcc("PICT"), fourcc("JPEG"),
-                               fourcc("PICS"), fourcc("8BPS"), fourcc("BMPf"), fourcc("qtif"), fourcc("GIFf"),
-                               fourcc(".SGI"), fourcc("TPIC"), fourcc("MooV"), fourcc("dvc!"), fourcc("MPEG"),
-                               fourcc("VfW "), fourcc("SWFL"), fourcc("mpg4")};
+void SetGraphicTypeList() { gFileSearch.wantedTypes.assign(std::begin(kGraphicInputTypes), std::end(kGraphicInputTypes)); }
+
+std::string open_filter_name(const std::vector<std::string>& endings) {
+    const auto all = [&](auto of_kind) {
+        return !endings.empty() && std::all_of(endings.begin(), endings.end(), [&](const std::string& e) {
+            return of_kind(file_type_of_ending("file." + e));
+        });
+    };
+    const auto among = [](const auto& types, OSType t) { return std::find(std::begin(types), std::end(types), t) != std::end(types); };
+    if (all([](OSType t) { return t == fourcc("zrKv"); })) return "Korvane documents";
+    if (all([](OSType t) { return t != 0 && ending_of_type(t).starts_with("cp"); })) return "Compiled trees";
+    if (all([&](OSType t) { return std::any_of(std::begin(kSoundKinds), std::end(kSoundKinds), [&](const auto& k) { return k.type == t; }); }))
+        return "Sounds";
+    std::string list;
+    for (const std::string& e : endings) list += (list.empty() ? "." : ", .") + e;
+    if (endings.size() > 3 && all([&](OSType t) { return among(kGraphicInputTypes, t); })) return "Pictures and movies";
+    return list;
 }
 
 int xMASTER_FILE_GET(FSRef* out, OSType signature) {

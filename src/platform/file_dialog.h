@@ -107,6 +107,12 @@ extern NavUserData gIOdata;
 // Folders every dialog offers after the application's (a program's presets).
 extern std::vector<FSRef> gFavouriteFolders;
 
+// The name an open dialog gives its filter of those endings: the kind of
+// file when they are all one kind's ("Korvane documents", "Compiled trees",
+// "Sounds"; "Pictures and movies" for more than three endings), else the
+// endings themselves.
+std::string open_filter_name(const std::vector<std::string>& endings);
+
 // Prepares the record: wanted types {type}, no selection, no prompt, flags
 // cleared, no preview; the application's folder the one favourite.
 void SetUpNavUserDatas(OSType type);
