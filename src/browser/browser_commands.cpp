@@ -73,6 +73,9 @@ std::vector<MenuFlag> menu_flags(int16_t menu, bool window) {
                 {c("svqu"), window && OutsideProgramInstalled(fourcc("lmVx"))}};
     // Paste keeps its state.
     case kEditMenu: return {{c("undo"), false}, {c("cut "), false}, {c("copy"), false}, {c("clea"), false}};
+    // The browser renders to the screen only: pictures and movies are the
+    // editor's, so their items stay greyed.
+    case kRenderMenu: return {{c("rndS"), window}, {c("rndr"), false}, {c("rndM"), false}};
     default: return {};
     }
 }

@@ -387,8 +387,18 @@ long IB_MainDoc::DoDocCommand(int32_t command, char*) {
         }
         return 0;
     case kCmdParent:
-        if (pager->parent_folder()) AfterListing();
-        else Browser_Init(true);
+        if (pager->parent_folder()) {
+            AfterListing();
+        } else {
+            // Above the top folder Parent asks for a folder to browse, and
+            // the chooser opens where "above" is: the top folder's own folder
+            // (beside the samples' "Tour" stand the other samples).
+            fs::path top = fs::path(pager->root()).lexically_normal();
+            if (!top.has_filename()) top = top.parent_path();
+            const FSRef above{top.parent_path().string()};
+            if (!above.path.empty()) xSetDefaultLoc(&above, nullptr, false);
+            Browser_Init(true);
+        }
         return 0;
     case kCmdPlay: {
         std::string path;

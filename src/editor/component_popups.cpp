@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "colour/drawing.h"
 #include "editor/document_window.h"
@@ -80,6 +81,27 @@ void draw_icon(Edoc* window, Rect r, short picture) {
 
 // The node the component pop-up lists: the selected node of gCurstree.
 gfunc* listed_node() { return gCurstree ? KVarb_getselection(gCurstree) : nullptr; }
+
+// The menu positions the component pop-up shows, entry by entry. A pop-up
+// of several columns runs its entries across the rows, where a separator
+// would be an empty cell that looks like a component without a name: it
+// shows none. Empty: every position of the menu, in order.
+std::vector<short> gShownPositions;
+
+std::vector<short> positions_without_separators(const MenuTable& menu) {
+    std::vector<short> shown;
+    for (short p = 0; p < menu.length; ++p)
+        if (menu_choice(menu, p) >= 0) shown.push_back(p);
+    return shown;
+}
+
+// The count of the menu's entries the pop-up shows, and the menu position of one.
+short shown_count(short menuLength) { return gShownPositions.empty() ? menuLength : short(gShownPositions.size()); }
+short shown_position(short entry) {
+    return gShownPositions.empty() ? entry
+           : entry >= 0 && entry < short(gShownPositions.size()) ? gShownPositions[size_t(entry)]
+                                                                 : short(-1);
+}
 
 short run_popup(uiset* set, Rect anchor, Point where, short entries, short marked, short resource,
                 PopUpListProc proc, char mode = 1) {
@@ -161,30 +183,43 @@ short ChooseFuncId(uiset* set, smalltree* tree, gfunc* node, Rect anchor, Point 
     // A family without a menu offers nothing to choose.
     if (n <= 0) return 0;
     const bool inEdit = compiled_tree_open_for_editing();
-    const short marked = node->id == kHolderId ? short(-1) : component_menu_position(node->type, node->id);
-    const short entries = short(inEdit ? n : n + 2);
+    const short extra = inEdit ? 0 : 2;
     // A list taller than the screen would leave its first entries out of
-    // reach: it takes more columns instead.
-    const Rect screen = MainDisplayRect();
-    const char mode = char(list_grid_mode(entries, 18, short(screen.bottom - screen.top)));
-    const short chosen = run_popup(set, anchor, where, entries, marked, 0, myChooseFuncPopUp, mode);
+    // reach: it takes more columns instead, and then shows no separators.
+    const short screenHeight = short(MainDisplayRect().bottom - MainDisplayRect().top);
+    char mode = char(list_grid_mode(short(n + extra), 18, screenHeight));
+    gShownPositions.clear();
+    if (mode > 1) {
+        gShownPositions = positions_without_separators(*menu_of(node->type));
+        mode = char(list_grid_mode(short(gShownPositions.size() + extra), 18, screenHeight));
+    }
+    const short count = shown_count(n);
+    const short position = node->id == kHolderId ? short(-1) : component_menu_position(node->type, node->id);
+    short marked = position;
+    if (!gShownPositions.empty()) {
+        const auto at = std::find(gShownPositions.begin(), gShownPositions.end(), position);
+        marked = at == gShownPositions.end() ? short(-1) : short(at - gShownPositions.begin());
+    }
+    const short chosen = run_popup(set, anchor, where, short(count + extra), marked, 0, myChooseFuncPopUp, mode);
+    const short chosenPosition = chosen >= 0 && chosen < count ? shown_position(chosen) : short(-1);
+    gShownPositions.clear();
     if (chosen < 0) return 0;
     sfuncSystem* world = gKorvaneWorld;
-    if (!inEdit && chosen == n + 1) {
+    if (!inEdit && chosen == count + 1) {
         gUndofilled = 0;
         gfunc* selected = KVarb_getselection(tree);
         if (!world || !gCompiledTreeEntries.load || !gCompiledTreeEntries.load(world, selected)) return 0;
         arb_ServiceChanges(tree, 1);
         return 1;
     }
-    if (!inEdit && chosen == n) {
+    if (!inEdit && chosen == count) {
         // Refused (nothing stored) with 16 compiled trees or a selection
         // that cannot be packed.
         KVarb_getselection(tree);
         return world && gCompiledTreeEntries.pack ? gCompiledTreeEntries.pack(world) : short(0);
     }
     // The entry chosen, never what the hover drawing saw last.
-    const short id = menu_choice(*menu_of(node->type), chosen);
+    const short id = chosenPosition < 0 ? short(-1) : menu_choice(*menu_of(node->type), chosenPosition);
     if (id < 0 || id == node->id) return 0;
     KVarb_storeUndo(tree, 3);
     arb_ChangeFuncID(tree, node, node->type, id, gAppInfos.controlKey ? -1 : 0);
@@ -199,12 +234,13 @@ void myChooseFuncPopUp(Edoc* window, uitem*, Rect* cell, short entry, short mess
     }
     const gfunc* node = listed_node();
     if (!node) return;
-    const short n = component_menu_length(node->type);
+    const short n = shown_count(component_menu_length(node->type));
     const MenuTable* menu = menu_of(node->type);
     const Rect icon{cell->top, cell->left, cell->bottom, int16_t(cell->left + 23)};
     if (message == 8) {
+        const short id = menu && entry < n ? menu_choice(*menu, shown_position(entry)) : short(-1);
         if (entry >= n) draw_icon(window, *cell, getTileIcon(node->type, kHolderId));
-        else if (menu && menu_choice(*menu, entry) >= 0) draw_icon(window, *cell, getTileIcon(node->type, menu_choice(*menu, entry)));
+        else if (id >= 0) draw_icon(window, *cell, getTileIcon(node->type, id));
         return;
     }
     if (message != 1 && message != 6) return;
@@ -228,7 +264,7 @@ void myChooseFuncPopUp(Edoc* window, uitem*, Rect* cell, short entry, short mess
             colour = kEntryGrey;
         }
     } else {
-        const short id = menu ? menu_choice(*menu, entry) : short(-1);
+        const short id = menu ? menu_choice(*menu, shown_position(entry)) : short(-1);
         if (id < 0) {
             if (window && window->context()) fill_rect(window->context(), text, kBlack);
             return;

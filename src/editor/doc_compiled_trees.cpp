@@ -77,6 +77,13 @@ void IB_MainDoc::DoOpenCompiled() {
     gCurstree = nullptr;
     UpdateUiset(3);
     TreeChanged(8, true);
+    // Said where the user looks: the tree and view may well look as before
+    // (a tree exported from this very document).
+    std::string name;
+    PSTRING_2_HFS(file.name, &name);
+    unsigned char text[256];
+    utf8_to_mac_roman("Imported \"" + name + "\": it is the document's tree now", text);
+    ShowHelpText(text);
 }
 
 void IB_MainDoc::DoSaveCompiledAs() {

@@ -42,6 +42,9 @@ void span_y(uiset* set, short n, int top, int bottom) {
 
 int centre_x(Rect r) { return (r.left + r.right) / 2; }
 
+// The room kept right of the tree view when the whole is centred.
+constexpr int kTreeViewMargin = 7;
+
 }  // namespace
 
 smalltree* current_edit_tree() {
@@ -70,9 +73,12 @@ void IB_MainDoc::UIGrow() {
     viewRect = items->GetuitemBox(kItemRenderView);
     items->layoutRect = portBounds;
     UIalignToMainview();
-    // Then horizontally.
+    // Then horizontally, with a margin right of the tree view: a later
+    // placement of the tree view alone (its levels changed) then finds the
+    // room it had and keeps its width.
     items->CompTotalBox();
-    items->Offsetuitems(int16_t((portWidth() - items->bounds.left - items->bounds.right) / 2), 0);
+    const int right = std::max<int>(items->bounds.right, items->GetuitemBox(kItemTreeView).right + kTreeViewMargin);
+    items->Offsetuitems(int16_t((portWidth() - items->bounds.left - right) / 2), 0);
     items->CompTotalBox();
     viewRect = items->GetuitemBox(kItemRenderView);
     if (gDocumentHooks.updateScroller) gDocumentHooks.updateScroller(this);
@@ -109,7 +115,6 @@ void IB_MainDoc::UIalignToMainview() {
     span_x(s, kItemMode, v.right + 122, t - 13);
     span_x(s, kItemOption, v.right + 38, t - 13);
     for (short n = 30; n <= 32; ++n) span_x(s, n, t - 17, t - 5);
-    span_x(s, kItemMutations, t - 41, t + 7);
 }
 
 short IB_MainDoc::updateArbreLayout() {
@@ -133,5 +138,15 @@ short IB_MainDoc::updateArbreLayout() {
     span_y(s, kItemReplace, top - 27, top - 4);
     const int dh = mid - centre_x(s->GetuitemBox(kItemEditTree));
     for (short n : {kItemEditTree, kItemInsert, kItemReplace}) move_item(s, n, dh, 0);
+    // Insert at the frame's right edge and Mutate in its top right corner,
+    // both inside it at every width of the window (the tree view is wider
+    // than its frame in a large window).
+    const Rect frame = s->GetuitemBox(kItemTreeBackdrop);
+    constexpr int kInset = 6;
+    move_item(s, kItemInsert, frame.right - kInset - s->GetuitemBox(kItemInsert).right, 0);
+    s->invalidate(s->GetuitemBox(kItemMutations));
+    const Rect mutate = s->GetuitemBox(kItemMutations);
+    move_item(s, kItemMutations, frame.right - kInset - mutate.right, frame.top + kInset - mutate.top);
+    s->invalidate(s->GetuitemBox(kItemMutations));
     return short(right);
 }

@@ -136,7 +136,13 @@ int sound_save_dialog(sdDocInfos* s) {
     }
     std::memcpy(s->file.name, pname, sizeof pname);
     s->file.parent.path = path.parent_path().string();
-    // The chosen format decides the ending; a typed ending it replaces is said.
+    // A typed ending of a format the list offers picks that format, as a
+    // picture's does; otherwise the chosen format decides the ending, and a
+    // typed ending it replaces is said.
+    if (const OSType asked = typed_save_type(s->file.type, typed); asked && asked != s->file.type) {
+        for (short item = 1; item <= 4; ++item)
+            if (kSoundTypes[item - 1] == asked) sound_put_format_item(s, item);
+    }
     SetSoundEfileExtension(s, s->channels > 1 ? 2 : 0);
     std::string written;
     PSTRING_2_HFS(s->file.name, &written);

@@ -194,11 +194,15 @@ bool exists(const std::string& path) {
     return !path.empty() && std::filesystem::exists(path, ec);
 }
 
+// Every ending read as one of the wanted types: a file of the type that
+// carries any of them is listed ("PHOTO.TIFF", "song.aiff").
 std::vector<std::string> wanted_endings() {
     std::vector<std::string> endings;
     for (OSType t : gFileSearch.wantedTypes) {
-        const std::string e = ending_of_type(t);
-        if (!e.empty() && std::find(endings.begin(), endings.end(), e) == endings.end()) endings.push_back(e);
+        std::vector<std::string> of = endings_of_file_type(t);
+        if (of.empty() && !ending_of_type(t).empty()) of = {ending_of_type(t)};
+        for (const std::string& e : of)
+            if (std::find(endings.begin(), endings.end(), e) == endings.end()) endings.push_back(e);
     }
     return endings;
 }
@@ -245,6 +249,23 @@ constexpr GraphicKind kGraphicKinds[] = {
 // (the movie writer picks MP4 by the ending).
 constexpr const char* kTypedPictureEndings[] = {"png", "jpg", "jpeg", "tif", "tiff", "pct", "pict", "pdf"};
 constexpr const char* kMovieEndings[] = {"mov", "mp4", "m4v"};
+// The sound formats a save offers and the ending each writes (Sound
+// Designer II none); every sound ending typed picks its format.
+constexpr struct {
+    OSType type;
+    const char* ending;
+} kSoundKinds[] = {{fourcc("Sd2f"), ""}, {fourcc("AIFF"), "aif"}, {fourcc("WAVE"), "wav"}, {fourcc("caff"), "caf"}};
+constexpr const char* kTypedSoundEndings[] = {"aif", "aiff", "wav", "caf"};
+
+// The pictures and movies an input reads.
+constexpr OSType kGraphicInputTypes[] = {
+    fourcc("TIFF"), fourcc("PNGf"), fourcc("PDF "), fourcc("PICT"), fourcc("JPEG"), fourcc("PICS"),
+    fourcc("8BPS"), fourcc("BMPf"), fourcc("qtif"), fourcc("GIFf"), fourcc(".SGI"), fourcc("TPIC"),
+    fourcc("MooV"), fourcc("dvc!"), fourcc("MPEG"), fourcc("VfW "), fourcc("SWFL"), fourcc("mpg4")};
+
+bool is_sound_save(OSType type) {
+    return std::any_of(std::begin(kSoundKinds), std::end(kSoundKinds), [&](const auto& k) { return k.type == type; });
+}
 
 const GraphicKind* graphic_kind(OSType type) {
     for (const GraphicKind& k : kGraphicKinds)
@@ -296,15 +317,29 @@ int put_picture_list(frefinfos* record) {
 
 std::vector<std::string> save_endings(OSType type) {
     const GraphicKind* kind = graphic_kind(type);
-    if (!kind) return {};
-    std::vector<std::string> endings{kind->ending};
+    std::vector<std::string> endings;
     auto add = [&](const auto& list) {
         for (const char* e : list)
             if (std::find(endings.begin(), endings.end(), e) == endings.end()) endings.push_back(e);
     };
+    if (is_sound_save(type)) {
+        for (const auto& k : kSoundKinds)
+            if (k.type == type && *k.ending) endings.push_back(k.ending);
+        add(kTypedSoundEndings);
+        return endings;
+    }
+    if (!kind) return {};
+    endings.push_back(kind->ending);
     if (kind->picture) add(kTypedPictureEndings);
     if (type == fourcc("MooV")) add(kMovieEndings);
     return endings;
+}
+
+OSType typed_save_type(OSType kind, const std::string& name) {
+    const std::string typed = typed_ending(name, save_endings(kind));
+    if (typed.empty()) return 0;
+    const GraphicKind* graphic = graphic_kind(kind);
+    return (graphic && graphic->picture) || is_sound_save(kind) ? file_type_of_extension(typed) : kind;
 }
 
 void SetUpNavUserDatas(OSType type) {
@@ -321,11 +356,23 @@ void SetUpNavUserDatas(OSType type) {
 
 std::vector<FSRef> gFavouriteFolders;
 
-void SetGraphicTypeList() {
-    gFileSearch.wantedTypes = {fourcc("TIFF"), fourcc("PNGf"), fourcc("PDF "), fourcc("PICT"), fourcc("JPEG"),
-                               fourcc("PICS"), fourcc("8BPS"), fourcc("BMPf"), fourcc("qtif"), fourcc("GIFf"),
-                               fourcc(".SGI"), fourcc("TPIC"), fourcc("MooV"), fourcc("dvc!"), fourcc("MPEG"),
-                               fourcc("VfW "), fourcc("SWFL"), fourcc("mpg4")};
+void SetGraphicTypeList() { gFileSearch.wantedTypes.assign(std::begin(kGraphicInputTypes), std::end(kGraphicInputTypes)); }
+
+std::string open_filter_name(const std::vector<std::string>& endings) {
+    const auto all = [&](auto of_kind) {
+        return !endings.empty() && std::all_of(endings.begin(), endings.end(), [&](const std::string& e) {
+            return of_kind(file_type_of_ending("file." + e));
+        });
+    };
+    const auto among = [](const auto& types, OSType t) { return std::find(std::begin(types), std::end(types), t) != std::end(types); };
+    if (all([](OSType t) { return t == fourcc("zrKv"); })) return "Korvane documents";
+    if (all([](OSType t) { return t != 0 && ending_of_type(t).starts_with("cp"); })) return "Compiled trees";
+    if (all([&](OSType t) { return std::any_of(std::begin(kSoundKinds), std::end(kSoundKinds), [&](const auto& k) { return k.type == t; }); }))
+        return "Sounds";
+    std::string list;
+    for (const std::string& e : endings) list += (list.empty() ? "." : ", .") + e;
+    if (endings.size() > 3 && all([&](OSType t) { return among(kGraphicInputTypes, t); })) return "Pictures and movies";
+    return list;
 }
 
 int xMASTER_FILE_GET(FSRef* out, OSType signature) {
@@ -401,10 +448,9 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
     // A typed ending of the kind is kept, and a picture's picks its format;
     // without one the kind's own is added.
     std::string chosen = *answer;
-    const std::string typed = typed_ending(chosen, save_endings(type));
-    if (typed.empty() && !ending.empty()) chosen += "." + ending;
-    const GraphicKind* kind = graphic_kind(type);
-    if (!typed.empty() && kind && kind->picture) updated.type = file_type_of_extension(typed);
+    const OSType typed = typed_save_type(type, chosen);
+    if (!typed && !ending.empty()) chosen += "." + ending;
+    if (typed) updated.type = typed;
     const std::filesystem::path path(chosen);
     if (!store_chosen(&updated, path, path.filename().string())) return 0;
     gLastSaveFolders[type] = path.parent_path().string();

@@ -107,6 +107,12 @@ extern NavUserData gIOdata;
 // Folders every dialog offers after the application's (a program's presets).
 extern std::vector<FSRef> gFavouriteFolders;
 
+// The name an open dialog gives its filter of those endings: the kind of
+// file when they are all one kind's ("Korvane documents", "Compiled trees",
+// "Sounds"; "Pictures and movies" for more than three endings), else the
+// endings themselves.
+std::string open_filter_name(const std::vector<std::string>& endings);
+
 // Prepares the record: wanted types {type}, no selection, no prompt, flags
 // cleared, no preview; the application's folder the one favourite.
 void SetUpNavUserDatas(OSType type);
@@ -139,8 +145,16 @@ std::string proposed_save_name(const std::string& name, const std::string& endin
 // The endings a save dialog of that kind keeps as typed, the kind's own
 // first (empty for a kind without one): for a picture every picture
 // format's, which then picks the format written; for a movie its
-// containers. Any other typed ending gets the kind's own appended.
+// containers; for a sound ('AIFF', 'WAVE', 'caff', 'Sd2f') the endings of
+// AIFF, WAVE and CAF, which pick the format written. Any other typed
+// ending gets the kind's own appended.
 std::vector<std::string> save_endings(OSType type);
+
+// What a name typed into a save of that kind asks for by its ending: the
+// file type of the ending when the kind offers it (a picture's or sound's
+// format, the kind itself for the others), 0 when the name has no such
+// ending. Save Picture, Export Movie and Save Sound all follow it.
+OSType typed_save_type(OSType kind, const std::string& name);
 
 // The folder a save of that kind of file was last made in this run, or "".
 std::string last_save_folder(OSType type);

@@ -96,6 +96,15 @@ const char* ending_of_file_type(OSType type) {
     return nullptr;
 }
 
+std::vector<std::string> endings_of_file_type(OSType type) {
+    std::vector<std::string> endings;
+    if (const char* usual = ending_of_file_type(type)) endings.push_back(usual);
+    for (const TypeEnding& e : kEndings)
+        if (e.type == type && std::find(endings.begin(), endings.end(), e.ending) == endings.end())
+            endings.push_back(e.ending);
+    return endings;
+}
+
 std::string frefinfos_path(const frefinfos* f) {
     std::string name;
     PSTRING_2_HFS(f->name, &name);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/four_char_code.h"
 
@@ -55,6 +56,10 @@ OSType file_type_of_extension(std::string ending);
 
 // The usual ending of a file type ("png" for 'PNGf'), null when none.
 const char* ending_of_file_type(OSType type);
+
+// Every ending read as that file type ("tif" and "tiff" for 'TIFF'), the
+// usual one first; empty when none.
+std::vector<std::string> endings_of_file_type(OSType type);
 
 // The path of the file that the record names: its folder and its name.
 std::string frefinfos_path(const frefinfos* f);

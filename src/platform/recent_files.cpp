@@ -1,5 +1,7 @@
 #include "platform/recent_files.h"
 
+#include <glib.h>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -109,18 +111,17 @@ void App_setupfrefinfos(RecentMenu* menu, const frefinfos* file) {
     if (!file || file->name[0] == 0) return;
     AppInfos& a = gAppInfos;
     a.recentCount = int16_t(std::clamp<int>(a.recentCount, 0, kRecentFiles));
-    for (int k = 0; k < a.recentCount; ++k) {
-        if (!same_file(a.recent[k], *file)) continue;
-        a.recent[k] = *file;
-        tell_sink_added(*file);
-        if (menu) {
-            menu->rebuild();
-            mark_only(menu, k);
-        }
-        return;
+    // The file goes first, most recent; one already listed leaves its place
+    // (opened again from the list too), any other pushes the last one out
+    // of a full list.
+    int at = -1;
+    for (int k = 0; k < a.recentCount && at < 0; ++k)
+        if (same_file(a.recent[k], *file)) at = k;
+    if (at < 0) {
+        at = std::min<int>(a.recentCount, kRecentFiles - 1);
+        a.recentCount = int16_t(std::min(a.recentCount + 1, kRecentFiles));
     }
-    a.recentCount = int16_t(std::min(a.recentCount + 1, kRecentFiles));
-    for (int k = a.recentCount - 1; k > 0; --k) a.recent[k] = a.recent[k - 1];
+    for (int k = at; k > 0; --k) a.recent[k] = a.recent[k - 1];
     a.recent[0] = *file;
     a.recent[0].state = std::max<int16_t>(a.recent[0].state, kFileFound);
     tell_sink_added(*file);
@@ -216,6 +217,25 @@ int App_Getfrefinfos_Name(int16_t index, unsigned char* buffer) {
     pstring_cut(text, kRecentMenuNameLength);
     if (buffer && buffer != text) std::memcpy(buffer, text, size_t(text[0]) + 1);
     return 1;
+}
+
+std::string recent_menu_label(int index) {
+    if (index < 0 || index >= std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles)) return {};
+    std::string bytes;
+    PSTRING_2_HFS(gAppInfos.recent[index].name, &bytes);
+    // A name of bytes that are no UTF-8 shows them as replacement marks.
+    gchar* valid = g_utf8_make_valid(bytes.data(), gssize(bytes.size()));
+    const std::string name = valid;
+    g_free(valid);
+    // Cut between characters: the bytes of a character that begins past the
+    // last kept one go with it.
+    size_t characters = 0, cut = 0;
+    while (cut < name.size() && characters < size_t(kRecentMenuNameLength)) {
+        ++cut;
+        while (cut < name.size() && (uint8_t(name[cut]) & 0xC0) == 0x80) ++cut;
+        ++characters;
+    }
+    return name.substr(0, cut);
 }
 
 int16_t recent_popup_choose(const std::vector<std::string>& texts) {

@@ -49,7 +49,7 @@ TEST(BrowserMenus, TheTableIsTheOneTypedOut) {
     EXPECT_EQ(m.itemCommand, 77);
 }
 
-TEST(BrowserMenus, OpenAndSendsNeedAWindowAndEditingIsOff) {
+TEST(BrowserMenus, OpenAndSendsNeedAWindowAndEditingAndExportsAreOff) {
     for (bool window : {false, true}) {
         const std::vector<MenuFlag> file = menu_flags(kFileMenu, window);
         ASSERT_EQ(file.size(), 3u);
@@ -58,7 +58,11 @@ TEST(BrowserMenus, OpenAndSendsNeedAWindowAndEditingIsOff) {
             EXPECT_FALSE(f.enabled);
             EXPECT_NE(f.command, code("past"));  // Paste keeps its state
         }
-        EXPECT_TRUE(menu_flags(kRenderMenu, window).empty());
+        // The browser renders to the screen only: Render Pict and Render
+        // Movie, which it has no use for, stay greyed.
+        for (const MenuFlag& f : menu_flags(kRenderMenu, window))
+            EXPECT_EQ(f.enabled, window && f.command == code("rndS")) << f.command;
+        EXPECT_EQ(menu_flags(kRenderMenu, window).size(), 3u);
     }
 }
 

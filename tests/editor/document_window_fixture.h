@@ -2,6 +2,8 @@
 // and counting stand-ins for the hooks of the parts still to come.
 #pragma once
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "editor/document_hooks.h"
@@ -56,4 +58,11 @@ struct LaidOutWindow : ::testing::Test {
         gAppInfos.shiftKey = 0;
     }
     Rect box(short n) const { return doc->items->GetuitemBox(n); }
+    // What the window centres: its items' bounds, with the room kept right
+    // of the tree view (7 units).
+    Rect centred_box() const {
+        Rect b = doc->items->bounds;
+        b.right = int16_t(std::max<int>(b.right, box(kItemTreeView).right + 7));
+        return b;
+    }
 };

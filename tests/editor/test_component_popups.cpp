@@ -2,6 +2,8 @@
 // pop-up: what each lists and marks, and what a choice changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,9 +65,12 @@ std::vector<PopUpShown> gPopUps;
 short gChoice = -1;
 // Entries the pointer passes before the choice (drawn as under the mouse).
 std::vector<short> gHovered;
+// Runs while the pop-up is open, with its entry count and drawing procedure.
+std::function<void(short, PopUpListProc)> gWhileOpen;
 
 int scripted_popup(uiset*, e_uiallinfos* record, char, char, Rect r, Point, int16_t* variable, PopUpListProc proc) {
     gPopUps.push_back({record->entries, *variable, record->info.resourceNumber, r, proc});
+    if (gWhileOpen) gWhileOpen(record->entries, proc);
     for (short h : gHovered) {
         Rect cell{0, 0, 18, 182};
         if (proc) proc(nullptr, nullptr, &cell, h, 6, nullptr);
@@ -87,6 +92,7 @@ struct ScriptedPopUps {
         gAppInfos.optionKey = gAppInfos.controlKey = 0;
     }
     ~ScriptedPopUps() {
+        gWhileOpen = nullptr;
         gTreePopUps = saved;
         gCompiledTreeEntries = savedEntries;
         gAppInfos.controlKey = 0;
@@ -113,7 +119,9 @@ TEST(ComponentPopUps, MenusMatchTheListing) {
 }
 
 TEST(ComponentPopUps, ComponentPopUp) {
-    const short n21 = component_menu_length(kF21);
+    // The list is taller than the test's screen: it takes columns, and
+    // shows none of the menu's two separators.
+    const short n21 = short(component_menu_length(kF21) - 2);
     struct Case {
         const char* what;
         int16_t id;
@@ -127,7 +135,7 @@ TEST(ComponentPopUps, ComponentPopUp) {
         {"another component", 0, false, false, 0, short(n21 + 2), 3, 1, 61, 3},
         {"the current component again", 0, false, false, 3, short(n21 + 2), 3, 0, 0, 0},
         {"nothing chosen", 0, false, false, -1, short(n21 + 2), 3, 0, 0, 0},
-        {"a separator", 0, false, false, 53, short(n21 + 2), 3, 0, 0, 0},
+        {"past the separators: the component shown there", 0, false, false, 53, short(n21 + 2), 3, 1, 35, 3},
         {"Control keeps the parameters", 0, false, true, 1, short(n21 + 2), 3, 1, 13, 3},
         {"in a compiled tree under edit: no compiled-tree entries", 13, true, false, 0, n21, 1, 1, 61, 3},
         {"a holder marks nothing", kHolderId, false, false, -1, short(n21 + 2), -1, 0, kHolderId, 0},
@@ -161,6 +169,43 @@ TEST(ComponentPopUps, ComponentPopUp) {
         }
         EXPECT_EQ(gCurstree, w);
     }
+}
+
+// A list of several columns runs its entries across the rows: a separator
+// there would be an empty cell, a component without a name. Every entry it
+// shows draws a name.
+TEST(ComponentPopUps, AListOfSeveralColumnsShowsNoEmptyEntry) {
+    ScriptedPopUps scripted;
+    EditSession s;
+    s.build(kTwoNodes);
+    s.world()->selected = 1;
+    Edoc drawn;
+    drawn.createWindow(WindowSpec{10, 0, Rect{0, 0, 40, 300}});
+    drawn.openContext();
+    std::vector<short> blank;
+    gWhileOpen = [&](short entries, PopUpListProc proc) {
+        for (short e = 0; e < entries; ++e) {
+            cairo_t* cr = drawn.context();
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+            Rect cell{0, 0, 18, 182};
+            proc(&drawn, nullptr, &cell, e, 1, nullptr);
+            cairo_surface_flush(drawn.port);
+            int lit = 0;
+            for (int y = 0; y < 18; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(drawn.port) +
+                                                                    y * cairo_image_surface_get_stride(drawn.port));
+                for (int x = 34; x < 182; ++x)
+                    lit += std::max({row[x] >> 16 & 0xFF, row[x] >> 8 & 0xFF, row[x] & 0xFF}) > 0x20 ? 1 : 0;
+            }
+            if (lit <= 20) blank.push_back(e);
+        }
+    };
+    EXPECT_EQ(ChooseFuncId(nullptr, s.world(), s.node(1), Rect{}, Point{}), 0);
+    ASSERT_EQ(gPopUps.size(), 1u);
+    EXPECT_EQ(gPopUps[0].entries, component_menu_length(kF21) - 2 + 2);
+    EXPECT_EQ(blank, std::vector<short>{});
+    gCurstree = nullptr;
 }
 
 TEST(ComponentPopUps, ListsTallerThanTheScreenTakeColumns) {
@@ -203,7 +248,8 @@ TEST(ComponentPopUps, UnofferedComponentsAndFamiliesWithoutAMenu) {
 }
 
 TEST(ComponentPopUps, OpenCompiledTreeEntry) {
-    const short n = component_menu_length(kF21);
+    // The two entries after the components (in columns, without separators).
+    const short n = short(component_menu_length(kF21) - 2);
     for (short answer : {short(1), short(0)}) {
         ScriptedPopUps scripted;
         EditSession s;

@@ -49,7 +49,7 @@ TEST_F(LaidOutWindow, ThePanelsFollowTheRenderViewAndTheWholeIsCentred) {
         short item;
         int left, right;
     } spans[] = {{24, v.right + 30, t - 17}, {72, v.right + 122, t - 13}, {73, v.right + 38, t - 13},
-                 {30, t - 17, t - 5},        {32, t - 17, t - 5},         {10, t - 41, t + 7}};
+                 {30, t - 17, t - 5},        {32, t - 17, t - 5}};
     for (const auto& row : spans) {
         EXPECT_EQ(box(row.item).left, row.left) << "item " << row.item;
         EXPECT_EQ(box(row.item).right, row.right) << "item " << row.item;
@@ -71,9 +71,10 @@ TEST_F(LaidOutWindow, ThePanelsFollowTheRenderViewAndTheWholeIsCentred) {
     EXPECT_EQ(box(kItemEditTree).top, tree.top - 36);
     EXPECT_EQ(box(kItemInsert).bottom, tree.top + 7);
     EXPECT_EQ(box(kItemReplace).top, tree.top - 27);
-    // Centred within a pixel both ways.
+    // Centred within a pixel both ways (across, the room kept right of the
+    // tree view included).
     doc->items->CompTotalBox();
-    EXPECT_LE(std::abs(centre_x(doc->items->bounds) - doc->portWidth()), 1);
+    EXPECT_LE(std::abs(centre_x(centred_box()) - doc->portWidth()), 1);
     EXPECT_LE(std::abs(centre_y(doc->items->bounds) - doc->portHeight()), 1);
     // Placing again changes nothing.
     const Rect before = box(kItemTreeView);
@@ -82,12 +83,40 @@ TEST_F(LaidOutWindow, ThePanelsFollowTheRenderViewAndTheWholeIsCentred) {
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
 }
 
+// The tree's buttons stand inside its frame at every width of the window:
+// Mutate in its top right corner, Insert at its right edge, Edit Tree and
+// Replace between; none over another.
+TEST_F(LaidOutWindow, TheTreeButtonsStandInsideTheFrameAtEveryWidth) {
+    for (int16_t width : {int16_t(doc->portWidth()), int16_t(1500), int16_t(1700), int16_t(2400)}) {
+        SCOPED_TRACE(width);
+        doc->resizePort(width, doc->portHeight());
+        doc->ResizeUI(doc->portBounds);
+        const Rect frame = box(kItemTreeBackdrop);
+        const short buttons[] = {kItemMutations, kItemInsert, kItemEditTree, kItemReplace};
+        for (short n : buttons) {
+            const Rect b = box(n);
+            EXPECT_GE(b.left, frame.left) << "item " << n;
+            EXPECT_LE(b.right, frame.right) << "item " << n;
+            EXPECT_GE(b.top, frame.top) << "item " << n;
+            EXPECT_LE(b.bottom, frame.bottom) << "item " << n;
+            for (short m : buttons) {
+                const Rect o = box(m);
+                const bool over = m != n && b.left < o.right && o.left < b.right && b.top < o.bottom && o.top < b.bottom;
+                EXPECT_FALSE(over) << n << " over " << m;
+            }
+        }
+        EXPECT_EQ(box(kItemMutations).right, frame.right - 6);
+        EXPECT_EQ(box(kItemMutations).top, frame.top + 6);
+        EXPECT_EQ(box(kItemInsert).right, frame.right - 6);
+    }
+}
+
 TEST_F(LaidOutWindow, AWiderWindowWidensTheTreeViewUpTo420) {
     doc->resizePort(1700, doc->portHeight());
     doc->ResizeUI(doc->portBounds);
     EXPECT_EQ(box(kItemTreeView).right - box(kItemTreeView).left, 420);
     doc->items->CompTotalBox();
-    EXPECT_LE(std::abs(centre_x(doc->items->bounds) - doc->portWidth()), 1);
+    EXPECT_LE(std::abs(centre_x(centred_box()) - doc->portWidth()), 1);
 }
 
 // Resizing never drifts: after any sizes the items stand where a new window

@@ -111,9 +111,10 @@ TEST_F(DocumentWindow, UntitledWithAViewOfTheMovieSize) {
     EXPECT_EQ(a->viewRect.bottom - a->viewRect.top, 504);
     EXPECT_EQ(a->minWidth, 1282);
     EXPECT_GE(a->portWidth(), 1282);
-    // The items centred within a pixel.
+    // The items centred within a pixel, with the room kept right of the tree view.
     ASSERT_NE(a->items, nullptr);
-    EXPECT_LE(std::abs((a->items->bounds.left + a->items->bounds.right) - a->portWidth()), 1);
+    const int right = std::max<int>(a->items->bounds.right, a->items->GetuitemBox(kItemTreeView).right + 7);
+    EXPECT_LE(std::abs((a->items->bounds.left + right) - a->portWidth()), 1);
     auto* b = new IB_MainDoc(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
     EXPECT_EQ(title(*b), "Untitled 1");
     delete a;

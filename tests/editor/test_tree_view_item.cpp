@@ -3,6 +3,7 @@
 // open the tree menus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "document_window_fixture.h"
@@ -10,6 +11,7 @@
 #include "editor/tree_menus.h"
 #include "editor/tree_view.h"
 #include "editor/tree_view_item.h"
+#include "engine/core/menu_tables.h"
 #include "engine/core/registry.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "engine/shading/colour_functions.h"
@@ -177,7 +179,12 @@ TEST_F(TreeViewWindow, HoldingOnTheSelectedNode) {
         EXPECT_EQ(gPopUpEntries.size(), c.popUps);
         EXPECT_EQ(gLists.size(), c.lists);
         if (c.popUps) {
-            EXPECT_EQ(gPopUpEntries[0], c.control ? 20 : component_menu_length(kF11) + 2);
+            // The component list, taller than the screen, takes columns and
+            // shows no separators; the two compiled-tree entries follow.
+            const MenuTable& menu = *family_table(kF11)->menu;
+            const long components = std::count_if(menu.entries, menu.entries + menu.length,
+                                                   [](uint8_t e) { return e != kMenuSeparator; });
+            EXPECT_EQ(gPopUpEntries[0], c.control ? 20 : components + 2);
         }
         if (c.lists) {
             EXPECT_EQ(gLists[0], kReplaceMenuList);

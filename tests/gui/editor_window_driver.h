@@ -51,6 +51,8 @@ struct Probe {
     Box dialogCancel, dialogOk;          // its Cancel and OK buttons
     std::map<std::string, Box> dialogButtons;  // the labelled buttons of GTK's own dialogs (a chooser)
     std::vector<std::string> faults;     // empty pop-ups and combo boxes, cut labels: window and what
+    std::vector<std::string> dialogFilters;  // a file chooser's filters, the one in use first
+    std::vector<std::string> dialogShows;    // the files of its folder the filter in use lists
     // The band of the export running (or of the last one): open, how far,
     // its Cancel button on the screen and its text; the message box open.
     bool exportOpen = false;
@@ -162,6 +164,8 @@ struct EditorView : ::testing::Test {
                 p.dialogItems[n] = b;
             }
             else if (key == "emptypopup" || key == "emptycombo" || key == "cutlabel") p.faults.push_back(line);
+            else if (key == "dialogfilter") p.dialogFilters.push_back(line.substr(13));
+            else if (key == "dialogshows") p.dialogShows.push_back(line.substr(12));
             else if (key == "export") {
                 int open = 0;
                 Box& b = p.exportCancel;

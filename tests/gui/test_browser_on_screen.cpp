@@ -2,7 +2,8 @@
 // drives it: the worker held while the window keeps answering, the pages
 // shown slot by slot as the headless render makes them, play and the space
 // bar with a sound mixed into the probe's output, the full screen and what
-// ends it, and the File menu's keys. The program's probe action tells its
+// ends it, the File menu's keys, the Render menu's items and Parent at the
+// top folder. The program's probe action tells its
 // model, its renders and where its items stand on the screen; "hold" and
 // "release" hold its worker.
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "engine/evaluation/render_job.h"
 #include "platform/four_char_code.h"
 #include "platform/temp_folder.h"
+#include "ui/toolkit/app_menus.h"
 #include "running_programs.h"
 #include "sample_documents.h"
 #include "screen_boxes.h"
@@ -40,9 +42,9 @@ namespace {
 constexpr const char* kId = "org.korvane.KorvaneBrowser";
 constexpr const char* kEditorId = "org.korvane.Korvane";
 // Items of the browser's layout.
-constexpr int kPreview = 2, kNext = 3, kPlay = 36, kFirstFolder = 38, kProgress = 62;
+constexpr int kPreview = 2, kNext = 3, kPlay = 36, kFirstFolder = 38, kParent = 60, kProgress = 62;
 // The samples' folders by name: Animated, Broken, Colours, Deeper, Sound.
-constexpr int kColours = 2;
+constexpr int kColours = 2, kDeeper = 3;
 
 uint32_t sample_colour(int k) {
     return uint32_t(uint8_t(k * 53)) << 16 | uint32_t(uint8_t(255 - k * 29)) << 8 | uint8_t(k * 97);
@@ -64,6 +66,7 @@ struct Probe {
     Box preview;
     std::map<int, Box> items;
     std::string status;
+    std::string chooser, chooserFolder;  // a file chooser on the screen: its title and the folder it shows
 
     bool received(const char (&code)[5]) const {
         return std::count(commands.begin(), commands.end(), int32_t(fourcc(code))) > 0;
@@ -210,6 +213,12 @@ struct BrowserOnScreen : ::testing::Test {
             else if (key == "preview") words >> n, box(&p.preview);
             else if (key == "item") words >> n, box(&p.items[n]);
             else if (key == "status") p.status = line.size() > 7 ? line.substr(7) : std::string();
+            else if (key == "chooser" && line.size() > 8) {
+                const std::string rest = line.substr(8);
+                const size_t tab = rest.find('\t');
+                p.chooser = rest.substr(0, tab);
+                p.chooserFolder = tab == std::string::npos ? std::string() : rest.substr(tab + 1);
+            }
         }
         return p;
     }
@@ -430,6 +439,49 @@ TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneAndTheSendToKeysOfMissi
     std::string all;
     for (std::string line; std::getline(log, line);) handed += line.rfind("'ofsr'", 0) == 0, all += line + "\n";
     EXPECT_EQ(handed, 2) << all;
+}
+
+// Whether the browser's menu item of the command is sensitive, as the
+// running program exports it: 1, 0, or −1 when it has no such item.
+int browser_command_enabled(int32_t command) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    const std::string name = command_action_name(command);
+    GVariant* answer = g_dbus_connection_call_sync(bus, kId, "/org/korvane/KorvaneBrowser", "org.gtk.Actions",
+                                                   "Describe", g_variant_new("(s)", name.c_str()),
+                                                   G_VARIANT_TYPE("((bgav))"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                                   kBusCallMs, nullptr, nullptr);
+    g_object_unref(bus);
+    if (!answer) return -1;
+    gboolean enabled = FALSE;
+    g_variant_get(answer, "((bg@av))", &enabled, nullptr, nullptr);
+    g_variant_unref(answer);
+    return enabled ? 1 : 0;
+}
+
+// The Render menu offers what the browser does: Render to Screen; Render
+// Pict and Render Movie, which it does not do, are greyed. Parent goes up a
+// folder, and at the folder the browser was opened on asks for another,
+// its chooser opening in the folder above.
+TEST_F(BrowserOnScreen, OnlyWhatTheBrowserDoesIsOfferedAndParentAtTheTopAsksFromTheFolderAbove) {
+    const std::string folder = samples();
+    Probe p = start(folder);
+    EXPECT_TRUE(pump_until([] { return browser_command_enabled(int32_t(fourcc("rndS"))) == 1; }));
+    EXPECT_EQ(browser_command_enabled(int32_t(fourcc("rndr"))), 0);
+    EXPECT_EQ(browser_command_enabled(int32_t(fourcc("rndM"))), 0);
+    // Into a sub-folder (one of folders only), then Parent: back at the
+    // top, no question.
+    click(p.items.at(kFirstFolder + kDeeper));
+    p = until([&](const Probe& q) { return q.current == folder + "/Deeper"; });
+    click(p.items.at(kParent));
+    p = until([&](const Probe& q) { return q.current == folder; });
+    EXPECT_EQ(p.chooser, "");
+    // Parent at the top: the folder chooser, in the folder above.
+    click(p.items.at(kParent));
+    p = until([](const Probe& q) { return !q.chooser.empty() && !q.chooserFolder.empty(); });
+    EXPECT_EQ(p.chooser, "Set directory to browse...");
+    EXPECT_EQ(p.chooserFolder, dir.path().string());
+    ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return probe().chooser.empty(); }, 3000));
+    EXPECT_EQ(probe().current, folder);
 }
 
 // A folder of documents whose work multiplies (legal, but minutes to hours

@@ -4,8 +4,8 @@
 // file) and says so; an export left to run shows its bar at the last frame
 // and writes the whole movie. Under a window manager: an export begun with
 // the mouse is written, its progress stands above the document window,
-// Escape tapped once stops a movie, and Save As onto a named pipe is refused
-// saying so.
+// Escape tapped once stops a movie, Save As onto a named pipe is refused
+// saying so, and a sound's typed ending picks its format.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -377,6 +378,32 @@ TEST_F(EditorExportsUnderWindowManager, SaveAsOntoANamedPipeSaysWhatItIsAndLeave
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find(".korvane-save-"), std::string::npos) << e.path();
+}
+
+// A second of sound: a document whose tree is heard.
+void one_second_of_sound(sfuncSystem* w) {
+    w->anim.frameRate = 25;
+    w->anim.frameCount = 25;
+    w->soundMode = 1;
+}
+
+// Save Sound File with "snd.wav" typed while the format list shows AIFF:
+// the ending picks the format, as a typed picture ending does, and the file
+// written is a WAVE file of that name.
+TEST_F(EditorExportsUnderWindowManager, ASoundNamedWavIsWrittenAsWave) {
+    open_framed(document("s.korv", one_second_of_sound), "s.korv");
+    rendered();
+    start_action(kId, command_action_name(int32_t(fourcc("sndF"))).c_str());
+    const std::string sound = dir.file("snd.wav");
+    save_by_mouse("Save Sound as...", sound);
+    ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(sound); }));
+    std::ifstream in(sound, std::ios::binary);
+    char head[12] = {};
+    in.read(head, sizeof head);
+    EXPECT_EQ(std::string(head, 4), "RIFF");
+    EXPECT_EQ(std::string(head + 8, 4), "WAVE");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("snd.aif")));
+    EXPECT_EQ(probe().message, "");
 }
 
 // A movie of 3840 × 2160 begun with the mouse: its progress window stands

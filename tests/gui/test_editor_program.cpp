@@ -597,9 +597,13 @@ TEST_F(EditorProgram, HoldingOnTheSelectedNodePicksAComponent) {
     const int rowY = v.rowY, gx = v.gx, gy = v.gy;
     const GPid pid = v.pid;
     // The list opens beside the press in as many columns of 182 × 18
-    // entries as the screen's height asks.
+    // entries as the screen's height asks, the menu's components without
+    // its separators, then the two compiled-tree entries.
     const MenuTable& menu = *family_table(kF11)->menu;
-    const short entries = short(menu.length + 2);
+    std::vector<int16_t> components;
+    for (short p = 0; p < menu.length; ++p)
+        if (menu_choice(menu, p) >= 0) components.push_back(menu_choice(menu, p));
+    const short entries = short(components.size() + 2);
     const short mode = list_grid_mode(entries, 18, short(gdk_window_get_height(gdk_get_default_root_window())));
     EXPECT_EQ(mode, 3);
     BoxArray grid{};
@@ -607,7 +611,7 @@ TEST_F(EditorProgram, HoldingOnTheSelectedNodePicksAComponent) {
     Get_AutoBoxmatrix(&size, &grid, mode, entries, 182, 18);
     Rect cell{};
     Get_matrixBox(&cell, &grid, 2);
-    const int16_t picked = menu_choice(menu, 2);
+    const int16_t picked = components[2];
     const int node = gy > rowY + 60 ? 1 : 0;
     xtest_move(gx, gy);
     xtest_button(1, true);

@@ -1,7 +1,8 @@
 // The editor's Recent menu as the window shows it, chosen with the pointer:
-// it follows every open and save at once, and each item opens the file it
-// names (two files of one name in two folders included); a file gone since
-// is said to be gone and nothing else opens. Files handed to the editor,
+// it follows every open and save at once, shows each name as it is, and
+// each item opens the file it names (two files of one name in two folders
+// included), which becomes the first; a file gone since is said to be gone
+// and nothing else opens. Files handed to the editor,
 // at its start or while it runs: each one opens, in order, and the window
 // says which could not be opened.
 #include <gtest/gtest.h>
@@ -93,24 +94,48 @@ TEST_F(EditorRecent, TheMenuFollowsEachOpenAndSaveAndEachItemOpensTheFileItNames
     EXPECT_EQ(p.recent, expected);
     EXPECT_EQ(recent_labels(p), labels);
 
-    // Each item opens its own file; reopening keeps the list's order.
-    for (size_t k : {3u, 1u, 2u, 0u, 3u}) {
-        SCOPED_TRACE(expected[k]);
+    // Each item opens its own file, which becomes the most recent: first in
+    // the list, the others in their order after it.
+    std::vector<std::string> order = expected;
+    for (size_t k : {3u, 1u, 2u, 0u, 2u}) {
+        const std::string wanted = order[k];
+        SCOPED_TRACE(wanted);
         choose_recent(k);
-        p = probe_until([&](const Probe& q) { return q.document == expected[k] && q.pending == 0; });
-        EXPECT_EQ(p.document, expected[k]);
-        EXPECT_EQ(p.recent, expected);
-        EXPECT_EQ(recent_labels(p), labels);
+        order.erase(order.begin() + long(k));
+        order.insert(order.begin(), wanted);
+        p = probe_until([&](const Probe& q) { return q.document == wanted && q.pending == 0 && q.recent == order; });
+        EXPECT_EQ(p.document, wanted);
+        EXPECT_EQ(p.recent, order);
+        std::vector<std::string> shown;
+        for (const std::string& path : order) shown.push_back(name_of(path));
+        EXPECT_EQ(recent_labels(p), shown);
     }
+    ASSERT_EQ(order, (std::vector<std::string>{a, c, saved, b}));
 
     // A file gone since: said so, and the document shown stays.
     std::filesystem::remove(b);
-    choose_recent(2);
+    choose_recent(3);
     p = probe_until([](const Probe& q) { return !q.message.empty(); });
     EXPECT_NE(p.message.find("\"" + b + "\" could not be opened"), std::string::npos) << p.message;
     xtest_key(XK_Return);
     p = probe_until([](const Probe& q) { return q.message.empty(); });
     EXPECT_EQ(p.document, a);
+}
+
+// The menu shows each file's name as it is: a name beginning with a colon
+// or with letters Mac Roman lacks is no other text.
+TEST_F(EditorRecent, TheMenuShowsEachNameAsItIs) {
+    const std::vector<std::string> names{":a.korv", "\xD0\xB4\xD0\xBE\xD0\xBA.korv", "Caf\xC3\xA9.korv"};
+    std::vector<std::string> paths;
+    for (const std::string& n : names) paths.push_back(document_in("docs", n));
+    open(paths[0], names[0]);
+    for (size_t k = 1; k < paths.size(); ++k) {
+        EXPECT_EQ(wait_program_exit(start_program(KORVANE_EDITOR_BINARY, {paths[k]})), 0);
+        ASSERT_EQ(probe_until([&](const Probe& q) { return q.document == paths[k]; }).document, paths[k]);
+    }
+    const std::vector<std::string> labels{names[2], names[1], names[0]};
+    const Probe p = probe_until([&](const Probe& q) { return recent_labels(q) == labels; });
+    EXPECT_EQ(recent_labels(p), labels);
 }
 
 TEST_F(EditorRecent, EachFileHandedOverOpensAndTheMissingOnesAreNamed) {

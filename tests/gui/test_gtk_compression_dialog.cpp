@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/gtk/gtk_compression_dialog.h"
+#include "ui/gtk/gtk_windows.h"
 
 namespace {
 
@@ -60,4 +61,26 @@ TEST(GtkCompressionDialog, NoneStoredShowsTheCodecTheExportWrites) {
     GtkCompressionDialog cancelling(cancel);
     EXPECT_FALSE(cancelling.run(&none));
     EXPECT_EQ(gShownCodec, "avc1");
+}
+
+// The window is wide enough for its whole title in a window manager's bar:
+// its content alone is narrower, and the title showed cut.
+TEST(GtkCompressionDialog, TheWindowHasRoomForItsTitle) {
+    static int width, needed, bare;
+    static std::string title;
+    GtkCompressionDialog measuring([](GtkDialog* dialog) {
+        title = gtk_window_get_title(GTK_WINDOW(dialog));
+        gtk_widget_get_preferred_width(GTK_WIDGET(dialog), &width, nullptr);
+        needed = ui_gtk_title_width(GTK_WINDOW(dialog));
+        // The title's text alone, with no room for the bar's buttons.
+        PangoLayout* layout = gtk_widget_create_pango_layout(GTK_WIDGET(dialog), title.c_str());
+        pango_layout_get_pixel_size(layout, &bare, nullptr);
+        g_object_unref(layout);
+        return int(GTK_RESPONSE_CANCEL);
+    });
+    CompressionSettings stored;
+    EXPECT_FALSE(measuring.run(&stored));
+    EXPECT_EQ(title, "Compression Settings");
+    EXPECT_GT(needed, bare + 100);
+    EXPECT_GE(width, needed);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
@@ -24,6 +25,7 @@ struct Seen {
     std::string title;
     GtkFileChooserAction action;
     std::string filterName;
+    std::vector<std::string> filters;  // every filter offered
     std::string currentName;
     bool confirmsOverwrite;
     bool hasFavourite;
@@ -47,6 +49,9 @@ std::optional<std::string> scripted(GtkFileChooser* chooser) {
         gSeen.filterName = gtk_file_filter_get_name(f);
         gSeen.matchesUpper = filter_matches(f, "SKETCH.PNG") && !filter_matches(f, "sketch.tif");
     }
+    GSList* filters = gtk_file_chooser_list_filters(chooser);
+    for (GSList* l = filters; l; l = l->next) gSeen.filters.push_back(gtk_file_filter_get_name(GTK_FILE_FILTER(l->data)));
+    g_slist_free(filters);
     if (gSeen.action == GTK_FILE_CHOOSER_ACTION_SAVE) {
         char* name = gtk_file_chooser_get_current_name(chooser);
         gSeen.currentName = name ? name : "";
@@ -72,6 +77,7 @@ TEST(GtkFileDialogs, DialogsAreConfiguredAndAnswerTheChosenPath) {
     EXPECT_EQ(gSeen.title, "Open a picture");
     EXPECT_EQ(gSeen.action, GTK_FILE_CHOOSER_ACTION_OPEN);
     EXPECT_EQ(gSeen.filterName, ".png");
+    EXPECT_EQ(gSeen.filters, (std::vector<std::string>{".png", "All files"}));  // every file beside
     EXPECT_TRUE(gSeen.matchesUpper);
     EXPECT_TRUE(gSeen.hasFavourite);
 
@@ -81,6 +87,7 @@ TEST(GtkFileDialogs, DialogsAreConfiguredAndAnswerTheChosenPath) {
     EXPECT_EQ(gSeen.action, GTK_FILE_CHOOSER_ACTION_SAVE);
     EXPECT_EQ(gSeen.currentName, "sketch.png");
     EXPECT_TRUE(gSeen.confirmsOverwrite);
+    EXPECT_EQ(gSeen.filters, std::vector<std::string>{".png"});
 
     gAnswer = std::nullopt;  // Cancel
     path = "/stale";

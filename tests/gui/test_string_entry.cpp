@@ -1,11 +1,13 @@
 // The string entry driven on a real X server: what the field starts with,
 // which keys and buttons end it and with what, how much it takes, what it
-// refuses, and the Alt-click on a text field that opens it.
+// refuses, the buttons it shows, and the Alt-click on a text field that opens it.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "dialog_driver.h"
 #include "layout_tool.h"
@@ -16,6 +18,8 @@
 #include "test_paths.h"
 #include "ui/gtk/gtk_string_entry.h"
 #include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/interface_pictures.h"
+#include "ui/toolkit/interface_startup.h"
 
 namespace {
 
@@ -54,7 +58,7 @@ std::string field_text(const DrivenDialog& d) {
 }  // namespace
 
 TEST_F(StringEntry, KeysAndButtonsEndItAndOnlyAConfirmedEditComesBack) {
-    enum End { kKeypadEnter, kOk, kEscape, kCancel, kReturnThenEnter };
+    enum End { kKeypadEnter, kReturn, kOk, kEscape, kCancel };
     struct Row {
         long keepEmpty;
         std::string typed;
@@ -66,26 +70,22 @@ TEST_F(StringEntry, KeysAndButtonsEndItAndOnlyAConfirmedEditComesBack) {
         {0, "", kKeypadEnter, 1, "hello", "hello"},       // confirmed untouched: the text kept
         {0, "abc", kKeypadEnter, 1, "abc", "hello"},      // all selected: typing replaces it
         {1, "xy", kOk, 1, "xy", ""},                      // starts empty
-        {0, "q", kReturnThenEnter, 1, "q", "hello"},      // Return stays
+        {0, "q", kReturn, 1, "q", "hello"},               // Return confirms: no keypad needed
         {0, "abc", kEscape, 0, "hello", "hello"},
         {0, "abc", kCancel, 0, "hello", "hello"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.typed << " " << int(r.end));
         std::string started;
-        bool stillOpen = false;
         DialogDriver d;
         d.then([&](const DrivenDialog& w) { started = field_text(w); });
         if (!r.typed.empty()) d.type(r.typed);
         switch (r.end) {
         case kKeypadEnter: d.key(XK_KP_Enter); break;
+        case kReturn: d.key(XK_Return); break;
         case kOk: d.click_named("DlogET-ok"); break;
         case kEscape: d.key(XK_Escape); break;
         case kCancel: d.click_named("DlogET-cancel"); break;
-        case kReturnThenEnter:
-            d.key(XK_Return).then([&](const DrivenDialog& w) { stillOpen = gtk_widget_get_mapped(GTK_WIDGET(w.window)); });
-            d.key(XK_KP_Enter);
-            break;
         }
         d.start();
         unsigned char text[256];
@@ -93,9 +93,6 @@ TEST_F(StringEntry, KeysAndButtonsEndItAndOnlyAConfirmedEditComesBack) {
         EXPECT_EQ(do_XGetStringDlog_dlog(text, r.keepEmpty, nullptr), r.result);
         EXPECT_EQ(utf8_of(text), r.after);
         EXPECT_EQ(started, r.startsWith);
-        if (r.end == kReturnThenEnter) {
-            EXPECT_TRUE(stillOpen);
-        }
         EXPECT_FALSE(d.timed_out());
     }
 }
@@ -176,6 +173,62 @@ TEST_F(StringEntry, ATextBeginningWithAColonOrHoldingHighLettersIsShownAndKeptAs
         EXPECT_EQ(bytes_of(text), r.kept);
         EXPECT_EQ(gBeeps, r.beeps);
         EXPECT_FALSE(d.timed_out());
+    }
+}
+
+// The shipped window shows its OK and Cancel: each button's square holds a
+// picture, not the bare background, and their tips name them.
+TEST_F(StringEntry, ItsOkAndCancelButtonsShowTheirPictures) {
+    // The shipped picture sheets, as the program loads them at its start,
+    // for this test only.
+    cairo_surface_t* sheets[kPictureSheets];
+    cairo_surface_t* fine[kPictureSheets];
+    for (int k = 0; k < kPictureSheets; ++k) {
+        sheets[k] = std::exchange(gAppInfos.pictureSheets[k], nullptr);
+        fine[k] = std::exchange(gFinePictureSheets[k], nullptr);
+    }
+    load_interface_pictures(FSRef{KORVANE_SOURCE_RESOURCES});
+    struct Shown {
+        int colours = 0;
+        std::string tip;
+    } shown[2];
+    const char* names[2] = {"DlogET-ok", "DlogET-cancel"};
+    DialogDriver d;
+    d.then([&](const DrivenDialog& w) {
+        for (int k = 0; k < 2; ++k) {
+            GtkWidget* button = ui_gtk_find_named(GTK_WIDGET(w.window), names[k]);
+            if (!button) continue;
+            GtkWidget* top = gtk_widget_get_toplevel(button);
+            int x = 0, y = 0, dx = 0, dy = 0;
+            gdk_window_get_origin(gtk_widget_get_window(top), &x, &y);
+            gtk_widget_translate_coordinates(button, top, 0, 0, &dx, &dy);
+            const ScreenShot s = grab_screen(x + dx, y + dy, gtk_widget_get_allocated_width(button),
+                                             gtk_widget_get_allocated_height(button));
+            std::set<uint32_t> colours(s.pixels.begin(), s.pixels.end());
+            shown[k].colours = int(colours.size());
+            if (gchar* tip = gtk_widget_get_tooltip_text(button)) {
+                shown[k].tip = tip;
+                g_free(tip);
+            }
+        }
+    });
+    d.key(XK_Escape);
+    d.start();
+    unsigned char text[256];
+    utf8_to_mac_roman("hello", text);
+    EXPECT_EQ(do_XGetStringDlog_dlog(text, 0, "Compiled tree name"), 0);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(names[k]);
+        EXPECT_GT(shown[k].colours, 4) << "the button shows no picture";
+    }
+    EXPECT_EQ(shown[0].tip, "OK");
+    EXPECT_EQ(shown[1].tip, "Cancel");
+    EXPECT_FALSE(d.timed_out());
+    for (int k = 0; k < kPictureSheets; ++k) {
+        if (gAppInfos.pictureSheets[k]) cairo_surface_destroy(gAppInfos.pictureSheets[k]);
+        if (gFinePictureSheets[k]) cairo_surface_destroy(gFinePictureSheets[k]);
+        gAppInfos.pictureSheets[k] = sheets[k];
+        gFinePictureSheets[k] = fine[k];
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
 #include "platform/recent_files.h"
+#include "platform/recording_message_boxes.h"
 #include "sound_fixtures.h"
 
 using namespace exportfix;
@@ -131,6 +132,61 @@ TEST(SoundFileDialogs, MixToFileWithTheSaveDialogWritesTheChosenKind) {
     EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     EXPECT_EQ(info.frames, 1500);
     sf_close(f);
+}
+
+namespace {
+
+// The save dialog answered with a typed name, the format box left as it was.
+struct TypingSaveDialog : FileDialogs {
+    std::string answer;
+    std::optional<std::string> askOpen(const std::string&, const std::vector<std::string>&) override { return {}; }
+    std::optional<std::string> askSave(const std::string&, const std::string&, const std::string&) override {
+        return answer;
+    }
+};
+
+}  // namespace
+
+// A typed ending of a format the list offers picks that format, as a typed
+// picture ending does; another ending gets the chosen format's, and is said.
+TEST(SoundFileDialogs, ATypedEndingOfAnOfferedFormatPicksIt) {
+    const struct {
+        const char* typed;
+        const char* written;
+        int format;  // libsndfile's major format of the file written
+        size_t alerts;
+    } rows[] = {
+        {"snd.wav", "snd.wav", SF_FORMAT_WAV, 0},
+        {"snd.WAV", "snd.WAV", SF_FORMAT_WAV, 0},
+        {"snd.caf", "snd.caf", SF_FORMAT_CAF, 0},
+        {"snd.aiff", "snd.aiff", SF_FORMAT_AIFF, 0},
+        {"snd", "snd.aif", SF_FORMAT_AIFF, 0},
+        {"snd.mp3", "snd.aif", SF_FORMAT_AIFF, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        Scratch s;
+        RecordingMessageBoxes boxes;
+        TypingSaveDialog dialog;
+        dialog.answer = s.path(r.typed);
+        FileDialogs* before = SetFileDialogs(&dialog);
+        gAppInfos.sampleRate = 44100;
+        gAppInfos.applicationFolder.path = s.dir.string();
+        IBAUgraph rt;
+        rt.render = ramp_until_end;
+        rt.endSample.store(100);
+        rt.outputInfos.file.type = kSoundTypeAiff;  // AIFF picked in the list
+        const unsigned char name[] = "\x04Song";
+        EXPECT_EQ(rt.MixToFile(0, name, true), 1);
+        SetFileDialogs(before);
+        EXPECT_EQ(s.names(), std::vector<std::string>{r.written});
+        SF_INFO info{};
+        SNDFILE* f = sf_open(s.path(r.written).c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, r.format);
+        sf_close(f);
+        EXPECT_EQ(boxes.shown.size(), r.alerts);
+    }
 }
 
 // Save Sound of a document with a folder opens there, not among the

@@ -3,6 +3,7 @@
 // chosen path becomes in the caller's record, and where the next dialog opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -116,6 +117,71 @@ TEST_F(FileDialogRecord, ATypedEndingOfTheKindIsKeptAndPicksThePictureFormat) {
     EXPECT_EQ(save_endings(fourcc("MooV")), (std::vector<std::string>{"mov", "mp4", "m4v"}));
     EXPECT_EQ(save_endings(fourcc("PICT")).front(), "pct");
     EXPECT_EQ(save_endings(fourcc("abcd")), std::vector<std::string>{});
+}
+
+// Each open dialog lists the files of the kinds it wants, every ending read
+// as one of them included, under a name that says the kind (short enough
+// for the dialog's file-type button).
+TEST_F(FileDialogRecord, EachOpenDialogListsItsKindUnderItsName) {
+    const struct {
+        const char* caller;
+        std::function<void()> wanted;
+        std::vector<std::string> among;  // endings it must list
+        const char* name;
+    } rows[] = {
+        {"Open", [] { SetUpNavUserDatas(fourcc("zrKv")); }, {"korv"}, "Korvane documents"},
+        {"Open Sound",
+         [] { gFileSearch.wantedTypes = {fourcc("Sd2f"), fourcc("AIFF"), fourcc("WAVE"), fourcc("caff")}; },
+         {"aif", "aiff", "wav", "caf"}, "Sounds"},
+        {"Import Compiled",
+         [] {
+             gFileSearch.wantedTypes.clear();
+             gFileSearch.wantedTypes = {fourcc("st11"), fourcc("st21"), fourcc("st44"), fourcc("st14")};
+         },
+         {"cp11", "cp21", "cp44", "cp14"}, "Compiled trees"},
+        {"Picture input", [] { SetGraphicTypeList(); }, {"png", "jpg", "jpeg", "tif", "tiff", "mov"}, "Pictures and movies"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.caller);
+        r.wanted();
+        dialogs.answer(std::nullopt);
+        FSRef chosen;
+        EXPECT_EQ(xMASTER_FILE_GET(&chosen, 0), 0);
+        ASSERT_FALSE(dialogs.asked.empty());
+        const std::vector<std::string>& listed = dialogs.asked.back().extensions;
+        for (const std::string& e : r.among)
+            EXPECT_NE(std::find(listed.begin(), listed.end(), e), listed.end()) << e;
+        EXPECT_EQ(open_filter_name(listed), r.name);
+    }
+    // Endings of no one kind are named by themselves.
+    EXPECT_EQ(open_filter_name({"txt", "scl"}), ".txt, .scl");
+}
+
+// The one rule every save follows for a typed ending: a picture's and a
+// sound's pick their format, a movie's container is kept, anything else
+// picks nothing (the kind's own ending is then added).
+TEST(TypedSaveType, ATypedEndingPicksWhatItsKindOffers) {
+    const struct {
+        OSType kind;
+        const char* typed;
+        OSType type;
+    } rows[] = {
+        {fourcc("PNGf"), "a.jpg", fourcc("JPEG")},   {fourcc("PICT"), "a.TIFF", fourcc("TIFF")},
+        {fourcc("PNGf"), "a.wav", 0},                {fourcc("PNGf"), ".png", 0},
+        {fourcc("MooV"), "m.mp4", fourcc("MooV")},   {fourcc("MooV"), "m.png", 0},
+        {fourcc("RAW "), "r.raw", fourcc("RAW ")},   {fourcc("RAW "), "r.png", 0},
+        {fourcc("zrKv"), "d.korv", fourcc("zrKv")},  {fourcc("zrKv"), "d.wav", 0},
+        {fourcc("AIFF"), "s.wav", fourcc("WAVE")},   {fourcc("AIFF"), "s.WAV", fourcc("WAVE")},
+        {fourcc("AIFF"), "s.aiff", fourcc("AIFF")},  {fourcc("WAVE"), "s.caf", fourcc("caff")},
+        {fourcc("Sd2f"), "s.aif", fourcc("AIFF")},   {fourcc("caff"), "s.mp3", 0},
+        {fourcc("AIFF"), "s", 0},                    {fourcc("AIFF"), "s.png", 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        EXPECT_EQ(typed_save_type(r.kind, r.typed), r.type);
+    }
+    EXPECT_EQ(save_endings(fourcc("WAVE")).front(), "wav");
+    EXPECT_EQ(save_endings(fourcc("Sd2f")), (std::vector<std::string>{"aif", "aiff", "wav", "caf"}));
 }
 
 TEST(DialogStartFolder, TheFirstFolderOfTheOrderThatIsNotTheProgramsOwn) {
@@ -283,7 +349,8 @@ TEST_F(FileDialogRecord, AChosenFolderStandsForItsFirstWantedFile) {
     EXPECT_EQ(gFileSearch.resultName, "a.tif");
     // Nothing is renamed on opening.
     EXPECT_TRUE(std::filesystem::exists(dir.file("shots/a.tif")));
-    EXPECT_EQ(dialogs.asked.back().extensions, (std::vector<std::string>{"tif"}));
+    // Every ending read as the wanted type is listed.
+    EXPECT_EQ(dialogs.asked.back().extensions, (std::vector<std::string>{"tif", "tiff"}));
 
     // A folder without one is the result itself; a plain file too.
     std::filesystem::create_directory(dir.file("empty"));

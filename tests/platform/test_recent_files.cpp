@@ -1,5 +1,6 @@
 #include "platform/recent_files.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -212,12 +213,16 @@ TEST_F(RecentFiles, RecordingMatchesFolderAndName) {
     EXPECT_EQ(gAppInfos.recent[0].parent.path, "/b");
     EXPECT_EQ(menu.marked, (std::vector<int32_t>{888000}));
     EXPECT_EQ(menu.redraws, 3);
-    // The same folder and name: replaced in its place.
+    // The same folder and name: moved first, the most recent, the others
+    // in their order after it.
     frefinfos again = record("/a", "x.korv", fourcc("zrKv"), 4);
     App_setupfrefinfos(&menu, &again);
     EXPECT_EQ(gAppInfos.recentCount, 3);
-    EXPECT_EQ(gAppInfos.recent[2].state, 4);
-    EXPECT_EQ(menu.marked, (std::vector<int32_t>{888002}));
+    EXPECT_EQ(gAppInfos.recent[0].parent.path, "/a");
+    EXPECT_EQ(gAppInfos.recent[0].state, 4);
+    EXPECT_EQ(gAppInfos.recent[1].parent.path, "/b");
+    EXPECT_EQ(list_names(), (std::vector<std::string>{"x.korv", "x.korv", "y.korv"}));
+    EXPECT_EQ(menu.marked, (std::vector<int32_t>{888000}));
     EXPECT_EQ(sink.added.back(), "/a/x.korv");
     EXPECT_EQ(sink.types.back(), "application/x-korvane-document");
 
@@ -229,6 +234,12 @@ TEST_F(RecentFiles, RecordingMatchesFolderAndName) {
     EXPECT_EQ(gAppInfos.recentCount, 24);
     EXPECT_EQ(name_of(gAppInfos.recent[0]), "new");
     EXPECT_EQ(name_of(gAppInfos.recent[23]), "n1");  // n0 fell off
+    // The last of a full list opened again: first, and nothing falls off.
+    remember(nullptr, record("/f", "n1"));
+    EXPECT_EQ(gAppInfos.recentCount, 24);
+    EXPECT_EQ(name_of(gAppInfos.recent[0]), "n1");
+    EXPECT_EQ(name_of(gAppInfos.recent[1]), "new");
+    EXPECT_EQ(name_of(gAppInfos.recent[23]), "n2");
 }
 
 TEST_F(RecentFiles, OpeningSendsTheEntryAndOptionRemoves) {
@@ -348,6 +359,27 @@ TEST_F(RecentFiles, MenuNamesStopAt63Characters) {
     EXPECT_EQ(name_of(gAppInfos.recent[0]), "short");
     EXPECT_EQ(name[0], 5);
     EXPECT_EQ(App_Getfrefinfos_Name(24, name), 0);
+}
+
+// The Recent menu shows each file's name as the desktop does, whatever
+// form the record keeps it in: ":colon.korv" is not "::colon.korv", a
+// Cyrillic name no Mac Roman bytes.
+TEST_F(RecentFiles, TheMenuShowsEveryKindOfNameAsItIs) {
+    for (const TestFileName& row : every_kind_of_file_name("korv")) {
+        SCOPED_TRACE(row.kind);
+        App_Initfrefinfos();
+        frefinfos f{};
+        ASSERT_EQ(recent_record_of_path("/home/u/" + row.name, &f), 1);
+        remember(nullptr, f);
+        gchar* valid = g_utf8_make_valid(row.name.data(), gssize(row.name.size()));
+        const std::string shown = valid;
+        g_free(valid);
+        const std::string label = recent_menu_label(0);
+        EXPECT_TRUE(g_utf8_validate(label.data(), gssize(label.size()), nullptr));
+        EXPECT_EQ(label, shown.substr(0, label.size()));
+        EXPECT_EQ(g_utf8_strlen(label.c_str(), -1), std::min<glong>(g_utf8_strlen(shown.c_str(), -1), 63));
+    }
+    EXPECT_EQ(recent_menu_label(1), "");
 }
 
 TEST_F(RecentFiles, EveryKindOfNameMakesARecordOnlyATooLongOneDoesNot) {

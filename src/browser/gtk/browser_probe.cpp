@@ -141,6 +141,16 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     if (w->items)
         for (short n = 0; n < w->items->count; ++n) put_rect(f, "item", n, w->items->GetuitemBox(n), x, y);
     std::fprintf(f, "status %s\n", w->status.c_str());
+    // A file chooser on the screen: its title and the folder it shows.
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) {
+        if (!GTK_IS_FILE_CHOOSER(l->data) || !gtk_widget_get_mapped(GTK_WIDGET(l->data))) continue;
+        gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(l->data));
+        const char* title = gtk_window_get_title(GTK_WINDOW(l->data));
+        std::fprintf(f, "chooser %s\t%s\n", title ? title : "", folder ? folder : "");
+        g_free(folder);
+    }
+    g_list_free(windows);
     std::fclose(f);
     std::rename(part.c_str(), path);
 }

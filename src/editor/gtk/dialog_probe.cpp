@@ -79,6 +79,31 @@ void probe_buttons(FILE* f, GtkWidget* w, GtkWidget* top) {
     }
 }
 
+// A file chooser's filters, the one in use first, and the files of its
+// folder that the one in use lists.
+void probe_chooser(FILE* f, GtkWindow* w) {
+    if (!GTK_IS_FILE_CHOOSER(w)) return;
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(w);
+    GtkFileFilter* current = gtk_file_chooser_get_filter(chooser);
+    if (current) std::fprintf(f, "dialogfilter %s\n", gtk_file_filter_get_name(current));
+    GSList* filters = gtk_file_chooser_list_filters(chooser);
+    for (GSList* l = filters; l; l = l->next)
+        if (l->data != current) std::fprintf(f, "dialogfilter %s\n", gtk_file_filter_get_name(GTK_FILE_FILTER(l->data)));
+    g_slist_free(filters);
+    gchar* folder = gtk_file_chooser_get_current_folder(chooser);
+    if (!folder) return;
+    if (GDir* dir = g_dir_open(folder, 0, nullptr)) {
+        while (const char* name = g_dir_read_name(dir)) {
+            GtkFileFilterInfo info{};
+            info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+            info.display_name = name;
+            if (!current || gtk_file_filter_filter(current, &info)) std::fprintf(f, "dialogshows %s\n", name);
+        }
+        g_dir_close(dir);
+    }
+    g_free(folder);
+}
+
 }  // namespace
 
 void probe_dialogs(FILE* f) {
@@ -97,6 +122,7 @@ void probe_dialogs(FILE* f) {
             std::fprintf(f, "chooserfolder %s\n", folder ? folder : "");
             g_free(folder);
         }
+        probe_chooser(f, w);
         auto* dialog = dynamic_cast<IBbasedlog*>(static_cast<Edoc*>(g_object_get_data(G_OBJECT(w), "korvane-edoc")));
         if (!dialog || !dialog->items || !drawn_texts_recorded()) continue;
         uiset* items = dialog->items;

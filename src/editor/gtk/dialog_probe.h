@@ -11,5 +11,7 @@
 // "dialogcancel TOP LEFT BOTTOM RIGHT" for its Cancel button, "emptypopup TITLE\tITEM"
 // for each of its shown pop-up items that draws no text, "emptycombo TITLE"
 // for a GTK combo box without entries and "cutlabel TITLE\tTEXT" for a GTK
-// label whose text is wider or taller than the label.
+// label whose text is wider or taller than the label; for a file chooser
+// "dialogfilter NAME" for each filter (the one in use first) and
+// "dialogshows NAME" for each file of its folder the one in use lists.
 void probe_dialogs(FILE* f);

@@ -300,7 +300,7 @@ void started(int opening) {
     gMovieExportSetup = do_QTsetup_dlog;
     gSavePictureSetup = do_savepict_dlog;
     gDocumentDialogs.editName = [](unsigned char* name, int capacity) {
-        return capacity >= 256 && do_XGetStringDlog_dlog(name, 0, nullptr) == 1;
+        return capacity >= 256 && do_XGetStringDlog_dlog(name, 0, "Compiled tree name") == 1;
     };
     install_master_input_dialog();
     install_movie_input_dialog();

@@ -61,6 +61,8 @@ bool GtkCompressionDialog::run(CompressionSettings* settings) {
     g_object_set_data(G_OBJECT(dialog), "quality", quality);
     g_object_set_data(G_OBJECT(dialog), "alpha", alpha);
     gtk_widget_show_all(box);
+    // Its content is narrow: without room the window manager cuts the title.
+    ui_gtk_make_room_for_title(GTK_WINDOW(dialog));
     // Return answers OK, as in the program's other dialogs.
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     const int response = (runner_ ? runner_ : run_modal)(GTK_DIALOG(dialog));

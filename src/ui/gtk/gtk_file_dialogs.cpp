@@ -212,16 +212,24 @@ std::string any_case_pattern(const std::string& ending) {
     return pattern;
 }
 
-void add_filter(GtkWidget* dialog, const std::vector<std::string>& endings) {
+void add_filter(GtkWidget* dialog, const std::vector<std::string>& endings, const std::string& name) {
     if (endings.empty()) return;
     GtkFileFilter* filter = gtk_file_filter_new();
-    std::string name;
-    for (const std::string& e : endings) {
-        gtk_file_filter_add_pattern(filter, any_case_pattern(e).c_str());
-        name += (name.empty() ? "" : ", ") + ("." + e);
-    }
+    for (const std::string& e : endings) gtk_file_filter_add_pattern(filter, any_case_pattern(e).c_str());
     gtk_file_filter_set_name(filter, name.c_str());
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
+}
+
+// An open dialog lists the files of its kind, named by their kind, and
+// offers every file beside them (a file of the kind whose name lacks the
+// ending is still reachable).
+void add_open_filters(GtkWidget* dialog, const std::vector<std::string>& endings) {
+    if (endings.empty()) return;
+    add_filter(dialog, endings, open_filter_name(endings));
+    GtkFileFilter* every = gtk_file_filter_new();
+    gtk_file_filter_add_pattern(every, "*");
+    gtk_file_filter_set_name(every, "All files");
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), every);
 }
 
 std::optional<std::string> run_dialog(GtkFileChooser* chooser) {
@@ -338,7 +346,7 @@ std::optional<std::string> GtkFileDialogs::run(GtkWidget* dialog) {
 std::optional<std::string> GtkFileDialogs::askOpen(const std::string& prompt,
                                                    const std::vector<std::string>& extensions) {
     GtkWidget* dialog = new_chooser(prompt, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open");
-    add_filter(dialog, extensions);
+    add_open_filters(dialog, extensions);
     return run(dialog);
 }
 
@@ -348,7 +356,7 @@ std::optional<std::string> GtkFileDialogs::askSave(const std::string& prompt, co
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
     // A default file (not its folder) selects it; the name proposed wins.
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), defaultName.c_str());
-    if (!extension.empty()) add_filter(dialog, {extension});
+    if (!extension.empty()) add_filter(dialog, {extension}, "." + extension);
     return run(dialog);
 }
 

@@ -42,10 +42,14 @@ void on_insert_text(GtkEditable* field, const gchar* text, gint length, gint* po
     g_signal_stop_emission_by_name(field, "insert-text");
 }
 
-// The icon buttons' handling, and the close box as Cancel.
+// The icon buttons' handling, the close box as Cancel, and Return as OK:
+// the field holds one line, so Return has nothing else to do there, and a
+// keyboard without a keypad has no Enter.
 int32_t string_entry_events(IBbasedlog* dialog, WindowEvent& e) {
-    if (e.kind == WindowEventKind::CloseBox || e.kind == WindowEventKind::Close) {
-        dialog->answer = 0;
+    const bool closed = e.kind == WindowEventKind::CloseBox || e.kind == WindowEventKind::Close;
+    const bool returned = (e.kind == WindowEventKind::KeyDown || e.kind == WindowEventKind::KeyRepeat) && e.character == 13;
+    if (closed || returned) {
+        dialog->answer = returned ? 1 : 0;
         dialog->QuitAppModalLoopForWindow();
         return 0;
     }
@@ -93,5 +97,5 @@ int do_XGetStringDlog_dlog(unsigned char* text, long keepEmpty, const char* titl
 }
 
 void ui_gtk_install_string_entry() {
-    gStringDialogHook = [](unsigned char* text) { return do_XGetStringDlog_dlog(text, 0, nullptr); };
+    gStringDialogHook = [](unsigned char* text) { return do_XGetStringDlog_dlog(text, 0, "Edit text"); };
 }

@@ -1,9 +1,9 @@
 // The string entry: a small modal window of the "Dialogs" file ("DlogET")
 // with one text field ('TEDT') and the buttons 'ok  ' and 'not!', in which
-// the user edits one line of at most 255 Mac Roman characters. Keypad Enter
-// and 'ok  ' confirm, Escape, 'not!' and the close box cancel; Return stays
-// in the field. Characters Mac Roman cannot hold are refused as they are
-// typed or pasted (one beep); newlines and tabs become spaces.
+// the user edits one line of at most 255 Mac Roman characters. Return,
+// keypad Enter and 'ok  ' confirm, Escape, 'not!' and the close box cancel.
+// Characters Mac Roman cannot hold are refused as they are typed or pasted
+// (one beep); newlines and tabs become spaces.
 #pragma once
 
 #include <gtk/gtk.h>

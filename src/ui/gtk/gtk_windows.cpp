@@ -792,6 +792,30 @@ bool ui_gtk_polling() { return gPointer.polling > 0; }
 
 bool ui_gtk_modal_open() { return !gModalWindows.empty(); }
 
+int ui_gtk_title_width(GtkWindow* window) {
+    const char* title = window ? gtk_window_get_title(window) : nullptr;
+    if (!title || !*title) return 0;
+    PangoLayout* layout = gtk_widget_create_pango_layout(GTK_WIDGET(window), title);
+    PangoAttrList* bold = pango_attr_list_new();
+    pango_attr_list_insert(bold, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+    pango_layout_set_attributes(layout, bold);
+    pango_attr_list_unref(bold);
+    int width = 0;
+    pango_layout_get_pixel_size(layout, &width, nullptr);
+    g_object_unref(layout);
+    // A title bar's own font may be a little larger; its icon and three
+    // buttons take some 120 pixels.
+    constexpr int kBarRoom = 120;
+    return width + width / 8 + kBarRoom;
+}
+
+void ui_gtk_make_room_for_title(GtkWindow* window) {
+    int width = -1, height = -1;
+    gtk_widget_get_size_request(GTK_WIDGET(window), &width, &height);
+    const int needed = ui_gtk_title_width(window);
+    if (needed > width) gtk_widget_set_size_request(GTK_WIDGET(window), needed, height);
+}
+
 GtkWindow* ui_gtk_dialog_parent() {
     GList* windows = gtk_window_list_toplevels();
     GtkWindow *active = nullptr, *shown = nullptr;

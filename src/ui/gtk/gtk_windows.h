@@ -36,6 +36,13 @@ GtkWidget* edoc_gtk_canvas(Edoc* doc);
 // under a window manager. Null when no window is shown.
 GtkWindow* ui_gtk_dialog_parent();
 
+// The width a window needs for its whole title in a window manager's title
+// bar: the title in bold, with room for the bar's icon and buttons.
+int ui_gtk_title_width(GtkWindow* window);
+// Widens the window (a dialog sized by a small content) to that width, so
+// that the window manager does not cut its title.
+void ui_gtk_make_room_for_title(GtkWindow* window);
+
 // The widget of that id (its name in a GtkBuilder file) inside the widget,
 // the widget itself included; null when there is none.
 GtkWidget* ui_gtk_find_named(GtkWidget* root, const char* id);

@@ -244,6 +244,9 @@ void AppMenus::append_item(int16_t menu, int16_t item, int32_t command) {
     if (recent) it.file = recent_command_path(command);
     it.separator = parts.separator;
     it.label = parts.label;
+    // A recent file shows its name as the desktop does: the record's form of
+    // it (a leading colon for a name Mac Roman cannot hold) is no text.
+    if (recent && !it.file.empty()) it.label = escape_mnemonics(recent_menu_label(command - kRecentCommandBase));
     if (parts.key) {
         // A glyph replaces the key the item shows and answers to; a glyph
         // that names no key leaves the item's own key, unmodified.

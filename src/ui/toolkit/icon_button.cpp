@@ -32,7 +32,9 @@ void THView::Draw(cairo_t* ctx, Rect r, int highlight) {
         style.maskFlag = 1;
         style.state = uint8_t(look.tintState);
     }
-    const short n = short(picture + look.pictureOffset);
+    // The highlighted look is the next picture: "rim" + (n + 1) for a file,
+    // the next icon of its sheet (number n − 1) for a sheet icon.
+    const short n = short(picture > 0 ? picture + look.pictureOffset : picture - look.pictureOffset);
     if (look.cached) {
         cached = EDraw_MemPictItem(ctx, r, n, look.tintState ? &style : nullptr, look.placement, cached);
     } else if (cairo_surface_t* once = EDraw_MemPictItem(ctx, r, n, look.tintState ? &style : nullptr, look.placement,

@@ -13,7 +13,8 @@
 
 struct THView {
     void* view = nullptr;                // the platform view this record belongs to
-    int32_t picture = 0;                 // 'idxx': normal "rim" + n, highlighted "rim" + (n + 1)
+    int32_t picture = 0;                 // 'idxx': normal "rim" + n, highlighted "rim" + (n + 1);
+                                         // 0 or less: sheet icon −n, highlighted icon −n + 1
     int32_t command = 0;                 // 'hcmd': non-zero makes the view a button
     cairo_surface_t* cached = nullptr;   // the normal picture once loaded
     int16_t hitPart = 0;                 // 1 inside, 0 outside at the latest hit test

@@ -118,7 +118,9 @@ void EDraw_PictItem(ItemOwner* owner, Rect r, short picture, uiPictStyle* style,
 
 cairo_surface_t* EDraw_MemPictItem(cairo_t* ctx, Rect r, short picture, const uiPictStyle* style, short placement,
                                    cairo_surface_t* cache) {
-    cairo_surface_t* image = cache ? cache : picture > 0 ? QZ_LoadUIImage(picture, QZ_targetScale(ctx)) : nullptr;
+    cairo_surface_t* image = cache;
+    if (!image && picture > 0) image = QZ_LoadUIImage(picture, QZ_targetScale(ctx));
+    else if (!image && !is_empty(r)) image = sheet_icon(picture, r.right - r.left, r.bottom - r.top, QZ_targetScale(ctx));
     if (is_image(image) && ctx && !is_empty(r)) draw_placed(ctx, image, r, style, placement, false);
     return image;
 }

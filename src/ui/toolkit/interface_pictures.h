@@ -51,8 +51,8 @@ cairo_surface_t* sheet_icon(short picture, int width, int height, int scale = 1)
 // pixels shows its top-left part.
 void EDraw_PictItem(ItemOwner* owner, Rect r, short picture, uiPictStyle* style, short placement);
 
-// Draws the cached picture, or "rim" + number loaded when there is none,
-// and returns what was drawn (null when nothing could be loaded); the caller
+// Draws the cached picture, or the picture of that number ("rim" + number,
+// or a sheet icon for 0 or less) loaded when there is none, and returns what was drawn (null when nothing could be loaded); the caller
 // keeps and releases it.
 cairo_surface_t* EDraw_MemPictItem(cairo_t* ctx, Rect r, short picture, const uiPictStyle* style, short placement,
                                    cairo_surface_t* cache);

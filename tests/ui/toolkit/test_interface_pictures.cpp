@@ -149,7 +149,13 @@ TEST_F(PictureFolder, TheCachedPictureIsLoadedOnce) {
     }
     cairo_surface_destroy(image);
     EXPECT_EQ(EDraw_MemPictItem(probe.cr, Rect{0, 0, 40, 40}, 600, nullptr, 0, nullptr), nullptr);  // gone
-    EXPECT_EQ(EDraw_MemPictItem(probe.cr, Rect{0, 0, 40, 40}, -70, nullptr, 0, nullptr), nullptr);  // icons are not files
+    // An icon (0 or less) comes from its sheet, as EDraw_PictItem draws it:
+    // the icon buttons of dialogs show the sheets' OK and Cancel.
+    cairo_surface_t* icon = EDraw_MemPictItem(probe.cr, Rect{0, 0, 40, 40}, -70, nullptr, 0, nullptr);
+    cairo_surface_t* cut = sheet_icon(-70, 40, 40);
+    EXPECT_EQ(icon != nullptr, cut != nullptr);
+    if (icon) cairo_surface_destroy(icon);
+    if (cut) cairo_surface_destroy(cut);
 }
 
 TEST_F(PictureFolder, PicturesLoadAndDrawAtTheirSizeOrFitted) {

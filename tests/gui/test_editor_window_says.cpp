@@ -1,0 +1,167 @@
+// Korvane under a window manager (openbox), driven with the mouse through
+// its menus and choosers as a new user drives it: each row does what a user
+// does and reads what the window shows after (the chooser's file types and
+// files, the help line, where the tree panel's buttons stand). Without a
+// window manager the tests are skipped (the other GUI tests cover the bare
+// display).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor_window_driver.h"
+#include "test_paths.h"
+#include "window_manager.h"
+
+namespace {
+
+using namespace editor_gui;
+
+// Items of the document window: the tree panel's frame and its buttons.
+constexpr int kTreeFrame = 0, kMutate = 10, kReplace = 44, kInsert = 45, kEditTree = 46;
+
+bool contains(const std::vector<std::string>& list, const std::string& s) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+bool inside(const Box& b, const Box& frame) {
+    return b.left >= frame.left && b.right <= frame.right && b.top >= frame.top && b.bottom <= frame.bottom;
+}
+
+struct EditorWindowSays : EditorView {
+    GPid wm = 0;
+
+    void SetUp() override {
+        EditorView::SetUp();
+        wm = start_window_manager();
+        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
+        ASSERT_TRUE(pump_until(window_manager_running));
+    }
+    void TearDown() override {
+        EditorView::TearDown();
+        stop_window_manager(wm);
+    }
+    template <class Wanted>
+    Probe probe_until(Wanted wanted) const {
+        Probe p;
+        pump_until([&] {
+            p = probe();
+            return wanted(p);
+        });
+        return p;
+    }
+    static bool dialog_open(const Probe& q, const std::string& title) { return contains(q.dialogs, title); }
+    // Opens the menu with a click on its title and clicks the item whose
+    // label begins so.
+    void choose_menu(const std::string& menu, const std::string& item) const {
+        Probe p = probe_until([&](const Probe& q) { return q.menus.count(menu) && q.menus.at(menu).width() > 0; });
+        ASSERT_TRUE(p.menus.count(menu)) << menu;
+        xtest_click(p.menus.at(menu).midX(), p.menus.at(menu).midY());
+        Box box;
+        p = probe_until([&](const Probe& q) {
+            for (const Probe::MenuItem& i : q.itemsOf(menu))
+                if (i.label.rfind(item, 0) == 0 && i.box.height() > 0) box = i.box;
+            return box.height() > 0;
+        });
+        ASSERT_GT(box.height(), 0) << menu << " > " << item << " did not show";
+        xtest_click(box.midX(), box.midY());
+    }
+    // The chooser's labelled button, clicked until the chooser goes (the
+    // window manager may still be placing it, which moves its buttons).
+    void click_chooser_button(const std::string& chooser, const std::string& button) const {
+        ASSERT_TRUE(pump_until([&] {
+            const Probe q = probe();
+            const auto b = q.dialogButtons.find(button);
+            if (!dialog_open(q, chooser) || b == q.dialogButtons.end() || b->second.width() <= 0) return false;
+            xtest_click(b->second.midX(), b->second.midY());
+            return pump_until([&] { return !dialog_open(probe(), chooser); }, 3000);
+        })) << chooser << ": " << button;
+    }
+    // A path typed into the chooser's location field (Ctrl+L), then its button.
+    void choose_path(const std::string& chooser, const std::string& path, const std::string& button) const {
+        ASSERT_TRUE(dialog_open(probe_until([&](const Probe& q) { return dialog_open(q, chooser); }), chooser));
+        settle(300);  // the chooser takes the keyboard once its window manager has framed it
+        chord(XK_Control_L, button == "Save" ? XK_a : XK_l);
+        type_text(path);
+        click_chooser_button(chooser, button);
+    }
+};
+
+}  // namespace
+
+TEST_F(EditorWindowSays, EachStepShowsWhatItDid) {
+    const std::string a = document("a.korv");
+    std::ofstream(dir.file("notes.txt")) << "not a document";
+    pid = start_program(KORVANE_EDITOR_BINARY, {a});
+    ASSERT_TRUE(pump_until([] { return client_titled("a.korv") != 0; }));
+    rendered();
+    std::string compiled;  // the compiled tree exported by a row, imported by the next
+
+    struct Row {
+        const char* what;
+        std::function<void()> steps;
+        std::function<void(const Probe&)> shows;
+    };
+    const Row rows[] = {
+        {"File > Open lists the documents, with every file beside",
+         [&] { choose_menu("File", "Open"); },
+         [&](const Probe&) {
+             const Probe q = probe_until([](const Probe& p) { return dialog_open(p, "Open ...") && !p.dialogShows.empty(); });
+             EXPECT_EQ(q.dialogFilters, (std::vector<std::string>{"Korvane documents", "All files"}));
+             EXPECT_TRUE(contains(q.dialogShows, "a.korv"));
+             EXPECT_FALSE(contains(q.dialogShows, "notes.txt"));
+             click_chooser_button("Open ...", "Cancel");
+         }},
+        {"File > Export Compiled writes the tree",
+         [&] {
+             choose_menu("File", "Export Compiled");
+             choose_path("Save compiled tree as ...", dir.file("t"), "Save");
+         },
+         [&](const Probe&) {
+             ASSERT_TRUE(pump_until([&] {
+                 for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+                     if (e.path().filename().string().rfind("t.cp", 0) == 0) compiled = e.path().string();
+                 return !compiled.empty();
+             }));
+         }},
+        {"File > Import Compiled offers compiled trees by that name and says what it imported",
+         [&] {
+             choose_menu("File", "Import Compiled");
+             const Probe q = probe_until([](const Probe& p) { return dialog_open(p, "Open compiled tree..."); });
+             EXPECT_EQ(q.dialogFilters, (std::vector<std::string>{"Compiled trees", "All files"}));
+             choose_path("Open compiled tree...", compiled, "Open");
+         },
+         [&](const Probe&) {
+             const std::string name = std::filesystem::path(compiled).filename().string();
+             const Probe q = probe_until([](const Probe& p) { return p.help.rfind("Imported", 0) == 0; });
+             EXPECT_EQ(q.help, "Imported \"" + name + "\": it is the document's tree now");
+         }},
+        {"an enlarged window keeps the tree panel's buttons inside its frame",
+         [&] {
+             // The import changed the document: its title has the mark of it.
+             Window w = 0;
+             ASSERT_TRUE(pump_until([&] { return (w = client_titled("*a.korv")) != 0 || (w = client_titled("a.korv")) != 0; }));
+             Display* d = xtest_display();
+             XMoveResizeWindow(d, w, 20, 20, 1880, 1000);
+             XSync(d, False);
+         },
+         [&](const Probe& before) {
+             const Probe q = probe_until([&](const Probe& p) {
+                 return p.items.count(kTreeFrame) && p.items.at(kTreeFrame).left != before.items.at(kTreeFrame).left;
+             });
+             for (int n : {kMutate, kInsert, kEditTree, kReplace})
+                 EXPECT_TRUE(inside(q.items.at(n), q.items.at(kTreeFrame))) << "item " << n;
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const Probe before = probe();
+        r.steps();
+        r.shows(before);
+        if (HasFatalFailure()) return;
+    }
+}
