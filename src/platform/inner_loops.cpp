@@ -44,6 +44,10 @@ LoopAnswer answer_of(InnerLoop loop, LoopRequest request) {
         // The user's answer is awaited: quitting or replacing the document
         // under it would lose what it edits.
         return A::kWait;
+    case InnerLoop::kNotice:
+        // Its OK is its only answer: Quit gives it (a log-out is not held
+        // up by a message), the rest waits until it has been read.
+        return request == R::kQuit ? A::kEndLoop : A::kWait;
     case InnerLoop::kFileChooser:
     case InnerLoop::kPopupMenu:
     case InnerLoop::kDrag:
@@ -106,7 +110,7 @@ void inner_loop_ask_end() {
 bool inner_loop_has_own_windows() {
     return std::any_of(gLoops.begin(), gLoops.end(), [](const Recorded& r) {
         return r.kind == InnerLoop::kModalDialog || r.kind == InnerLoop::kFileChooser ||
-               r.kind == InnerLoop::kMessageBox;
+               r.kind == InnerLoop::kMessageBox || r.kind == InnerLoop::kNotice;
     });
 }
 
@@ -115,6 +119,8 @@ bool inner_loop_end_asked() { return !gLoops.empty() && gLoops.back().endAsked; 
 bool inner_loop_holds_window(const Edoc* window) {
     return window && std::any_of(gLoops.begin(), gLoops.end(), [window](const Recorded& r) { return r.window == window; });
 }
+
+bool inner_loop_innermost_is(const Edoc* window) { return window && !gLoops.empty() && gLoops.back().window == window; }
 
 void inner_loop_end_refused() {
     if (!gLoops.empty()) gLoops.back().endAsked = false;

@@ -20,6 +20,7 @@ enum class InnerLoop : uint8_t {
     kModalDialog,
     kFileChooser,
     kMessageBox,
+    kNotice,          // a message with OK alone: nothing is asked of the user
     kPopupMenu,
     kDrag,            // the pointer followed until the button is released
     kPlay,            // an animation played in the window
@@ -84,6 +85,9 @@ bool inner_loop_has_own_windows();
 bool inner_loop_end_asked();
 // True while a loop reads the window: closing it waits for that loop.
 bool inner_loop_holds_window(const Edoc* window);
+// True when the innermost loop was recorded for this window: its modal
+// loop is that loop, not one more.
+bool inner_loop_innermost_is(const Edoc* window);
 // The loop that asked the user (an export) was told to go on: the Quit
 // that asked it is dropped.
 void inner_loop_end_refused();

@@ -166,6 +166,22 @@ TEST_F(EditorLoops, QuitWithAMissingInputsChooserOpenEndsTheProgram) {
     }
 }
 
+// Quit while the notice after the chooser's Cancel is read (its OK is its
+// only answer): Quit answers it OK and the program ends, as a log-out
+// expects. A notice held the Quit until someone clicked OK.
+TEST_F(EditorLoops, QuitWhileANoticeIsShownAnswersItAndEndsTheProgram) {
+    const std::string path = copy_fixture("linked-input/doc.korv", "notice");
+    const GPid pid = start({path});
+    ASSERT_TRUE(pump_until(chooser_open));
+    const int withChooser = toplevel_count();
+    ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !chooser_open(); }, 3000));
+    // The notice stands where the chooser stood.
+    ASSERT_TRUE(pump_until([&] { return !chooser_open() && toplevel_count() == withChooser; }));
+    settle(300);
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_program_exit(pid), 0);
+}
+
 // Quit while an animation plays, in the window (Space), a random path (its
 // menu command over the bus) or full screen, or the window closed by its
 // close box while it plays: the play stops and the program ends. Before,

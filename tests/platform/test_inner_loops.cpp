@@ -27,6 +27,7 @@ const Row kRows[] = {
     {"modal dialog", L::kModalDialog, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait},
     {"file chooser", L::kFileChooser, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait},
     {"message box", L::kMessageBox, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait},
+    {"notice", L::kNotice, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait},
     {"popup menu", L::kPopupMenu, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait},
     {"drag", L::kDrag, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait},
     {"play", L::kPlay, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait},
@@ -112,7 +113,7 @@ TEST(InnerLoops, AnOpenDialogAnywhereKeepsHeldInputWaiting) {
         const InnerLoopScope drag(L::kDrag);
         EXPECT_FALSE(inner_loop_has_own_windows());
     }
-    for (L dialog : {L::kModalDialog, L::kFileChooser, L::kMessageBox}) {
+    for (L dialog : {L::kModalDialog, L::kFileChooser, L::kMessageBox, L::kNotice}) {
         const InnerLoopScope open(dialog);
         const InnerLoopScope drag(L::kDrag);
         EXPECT_TRUE(inner_loop_has_own_windows()) << int(dialog);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -240,7 +241,10 @@ public:
         const int polling = gPointer.polling, waiting = gPointer.waiting;
         gPointer.polling = gPointer.waiting = 0;
         {
-            const InnerLoopScope loop(InnerLoop::kModalDialog, owner_);
+            // A box that recorded its loop as what it is (a notice) is not
+            // recorded again as a dialog: the innermost record decides.
+            std::optional<InnerLoopScope> loop;
+            if (!inner_loop_innermost_is(owner_)) loop.emplace(InnerLoop::kModalDialog, owner_);
             g_main_loop_run(modalLoop_);
         }
         gPointer.polling = polling, gPointer.waiting = waiting;

@@ -4,6 +4,7 @@
 
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
+#include "platform/inner_loops.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "ui/toolkit/cursors.h"
@@ -71,7 +72,13 @@ int MessageBox_dlog::RunBox() {
     invalidate(portBounds);
     const std::string before = gMessageShown;
     if (ownMessage) gMessageShown = messageText;
-    RunAppModalLoopForWindow();
+    if (onlyOk()) {
+        // Quit from outside answers it OK, as the user would.
+        const InnerLoopScope loop(InnerLoop::kNotice, this, [this] { Choose(1); });
+        RunAppModalLoopForWindow();
+    } else {
+        RunAppModalLoopForWindow();
+    }
     gMessageShown = before;
     return answer;
 }

@@ -32,6 +32,8 @@ public:
     int RunBox();
     // A button's choice ends the loop.
     void Choose(int16_t answerOfButton);
+    // True for a box whose OK is its only answer (a notice).
+    virtual bool onlyOk() const { return false; }
     void Draw() override;
     long mouse(Point where) override;
     void idle(Point where) override;
@@ -40,12 +42,14 @@ public:
 class AlertUser_dlog : public MessageBox_dlog {
 public:
     explicit AlertUser_dlog(short layout);
+    bool onlyOk() const override { return true; }
 };
 
 class IB_warning_dlog : public MessageBox_dlog {
 public:
     IB_warning_dlog(short layout, bool withCancel);
     int32_t withCancel = 0;
+    bool onlyOk() const override { return withCancel == 0; }
 };
 
 class IB_saveask_dlog : public MessageBox_dlog {
