@@ -40,6 +40,7 @@ struct Probe {
     std::string help;       // the help line's whole text
     std::string timeField;  // the time field's under the view
     std::string chooserFolder;  // the folder the open file chooser shows
+    std::string chooserName;    // the text of the open save chooser's name field
     std::string notice;  // the message box of the document opened, its lines joined by spaces
     std::map<int, Box> items;
     int scale = 1;                       // screen pixels per unit of the item boxes
@@ -137,6 +138,7 @@ struct EditorView : ::testing::Test {
             else if (key == "help") p.help = line.size() > 5 ? line.substr(5) : std::string();
             else if (key == "timefield") p.timeField = line.size() > 10 ? line.substr(10) : std::string();
             else if (key == "chooserfolder") p.chooserFolder = line.size() > 14 ? line.substr(14) : std::string();
+            else if (key == "choosername") p.chooserName = line.size() > 12 ? line.substr(12) : std::string();
             else if (key == "notice") p.notice = line.size() > 7 ? line.substr(7) : std::string();
             else if (key == "item") {
                 int n = 0;

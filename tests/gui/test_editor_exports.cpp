@@ -79,16 +79,34 @@ struct EditorExports : EditorView {
         });
         return b;
     }
-    // Clicks on the button until the dialog goes: the window manager may
-    // still be placing a dialog just shown, which moves its buttons.
-    template <class Button>
-    bool click_until_gone(const char* dialog, Button button) const {
+    // Clicks on the button, where the probe finds it at each try, until
+    // `done` holds: the window manager may still be placing a dialog just
+    // shown, which moves its buttons, and a click may only close the name
+    // field's completions.
+    template <class Button, class Done>
+    bool click_until(const char* dialog, Button button, Done done) const {
         return pump_until([&] {
             const Box b = button_of(dialog, button);
             if (b.width() <= 0) return false;
             xtest_click(b.midX(), b.midY());
-            return pump_until([&] { return !dialog_open(probe(), dialog); }, 3000);
+            return pump_until(done, 3000);
         });
+    }
+    template <class Button>
+    bool click_until_gone(const char* dialog, Button button) const {
+        return click_until(dialog, button, [&] { return !dialog_open(probe(), dialog); });
+    }
+    // The save chooser of that title shown, its whole name field replaced
+    // by the path, again until the field holds it: the chooser takes the
+    // keyboard only once its window manager has framed it.
+    bool name_in_chooser(const char* chooser, const std::string& path) const {
+        if (button_of(chooser, [](Probe q) { return q.dialogButtons["Save"]; }).width() <= 0) return false;
+        return retry_until(
+            [&] {
+                chord(XK_Control_L, XK_a);
+                type_text(path);
+            },
+            [&] { return probe().chooserName == path; }, 3000);
     }
     // Each run's first movie asks for its compression (OK with none picked
     // is H.264): its OK clicked where the program says it is, with or
@@ -197,10 +215,7 @@ struct EditorExportsUnderWindowManager : EditorExports {
     // In the chooser of that title: the whole name field replaced by the
     // path, then a click on Save.
     void save_by_mouse(const char* chooser, const std::string& path) {
-        ASSERT_GT(button_of(chooser, [](Probe q) { return q.dialogButtons["Save"]; }).width(), 0) << chooser;
-        settle(300);  // the chooser takes the keyboard once its window manager has framed it
-        chord(XK_Control_L, XK_a);
-        type_text(path);
+        ASSERT_TRUE(name_in_chooser(chooser, path)) << chooser;
         ASSERT_TRUE(click_until_gone(chooser, [](Probe q) { return q.dialogButtons["Save"]; })) << chooser;
     }
 };
@@ -351,19 +366,13 @@ TEST_F(EditorExportsUnderWindowManager, SaveAsOntoANamedPipeSaysWhatItIsAndLeave
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     start_action(kId, command_action_name(int32_t(fourcc("sava"))).c_str());
     const char* chooser = "Save Korvane system as...";
-    const Box save = button_of(chooser, [](Probe q) { return q.dialogButtons["Save"]; });
-    ASSERT_GT(save.width(), 0);
-    settle(300);  // the chooser takes the keyboard once its window manager has framed it
-    chord(XK_Control_L, XK_a);
-    type_text(pipe);
+    ASSERT_TRUE(name_in_chooser(chooser, pipe));
     const auto replace = [](const Probe& q) {
         const auto it = q.dialogButtons.find("Replace");
         return it == q.dialogButtons.end() ? Box{} : it->second;
     };
-    ASSERT_TRUE(pump_until([&] {
-        xtest_click(save.midX(), save.midY());
-        return pump_until([&] { return replace(probe()).width() > 0; }, 3000);
-    }));
+    ASSERT_TRUE(click_until(chooser, [](Probe q) { return q.dialogButtons["Save"]; },
+                            [&] { return replace(probe()).width() > 0; }));
     ASSERT_TRUE(pump_until([&] {
         const Box r = replace(probe());
         if (r.width() <= 0) return true;

@@ -121,6 +121,12 @@ void probe_dialogs(FILE* f) {
             gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(w));
             std::fprintf(f, "chooserfolder %s\n", folder ? folder : "");
             g_free(folder);
+            // The text of a save chooser's name field.
+            if (gtk_file_chooser_get_action(GTK_FILE_CHOOSER(w)) == GTK_FILE_CHOOSER_ACTION_SAVE) {
+                gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(w));
+                std::fprintf(f, "choosername %s\n", name ? name : "");
+                g_free(name);
+            }
         }
         probe_chooser(f, w);
         auto* dialog = dynamic_cast<IBbasedlog*>(static_cast<Edoc*>(g_object_get_data(G_OBJECT(w), "korvane-edoc")));
