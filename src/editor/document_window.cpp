@@ -272,7 +272,9 @@ void IB_MainDoc::MarkModified() { file.state = state_after_change(file.state); }
 
 std::string document_window_title(const std::string& name, int16_t state) {
     // The title is a name shown: escaped as every name is.
-    return (document_modified(state) ? "*" : "") + visible_name(name);
+    std::string title = document_modified(state) ? "*" : "";
+    title += visible_name(name);
+    return title;
 }
 
 void IB_MainDoc::SetTitleFromFile() {

@@ -8,6 +8,7 @@
 // every field.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -150,26 +151,36 @@ public:
         u64(bits);
     }
     void bytes(const void* in, size_t n) {
-        reserve(n);
-        std::memcpy(buf_.data() + pos_, in, n);
-        pos_ += n;
+        const auto* p = static_cast<const uint8_t*>(in);
+        put(p, p + n);
     }
     void zeros(size_t n) {
-        reserve(n);
-        std::memset(buf_.data() + pos_, 0, n);
+        if (pos_ + n > buf_.size()) buf_.resize(pos_ + n, 0);
+        std::fill_n(buf_.begin() + pos_, n, 0);
         pos_ += n;
     }
 
 private:
-    void reserve(size_t n) {
-        if (pos_ + n > buf_.size()) buf_.resize(pos_ + n, 0);
+    // Bytes at the position. At the end they are appended through the
+    // vector's own insert, whose bound the optimiser sees (a copy after a
+    // resize looked to it like one into an empty buffer); elsewhere they
+    // replace what is there, the buffer grown when they run past its end.
+    void put(const uint8_t* first, const uint8_t* last) {
+        const size_t n = static_cast<size_t>(last - first);
+        if (pos_ == buf_.size()) {
+            buf_.insert(buf_.end(), first, last);
+        } else {
+            if (pos_ + n > buf_.size()) buf_.resize(pos_ + n, 0);
+            std::copy(first, last, buf_.begin() + static_cast<std::ptrdiff_t>(pos_));
+        }
+        pos_ += n;
     }
     template <size_t n>
     void write_be(uint64_t v) {
-        reserve(n);
         const auto be = BigEndian<n>::swap(static_cast<typename BigEndian<n>::type>(v));
-        std::memcpy(buf_.data() + pos_, &be, n);
-        pos_ += n;
+        uint8_t bytes[n];
+        std::memcpy(bytes, &be, n);
+        put(bytes, bytes + n);
     }
 
     std::vector<uint8_t> buf_;

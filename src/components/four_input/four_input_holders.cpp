@@ -45,12 +45,13 @@ void fill_outputs(gfunc* node, short lane, int count, double v) {
 
 // The inner output arrays 0..count−1 of the lane; a missing one repeats the
 // one before (the output table repeats its last entry already, this guards
-// a table left short).
+// a table left short). The first is there whenever the holder ran.
 template <int M>
 void inner_outputs(const gfunc* node, short lane, const double* (&t)[M]) {
-    for (int c = 0; c < M; ++c) {
+    t[0] = holder_output(node, lane, 0);
+    for (int c = 1; c < M; ++c) {
         const double* v = holder_output(node, lane, c);
-        t[c] = v ? v : t[c > 0 ? c - 1 : 0];
+        t[c] = v ? v : t[c - 1];
     }
 }
 

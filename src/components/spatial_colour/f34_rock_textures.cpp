@@ -232,6 +232,10 @@ void f34_zicecracks(gfunc* node, short lane) {
             fcolorvectorgradient(w.colours, 4, 4.0 * a.w, &rgb[0], &rgb[1], &rgb[2]);
             texture_rgb(o, kUnit, rgb[0] + 0.66 * (a.x - rgb[0]), rgb[1] + 0.66 * (a.y - rgb[1]),
                         rgb[2] + 0.66 * (a.z - rgb[2]));
+        } else {
+            // The loop writes them 0 too; written here, every output is set
+            // on every path the optimiser follows.
+            o[0] = o[1] = o[2] = 0.0;
         }
         o[3] = w.A * a.w;
     });

@@ -61,6 +61,6 @@ inline void note_missing_program(AppMenus* m, OSType signature) {
     std::string name = text.substr(0, key ? n - 2 : n);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     name += " (not installed)";
-    if (key) name += " " + text.substr(n - 2);
+    if (key) name.append(" ").append(text, n - 2, 2);
     put_menu_item(m, m->itemCommand, name.c_str());
 }
