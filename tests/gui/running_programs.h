@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,26 @@ inline int toplevel_count() {
         return false;
     });
     return n;
+}
+
+// The viewable top-level windows on the screen.
+inline std::vector<Window> viewable_windows() {
+    std::vector<Window> all;
+    any_toplevel([&](Window w, const XWindowAttributes&) {
+        all.push_back(w);
+        return false;
+    });
+    return all;
+}
+
+// A viewable window that was not there before (a pop-up): its place and
+// size in *out when asked.
+inline bool new_window(const std::vector<Window>& before, XWindowAttributes* out = nullptr) {
+    return any_toplevel([&](Window w, const XWindowAttributes& a) {
+        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
+        if (out) *out = a;
+        return true;
+    });
 }
 
 // The toplevel window of that title on the screen: its id and its place

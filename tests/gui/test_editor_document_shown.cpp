@@ -31,24 +31,6 @@ std::vector<uint8_t> bytes(const std::string& path) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
 }
 
-std::vector<Window> viewable_windows() {
-    std::vector<Window> all;
-    any_toplevel([&](Window w, const XWindowAttributes&) {
-        all.push_back(w);
-        return false;
-    });
-    return all;
-}
-
-// A viewable window that was not there before (a pop-up): its place and size.
-bool new_window(const std::vector<Window>& before, XWindowAttributes* out) {
-    return any_toplevel([&](Window w, const XWindowAttributes& a) {
-        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
-        *out = a;
-        return true;
-    });
-}
-
 // True when every pixel of the picture's rows from `from` down is the blank view's.
 bool blank_from(const Picture& p, const Box& view, int from) {
     const uint8_t r = uint8_t(kBlankViewPixel >> 16), g = uint8_t(kBlankViewPixel >> 8), b = uint8_t(kBlankViewPixel);

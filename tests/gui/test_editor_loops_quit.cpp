@@ -96,23 +96,6 @@ struct EditorLoops : ::testing::Test {
     }
 };
 
-// The viewable windows on the screen, and one that was not among them.
-std::vector<Window> viewable_windows() {
-    std::vector<Window> all;
-    any_toplevel([&](Window w, const XWindowAttributes&) {
-        all.push_back(w);
-        return false;
-    });
-    return all;
-}
-bool new_window(const std::vector<Window>& before, XWindowAttributes* out) {
-    return any_toplevel([&](Window w, const XWindowAttributes& a) {
-        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
-        if (out) *out = a;
-        return true;
-    });
-}
-
 // Return in the window of that title until it goes.
 bool answer_return(const char* title) {
     if (!pump_until([&] { return window_titled(title); })) return false;

@@ -691,24 +691,6 @@ TEST_F(EditorProgram, QuitFromOutsideWhileAMovedInputIsAskedForEndsTheProgram) {
 
 namespace {
 
-std::vector<Window> viewable_windows() {
-    std::vector<Window> all;
-    any_toplevel([&](Window w, const XWindowAttributes&) {
-        all.push_back(w);
-        return false;
-    });
-    return all;
-}
-
-// A viewable window that was not there before (a pop-up): its place and size.
-bool new_window(const std::vector<Window>& before, XWindowAttributes* out) {
-    return any_toplevel([&](Window w, const XWindowAttributes& a) {
-        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
-        if (out) *out = a;
-        return true;
-    });
-}
-
 }  // namespace
 
 // The menus a modifier-click on the selected node opens (Option: the
