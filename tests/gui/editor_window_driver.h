@@ -4,13 +4,17 @@
 // view waits for its full render, the keys, and the document saved), the
 // view's screenshots, and the development renderer's picture of the
 // document the probe saved ("matches headless": the view's size, no
-// antialias, the program's seed).
+// antialias, the program's seed). Dialogs and file choosers are driven by
+// conditions the probe reports, never after fixed pauses: a button is
+// clicked where the probe finds it at each try, and a path is typed until
+// the chooser's field holds it.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -41,6 +45,7 @@ struct Probe {
     std::string timeField;  // the time field's under the view
     std::string chooserFolder;  // the folder the open file chooser shows
     std::string chooserName;    // the text of the open save chooser's name field
+    std::string chooserLocation;  // the text of the open chooser's field that has the keyboard
     std::string notice;  // the message box of the document opened, its lines joined by spaces
     std::map<int, Box> items;
     int scale = 1;                       // screen pixels per unit of the item boxes
@@ -77,6 +82,156 @@ struct Probe {
         return out;
     }
 };
+
+// What the probe of the program writing that command log reports now
+// (an empty probe when it does not answer).
+inline Probe probe_of(const std::string& log) {
+    const std::string file = log + ".probe";
+    std::filesystem::remove(file);
+    Probe p;
+    if (!activate_action(kId, "probe", nullptr)) return p;
+    if (!pump_until([&] { return std::filesystem::exists(file); })) return p;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "undo") words >> p.undo;
+        else if (key == "pending") words >> p.pending;
+        else if (key == "seed") words >> p.seed;
+        else if (key == "preview") words >> p.previewWidth >> p.previewHeight;
+        else if (key == "fullscreen") words >> p.fullScreen >> p.fullScreens;
+        else if (key == "keys") words >> p.keyCount >> p.currentKey >> p.firstKey;
+        else if (key == "selected") words >> p.selected;
+        else if (key == "position") words >> p.position;
+        else if (key == "uicolour") words >> p.uiColour[0] >> p.uiColour[1] >> p.uiColour[2];
+        else if (key == "help") p.help = line.size() > 5 ? line.substr(5) : std::string();
+        else if (key == "timefield") p.timeField = line.size() > 10 ? line.substr(10) : std::string();
+        else if (key == "chooserfolder") p.chooserFolder = line.size() > 14 ? line.substr(14) : std::string();
+        else if (key == "choosername") p.chooserName = line.size() > 12 ? line.substr(12) : std::string();
+        else if (key == "chooserlocation") p.chooserLocation = line.size() > 16 ? line.substr(16) : std::string();
+        else if (key == "notice") p.notice = line.size() > 7 ? line.substr(7) : std::string();
+        else if (key == "item") {
+            int n = 0;
+            Box b;
+            words >> n >> b.top >> b.left >> b.bottom >> b.right;
+            p.items[n] = b;
+        } else if (key == "texts") words >> p.texts;
+        else if (key == "scale") words >> p.scale;
+        else if (key == "port") words >> p.portWidth >> p.portHeight;
+        else if (key == "overflow") p.overflows.push_back(line.substr(9));
+        else if (key == "dialog") p.dialogs.push_back(line.substr(7));
+        else if (key == "dialogcancel") words >> p.dialogCancel.top >> p.dialogCancel.left >> p.dialogCancel.bottom >> p.dialogCancel.right;
+        else if (key == "dialogok") words >> p.dialogOk.top >> p.dialogOk.left >> p.dialogOk.bottom >> p.dialogOk.right;
+        else if (key == "dialogbutton") {
+            Box b;
+            std::string label;
+            words >> b.top >> b.left >> b.bottom >> b.right;
+            std::getline(words >> std::ws, label);
+            p.dialogButtons[label] = b;
+        }
+        else if (key == "dialogitem") {
+            int n = 0;
+            Box b;
+            words >> n >> b.top >> b.left >> b.bottom >> b.right;
+            p.dialogItems[n] = b;
+        }
+        else if (key == "emptypopup" || key == "emptycombo" || key == "cutlabel") p.faults.push_back(line);
+        else if (key == "dialogfilter") p.dialogFilters.push_back(line.substr(13));
+        else if (key == "dialogshows") p.dialogShows.push_back(line.substr(12));
+        else if (key == "export") {
+            int open = 0;
+            Box& b = p.exportCancel;
+            words >> open >> p.exportDone >> b.top >> b.left >> b.bottom >> b.right;
+            p.exportOpen = open != 0;
+            std::getline(words >> std::ws, p.exportText);
+        } else if (key == "message") p.message = line.size() > 8 ? line.substr(8) : std::string();
+        else if (key == "document") p.document = line.size() > 9 ? line.substr(9) : std::string();
+        else if (key == "recent") p.recent.push_back(line.size() > 7 ? line.substr(7) : std::string());
+        else if (key == "menu" || key == "menuitem") {
+            Probe::MenuItem i;
+            words >> i.box.top >> i.box.left >> i.box.bottom >> i.box.right;
+            std::string rest;
+            std::getline(words, rest);
+            if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+            if (key == "menu") {
+                p.menus[rest] = i.box;
+                continue;
+            }
+            const size_t tab = rest.find('\t');
+            i.menu = rest.substr(0, tab);
+            i.label = tab == std::string::npos ? std::string() : rest.substr(tab + 1);
+            p.menuItems.push_back(i);
+        }
+    }
+    return p;
+}
+
+// Whether the dialog of that title is open.
+inline bool dialog_open(const Probe& q, const std::string& title) {
+    return std::find(q.dialogs.begin(), q.dialogs.end(), title) != q.dialogs.end();
+}
+// The button of that label in a dialog of GTK's own widgets (a chooser).
+inline auto button_labelled(std::string label) {
+    return [label](const Probe& q) {
+        const auto it = q.dialogButtons.find(label);
+        return it == q.dialogButtons.end() ? Box{} : it->second;
+    };
+}
+// The box of the button the probe reports for the dialog of that title
+// once it shows (an empty box when it does not).
+template <class Button>
+Box button_of(const std::string& log, const std::string& dialog, Button button) {
+    Box b;
+    pump_until([&] {
+        const Probe q = probe_of(log);
+        if (!dialog_open(q, dialog)) return false;
+        b = button(q);
+        return b.width() > 0;
+    });
+    return b;
+}
+// Clicks on the button, where the probe finds it at each try, until
+// `done` holds: the window manager may still be placing a dialog just
+// shown, which moves its buttons, and a click may only close the name
+// field's completions.
+template <class Button, class Done>
+bool click_until(const std::string& log, const std::string& dialog, Button button, Done done) {
+    return pump_until([&] {
+        const Box b = button_of(log, dialog, button);
+        if (b.width() <= 0) return false;
+        xtest_click(b.midX(), b.midY());
+        return pump_until(done, 3000);
+    });
+}
+template <class Button>
+bool click_until_gone(const std::string& log, const std::string& dialog, Button button) {
+    return click_until(log, dialog, button, [&] { return !dialog_open(probe_of(log), dialog); });
+}
+// The save chooser of that title shown, its whole name field replaced by
+// the path, again until the field holds it: the chooser takes the
+// keyboard only once it is framed and focused, which no pause promises.
+inline bool name_in_chooser(const std::string& log, const std::string& chooser, const std::string& path) {
+    if (button_of(log, chooser, button_labelled("Save")).width() <= 0) return false;
+    return retry_until(
+        [&] {
+            chord(XK_Control_L, XK_a);
+            type_text(path);
+        },
+        [&] { return probe_of(log).chooserName == path; }, 3000);
+}
+// The open chooser of that title shown, the path typed into its location
+// field (Ctrl+L, the field's text replaced), again until the field holds it.
+inline bool path_in_chooser(const std::string& log, const std::string& chooser, const std::string& path) {
+    if (!pump_until([&] { return dialog_open(probe_of(log), chooser); })) return false;
+    return retry_until(
+        [&] {
+            chord(XK_Control_L, XK_l);
+            chord(XK_Control_L, XK_a);
+            type_text(path);
+        },
+        [&] { return probe_of(log).chooserLocation == path; }, 3000);
+}
 
 using Picture = Rgb;
 
@@ -115,85 +270,25 @@ struct EditorView : ::testing::Test {
         ASSERT_TRUE(pump_until([&] { return window_titled(title.c_str()); }));
     }
 
-    Probe probe() const {
-        const std::string file = log + ".probe";
-        std::filesystem::remove(file);
-        Probe p;
-        if (!activate_action(kId, "probe", nullptr)) return p;
-        if (!pump_until([&] { return std::filesystem::exists(file); })) return p;
-        std::ifstream in(file);
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream words(line);
-            std::string key;
-            words >> key;
-            if (key == "undo") words >> p.undo;
-            else if (key == "pending") words >> p.pending;
-            else if (key == "seed") words >> p.seed;
-            else if (key == "preview") words >> p.previewWidth >> p.previewHeight;
-            else if (key == "fullscreen") words >> p.fullScreen >> p.fullScreens;
-            else if (key == "keys") words >> p.keyCount >> p.currentKey >> p.firstKey;
-            else if (key == "selected") words >> p.selected;
-            else if (key == "position") words >> p.position;
-            else if (key == "uicolour") words >> p.uiColour[0] >> p.uiColour[1] >> p.uiColour[2];
-            else if (key == "help") p.help = line.size() > 5 ? line.substr(5) : std::string();
-            else if (key == "timefield") p.timeField = line.size() > 10 ? line.substr(10) : std::string();
-            else if (key == "chooserfolder") p.chooserFolder = line.size() > 14 ? line.substr(14) : std::string();
-            else if (key == "choosername") p.chooserName = line.size() > 12 ? line.substr(12) : std::string();
-            else if (key == "notice") p.notice = line.size() > 7 ? line.substr(7) : std::string();
-            else if (key == "item") {
-                int n = 0;
-                Box b;
-                words >> n >> b.top >> b.left >> b.bottom >> b.right;
-                p.items[n] = b;
-            } else if (key == "texts") words >> p.texts;
-            else if (key == "scale") words >> p.scale;
-            else if (key == "port") words >> p.portWidth >> p.portHeight;
-            else if (key == "overflow") p.overflows.push_back(line.substr(9));
-            else if (key == "dialog") p.dialogs.push_back(line.substr(7));
-            else if (key == "dialogcancel") words >> p.dialogCancel.top >> p.dialogCancel.left >> p.dialogCancel.bottom >> p.dialogCancel.right;
-            else if (key == "dialogok") words >> p.dialogOk.top >> p.dialogOk.left >> p.dialogOk.bottom >> p.dialogOk.right;
-            else if (key == "dialogbutton") {
-                Box b;
-                std::string label;
-                words >> b.top >> b.left >> b.bottom >> b.right;
-                std::getline(words >> std::ws, label);
-                p.dialogButtons[label] = b;
-            }
-            else if (key == "dialogitem") {
-                int n = 0;
-                Box b;
-                words >> n >> b.top >> b.left >> b.bottom >> b.right;
-                p.dialogItems[n] = b;
-            }
-            else if (key == "emptypopup" || key == "emptycombo" || key == "cutlabel") p.faults.push_back(line);
-            else if (key == "dialogfilter") p.dialogFilters.push_back(line.substr(13));
-            else if (key == "dialogshows") p.dialogShows.push_back(line.substr(12));
-            else if (key == "export") {
-                int open = 0;
-                Box& b = p.exportCancel;
-                words >> open >> p.exportDone >> b.top >> b.left >> b.bottom >> b.right;
-                p.exportOpen = open != 0;
-                std::getline(words >> std::ws, p.exportText);
-            } else if (key == "message") p.message = line.size() > 8 ? line.substr(8) : std::string();
-            else if (key == "document") p.document = line.size() > 9 ? line.substr(9) : std::string();
-            else if (key == "recent") p.recent.push_back(line.size() > 7 ? line.substr(7) : std::string());
-            else if (key == "menu" || key == "menuitem") {
-                Probe::MenuItem i;
-                words >> i.box.top >> i.box.left >> i.box.bottom >> i.box.right;
-                std::string rest;
-                std::getline(words, rest);
-                if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-                if (key == "menu") {
-                    p.menus[rest] = i.box;
-                    continue;
-                }
-                const size_t tab = rest.find('\t');
-                i.menu = rest.substr(0, tab);
-                i.label = tab == std::string::npos ? std::string() : rest.substr(tab + 1);
-                p.menuItems.push_back(i);
-            }
-        }
-        return p;
+    Probe probe() const { return probe_of(log); }
+    // The chooser helpers above, on this test's program.
+    template <class Button>
+    Box button_of(const std::string& dialog, Button button) const {
+        return editor_gui::button_of(log, dialog, button);
+    }
+    template <class Button, class Done>
+    bool click_until(const std::string& dialog, Button button, Done done) const {
+        return editor_gui::click_until(log, dialog, button, done);
+    }
+    template <class Button>
+    bool click_until_gone(const std::string& dialog, Button button) const {
+        return editor_gui::click_until_gone(log, dialog, button);
+    }
+    bool name_in_chooser(const std::string& chooser, const std::string& path) const {
+        return editor_gui::name_in_chooser(log, chooser, path);
+    }
+    bool path_in_chooser(const std::string& chooser, const std::string& path) const {
+        return editor_gui::path_in_chooser(log, chooser, path);
     }
     // The program's alert, once it shows: its text; then its OK clicked
     // until it goes (the window manager may still be placing it).

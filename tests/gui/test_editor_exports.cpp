@@ -64,50 +64,6 @@ int count_in(const std::string& text) {
 }
 
 struct EditorExports : EditorView {
-    static bool dialog_open(const Probe& q, const char* title) {
-        return std::find(q.dialogs.begin(), q.dialogs.end(), title) != q.dialogs.end();
-    }
-    // The box of the button the probe reports for the dialog of that title
-    // once it shows (an empty box when it does not).
-    template <class Button>
-    Box button_of(const char* dialog, Button button) const {
-        Box b;
-        band([&](const Probe& q) {
-            if (!dialog_open(q, dialog)) return false;
-            b = button(q);
-            return b.width() > 0;
-        });
-        return b;
-    }
-    // Clicks on the button, where the probe finds it at each try, until
-    // `done` holds: the window manager may still be placing a dialog just
-    // shown, which moves its buttons, and a click may only close the name
-    // field's completions.
-    template <class Button, class Done>
-    bool click_until(const char* dialog, Button button, Done done) const {
-        return pump_until([&] {
-            const Box b = button_of(dialog, button);
-            if (b.width() <= 0) return false;
-            xtest_click(b.midX(), b.midY());
-            return pump_until(done, 3000);
-        });
-    }
-    template <class Button>
-    bool click_until_gone(const char* dialog, Button button) const {
-        return click_until(dialog, button, [&] { return !dialog_open(probe(), dialog); });
-    }
-    // The save chooser of that title shown, its whole name field replaced
-    // by the path, again until the field holds it: the chooser takes the
-    // keyboard only once its window manager has framed it.
-    bool name_in_chooser(const char* chooser, const std::string& path) const {
-        if (button_of(chooser, [](Probe q) { return q.dialogButtons["Save"]; }).width() <= 0) return false;
-        return retry_until(
-            [&] {
-                chord(XK_Control_L, XK_a);
-                type_text(path);
-            },
-            [&] { return probe().chooserName == path; }, 3000);
-    }
     // Each run's first movie asks for its compression (OK with none picked
     // is H.264): its OK clicked where the program says it is, with or
     // without a window manager, unless a Return meant for the chooser

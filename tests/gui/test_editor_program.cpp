@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "editor/component_popups.h"
+#include "editor_window_driver.h"
 #include "engine/core/menu_tables.h"
 #include "engine/core/pm_input.h"
 #include "engine/core/program_startup.h"
@@ -383,10 +384,7 @@ TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenF
     settle(300);
     // A new document: Ctrl+S asks where, through the chooser.
     chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([] { return window_titled("Save Korvane system as..."); }));
-    settle(300);
-    chord(XK_Control_L, XK_a);
-    type_text(dir.file("n.korv"));
+    ASSERT_TRUE(editor_gui::name_in_chooser(log, "Save Korvane system as...", dir.file("n.korv")));
     xtest_key(XK_Return);
     ASSERT_TRUE(pump_until([] { return window_titled("n.korv"); }));
     EXPECT_TRUE(logged("'save' 3 0"));
@@ -402,10 +400,7 @@ TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenF
     // Ctrl+O and Escape change nothing.
     const std::string a = document("a.korv");
     chord(XK_Control_L, XK_o);
-    ASSERT_TRUE(pump_until([] { return window_titled("Open ..."); }));
-    settle(300);
-    chord(XK_Control_L, XK_l);
-    type_text(a);
+    ASSERT_TRUE(editor_gui::path_in_chooser(log, "Open ...", a));
     xtest_key(XK_Return);
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     EXPECT_TRUE(pump_until([] { return command_enabled(888000) == 1 && command_enabled(888001) == 1; }));

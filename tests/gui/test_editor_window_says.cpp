@@ -54,7 +54,6 @@ struct EditorWindowSays : EditorView {
         });
         return p;
     }
-    static bool dialog_open(const Probe& q, const std::string& title) { return contains(q.dialogs, title); }
     // Opens the menu with a click on its title and clicks the item whose
     // label begins so.
     void choose_menu(const std::string& menu, const std::string& item) const {
@@ -70,23 +69,14 @@ struct EditorWindowSays : EditorView {
         ASSERT_GT(box.height(), 0) << menu << " > " << item << " did not show";
         xtest_click(box.midX(), box.midY());
     }
-    // The chooser's labelled button, clicked until the chooser goes (the
-    // window manager may still be placing it, which moves its buttons).
+    // The chooser's labelled button, clicked until the chooser goes.
     void click_chooser_button(const std::string& chooser, const std::string& button) const {
-        ASSERT_TRUE(pump_until([&] {
-            const Probe q = probe();
-            const auto b = q.dialogButtons.find(button);
-            if (!dialog_open(q, chooser) || b == q.dialogButtons.end() || b->second.width() <= 0) return false;
-            xtest_click(b->second.midX(), b->second.midY());
-            return pump_until([&] { return !dialog_open(probe(), chooser); }, 3000);
-        })) << chooser << ": " << button;
+        ASSERT_TRUE(click_until_gone(chooser, button_labelled(button))) << chooser << ": " << button;
     }
-    // A path typed into the chooser's location field (Ctrl+L), then its button.
+    // The path typed into the chooser's name field (Save) or its location
+    // field (Open) until the field holds it, then its button.
     void choose_path(const std::string& chooser, const std::string& path, const std::string& button) const {
-        ASSERT_TRUE(dialog_open(probe_until([&](const Probe& q) { return dialog_open(q, chooser); }), chooser));
-        settle(300);  // the chooser takes the keyboard once its window manager has framed it
-        chord(XK_Control_L, button == "Save" ? XK_a : XK_l);
-        type_text(path);
+        ASSERT_TRUE(button == "Save" ? name_in_chooser(chooser, path) : path_in_chooser(chooser, path)) << chooser;
         click_chooser_button(chooser, button);
     }
 };

@@ -127,6 +127,12 @@ void probe_dialogs(FILE* f) {
                 std::fprintf(f, "choosername %s\n", name ? name : "");
                 g_free(name);
             }
+            // The text of the field that has an open chooser's keyboard (its
+            // location field once asked for): read, never set.
+            GtkWidget* focus = gtk_window_get_focus(w);
+            if (gtk_file_chooser_get_action(GTK_FILE_CHOOSER(w)) == GTK_FILE_CHOOSER_ACTION_OPEN && focus &&
+                GTK_IS_ENTRY(focus))
+                std::fprintf(f, "chooserlocation %s\n", gtk_entry_get_text(GTK_ENTRY(focus)));
         }
         probe_chooser(f, w);
         auto* dialog = dynamic_cast<IBbasedlog*>(static_cast<Edoc*>(g_object_get_data(G_OBJECT(w), "korvane-edoc")));
