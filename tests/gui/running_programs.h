@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <gdk/gdkx.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -122,6 +123,35 @@ inline bool activate_action(const char* id, const char* action, GVariant* parame
     if (answer) g_variant_unref(answer);
     g_object_unref(bus);
     return answer != nullptr;
+}
+
+// Whether the running program's action is enabled, as it exports it (its
+// menu item sensitive): 1, 0, or −1 when it has no such action.
+inline int action_enabled(const char* id, const std::string& action) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    std::string path = "/" + std::string(id);
+    for (char& c : path)
+        if (c == '.') c = '/';
+    GVariant* answer = g_dbus_connection_call_sync(bus, id, path.c_str(), "org.gtk.Actions", "Describe",
+                                                   g_variant_new("(s)", action.c_str()), G_VARIANT_TYPE("((bgav))"),
+                                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, kBusCallMs, nullptr, nullptr);
+    g_object_unref(bus);
+    if (!answer) return -1;
+    gboolean enabled = FALSE;
+    g_variant_get(answer, "((bg@av))", &enabled, nullptr, nullptr);
+    g_variant_unref(answer);
+    return enabled ? 1 : 0;
+}
+
+// Ends the programs a test started that are still running (a failed test
+// may leave one), so that one test's failure does not run into the next.
+inline void end_started_programs(const std::vector<GPid>& started) {
+    for (GPid p : started) {
+        int status = 0;
+        if (waitpid(p, &status, WNOHANG) != 0) continue;  // gone, or reaped by the test
+        kill(p, SIGKILL);
+        waitpid(p, &status, 0);
+    }
 }
 
 // Asks the running program to activate an action without waiting for it

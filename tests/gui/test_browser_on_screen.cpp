@@ -443,20 +443,7 @@ TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneAndTheSendToKeysOfMissi
 
 // Whether the browser's menu item of the command is sensitive, as the
 // running program exports it: 1, 0, or −1 when it has no such item.
-int browser_command_enabled(int32_t command) {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    const std::string name = command_action_name(command);
-    GVariant* answer = g_dbus_connection_call_sync(bus, kId, "/org/korvane/KorvaneBrowser", "org.gtk.Actions",
-                                                   "Describe", g_variant_new("(s)", name.c_str()),
-                                                   G_VARIANT_TYPE("((bgav))"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                                                   kBusCallMs, nullptr, nullptr);
-    g_object_unref(bus);
-    if (!answer) return -1;
-    gboolean enabled = FALSE;
-    g_variant_get(answer, "((bg@av))", &enabled, nullptr, nullptr);
-    g_variant_unref(answer);
-    return enabled ? 1 : 0;
-}
+int browser_command_enabled(int32_t command) { return action_enabled(kId, command_action_name(command)); }
 
 // The Render menu offers what the browser does: Render to Screen; Render
 // Pict and Render Movie, which it does not do, are greyed. Parent goes up a

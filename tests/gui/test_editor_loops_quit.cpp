@@ -65,12 +65,7 @@ struct EditorLoops : ::testing::Test {
         unset_program_env("KORVANE_COMMAND_LOG");
     }
     void TearDown() override {
-        for (GPid p : started) {
-            int status = 0;
-            if (waitpid(p, &status, WNOHANG) != 0) continue;
-            kill(p, SIGKILL);
-            waitpid(p, &status, 0);
-        }
+        end_started_programs(started);
         pump_until([] { return !program_running(kId); });
     }
     GPid start(const std::vector<std::string>& args) {

@@ -62,12 +62,7 @@ struct EditorProgram : ::testing::Test {
             activate_action(kId, "quit", nullptr);
             pump_until([] { return !program_running(kId); });
         }
-        for (GPid p : started) {
-            int status = 0;
-            if (waitpid(p, &status, WNOHANG) != 0) continue;  // gone, or reaped by the test
-            kill(p, SIGKILL);
-            waitpid(p, &status, 0);
-        }
+        end_started_programs(started);
         pump_until([] { return !program_running(kId); });
     }
     GPid start(const std::vector<std::string>& args) {
@@ -180,19 +175,7 @@ TEST_F(EditorProgram, AFileHandedOverAndQuitFromOutsideWaitForTheOpenDialog) {
 
 // Whether the menu item of the command is sensitive, as the running
 // program exports it: 1, 0, or −1 when it has no such item.
-int command_enabled(int32_t command) {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    const std::string name = command_action_name(command);
-    GVariant* answer = g_dbus_connection_call_sync(bus, kId, "/org/korvane/Korvane", "org.gtk.Actions", "Describe",
-                                                   g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("((bgav))"),
-                                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, kBusCallMs, nullptr, nullptr);
-    g_object_unref(bus);
-    if (!answer) return -1;
-    gboolean enabled = FALSE;
-    g_variant_get(answer, "((bg@av))", &enabled, nullptr, nullptr);
-    g_variant_unref(answer);
-    return enabled ? 1 : 0;
-}
+int command_enabled(int32_t command) { return action_enabled(kId, command_action_name(command)); }
 
 // Ctrl+Q, and the save question comes up.
 bool quit_asks() {
