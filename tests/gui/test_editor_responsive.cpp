@@ -4,6 +4,7 @@
 // it and Quit ends the program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -191,62 +192,56 @@ TEST_F(EditorResponsive, AClickADragAndAKeyDuringTheRenderDoWhatTheyWereFor) {
     EXPECT_TRUE(rendering()) << p.help;
 }
 
-// A slider dragged during a render goes the whole way: pressed on its knob
-// and moved 100 pixels in four steps, its value ends where the same drag
-// ends once the render was stopped. Only the press and the first step reached it (the render
-// started again after them and the rest of the drag was lost).
-TEST_F(EditorResponsive, ASliderDraggedDuringTheRenderFollowsTheWholeDrag) {
-    open(copy("multiplying-holders.korv", "slider.korv"), "slider.korv");
-    Probe p;
-    const auto rendering = [&] {
-        return pump_until([&] {
-            p = probe();
-            return p.help.rfind("Rendering the view: ", 0) == 0;
-        });
-    };
-    const auto document = [&] {
-        std::ifstream in(log + ".korv", std::ios::binary);
-        return std::vector<char>((std::istreambuf_iterator<char>(in)), {});
-    };
-    ASSERT_TRUE(rendering()) << p.help;
-    // The knob: the bright tick above the slider's line, away from its arrows.
-    const Box slider = p.items.at(kSlider);
+// The knob of a slider: the middle of the bright tick above its line, away
+// from its arrows, in screen pixels; -1 when none shows.
+int knob_x(const Box& slider) {
     const Picture shot = screenshot(slider);
     const int w = slider.width();
+    if (shot.size() < size_t(w) * size_t(slider.height()) * 3) return -1;
     long sum = 0, n = 0;
     for (int j = 0; j < slider.height() / 2; ++j)
         for (int i = w / 10; i < w - w / 10; ++i)
             if (shot[(size_t(j) * size_t(w) + size_t(i)) * 3] > 150) sum += i, ++n;
-    ASSERT_GT(n, 0) << "no knob";
-    const int x0 = slider.left + int(sum / n), y = slider.midY();
-    ASSERT_LT(x0 + 100, slider.right - w / 10);
-    const auto drag_and_release = [&] {
-        // As a hand moves it: the steps come within the render's poll.
-        xtest_move(x0, y);
-        settle(50);
-        xtest_button(1, true);
-        for (int k = 1; k <= 4; ++k) {
-            xtest_move(x0 + 25 * k, y);
-            XFlush(xtest_display());
-            g_usleep(300000);
-        }
-        xtest_button(1, false);
-        return pump_until([&] {
-            p = probe();
-            return p.undo == 1;
-        });
-    };
-    ASSERT_TRUE(drag_and_release()) << p.undo;
-    const std::vector<char> duringRender = document();
-    // Undone, the render stopped by Escape, the same drag.
-    ASSERT_TRUE(rendering()) << p.help;
-    xtest_chord(XK_Control_L, XK_z);
-    ASSERT_TRUE(pump_until([&] { return probe().undo == 0; }));
-    ASSERT_TRUE(rendering()) << p.help;
-    xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([&] { return probe().help.rfind("Rendering the view: ", 0) != 0; }));
-    ASSERT_TRUE(drag_and_release()) << p.undo;
-    EXPECT_TRUE(document() == duringRender) << "the drag during the render ended elsewhere";
+    return n > 0 ? slider.left + int(sum / n) : -1;
+}
+
+// A slider dragged during a render goes the whole way: pressed on its knob
+// and moved 100 pixels in four steps, as a hand moves it, its knob ends
+// 100 pixels further once the button is released. Each step asks for a
+// preview of the slow document, whose poll takes the next steps and the
+// release before the drag looks again: the drag once ended where its
+// first look had left it.
+TEST_F(EditorResponsive, ASliderDraggedDuringTheRenderFollowsTheWholeDrag) {
+    open(copy("multiplying-holders.korv", "slider.korv"), "slider.korv");
+    Probe p;
+    ASSERT_TRUE(pump_until([&] {
+        p = probe();
+        return p.help.rfind("Rendering the view: ", 0) == 0;
+    })) << p.help;
+    const Box slider = p.items.at(kSlider);
+    const int x0 = knob_x(slider), y = slider.midY();
+    ASSERT_GE(x0, 0) << "no knob";
+    ASSERT_LT(x0 + 100, slider.right - slider.width() / 10);
+    xtest_move(x0, y);
+    settle(50);
+    xtest_button(1, true);
+    for (int k = 1; k <= 4; ++k) {
+        xtest_move(x0 + 25 * k, y);
+        XFlush(xtest_display());
+        g_usleep(300000);
+    }
+    xtest_button(1, false);
+    ASSERT_TRUE(pump_until([&] {
+        p = probe();
+        return p.undo == 1;
+    })) << p.undo;
+    // The knob stands where the button was released (the value's steps
+    // may round it a pixel or two).
+    int x1 = -1;
+    EXPECT_TRUE(pump_until([&] {
+        x1 = knob_x(slider);
+        return std::abs(x1 - (x0 + 100)) <= 3;
+    })) << "the knob moved " << x1 - x0 << " pixels of 100";
 }
 
 }  // namespace

@@ -260,22 +260,34 @@ public:
     }
     // Blocks in the main loop until the next pointer event; no busy loop.
     bool trackPointer(Point* where) override {
-        if (!buttonDown_ || !window_) {
+        if (!window_) {
             if (where) *where = pointer_;
             return false;
         }
-        // Quit ends the drag where it is, as a release there would; so does
-        // the window closing.
-        const InnerLoopScope loop(InnerLoop::kDrag, owner_, [this] {
-            buttonDown_ = false;
-            ++pointerEvents_;
-        });
-        if (owner_->closing()) buttonDown_ = false;
-        const unsigned seen = pointerEvents_;
-        while (seen == pointerEvents_ && buttonDown_ && !destroyed_ && gtk_widget_get_mapped(window_))
-            gtk_main_iteration_do(TRUE);
+        bool ended = owner_->closing();
+        if (buttonDown_) {
+            // Quit ends the drag where it is, as a release there would; so
+            // does the window closing.
+            const InnerLoopScope loop(InnerLoop::kDrag, owner_, [this] {
+                buttonDown_ = false;
+                ++pointerEvents_;
+            });
+            if (owner_->closing()) buttonDown_ = false;
+            const unsigned seen = pointerEvents_;
+            while (seen == pointerEvents_ && buttonDown_ && !destroyed_ && gtk_widget_get_mapped(window_))
+                gtk_main_iteration_do(TRUE);
+            ended = ended || loop.end_asked() || owner_->closing();
+        }
+        // The moves that came while the loop was not looking (it drew a
+        // slow preview, whose poll took them and the release too) end where
+        // the button was released: the loop gets that place as one more
+        // step before it is told the button is up.
+        const bool unseen = !buttonDown_ && pressFollowed_ && !ended &&
+                            (pointer_.h != tracked_.h || pointer_.v != tracked_.v);
+        tracked_ = pointer_;
+        pressFollowed_ = buttonDown_ || unseen;
         if (where) *where = pointer_;
-        return buttonDown_;
+        return pressFollowed_;
     }
 
     void pumpEvents() override { ui_gtk_poll_events(); }
@@ -345,6 +357,10 @@ private:
     int drawnWidth_ = -1, drawnHeight_ = -1;
     unsigned pointerEvents_ = 0;
     Point pointer_ = {};
+    // The place a tracking loop was last given, while it follows a press
+    // (until it is told the button is up).
+    Point tracked_ = {};
+    bool pressFollowed_ = false;
     unsigned presses_ = 0;
     Point lastPress_ = {};
     guint32 lastClickTime_ = 0;
@@ -423,6 +439,8 @@ private:
         self->lastClickX_ = ev->x, self->lastClickY_ = ev->y;
         self->buttonDown_ = true;
         self->pointer_ = point(ev->x, ev->y);
+        self->tracked_ = self->pointer_;  // the loop a press starts begins here
+        self->pressFollowed_ = true;
         ++self->pointerEvents_;
         note_pointer(1, ev->x_root, ev->y_root);
         ++gPointer.presses;
