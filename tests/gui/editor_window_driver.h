@@ -271,6 +271,17 @@ struct EditorView : ::testing::Test {
     }
 
     Probe probe() const { return probe_of(log); }
+    // Once the probe answers and says what is asked (the last answer when
+    // the wait ran out).
+    template <class Wanted>
+    Probe probe_until(Wanted wanted, int milliseconds = kWaitMs) const {
+        Probe p;
+        pump_until([&] {
+            p = probe();
+            return wanted(p);
+        }, milliseconds);
+        return p;
+    }
     // The chooser helpers above, on this test's program.
     template <class Button>
     Box button_of(const std::string& dialog, Button button) const {

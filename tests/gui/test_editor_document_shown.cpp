@@ -50,15 +50,6 @@ struct EditorDocumentShown : EditorView {
         pid = 0;
         pump_until([] { return !program_running(kId); });
     }
-    template <class Wanted>
-    Probe probe_until(Wanted wanted) const {
-        Probe p;
-        pump_until([&] {
-            p = probe();
-            return wanted(p);
-        });
-        return p;
-    }
     // A change by the mouse: slider 24 dragged, then the title marks it.
     void change_by_slider(const Probe& p, const std::string& title) const {
         const Box slider = p.items.at(kSlider);

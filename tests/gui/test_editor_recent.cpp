@@ -29,16 +29,6 @@ struct EditorRecent : EditorView {
         EXPECT_FALSE(path.empty());
         return path;
     }
-    // Once the probe answers and says what is asked.
-    template <class Wanted>
-    Probe probe_until(Wanted wanted, int milliseconds = 10000) const {
-        Probe p;
-        pump_until([&] {
-            p = probe();
-            return wanted(p);
-        }, milliseconds);
-        return p;
-    }
     // The labels of the window's Recent menu.
     static std::vector<std::string> recent_labels(const Probe& p) {
         std::vector<std::string> labels;

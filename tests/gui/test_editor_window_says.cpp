@@ -45,15 +45,6 @@ struct EditorWindowSays : EditorView {
         EditorView::TearDown();
         stop_window_manager(wm);
     }
-    template <class Wanted>
-    Probe probe_until(Wanted wanted) const {
-        Probe p;
-        pump_until([&] {
-            p = probe();
-            return wanted(p);
-        });
-        return p;
-    }
     // Opens the menu with a click on its title and clicks the item whose
     // label begins so.
     void choose_menu(const std::string& menu, const std::string& item) const {
