@@ -137,12 +137,7 @@ struct EditorExports : EditorView {
     // The band as the probe finds it once `wanted` holds (the last probe otherwise).
     template <class Wanted>
     Probe band(Wanted wanted) const {
-        Probe p;
-        pump_until([&] {
-            p = probe();
-            return wanted(p);
-        });
-        return p;
+        return probe_until(wanted);
     }
 };
 
@@ -167,6 +162,24 @@ struct EditorExportsUnderWindowManager : EditorExports {
     }
     void click_ok(const char* dialog) {
         ASSERT_TRUE(click_until_gone(dialog, [](const Probe& q) { return q.dialogOk; })) << dialog;
+    }
+    // A movie of the test document begun with the mouse (OK, its name typed,
+    // Save) and through its compression question; the folder's files before
+    // it in *before. False when a step failed.
+    bool begin_movie_by_mouse(std::set<std::string>* before) {
+        open_framed(document("m.korv", four_seconds), "m.korv");
+        rendered();
+        *before = files();
+        start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
+        click_ok("Export Movie");
+        save_by_mouse("Save Movie as...", dir.file("m.mov"));
+        return !HasFatalFailure() && through_compression();
+    }
+    // The band once it renders the movie's frames (or a message said why not).
+    Probe rendering_frames() const {
+        return band([](const Probe& p) {
+            return (p.exportOpen && p.exportText.rfind("Rendering Frame ", 0) == 0) || !p.message.empty();
+        });
     }
     // In the chooser of that title: the whole name field replaced by the
     // path, then a click on Save.
@@ -377,16 +390,9 @@ TEST_F(EditorExportsUnderWindowManager, ASoundNamedWavIsWrittenAsWave) {
 // it, and nothing is written.
 TEST_F(EditorExportsUnderWindowManager, AMovieProgressStandsAboveItsWindowAndAnEscapeTapStopsIt) {
     preferences(0, 3840, 2160, 25, 64);
-    open_framed(document("m.korv", four_seconds), "m.korv");
-    rendered();
-    const std::set<std::string> before = files();
-    start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
-    click_ok("Export Movie");
-    save_by_mouse("Save Movie as...", dir.file("m.mov"));
-    ASSERT_TRUE(through_compression());
-    const Probe running = band([](const Probe& p) {
-        return (p.exportOpen && p.exportText.rfind("Rendering Frame ", 0) == 0) || !p.message.empty();
-    });
+    std::set<std::string> before;
+    ASSERT_TRUE(begin_movie_by_mouse(&before));
+    const Probe running = rendering_frames();
     ASSERT_EQ(running.message, "");
     ASSERT_TRUE(running.exportOpen) << running.exportText;
     // The frame on top at the Cancel button is the progress window's, whole
@@ -433,16 +439,9 @@ TEST_F(EditorExportsUnderWindowManager, AMovieProgressStandsAboveItsWindowAndAnE
 // program ends.
 TEST_F(EditorExportsUnderWindowManager, QuitDuringAMovieAsksAboveTheProgressThenStopsItAndEnds) {
     preferences(0, 1920, 1080, 25 * kMovieSeconds, 64);
-    open_framed(document("m.korv", four_seconds), "m.korv");
-    rendered();
-    const std::set<std::string> before = files();
-    start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
-    click_ok("Export Movie");
-    save_by_mouse("Save Movie as...", dir.file("m.mov"));
-    ASSERT_TRUE(through_compression());
-    const Probe running = band([](const Probe& p) {
-        return (p.exportOpen && p.exportText.rfind("Rendering Frame ", 0) == 0) || !p.message.empty();
-    });
+    std::set<std::string> before;
+    ASSERT_TRUE(begin_movie_by_mouse(&before));
+    const Probe running = rendering_frames();
     ASSERT_TRUE(running.exportOpen) << running.exportText;
     start_action(kId, "quit");
     const Probe asked = band([](const Probe& p) { return p.message.find("asked to quit") != std::string::npos; });

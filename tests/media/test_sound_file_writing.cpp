@@ -46,6 +46,13 @@ std::vector<int16_t> blocks(const AudioStreamDescription& d, long frames) {
     return out;
 }
 
+// The test sound's blocks for the record's writer, in its client byte order.
+std::vector<int16_t> blocks_of(const sdDocInfos& r, long frames) {
+    AudioStreamDescription d;
+    sound_client_description(&r, &d);
+    return blocks(d, frames);
+}
+
 }  // namespace
 
 TEST(SoundFileWriting, Extensions) {
@@ -250,9 +257,7 @@ TEST(SoundFileWriting, LoopBecomesTwoCuePointsTheReaderFinds) {
         r.loops.end = 900;
         SoundWriter* w = xCreateAccess_SoundFile(&r, false);
         ASSERT_NE(w, nullptr);
-        AudioStreamDescription d;
-        sound_client_description(&r, &d);
-        const auto data = blocks(d, 1000);
+        const auto data = blocks_of(r, 1000);
         ASSERT_TRUE(xWriteAccess_16IT(w, data.data(), 1000, nullptr));
         ASSERT_TRUE(xCloseAccess_SoundFile(&r, w));
         sdDocInfos back{};
@@ -288,9 +293,7 @@ TEST(SoundFileWriting, WriteErrorRemovesTheFile) {
         r.file.parent.path = s.dir.string();
         SoundWriter* w = xCreateAccess_SoundFile(&r, false);
         if (!w) _exit(2);
-        AudioStreamDescription d;
-        sound_client_description(&r, &d);
-        const auto data = blocks(d, 1024);
+        const auto data = blocks_of(r, 1024);
         bool ok = true;
         for (int k = 0; k < 8 && ok; ++k) ok = xWriteAccess_16IT(w, data.data(), 1024, nullptr);
         const bool placed = xCloseAccess_SoundFile(&r, w);
@@ -322,9 +325,7 @@ TEST(SoundFileWriting, ASoundDesignerExportKilledMidWayLeavesNothingAfterTheNext
         r.file.parent.path = s.dir.string();
         SoundWriter* w = xCreateAccess_SoundFile(&r, false);
         if (!w) _exit(2);
-        AudioStreamDescription d;
-        sound_client_description(&r, &d);
-        const auto data = blocks(d, 1024);
+        const auto data = blocks_of(r, 1024);
         if (!xWriteAccess_16IT(w, data.data(), 1024, nullptr)) _exit(2);
         if (write(up[1], "w", 1) != 1) _exit(2);
         pause();
@@ -345,9 +346,7 @@ TEST(SoundFileWriting, ASoundDesignerExportKilledMidWayLeavesNothingAfterTheNext
     r.file.parent.path = s.dir.string();
     SoundWriter* w = xCreateAccess_SoundFile(&r, false);
     ASSERT_NE(w, nullptr) << KV_last_error();
-    AudioStreamDescription d;
-    sound_client_description(&r, &d);
-    const auto data = blocks(d, 100);
+    const auto data = blocks_of(r, 100);
     ASSERT_TRUE(xWriteAccess_16IT(w, data.data(), 100, nullptr));
     ASSERT_TRUE(xCloseAccess_SoundFile(&r, w)) << KV_last_error();
     EXPECT_EQ(s.names(), (std::vector<std::string>{"._Song", "Song"}));
