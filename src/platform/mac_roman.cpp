@@ -158,8 +158,8 @@ bool turns_direction(char32_t c) {
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-// The one escaping of what reaches the screen; `layout` keeps line breaks
-// and tabs (a message's own).
+// The one escaping of what reaches the screen or a terminal; `layout`
+// keeps line breaks and tabs (a message's own).
 std::string escaped(const std::string& bytes, bool layout) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;

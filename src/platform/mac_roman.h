@@ -57,14 +57,19 @@ int utf8_to_mac_roman(const std::string& utf8, unsigned char out[256]);
 std::string mac_roman_letters(const std::string& utf8, bool* lacked);
 
 // A name's bytes as they may be shown: letters as they are, each byte that
-// is no UTF-8 letter (a broken sequence, NUL and other control characters)
-// as \xHH, and the bytes of the controls that turn the direction of what
-// follows (U+202E and its kin) as \xHH each, so a name reads in the order
-// of its bytes. The result is whole and always valid UTF-8.
+// is no UTF-8 letter (a broken sequence, NUL and other control characters,
+// line breaks and tabs too) as \xHH, and the bytes of the controls that
+// turn the direction of what follows (U+202E and its kin) as \xHH each, so
+// a name reads in the order of its bytes. The result is whole and always
+// valid UTF-8, and showing it again changes nothing. Every name that
+// reaches the screen or a terminal is shown through it: window titles, the
+// Recent menu, the browser, the sentences of alerts and of the tools.
 std::string visible_name(const std::string& bytes);
 
-// The same for a longer text (a message): line breaks (\n, \r) and tabs
-// stay, every other byte visible_name escapes is escaped.
+// The same for a longer text (a message): its line breaks (\n, \r) and
+// tabs stay, every other byte visible_name escapes is escaped. A name
+// inside the message was shown through visible_name when the sentence was
+// made, so its own line breaks show escaped.
 std::string visible_text(const std::string& bytes);
 
 // A name inside a sentence: escaped as by visible_name and, past

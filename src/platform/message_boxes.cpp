@@ -91,7 +91,7 @@ int alert_user_text(const std::string& text) {
     return 1;
 }
 
-bool ask_warning_text(const std::string& text) { return boxes().warning(kWarningLayout, text, true); }
+bool ask_warning_text(const std::string& text) { return boxes().warning(kWarningLayout, box_message(text), true); }
 
 int do_warning_dlog(short layout, short message, short withCancel) {
     return boxes().warning(layout, box_message(warning_text(message)), withCancel != 0) ? 1 : 0;

@@ -90,6 +90,9 @@ TEST(FileNames, AreShownWholeWithTheirUnusualBytesEscaped) {
         EXPECT_TRUE(g_utf8_validate(name.data(), gssize(name.size()), nullptr)) << r.asName;
         EXPECT_EQ(text, r.inText);
         EXPECT_TRUE(g_utf8_validate(text.data(), gssize(text.size()), nullptr)) << r.inText;
+        // A name shown inside a message shows the same again.
+        EXPECT_EQ(visible_name(name), name);
+        EXPECT_EQ(visible_text(name), name);
     }
     // A message keeps its lines; only what is no UTF-8 is escaped.
     EXPECT_EQ(visible_text(std::string("a\nb\t\xFF\0", 6)), "a\nb\t\\xFF\\x00");
