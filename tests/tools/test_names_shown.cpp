@@ -85,6 +85,7 @@ TEST(NamesShown, EveryPlaceShowsANameTheOneWay) {
         {"the recent-files pop-up", popUp.names.empty() ? std::string() : popUp.names[0]},
         {"a document window's title", document_window_title(kHostile, 0)},
         {"the browser's listing", browser::shown_name(folder + "/" + kHostile)},
+        {"an alert naming a missing file", last_alert(missing_files_message({folder + "/" + kHostile}))},
         {"an alert refusing a save onto the link", last_alert(save_target_refusal_message(link, save_target(link)))},
         {"korvane-render reading it", tool_says({KORVANE_RENDER_BINARY, folder + "/" + kHostile, "-o",
                                                  dir.file("out.png")})},
