@@ -97,7 +97,7 @@ bool parse_edit_tool_args(const std::vector<std::string>& args, EditToolOptions*
         } else if (a == "--node" || a == "--father" || a == "--arg") {
             int v = 0;
             if (!hasValue || !parse_int(args[i + 1], &v)) {
-                *error = tool_name(a) + " needs a whole number";
+                *error = visible_name(a) + " needs a whole number";
                 return false;
             }
             (a == "--node" ? o->node : a == "--father" ? o->father : o->arg) = v;
@@ -122,7 +122,7 @@ bool parse_edit_tool_args(const std::vector<std::string>& args, EditToolOptions*
     if (words.size() == 2) o->document = words[0];
     o->command = words.back();
     if (!find_edit_command(o->command.c_str())) {
-        *error = "no edit command is called " + tool_name(o->command);
+        *error = "no edit command is called " + visible_name(o->command);
         return false;
     }
     if (o->output.empty()) {
@@ -132,7 +132,7 @@ bool parse_edit_tool_args(const std::vector<std::string>& args, EditToolOptions*
     // A name is written whole or not at all, never cut to what fits: said
     // before the document is read and edited.
     if (const std::string why = file_name_refusal(fs::path(o->output).filename().string()); !why.empty()) {
-        *error = "cannot write '" + tool_name(o->output) + "': the file name is too long: " + why;
+        *error = "cannot write '" + visible_name(o->output) + "': the file name is too long: " + why;
         return false;
     }
     return true;
@@ -155,13 +155,12 @@ int edit_tool_main(int argc, char** argv) {
     }
     std::error_code ec;
     if (!o.document.empty() && !fs::exists(fs::symlink_status(o.document, ec))) {
-        tool_say("korvane-edit", "cannot read '" + tool_name(o.document) + "': it does not exist");
+        tool_say("korvane-edit", "cannot read '" + visible_name(o.document) + "': it does not exist");
         return kEditExitRefused;
     }
     // What may not be saved over is refused before any work, as every save refuses it.
     if (const SaveTarget target = save_target(fs::absolute(o.output, ec).string()); !target.allowed) {
-        std::fprintf(stderr, "korvane-edit: cannot write '%s': %s; nothing written\n", o.output.c_str(),
-                     target.refusal.c_str());
+        tool_say("korvane-edit", "cannot write '" + visible_name(o.output) + "': " + target.refusal + "; nothing written");
         return kEditExitRefused;
     }
     sfuncSystem* world = start_tool_world(7778);
@@ -188,7 +187,7 @@ int edit_tool_main(int argc, char** argv) {
     KV_clear_error();
     if (!HFS_2_PSTRING(path.filename().string(), file.name) || arb_WRITE(world, &file, nullptr) != 1) {
         const std::string& why = KV_last_error();
-        tool_say("korvane-edit", "could not write '" + tool_name(o.output) + "'" + (why.empty() ? "" : ": " + why));
+        tool_say("korvane-edit", "could not write '" + visible_name(o.output) + "'" + (why.empty() ? "" : ": " + why));
         return kEditExitRefused;
     }
     print_written_path(path.string());

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/mac_roman.h"
 #include "platform/program_command_line.h"
 #include "sample_documents.h"
 #include "tool_documents.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     sfuncSystem* world = start_tool_world(7778);
     const bool written = presets ? write_showcase_folder(world, folder, true) : write_sample_folder(world, folder);
     if (!written) {
-        tool_say("korvane-samples", "could not write every sample into '" + tool_name(folder) + "'");
+        tool_say("korvane-samples", "could not write every sample into '" + visible_name(folder) + "'");
         return 1;
     }
     return 0;

@@ -137,35 +137,35 @@ bool parse_seconds(const std::string& text, double* out) {
 bool check_output(const RenderToolOptions& o, std::string* error) {
     const Ending* e = ending_of(o.output);
     if (!e) {
-        *error = "cannot write '" + tool_name(o.output) + "': the ending must be png, jpg, tif, pdf or raw";
+        *error = "cannot write '" + visible_name(o.output) + "': the ending must be png, jpg, tif, pdf or raw";
         return false;
     }
     if (o.heightMap && !e->heights && e->type != kTypePNG) {
-        *error = "a height map is written as .raw or .png, not '" + tool_name(o.output) + "'";
+        *error = "a height map is written as .raw or .png, not '" + visible_name(o.output) + "'";
         return false;
     }
     std::error_code ec;
     const fs::path path = fs::absolute(o.output, ec);
     const fs::path folder = path.parent_path();
     if (ec || !fs::is_directory(folder, ec)) {
-        *error = "cannot write '" + tool_name(o.output) + "': the folder '" + tool_name(folder.string()) + "' does not exist";
+        *error = "cannot write '" + visible_name(o.output) + "': the folder '" + visible_name(folder.string()) + "' does not exist";
         return false;
     }
     // Refused now, before a render, by the rule every save keeps.
     if (const SaveTarget target = save_target(path.string()); !target.allowed) {
-        *error = "cannot write '" + tool_name(o.output) + "': " + target.refusal + "; it was left as it is";
+        *error = "cannot write '" + visible_name(o.output) + "': " + target.refusal + "; it was left as it is";
         return false;
     }
     // A name is written whole or not at all, never cut to what fits.
     if (const std::string why = file_name_refusal(path.filename().string()); !why.empty()) {
-        *error = "cannot write '" + tool_name(o.output) + "': the file name is too long: " + why;
+        *error = "cannot write '" + visible_name(o.output) + "': the file name is too long: " + why;
         return false;
     }
     // Refused now rather than after a render of minutes that cannot be written.
     if (o.width > 0 && o.height > 0) {
         const std::string tooLarge = picture_size_refusal(e->type, o.heightMap, o.width, o.height);
         if (!tooLarge.empty()) {
-            *error = "cannot write '" + tool_name(o.output) + "': " + tooLarge;
+            *error = "cannot write '" + visible_name(o.output) + "': " + tooLarge;
             return false;
         }
     }
@@ -278,40 +278,40 @@ bool parse_render_tool_args(const std::vector<std::string>& args, RenderToolOpti
         }
         const bool takesValue = a == "--size" || a == "--threads" || a == "--aa" || a == "--time" || a == "--seed" || a == "--timeout" || a == "-o";
         if (takesValue && i + 1 >= args.size()) {
-            *error = "option " + tool_name(a) + " needs a value";
+            *error = "option " + visible_name(a) + " needs a value";
             return false;
         }
         const std::string value = takesValue ? args[++i] : std::string();
         if (a == "--size") {
             if (!parse_size(value, &o->width, &o->height)) {
-                *error = "bad size '" + tool_name(value) + "': give WIDTHxHEIGHT, each 1 to 65535, not both above 16000";
+                *error = "bad size '" + visible_name(value) + "': give WIDTHxHEIGHT, each 1 to 65535, not both above 16000";
                 return false;
             }
         } else if (a == "--threads") {
             if (!whole_number(value, &o->threads) || o->threads < 1 || o->threads > 8) {
-                *error = "bad thread count '" + tool_name(value) + "': give 1 to 8";
+                *error = "bad thread count '" + visible_name(value) + "': give 1 to 8";
                 return false;
             }
         } else if (a == "--aa") {
             if (value != "0" && value != "1") {
-                *error = "bad antialias '" + tool_name(value) + "': give 0 or 1";
+                *error = "bad antialias '" + visible_name(value) + "': give 0 or 1";
                 return false;
             }
             o->antialias = value == "1";
         } else if (a == "--time") {
             if (!parse_seconds(value, &o->seconds)) {
-                *error = "bad time '" + tool_name(value) + "': give seconds, 0 or more";
+                *error = "bad time '" + visible_name(value) + "': give seconds, 0 or more";
                 return false;
             }
             o->timeGiven = true;
         } else if (a == "--timeout") {
             if (!parse_seconds(value, &o->timeout) || !(o->timeout > 0)) {
-                *error = "bad timeout '" + tool_name(value) + "': give seconds, more than 0";
+                *error = "bad timeout '" + visible_name(value) + "': give seconds, more than 0";
                 return false;
             }
         } else if (a == "--seed") {
             if (!whole_number(value, &o->seed)) {
-                *error = "bad seed '" + tool_name(value) + "': give a whole number";
+                *error = "bad seed '" + visible_name(value) + "': give a whole number";
                 return false;
             }
         } else if (a == "-o") {
@@ -322,7 +322,7 @@ bool parse_render_tool_args(const std::vector<std::string>& args, RenderToolOpti
             *error = unknown_option_reason(a);
             return false;
         } else if (!o->document.empty()) {
-            *error = "more than one document given ('" + tool_name(o->document) + "' and '" + tool_name(a) + "')";
+            *error = "more than one document given ('" + visible_name(o->document) + "' and '" + visible_name(a) + "')";
             return false;
         } else {
             o->document = a;
@@ -401,7 +401,7 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world, std::chrono:
     QZ_DisposeAccessPix(&picture);
     if (!written) {
         const std::string& why = KV_last_error();
-        tool_say("korvane-render", "could not write " + tool_name(path.string()) + (why.empty() ? "" : ": " + why));
+        tool_say("korvane-render", "could not write " + visible_name(path.string()) + (why.empty() ? "" : ": " + why));
         return kExitFailure;
     }
     print_written_path(path.string());
@@ -420,7 +420,7 @@ int render_tool_main(int argc, char** argv) {
         return kExitOk;
     }
     if (!options.document.empty() && !looks_like_document(options.document)) {
-        tool_say("korvane-render", "cannot read '" + tool_name(options.document) + "': not a Korvane document");
+        tool_say("korvane-render", "cannot read '" + visible_name(options.document) + "': not a Korvane document");
         return kExitFailure;
     }
     install_render_tool_interrupt();

@@ -32,8 +32,6 @@ void tool_say(const char* tool, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", tool, visible_name(message).c_str());
 }
 
-std::string tool_name(const std::string& name) { return visible_name(name); }
-
 void print_written_path(const std::string& path) {
     std::printf("%s\n", isatty(fileno(stdout)) == 1 ? visible_name(path).c_str() : path.c_str());
 }
@@ -57,7 +55,7 @@ sfuncSystem* start_tool_world(int seed) {
 
 bool read_tool_document(sfuncSystem* world, const std::string& path, const char* tool) {
     if (!looks_like_document(path)) {
-        tool_say(tool, "cannot read '" + tool_name(path) + "': not a Korvane document");
+        tool_say(tool, "cannot read '" + visible_name(path) + "': not a Korvane document");
         return false;
     }
     KV_clear_error();
@@ -71,6 +69,6 @@ bool read_tool_document(sfuncSystem* world, const std::string& path, const char*
     std::string why = KV_last_error();
     const std::string opened = " cannot be opened: ";
     if (const size_t at = why.find(opened); at != std::string::npos) why = why.substr(at + opened.size());
-    tool_say(tool, "cannot read the document '" + tool_name(path) + "'" + (why.empty() ? "" : ": " + why));
+    tool_say(tool, "cannot read the document '" + visible_name(path) + "'" + (why.empty() ? "" : ": " + why));
     return false;
 }

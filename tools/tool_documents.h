@@ -7,18 +7,16 @@
 
 struct sfuncSystem;
 
-// Prints "TOOL: MESSAGE" on standard error, escaped as names are shown: a
-// message names what the command line or a document gave, whatever bytes
-// it holds (an escape sequence there would reach the terminal).
+// Prints "TOOL: MESSAGE" on standard error, on one line, escaped as names
+// are shown (visible_name): a message names what the command line or a
+// document gave, whatever bytes it holds (an escape sequence there would
+// reach the terminal). Every message that may name something goes
+// through it.
 void tool_say(const char* tool, const std::string& message);
 
 // Prints the path of the file written on standard output: as it is for a
 // script that reads it, escaped when a terminal shows it.
 void print_written_path(const std::string& path);
-
-// A name inside a tool's message: escaped as it is shown, and whole (a
-// terminal has room for a long one).
-std::string tool_name(const std::string& name);
 
 // False for a file whose first field is no document version (an empty or
 // one-byte file too): a file of another kind would otherwise be named by

@@ -14,19 +14,20 @@
 #include "platform/byte_stream.h"
 #include "platform/error_report.h"
 #include "platform/file_dialog.h"
+#include "platform/mac_roman.h"
 
 namespace {
 
 constexpr int kBuiltinCount = 12;
 
 int not_a_library(const std::string& name, const std::string& found) {
-    KV_report_error("\"" + name + "\" is not a palette library: " + found + " bytes found, " +
+    KV_report_error("\"" + visible_name(name) + "\" is not a palette library: " + found + " bytes found, " +
                     std::to_string(kPaletteLibraryBytes) + " expected.");
     return 0;
 }
 
 int cannot_read(const std::string& path, const char* what, int err) {
-    KV_report_error("Could not " + std::string(what) + " the palette library \"" + path + "\" (" +
+    KV_report_error("Could not " + std::string(what) + " the palette library \"" + visible_name(path) + "\" (" +
                     std::strerror(err) + ").");
     return 0;
 }

@@ -29,7 +29,7 @@ cairo_surface_t* decode_file(const std::string& path, bool* greyOnly) {
     std::string why;
     cairo_surface_t* image = decode_picture(bytes, greyOnly, kMaxPicturePixels, &why);
     if (!image && !why.empty())
-        KV_report_warning("The picture \"" + std::filesystem::path(path).filename().string() +
+        KV_report_warning("The picture \"" + visible_name(std::filesystem::path(path).filename().string()) +
                           "\" cannot be read: " + why + ".");
     return image;
 }
@@ -44,7 +44,7 @@ bool readable_in_folder(const FSRef& folder, const FSRef& file, const std::strin
 }
 
 int not_encoded(const frefinfos* f, const char* what) {
-    KV_report_error("Could not save \"" + frefinfos_path(f) + "\": the " + what + " could not be encoded.");
+    KV_report_error("Could not save \"" + visible_name(frefinfos_path(f)) + "\": the " + what + " could not be encoded.");
     return 0;
 }
 
@@ -140,7 +140,7 @@ int QZ_CGImagewritePdf(const std::string& path, cairo_surface_t* image) {
     if (!image || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE) return 0;
     const FloatRect box{0, 0, float(cairo_image_surface_get_width(image)), float(cairo_image_surface_get_height(image))};
     if (!encode_pdf(image, box, &bytes)) {
-        KV_report_error("Could not save \"" + path + "\": the PDF could not be made.");
+        KV_report_error("Could not save \"" + visible_name(path) + "\": the PDF could not be made.");
         return 0;
     }
     return atomic_save(path, bytes) ? 1 : 0;

@@ -82,7 +82,7 @@ void IB_MainDoc::DoOpenCompiled() {
     std::string name;
     PSTRING_2_HFS(file.name, &name);
     unsigned char text[256];
-    utf8_to_mac_roman("Imported \"" + name + "\": it is the document's tree now", text);
+    utf8_to_mac_roman("Imported \"" + visible_name(name) + "\": it is the document's tree now", text);
     ShowHelpText(text);
 }
 

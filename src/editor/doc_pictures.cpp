@@ -62,7 +62,7 @@ public:
         series_ = count > 1 ? "Picture " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " : "";
     }
     // The band full while the file is written; true when the user asked to stop.
-    bool writing(const std::string& name) { return progress_.show(1.0, series_ + "Writing \"" + name + "\""); }
+    bool writing(const std::string& name) { return progress_.show(1.0, series_ + "Writing \"" + visible_name(name) + "\""); }
     // True when the user asked to stop.
     bool rowDone(int row, int rows) {
         row = std::clamp(row, 0, std::max(rows, 0));
@@ -152,7 +152,7 @@ struct PictureRun {
         if (why.empty()) return true;
         std::string name;
         PSTRING_2_HFS(file.name, &name);
-        alert_text("The picture \"" + name + "\" could not be written: " + why + ".");
+        alert_text("The picture \"" + visible_name(name) + "\" could not be written: " + why + ".");
         return false;
     }
     // Fade, pop-up and the job of the settings' size; false when the
@@ -204,7 +204,7 @@ struct PictureRun {
             std::string name;
             PSTRING_2_HFS(file.name, &name);
             const std::string& why = KV_last_error();
-            alert_text("The picture \"" + name + "\" could not be written." + (why.empty() ? "" : " " + why));
+            alert_text("The picture \"" + visible_name(name) + "\" could not be written." + (why.empty() ? "" : " " + why));
         }
         return true;
     }

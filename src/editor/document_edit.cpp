@@ -75,7 +75,13 @@ constexpr uint32_t kReadDocument = 0xFFFFFFFFu;
 
 void IB_MainDoc::ShowMessage(const unsigned char* text, bool untilRender) {
     if (!text) return;
-    message_.text.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    std::string utf8;
+    mac_roman_to_utf8(text, &utf8);
+    ShowMessageText(utf8, untilRender);
+}
+
+void IB_MainDoc::ShowMessageText(const std::string& utf8, bool untilRender) {
+    message_.text = utf8;
     message_.document = reading_ ? kReadDocument : documentNumber;
     message_.untilRender = untilRender;
     ShowDocumentMessage();
@@ -83,7 +89,7 @@ void IB_MainDoc::ShowMessage(const unsigned char* text, bool untilRender) {
 
 void IB_MainDoc::ShowProgramMessage(const unsigned char* text) {
     if (!text) return;
-    programMessage_.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    mac_roman_to_utf8(text, &programMessage_);
     ShowDocumentMessage();
 }
 
@@ -94,7 +100,12 @@ std::string IB_MainDoc::DocumentMessage() const {
 
 void IB_MainDoc::ShowDocumentMessage() {
     if (!items) return;
-    items->SetuitemLongName(kItemHelpLine, DocumentMessage());
+    // The line is one Mac Roman text (a click shows the message whole).
+    std::string line = DocumentMessage();
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    unsigned char text[256];
+    utf8_to_mac_roman(line, text);
+    items->SetuitemLongName(kItemHelpLine, std::string(reinterpret_cast<const char*>(text + 1), text[0]));
 }
 
 void IB_MainDoc::ShowTimeSMPT(double t) { ShowTimeSMPT(this, t); }
@@ -400,14 +411,8 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
     // The document opens all the same; the user is told what it lost (a
     // picture input or its sound file skipped) or what was mended.
     const std::string notice = document_open_notice(KV_take_warnings(), soundSkipped);
-    if (!notice.empty()) {
-        // The help line says it too, for as long as the document is shown.
-        std::string line = notice;
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        unsigned char text[256];
-        utf8_to_mac_roman(line, text);
-        ShowMessage(text);
-    }
+    // The help line says it too, for as long as the document is shown.
+    if (!notice.empty()) ShowMessageText(notice);
     ShowDocumentMessage();
     if (!notice.empty() && gDocumentHooks.openNotice) gDocumentHooks.openNotice(this, notice);
     return 1;

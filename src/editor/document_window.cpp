@@ -219,13 +219,7 @@ long IB_MainDoc::Act(Point where) {
     const short n = items->GetHit(where, nullptr);
     // A message shortened to the help line's width is shown whole on a click.
     if (n == kItemHelpLine && items->uitemTextShortened(kItemHelpLine)) {
-        unsigned char text[256];
-        const std::string message = DocumentMessage();
-        text[0] = uint8_t(std::min<size_t>(message.size(), 255));
-        std::memcpy(text + 1, message.data(), text[0]);
-        std::string utf8;
-        mac_roman_to_utf8(text, &utf8);
-        alert_user_text(utf8);
+        alert_user_text(DocumentMessage());
         return 0;
     }
     if (n >= kItemSlider1 && n <= kItemSlider1 + 2) KVarb_storeUndo(tree, 1);

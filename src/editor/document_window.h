@@ -150,12 +150,15 @@ public:
     // becomes the message of the document read. With untilRender it goes at
     // the next render of the view.
     void ShowMessage(const unsigned char* text, bool untilRender = false);
+    // The same for a UTF-8 message of any length: the line shows what it
+    // holds of it, a click on the line the whole message.
+    void ShowMessageText(const std::string& utf8, bool untilRender = false);
     // A message about the program rather than a document (sound is off):
     // the help line says it while the document has none of its own.
     void ShowProgramMessage(const unsigned char* text);
     // The help line back to the document's message, or blank.
     void ShowDocumentMessage();
-    // The document's message (Mac Roman), else the program's; empty for none.
+    // The document's message (UTF-8, whole), else the program's; empty for none.
     std::string DocumentMessage() const;
 
     // Asks whether to save a modified document: 0 go on, 2 stop (also when
@@ -293,12 +296,12 @@ private:
     void Remix();
     std::string shownTitle_;  // the title last given to the window
     struct HelpMessage {
-        std::string text;  // Mac Roman
+        std::string text;  // UTF-8, whole
         uint32_t document = 0;
         bool untilRender = false;
     };
     HelpMessage message_;
-    std::string programMessage_;  // Mac Roman
+    std::string programMessage_;  // UTF-8
     bool reading_ = false;  // a document is being read
     // The view buffer made blank (kBlankViewPixel).
     void BlankView();

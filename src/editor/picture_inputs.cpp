@@ -33,7 +33,7 @@ constexpr short kSlotCursor = 134;
 void alert_cannot_open(const unsigned char* name) {
     std::string utf8;
     PSTRING_2_HFS(name, &utf8);
-    alert_user_text("The file \"" + name_in_message(utf8) + "\" could not be opened.");
+    alert_user_text("The file \"" + visible_name(utf8) + "\" could not be opened.");
 }
 
 int run_open_dialog(frefinfos* chosen) {

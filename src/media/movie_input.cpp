@@ -26,6 +26,7 @@ extern "C" {
 #include "colour/pixel_buffer.h"
 #include "media/image_lists.h"
 #include "platform/error_report.h"
+#include "platform/mac_roman.h"
 #include "platform/numeric.h"
 #include "engine/core/pm_input_services.h"
 #include "platform/regular_file.h"
@@ -242,7 +243,7 @@ int get_movie_infos(MovieInfosRecord* m, const std::string& path, bool wantsound
     bool notRegular = false;
     const int fd = open_regular_file(path, O_RDONLY, &notRegular);
     if (fd < 0) {
-        KV_report_error("The movie \"" + path + (notRegular ? "\" is not an ordinary file." : "\" cannot be opened."));
+        KV_report_error("The movie \"" + visible_name(path) + (notRegular ? "\" is not an ordinary file." : "\" cannot be opened."));
         return AVERROR(EINVAL);
     }
     ::close(fd);
@@ -257,12 +258,12 @@ int get_movie_infos(MovieInfosRecord* m, const std::string& path, bool wantsound
     av_dict_free(&opts);
     if (err >= 0) err = avformat_find_stream_info(m->movie, nullptr);
     if (err < 0 && refused_for_memory(err)) {
-        KV_report_error("The movie \"" + path + "\" asks for more memory than a movie input may use and was refused.");
+        KV_report_error("The movie \"" + visible_name(path) + "\" asks for more memory than a movie input may use and was refused.");
         avformat_close_input(&m->movie);
         return err;
     }
     if (err < 0) {
-        KV_report_error("The movie \"" + path + "\" cannot be read (" + av_text(err) + ").");
+        KV_report_error("The movie \"" + visible_name(path) + "\" cannot be read (" + av_text(err) + ").");
         avformat_close_input(&m->movie);
         return err;
     }

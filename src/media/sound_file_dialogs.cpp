@@ -148,8 +148,8 @@ int sound_save_dialog(sdDocInfos* s) {
     PSTRING_2_HFS(s->file.name, &written);
     const size_t dot = typed.rfind('.');
     if (!written.starts_with(typed) && dot != std::string::npos && dot > 0) {
-        alert_user_text("The sound is saved as \"" + name_in_message(written) + "\": \"" +
-                        name_in_message(typed.substr(dot)) + "\" is not an ending of the chosen format.");
+        alert_user_text("The sound is saved as \"" + visible_name(written) + "\": \"" +
+                        visible_name(typed.substr(dot)) + "\" is not an ending of the chosen format.");
     }
     return 1;
 }

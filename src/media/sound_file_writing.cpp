@@ -206,7 +206,7 @@ SoundWriter* xCreateAccess_SoundFile(sdDocInfos* s, bool ask) {
         w->sf = sf_open_fd(w->save.fd, SFM_WRITE, &info, SF_FALSE);
     }
     if (!w->sf) {
-        KV_report_error("The sound file " + path + " could not be made: " + sf_strerror(nullptr));
+        KV_report_error("The sound file " + visible_name(path) + " could not be made: " + sf_strerror(nullptr));
         atomic_save_abort(&w->save);
         return nullptr;
     }
@@ -253,7 +253,7 @@ bool xCloseAccess_SoundFile(sdDocInfos* s, SoundWriter* file, bool keep) {
     if (closed != 0 || w->failed) {
         keep = false;
         const std::string cause = w->failed ? w->cause : sf_error_number(closed);
-        KV_report_error("The sound file " + path + " could not be written: " + cause + ".");
+        KV_report_error("The sound file " + visible_name(path) + " could not be written: " + cause + ".");
     }
     if (!keep) {
         atomic_save_abort(&w->save);
@@ -300,18 +300,18 @@ int AUfile_SaveLoops(sdDocInfos* s) {
             if (n <= 0) break;
             errno = 0;
             if (sf_writef_int(dst, frames.data(), n) != n) {
-                KV_report_error("The sound file " + path + " could not be written: " + write_failure_cause(dst, errno) + ".");
+                KV_report_error("The sound file " + visible_name(path) + " could not be written: " + write_failure_cause(dst, errno) + ".");
                 status = -1;
                 break;
             }
         }
         const int closed = sf_close(dst);
         if (closed != 0 && status == 0) {
-            KV_report_error("The sound file " + path + " could not be written: " + sf_error_number(closed) + ".");
+            KV_report_error("The sound file " + visible_name(path) + " could not be written: " + sf_error_number(closed) + ".");
             status = -1;
         }
     } else {
-        KV_report_error("The sound file " + path + " could not be written: " + sf_strerror(nullptr) + ".");
+        KV_report_error("The sound file " + visible_name(path) + " could not be written: " + sf_strerror(nullptr) + ".");
     }
     sf_close(src);
     if (status != 0) {

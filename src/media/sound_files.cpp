@@ -111,7 +111,7 @@ SoundFilePtr open_sound(const std::string& path, const void* bytes, size_t size)
 bool sound_rate_accepted(double rate) { return rate >= kMinSoundRate && rate <= kMaxSoundRate; }
 
 void report_rate_refused(const std::string& path, int rate) {
-    const std::string what = path.empty() ? std::string("The sound") : "The sound file \"" + name_of_path(path) + "\"";
+    const std::string what = path.empty() ? std::string("The sound") : "The sound file \"" + visible_name(name_of_path(path)) + "\"";
     KV_report_error(what + " has a sample rate of " + std::to_string(rate) + " Hz; sound files of " +
                     std::to_string(kMinSoundRate) + " to " + std::to_string(kMaxSoundRate) + " Hz are read.");
 }
@@ -201,7 +201,7 @@ static int get_infos(sdDocInfos* s, bool loops, const void* bytes, size_t size, 
         s->length = 0;
         if (!quiet) report_refused();
         else if (KV_last_error().empty())
-            KV_report_error("The sound file \"" + name_of_path(s->ref.path) + "\" cannot be read as a sound.");
+            KV_report_error("The sound file \"" + visible_name(name_of_path(s->ref.path)) + "\" cannot be read as a sound.");
         return kSoundFileRefused;
     }
     if (loops) read_loops(f.get(), s);

@@ -178,7 +178,7 @@ bool resolve_in_folder(FSRef* file, const FSRef& folder) {
     KV_clear_error();
     if (!App_resolveSFile(&folder, stored, &found)) {
         if (KV_last_error().empty())
-            KV_report_warning("The sound file \"" + name + "\" cannot be found beside the document.");
+            KV_report_warning("The sound file \"" + visible_name(name) + "\" cannot be found beside the document.");
         return false;
     }
     *file = FSRef{frefinfos_path(&found)};
@@ -224,7 +224,7 @@ int Korvane_SoundLoad(KVSoundruntime* rt, FSRef* file, const FSRef* folder, doub
         std::string name;
         PSTRING_2_HFS(infos.file.name, &name);
         const bool bound = used >= kMaxSoundFileSeconds;
-        KV_report_warning("The sound file \"" + name + "\" lasts " + length_text(fileSeconds) + ": only its first " +
+        KV_report_warning("The sound file \"" + visible_name(name) + "\" lasts " + length_text(fileSeconds) + ": only its first " +
                           length_text(used) + " are used, " +
                           (bound ? "the longest part of a sound file that is mixed." : "the length of the animation."));
     }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/error_report.h"
+#include "platform/mac_roman.h"
 #include "platform/save_target.h"
 
 namespace {
@@ -26,7 +27,7 @@ bool refuse(std::string message, std::string* error) {
 }
 
 bool fail(const std::string& path, const char* step, int err, std::string* error) {
-    return refuse("Could not save \"" + path + "\": " + step + " failed (" + std::strerror(err) + ").", error);
+    return refuse("Could not save \"" + visible_name(path) + "\": " + step + " failed (" + std::strerror(err) + ").", error);
 }
 
 // Writes all bytes, retrying short writes and interruptions.
@@ -341,7 +342,7 @@ bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
         // written: the rule is applied again just before the rename.
         const SaveTarget now = save_target(save->target);
         if (!now.allowed || now.file != save->file) {
-            std::string message = now.allowed ? "Could not save \"" + save->target +
+            std::string message = now.allowed ? "Could not save \"" + visible_name(save->target) +
                                                     "\": its link was changed to name another file while it was saved."
                                               : save_target_refusal_message(save->target, now);
             atomic_save_abort(save);

@@ -505,7 +505,7 @@ Rect recent_button_rect(Rect area) {
 int16_t PopUpFavoriteDir() {
     std::vector<std::string> names{"Application directory"};
     for (size_t k = 1; k < gIOdata.favourites.size(); ++k)
-        names.push_back(std::filesystem::path(gIOdata.favourites[k].path).filename().string());
+        names.push_back(visible_name(std::filesystem::path(gIOdata.favourites[k].path).filename().string()));
     return recent_popup_choose(names);
 }
 

@@ -101,7 +101,7 @@ int HFS_2_PSTRING(const std::string& name, unsigned char out[256]) {
 
 std::string name_not_kept_message(const std::string& name) {
     const std::string why = file_name_refusal(name);
-    return "The name \"" + name_in_message(name) + "\" is too long to be kept" + (why.empty() ? "" : ": " + why) +
+    return "The name \"" + visible_name(name) + "\" is too long to be kept" + (why.empty() ? "" : ": " + why) +
            ". Choose a shorter name.";
 }
 
@@ -158,8 +158,8 @@ bool turns_direction(char32_t c) {
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-// The one escaping of what reaches the screen; `layout` keeps line breaks
-// and tabs (a message's own).
+// The one escaping of what reaches the screen or a terminal; `layout`
+// keeps line breaks and tabs (a message's own).
 std::string escaped(const std::string& bytes, bool layout) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
@@ -218,17 +218,17 @@ std::string text_cut_to_letters(const std::string& utf8, size_t letters) {
     return utf8.substr(0, before_split_escape(utf8, after_letters(utf8, letters - 1))) + "\u2026";
 }
 
-std::string name_in_message(const std::string& bytes) {
-    const std::string shown = visible_name(bytes);
-    const size_t letters = letter_count(shown);
-    if (letters <= kNameLettersInMessage) return shown;
-    // Its beginning and its ending (where a name's kind is) stay.
-    constexpr size_t kTail = kNameLettersInMessage / 4;
-    const size_t head = before_split_escape(shown, after_letters(shown, kNameLettersInMessage - kTail - 1));
+std::string text_cut_in_middle(const std::string& utf8, size_t letters) {
+    const size_t count = letter_count(utf8);
+    if (count <= letters) return utf8;
+    if (letters == 0) return {};
+    // The ending keeps a quarter of the room: the reason after a long name.
+    const size_t tailLetters = (letters - 1) / 4, headLetters = letters - 1 - tailLetters;
+    const size_t head = before_split_escape(utf8, after_letters(utf8, headLetters));
     // An escape split at the tail's start is left out whole.
-    size_t tail = after_letters(shown, letters - kTail);
-    if (const size_t escape = before_split_escape(shown, tail); escape != tail) tail = escape + 4;
-    return shown.substr(0, head) + "\u2026" + shown.substr(tail);
+    size_t tail = after_letters(utf8, count - tailLetters);
+    if (const size_t escape = before_split_escape(utf8, tail); escape != tail) tail = escape + 4;
+    return utf8.substr(0, head) + "\u2026" + utf8.substr(tail);
 }
 
 int HFS_2_PSTRING_in_field(const std::string& name, unsigned char out[256], int maxLength) {

@@ -57,25 +57,29 @@ int utf8_to_mac_roman(const std::string& utf8, unsigned char out[256]);
 std::string mac_roman_letters(const std::string& utf8, bool* lacked);
 
 // A name's bytes as they may be shown: letters as they are, each byte that
-// is no UTF-8 letter (a broken sequence, NUL and other control characters)
-// as \xHH, and the bytes of the controls that turn the direction of what
-// follows (U+202E and its kin) as \xHH each, so a name reads in the order
-// of its bytes. The result is whole and always valid UTF-8.
+// is no UTF-8 letter (a broken sequence, NUL and other control characters,
+// line breaks and tabs too) as \xHH, and the bytes of the controls that
+// turn the direction of what follows (U+202E and its kin) as \xHH each, so
+// a name reads in the order of its bytes. The result is whole and always
+// valid UTF-8, and showing it again changes nothing. Every name that
+// reaches the screen or a terminal is shown through it: window titles, the
+// Recent menu, the browser, the sentences of alerts and of the tools.
 std::string visible_name(const std::string& bytes);
 
-// The same for a longer text (a message): line breaks (\n, \r) and tabs
-// stay, every other byte visible_name escapes is escaped.
+// The same for a longer text (a message): its line breaks (\n, \r) and
+// tabs stay, every other byte visible_name escapes is escaped. A name
+// inside the message was shown through visible_name when the sentence was
+// made, so its own line breaks show escaped.
 std::string visible_text(const std::string& bytes);
-
-// A name inside a sentence: escaped as by visible_name and, past
-// kNameLettersInMessage letters, its beginning and its end around "…", so
-// that what the sentence says of it is still read.
-inline constexpr size_t kNameLettersInMessage = 48;
-std::string name_in_message(const std::string& bytes);
 
 // A text cut to at most `letters` letters between two of them, ending in
 // "…" when it was cut; an escape (\xHH) is never split.
 std::string text_cut_to_letters(const std::string& utf8, size_t letters);
+
+// A text of more than `letters` letters cut to its beginning and its end
+// around "…" (letters in all, the ellipsis counted): what a sentence says
+// after a long name is still read. An escape is never split.
+std::string text_cut_in_middle(const std::string& utf8, size_t letters);
 
 // A stored file name as a Mac Roman text to show in an item: a name kept in
 // Mac Roman as it is; one kept as its own bytes with
@@ -94,5 +98,5 @@ int HFS_2_PSTRING_in_field(const std::string& name, unsigned char out[256], int 
 void pstring_cut(unsigned char* name, int maxLength);
 
 // What the user is told when HFS_2_PSTRING cannot keep a file name: the
-// name (as name_in_message shows it) and why.
+// name (as visible_name shows it) and why.
 std::string name_not_kept_message(const std::string& name);

@@ -60,7 +60,7 @@ std::string program_sentence(const unsigned char* text) {
 }  // namespace
 
 std::string box_message(const std::string& utf8) {
-    return text_cut_to_letters(visible_text(utf8), kBoxMessageLetters);
+    return text_cut_in_middle(visible_text(utf8), kBoxMessageLetters);
 }
 
 std::string message_text(short message) { return list_text(kMessageList, message); }
@@ -80,9 +80,9 @@ int do_AlertUser_dlog(short layout, short message, const unsigned char* text) {
 
 std::string missing_files_message(const std::vector<std::string>& paths) {
     if (paths.size() == 1)
-        return "The file \"" + name_in_message(paths[0]) + "\" could not be opened: there is no such file.";
+        return "The file \"" + visible_name(paths[0]) + "\" could not be opened: there is no such file.";
     std::string text = "These files could not be opened: there are no such files:";
-    for (size_t k = 0; k < paths.size(); ++k) text += (k ? ", \"" : " \"") + name_in_message(paths[k]) + "\"";
+    for (size_t k = 0; k < paths.size(); ++k) text += (k ? ", \"" : " \"") + visible_name(paths[k]) + "\"";
     return text + ".";
 }
 
@@ -91,7 +91,7 @@ int alert_user_text(const std::string& text) {
     return 1;
 }
 
-bool ask_warning_text(const std::string& text) { return boxes().warning(kWarningLayout, text, true); }
+bool ask_warning_text(const std::string& text) { return boxes().warning(kWarningLayout, box_message(text), true); }
 
 int do_warning_dlog(short layout, short message, short withCancel) {
     return boxes().warning(layout, box_message(warning_text(message)), withCancel != 0) ? 1 : 0;

@@ -64,14 +64,15 @@ int do_AlertUser_dlog(short layout, short message, const unsigned char* text);
 // The alert's text for files asked for that are not there, named as given.
 std::string missing_files_message(const std::vector<std::string>& paths);
 
-// The most letters a box's message shows, drawn wrapped.
-inline constexpr size_t kBoxMessageLetters = 255;
+// The most letters a box's message keeps: more than any box holds on any
+// screen, so it only bounds the work of laying out a message made of
+// thousands of names. The box itself cuts what it cannot hold.
+inline constexpr size_t kBoxMessageLetters = 16384;
 
-// What a box shows of a UTF-8 message: escaped as visible_text, whole up
-// to kBoxMessageLetters letters, else cut between two letters and ending in
-// "…". Every alert, warning and save question shows its text through it; a
-// message that names a file names it through name_in_message, so that its
-// reason is read whatever the name's length.
+// What a box shows of a UTF-8 message: escaped as visible_text, whole up to
+// kBoxMessageLetters letters, else its beginning and its end around "…".
+// Every alert, warning and save question gets its text through it; a
+// message that names a file names it through visible_name.
 std::string box_message(const std::string& utf8);
 
 // Shows the alert (layout 1059) with a UTF-8 text: file paths keep every

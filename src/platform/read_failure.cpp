@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/mac_roman.h"
+
 std::string read_failure_cause(const std::string& path) {
     if (path.empty()) return "has no name";
     struct stat st {};
@@ -28,5 +30,5 @@ std::string read_failure_cause(const std::string& path) {
 
 std::string quoted_file_name(const std::string& path) {
     const size_t slash = path.find_last_of('/');
-    return "\"" + (slash == std::string::npos ? path : path.substr(slash + 1)) + "\"";
+    return "\"" + visible_name(slash == std::string::npos ? path : path.substr(slash + 1)) + "\"";
 }

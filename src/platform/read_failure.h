@@ -9,5 +9,6 @@
 // "cannot be read: Permission denied", ...
 std::string read_failure_cause(const std::string& path);
 
-// The file's name as a sentence shows it: its last part, in quotes.
+// The file's name as a sentence shows it: its last part, in quotes, shown
+// as visible_name shows a name.
 std::string quoted_file_name(const std::string& path);

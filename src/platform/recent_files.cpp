@@ -1,7 +1,5 @@
 #include "platform/recent_files.h"
 
-#include <glib.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -223,19 +221,7 @@ std::string recent_menu_label(int index) {
     if (index < 0 || index >= std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles)) return {};
     std::string bytes;
     PSTRING_2_HFS(gAppInfos.recent[index].name, &bytes);
-    // A name of bytes that are no UTF-8 shows them as replacement marks.
-    gchar* valid = g_utf8_make_valid(bytes.data(), gssize(bytes.size()));
-    const std::string name = valid;
-    g_free(valid);
-    // Cut between characters: the bytes of a character that begins past the
-    // last kept one go with it.
-    size_t characters = 0, cut = 0;
-    while (cut < name.size() && characters < size_t(kRecentMenuNameLength)) {
-        ++cut;
-        while (cut < name.size() && (uint8_t(name[cut]) & 0xC0) == 0x80) ++cut;
-        ++characters;
-    }
-    return name.substr(0, cut);
+    return text_cut_to_letters(visible_name(bytes), kRecentMenuNameLength);
 }
 
 int16_t recent_popup_choose(const std::vector<std::string>& texts) {
@@ -245,10 +231,6 @@ int16_t recent_popup_choose(const std::vector<std::string>& texts) {
 int16_t App_frefinfosPopUp() {
     if (!gRecentPopUp) return 0;
     std::vector<std::string> names;
-    for (int k = 0; k < gAppInfos.recentCount; ++k) {
-        std::string name;
-        PSTRING_2_HFS(gAppInfos.recent[k].name, &name);
-        names.push_back(name);
-    }
+    for (int k = 0; k < std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles); ++k) names.push_back(recent_menu_label(k));
     return gRecentPopUp->choose(names);
 }

@@ -15,10 +15,10 @@
 inline constexpr int32_t kRecentFileCommand = 888000;
 inline constexpr int kRecentMenuNameLength = 63;
 
-// What the Recent menu shows for entry `index`: the file's name as the
-// desktop shows it (UTF-8, whatever form the record keeps it in; bytes
-// that are no UTF-8 as replacement marks), cut to kRecentMenuNameLength
-// characters; empty past the list.
+// What the Recent menu and the recent-files pop-up show for entry `index`:
+// the file's name (UTF-8, whatever form the record keeps it in) shown as
+// every name is (visible_name), cut to kRecentMenuNameLength letters with
+// "…" as the last; empty past the list.
 std::string recent_menu_label(int index);
 
 // The Recent menu as the list needs it (the menu bar implements it).

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/mac_roman.h"
+
 namespace {
 
 // The canonical path (links, "." and ".." resolved), empty when it cannot be had.
@@ -84,13 +86,14 @@ FileCheck check_file_in_folder(const std::string& folder, const std::string& pat
 }
 
 std::string file_check_message(FileCheck check, const std::string& name) {
+    const std::string shown = visible_name(name);
     switch (check) {
         case FileCheck::kReadable: return {};
-        case FileCheck::kMissing: return "The file \"" + name + "\" cannot be found.";
+        case FileCheck::kMissing: return "The file \"" + shown + "\" cannot be found.";
         case FileCheck::kNotRegular:
-            return "\"" + name + "\" is not an ordinary file (a pipe, device or folder) and was skipped.";
+            return "\"" + shown + "\" is not an ordinary file (a pipe, device or folder) and was skipped.";
         case FileCheck::kOutsideFolder:
-            return "\"" + name + "\" links to a file outside the document's folder and was not opened.";
+            return "\"" + shown + "\" links to a file outside the document's folder and was not opened.";
     }
     return {};
 }

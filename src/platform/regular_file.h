@@ -31,5 +31,6 @@ enum class FileCheck {
 // What path is, as a file named from folder: never opens it.
 FileCheck check_file_in_folder(const std::string& folder, const std::string& path);
 
-// The sentence for a file that was refused, naming it by name.
+// The sentence for a file that was refused, naming it by name (shown as
+// visible_name shows it).
 std::string file_check_message(FileCheck check, const std::string& name);

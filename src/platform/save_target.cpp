@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/mac_roman.h"
+
 namespace {
 
 // What an item that is no ordinary file is, as the user names it.
@@ -20,12 +22,12 @@ std::string kind_of(mode_t mode) {
     return "something other than a file";
 }
 
-// What the link says, as written in it.
+// What the link says, as written in it: any bytes, shown as a name is.
 std::string link_text(const std::string& path) {
     std::string text(4096, '\0');
     const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
     text.resize(n > 0 ? size_t(n) : 0);
-    return text;
+    return visible_name(text);
 }
 
 }  // namespace
@@ -73,6 +75,6 @@ SaveTarget save_target(const std::string& path) {
 }
 
 std::string save_target_refusal_message(const std::string& path, const SaveTarget& target) {
-    return "Could not save \"" + path + "\": " + target.refusal +
+    return "Could not save \"" + visible_name(path) + "\": " + target.refusal +
            ". Only an ordinary file is replaced; it was left as it is.";
 }

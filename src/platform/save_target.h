@@ -20,7 +20,8 @@ struct SaveTarget {
     std::string file;
     bool exists = false;   // whether `file` is there now (a regular file)
     bool throughLink = false;
-    // "it is a named pipe (FIFO)", "it is a symbolic link to a folder", ...
+    // "it is a named pipe (FIFO)", "it is a symbolic link to a folder", ...;
+    // a link's text in it is shown as every name is (visible_name).
     std::string refusal;
 };
 

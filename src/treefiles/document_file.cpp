@@ -163,7 +163,7 @@ int found_elsewhere(const FSRef& found, const std::string& root, frefinfos* out)
     const std::string leaf = path.filename().string();
     const FileCheck check = check_file_in_folder(root.empty() ? path.parent_path().string() : root, found.path);
     if (check != FileCheck::kReadable && !(root.empty() && check == FileCheck::kOutsideFolder)) {
-        if (check != FileCheck::kMissing) KV_report_warning("The input " + file_check_message(check, visible_name(leaf)));
+        if (check != FileCheck::kMissing) KV_report_warning("The input " + file_check_message(check, leaf));
         return 0;
     }
     frefinfos file{};
@@ -219,7 +219,7 @@ int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* 
         return 1;
     }
     if (check != FileCheck::kMissing) {
-        KV_report_warning("The input " + file_check_message(check, visible_name(utf8)));
+        KV_report_warning("The input " + file_check_message(check, utf8));
         return 0;
     }
     if (askMode == kResolveInFolderOnly) return 0;

@@ -55,3 +55,28 @@ TEST_F(LaidOutWindow, TheHelpLineMessageIsTheDocumentsAndAShortenedOneIsShownWho
         EXPECT_EQ(doc->items->GetuitemFullName(kItemHelpLine), "");
     }
 }
+
+// What opening a document left out may run past what the line keeps (255
+// Mac Roman letters): the line shows its beginning on one line, a click the
+// whole message, its lines and its letters Mac Roman lacks included.
+TEST_F(LaidOutWindow, AClickOnTheHelpLineShowsAMessageLongerThanTheLineKeepsWhole) {
+    std::string message;
+    for (int k = 0; k < 6; ++k)
+        message += "The input \"\u65E5 picture " + std::to_string(k) +
+                   ".png\" links to a file outside the document's folder and was not opened.\n";
+    message += "The document opens without its sound.";
+    ASSERT_GT(message.size(), 600u);
+    doc->ShowMessageText(message);
+    doc->Draw();
+    EXPECT_EQ(doc->DocumentMessage(), message);
+    const std::string line = doc->items->GetuitemFullName(kItemHelpLine);
+    EXPECT_EQ(line.size(), 255u);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_TRUE(line.starts_with("The input \"? picture 0.png\" links")) << line;
+    ASSERT_TRUE(doc->items->uitemTextShortened(kItemHelpLine));
+    RecordingMessageBoxes boxes;
+    const Rect box = this->box(kItemHelpLine);
+    doc->Act(Point{int16_t((box.top + box.bottom) / 2), int16_t(box.left + 20)});
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, message);
+}

@@ -1,15 +1,21 @@
 // Korvane opening documents that name inputs it skips (a sound file missing,
-// a pipe, a rate no sound file has; a picture input linking out of the
+// a pipe, a rate no sound file has; picture inputs linking out of the
 // folder): the document opens under its own title, the program's alert says
-// what was left out, and the help line keeps saying it.
+// what was left out, whole, and the help line keeps saying it (a click on
+// it shows it whole again).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "editor/document_items.h"
 #include "editor_window_driver.h"
 #include "test_paths.h"
+#include "treefiles/document_settings.h"
 
 namespace {
 
@@ -40,7 +46,10 @@ struct EditorOpenNotice : EditorView {
             return !p.notice.empty();
         });
         EXPECT_EQ(alert_then_ok(), p.notice);
-        EXPECT_EQ(probe().help, p.notice);
+        // The line keeps a Mac Roman text: a longer notice's beginning.
+        const std::string help = probe().help;
+        if (p.notice.size() <= 255) EXPECT_EQ(help, p.notice);
+        else EXPECT_EQ(help, p.notice.substr(0, 254) + "\u2026");
         return p.notice;
     }
 };
@@ -94,6 +103,39 @@ TEST_F(EditorOpenNotice, APictureInputLinkingOutOfTheFolderIsToldAndADocumentWit
     open(document("plain.korv"), "plain.korv");
     ASSERT_TRUE(pump_until([&] { return probe().pending == 0; }));
     EXPECT_EQ(probe().notice, "");
+}
+
+// Every picture input of the document links out of its folder: what the
+// alert says runs far past what the help line keeps, and is shown whole,
+// on opening and again on a click on the line.
+TEST_F(EditorOpenNotice, ANoticeLongerThanTheHelpLineIsShownWholeAndAgainOnAClickOnTheLine) {
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::ifstream in(kHostile + "linked-input/doc.korv", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string outside = dir.file("outside.png");
+    std::filesystem::copy_file(kPicture, outside);
+    for (int k = 0; k < 8; ++k) {
+        const std::string name = "picture of the evening sky number " + std::to_string(k) + " beside the lake.png";
+        const size_t at = docoff::kFileSpecs + docoff::kFileSpecBytes * size_t(k) + 6;
+        ASSERT_LE(at + 64, bytes.size());
+        std::fill(bytes.begin() + long(at), bytes.begin() + long(at) + 64, 0);
+        bytes[at] = char(name.size());
+        std::copy(name.begin(), name.end(), bytes.begin() + long(at) + 1);
+        std::filesystem::create_symlink(outside, docs / name);
+    }
+    std::ofstream(docs / "doc.korv", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+
+    const std::string notice = notice_after_opening((docs / "doc.korv").string(), "doc.korv");
+    EXPECT_GT(notice.size(), 600u);
+    EXPECT_TRUE(notice.starts_with("The input \"picture of the evening sky number 0 beside the lake.png\"")) << notice;
+    EXPECT_NE(notice.find("\"picture of the evening sky number 7 beside the lake.png\""), std::string::npos) << notice;
+    const Probe p = probe();
+    ASSERT_TRUE(p.items.count(kItemHelpLine));
+    const Box line = p.items.at(kItemHelpLine);
+    xtest_click(line.left + 40, line.midY());
+    EXPECT_EQ(alert_then_ok(), notice);
+    quit();
 }
 
 }  // namespace

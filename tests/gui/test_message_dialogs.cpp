@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "dialog_driver.h"
+#include "colour/drawn_texts.h"
 #include "platform/app_infos.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
@@ -130,19 +132,17 @@ TEST_F(MessageDialogs, AnAlertNamingAFileShowsTheNameWholeAndValid) {
 }
 
 // Alerts longer than a length-prefixed text: letters Mac Roman lacks are
-// shown, never "?"; a text past the box's letters ends in "…" between two
-// letters; an alert about a 4 KB name reaches its reason.
+// shown, never "?"; a text the box can hold is shown whole; an alert about
+// a 4 KB name, more than the screen holds, reaches its reason.
 TEST_F(MessageDialogs, ALongAlertShowsItsLettersWholeOrCutWithAnEllipsis) {
     std::string cjk, cyrillic;
     for (int k = 0; k < 100; ++k) cjk += "\u6587";
     for (int k = 0; k < 300; ++k) cyrillic += "\u0434";
-    std::string cut;
-    for (int k = 0; k < 254; ++k) cut += "\u0434";
     struct Row {
         std::string text, shown;
     } rows[] = {
         {"The file \"/tmp/" + cjk + ".korv\" could not be read.", "The file \"/tmp/" + cjk + ".korv\" could not be read."},
-        {cyrillic, cut + "\u2026"},
+        {cyrillic, cyrillic},
         {name_not_kept_message(std::string(4096, 'k') + ".korv"), ""},
     };
     for (const Row& r : rows) {
@@ -159,6 +159,81 @@ TEST_F(MessageDialogs, ALongAlertShowsItsLettersWholeOrCutWithAnEllipsis) {
         }
         EXPECT_EQ(seen.find('?'), std::string::npos) << seen;
         EXPECT_FALSE(d.timed_out());
+    }
+}
+
+// A box shows its message whole while it can: it grows down (its OK with
+// it) to hold every line, and only a message the screen cannot hold loses
+// its middle, behind "…", its beginning and its reason kept. A name of
+// long words is never cut while the box has room.
+TEST_F(MessageDialogs, ABoxGrowsToHoldItsMessageAndCutsOnlyWhatTheScreenCannot) {
+    const std::string path =
+        "/tmp/this is a rather long name of a document that no longer exists and that fills the help line.korv";
+    std::string notice;  // the help line's whole message of a document that lost much on opening
+    for (int k = 0; notice.size() < 1200; ++k)
+        notice += "The input \"picture " + std::to_string(k) +
+                  ".png\" links to a file outside the document's folder and was not opened.\n";
+    notice += "The document opens without its sound.";
+    std::string huge;  // more than a box on any screen holds
+    for (int k = 0; huge.size() < 20000; ++k) huge += "word" + std::to_string(k) + " ";
+    huge += "That is why.";
+    struct Row {
+        const char* what;
+        std::string text;
+        std::string whole;  // what the box shows, empty when it is cut
+        bool grows;
+    } rows[] = {
+        {"a name of long words", missing_files_message({path}),
+         "The file \"" + path + "\" could not be opened: there is no such file.", false},
+        {"a message longer than the box", notice, notice, true},
+        {"a message longer than the screen", huge, "", true},
+    };
+    // The box as its layout makes it, holding a word.
+    int layoutHeight = 0;
+    {
+        DialogDriver d;
+        d.then([&](const DrivenDialog& w) { layoutHeight = w.height; }).key(XK_Return);
+        d.start();
+        alert_user_text("Done.");
+        ASSERT_GT(layoutHeight, 0);
+    }
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string seen;
+        DrivenDialog box;
+        Rect message{}, ok{};
+        std::vector<DrawnText> drawn;
+        DialogDriver d;
+        d.then([&](const DrivenDialog& w) {
+            seen = message_box_shown();
+            box = w;
+            message = w.frame->items->GetuitemBox(2);
+            ok = w.frame->items->GetuitemBox(3);
+            drawn = drawn_texts();
+            record_drawn_texts(false);
+        });
+        d.key(XK_Return);
+        d.start();
+        record_drawn_texts(true);
+        EXPECT_EQ(alert_user_text(r.text), 1);
+        EXPECT_FALSE(d.timed_out());
+        if (!r.whole.empty()) {
+            EXPECT_EQ(seen, r.whole);
+        } else {
+            EXPECT_NE(seen.find("\u2026"), std::string::npos);
+            EXPECT_TRUE(seen.starts_with("word0 word1 ")) << seen.substr(0, 40);
+            EXPECT_TRUE(seen.ends_with("That is why.")) << seen.substr(seen.size() - 40);
+        }
+        EXPECT_EQ(box.height > layoutHeight, r.grows) << box.height;
+        // On the screen, the OK under the message, every line of it inside
+        // its item.
+        EXPECT_GE(box.top, 0);
+        EXPECT_LE(box.top + box.height, 1080);
+        EXPECT_GE(ok.top, message.bottom);
+        EXPECT_LE(ok.bottom, box.height);
+        const auto it = std::find_if(drawn.begin(), drawn.end(), [&](const DrawnText& t) { return t.text == seen; });
+        ASSERT_NE(it, drawn.end());
+        EXPECT_FALSE(it->overflows()) << it->inkBottom << " past " << it->boxBottom;
     }
 }
 

@@ -132,7 +132,8 @@ TEST(FileRefs, ANamePastTheLimitIsNeverCut) {
             const std::string message = name_not_kept_message(row.name);
             EXPECT_NE(message.find("too long"), std::string::npos) << message;
             EXPECT_TRUE(message.ends_with("Choose a shorter name.")) << message;
-            EXPECT_LE(message.size(), 400u) << message;  // the name shown by its ends
+            // The name whole: a box that cannot hold it all cuts its middle.
+            EXPECT_NE(message.find("\"" + visible_name(row.name) + "\""), std::string::npos) << message;
             EXPECT_NE(message.find("." + std::string(ending) + "\""), std::string::npos) << message;
         }
     // A record's field of fixed length takes a name's beginning, cut

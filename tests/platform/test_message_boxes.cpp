@@ -123,12 +123,13 @@ size_t letters_of(const std::string& utf8) {
 
 }  // namespace
 
-// An alert gets its UTF-8 text whole, letters Mac Roman lacks included, or
-// cut between two letters and ending in "…"; never "?" for a letter, never
-// half a letter or half an escape.
+// An alert gets its UTF-8 text whole, letters Mac Roman lacks included, or,
+// past what any box holds, its beginning and its end around "…"; never "?"
+// for a letter, never half a letter or half an escape. The box itself cuts
+// only what it cannot hold (the dialogs' tests show that).
 TEST(MessageBoxes, AnAlertGetsItsTextWholeOrCutBetweenLettersWithAnEllipsis) {
     const std::string cjkPath = "/home/u/" + repeated("\u6587\u66F8", 60) + ".korv";  // 368 bytes, 133 letters
-    const std::string cyrillic = repeated("\u0434", 300);
+    constexpr size_t kMost = kBoxMessageLetters, kTail = (kMost - 1) / 4, kHead = kMost - 1 - kTail;
     struct Row {
         const char* kind;
         std::string text;
@@ -136,11 +137,16 @@ TEST(MessageBoxes, AnAlertGetsItsTextWholeOrCutBetweenLettersWithAnEllipsis) {
     } rows[] = {
         {"a path of letters Mac Roman lacks, past 255 bytes",
          "The file \"" + cjkPath + "\" could not be opened.", "The file \"" + cjkPath + "\" could not be opened."},
-        {"255 letters of Cyrillic", repeated("\u0434", 255), repeated("\u0434", 255)},
-        {"300 letters of Cyrillic", cyrillic, repeated("\u0434", 254) + "\u2026"},
-        {"an emoji at the cut", repeated("a", 253) + "\U0001F3A8\U0001F3A8x", repeated("a", 253) + "\U0001F3A8\u2026"},
-        {"an escape at the cut", repeated("a", 252) + "\x1B[2J and more", repeated("a", 252) + "\u2026"},
-        {"a broken byte at the cut", repeated("a", 253) + "\xFF\xFE", repeated("a", 253) + "\u2026"},
+        {"300 letters of Cyrillic, whole", repeated("\u0434", 300), repeated("\u0434", 300)},
+        {"the most letters a box keeps", repeated("\u0434", kMost), repeated("\u0434", kMost)},
+        {"one letter more", repeated("\u0434", kMost + 1),
+         repeated("\u0434", kHead) + "\u2026" + repeated("\u0434", kTail)},
+        {"an emoji at the cut", repeated("a", kHead - 1) + "\U0001F3A8\U0001F3A8" + repeated("x", kTail + 1),
+         repeated("a", kHead - 1) + "\U0001F3A8\u2026" + repeated("x", kTail)},
+        {"an escape at the cut", repeated("a", kHead - 1) + "\x1B" + repeated("x", kTail + 1),
+         repeated("a", kHead - 1) + "\u2026" + repeated("x", kTail)},
+        {"a broken byte at the ending's start", repeated("a", kHead + 1) + "\xFF" + repeated("x", kTail - 1),
+         repeated("a", kHead) + "\u2026" + repeated("x", kTail - 1)},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.kind);
@@ -151,12 +157,13 @@ TEST(MessageBoxes, AnAlertGetsItsTextWholeOrCutBetweenLettersWithAnEllipsis) {
         EXPECT_EQ(seen, r.shown);
         EXPECT_LE(letters_of(seen), kBoxMessageLetters);
         EXPECT_TRUE(g_utf8_validate(seen.data(), gssize(seen.size()), nullptr));
-        // The save question shows a text the same way.
+        // The save question and the warning show a text the same way.
         EXPECT_EQ(do_saveask_text(kSaveAskLayout, r.text), 2);
         EXPECT_EQ(boxes.shown.back().text, r.shown);
+        ask_warning_text(r.text);
+        EXPECT_EQ(boxes.shown.back().text, r.shown);
     }
-    // An alert about a 4 KB name reaches its reason: the name is shown by
-    // its two ends.
+    // An alert about a 4 KB name names it whole and reaches its reason.
     for (const std::string& name : {repeated("k", 4096), repeated("\u65E5", 1365)}) {
         RecordingMessageBoxes boxes;
         alert_user_text(name_not_kept_message(name));
@@ -164,6 +171,6 @@ TEST(MessageBoxes, AnAlertGetsItsTextWholeOrCutBetweenLettersWithAnEllipsis) {
         ASSERT_EQ(boxes.shown.size(), 2u);
         EXPECT_TRUE(boxes.shown[0].text.ends_with("Choose a shorter name.")) << boxes.shown[0].text;
         EXPECT_TRUE(boxes.shown[1].text.ends_with("there is no such file.")) << boxes.shown[1].text;
-        EXPECT_NE(boxes.shown[0].text.find("\u2026"), std::string::npos);
+        EXPECT_NE(boxes.shown[0].text.find(name), std::string::npos);
     }
 }

@@ -361,9 +361,10 @@ TEST_F(RecentFiles, MenuNamesStopAt63Characters) {
     EXPECT_EQ(App_Getfrefinfos_Name(24, name), 0);
 }
 
-// The Recent menu shows each file's name as the desktop does, whatever
+// The Recent menu shows each file's name as every name is shown, whatever
 // form the record keeps it in: ":colon.korv" is not "::colon.korv", a
-// Cyrillic name no Mac Roman bytes.
+// Cyrillic name no Mac Roman bytes, a byte that is no UTF-8 escaped; a
+// name past 63 letters ends in "…".
 TEST_F(RecentFiles, TheMenuShowsEveryKindOfNameAsItIs) {
     for (const TestFileName& row : every_kind_of_file_name("korv")) {
         SCOPED_TRACE(row.kind);
@@ -371,13 +372,16 @@ TEST_F(RecentFiles, TheMenuShowsEveryKindOfNameAsItIs) {
         frefinfos f{};
         ASSERT_EQ(recent_record_of_path("/home/u/" + row.name, &f), 1);
         remember(nullptr, f);
-        gchar* valid = g_utf8_make_valid(row.name.data(), gssize(row.name.size()));
-        const std::string shown = valid;
-        g_free(valid);
+        const std::string shown = visible_name(row.name);
         const std::string label = recent_menu_label(0);
         EXPECT_TRUE(g_utf8_validate(label.data(), gssize(label.size()), nullptr));
-        EXPECT_EQ(label, shown.substr(0, label.size()));
-        EXPECT_EQ(g_utf8_strlen(label.c_str(), -1), std::min<glong>(g_utf8_strlen(shown.c_str(), -1), 63));
+        const glong letters = g_utf8_strlen(shown.c_str(), -1);
+        if (letters <= 63) {
+            EXPECT_EQ(label, shown);
+        } else {
+            EXPECT_EQ(g_utf8_strlen(label.c_str(), -1), 63);
+            EXPECT_EQ(label, shown.substr(0, label.size() - 3) + "\u2026");
+        }
     }
     EXPECT_EQ(recent_menu_label(1), "");
 }

@@ -90,6 +90,9 @@ TEST(FileNames, AreShownWholeWithTheirUnusualBytesEscaped) {
         EXPECT_TRUE(g_utf8_validate(name.data(), gssize(name.size()), nullptr)) << r.asName;
         EXPECT_EQ(text, r.inText);
         EXPECT_TRUE(g_utf8_validate(text.data(), gssize(text.size()), nullptr)) << r.inText;
+        // A name shown inside a message shows the same again.
+        EXPECT_EQ(visible_name(name), name);
+        EXPECT_EQ(visible_text(name), name);
     }
     // A message keeps its lines; only what is no UTF-8 is escaped.
     EXPECT_EQ(visible_text(std::string("a\nb\t\xFF\0", 6)), "a\nb\t\\xFF\\x00");
@@ -113,20 +116,23 @@ TEST(FileNames, AStoredNameShownInAnItemIsAMacRomanText) {
     }
 }
 
-// A name inside a sentence is shown by its two ends around "…" once it is
-// long: its escapes stay whole wherever the cut falls.
-TEST(FileNames, ALongNameInASentenceKeepsItsEndsAndWholeEscapes) {
-    EXPECT_EQ(name_in_message("a\x1B.korv"), "a\\x1B.korv");
+// A text too long for its room is shown by its two ends around "…": its
+// escapes stay whole wherever the cut falls; a text that fits stays whole.
+TEST(FileNames, ATextCutInItsMiddleKeepsItsEndsAndWholeEscapes) {
+    constexpr size_t kLetters = 48;
+    EXPECT_EQ(text_cut_in_middle(visible_name("a\x1B.korv"), kLetters), "a\\x1B.korv");
+    EXPECT_EQ(text_cut_in_middle(std::string(48, 'a'), kLetters), std::string(48, 'a'));
+    EXPECT_EQ(text_cut_in_middle(std::string(49, 'a'), kLetters), std::string(36, 'a') + "\u2026" + std::string(11, 'a'));
     for (size_t shift = 0; shift < 8; ++shift) {
         const std::string name =
             std::string(30 + shift, 'a') + "\x1B\x07" + std::string(100, 'b') + "\x01\xFF" + std::string(shift, 'c') + ".korv";
         SCOPED_TRACE(shift);
-        const std::string shown = name_in_message(name);
+        const std::string shown = text_cut_in_middle(visible_name(name), kLetters);
         EXPECT_TRUE(g_utf8_validate(shown.data(), gssize(shown.size()), nullptr));
         EXPECT_EQ(shown.rfind(std::string(30, 'a'), 0), 0u) << shown;
         EXPECT_TRUE(shown.ends_with(".korv")) << shown;
         EXPECT_NE(shown.find("\u2026"), std::string::npos) << shown;
-        EXPECT_LE(g_utf8_strlen(shown.data(), gssize(shown.size())), glong(kNameLettersInMessage));
+        EXPECT_LE(g_utf8_strlen(shown.data(), gssize(shown.size())), glong(kLetters));
         for (size_t at = shown.find('\\'); at != std::string::npos; at = shown.find('\\', at + 1))
             EXPECT_TRUE(at + 3 < shown.size() && shown[at + 1] == 'x' && g_ascii_isxdigit(shown[at + 2]) &&
                         g_ascii_isxdigit(shown[at + 3]))

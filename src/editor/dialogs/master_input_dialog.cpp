@@ -86,7 +86,7 @@ void load_sound_file(sfuncSystem* world) {
     std::string message(reinterpret_cast<const char*>(kUnreadable + 1), kUnreadable[0]);
     std::string name;
     PSTRING_2_HFS(prefs_sound_settings().name, &name);
-    alert_user_text(message + " " + name_in_message(name));
+    alert_user_text(message + " " + visible_name(name));
 }
 
 }  // namespace

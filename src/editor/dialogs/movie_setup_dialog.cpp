@@ -69,7 +69,7 @@ bool load_sound_track(sfuncSystem* w) {
         return true;
     }
     rt->soundFileFlag = 0;
-    std::string why = "The sound file \"" + name_in_message(name) + "\" cannot be used: the movie gets no sound track.";
+    std::string why = "The sound file \"" + visible_name(name) + "\" cannot be used: the movie gets no sound track.";
     if (!KV_last_error().empty()) why += " " + KV_last_error();
     alert_user_text(why);
     return false;

@@ -6,27 +6,20 @@
 #include "editor/document_window.h"
 #include "platform/message_boxes.h"
 #include "ui/toolkit/event_loop_hooks.h"
-#include "ui/toolkit/text_fitting.h"
 
 namespace {
 
 std::string gShown, gWaiting;
 IB_MainDoc* gWaitingFor = nullptr;
 
-// The program's alert holds a text of 255 bytes: a longer notice is cut
-// between words (the help line of the window keeps it too).
-std::string fitted_notice(const std::string& text) {
-    return fit_between_words(text, kUtf8Ellipsis, [](const std::string& s) { return s.size() <= 250; });
-}
-
 void show_waiting_notice() {
     std::string text = std::exchange(gWaiting, {});
     IB_MainDoc* doc = std::exchange(gWaitingFor, nullptr);
     // The document may have been closed or replaced since.
     if (text.empty() || !doc || doc != dynamic_cast<IB_MainDoc*>(gCurDoc)) return;
-    // Told in the program's own alert, as every other message is.
+    // Told whole in the program's own alert, as every other message is.
     gShown = std::move(text);
-    alert_user_text(fitted_notice(gShown));
+    alert_user_text(gShown);
     gShown.clear();
 }
 

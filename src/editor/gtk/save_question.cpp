@@ -5,7 +5,7 @@
 
 SaveAnswer ask_save_question(const std::string& documentName) {
     switch (do_saveask_text(kSaveAskLayout,
-                            "Save the changes to \u201c" + name_in_message(documentName) + "\u201d before closing?")) {
+                            "Save the changes to \u201c" + visible_name(documentName) + "\u201d before closing?")) {
     case 1: return SaveAnswer::kSave;
     case 0: return SaveAnswer::kDontSave;
     default: return SaveAnswer::kCancel;

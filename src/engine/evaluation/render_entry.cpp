@@ -15,6 +15,7 @@
 #include "platform/app_infos.h"
 #include "engine/core/world.h"
 #include "platform/error_report.h"
+#include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "platform/millisecond_clock.h"
 #include "platform/numeric.h"
@@ -179,13 +180,13 @@ int Korvane_WritePicture(const frefinfos* file, const AccessPix* p, const sfuncS
     cairo_surface_t* image = nullptr;
     const std::string tooLarge = picture_size_refusal(file->type, false, p->width, p->height);
     if (!tooLarge.empty()) {
-        KV_report_error("Could not save \"" + frefinfos_path(file) + "\": " + tooLarge + ".");
+        KV_report_error("Could not save \"" + visible_name(frefinfos_path(file)) + "\": " + tooLarge + ".");
         return 0;
     }
     if (p->depth == 32) image = colour_image(p, world && world->alphaOutput);
     else if (p->depth == 8) image = grey_image(p);
     if (!image) {
-        KV_report_error("Could not save \"" + frefinfos_path(file) + "\": there is not enough memory to prepare the picture.");
+        KV_report_error("Could not save \"" + visible_name(frefinfos_path(file)) + "\": there is not enough memory to prepare the picture.");
         return 0;
     }
     const int written = Save_CGImage(file, image, fourcc("Reru"));

@@ -1,14 +1,18 @@
 #include "ui/toolkit/message_dialogs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/app_infos.h"
+#include "platform/file_names.h"
 #include "platform/four_char_code.h"
 #include "platform/inner_loops.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/item_frames.h"
+#include "ui/toolkit/screen_devices.h"
 #include "ui/toolkit/text_drawing.h"
 
 namespace {
@@ -16,6 +20,9 @@ namespace {
 constexpr short kModalClass = 3;
 constexpr short kMessageItem = 2;
 constexpr int32_t kDontSaveCommand = 4;
+// What a box grown to its message leaves of the screen's height: its title
+// bar and a little of the screen around it.
+constexpr int kScreenLeftAround = 64;
 std::string gMessageShown;
 
 int32_t cmd(const char (&code)[5]) { return int32_t(fourcc(code)); }
@@ -29,6 +36,32 @@ struct Button {
 
 void give_commands(uiset* items, Edoc* box, std::initializer_list<Button> buttons) {
     for (const Button& b : buttons) items->SetOpcodeNptr(b.item, b.command, reinterpret_cast<char*>(box));
+}
+
+// The message's font, as FitMessage measures it and Draw draws it.
+fontspec message_font(uitem* item) {
+    fontspec spec;
+    atsu_tinfos2fontspec(item->GetTinf(), nullptr, &spec);
+    return spec;
+}
+
+// The message's item and everything below it move down by `extra`, the
+// items it stands on (the background, the band beside it) grow with it.
+void grow_message_item(uiset* items, int extra) {
+    const int messageBottom = items->GetuitemBox(kMessageItem).bottom;
+    for (short n = 0; n < items->count; ++n) {
+        Rect r = items->GetuitemBox(n);
+        if (n != kMessageItem && r.top >= messageBottom) {
+            r.top = int16_t(r.top + extra);
+            r.bottom = int16_t(r.bottom + extra);
+        } else if (r.bottom >= messageBottom) {
+            r.bottom = int16_t(r.bottom + extra);
+        } else {
+            continue;
+        }
+        items->SetuitemBox(n, r);
+    }
+    items->bounds.bottom = int16_t(items->bounds.bottom + extra);
 }
 
 }  // namespace
@@ -57,9 +90,44 @@ void MessageBox_dlog::SetMessageText(const std::string* utf8) {
         // whole message over an item left empty.
         const unsigned char none[1] = {0};
         if (items) items->SetuitemNameNR(kMessageItem, none);
+        FitMessage();
     }
     ShowCenterDialog(true);
     openContext();
+}
+
+void MessageBox_dlog::FitMessage() {
+    uitem* item = items ? items->Getuitem(kMessageItem) : nullptr;
+    openContext();
+    if (!item || !ctx) return;
+    const Rect inner = items->getuibounds(&item->info, item->info.rect, item->info.frameStyle);
+    const float width = float(inner.right - inner.left);
+    const int room = inner.bottom - inner.top;
+    if (width <= 0 || room <= 0) return;
+    const fontspec spec = message_font(item);
+    // The height its lines take as Draw lays them out.
+    const auto height = [&](const std::string& text) {
+        const TextBoxLines m = atsu_measure_utf8(ctx, &spec, text, width);
+        return int(std::ceil(m.count * (m.ascent + m.descent)));
+    };
+    const Rect screen = MainDisplayRect();
+    const int most = room + std::max(0, screen.bottom - screen.top - kScreenLeftAround - portHeight());
+    int needed = height(messageText);
+    if (needed > most) {
+        // Even the whole screen cannot hold it: the most letters that fit,
+        // its beginning and its end kept.
+        size_t fits = 0, past = utf8_character_count(messageText);
+        while (past - fits > 1) {
+            const size_t mid = fits + (past - fits) / 2;
+            (height(text_cut_in_middle(messageText, mid)) <= most ? fits : past) = mid;
+        }
+        messageText = text_cut_in_middle(messageText, fits);
+        needed = height(messageText);
+    }
+    if (needed <= room) return;
+    const int extra = needed - room;
+    grow_message_item(items, extra);
+    resizePort(portWidth(), short(portHeight() + extra));
 }
 
 const std::string& message_box_shown() { return gMessageShown; }
@@ -97,8 +165,7 @@ void MessageBox_dlog::Draw() {
     normalcolor colour;
     GetTextColor(&colour, items, &item->info);
     const float fill[4] = {colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f, 1.0f};
-    fontspec spec;
-    atsu_tinfos2fontspec(item->GetTinf(), nullptr, &spec);
+    fontspec spec = message_font(item);
     spec.fillColor = fill;
     const FloatRect box = {float(inner.left), float(inner.top), float(inner.right - inner.left),
                            float(inner.bottom - inner.top)};

@@ -1,7 +1,9 @@
 // The alert, the warning and the save question as dialogs: each a modal box
 // on its layout (1059, 1058, 1057), centred on the screen, with one message
-// and its buttons. The message is kept whole (box_message bounds it) and
-// drawn wrapped into item 2; without one, item 2 shows the layout's own text.
+// and its buttons. The message is drawn wrapped into item 2, whole: the box
+// grows down to hold its lines, as far as the screen has room, and only a
+// message even that cannot hold loses its middle (behind "…"). Without a
+// message of its own, item 2 shows the layout's own text.
 //
 // Answers: the alert 1 once dismissed; the warning 1 for OK (its button or
 // Return) and 0 for Cancel (its button, Escape or the close box; 1 when
@@ -28,6 +30,10 @@ public:
     // length-prefixed text in the form of a file name, or a UTF-8 one.
     void SetMessage(const unsigned char* text);
     void SetMessageText(const std::string* utf8);
+    // Grows the box (the message's item, the items below it move down) until
+    // every line of the message is inside its item, up to what the screen
+    // holds; cuts the middle of a message even that cannot hold.
+    void FitMessage();
     // Runs the modal loop: the frame's answer, or −1 without items.
     int RunBox();
     // A button's choice ends the loop.

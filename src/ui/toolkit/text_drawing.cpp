@@ -174,8 +174,12 @@ void atsu_draw_utf8(cairo_t* ctx, const fontspec* spec, const std::string& utf8,
 }
 
 TextBoxLines atsu_measure(cairo_t* ctx, const fontspec* spec, const unsigned char* text, float width) {
-    if (!ctx || !text || text[0] == 0) return {};
-    const std::string utf8 = mac_roman_utf8(text);
+    if (!text || text[0] == 0) return {};
+    return atsu_measure_utf8(ctx, spec, mac_roman_utf8(text), width);
+}
+
+TextBoxLines atsu_measure_utf8(cairo_t* ctx, const fontspec* spec, const std::string& utf8, float width) {
+    if (!ctx || !spec || utf8.empty()) return {};
     PangoLayout* layout = box_layout(ctx, spec, utf8.c_str(), int(utf8.size()), width);
     const TextBoxLines m = measure_lines(layout);
     g_object_unref(layout);

@@ -51,3 +51,5 @@ struct TextBoxLines {
     double descent = 0;  // greatest ink descent
 };
 TextBoxLines atsu_measure(cairo_t* ctx, const fontspec* spec, const unsigned char* text, float width);
+// The same for a UTF-8 text, as atsu_draw_utf8 lays it out.
+TextBoxLines atsu_measure_utf8(cairo_t* ctx, const fontspec* spec, const std::string& utf8, float width);
