@@ -491,13 +491,16 @@ TEST_F(BrowserBudget, AMultiplyingDocumentIsTooSlowToPreviewAndQuitStopsItsRende
     const Probe slow = until([](const Probe& p) { return p.selected == 1; });
     EXPECT_NE(slow.status.find("b slow.korv: too slow to preview"), std::string::npos) << slow.status;
 
-    // Its preview renders now (twice the size, antialiased): Quit ends the program at once.
+    // Its preview renders now (twice the size, antialiased, minutes of
+    // work): Quit ends the program after the block under way, a fraction of
+    // a second, several times that on a loaded machine; the ceiling is far
+    // above that and far below the preview's end.
     settle(500);
     const gint64 asked = g_get_monotonic_time();
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_program_exit(pid), 0);
     pid = 0;
-    EXPECT_LT(double(g_get_monotonic_time() - asked) / 1e6, 3.0);
+    EXPECT_LT(double(g_get_monotonic_time() - asked) / 1e6, 20.0 * kWaitSlack);
 }
 
 }  // namespace

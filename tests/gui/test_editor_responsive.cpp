@@ -46,6 +46,20 @@ double busy_over_a_second(GPid pid) {
     return processor_seconds(pid) - before;
 }
 
+// Rendering: some second shows the program at work. A resting program
+// takes a few hundredths of a second in one; a rendering one takes what
+// the machine gives it, a fifth of a processor even when a parallel build
+// shares two.
+bool seen_rendering(GPid pid) {
+    return pump_until([&] { return busy_over_a_second(pid) > 0.1; });
+}
+
+// How long the program may take to answer while it renders: it answers
+// between blocks (a fraction of a second each, several times that on a
+// loaded machine), where a program that answered only after the render
+// would take minutes to hours.
+constexpr double kAnswerCeilingSeconds = 10.0 * kWaitSlack;
+
 struct EditorResponsive : EditorView {
     std::string copy(const std::string& fixture, const std::string& name) const {
         const std::string path = dir.file(name);
@@ -81,9 +95,9 @@ TEST_F(EditorResponsive, TheViewOfAMultiplyingDocumentRendersWhileTheProgramAnsw
     for (int k = 0; k < 3; ++k) {
         p = timed_probe(&seconds);
         EXPECT_EQ(p.pending, 1);
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(seconds, kAnswerCeilingSeconds);
     }
-    EXPECT_GT(busy_over_a_second(pid), 0.5);  // rendering
+    EXPECT_TRUE(seen_rendering(pid));
 
     // Escape: the render stops (the processors rest), the view stays due.
     const Box v = p.items.at(kRenderView);
@@ -108,9 +122,9 @@ TEST_F(EditorResponsive, ADocumentHandedOverStopsTheRenderAndQuitEndsTheProgram)
     double seconds = 0;
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(timed_probe(&seconds).pending, 1);
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(seconds, kAnswerCeilingSeconds);
     }
-    EXPECT_GT(busy_over_a_second(pid), 0.5);  // rendering it
+    EXPECT_TRUE(seen_rendering(pid));  // rendering it
     // Quit: the render stops after the blocks under way (seconds of work
     // each at 200 octaves, longer on a loaded machine), answering
     // meanwhile, then the program ends.

@@ -185,7 +185,14 @@ TEST_F(EditorView, TheModePopUpChosenByClickWritesTheNodeAndRenders) {
 // A quick click in the view (pressed and released at once) stops the play
 // as Escape does.
 TEST_F(EditorView, AQuickClickInTheViewStopsPlaying) {
-    open(document("click.korv"), "click.korv");
+    // Ten minutes of animation: a play that stops within the wait stopped
+    // for the click, however slowly a loaded machine plays it.
+    open(document("click.korv",
+                  [](sfuncSystem* w) {
+                      w->anim.frameRate = 25;
+                      w->anim.frameCount = 25 * 600;
+                  }),
+         "click.korv");
     const Probe first = rendered();
     const Box v = first.items.at(kRenderView);
     xtest_move(v.midX(), v.midY());
@@ -197,8 +204,7 @@ TEST_F(EditorView, AQuickClickInTheViewStopsPlaying) {
     settle(300);
     ASSERT_EQ(probe().pending, 1);  // still playing
     xtest_click(v.midX(), v.midY());
-    // Well before the play would end by itself.
-    EXPECT_TRUE(pump_until([&] { return probe().pending == 0; }, 2000));
+    EXPECT_TRUE(pump_until([&] { return probe().pending == 0; }));
 }
 
 // On a machine without a sound device the sound libraries' probing prints

@@ -106,17 +106,22 @@ std::string current_folder(GtkFileChooser* chooser) {
     return out;
 }
 
-// The folder the chooser shows once it has gone where it was sent (or
-// after a generous ceiling).
+// The folder the chooser shows once it has gone to the one wanted (it
+// changes folder in the main loop, late on a loaded machine), or what it
+// shows after the ceiling of every wait.
+std::string folder_once_at(GtkFileChooser* chooser, const std::string& wanted) {
+    std::string seen;
+    pump_until([&] {
+        while (gtk_events_pending()) gtk_main_iteration();
+        seen = current_folder(chooser);
+        return seen == wanted;
+    });
+    return seen;
+}
+
 std::string gStartWanted, gStartSeen;
 std::optional<std::string> see_start(GtkFileChooser* chooser) {
-    const gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-    for (;;) {
-        while (gtk_events_pending()) gtk_main_iteration();
-        gStartSeen = current_folder(chooser);
-        if (gStartSeen == gStartWanted || g_get_monotonic_time() > end) break;
-        g_usleep(5000);
-    }
+    gStartSeen = folder_once_at(chooser, gStartWanted);
     return std::nullopt;
 }
 
@@ -156,6 +161,8 @@ struct AreaSeen {
     int previewCalls = 0;
 };
 AreaSeen gArea;
+// The folders the test expects the chooser to reach, each awaited in turn.
+AreaSeen gAreaWanted;
 
 int32_t count_preview(OSType, const FSRef*, Rect, int16_t) {
     ++gArea.previewCalls;
@@ -167,16 +174,6 @@ struct ScriptedPopUp : RecentPopUp {
     int16_t choose(const std::vector<std::string>&) override { return answer; }
 };
 
-// The chooser changes folder in the main loop.
-std::string folder_after_events(GtkFileChooser* chooser) {
-    const gint64 end = g_get_monotonic_time() + 300000;
-    while (g_get_monotonic_time() < end) {
-        while (gtk_events_pending()) gtk_main_iteration();
-        g_usleep(5000);
-    }
-    return current_folder(chooser);
-}
-
 std::optional<std::string> click_buttons(GtkFileChooser* chooser) {
     gArea = {};
     GtkWidget* area = file_dialog_custom_area(chooser);
@@ -184,13 +181,13 @@ std::optional<std::string> click_buttons(GtkFileChooser* chooser) {
     if (!area) return std::nullopt;
     gtk_widget_get_size_request(area, &gArea.width, &gArea.height);
     gtk_widget_show_all(GTK_WIDGET(chooser));
-    gArea.opened = folder_after_events(chooser);
+    gArea.opened = folder_once_at(chooser, gAreaWanted.opened);
     const Rect r{0, 0, int16_t(gtk_widget_get_allocated_height(area)), int16_t(gtk_widget_get_allocated_width(area))};
     const Rect fav = favourite_button_rect(r), rec = recent_button_rect(r);
     file_dialog_custom_click(chooser, fav.left + 2, fav.top + 2);
-    gArea.afterFavourite = folder_after_events(chooser);
+    gArea.afterFavourite = folder_once_at(chooser, gAreaWanted.afterFavourite);
     file_dialog_custom_click(chooser, rec.left + 2, rec.top + 2);
-    gArea.afterRecent = folder_after_events(chooser);
+    gArea.afterRecent = folder_once_at(chooser, gAreaWanted.afterRecent);
     file_dialog_custom_click(chooser, 2, 2);  // elsewhere: the preview's
     return std::nullopt;
 }
@@ -224,6 +221,9 @@ TEST(GtkFileDialogs, CustomAreaComesWithAPreviewAndItsButtonsMoveTheDialog) {
     xSetDefaultLocfSS(&startRef, false);
     gFileSearch.wantedTypes = {fourcc("PNGf")};
     gIOdata.preview = count_preview;
+    gAreaWanted.opened = start.path().string();
+    gAreaWanted.afterFavourite = app.path().string();
+    gAreaWanted.afterRecent = recent.path().string();
     FSRef out;
     EXPECT_EQ(xMASTER_FILE_GET(&out, 0), 0);
     ASSERT_TRUE(gArea.present);

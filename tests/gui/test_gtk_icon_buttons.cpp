@@ -157,7 +157,7 @@ TEST_F(NibDialog, ReturnReachesTheFieldAndEnterEnds) {
     g_timeout_add(25, [](gpointer p) -> gboolean {
         auto& k = *static_cast<Keys*>(p);
         GtkWindow* window = edoc_gtk_window(&k.shown->dialog);
-        if (g_get_monotonic_time() - k.start > 10'000'000) {
+        if (g_get_monotonic_time() - k.start > gint64(kWaitMs) * kWaitSlack * 1000) {
             k.gaveUp = true;
             k.shown->dialog.QuitAppModalLoopForWindow();
             return G_SOURCE_REMOVE;

@@ -9,6 +9,7 @@
 #include "platform/gtk/gtk_recent_sink.h"
 #include "platform/recent_files.h"
 #include "platform/temp_folder.h"
+#include "xtest_input.h"
 
 namespace {
 
@@ -19,10 +20,11 @@ std::string uri_of(const std::string& path) {
     return out;
 }
 
-// Pumps the main loop until a fresh manager (reading the saved list) sees
-// the wanted presence of every URI, or two seconds have passed.
+// Pumps the main loop until a fresh manager (reading the saved list, which
+// GTK writes from an idle, late on a loaded machine) sees the wanted presence
+// of every URI, or the ceiling of every wait has passed.
 bool desktop_list_shows(const std::vector<std::pair<std::string, bool>>& wanted) {
-    const gint64 end = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+    const gint64 end = g_get_monotonic_time() + gint64(kWaitMs) * kWaitSlack * 1000;
     while (g_get_monotonic_time() < end) {
         while (g_main_context_iteration(nullptr, FALSE)) {
         }

@@ -336,7 +336,7 @@ namespace {
 // Polls as a long render does, until the condition holds (false after the ceiling).
 template <class Done>
 bool poll_until(Edoc& w, Done done) {
-    const gint64 end = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    const gint64 end = g_get_monotonic_time() + gint64(kWaitMs) * kWaitSlack * 1000;
     while (g_get_monotonic_time() < end) {
         w.host->pollEvents();
         if (done()) return true;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -267,6 +268,12 @@ TEST_F(MovieSetupDialog, AFieldBeingTypedIntoShowsItsValueWhole) {
         d.click(r.item);
         d.then([](const DrivenDialog&) { record_drawn_texts(true); });
         d.type(r.typed);
+        // The field draws what was typed when the window next paints, later
+        // on a loaded machine than the next step.
+        d.until([typed = std::string(r.typed)] {
+            const std::vector<DrawnText> drawn = drawn_texts();
+            return std::any_of(drawn.begin(), drawn.end(), [&](const DrawnText& t) { return t.text == typed + ".."; });
+        });
         d.then([&, typed = std::string(r.typed)](const DrivenDialog&) {
             for (const DrawnText& t : drawn_texts()) {
                 if (t.text != typed + "..") continue;

@@ -43,6 +43,25 @@ struct FakeTimer {
 };
 std::vector<FakeTimer*> gFakeTimers;
 
+// Puts the test's clock in place of the event loop's timers for its scope.
+struct FakeClock {
+    EventLoopTimers real = gEventLoopTimers;
+    FakeClock() {
+        gFakeTimers.clear();
+        gEventLoopTimers.install = [](double, double, EventLoopTimerProc proc, void* data) -> void* {
+            gFakeTimers.push_back(new FakeTimer{proc, data});
+            return gFakeTimers.back();
+        };
+        gEventLoopTimers.remove = [](void* t) { static_cast<FakeTimer*>(t)->removed = true; };
+    }
+    ~FakeClock() {
+        for (FakeTimer* t : gFakeTimers) delete t;
+        gFakeTimers.clear();
+        gEventLoopTimers = real;
+    }
+    static void fire() { gFakeTimers.back()->proc(gFakeTimers.back(), gFakeTimers.back()->data); }
+};
+
 }  // namespace
 
 TEST_F(SplashBox, ReturnAnswersOneEscapeAndItsCloseItemZeroOtherClicksNothing) {
@@ -74,13 +93,7 @@ TEST_F(SplashBox, ReturnAnswersOneEscapeAndItsCloseItemZeroOtherClicksNothing) {
 }
 
 TEST_F(SplashBox, AboutShowsItForTwentyFiveSecondsAndLeavesNoTimer) {
-    const EventLoopTimers real = gEventLoopTimers;
-    gFakeTimers.clear();
-    gEventLoopTimers.install = [](double, double, EventLoopTimerProc proc, void* data) -> void* {
-        gFakeTimers.push_back(new FakeTimer{proc, data});
-        return gFakeTimers.back();
-    };
-    gEventLoopTimers.remove = [](void* t) { static_cast<FakeTimer*>(t)->removed = true; };
+    FakeClock clock;
     auto* savedShow = gShowSplash;
     gShowSplash = editor_show_splash;
 
@@ -94,7 +107,7 @@ TEST_F(SplashBox, AboutShowsItForTwentyFiveSecondsAndLeavesNoTimer) {
         limit = box->limit;
         text.assign(reinterpret_cast<const char*>(box->text + 1), box->text[0]);
         // The first firing comes at once, then one a second: two seconds in.
-        for (int k = 0; k < 3; ++k) gFakeTimers.back()->proc(gFakeTimers.back(), gFakeTimers.back()->data);
+        for (int k = 0; k < 3; ++k) FakeClock::fire();
     });
     d.then([&](const DrivenDialog& w) { shownAfterTwoSeconds = gtk_widget_get_mapped(GTK_WIDGET(w.window)); });
     d.click(2);
@@ -107,18 +120,29 @@ TEST_F(SplashBox, AboutShowsItForTwentyFiveSecondsAndLeavesNoTimer) {
     ASSERT_EQ(gFakeTimers.size(), 1u);
     EXPECT_TRUE(gFakeTimers[0]->removed);
     EXPECT_FALSE(d.timed_out());
-
-    for (FakeTimer* t : gFakeTimers) delete t;
-    gFakeTimers.clear();
     gShowSplash = savedShow;
-    gEventLoopTimers = real;
 }
 
 TEST_F(SplashBox, ItsOwnTimerClosesItAndIsGoneAfterwards) {
-    // A limit of 0 closes the box at the first firing, at once.
+    // A limit of 0 closes the box at the first firing, counted with the
+    // test's clock: a box still open after it takes the click that ends it.
+    {
+        FakeClock clock;
+        bool openAfterTheFirstFiring = false;
+        DialogDriver d;
+        d.then([](const DrivenDialog&) { FakeClock::fire(); });
+        d.then([&](const DrivenDialog&) { openAfterTheFirstFiring = true; });
+        d.click(2);
+        d.start();
+        EXPECT_EQ(do_SplatchScreen_dlog(kSplashLayout, nullptr, 0), 0);
+        EXPECT_FALSE(openAfterTheFirstFiring);
+        EXPECT_FALSE(d.timed_out());
+    }
+    // The real timer fires and ends it too; the ceiling only catches a box
+    // that waits for more, far above a loaded machine's showing of it.
     const gint64 start = g_get_monotonic_time();
     EXPECT_EQ(do_SplatchScreen_dlog(kSplashLayout, nullptr, 0), 0);
-    EXPECT_LT(g_get_monotonic_time() - start, 2000000);
+    EXPECT_LT(g_get_monotonic_time() - start, gint64(20) * kWaitSlack * G_USEC_PER_SEC);
     // Nothing of the box is left to fire.
     settle(50);
     EXPECT_FALSE(DialogDriver::find_dialog().window);

@@ -80,9 +80,12 @@ template <class Condition>
 inline bool pump_until(Condition done, int milliseconds = kWaitMs) {
     const gint64 end = g_get_monotonic_time() + gint64(milliseconds) * kWaitSlack * 1000;
     while (!done()) {
-        if (g_get_monotonic_time() > end) return false;
+        // A look after the last events, however late a busy machine let the
+        // test come back to them.
+        const bool last = g_get_monotonic_time() > end;
         while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
         if (done()) break;
+        if (last) return false;
         g_usleep(2000);
     }
     return true;
@@ -100,13 +103,16 @@ inline bool retry_until(Action act, Condition done, int every) {
 }
 
 // Lets the server and the windows settle: pending events handled, frames drawn.
+// At least one round runs, however late a busy machine lets the test look:
+// what the server took before the call has been answered and handled.
 inline void settle(int milliseconds = 150) {
     const gint64 end = g_get_monotonic_time() + gint64(milliseconds) * 1000;
-    while (g_get_monotonic_time() < end) {
+    do {
         while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
         gdk_display_sync(gdk_display_get_default());
+        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
         g_usleep(5000);
-    }
+    } while (g_get_monotonic_time() < end);
 }
 
 // Holds the modifier while the key is pressed and released; sent only, for

@@ -147,9 +147,15 @@ TEST(SoundRuntime, ARunningMixIsStoppedAndJoinedBeforeTheBuffersChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Runtime r;
-        gDelayMs = 2;
+        // 20 ms a call: the whole mix would take 431 calls (more than eight
+        // seconds), so it is still running when the act comes, however late
+        // a busy machine lets this thread see that it began.
+        gDelayMs = 20;
         r.rt.MixToMemory(0, 10000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (gCalls.load() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GT(gCalls.load(), 0) << "the mix never began";
         c.act(&r.rt, world.get());
         const int calls = gCalls.load();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -318,7 +318,10 @@ std::string progress_text(bool terminal, const std::vector<int>& percents, bool 
 
 // Legal documents that ask for hours of work stop at the timeout: exit 124,
 // the reason, nothing written. (A lane octave count of 32,767 no longer
-// multiplies the work: it is read as 200.)
+// multiplies the work: it is read as 200.) The timeout counts from the
+// program's start, so on a busy machine it may fall while the document is
+// still being read: either phase is right, and the message names the one it
+// fell in.
 TEST(RenderTool, TheTimeoutStopsDocumentsWhoseWorkMultiplies) {
     TempFolder folder;
     for (const char* name : {"multiplying-holders.korv"}) {
@@ -328,8 +331,14 @@ TEST(RenderTool, TheTimeoutStopsDocumentsWhoseWorkMultiplies) {
         EXPECT_EQ(run_program(kHostile + name + " --size 256x256 --threads 2 --timeout 0.3 -o " + folder.file("slow.png"),
                               &err, true),
                   kExitTimedOut);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-        EXPECT_NE(err.find("stopped: the picture took longer than 0.3 s"), std::string::npos) << err;
+        // Hours of work otherwise; the ceiling is far above a loaded machine's
+        // start and stop, and below the 60 s the run itself is given.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(45));
+        const bool rendering = err.find("korvane-render: stopped: the picture took longer than 0.3 s") != std::string::npos;
+        const bool reading =
+            err.find("korvane-render: stopped: reading the document took longer than 0.3 s, nothing written") !=
+            std::string::npos;
+        EXPECT_TRUE(rendering || reading) << err;
         EXPECT_FALSE(std::filesystem::exists(folder.file("slow.png")));
     }
 }

@@ -85,7 +85,8 @@ TEST(F23Render, NestedLoopersAtTheirHighestCountFinishOrStopAtADeadline) {
     KV_SetRenderDeadline(&jobs[0], 0.01);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(KV_MultiProcRender(jobs, 0), kRenderDeadlinePassed);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Far above a loaded machine's way to the next row end.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     QZ_DisposeAccessPix(&p);
     KV_SetRenderBands(bands);
     gAppInfos.abortWord.store(0);

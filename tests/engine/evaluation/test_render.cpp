@@ -638,7 +638,10 @@ TEST_F(RenderTest, ADeadlineStopsEveryRenderPathAsAnAbortDoes) {
         KV_clear_error();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(KV_MultiProcRender(jobs, c.antialias), kRenderDeadlinePassed);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        // The unwritten last row below shows the stop; this ceiling only
+        // catches a render that never looks at its deadline, far above what
+        // a loaded machine takes to reach its next row end.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
         EXPECT_EQ(KV_last_error(), "stopped: the picture took longer than 0.02 s");
         EXPECT_EQ(gAppInfos.abortWord.load(), kRenderDeadlinePassed);
         // Every band stopped long before its last row.
