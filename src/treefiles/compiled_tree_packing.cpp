@@ -14,6 +14,7 @@
 #include "engine/editing/form_check.h"
 #include "engine/editing/tree_file_bridge.h"
 #include "engine/editing/tree_lifecycle.h"
+#include "engine/shading/colour_functions.h"
 #include "platform/app_infos.h"
 #include "platform/file_names.h"
 #include "platform/file_search.h"
@@ -293,5 +294,31 @@ int KVarb_DirectOpenCT(sfuncSystem* world) {
     auto scratch = std::make_unique<filesmalltree>();
     if (smalltree_setcomponent(world, node, nullptr, scratch.get()) != 1) return 0;
     arb_ServiceChanges(world, 1);
+    return 1;
+}
+
+int import_compiled_tree(sfuncSystem* world, std::span<const uint8_t> bytes, const unsigned char* fileName) {
+    if (!world) return 0;
+    // Loaded aside first: a file that does not load leaves the document, and
+    // what Undo would give back, as they were.
+    auto aside = std::make_unique<smalltree>();
+    auto block = std::make_unique<filesmalltree>();
+    if (smalltree_load_bytes(bytes, aside.get(), block.get(), fileName) != 1) return 0;
+    KVarb_storeUndo(world, 7);
+    AnimationRecord& anim = world->anim;
+    const int documentKeys = std::clamp<int>(anim.keyCount, 0, kMaxKeys);
+    arb_Clear(world, 1, 1);
+    smalltree_load_bytes(bytes, world, block.get(), fileName);
+    UnconvertCTinput(world);
+    arb_ServiceChanges(world, 0);
+    // The file holds the tree and its keyed values, not the document's
+    // cameras, palettes or time: those stay the document's, so that its own
+    // tree comes back showing what it showed at every time. Keys the tree
+    // brings beyond the document's take the view.
+    const int keys = std::clamp<int>(world->keyCount, 0, kMaxKeys);
+    for (int k = documentKeys; k < keys; ++k) Anim_Write_KeyFrameView(world, short(k));
+    anim.keyCount = world->keyCount = int16_t(keys);
+    anim.currentKey = int16_t(std::clamp<int>(anim.currentKey, 0, std::max(keys - 1, 0)));
+    arb_setColorfunc(world, world->colorFuncIndex, false);
     return 1;
 }
