@@ -265,14 +265,20 @@ int smalltree_setcomponent(sfuncSystem* world, gfunc* node, smalltree* ct, files
 
     smalltree* tree = ct ? ct : (is_holder(node) ? node->innerTree : nullptr);
     const bool fresh = tree == nullptr;
+    // The file is loaded aside first: only a tree that loads replaces the
+    // node's, and the document is kept for Undo just before it does.
+    std::vector<uint8_t> bytes;
+    auto aside = std::make_unique<smalltree>();
+    if (!read_compiled_tree_file(&file, &bytes) || smalltree_load_bytes(bytes, aside.get(), scratch, file.name) != 1) {
+        if (fresh) SysBeep(1);
+        return 0;
+    }
+    KVarb_storeUndo(world, 7);
     // A new tree joins the table, but the node takes it only once it loaded.
     if (fresh) tree = smalltree_Allocate(world, nullptr);
     if (!tree) return 0;
-    if (smalltree_load(tree, &file, node->type, scratch) != 1) {
-        if (fresh) {
-            release_last_compiled_tree(world, tree);
-            SysBeep(1);
-        }
+    if (smalltree_load_bytes(bytes, tree, scratch, file.name) != 1) {
+        if (fresh) release_last_compiled_tree(world, tree);
         return 0;
     }
     int16_t slot = node->slot;
@@ -287,7 +293,6 @@ int smalltree_setcomponent(sfuncSystem* world, gfunc* node, smalltree* ct, files
 }
 
 int KVarb_DirectOpenCT(sfuncSystem* world) {
-    gUndofilled = 0;
     if (!world || (gCurstree && gCurstreeEdit) || world->count <= 0) return 0;
     world->selected = int16_t(std::clamp<int>(world->selected, 0, world->count - 1));
     gfunc* node = &world->nodes[world->selected];

@@ -53,9 +53,9 @@ void release_last_compiled_tree(sfuncSystem* world, smalltree* tree);
 bool ask_compiled_tree_file(const std::vector<OSType>& types, PreviewProc preview, frefinfos* file);
 
 // Asks for a compiled-tree file of the node's type and loads it into the
-// node (its own compiled tree, or ct, or a new one): 1 when loaded. A failed
-// load leaves the node and the table as they were (a new tree is released,
-// with a beep).
+// node (its own compiled tree, or ct, or a new one): 1 when loaded, the
+// whole document kept for Undo first. A failed load leaves the node, the
+// table and the undo record as they were (a beep for a new tree).
 int smalltree_setcomponent(sfuncSystem* world, gfunc* node, smalltree* ct, filesmalltree* scratch);
 
 // The document command: loads a compiled-tree file into the selected node.

@@ -148,7 +148,7 @@ TEST_F(TreeWindow, TLoadsAFileIntoTheSelectedNode) {
         ASSERT_NE(node.innerTree, nullptr);
         EXPECT_EQ(node.innerTree->nodes[0].id, 5);
         EXPECT_EQ(node.params[0] == 0.3125, r.paramsKept);
-        EXPECT_EQ(gUndofilled, 0);
+        EXPECT_EQ(gUndofilled, 7);
         arb_ClearAuxMemory(w, 1);
     }
     // A file that does not load beeps and leaves the node and the table.
