@@ -1,7 +1,9 @@
 // Korvane's document window in a real window on a virtual display: slider
 // drags preview and then render in full, panning, Undo, the picture on the
 // clipboard, playing in the window, the full-screen render and animation,
-// and the mode pop-up. The probe itself leaves the world as the user has it.
+// and the mode pop-up. An animated document's own tree, exported and
+// imported through the menus, shows what it showed. The probe itself leaves
+// the world as the user has it.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -14,15 +16,17 @@
 
 #include "editor/analog_commands.h"
 #include "editor_window_driver.h"
+#include "engine/core/component_row.h"
 #include "engine/core/program_startup.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
-#include "engine/core/component_row.h"
 #include "engine/core/world.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "engine/shading/colour_functions.h"
+#include "platform/four_char_code.h"
 #include "test_paths.h"
 #include "treefiles/document_file.h"
+#include "ui/toolkit/app_menus.h"
 
 namespace {
 
@@ -367,14 +371,43 @@ TEST_F(EditorView, TwoProbesInARowLeaveTheWorldAsTheUserLeftIt) {
     const Probe opened = rendered();
     ASSERT_EQ(opened.flags.substr(0, 3), "12 ");
     xtest_key(XK_bracketleft);
-    const Probe first = probe_until([](const Probe& p) { return p.flags.substr(0, 3) == "11 "; });
+    // Once the view has rendered the step: preparing a render sets the
+    // alpha flag anew, as it does for the user.
+    const Probe first = probe_until([](const Probe& p) { return p.flags.substr(0, 3) == "11 " && p.pending == 0; });
     ASSERT_EQ(first.flags.substr(0, 3), "11 ") << first.flags;
+    ASSERT_EQ(first.pending, 0);
     const Probe second = probe();
     EXPECT_EQ(second.flags, first.flags);
     const std::vector<uint8_t> probed = file_bytes(log + ".korv");
     chord(XK_Control_L, XK_s);
     ASSERT_TRUE(pump_until([] { return window_titled("colours.korv"); }));
     EXPECT_TRUE(file_bytes(path) == probed) << "Save wrote another document than the probe";
+}
+
+// The sample as a user gets it: its tree out through Export Compiled and
+// back through Import Compiled, each in its chooser. The view is as it was,
+// and Undo is offered.
+TEST_F(EditorView, AnAnimatedDocumentsOwnTreeExportedAndImportedShowsWhatItShowed) {
+    const std::string samples = dir.file("samples");
+    ASSERT_EQ(wait_program_exit(start_program(KORVANE_SAMPLES_BINARY, {samples})), 0);
+    open(samples + "/Tour/Animated twirl.korv", "Animated twirl.korv");
+    const Picture before = view(rendered());
+
+    const std::string tree = dir.file("twirl.cp21");
+    start_action(kId, command_action_name(int32_t(fourcc("svCT"))).c_str());
+    const char* saving = "Save compiled tree as ...";
+    ASSERT_TRUE(name_in_chooser(saving, tree));
+    ASSERT_TRUE(click_until_gone(saving, [](Probe q) { return q.dialogButtons["Save"]; }));
+    ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(tree); }));
+
+    start_action(kId, command_action_name(int32_t(fourcc("opCT"))).c_str());
+    const char* opening = "Open compiled tree...";
+    ASSERT_TRUE(path_in_chooser(opening, tree));
+    ASSERT_TRUE(click_until_gone(opening, [](Probe q) { return q.dialogButtons["Open"]; }));
+    const Probe imported = rendered([](const Probe& p, const Picture&) { return p.undo == 7; });
+    EXPECT_EQ(imported.undo, 7);
+    EXPECT_NE(imported.help.find("Imported \"twirl.cp21\""), std::string::npos) << imported.help;
+    EXPECT_TRUE(view(imported) == before) << "the imported tree shows another picture";
 }
 
 }  // namespace
