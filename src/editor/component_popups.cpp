@@ -206,7 +206,6 @@ short ChooseFuncId(uiset* set, smalltree* tree, gfunc* node, Rect anchor, Point 
     if (chosen < 0) return 0;
     sfuncSystem* world = gKorvaneWorld;
     if (!inEdit && chosen == count + 1) {
-        gUndofilled = 0;
         gfunc* selected = KVarb_getselection(tree);
         if (!world || !gCompiledTreeEntries.load || !gCompiledTreeEntries.load(world, selected)) return 0;
         arb_ServiceChanges(tree, 1);

@@ -282,12 +282,13 @@ long IB_MainDoc::DoDocTableCommand(int32_t command, char* data) {
             TreeChanged(8, true);
             return 0;
         }
-        KVarb_storeUndo(gCurstree, 1);
+        // New components in the tree in edit: its structure is what Undo
+        // gives back.
+        KVarb_storeUndo(gCurstree, 3);
         if (arb_RandomizeFunction(gCurstree, 0.5, 0)) {
             world->paramsChanged = 1;
             world->structureChanged = 1;
             TreeChanged(3, true);
-            gUndofilled = 0;
         }
         return 0;
     }

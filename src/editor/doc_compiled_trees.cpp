@@ -1,9 +1,8 @@
 // Opening a compiled-tree file as the document reads and checks the whole
 // file before the world is cleared: a file that cannot be loaded leaves the
-// document as it was.
+// document as it was. Only the tree is replaced, and Undo gives it back.
 #include "editor/doc_compiled_trees.h"
 
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -12,12 +11,9 @@
 
 #include "editor/document_window.h"
 #include "editor/open_previews.h"
-#include "engine/animation/keyframe_store.h"
 #include "engine/core/compiled_tree_shape.h"
 #include "engine/core/world.h"
 #include "engine/editing/editor_services.h"
-#include "engine/editing/tree_lifecycle.h"
-#include "engine/shading/colour_functions.h"
 #include "platform/error_report.h"
 #include "platform/file_dialog.h"
 #include "platform/file_names.h"
@@ -50,29 +46,15 @@ void IB_MainDoc::DoOpenCompiled() {
         SysBeep(1);
         return;
     }
-    // The file is read and loaded aside first; only a tree that loaded
-    // replaces the document.
+    // Only a tree that loads replaces the document's (and is undone by Undo).
     std::vector<uint8_t> bytes;
     KV_clear_error();
-    auto aside = std::make_unique<smalltree>();
-    auto block = std::make_unique<filesmalltree>();
     if (!read_regular_file(frefinfos_path(&file), kLargestCompiledTreeFile, &bytes, true) ||
-        smalltree_load_bytes(bytes, aside.get(), block.get(), file.name) != 1) {
+        import_compiled_tree(w, bytes, file.name) != 1) {
         const std::string& why = KV_last_error();
         alert_text("The compiled tree could not be opened." + (why.empty() ? std::string() : " " + why));
         return;
     }
-    gUndofilled = 0;
-    arb_Clear(w, 1, 1);
-    w->viewX0 = w->viewY0 = -M_PI;
-    w->viewX1 = w->viewY1 = M_PI;
-    smalltree_load_bytes(bytes, w, block.get(), file.name);
-    UnconvertCTinput(w);
-    arb_ServiceChanges(w, 0);
-    w->anim.keyCount = w->keyCount;
-    for (short k = 0; k < w->anim.keyCount; ++k) Anim_Write_KeyFrameView(w, k);
-    w->anim.currentKey = 0;
-    arb_setColorfunc(w, w->colorFuncIndex, false);
     gCurstreeEdit = 0;
     gCurstree = nullptr;
     UpdateUiset(3);
@@ -95,11 +77,6 @@ void IB_MainDoc::DoSaveCompiledAs() {
         std::memset(gSmalltreefspec.name, 0, sizeof gSmalltreefspec.name);
         std::memcpy(gSmalltreefspec.name, gCurstree->name, std::min<size_t>(gCurstree->name[0], kTreeNameMax) + 1);
         smalltree_save(gCurstree, gCurstreefather, &gSmalltreefspec, block.get());
-        return;
-    }
-    // A tree that reads pictures or movies cannot travel as a compiled tree.
-    if (w->pictureNodeCount > 0) {
-        SysBeep(1);
         return;
     }
     std::memcpy(gSmalltreefspec.name, file.name, sizeof file.name);

@@ -8,6 +8,7 @@
 #include "editor/view_render.h"
 #include "engine/core/node.h"
 #include "engine/core/world.h"
+#include "platform/atomic_save.h"
 #include "treefiles/document_file.h"
 
 namespace {
@@ -84,6 +85,10 @@ std::vector<uint8_t> document_bytes(sfuncSystem* world) {
     for (const TreeMarks& m : kept) restore_marks(m);
     restore_flags(flags, world);
     return bytes;
+}
+
+bool save_document_copy(sfuncSystem* world, const std::string& path) {
+    return world && atomic_save(path, document_bytes(world));
 }
 
 DocumentChangeWatch::DocumentChangeWatch(IB_MainDoc* doc) : doc_(doc) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class IB_MainDoc;
@@ -13,6 +14,11 @@ struct sfuncSystem;
 // the preferences' sound settings, then the compiled trees), leaving the
 // world as it was: the renumbering and recounting a save does are undone.
 std::vector<uint8_t> document_bytes(sfuncSystem* world);
+
+// Writes those bytes as the whole file at path: a copy of the document
+// that leaves the world as it was (the undo copy, the probe's). False, the
+// error said, when the file cannot be written.
+bool save_document_copy(sfuncSystem* world, const std::string& path);
 
 // Marks the window's document modified when, at the end of the scope, what
 // Save would write differs from what it would have written at its start.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "editor/document_changes.h"
 #include "editor/parameter_clipboard.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
@@ -68,9 +69,11 @@ bool parameters_fit(smalltree* tree, const EditorUndo& u, short descend) {
     return std::equal(now, now + std::min(count, kUndoEntries), u.families);
 }
 
+// The document as Save would write it, with its sound settings, and the
+// world left untouched: Undo gives back what the user had.
 void write_undo_document(sfuncSystem* w) {
-    frefinfos file = undo_file();
-    const bool written = ensure_user_folder(file.parent) && arb_WRITE(w, &file, nullptr) == 1;
+    const frefinfos file = undo_file();
+    const bool written = ensure_user_folder(file.parent) && save_document_copy(w, frefinfos_path(&file));
     if (written) return;
     // Undo would otherwise read back a stale file or none at all.
     gUndofilled = 0;

@@ -149,7 +149,28 @@ int smalltree_save(smalltree* tree, gfunc* holder, frefinfos* file, filesmalltre
     return write_block(block, file);
 }
 
+bool main_tree_travels_alone(const sfuncSystem* world) {
+    if (world->pictureNodeCount > 0) return false;
+    for (int k = 0; k < node_count(world); ++k) {
+        const gfunc& node = world->nodes[k];
+        if (node.id == kHolderId && node.innerTree && node.innerTree->count > 0) return false;
+    }
+    return true;
+}
+
+void main_tree_compiled_form(sfuncSystem* world, filesmalltree* block) {
+    arb_writeSTFileformat(world, block, std::max<short>(world->anim.keyCount, 1));
+    for (int k = 0; k < std::clamp<int>(block->count, 0, kMaxNodes); ++k)
+        if (block->nodes[k].level == 0) master_to_holder_inputs(block->nodes[k].selectors);
+    block->version = kTreeVersion;
+    tree_name_to_form(world, block);
+}
+
 int smalltree_convertsave(sfuncSystem* world, frefinfos* file, filesmalltree* block) {
+    if (!main_tree_travels_alone(world)) {
+        SysBeep(1);
+        return 0;
+    }
     short inputs = 0, outputs = 0;
     smalltree_GetInOuts(world, &inputs, &outputs, 1);
     const OSType type = getTreeFTYPE(inputs, outputs, nullptr, file->name);
@@ -158,13 +179,7 @@ int smalltree_convertsave(sfuncSystem* world, frefinfos* file, filesmalltree* bl
         return 0;
     }
     if (!xEFILE_PUT(file, "Save compiled tree as ...", type)) return 0;
-    // The master inputs become compiled-tree inputs in the block only, so the
-    // live tree keeps exactly the selectors it had.
-    arb_writeSTFileformat(world, block, std::max<short>(world->anim.keyCount, 1));
-    for (int k = 0; k < std::clamp<int>(block->count, 0, kMaxNodes); ++k)
-        if (block->nodes[k].level == 0) master_to_holder_inputs(block->nodes[k].selectors);
-    block->version = kTreeVersion;
-    tree_name_to_form(world, block);
+    main_tree_compiled_form(world, block);
     return write_block(block, file);
 }
 
@@ -210,16 +225,22 @@ int smalltree_load_bytes(std::span<const uint8_t> bytes, smalltree* tree, filesm
     return 1;
 }
 
-int smalltree_load(smalltree* tree, const frefinfos* file, short /*flag*/, filesmalltree* block) {
+bool read_compiled_tree_file(const frefinfos* file, std::vector<uint8_t>* bytes) {
     const int fork = xEFile_Open(file);
     if (!fork) {
         KV_report_error("The compiled-tree file cannot be opened.");
-        return 0;
+        return false;
     }
-    std::vector<uint8_t> bytes(kFileSmallTreeBytes);
-    const int32_t got = PBfFile_Read(fork, int32_t(bytes.size()), bytes.data(), 0);
+    bytes->assign(kFileSmallTreeBytes, 0);
+    const int32_t got = PBfFile_Read(fork, int32_t(bytes->size()), bytes->data(), 0);
     PBfFile_Close(fork);
-    bytes.resize(size_t(std::max<int32_t>(got, 0)));
+    bytes->resize(size_t(std::max<int32_t>(got, 0)));
+    return true;
+}
+
+int smalltree_load(smalltree* tree, const frefinfos* file, short /*flag*/, filesmalltree* block) {
+    std::vector<uint8_t> bytes;
+    if (!read_compiled_tree_file(file, &bytes)) return 0;
     return smalltree_load_bytes(bytes, tree, block, file->name);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "platform/file_refs.h"
@@ -36,10 +37,24 @@ void smalltree_copyfunc(gfunc* firstNode, const gfunc* source, gfunc* destinatio
 // (the old file then stays as it was).
 int smalltree_save(smalltree* tree, gfunc* holder, frefinfos* file, filesmalltree* block);
 
+// Whether the main tree can leave as a compiled-tree file and come back as
+// it is: one that reads pictures or movies (the document's inputs), or whose
+// holders hold compiled trees (one file holds one tree), cannot.
+bool main_tree_travels_alone(const sfuncSystem* world);
+
+// The main tree as its compiled-tree file holds it: level-0 master inputs
+// X, Y, Z, W become compiled-tree inputs 1..4 in the block only (the live
+// tree keeps its selectors), with the document's key count (at least 1).
+void main_tree_compiled_form(sfuncSystem* world, filesmalltree* block);
+
 // Saves the world's main tree as a compiled-tree file ("Save compiled tree
-// as ..."): level-0 master inputs X, Y, Z, W are stored as compiled-tree
-// inputs 1..4. The live tree keeps its selectors. Returns as smalltree_save.
+// as ...") in the form above. A tree that cannot travel alone beeps before
+// anything is asked. Returns as smalltree_save.
 int smalltree_convertsave(sfuncSystem* world, frefinfos* file, filesmalltree* block);
+
+// The bytes of a compiled-tree file: its one block, never more. False (the
+// error said) when the file cannot be opened.
+bool read_compiled_tree_file(const frefinfos* file, std::vector<uint8_t>* bytes);
 
 // Reads the compiled-tree file into tree (flag is not read). Returns 1, or 0
 // with the tree untouched when the file cannot be opened, is short, has a

@@ -14,6 +14,7 @@
 #include "engine/editing/form_check.h"
 #include "engine/editing/tree_file_bridge.h"
 #include "engine/editing/tree_lifecycle.h"
+#include "engine/shading/colour_functions.h"
 #include "platform/app_infos.h"
 #include "platform/file_names.h"
 #include "platform/file_search.h"
@@ -264,14 +265,20 @@ int smalltree_setcomponent(sfuncSystem* world, gfunc* node, smalltree* ct, files
 
     smalltree* tree = ct ? ct : (is_holder(node) ? node->innerTree : nullptr);
     const bool fresh = tree == nullptr;
+    // The file is loaded aside first: only a tree that loads replaces the
+    // node's, and the document is kept for Undo just before it does.
+    std::vector<uint8_t> bytes;
+    auto aside = std::make_unique<smalltree>();
+    if (!read_compiled_tree_file(&file, &bytes) || smalltree_load_bytes(bytes, aside.get(), scratch, file.name) != 1) {
+        if (fresh) SysBeep(1);
+        return 0;
+    }
+    KVarb_storeUndo(world, 7);
     // A new tree joins the table, but the node takes it only once it loaded.
     if (fresh) tree = smalltree_Allocate(world, nullptr);
     if (!tree) return 0;
-    if (smalltree_load(tree, &file, node->type, scratch) != 1) {
-        if (fresh) {
-            release_last_compiled_tree(world, tree);
-            SysBeep(1);
-        }
+    if (smalltree_load_bytes(bytes, tree, scratch, file.name) != 1) {
+        if (fresh) release_last_compiled_tree(world, tree);
         return 0;
     }
     int16_t slot = node->slot;
@@ -286,12 +293,37 @@ int smalltree_setcomponent(sfuncSystem* world, gfunc* node, smalltree* ct, files
 }
 
 int KVarb_DirectOpenCT(sfuncSystem* world) {
-    gUndofilled = 0;
     if (!world || (gCurstree && gCurstreeEdit) || world->count <= 0) return 0;
     world->selected = int16_t(std::clamp<int>(world->selected, 0, world->count - 1));
     gfunc* node = &world->nodes[world->selected];
     auto scratch = std::make_unique<filesmalltree>();
     if (smalltree_setcomponent(world, node, nullptr, scratch.get()) != 1) return 0;
     arb_ServiceChanges(world, 1);
+    return 1;
+}
+
+int import_compiled_tree(sfuncSystem* world, std::span<const uint8_t> bytes, const unsigned char* fileName) {
+    if (!world) return 0;
+    // Loaded aside first: a file that does not load leaves the document, and
+    // what Undo would give back, as they were.
+    auto aside = std::make_unique<smalltree>();
+    auto block = std::make_unique<filesmalltree>();
+    if (smalltree_load_bytes(bytes, aside.get(), block.get(), fileName) != 1) return 0;
+    KVarb_storeUndo(world, 7);
+    AnimationRecord& anim = world->anim;
+    const int documentKeys = std::clamp<int>(anim.keyCount, 0, kMaxKeys);
+    arb_Clear(world, 1, 1);
+    smalltree_load_bytes(bytes, world, block.get(), fileName);
+    UnconvertCTinput(world);
+    arb_ServiceChanges(world, 0);
+    // The file holds the tree and its keyed values, not the document's
+    // cameras, palettes or time: those stay the document's, so that its own
+    // tree comes back showing what it showed at every time. Keys the tree
+    // brings beyond the document's take the view.
+    const int keys = std::clamp<int>(world->keyCount, 0, kMaxKeys);
+    for (int k = documentKeys; k < keys; ++k) Anim_Write_KeyFrameView(world, short(k));
+    anim.keyCount = world->keyCount = int16_t(keys);
+    anim.currentKey = int16_t(std::clamp<int>(anim.currentKey, 0, std::max(keys - 1, 0)));
+    arb_setColorfunc(world, world->colorFuncIndex, false);
     return 1;
 }

@@ -1,11 +1,14 @@
 // Making compiled trees in the editor: packing the selected node (and the
 // nodes down to the second marked node) into a compiled tree held by the
-// selected node, and loading a compiled-tree file into the selected node.
-// Both act on the world's main tree only, never while a compiled tree is in
-// edit, and the world holds at most 16 compiled trees.
+// selected node, loading a compiled-tree file into the selected node, and
+// opening one as the main tree. They act on the world's main tree only,
+// never while a compiled tree is in edit, and the world holds at most 16
+// compiled trees. Each keeps the whole document for Undo once it is sure
+// to change it.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -50,13 +53,21 @@ void release_last_compiled_tree(sfuncSystem* world, smalltree* tree);
 bool ask_compiled_tree_file(const std::vector<OSType>& types, PreviewProc preview, frefinfos* file);
 
 // Asks for a compiled-tree file of the node's type and loads it into the
-// node (its own compiled tree, or ct, or a new one): 1 when loaded. A failed
-// load leaves the node and the table as they were (a new tree is released,
-// with a beep).
+// node (its own compiled tree, or ct, or a new one): 1 when loaded, the
+// whole document kept for Undo first. A failed load leaves the node, the
+// table and the undo record as they were (a beep for a new tree).
 int smalltree_setcomponent(sfuncSystem* world, gfunc* node, smalltree* ct, filesmalltree* scratch);
 
 // The document command: loads a compiled-tree file into the selected node.
 int KVarb_DirectOpenCT(sfuncSystem* world);
+
+// Opens a compiled-tree file's bytes as the document's main tree (fileName,
+// length-prefixed, names it). Only the tree is replaced: the view, the
+// keyframes' cameras and palettes, the time and the colour settings stay the
+// document's, and its key count becomes the tree's. The whole document is
+// kept for Undo once the file has loaded. 0, with nothing changed and the
+// error said, when the bytes are not a tree that loads.
+int import_compiled_tree(sfuncSystem* world, std::span<const uint8_t> bytes, const unsigned char* fileName);
 
 // The default name and folder of compiled-tree files, kept between dialogs.
 extern frefinfos gSmalltreefspec;

@@ -266,7 +266,9 @@ TEST(ComponentPopUps, OpenCompiledTreeEntry) {
         gChoice = short(n + 1);
         EXPECT_EQ(ChooseFuncId(nullptr, s.world(), s.node(1), Rect{}, Point{}), answer);
         EXPECT_EQ(gLoads, 1);
-        EXPECT_EQ(gUndofilled, 0);
+        // The load keeps the document for Undo once its file loaded; a
+        // load cancelled or refused leaves the record as it was.
+        EXPECT_EQ(gUndofilled, 3);
     }
     // The new-tree entry packs the selection; without the command, nothing.
     for (bool installed : {true, false}) {

@@ -745,8 +745,8 @@ TEST_F(CommandWindow, RandomisingInACompiledTreeChangesOnlyItsComponents) {
     SetUndoStoreHook(previousUndo);
     ASSERT_TRUE(changed);
     ASSERT_FALSE(gStoredFor.empty());
-    EXPECT_EQ(gStoredFor.back(), (std::pair<smalltree*, short>{inner, 1}));
-    EXPECT_EQ(gUndofilled, 0);  // the record no longer matches the tree
+    EXPECT_EQ(gStoredFor.back(), (std::pair<smalltree*, short>{inner, 3}));
+    EXPECT_EQ(gUndofilled, 3);
     EXPECT_EQ(doc->file.state, kDocSavedChanged);
     EXPECT_EQ(shape(w), mainBefore);
     gCurstree = nullptr;

@@ -148,7 +148,7 @@ TEST_F(TreeWindow, TLoadsAFileIntoTheSelectedNode) {
         ASSERT_NE(node.innerTree, nullptr);
         EXPECT_EQ(node.innerTree->nodes[0].id, 5);
         EXPECT_EQ(node.params[0] == 0.3125, r.paramsKept);
-        EXPECT_EQ(gUndofilled, 0);
+        EXPECT_EQ(gUndofilled, 7);
         arb_ClearAuxMemory(w, 1);
     }
     // A file that does not load beeps and leaves the node and the table.
@@ -178,8 +178,9 @@ TEST_F(TreeWindow, AFileOpenedAsTheDocumentReplacesItOnlyWhenItLoads) {
     EXPECT_EQ(dialogs.asked[0].extensions, endings) << "the 18 types in order";
     EXPECT_EQ(w->count, 1);
     EXPECT_EQ(w->nodes[0].id, 5);
-    EXPECT_DOUBLE_EQ(w->viewX0, -M_PI);
-    EXPECT_DOUBLE_EQ(w->viewY1, M_PI);
+    // Only the tree is replaced: the document keeps its view.
+    EXPECT_EQ(w->viewX0, -1);
+    EXPECT_EQ(w->viewX1, 1);
 
     // Too old a version beeps; a damaged file is said; neither changes the document.
     std::vector<uint8_t> old = folder.read("five.cp21");
@@ -231,12 +232,30 @@ TEST_F(TreeWindow, SavingACompiledTreeFile) {
     gCurstree = nullptr;
     gCurstreeEdit = 0;
     gCurstreefather = nullptr;
-    // A main tree with picture inputs: one beep, no file.
-    dialogs.asked.clear();
-    w->pictureNodeCount = 1;
-    IB_MainDoc_Command(doc, cmd("svCT"), nullptr);
-    EXPECT_TRUE(dialogs.asked.empty());
-    EXPECT_EQ(gBeeps, 1);
+    // A main tree that could not come back from its file as it is: one
+    // beep, nothing asked, no file.
+    struct Refused {
+        const char* what;
+        void (*make)(sfuncSystem*);
+    };
+    const Refused refused[] = {
+        {"picture inputs", [](sfuncSystem* world) { world->pictureNodeCount = 1; }},
+        {"a holder holding a compiled tree",
+         [](sfuncSystem* world) {
+             world->selected = 0;
+             world->secondMarked = -1;
+             ASSERT_EQ(KVarb_CreateNewCT(world), 1);
+         }},
+    };
+    for (const Refused& r : refused) {
+        build({f21(0, 0), f11(1, 0, out(0, 1))});
+        r.make(w);
+        dialogs.asked.clear();
+        IB_MainDoc_Command(doc, cmd("svCT"), nullptr);
+        EXPECT_TRUE(dialogs.asked.empty()) << r.what;
+        EXPECT_EQ(gBeeps, 1) << r.what;
+        arb_ClearAuxMemory(w, 1);
+    }
 }
 
 }  // namespace

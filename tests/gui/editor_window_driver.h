@@ -1,7 +1,8 @@
 // The editor's document window driven on a virtual display, as the GUI
 // tests of the window use it: the program started on a document, the
 // probe (the items' rectangles on the screen, the undo kind, whether the
-// view waits for its full render, the keys, and the document saved), the
+// view waits for its full render, the keys, the world's flags, and the
+// document as Save would write it), the
 // view's screenshots, and the development renderer's picture of the
 // document the probe saved ("matches headless": the view's size, no
 // antialias, the program's seed). Dialogs and file choosers are driven by
@@ -41,6 +42,7 @@ struct Probe {
     int selected = -2;     // the selected node's unique id, -1 none
     double position = -1;  // the window's animation position
     int uiColour[3] = {-1, -1, -1};
+    std::string flags;      // the world's derived flags and node ids, as the probe words them
     std::string help;       // the help line's whole text
     std::string timeField;  // the time field's under the view
     std::string chooserFolder;  // the folder the open file chooser shows
@@ -105,6 +107,7 @@ inline Probe probe_of(const std::string& log) {
         else if (key == "selected") words >> p.selected;
         else if (key == "position") words >> p.position;
         else if (key == "uicolour") words >> p.uiColour[0] >> p.uiColour[1] >> p.uiColour[2];
+        else if (key == "flags") p.flags = line.size() > 6 ? line.substr(6) : std::string();
         else if (key == "help") p.help = line.size() > 5 ? line.substr(5) : std::string();
         else if (key == "timefield") p.timeField = line.size() > 10 ? line.substr(10) : std::string();
         else if (key == "chooserfolder") p.chooserFolder = line.size() > 14 ? line.substr(14) : std::string();

@@ -1,7 +1,9 @@
 // Korvane's document window in a real window on a virtual display: slider
 // drags preview and then render in full, panning, Undo, the picture on the
 // clipboard, playing in the window, the full-screen render and animation,
-// and the mode pop-up.
+// and the mode pop-up. An animated document's own tree, exported and
+// imported through the menus, shows what it showed. The probe itself leaves
+// the world as the user has it.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -10,15 +12,21 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "editor/analog_commands.h"
 #include "editor_window_driver.h"
+#include "engine/core/component_row.h"
 #include "engine/core/program_startup.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
+#include "engine/editing/tree_lifecycle.h"
+#include "engine/shading/colour_functions.h"
+#include "platform/four_char_code.h"
 #include "test_paths.h"
 #include "treefiles/document_file.h"
+#include "ui/toolkit/app_menus.h"
 
 namespace {
 
@@ -343,6 +351,69 @@ TEST_F(EditorView, EnlargedAndShrunkBackTheWindowIsAsItWas) {
     EXPECT_TRUE(same_places(back));
     ASSERT_TRUE(back.items.count(47));
     EXPECT_TRUE(screenshot(back.items.at(47)) == tree) << "the tree view is drawn otherwise";
+}
+
+std::vector<uint8_t> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A four-output colour master at colour function 12, the start of its range.
+void colour_master(sfuncSystem* w) {
+    const FamilyTable* family = family_table(kF24);
+    int16_t id = 0;
+    for (int i = 0; family && i < family->rowCount; ++i)
+        if (family->rows[i].name && std::string(family->rows[i].name) == " City Blocks ") id = family->rows[i].id;
+    arb_presetinit(w, kF24, id);
+    arb_setColorfunc(w, 12, true);
+}
+
+// The colour function stepped below the master's range ('[') is the user's
+// until a save raises it again: two probes in a row report it so, with the
+// same flags and ids, and the next save writes what the probe wrote.
+TEST_F(EditorView, TwoProbesInARowLeaveTheWorldAsTheUserLeftIt) {
+    const std::string path = document("colours.korv", colour_master);
+    open(path, "colours.korv");
+    const Probe opened = rendered();
+    ASSERT_EQ(opened.flags.substr(0, 3), "12 ");
+    xtest_key(XK_bracketleft);
+    // Once the view has rendered the step: preparing a render sets the
+    // alpha flag anew, as it does for the user.
+    const Probe first = probe_until([](const Probe& p) { return p.flags.substr(0, 3) == "11 " && p.pending == 0; });
+    ASSERT_EQ(first.flags.substr(0, 3), "11 ") << first.flags;
+    ASSERT_EQ(first.pending, 0);
+    const Probe second = probe();
+    EXPECT_EQ(second.flags, first.flags);
+    const std::vector<uint8_t> probed = file_bytes(log + ".korv");
+    chord(XK_Control_L, XK_s);
+    ASSERT_TRUE(pump_until([] { return window_titled("colours.korv"); }));
+    EXPECT_TRUE(file_bytes(path) == probed) << "Save wrote another document than the probe";
+}
+
+// The sample as a user gets it: its tree out through Export Compiled and
+// back through Import Compiled, each in its chooser. The view is as it was,
+// and Undo is offered.
+TEST_F(EditorView, AnAnimatedDocumentsOwnTreeExportedAndImportedShowsWhatItShowed) {
+    const std::string samples = dir.file("samples");
+    ASSERT_EQ(wait_program_exit(start_program(KORVANE_SAMPLES_BINARY, {samples})), 0);
+    open(samples + "/Tour/Animated twirl.korv", "Animated twirl.korv");
+    const Picture before = view(rendered());
+
+    const std::string tree = dir.file("twirl.cp21");
+    start_action(kId, command_action_name(int32_t(fourcc("svCT"))).c_str());
+    const char* saving = "Save compiled tree as ...";
+    ASSERT_TRUE(name_in_chooser(saving, tree));
+    ASSERT_TRUE(click_until_gone(saving, [](Probe q) { return q.dialogButtons["Save"]; }));
+    ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(tree); }));
+
+    start_action(kId, command_action_name(int32_t(fourcc("opCT"))).c_str());
+    const char* opening = "Open compiled tree...";
+    ASSERT_TRUE(path_in_chooser(opening, tree));
+    ASSERT_TRUE(click_until_gone(opening, [](Probe q) { return q.dialogButtons["Open"]; }));
+    const Probe imported = rendered([](const Probe& p, const Picture&) { return p.undo == 7; });
+    EXPECT_EQ(imported.undo, 7);
+    EXPECT_NE(imported.help.find("Imported \"twirl.cp21\""), std::string::npos) << imported.help;
+    EXPECT_TRUE(view(imported) == before) << "the imported tree shows another picture";
 }
 
 }  // namespace

@@ -1,14 +1,25 @@
 // Packing a selection of the main tree into a compiled tree: which nodes go
 // in, the holder's family, what the rest of the tree reads afterwards, and
-// the selections that cannot be packed without changing the picture.
+// the selections that cannot be packed without changing the picture. A
+// document's own tree, exported and imported, shows what it showed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "colour/palette_builtins.h"
+#include "colour/pixel_buffer.h"
 #include "edit_command_fixture.h"
+#include "engine/animation/animation_time.h"
+#include "engine/animation/keyframe_store.h"
+#include "engine/core/component_row.h"
 #include "engine/core/tree_traversal.h"
+#include "engine/default_world_fixture.h"
 #include "engine/editing/tree_lifecycle.h"
+#include "engine/evaluation/render_entry.h"
+#include "engine/evaluation/render_job.h"
+#include "engine/shading/colour_functions.h"
 #include "treefiles/compiled_tree_files.h"
 #include "treefiles/compiled_tree_packing.h"
 
@@ -156,6 +167,138 @@ TEST(CompiledTreePacking, ReleasingTheLastTreeLeavesTheTableAndTheNode) {
     EXPECT_EQ(w->compiled[1], nullptr);
     EXPECT_EQ(w->nodes[0].innerTree, nullptr);
     arb_ClearAuxMemory(w, 1);
+}
+
+// The id of the component of that name in the family.
+int16_t component_named(int16_t type, const char* name) {
+    const FamilyTable* family = family_table(type);
+    for (int i = 0; family && i < family->rowCount; ++i)
+        if (family->rows[i].name && std::strcmp(family->rows[i].name, name) == 0) return family->rows[i].id;
+    ADD_FAILURE() << "no component named \"" << name << "\"";
+    return 0;
+}
+
+// A twirl of the plane feeding a noise, as a document keeps it.
+void twirled_noise(sfuncSystem* w) {
+    arb_presetinit(w, kF22, component_named(kF22, " Twirl"));
+    gfunc* top = &w->nodes[0];
+    gfunc* noise = &w->nodes[1];
+    *noise = gfunc{};
+    setFunc(noise, kF21, component_named(kF21, " Perlin noise"), 0);
+    noise->level = 1;
+    noise->tree = w;
+    noise->world = w;
+    noise->fathers[0] = noise->fathers[1] = top;
+    noise->selectors[0] = 1;
+    noise->selectors[1] = 2;
+    w->count = 2;
+    w->outputLevel = 1;
+    arb_ServiceChanges(w, 0);
+    define_cpalette(&w->tables.palette, 2);
+    Anim_Init(&w->anim);
+    w->anim.frameCount = 48;
+    w->anim.frameRate = 12;
+}
+
+// The view narrowed to `zoom` of itself around a centre moved by (dx, dy).
+void look(sfuncSystem* w, double zoom, double dx, double dy) {
+    const double cx = (w->viewX0 + w->viewX1) / 2 + dx, cy = (w->viewY0 + w->viewY1) / 2 + dy;
+    const double hx = (w->viewX1 - w->viewX0) / 2 * zoom, hy = (w->viewY1 - w->viewY0) / 2 * zoom;
+    w->viewX0 = cx - hx, w->viewX1 = cx + hx, w->viewY0 = cy - hy, w->viewY1 = cy + hy;
+}
+
+// The picture the world renders as it stands.
+std::vector<uint32_t> picture(sfuncSystem* w) {
+    constexpr int kW = 40, kH = 30;
+    renderjob jobs[kRenderJobs] = {};
+    AccessPix p{};
+    std::vector<uint32_t> pixels;
+    if (Korvane_SetUpQuartzRender(nullptr, jobs, w, Rect{0, 0, kH, kW}, kW, kH, &p) != 1) return pixels;
+    if (KV_MultiProcRender(jobs, 0) == kRenderFinished)
+        for (int y = 0; y < p.height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p.base) + y * p.rowBytes);
+            pixels.insert(pixels.end(), row, row + p.width);
+        }
+    QZ_DisposeAccessPix(&p);
+    return pixels;
+}
+
+// The pictures of the document as it stands, then at each share of its
+// animation (0 its start, 1 its end).
+std::vector<std::vector<uint32_t>> pictures(sfuncSystem* w, const std::vector<double>& shares) {
+    std::vector<std::vector<uint32_t>> out{picture(w)};
+    const short mode = w->anim.mode;
+    for (double share : shares) {
+        prepare_frame_at(w, mode, share * animation_seconds(w->anim));
+        out.push_back(picture(w));
+    }
+    return out;
+}
+
+// The main tree's compiled-tree file, as Export Compiled writes it.
+std::vector<uint8_t> exported(sfuncSystem* w) {
+    auto block = std::make_unique<filesmalltree>();
+    main_tree_compiled_form(w, block.get());
+    return filesmalltree_encode(*block);
+}
+
+TEST(CompiledTreeImport, ADocumentsOwnTreeExportedAndImportedShowsWhatItShowedAtEveryTime) {
+    struct Case {
+        const char* what;
+        void (*make)(sfuncSystem*);
+        bool animated;
+    };
+    const Case cases[] = {
+        {"two keys: the camera zooms in, the twirl and the palette change",
+         [](sfuncSystem* w) {
+             Anim_Add_KeyFrame(w);
+             w->nodes[0].params[0] += 2.0;
+             look(w, 0.5, 0, 0);
+             define_cpalette(&w->tables.palette, 4);
+             Anim_Add_KeyFrame(w);
+         },
+         true},
+        {"three keys looping, the camera moving sideways, left between two keys",
+         [](sfuncSystem* w) {
+             w->anim.mode = 2;
+             for (int k = 0; k < 3; ++k) {
+                 look(w, 0.8, 0.7, -0.4);
+                 w->nodes[1].params[0] += 0.5;
+                 Anim_Add_KeyFrame(w);
+             }
+             prepare_frame_at(w, 2, 0.4 * animation_seconds(w->anim));
+         },
+         true},
+        {"no keys: a view of its own", [](sfuncSystem* w) { look(w, 0.3, 1.1, 0.6); }, false},
+    };
+    const std::vector<double> shares = {0.0, 0.3, 0.5, 0.8, 1.0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<uint32_t>> shown, imported;
+        {
+            defworld::DefaultWorld w;
+            twirled_noise(w.get());
+            c.make(w.get());
+            shown = pictures(w.get(), shares);
+        }
+        {
+            defworld::DefaultWorld w;
+            twirled_noise(w.get());
+            c.make(w.get());
+            const std::vector<uint8_t> file = exported(w.get());
+            const unsigned char name[] = "\x07own.cp21";
+            ASSERT_EQ(import_compiled_tree(w.get(), file, name), 1);
+            imported = pictures(w.get(), shares);
+            arb_ClearAuxMemory(w.get(), 1);
+        }
+        ASSERT_EQ(shown.size(), imported.size());
+        ASSERT_FALSE(shown[0].empty());
+        EXPECT_TRUE(shown[0] == imported[0]) << "as it stands";
+        for (size_t k = 0; k < shares.size(); ++k) EXPECT_TRUE(shown[k + 1] == imported[k + 1]) << "at " << shares[k];
+        // Half way the animation shows something else than at its start:
+        // the pictures compared are those of a moving document.
+        EXPECT_EQ(shown[1] != shown[3], c.animated);
+    }
 }
 
 }  // namespace

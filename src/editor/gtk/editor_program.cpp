@@ -15,6 +15,7 @@
 #include "editor/doc_files.h"
 #include "editor/doc_movies.h"
 #include "editor/doc_pictures.h"
+#include "editor/document_changes.h"
 #include "editor/document_items.h"
 #include "editor/dialogs/anim_setup_dialog.h"
 #include "editor/dialogs/connect_dialog.h"
@@ -116,14 +117,16 @@ int32_t logged_command(int32_t command, void* data) {
 // named by the log with ".probe" after it then holds the undo kind, whether
 // the view still waits for its full render, the seed, the preview's size,
 // the full-screen window's state and count, the key count, current key and
-// first key shown, the selected node's unique id, the window's animation position, the UI colour, the help line and
+// first key shown, the selected node's unique id, the window's animation position, the UI colour, the world's
+// derived flags and node ids, the help line and
 // every item's rectangle in root coordinates (top left bottom right; window
 // units, each of `scale` screen pixels), the pixel size of the surface the
 // window draws on, the texts drawn since the last probe and those that left
 // their items, the dialogs open and what they show wrongly (empty pop-ups,
 // cut labels), the document's file, the recent files and the menus as the
 // window shows them, and
-// the document is written to the log's name with ".korv" after it.
+// the document is written to the log's name with ".korv" after it, as Save
+// would write it (the world left as it was).
 void on_probe(GSimpleAction*, GVariant*, gpointer) {
     auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc);
     if (!doc || !doc->items || !gKorvaneWorld) return;
@@ -150,6 +153,17 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::fprintf(f, "selected %d\n", selected ? int(selected->uid) : -1);
     std::fprintf(f, "position %.17g\n", doc->animPosition);
     std::fprintf(f, "uicolour %d %d %d\n", gAppInfos.uiColour[1], gAppInfos.uiColour[2], gAppInfos.uiColour[3]);
+    // The world's derived flags and node ids as the user's edits left them
+    // (a save recounts them): colour function, alpha output, master, output
+    // row, picture nodes, holders, layout changed, inputs in use, then ids.
+    const sfuncSystem& world = *gKorvaneWorld;
+    unsigned used = 0;
+    for (int k = 0; k < kPMInputs; ++k) used |= world.inputs[k].used ? 1u << k : 0u;
+    std::fprintf(f, "flags %d %d %d %d %d %d %d %u ids", int(world.colorFuncIndex), int(world.alphaOutput),
+                 int(world.masterIndex), int(world.outputRowCount), int(world.pictureNodeCount), int(world.holderCount),
+                 int(world.layoutChanged), used);
+    for (int k = 0; k < std::clamp<int>(world.count, 0, kMaxNodes); ++k) std::fprintf(f, " %d", int(world.nodes[k].uid));
+    std::fprintf(f, "\n");
     // The help line's whole text (it may be drawn shortened), and the time field's.
     const auto item_text = [&](short n) {
         const std::string whole = doc->items->GetuitemFullName(n);
@@ -216,12 +230,9 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     // that finds it done.
     if (!pending) record_drawn_texts(true);
     std::fclose(f);
-    const size_t slash = gCommandLogPath.find_last_of('/');
-    frefinfos saved{};
-    saved.parent = FSRef{gCommandLogPath.substr(0, slash)};
-    HFS_2_PSTRING(gCommandLogPath.substr(slash + 1) + ".korv", saved.name);
-    saved.type = kDocumentType;
-    arb_WRITE(gKorvaneWorld, &saved, nullptr);
+    // Written as a copy: the world is left as the user has it, never tidied
+    // as a save tidies it.
+    save_document_copy(gKorvaneWorld, gCommandLogPath + ".korv");
     std::rename((probe + ".part").c_str(), probe.c_str());
 }
 
