@@ -327,14 +327,16 @@ bool take_back(const Placing& p, const std::string& temp, const std::string& fil
 }
 
 // Why a file of the save is not in place: what was in the way of `name`
-// (the target, the file its link names, or the side file) or what failed.
-std::string not_placed(const AtomicSaveFile& save, const std::string& name, const std::string& temp, const Placing& p) {
+// (the target, the file its link names, or the side file) or what failed;
+// `left` ends a refusal, saying what was left as it was.
+std::string not_placed(const AtomicSaveFile& save, const std::string& name, const std::string& temp, const Placing& p,
+                       const char* left) {
     const std::string who = name == save.target ? "it" : "\"" + name + "\"";
     if (p.inTheWay.empty()) return who + " could not be put in place (" + std::strerror(p.err) + ")";
     const std::string why = who + " was replaced by " + p.inTheWay + " while it was saved";
     if (p.stranded)
         return why + ", which was moved to \"" + temp + "\" and could not be put back (" + std::strerror(p.err) + ")";
-    return why + ". Only an ordinary file is replaced; that was left as it is";
+    return why + ". Only an ordinary file is replaced; " + left;
 }
 
 std::filesystem::path folder_of(const std::string& file) {
@@ -472,7 +474,8 @@ bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
             atomic_save_abort(save);
             return fail(save->target, "replacing the old file", file.err, error);
         }
-        std::string message = "Could not save \"" + save->target + "\": " + not_placed(*save, save->file, save->temp, file) + ".";
+        std::string message = "Could not save \"" + save->target +
+                              "\": " + not_placed(*save, save->file, save->temp, file, "it was left as it is") + ".";
         atomic_save_abort(save);
         return refuse(std::move(message), error);
     }
@@ -484,14 +487,16 @@ bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
     if (!save->sideTemp.empty()) {
         side = place(save->sideTemp, save->sideFile);
         if (side.how == Placed::kNot) {
-            const std::string why = not_placed(*save, save->sideFile, save->sideTemp, side);
             if (take_back(file, save->temp, save->file, save->fd)) {
-                std::string message = "Could not save \"" + save->target + "\": " + why +
-                                      ". The old file was left as it was.";
+                std::string message =
+                    "Could not save \"" + save->target + "\": " +
+                    not_placed(*save, save->sideFile, save->sideTemp, side, "it was left as it is, and the old file with it") +
+                    (side.inTheWay.empty() ? ". The old file and its side file were left as they were." : ".");
                 atomic_save_abort(save);
                 return refuse(std::move(message), error);
             }
-            sideMissing = "\"" + save->target + "\" was saved, but not its side file: " + why + ".";
+            sideMissing = "\"" + save->target + "\" was saved, but not its side file: " +
+                          not_placed(*save, save->sideFile, save->sideTemp, side, "it was left as it is") + ".";
         }
     }
     // What came out from under the names is the old content, now replaced.
