@@ -159,12 +159,18 @@ void IB_MainDoc::Play_Sound(short playMode, short action, bool askFile) {
         rt->outputInfos.file = file;
         SetSoundEfileExtension(&rt->outputInfos, outputs > 1 ? kStereoSound : kMonoSound);
         KV_clear_error();
+        KV_take_warnings();  // what earlier work left is not this file's
         // A cancelled file leaves nothing and says so; a failure says what
-        // stopped the file; a chooser closed without a name says nothing.
+        // stopped the file; a chooser closed without a name says nothing. A
+        // file saved with something to tell (a side file that could not
+        // follow it) tells it.
         SoundProgress progress(rt);
         const int written = rt->MixToFile(0.0, nullptr, askFile, &progress);
         progress.close();
-        if (written) return;
+        if (written) {
+            alert_warnings();
+            return;
+        }
         if (progress.cancelled()) alert_failure("The sound export was cancelled: nothing was written.");
         else if (!KV_last_error().empty()) alert_failure("The sound could not be exported.");
         return;

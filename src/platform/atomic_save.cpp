@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -230,6 +231,120 @@ size_t longest_name_in(const std::filesystem::path& folder) {
     return longest > 0 ? size_t(longest) : kLongestName;
 }
 
+// Removes the save's own file under `name`, and nothing that stands there in
+// its place (what a neighbour moved in and could not be put back). Without
+// its descriptor the name alone, which only the save made, is taken.
+void remove_own(const std::string& name, int fd) {
+    struct stat atName {}, own {};
+    if (fd >= 0 && (::lstat(name.c_str(), &atName) != 0 || ::fstat(fd, &own) != 0 || !same_file(atName, own))) return;
+    ::unlink(name.c_str());
+}
+
+// Whether a rename's flags are beyond the file system or the kernel.
+bool cannot_exchange(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
+
+// How a file came to stand under its final name, so that it can be taken back.
+enum class Placed { kNot, kExchanged, kNew, kRenamed };
+
+struct Placing {
+    Placed how = Placed::kNot;
+    int err = 0;            // why it is not in place, when nothing was in the way
+    std::string inTheWay;   // what stood under the name, left there
+    bool stranded = false;  // ... but under the temporary name: it could not go back (err says why)
+};
+
+// Undoes an exchange: what came out from under the name goes back to it.
+bool put_back(const std::string& temp, const std::string& file) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0) return true;
+    // The save's file gone from the name meanwhile: what was there goes back alone.
+    return errno == ENOENT && ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+// Puts the file written under `temp` in place of `file` in one step with the
+// last look at what it replaces: the two are exchanged and what came out from
+// under the name is looked at; what the one rule may not replace (a pipe, a
+// folder, a link moved there while the file was written) goes straight back.
+// Over nothing, the rename may not replace what appears meanwhile: that is
+// exchanged and looked at in turn. Where the file system cannot exchange,
+// the look comes just before a plain rename.
+Placing place(const std::string& temp, const std::string& file) {
+    Placing p;
+    // Bounded, against a neighbour making and removing the name as fast.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0) {
+            p.inTheWay = save_target_in_the_way(temp);
+            if (p.inTheWay.empty()) {
+                p.how = Placed::kExchanged;
+            } else if (!put_back(temp, file)) {
+                p.stranded = true;
+                p.err = errno;
+            }
+            return p;
+        }
+        int err = errno;
+        if (err == ENOENT) {
+            if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) {
+                p.how = Placed::kNew;
+                return p;
+            }
+            err = errno;
+            if (err == EEXIST) continue;
+        }
+        if (!cannot_exchange(err)) {
+            p.err = err;
+            return p;
+        }
+        p.inTheWay = save_target_in_the_way(file);
+        if (!p.inTheWay.empty()) return p;
+        if (::rename(temp.c_str(), file.c_str()) != 0) {
+            p.err = errno;
+            return p;
+        }
+        p.how = Placed::kRenamed;
+        return p;
+    }
+    p.err = EEXIST;
+    return p;
+}
+
+// Takes a file put in place back under its temporary name, leaving what
+// stood there before as it was; false where that cannot be done (a plain
+// rename replaced it).
+bool take_back(const Placing& p, const std::string& temp, const std::string& file, int fd) {
+    struct stat atName {}, own {};
+    switch (p.how) {
+        case Placed::kExchanged:
+            return put_back(temp, file);
+        case Placed::kNew:
+            // Only the save's own file, not what a neighbour put there since.
+            return fd >= 0 && ::lstat(file.c_str(), &atName) == 0 && ::fstat(fd, &own) == 0 && same_file(atName, own) &&
+                   ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, temp.c_str(), RENAME_NOREPLACE) == 0;
+        case Placed::kNot:
+            return true;
+        case Placed::kRenamed:
+            break;
+    }
+    return false;
+}
+
+// Why a file of the save is not in place: what was in the way of `name`
+// (the target, the file its link names, or the side file) or what failed;
+// `left` ends a refusal, saying what was left as it was.
+std::string not_placed(const AtomicSaveFile& save, const std::string& name, const std::string& temp, const Placing& p,
+                       const char* left) {
+    const std::string who = name == save.target ? "it" : "\"" + name + "\"";
+    if (p.inTheWay.empty()) return who + " could not be put in place (" + std::strerror(p.err) + ")";
+    const std::string why = who + " was replaced by " + p.inTheWay + " while it was saved";
+    if (p.stranded)
+        return why + ", which was moved to \"" + temp + "\" and could not be put back (" + std::strerror(p.err) + ")";
+    return why + ". Only an ordinary file is replaced; " + left;
+}
+
+std::filesystem::path folder_of(const std::string& file) {
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    return folder.empty() ? "." : folder;
+}
+
 }  // namespace
 
 std::string atomic_save_temp_name(const std::string& base, uint64_t unique) {
@@ -261,6 +376,7 @@ bool atomic_save_begin(const std::string& path, AtomicSaveFile* save, std::strin
     const SaveTarget kind = save_target(path);
     if (!kind.allowed) return refuse(save_target_refusal_message(path, kind), error);
     save->file = kind.file;
+    save->throughLink = kind.throughLink;
     const std::filesystem::path file(kind.file);
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
@@ -300,11 +416,11 @@ bool atomic_save_add_side_file(AtomicSaveFile* save, std::string* error) {
 
 void atomic_save_abort(AtomicSaveFile* save) {
     // Removed while still locked, so no sweep takes it for abandoned first.
-    if (!save->temp.empty()) ::unlink(save->temp.c_str());
+    if (!save->temp.empty()) remove_own(save->temp, save->fd);
     if (save->fd >= 0) ::close(save->fd);
     save->fd = -1;
     save->temp.clear();
-    if (!save->sideTemp.empty()) ::unlink(save->sideTemp.c_str());
+    if (!save->sideTemp.empty()) remove_own(save->sideTemp, save->sideFd);
     if (save->sideFd >= 0) ::close(save->sideFd);
     save->sideFd = -1;
     save->sideTemp.clear();
@@ -337,9 +453,9 @@ bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
         err = errno;
     }
     save->fd = held;
-    if (!step) {
-        // What stood under the name may have changed while the file was
-        // written: the rule is applied again just before the rename.
+    if (!step && save->throughLink) {
+        // A link is followed, not replaced: it must still name the file in
+        // whose folder the new file was written.
         const SaveTarget now = save_target(save->target);
         if (!now.allowed || now.file != save->file) {
             std::string message = now.allowed ? "Could not save \"" + visible_name(save->target) +
@@ -349,29 +465,56 @@ bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
             return refuse(std::move(message), error);
         }
     }
-    if (!step && ::rename(save->temp.c_str(), save->file.c_str()) != 0) {
-        step = "replacing the old file";
-        err = errno;
-    }
     if (step) {
         atomic_save_abort(save);
         return fail(save->target, step, err, error);
     }
+    const Placing file = place(save->temp, save->file);
+    if (file.how == Placed::kNot) {
+        if (file.inTheWay.empty()) {
+            atomic_save_abort(save);
+            return fail(save->target, "replacing the old file", file.err, error);
+        }
+        std::string message = "Could not save \"" + save->target +
+                              "\": " + not_placed(*save, save->file, save->temp, file, "it was left as it is") + ".";
+        atomic_save_abort(save);
+        return refuse(std::move(message), error);
+    }
+    // The side file follows; where it cannot, the file goes back and the old
+    // pair stays whole, or, where a plain rename replaced the old file, the
+    // file stays saved and the user is told what became of its side file.
+    std::string sideMissing;
+    Placing side;
+    if (!save->sideTemp.empty()) {
+        side = place(save->sideTemp, save->sideFile);
+        if (side.how == Placed::kNot) {
+            if (take_back(file, save->temp, save->file, save->fd)) {
+                std::string message =
+                    "Could not save \"" + save->target + "\": " +
+                    not_placed(*save, save->sideFile, save->sideTemp, side, "it was left as it is, and the old file with it") +
+                    (side.inTheWay.empty() ? ". The old file and its side file were left as they were." : ".");
+                atomic_save_abort(save);
+                return refuse(std::move(message), error);
+            }
+            sideMissing = "\"" + save->target + "\" was saved, but not its side file: " +
+                          not_placed(*save, save->sideFile, save->sideTemp, side, "it was left as it is") + ".";
+        }
+    }
+    // What came out from under the names is the old content, now replaced.
+    if (file.how == Placed::kExchanged) ::unlink(save->temp.c_str());
     save->temp.clear();
     if (save->fd >= 0) ::close(save->fd);
     save->fd = -1;
-    bool sidePlaced = true;
-    if (!save->sideTemp.empty()) {
-        sidePlaced = ::rename(save->sideTemp.c_str(), save->sideFile.c_str()) == 0;
-        err = errno;
-        if (!sidePlaced) ::unlink(save->sideTemp.c_str());
-        save->sideTemp.clear();
-    }
+    if (side.how == Placed::kExchanged) ::unlink(save->sideTemp.c_str());
+    else if (!save->sideTemp.empty() && side.how == Placed::kNot) remove_own(save->sideTemp, save->sideFd);
+    save->sideTemp.clear();
     if (save->sideFd >= 0) ::close(save->sideFd);
     save->sideFd = -1;
-    std::filesystem::path folder = std::filesystem::path(save->file).parent_path();
-    sync_folder(folder.empty() ? "." : folder);
-    return sidePlaced || fail(save->sideFile, "replacing the old file", err, error);
+    sync_folder(folder_of(save->file));
+    if (!save->sideFile.empty() && folder_of(save->sideFile) != folder_of(save->file))
+        sync_folder(folder_of(save->sideFile));
+    if (!sideMissing.empty()) KV_report_warning(std::move(sideMissing));
+    return true;
 }
 
 bool atomic_save(const std::string& path, std::span<const uint8_t> bytes, std::string* error) {

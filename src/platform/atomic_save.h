@@ -3,8 +3,12 @@
 // Every writer of a user's file goes through this: the bytes go to a new
 // file beside the target (same folder, so the rename stays on one file
 // system), every write is checked, the data is flushed to the disk, and only
-// then does a rename put it in place of the old file. Any failure removes the
-// temporary file and leaves the old file as it was. A file saved over keeps
+// then is it put in place of the old file, in one step with the last look at
+// what it replaces: the two are exchanged, and what came out from under the
+// name goes back unless it was an ordinary file (a pipe or a link moved
+// there while the file was written is refused, naming it). Where the file
+// system cannot exchange, the look comes just before a plain rename. Any
+// failure removes the temporary file and leaves the old file as it was. A file saved over keeps
 // the old file's permission bits (and its group, where the user may set it),
 // never its set-user-id, set-group-id or sticky bit: a save is new content
 // that no one vetted as a program. New files get 0666 less the process's
@@ -36,6 +40,7 @@ bool atomic_save(const std::string& path, std::span<const uint8_t> bytes, std::s
 struct AtomicSaveFile {
     std::string target;  // the path as given, for messages
     std::string file;    // the file the rename replaces: target, or the file its link names
+    bool throughLink = false;
     std::string temp;
     int fd = -1;
     bool failed = false;
@@ -50,9 +55,12 @@ bool atomic_save_begin(const std::string& path, AtomicSaveFile* save, std::strin
 // name (libsndfile writes a Sound Designer II file's resources into
 // "._NAME" beside NAME), that side file ahead of it, empty: "._" and the
 // temporary name, so it carries the same mark, lock and sweep as the
-// temporary file. Commit puts it in place as "._" and the file's name,
-// after the file; abort removes it. False (reported) when it cannot be made
-// or what bears its final name is no ordinary file.
+// temporary file. Commit puts the pair in place as the file's name and
+// "._" and it: when the side file cannot follow, the file goes back and the
+// old pair stays whole; where the file system cannot exchange, the file
+// stays saved and a warning says what became of its side file. Abort
+// removes it. False (reported) when it cannot be made or what bears its
+// final name is no ordinary file.
 bool atomic_save_add_side_file(AtomicSaveFile* save, std::string* error = nullptr);
 bool atomic_save_commit(AtomicSaveFile* save, std::string* error = nullptr);
 void atomic_save_abort(AtomicSaveFile* save);

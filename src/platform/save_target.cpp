@@ -78,3 +78,11 @@ std::string save_target_refusal_message(const std::string& path, const SaveTarge
     return "Could not save \"" + visible_name(path) + "\": " + target.refusal +
            ". Only an ordinary file is replaced; it was left as it is.";
 }
+
+std::string save_target_in_the_way(const std::string& path) {
+    struct stat st {};
+    // Gone meanwhile: nothing is in the way.
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+    if (S_ISLNK(st.st_mode)) return "a symbolic link to \"" + link_text(path) + "\"";
+    return kind_of(st.st_mode);
+}

@@ -31,3 +31,11 @@ SaveTarget save_target(const std::string& path);
 
 // The sentence that tells the user why nothing was saved under path.
 std::string save_target_refusal_message(const std::string& path, const SaveTarget& target);
+
+// What stands under a name at the moment a save puts its file in place of
+// it, looked at without opening it: nothing or an ordinary file may be
+// replaced (empty); anything else, a link included (a link is kept only
+// when the save began through it, whose folder the new file was written
+// in), is named as the user would name it: "a named pipe (FIFO)", "a
+// symbolic link to "notes.txt"", "a folder".
+std::string save_target_in_the_way(const std::string& path);

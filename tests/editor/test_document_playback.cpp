@@ -11,11 +11,15 @@
 #include "editor/doc_files.h"
 #include "editor/editor_prefs.h"
 #include "media/fake_audio_backend.h"
+#include "media/sound_file_dialogs.h"
 #include "media/sound_fixtures.h"
 #include "media/tree_sound.h"
+#include "platform/file_dialog.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
+#include "platform/recent_files.h"
 #include "platform/recording_message_boxes.h"
+#include "platform/rename_environments.h"
 #include "platform/temp_folder.h"
 #include "treefiles/document_file.h"
 #include "ui/toolkit/export_progress.h"
@@ -208,4 +212,70 @@ TEST_F(SoundWindow, OpeningADocumentMixesOnlyWhatItsAnimationPlaysOfALongSoundFi
     EXPECT_LE(rt.memSize, 2 * 44100u + 2 * 1024);
     EXPECT_NE(gOpenNotice.find("\"s.flac\" lasts 2 min: only its first 2 s are used"), std::string::npos)
         << gOpenNotice;
+}
+
+namespace {
+
+// The save dialog as the user works it: Sound Designer II chosen in the
+// area's format box, then Save in `folder` under the name the area gave.
+struct SoundDesignerSaveDialog : FileDialogs, RecentPopUp {
+    std::string folder;
+    std::string written;
+    int16_t choose(const std::vector<std::string>&) override { return 1; }  // Sound Designer II
+    std::optional<std::string> askOpen(const std::string&, const std::vector<std::string>&) override { return {}; }
+    std::optional<std::string> askSave(const std::string&, const std::string&, const std::string& name) override {
+        const Rect area{0, 0, 64, 256};
+        const Rect box = sound_put_format_box(area);
+        gIOdata.clickX = int16_t(box.left + 5);
+        gIOdata.clickY = int16_t(box.top + 5);
+        FSRef typed{name};
+        gIOdata.preview(0, &typed, area, 1);
+        written = gIOdata.selection.path;
+        return folder + "/" + written;
+    }
+};
+
+}  // namespace
+
+// A Sound Designer II export whose "._" side file cannot follow it (here a
+// link to a file on another file system): the editor says it could not
+// export only when nothing was saved, the old files left as they were; where
+// the file system cannot exchange, the sound is saved and the alert says
+// what became of its side file.
+TEST_F(SoundWindow, ASoundDesignerExportWhoseSideFileCannotFollowSaysWhatHappened) {
+    gAppInfos.applicationFolder = FSRef{dir.path().string()};
+    HFS_2_PSTRING("Song.korv", doc->file.name);
+    gKorvaneWorld->soundMode = 1;
+    const TempFolder other("/dev/shm");
+    if (!other.apart_from(dir.path())) GTEST_SKIP() << "no second file system";
+    other.write("resources", {'r'});
+    // The tree's two outputs make a stereo file: "Song.LR".
+    std::filesystem::create_symlink(other.file("resources"), dir.file("._Song.LR"));
+    SoundDesignerSaveDialog dialog;
+    dialog.folder = dir.path().string();
+    FileDialogs* dialogsBefore = SetFileDialogs(&dialog);
+    RecentPopUp* popUpBefore = SetRecentPopUp(&dialog);
+    for (const RenameEnvironment& environment : {kRenameEnvironments[0], kRenameEnvironments[1]}) {
+        SCOPED_TRACE(environment.what);
+        in_rename_environment(environment, [&] {
+            boxes.shown.clear();
+            doc->Play_Sound(1, 2, true);
+            EXPECT_EQ(dialog.written, "Song.LR");
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            const std::string& said = boxes.shown[0].text;
+            EXPECT_NE(said.find(other.file("resources") + "\" could not be put in place"), std::string::npos) << said;
+            if (environment.refusal == 0) {
+                EXPECT_EQ(said.rfind("The sound could not be exported. Could not save \"" + dir.file("Song.LR") + "\"", 0), 0u)
+                    << said;
+                EXPECT_FALSE(std::filesystem::exists(dir.file("Song.LR")));
+            } else {
+                EXPECT_EQ(said.rfind("\"" + dir.file("Song.LR") + "\" was saved, but not its side file", 0), 0u) << said;
+                EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("Song.LR")));
+            }
+            EXPECT_TRUE(std::filesystem::is_symlink(dir.file("._Song.LR")));
+            EXPECT_EQ(other.read("resources"), std::vector<uint8_t>{'r'});
+        });
+    }
+    SetRecentPopUp(popUpBefore);
+    SetFileDialogs(dialogsBefore);
 }

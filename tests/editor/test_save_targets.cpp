@@ -1,14 +1,16 @@
 // Every save path of the editor meets the one rule for what lies under the
-// name it was given: the document's Save As, the picture and height-map
+// name it was given: the document's Save and Save As, the picture and height-map
 // exports, the movie export, a compiled tree, the palette library, a sound
 // file (with and without its "._" side file) and both programs'
 // preferences. Each runs against every kind of target of
 // save_target_cases(): ordinary files replaced (never keeping set-user-id),
-// links to files kept as links, everything else refused untouched.
+// links to files kept as links, everything else refused untouched, also
+// when a neighbour moves it onto the name as the file goes in place.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "browser/browser_prefs.h"
@@ -74,11 +76,11 @@ struct SaveTargetWindow : LaidOutWindow {
         set_prefs_compression_settings(gPrefs.renderSettings, png);
     }
 
-    // Runs an editor command whose file dialog answers `path`; true when it
-    // said nothing, and what it said otherwise.
-    bool command(int32_t code, const std::string& path, std::string* said) {
+    // Runs an editor command whose file dialog, if it asks, answers `path`;
+    // true when it said nothing, and what it said otherwise.
+    bool command(int32_t code, std::optional<std::string> path, std::string* said) {
         boxes.shown.clear();
-        dialogs.answer(path);
+        if (path) dialogs.answer(*path);
         IB_MainDoc_Command(doc, code, nullptr);
         if (boxes.shown.empty()) return true;
         *said = boxes.shown.back().text;
@@ -108,6 +110,14 @@ struct EditorSavePath {
 };
 
 const EditorSavePath kEditorSavePaths[] = {
+    {"the document's Save, in place", "target.korv",
+     [](SaveTargetWindow* t, const std::string& folder, const std::string& name, std::string* said) {
+         t->doc->file.parent = FSRef{folder};
+         HFS_2_PSTRING(name, t->doc->file.name);
+         t->doc->file.state = kDocSaved;
+         t->doc->nameNeedsAsking = false;
+         return t->command(cmd("save"), std::nullopt, said);
+     }},
     {"the document's Save As", "target.korv",
      [](SaveTargetWindow* t, const std::string& folder, const std::string& name, std::string* said) {
          return t->command(cmd("sava"), folder + "/" + name, said);
@@ -176,7 +186,15 @@ TEST_F(SaveTargetWindow, EverySavePathKeepsTheOneRuleForEachKindOfTarget) {
             doc->file.parent = FSRef{place.folder.path().string()};
             KV_clear_error();
             std::string said;
-            const bool saved = p.save(this, place.folder.path().string(), p.name, &said);
-            place.expect(saved, said);
+            bool saved = false, moved = false;
+            const auto save = [&] { saved = p.save(this, place.folder.path().string(), p.name, &said); };
+            if (const auto neighbour = place.neighbour(NeighbourMove::When::kRenamed)) {
+                std::string why;
+                moved = save_with_neighbour(*neighbour, save, &why);
+                EXPECT_TRUE(moved) << why;
+            } else {
+                save();
+            }
+            place.expect(saved, said, moved);
         }
 }

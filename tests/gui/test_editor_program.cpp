@@ -45,7 +45,11 @@ struct EditorProgram : ::testing::Test {
     TempFolder dir;
     std::string config = dir.file("config");
 
-    std::string log = dir.file("commands.log");
+    // Apart from the documents: the probe beside the log writes a document
+    // at every look, and a chooser whose folder changes while a name is
+    // typed into it may drop the name.
+    TempFolder logFolder;
+    std::string log = logFolder.file("commands.log");
 
     void SetUp() override {
         set_program_env("XDG_CONFIG_HOME", config);

@@ -15,6 +15,10 @@
 #include "platform/app_infos.h"
 #include "platform/atomic_save.h"
 #include "platform/error_report.h"
+#include "platform/neighbour_at_rename.h"
+#include "platform/rename_environments.h"
+#include "platform/save_target_cases.h"
+#include "platform/temp_folder.h"
 
 using namespace exportfix;
 
@@ -355,4 +359,105 @@ TEST(SoundFileWriting, ASoundDesignerExportKilledMidWayLeavesNothingAfterTheNext
     ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
     EXPECT_EQ(info.frames, 100);
     sf_close(f);
+}
+
+namespace {
+
+// A Sound Designer II file "Song" of `frames` frames, with "._Song" beside it.
+bool write_song(const Scratch& s, long frames) {
+    sdDocInfos r = record(kSoundTypeSd2, 2, 1, "Song");
+    r.file.parent.path = s.dir.string();
+    SoundWriter* w = xCreateAccess_SoundFile(&r, false);
+    if (!w) return false;
+    const auto data = blocks_of(r, frames);
+    const bool wrote = xWriteAccess_16IT(w, data.data(), frames, nullptr);
+    return xCloseAccess_SoundFile(&r, w, wrote) && wrote;
+}
+
+}  // namespace
+
+// The sound and the "._" file of its resources go in place as a pair: both
+// replaced, with nothing of the save's own left. When the side file cannot
+// follow the sound (a folder moved onto its name at that moment, or a link
+// to a file on another file system), the sound goes back, the old pair stays
+// whole and the save says it could not save. Where the file system cannot
+// exchange, the old sound is already replaced: the save succeeds and its
+// warning says what became of the side file. A saved sound is never
+// reported as not saved.
+TEST(SoundFileWriting, ASoundDesignerFileAndItsSideFileGoInPlaceTogether) {
+    enum class SideFile { kOrdinary, kFolderMovedIn, kLinkElsewhere };
+    const struct {
+        const char* what;
+        SideFile side;
+    } rows[] = {
+        {"an old pair", SideFile::kOrdinary},
+        {"a folder moved onto \"._Song\" as the pair goes in place", SideFile::kFolderMovedIn},
+        {"\"._Song\" a link to a file on another file system", SideFile::kLinkElsewhere},
+    };
+    for (const RenameEnvironment& environment : kRenameEnvironments)
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + " " + environment.what);
+            Scratch s;
+            ASSERT_TRUE(write_song(s, 50)) << KV_last_error();
+            const TempFolder other("/dev/shm");
+            if (row.side == SideFile::kFolderMovedIn) {
+                std::filesystem::create_directory(s.path("moved-in"));
+            } else if (row.side == SideFile::kLinkElsewhere) {
+                if (!other.apart_from(s.dir)) continue;  // no second file system here
+                std::filesystem::copy_file(s.path("._Song"), other.file("resources"));
+                std::filesystem::remove(s.path("._Song"));
+                std::filesystem::create_symlink(other.file("resources"), s.path("._Song"));
+            }
+            std::map<std::string, std::string> expected = entries_below(s.dir);
+            if (row.side == SideFile::kFolderMovedIn) {
+                expected["._Song"] = expected["moved-in"];
+                expected.erase("moved-in");
+            }
+            const std::map<std::string, std::string> elsewhere = entries_below(other.path());
+            in_rename_environment(environment, [&] {
+                KV_clear_error();
+                KV_take_warnings();
+                bool saved = false;
+                const auto save = [&] { saved = write_song(s, 100); };
+                if (row.side == SideFile::kFolderMovedIn) {
+                    std::string why;
+                    const NeighbourMove move{s.path("Song"), true, NeighbourMove::When::kRenamed, s.path("moved-in"),
+                                             s.path("._Song")};
+                    EXPECT_TRUE(save_with_neighbour(move, save, &why)) << why;
+                } else {
+                    save();
+                }
+                const std::vector<KVWarning> warnings = KV_take_warnings();
+                std::map<std::string, std::string> now = entries_below(s.dir);
+                EXPECT_EQ(now.size(), expected.size());  // nothing of the save's own
+                EXPECT_EQ(entries_below(other.path()), elsewhere);
+                if (row.side == SideFile::kOrdinary) {
+                    EXPECT_TRUE(saved) << KV_last_error();
+                    EXPECT_TRUE(warnings.empty());
+                    EXPECT_NE(now["Song"], expected["Song"]);
+                    EXPECT_NE(now["._Song"], expected["._Song"]);
+                    SF_INFO info{};
+                    SNDFILE* f = sf_open(s.path("Song").c_str(), SFM_READ, &info);
+                    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+                    EXPECT_EQ(info.frames, 100);
+                    sf_close(f);
+                } else if (environment.refusal == 0) {
+                    EXPECT_FALSE(saved);
+                    EXPECT_EQ(KV_last_error().rfind("Could not save \"" + s.path("Song") + "\"", 0), 0u) << KV_last_error();
+                    EXPECT_NE(KV_last_error().find(row.side == SideFile::kFolderMovedIn ? "._Song\" was replaced by a folder"
+                                                                                          : "resources\" could"),
+                              std::string::npos)
+                        << KV_last_error();
+                    EXPECT_EQ(now, expected);
+                } else {
+                    EXPECT_TRUE(saved) << KV_last_error();
+                    ASSERT_EQ(warnings.size(), 1u) << KV_last_error();
+                    EXPECT_EQ(warnings[0].message.rfind("\"" + s.path("Song") + "\" was saved, but not its side file: ", 0),
+                              0u)
+                        << warnings[0].message;
+                    EXPECT_NE(now["Song"], expected["Song"]);          // the new sound
+                    EXPECT_EQ(now["._Song"], expected["._Song"]);      // the side file as it was found
+                }
+            });
+        }
 }

@@ -3,6 +3,8 @@
 // bits kept, never set-user-id, set-group-id or sticky); a link to one stays
 // a link and the file it names is replaced in its own folder; anything else
 // is refused, saying what it is, and the folder is left exactly as it was.
+// The same holds for what a neighbour moves onto the name after the save
+// began, up to the moment the save puts its file in place.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,9 +17,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/neighbour_at_rename.h"
 #include "platform/temp_folder.h"
 
 enum class TargetOutcome { kReplaced, kReplacedThroughLink, kRefused };
@@ -28,6 +32,9 @@ struct SaveTargetCase {
     const char* said;       // what a refusal says the target is
     mode_t modeBefore = 0;  // of the ordinary file that is there (or linked to)
     mode_t modeAfter = 0;
+    // When set, an ordinary file stands under the name as the save begins,
+    // and a neighbour moves this kind of thing onto it meanwhile.
+    const char* movedIn = nullptr;
 };
 
 // The file a link case names: in a folder of its own, to show that it is
@@ -45,12 +52,38 @@ inline std::vector<SaveTargetCase> save_target_cases() {
         {"a link to the device /dev/null", TargetOutcome::kRefused, "symbolic link to a device"},
         {"a socket", TargetOutcome::kRefused, "socket"},
         {"a folder", TargetOutcome::kRefused, "it is a folder"},
+        {"a named pipe moved onto the name after the save began", TargetOutcome::kRefused,
+         "was replaced by a named pipe (FIFO) while it was saved", 0640, 0, "a named pipe"},
+        {"a link to a file moved onto the name after the save began", TargetOutcome::kRefused,
+         "was replaced by a symbolic link to \"elsewhere/precious\" while it was saved", 0640, 0, "a link to a file"},
+        {"a folder moved onto the name after the save began", TargetOutcome::kRefused,
+         "was replaced by a folder while it was saved", 0640, 0, "a folder"},
     };
 }
 
-// A fresh folder holding one case's target under `name`; snapshot() lists
-// every entry below the folder with what it is, so a refused save can be
-// shown to have changed nothing at all (no file, no temporary, no mode).
+// Where a thing moved in late waits until the neighbour moves it.
+inline constexpr char kMovedInName[] = "moved-in";
+
+// Every entry below a folder with what it is: kind, mode, size, identity and
+// link, so that a refused save can be shown to have changed nothing at all
+// (no file, no temporary, no mode).
+inline std::map<std::string, std::string> entries_below(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> entries;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        struct stat st {};
+        const std::string p = it->path().string();
+        if (::lstat(p.c_str(), &st) != 0) continue;
+        std::string text = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
+                           std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_nsec);
+        if (S_ISLNK(st.st_mode)) text += " -> " + std::filesystem::read_symlink(p, ec).string();
+        entries[it->path().lexically_relative(folder).string()] = text;
+    }
+    return entries;
+}
+
+// A fresh folder holding one case's target under `name`, and what it must
+// hold after a refused save (for a row moved in late: the thing moved in).
 class SaveTargetPlace {
 public:
     TempFolder folder;
@@ -61,29 +94,26 @@ public:
         const std::string target = folder.file(name);
         std::filesystem::create_directory(folder.file(kLinkedFolder));
         const std::string linked = std::string(kLinkedFolder) + "/real-" + name;
-        const std::string what = c.what;
         bool made = true;
-        if (c.outcome == TargetOutcome::kReplaced) {
+        if (c.movedIn) {
+            folder.write(name, kOld);
+            made = ::chmod(target.c_str(), c.modeBefore) == 0 && make(c.movedIn, folder.file(kMovedInName));
+        } else if (c.outcome == TargetOutcome::kReplaced) {
             folder.write(name, kOld);
             made = ::chmod(target.c_str(), c.modeBefore) == 0;
         } else if (c.outcome == TargetOutcome::kReplacedThroughLink) {
             folder.write(linked, kOld);
             made = ::chmod(folder.file(linked).c_str(), c.modeBefore) == 0 && ::symlink(linked.c_str(), target.c_str()) == 0;
-        } else if (what == "a link to a folder") {
-            made = ::symlink(kLinkedFolder, target.c_str()) == 0;
-        } else if (what == "a link to nothing") {
-            made = ::symlink("nowhere", target.c_str()) == 0;
-        } else if (what == "a named pipe") {
-            made = ::mkfifo(target.c_str(), 0644) == 0;
-        } else if (what == "a link to the device /dev/null") {
-            made = ::symlink("/dev/null", target.c_str()) == 0;
-        } else if (what == "a socket") {
-            made = make_socket(target);
-        } else if (what == "a folder") {
-            made = ::mkdir(target.c_str(), 0755) == 0;
+        } else {
+            made = make(c.what, target);
         }
-        EXPECT_TRUE(made) << what;
+        EXPECT_TRUE(made) << c.what;
         before_ = snapshot();
+        if (c.movedIn) {
+            // Once moved, the thing stands under the name, the old file gone.
+            before_[name] = before_[kMovedInName];
+            before_.erase(kMovedInName);
+        }
     }
     ~SaveTargetPlace() {
         if (socket_ >= 0) ::close(socket_);
@@ -93,10 +123,19 @@ public:
 
     std::string path() const { return folder.file(name); }
 
-    // Once the save was tried: `saved` is whether it said it saved and
-    // `said` what it told the user.
-    void expect(bool saved, const std::string& said) const {
+    // The neighbour of a row moved in late, waiting for the save's moment.
+    std::optional<NeighbourMove> neighbour(NeighbourMove::When when) const {
+        if (!c.movedIn) return std::nullopt;
+        return NeighbourMove{path(), false, when, folder.file(kMovedInName), path()};
+    }
+
+    // Once the save was tried: `saved` is whether it said it saved, `said`
+    // what it told the user and `moved` whether a neighbour moved in.
+    void expect(bool saved, const std::string& said, bool moved = false) const {
         const std::string target = path();
+        if (c.movedIn) {
+            EXPECT_TRUE(moved) << "the neighbour never moved in";
+        }
         switch (c.outcome) {
             case TargetOutcome::kRefused:
                 EXPECT_FALSE(saved);
@@ -124,6 +163,21 @@ public:
 private:
     static inline const std::vector<uint8_t> kOld = {'o', 'l', 'd'};
 
+    // Makes a thing of a kind the table names under path.
+    bool make(const std::string& kind, const std::string& path) {
+        if (kind == "a link to a folder") return ::symlink(kLinkedFolder, path.c_str()) == 0;
+        if (kind == "a link to nothing") return ::symlink("nowhere", path.c_str()) == 0;
+        if (kind == "a named pipe") return ::mkfifo(path.c_str(), 0644) == 0;
+        if (kind == "a link to the device /dev/null") return ::symlink("/dev/null", path.c_str()) == 0;
+        if (kind == "a socket") return make_socket(path);
+        if (kind == "a folder") return ::mkdir(path.c_str(), 0755) == 0;
+        if (kind == "a link to a file") {
+            folder.write(std::string(kLinkedFolder) + "/precious", {'p'});
+            return ::symlink((std::string(kLinkedFolder) + "/precious").c_str(), path.c_str()) == 0;
+        }
+        return false;
+    }
+
     bool make_socket(const std::string& target) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -142,21 +196,7 @@ private:
         EXPECT_EQ(st.st_mode & 07777, c.modeAfter) << std::oct << (st.st_mode & 07777);
     }
 
-    // Every entry below the folder: its kind, mode, size, identity and link.
-    std::map<std::string, std::string> snapshot() const {
-        std::map<std::string, std::string> entries;
-        std::error_code ec;
-        for (std::filesystem::recursive_directory_iterator it(folder.path(), ec), end; !ec && it != end; it.increment(ec)) {
-            struct stat st {};
-            const std::string p = it->path().string();
-            if (::lstat(p.c_str(), &st) != 0) continue;
-            std::string text = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
-                               std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_nsec);
-            if (S_ISLNK(st.st_mode)) text += " -> " + std::filesystem::read_symlink(p, ec).string();
-            entries[it->path().lexically_relative(folder.path()).string()] = text;
-        }
-        return entries;
-    }
+    std::map<std::string, std::string> snapshot() const { return entries_below(folder.path()); }
 
     std::map<std::string, std::string> before_;
     int socket_ = -1;

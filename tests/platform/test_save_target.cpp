@@ -1,7 +1,7 @@
 // What a save may replace, decided once for every writer: the platform's
 // two ways of writing a whole file keep the rule for each kind of target,
-// and the side file a writer makes beside its temporary file carries the
-// temporary's mark, lock and sweep.
+// whatever the file system can do, and the side file a writer makes beside
+// its temporary file carries the temporary's mark, lock and sweep.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,6 +18,7 @@
 #include "platform/file_access.h"
 #include "platform/save_target.h"
 #include "look_alike_temp_names.h"
+#include "rename_environments.h"
 #include "save_target_cases.h"
 #include "temp_folder.h"
 
@@ -51,16 +52,35 @@ struct AlarmGuard {
 
 }  // namespace
 
+// What a neighbour moves onto the name is met where the file goes in place:
+// exchanged with it and looked at, in one step, so the moment just before
+// the rename is no gap. Where the file system cannot exchange, the look
+// comes just before a plain rename, which still refuses what was moved in
+// after the save began.
 TEST(SaveTarget, EachKindOfTargetOnThePlatformsWholeFileWriters) {
     AlarmGuard guard;
-    for (const PlatformSavePath& p : kPlatformSavePaths)
-        for (const SaveTargetCase& c : save_target_cases()) {
-            SCOPED_TRACE(std::string(p.what) + ", " + c.what);
-            SaveTargetPlace place(c, "target.korv");
-            KV_clear_error();
-            const bool saved = p.save(place.folder.path().string(), place.name);
-            place.expect(saved, KV_last_error());
-        }
+    for (const RenameEnvironment& environment : kRenameEnvironments) {
+        SCOPED_TRACE(environment.what);
+        const auto when = environment.refusal ? NeighbourMove::When::kCreated : NeighbourMove::When::kRenamed;
+        in_rename_environment(environment, [&] {
+            for (const PlatformSavePath& p : kPlatformSavePaths)
+                for (const SaveTargetCase& c : save_target_cases()) {
+                    SCOPED_TRACE(std::string(p.what) + ", " + c.what);
+                    SaveTargetPlace place(c, "target.korv");
+                    KV_clear_error();
+                    bool saved = false, moved = false;
+                    const auto save = [&] { saved = p.save(place.folder.path().string(), place.name); };
+                    if (const auto neighbour = place.neighbour(when)) {
+                        std::string why;
+                        moved = save_with_neighbour(*neighbour, save, &why);
+                        EXPECT_TRUE(moved) << why;
+                    } else {
+                        save();
+                    }
+                    place.expect(saved, KV_last_error(), moved);
+                }
+        });
+    }
 }
 
 // A device is refused by looking at it: nothing is opened, made or swept
