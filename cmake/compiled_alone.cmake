@@ -2,7 +2,7 @@
 # that a neighbour in its folder keeps too (a family table's kRows, a dialog's
 # window class, the editor's cmd()), which one batch cannot hold twice.
 set(KORVANE_COMPILED_ALONE
-  src/colour/pict_opcodes.cpp
+  src/colour/pict_reader.cpp
   src/colour/picture_decoding.cpp
   src/colour/picture_encoding.cpp
   src/colour/pixel_buffer.cpp

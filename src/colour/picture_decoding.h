@@ -1,6 +1,6 @@
 // Decoding picture bytes into cairo images, by content: PNG (libpng), JPEG
 // (libjpeg-turbo), TIFF (libtiff), PDF page 1 (poppler), the flattened
-// image of a PSD (our own reader) and PICT (ImageMagick, for PICT only).
+// image of a PSD and PICT (our own readers).
 //
 // Picture bytes come from outside and are untrusted: the sides are read from
 // the header and checked before anything is decoded, every codec reports its
@@ -41,19 +41,20 @@ cairo_surface_t* decode_psd(std::span<const uint8_t> bytes, bool* greyOnly, uint
 // the version 1 or 2 opcode. Nothing else reaches the PICT decoder.
 bool is_pict(std::span<const uint8_t> bytes);
 
-// The PICT decoder: the opcodes are walked and the pixmaps checked against
-// the bytes, and the frame's size against the limits, before anything is
-// decoded. A picture that does not read whole is refused, the cause in
-// *refusal when given.
+// The PICT decoder (colour/pict_reader.h): the frame's size is checked
+// against the limits and the bytes, and each pixmap's rows against the bytes
+// left, before anything is allocated or drawn. A picture that does not read
+// whole is refused, the cause in *refusal when given.
 cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels,
                              std::string* refusal = nullptr);
 
-// Starts the library that reads and writes PICT with its limits and policy
-// set; the PICT decoder and encoder start it themselves when needed. False
-// when the policy or a limit could not be set: PICT is then refused.
+// Starts the library that writes PICT with its limits and policy set; the
+// PICT encoder starts it itself when needed. False when the policy or a
+// limit could not be set: PICT is then not written.
 bool pict_library_start();
 
-// The time one PICT read or write may take before it is cancelled (30 s).
+// The time one PICT read or write may take before it is cancelled (30 s;
+// a write gets a second more for each half million pixels).
 void set_pict_deadline(std::chrono::milliseconds deadline);
 
 // A point no PICT read or write runs past, whatever its own deadline: a

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "colour/packbits.h"
 #include "colour/picture_decoding.h"
 #include "platform/byte_stream.h"
 
@@ -41,27 +42,6 @@ bool read_header(ByteReader& r, PsdHeader* h) {
 bool skip_section(ByteReader& r) {
     const uint32_t n = r.u32();
     return r.ok() && r.skip(n);
-}
-
-// One PackBits row of exactly `size` bytes from `in` into out.
-bool unpack_row(ByteReader in, uint8_t* out, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const int n = in.i8();
-        if (!in.ok()) return false;
-        if (n >= 0) {
-            const size_t count = size_t(n) + 1;
-            if (count > size - done || !in.bytes(out + done, count)) return false;
-            done += count;
-        } else if (n != -128) {
-            const size_t count = size_t(1 - n);
-            const uint8_t v = in.u8();
-            if (count > size - done || !in.ok()) return false;
-            std::memset(out + done, v, count);
-            done += count;
-        }
-    }
-    return true;
 }
 
 // The planes of the channels used, as stored (1 or 2 bytes a sample).
@@ -101,7 +81,8 @@ bool read_planes(std::span<const uint8_t> data, ByteReader& r, const PsdHeader& 
         plane.resize(planeBytes);
         for (uint32_t y = 0; y < h.height; ++y) {
             const uint16_t n = counts[size_t(c) * h.height + y];
-            if (!unpack_row(ByteReader(at, n), plane.data() + size_t(y) * rowBytes, rowBytes)) return false;
+            ByteReader row(at, n);
+            if (!unpack_bits(row, plane.data() + size_t(y) * rowBytes, rowBytes)) return false;
             at += n;
         }
     }

@@ -4,7 +4,57 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+// PackBits of a row in units of `unit` bytes: a repeat for two or more equal
+// units, literals otherwise, no run longer than 128 units.
+inline std::vector<uint8_t> pack_bits(const std::vector<uint8_t>& row, size_t unit = 1) {
+    std::vector<uint8_t> out;
+    const size_t units = row.size() / unit;
+    auto same = [&](size_t a, size_t b) { return std::equal(&row[a * unit], &row[a * unit] + unit, &row[b * unit]); };
+    size_t k = 0;
+    while (k < units) {
+        size_t run = 1;
+        while (k + run < units && run < 128 && same(k, k + run)) ++run;
+        if (run >= 2) {
+            out.push_back(uint8_t(1 - int(run)));
+            out.insert(out.end(), &row[k * unit], &row[k * unit] + unit);
+            k += run;
+            continue;
+        }
+        size_t n = 1;
+        while (k + n < units && n < 128 && !(k + n + 1 < units && same(k + n, k + n + 1))) ++n;
+        out.push_back(uint8_t(n - 1));
+        out.insert(out.end(), &row[k * unit], &row[(k + n) * unit]);
+        k += n;
+    }
+    return out;
+}
+
+// A pixmap's form, placement and rows, for Pict::pixmap.
+struct PixmapShape {
+    int op = 0x98;          // 0x90, 0x91, 0x98, 0x99 (indexed, bitmap) or 0x9A, 0x9B (direct)
+    bool described = true;  // a pixmap (else a bitmap: 1 bit, no description)
+    int depth = 8;          // 1, 2, 4, 8, 16 or 32
+    int packType = 0;
+    int cmpCount = 3;
+    int rowBytes = 0;       // 0: the least that holds a row, made even
+    int top = 0, left = 0, height = 1, width = 1;  // the bounds
+    // Source and destination rectangles; empty: the bounds.
+    int src[4] = {0, 0, 0, 0}, dst[4] = {0, 0, 0, 0};
+    int countBytes = 0;     // 1 or 2; 0: a word when rowBytes is over 250
+    bool deviceTable = false;
+    int colours = 0;        // colour table entries; 0: every value of the depth
+};
+
+// The colour table entry k of Pict::pixmap: 16-bit components, most of
+// them between two 8-bit values.
+inline void table_colour(int k, uint16_t rgb[3]) {
+    rgb[0] = uint16_t(k * 4099 + 77);
+    rgb[1] = uint16_t(0x0101 * ((k * 91 + 5) % 256));
+    rgb[2] = uint16_t(65535 - k * 255);
+}
 
 struct Pict {
     std::vector<uint8_t> b;
@@ -22,6 +72,14 @@ struct Pict {
         } else {
             b.push_back(0x11);
             b.push_back(0x01);
+        }
+    }
+    // Moves the frame (the constructor puts it at 0, 0).
+    void set_frame(int t, int l, int bo, int r) {
+        const int v[4] = {t, l, bo, r};
+        for (int k = 0; k < 4; ++k) {
+            b[size_t(514 + 2 * k)] = uint8_t(uint16_t(v[k]) >> 8);
+            b[size_t(515 + 2 * k)] = uint8_t(v[k]);
         }
     }
     void w8(int v) { b.push_back(uint8_t(v)); }
@@ -72,7 +130,7 @@ struct Pict {
         for (int k = 0; k < (rowsGiven < 0 ? h : rowsGiven) * w * 4; ++k) w8(k);
     }
     // A PackBitsRect of 8-bit pixels with rows of rowBytes, each row given as
-    // `count` bytes of packed data (a repeat of the byte 5 when count is 2).
+    // `count` bytes of packed data (a repeat of the byte 1 when count is 2).
     // The first row may be given `first` bytes instead.
     void packed_indexed(int h, int w, int rowBytes, int count, int ctSize = 1, int rows = -1, int first = -1) {
         op(0x98);
@@ -95,7 +153,83 @@ struct Pict {
             const int n = y == 0 && first >= 0 ? first : count;
             if (rowBytes > 200) w16(n);
             else w8(n);
-            for (int k = 0; k < n; ++k) w8(k == 0 ? 0x81 : 5);
+            for (int k = 0; k < n; ++k) w8(k == 0 ? 0x81 : 1);
+        }
+    }
+    // A pixmap with its rows, pixel (x, y) of the bounds given by `pixel`: a
+    // value for indexed pixels, x1r5g5b5 for 16-bit, 0xAARRGGBB for 32-bit.
+    // Rows are packed as the opcode and packing say, with counts as
+    // QuickDraw gives them unless countBytes says otherwise.
+    void pixmap(const PixmapShape& s, const std::function<uint32_t(int, int)>& pixel) {
+        const bool direct = s.op == 0x9A || s.op == 0x9B;
+        const int depth = s.described ? s.depth : 1;
+        int rowBytes = s.rowBytes;
+        if (rowBytes == 0) rowBytes = ((s.width * depth + 7) / 8 + 1) & ~1;
+        op(s.op);
+        if (direct) w32(0xFF);
+        w16((s.described ? 0x8000 : 0) | rowBytes);
+        rect(s.top, s.left, s.top + s.height, s.left + s.width);
+        if (s.described) {
+            const int cmpSize = direct ? (depth == 16 ? 5 : 8) : depth;
+            pixmap_fields(s.packType, direct ? 16 : 0, depth, direct ? s.cmpCount : 1, cmpSize);
+            if (!direct) {
+                const int colours = s.colours ? s.colours : 1 << depth;
+                w32(0);
+                w16(s.deviceTable ? 0x8000 : 0);
+                w16(colours - 1);
+                for (int k = 0; k < colours; ++k) {
+                    uint16_t rgb[3];
+                    table_colour(k, rgb);
+                    w16(s.deviceTable ? 0 : k);
+                    w16(rgb[0]);
+                    w16(rgb[1]);
+                    w16(rgb[2]);
+                }
+            }
+        }
+        const int* src = s.src[2] ? s.src : nullptr;
+        const int* dst = s.dst[2] ? s.dst : nullptr;
+        if (src) rect(src[0], src[1], src[2], src[3]);
+        else rect(s.top, s.left, s.top + s.height, s.left + s.width);
+        if (dst) rect(dst[0], dst[1], dst[2], dst[3]);
+        else rect(s.top, s.left, s.top + s.height, s.left + s.width);
+        w16(0);
+        if (s.op & 1) {  // a rectangular mask region
+            w16(10);
+            rect(s.top, s.left, s.top + s.height, s.left + s.width);
+        }
+        const int pack = direct && s.packType == 0 ? (depth == 16 ? 3 : 4) : s.packType;
+        const bool packed = rowBytes >= 8 && (direct ? pack == 3 || pack == 4 : s.op >= 0x98);
+        for (int y = 0; y < s.height; ++y) {
+            std::vector<uint8_t> row;
+            if (!direct) {
+                row.assign(size_t(rowBytes), 0);
+                for (int x = 0; x < s.width; ++x)
+                    row[size_t(x * depth / 8)] |= uint8_t(pixel(x, y) << (8 - depth - x * depth % 8));
+            } else if (depth == 16) {
+                for (int x = 0; x < s.width; ++x) {
+                    row.push_back(uint8_t(pixel(x, y) >> 8));
+                    row.push_back(uint8_t(pixel(x, y)));
+                }
+                if (!packed) row.resize(size_t(rowBytes));
+            } else if (packed) {  // component planes
+                for (int c = s.cmpCount == 4 ? 3 : 2; c >= 0; --c)
+                    for (int x = 0; x < s.width; ++x) row.push_back(uint8_t(pixel(x, y) >> (8 * c)));
+            } else {
+                const int first = pack == 2 && rowBytes >= 8 ? 2 : 3;  // without the pad byte, or with it
+                for (int x = 0; x < s.width; ++x)
+                    for (int c = first; c >= 0; --c) row.push_back(uint8_t(pixel(x, y) >> (8 * c)));
+                if (pack != 2 || rowBytes < 8) row.resize(size_t(rowBytes));
+            }
+            if (!packed) {
+                b.insert(b.end(), row.begin(), row.end());
+                continue;
+            }
+            const std::vector<uint8_t> runs = pack_bits(row, direct && depth == 16 ? 2 : 1);
+            const int countBytes = s.countBytes ? s.countBytes : rowBytes > 250 ? 2 : 1;
+            if (countBytes == 2) w16(int(runs.size()));
+            else w8(int(runs.size()));
+            b.insert(b.end(), runs.begin(), runs.end());
         }
     }
     std::vector<uint8_t> end() {

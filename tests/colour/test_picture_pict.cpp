@@ -3,6 +3,8 @@
 // refused with the caller's buffer left alone.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "colour/picture_encoding.h"
 #include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
+#include "hostile_picts.h"
 #include "pict_builder.h"
 #include "picture_fixture.h"
 #include "platform/error_report.h"
@@ -31,6 +34,14 @@ std::vector<uint8_t> pict_of(int w, int h, bool alpha) {
     return bytes;
 }
 
+// The calling thread's processor time: what a read costs whatever else the
+// machine runs.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void put16(std::vector<uint8_t>* b, size_t at, int v) {
     (*b)[at] = uint8_t(uint16_t(v) >> 8);
     (*b)[at + 1] = uint8_t(v);
@@ -44,8 +55,12 @@ TEST(PictPictures, WrittenAndReadBackGiveTheSamePixels) {
         int w, h;
         bool alpha;
     } cases[] = {{7, 5, false}, {7, 5, true}, {3, 1, false}, {300, 2, false}, {4, 130, true},
-                 // rows of 198 and 201 bytes: the last with one-byte counts, the first with words
-                 {66, 2, false}, {67, 2, false}};
+                 // planes of 198 and 201 bytes: the first with one-byte counts, the last with words
+                 {66, 2, false}, {67, 2, false},
+                 // rows of 8 bytes, the shortest that are packed
+                 {2, 4, true},
+                 // far taller than wide
+                 {4, 16000, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (c.alpha ? " alpha" : ""));
         cairo_surface_t* image = test_image(c.w, c.h, c.alpha);
@@ -68,21 +83,20 @@ TEST(PictPictures, WrittenAndReadBackGiveTheSamePixels) {
     }
 }
 
-// The library mangles pictures one or two pixels wide: they are refused
-// rather than written wrong.
+// The library packs the rows of a picture one pixel wide, rows of 4 bytes
+// that a PICT gives as they are: the file would not read as the picture, so
+// it is refused rather than written wrong.
 TEST(PictPictures, APictThatWouldNotReadBackIsNotWritten) {
     TempFolder dir;
-    for (int w : {1, 2}) {
-        cairo_surface_t* image = test_image(w, 4, false);
-        std::vector<uint8_t> bytes{1};
-        EXPECT_FALSE(encode_pict(image, &bytes)) << w;
-        EXPECT_TRUE(bytes.empty());
-        dir.write("keep.pct", {7, 7});
-        const frefinfos f = file_in(dir.path().string(), "keep.pct", kTypePICT);
-        EXPECT_EQ(Save_CGImage(&f, image, 0), 0);
-        EXPECT_EQ(dir.read("keep.pct"), (std::vector<uint8_t>{7, 7}));
-        cairo_surface_destroy(image);
-    }
+    cairo_surface_t* image = test_image(1, 4, false);
+    std::vector<uint8_t> bytes{1};
+    EXPECT_FALSE(encode_pict(image, &bytes));
+    EXPECT_TRUE(bytes.empty());
+    dir.write("keep.pct", {7, 7});
+    const frefinfos f = file_in(dir.path().string(), "keep.pct", kTypePICT);
+    EXPECT_EQ(Save_CGImage(&f, image, 0), 0);
+    EXPECT_EQ(dir.read("keep.pct"), (std::vector<uint8_t>{7, 7}));
+    cairo_surface_destroy(image);
 }
 
 // Through the files: saved by type 'PICT', loaded by content and found by
@@ -175,104 +189,39 @@ TEST(PictPictures, DamagedOrOversizedPictsAreRefusedAndTheBufferStays) {
     QZ_DisposeAccessPix(&p);
 }
 
-// Crafted pictures whose pixmaps claim far more than their bytes hold (or a
-// frame they do not fill) are refused from their opcodes, before the library
-// allocates anything: in milliseconds where they once took seconds and
-// gigabytes. The refusal names the file and the cause.
-TEST(PictPictures, HostilePictsAreRefusedCheaplyNamingTheCause) {
-    const struct {
-        const char* name;
-        const char* cause;
-    } cases[] = {
-        {"fuzz-690.pct", "5 x 11267 pixels needs more bytes"},
-        {"frame-5792.pct", "fewer pixels than its frame of 5792 x 5792"},
-        {"tile-5792.pct", "cannot hold its 5792 pixels"},
-        {"pict-timeout-716.pct", "12 x 2048 pixels needs more bytes"},
-        {"pict-slow-717.pct", "opcode 003F"},
-        // The library spends 32 or 128 KB on each row, whatever the row holds.
-        {"tall-narrow/bitmap-1x8000.pct", "pixmap of 8 x 8000 pixels would cost the PICT reader 251 MB to unpack "
-                                          "(32 KB a row), more than the 32 MB a picture of 8 x 8 pixels may"},
-        {"tall-narrow/direct32-1x8000.pct", "pixmap of 1 x 8000 pixels would cost the PICT reader 1000 MB"},
-        {"tall-narrow/direct32-1x16000.pct", "pixmap of 1 x 16000 pixels would cost the PICT reader 2000 MB "
-                                             "to unpack (128 KB a row)"},
-    };
-    const std::filesystem::path fixtures = std::filesystem::path(KORVANE_TEST_FIXTURES) / "hostile";
-    ASSERT_TRUE(pict_library_start());
-    for (const auto& c : cases) {
+// Crafted pictures, and shapes where a reader and a decoder that read the
+// opcodes two ways would part, are read or refused by what their bytes hold,
+// within a tenth of a second of the reading thread's time (a few
+// milliseconds each; seconds and gigabytes each once). A refusal names the
+// file and the cause; a picture read is whole.
+TEST(PictPictures, HostilePictsAreReadOrRefusedCheaply) {
+    for (const HostilePict& c : hostile_picts()) {
         SCOPED_TRACE(c.name);
-        TempFolder dir;
-        const std::string name = std::filesystem::path(c.name).filename().string();
-        std::filesystem::copy_file(fixtures / c.name, dir.path() / name);
-        const std::vector<uint8_t> bytes = dir.read(name);
         bool grey = false;
         std::string why;
-        const auto start = std::chrono::steady_clock::now();
-        cairo_surface_t* image = decode_pict(bytes, &grey, kMaxPicturePixels, &why);
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(image, nullptr);
+        const double start = thread_seconds();
+        cairo_surface_t* image = decode_pict(c.bytes, &grey, kMaxPicturePixels, &why);
+        const double took = thread_seconds() - start;
+        EXPECT_LT(took, 0.1);
+        EXPECT_EQ(image != nullptr, *c.cause == 0) << why;
         EXPECT_NE(why.find(c.cause), std::string::npos) << why;
-        // Seconds before; a generous ceiling for a loaded machine.
-        EXPECT_LT(took, std::chrono::seconds(2));
+        if (image) cairo_surface_destroy(image);
+        TempFolder dir;
+        dir.write(c.name, c.bytes);
         KV_take_warnings();
         AccessPix p{};
-        const frefinfos f = file_in(dir.path().string(), name, 0);
-        EXPECT_EQ(QZ_LoadImageToAccessPix(&p, &f, false), 0);
-        EXPECT_EQ(p.base, nullptr);
+        const frefinfos f = file_in(dir.path().string(), c.name, 0);
+        EXPECT_EQ(QZ_LoadImageToAccessPix(&p, &f, false), *c.cause == 0 ? 1 : 0);
         const std::vector<KVWarning> warnings = KV_take_warnings();
+        if (*c.cause == 0) {
+            EXPECT_TRUE(warnings.empty());
+            QZ_DisposeAccessPix(&p);
+            continue;
+        }
+        EXPECT_EQ(p.base, nullptr);
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0].message, "The picture \"" + name + "\" cannot be read: " + why + ".");
+        EXPECT_EQ(warnings[0].message, "The picture \"" + c.name + "\" cannot be read: " + why + ".");
     }
-}
-
-// What the library spends unpacking pixmaps (about 32 KB a row for indexed
-// pixels, four times that for direct ones, whatever the row holds) is held to
-// four times a pixmap the size of the frame and 4 KB a frame pixel, never
-// less than 32 MB: pictures in strips or tiles read, a pixmap far taller than
-// its frame does not, nor many pixmaps together, nor a frame a few pixels
-// wide and thousands tall. The bound is the sum, decided before the library
-// runs, and the refusal names the pixmap or the count.
-TEST(PictPictures, WhatUnpackingThePixmapsCostsIsBoundedByTheFrame) {
-    // Indexed pixmaps w wide and h tall, each row packed in two bytes.
-    auto pixmaps = [](int frameH, int frameW, int h, int w, int count) {
-        Pict p(frameH, frameW);
-        for (int k = 0; k < count; ++k) p.packed_indexed(h, w, std::max(w, 8), 2, 7);
-        return p.end();
-    };
-    const std::vector<uint8_t> screen = pict_of(640, 480, false);
-    const struct {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        const char* cause;  // empty: read
-    } cases[] = {
-        {"an ordinary picture", screen, ""},
-        // 1,000 rows of 32,840 bytes fit the floor; 1,100 do not.
-        {"a tall pixmap within the floor", pixmaps(8, 8, 1000, 8, 1), ""},
-        {"a tall pixmap past the floor", pixmaps(8, 8, 1100, 8, 1),
-         "its pixmap of 8 x 1100 pixels would cost the PICT reader 34 MB to unpack (32 KB a row), more than the 32 MB "
-         "a picture of 8 x 8 pixels may"},
-        // A frame of 100 x 100 allows 39 MB: twelve pixmaps of 3.2 MB, not thirteen.
-        {"pixmaps within their frame's share", pixmaps(100, 100, 100, 100, 12), ""},
-        {"pixmaps past their frame's share", pixmaps(100, 100, 100, 100, 13),
-         "its 13 pixmaps would cost the PICT reader 42 MB to unpack, more than the 39 MB a picture of 100 x 100 "
-         "pixels may"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        bool grey = false;
-        std::string why;
-        cairo_surface_t* image = decode_pict(c.bytes, &grey, kMaxPicturePixels, &why);
-        EXPECT_EQ(why, c.cause);
-        EXPECT_EQ(image != nullptr, *c.cause == 0);
-        if (image) cairo_surface_destroy(image);
-    }
-    // A PICT is written only when it reads back: a picture that would cost
-    // more is refused before it is rendered, saying why.
-    EXPECT_EQ(picture_size_refusal(kTypePICT, false, 640, 480), "");
-    const std::string why = picture_size_refusal(kTypePICT, false, 4, 16000);
-    EXPECT_NE(why.find("a PICT picture of 4 x 16000 could not be read back: its pixmap of 4 x 16000 pixels would "
-                       "cost the PICT reader"),
-              std::string::npos)
-        << why;
 }
 
 // A read past its deadline is cancelled and returns, refused; the next read

@@ -1,20 +1,31 @@
-// The PICT reader alone: any byte string is refused (null) or gives an image
-// within the size limits. Only bytes whose opcodes walk whole, with every
-// pixmap's rows held by the bytes, reach the library; the pixel cap keeps a
-// frame claiming a huge picture inside the fuzzer's memory limit.
+// The PICT reader alone, under the limits the program reads pictures with:
+// any byte string is refused (null, with a cause) or gives an opaque image
+// the size of the frame its header states, within the size limits. A frame
+// is allocated only when the bytes could draw it (512 pixels a byte at the
+// most), which keeps every input inside the fuzzer's memory limit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "colour/picture_decoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    bool grey = false;
-    cairo_surface_t* image = decode_pict({data, size}, &grey, uint64_t(1) << 20);
-    if (!image) return 0;
-    if (!is_pict({data, size})) std::abort();
+    bool grey = true;
+    std::string why;
+    cairo_surface_t* image = decode_pict({data, size}, &grey, kMaxPicturePixels, &why);
+    if (grey) std::abort();
+    if (!image) {
+        if (why.empty()) std::abort();
+        return 0;
+    }
+    if (!is_pict({data, size}) || !why.empty()) std::abort();
+    auto side = [&](size_t at) { return int(int16_t(uint16_t(data[at] << 8 | data[at + 1]))); };
     const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
-    if (!picture_size_allowed(unsigned(w), unsigned(h), uint64_t(1) << 20)) std::abort();
+    if (w != side(520) - side(516) || h != side(518) - side(514)) std::abort();
+    if (!picture_size_allowed(unsigned(w), unsigned(h), kMaxPicturePixels)) std::abort();
+    if (uint64_t(w) * uint64_t(h) > uint64_t(512) * size) std::abort();
+    if (cairo_image_surface_get_format(image) != CAIRO_FORMAT_RGB24) std::abort();
     cairo_surface_destroy(image);
     return 0;
 }

@@ -23,6 +23,8 @@
 
 #include "colour/picture_decoding.h"
 #include "colour/picture_encoding.h"
+#include "colour/hostile_picts.h"
+#include "colour/pict_builder.h"
 #include "colour/picture_fixture.h"
 #include "colour/png_decoding.h"
 #include "engine/default_world_fixture.h"
@@ -385,34 +387,32 @@ MeasuredRun run_measured(const std::vector<std::string>& args, const TempFolder&
 
 }  // namespace
 
-// PICT pixmaps a pixel wide and thousands of rows tall cost the picture
-// library 32 to 128 KB a row (up to 2 GB for a 64 KB file): each such
-// document renders with the picture refused, in about the memory and time
-// of the same document with its picture missing, and the warning names the
-// cause.
-TEST(RenderTool, TallNarrowPictsCostAboutWhatAnOrdinaryRenderCosts) {
-    const struct {
-        const char* name;
-        const char* cause;
-    } cases[] = {
-        {"bitmap-1x8000", "its pixmap of 8 x 8000 pixels would cost the PICT reader 251 MB to unpack"},
-        {"direct32-1x8000", "its pixmap of 1 x 8000 pixels would cost the PICT reader 1000 MB to unpack"},
-        {"direct32-1x16000", "its pixmap of 1 x 16000 pixels would cost the PICT reader 2000 MB to unpack"},
-    };
-    for (const auto& c : cases) {
+// Every crafted PICT file, and the shapes that hid a tall pixmap from the
+// opcode walk, renders as the document's one input in about the memory and
+// time of the same document with its picture missing; a refused one is named
+// with its cause. Before the program read PICT itself, 9 to 65 KB cost up to
+// 2 GB and 25 s.
+TEST(RenderTool, HostilePictsCostAboutWhatAnOrdinaryRenderCosts) {
+    TempFolder folder;
+    // A one-node document whose input is "bits-rows-two.pct".
+    copy_into(folder, kHostile + "read-two-ways/bits-rows-two.korv", "doc.korv");
+    const std::vector<std::string> args = {folder.file("doc.korv"), "--size", "64x36", "--threads", "2", "-o",
+                                           folder.file("out.png")};
+    const MeasuredRun ordinary = run_measured(args, folder);
+    ASSERT_EQ(ordinary.status, kExitOk) << ordinary.err;
+    ASSERT_NE(ordinary.err.find("is missing"), std::string::npos) << ordinary.err;
+    for (const HostilePict& c : hostile_picts()) {
+        if (!c.wholeRender) continue;
         SCOPED_TRACE(c.name);
-        TempFolder folder;
-        const std::string doc = std::string(c.name) + ".korv";
-        copy_into(folder, kHostile + "tall-narrow/" + doc, doc);
-        const std::vector<std::string> args = {folder.file(doc), "--size", "64x36", "--threads", "2", "-o",
-                                               folder.file("out.png")};
-        const MeasuredRun ordinary = run_measured(args, folder);
-        ASSERT_EQ(ordinary.status, kExitOk) << ordinary.err;
-        ASSERT_NE(ordinary.err.find("is missing"), std::string::npos) << ordinary.err;
-        copy_into(folder, kHostile + "tall-narrow/" + c.name + ".pct", std::string(c.name) + ".pct");
+        folder.write("bits-rows-two.pct", c.bytes);
         const MeasuredRun hostile = run_measured(args, folder);
         EXPECT_EQ(hostile.status, kExitOk) << hostile.err;
-        EXPECT_NE(hostile.err.find("cannot be read: " + std::string(c.cause)), std::string::npos) << hostile.err;
+        if (*c.cause) {
+            EXPECT_NE(hostile.err.find("\"bits-rows-two.pct\" cannot be read: "), std::string::npos) << hostile.err;
+            EXPECT_NE(hostile.err.find(c.cause), std::string::npos) << hostile.err;
+        } else {
+            EXPECT_EQ(hostile.err.find("warning"), std::string::npos) << hostile.err;
+        }
         EXPECT_LT(hostile.peakKb, ordinary.peakKb + 50 * 1024);
         // Seconds before; a generous ceiling for a loaded machine.
         EXPECT_LT(hostile.took, ordinary.took + std::chrono::seconds(2));
@@ -424,23 +424,27 @@ TEST(RenderTool, TallNarrowPictsCostAboutWhatAnOrdinaryRenderCosts) {
 // the timeout's exit code, nothing written.
 TEST(RenderTool, TheTimeoutBoundsTheReadingOfPictures) {
     TempFolder folder;
-    // A document whose one input is "direct32-1x8000.pct", given a large
-    // picture that reads in a few tenths of a second.
+    // A document whose one input is "direct32-1x8000.pct", given a picture
+    // that takes 67 million pixels to draw: 16 bitmaps over one frame of
+    // 2048 x 2048, each row a few bytes of runs (a few hundredths of a
+    // second or more wherever it runs).
     copy_into(folder, kHostile + "tall-narrow/direct32-1x8000.korv", "doc.korv");
-    cairo_surface_t* image = test_image(2000, 1500, false);
-    std::vector<uint8_t> pict;
-    ASSERT_TRUE(encode_pict(image, &pict));
-    cairo_surface_destroy(image);
-    folder.write("direct32-1x8000.pct", pict);
+    Pict slow(2048, 2048);
+    PixmapShape bitmap;
+    bitmap.described = false;
+    bitmap.width = bitmap.height = 2048;
+    for (int k = 0; k < 16; ++k)
+        slow.pixmap(bitmap, [k](int x, int y) { return uint32_t((x / 512 + y / 512 + k) & 1); });
+    folder.write("direct32-1x8000.pct", slow.end());
     const std::string args = folder.file("doc.korv") + " --size 16x16 --threads 1 ";
     std::string err;
     ASSERT_EQ(run_program(args + "-o " + folder.file("read.png"), &err, true), kExitOk) << err;
     EXPECT_EQ(err.find("warning"), std::string::npos) << err;
     err.clear();
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(run_program(args + "--timeout 0.05 -o " + folder.file("late.png"), &err, true), kExitTimedOut);
+    EXPECT_EQ(run_program(args + "--timeout 0.02 -o " + folder.file("late.png"), &err, true), kExitTimedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    EXPECT_NE(err.find("korvane-render: stopped: reading the document took longer than 0.05 s, nothing written"),
+    EXPECT_NE(err.find("korvane-render: stopped: reading the document took longer than 0.02 s, nothing written"),
               std::string::npos)
         << err;
     EXPECT_FALSE(std::filesystem::exists(folder.file("late.png")));

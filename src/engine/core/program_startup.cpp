@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <new>
 
-#include "colour/picture_decoding.h"
 #include "platform/app_infos.h"
 #include "engine/evaluation/render_settings.h"
 #include "engine/core/world.h"
@@ -30,8 +29,6 @@ FSRef structures_presets_search_folder() { return FSRef{resources_folder()}; }
 sfuncSystem* Korvane_StartUp(ProgramKind program, int seed, uint8_t* renderSettings) {
     const bool korvane = program == ProgramKind::kKorvane;
     ignore_file_size_signal();
-    // The PICT library's limits and policy hold before any picture is read.
-    pict_library_start();
     // A save of the settings or an undo copy killed mid-way left its
     // temporary file in the program's own folders.
     for (UserFolder folder : {UserFolder::kConfig, UserFolder::kData, UserFolder::kState})

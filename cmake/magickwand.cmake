@@ -1,0 +1,27 @@
+# ImageMagick's MagickWand writes PICT pictures; the tests also read PICT
+# through it to hold our reader to what the library gives. Only the files
+# named here see its headers; its OpenMP flag is left out (the library brings
+# its own runtime).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MAGICKWAND REQUIRED MagickWand)
+# Its headers are system headers: their warnings are not ours.
+set(KORVANE_MAGICKWAND_DEFINITIONS ${MAGICKWAND_CFLAGS_OTHER})
+list(FILTER KORVANE_MAGICKWAND_DEFINITIONS INCLUDE REGEX "^-D")
+list(TRANSFORM KORVANE_MAGICKWAND_DEFINITIONS REPLACE "^-D" "")
+# Version 7 moved the wand's header: the source picks it by this define.
+if(MAGICKWAND_VERSION VERSION_GREATER_EQUAL 7)
+  list(APPEND KORVANE_MAGICKWAND_DEFINITIONS KORVANE_MAGICKWAND_7=1)
+else()
+  list(APPEND KORVANE_MAGICKWAND_DEFINITIONS KORVANE_MAGICKWAND_7=0)
+endif()
+set(KORVANE_MAGICKWAND_INCLUDES "")
+foreach(dir ${MAGICKWAND_INCLUDE_DIRS})
+  list(APPEND KORVANE_MAGICKWAND_INCLUDES -isystem ${dir})
+endforeach()
+
+# Gives one source of a target the wand's headers and defines.
+function(korvane_magickwand_source target source)
+  set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
+    COMPILE_OPTIONS "${KORVANE_MAGICKWAND_INCLUDES}"
+    COMPILE_DEFINITIONS "${KORVANE_MAGICKWAND_DEFINITIONS}")
+endfunction()

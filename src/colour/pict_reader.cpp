@@ -1,0 +1,524 @@
+#include "colour/pict_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "colour/packbits.h"
+#include "colour/picture_decoding.h"
+#include "platform/byte_stream.h"
+
+namespace {
+
+constexpr size_t kFrameAt = 512 + 2;
+constexpr size_t kOpcodesAt = kFrameAt + 8;
+// PICT rectangles are 16-bit; no side may pass cairo's limit either.
+constexpr int64_t kMaxSide = 32767;
+// No packed row gives more than 64 bytes for each of its bytes (a repeat:
+// two bytes for 128), nor a byte more than 8 pixels: a frame of more than
+// 512 pixels for each byte of the picture cannot be drawn whole.
+constexpr uint64_t kMostPixelsAByte = 512;
+
+struct Rect {
+    int64_t top = 0, left = 0, bottom = 0, right = 0;
+    int64_t width() const { return right - left; }
+    int64_t height() const { return bottom - top; }
+};
+
+Rect intersection(const Rect& a, const Rect& b) {
+    return {std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom), std::min(a.right, b.right)};
+}
+
+uint64_t area(const Rect& r) {
+    return r.width() > 0 && r.height() > 0 ? uint64_t(r.width()) * uint64_t(r.height()) : 0;
+}
+
+std::string sides(int64_t width, int64_t height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+// How one row of a pixmap holds its pixels. QuickDraw draws a picture
+// opaque: the pad (or alpha) byte of 32-bit pixels is not coverage.
+enum class Pixels {
+    Indexed,         // 1, 2, 4 or 8 bits a pixel, looked up in the colour table
+    Direct16,        // x1 r5 g5 b5
+    Direct32,        // x r g b
+    Direct32Rgb,     // r g b, the pad byte dropped
+    Direct32Planes,  // the row's reds, then greens, then blues (after the alphas of four planes)
+};
+
+struct PixmapForm {
+    Pixels pixels = Pixels::Indexed;
+    int depth = 1;           // bits a pixel
+    int planes = 3;          // the component planes of a planar row
+    uint64_t width = 0;      // pixels a row
+    uint64_t rowBytes = 0;   // the pixmap's own row length
+    uint64_t rowLength = 0;  // the bytes each row of the file gives
+    bool packed = false;     // rows as PackBits, each led by its byte count
+    size_t unit = 1;         // the PackBits unit: a byte, or a 16-bit pixel
+};
+
+// A colour table: the colours of the pixel values it names.
+struct Palette {
+    std::array<uint32_t, 256> rgb{};
+    std::array<bool, 256> named{};
+};
+
+// A 16-bit colour component to 8 bits, rounded (as the picture library
+// gives colour tables, so pictures read as they always did).
+uint32_t eight_bits(uint16_t v) { return (uint32_t(v) + 128) / 257; }
+
+// A 5-bit component to 8 bits, its high bits repeated below: white stays white.
+uint32_t five_to_eight(uint32_t v) { return (v << 3) | (v >> 2); }
+
+class Reader {
+public:
+    Reader(std::span<const uint8_t> bytes, const PictLimits& limits) : b_(bytes), limits_(limits) {}
+    ~Reader() {
+        if (image_) cairo_surface_destroy(image_);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    cairo_surface_t* run(std::string* refusal) {
+        const bool read = read_picture();
+        if (refusal) *refusal = read ? std::string() : refusal_;
+        if (!read) return nullptr;
+        cairo_surface_mark_dirty(image_);
+        return std::exchange(image_, nullptr);
+    }
+
+private:
+    std::span<const uint8_t> b_;
+    const PictLimits limits_;
+    size_t at_ = 0;
+    int version_ = 0;
+    Rect frame_;
+    cairo_surface_t* image_ = nullptr;
+    uint8_t* data_ = nullptr;
+    int stride_ = 0;
+    // The frame's pixels the pixmaps draw, counted once for each pixmap.
+    uint64_t drawn_ = 0;
+    std::vector<uint8_t> row_;  // one unpacked row
+    std::string refusal_;
+
+    bool read_picture() {
+        if (!on_time()) return false;
+        if (b_.size() < kOpcodesAt + 2) return fail("the file ends inside the picture's header");
+        at_ = kFrameAt;
+        if (!rect(&frame_)) return false;
+        if (frame_.width() < 1 || frame_.height() < 1) return fail("the picture's frame is empty");
+        const std::string frameSides = sides(frame_.width(), frame_.height());
+        if (!picture_size_allowed(uint64_t(frame_.width()), uint64_t(frame_.height()), limits_.maxPixels))
+            return fail("its frame of " + frameSides + " pixels is larger than pictures are read");
+        if (b_[at_] == 0x11 && b_[at_ + 1] == 0x01) {
+            version_ = 1;
+            at_ += 2;
+        } else if (b_[at_] == 0x00 && b_[at_ + 1] == 0x11 && left() >= 4 && b_[at_ + 2] == 0x02 &&
+                   b_[at_ + 3] == 0xFF) {
+            version_ = 2;
+            at_ += 4;
+        } else {
+            return fail("it does not start as a version 1 or 2 picture");
+        }
+        // The frame is allocated whole: only when the bytes could draw it.
+        if (area(frame_) / kMostPixelsAByte > b_.size())
+            return fail("its " + std::to_string(b_.size()) + " bytes hold fewer pixels than its frame of " +
+                        frameSides);
+        image_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(frame_.width()), int(frame_.height()));
+        if (cairo_surface_status(image_) != CAIRO_STATUS_SUCCESS) return fail("there is not enough memory for it");
+        cairo_surface_flush(image_);
+        data_ = cairo_image_surface_get_data(image_);
+        stride_ = cairo_image_surface_get_stride(image_);
+        while (true) {
+            // Version 2 opcodes are words on even offsets.
+            if (version_ == 2 && (at_ & 1) && !skip(1)) return false;
+            uint16_t op = 0;
+            if (version_ == 1) {
+                uint8_t o = 0;
+                if (!byte(&o)) return false;
+                op = o;
+            } else if (!word(&op)) {
+                return false;
+            }
+            if (op == 0x00FF) break;
+            if (!opcode(op)) return false;
+        }
+        // After the end only padding may follow: anything else is a picture
+        // whose opcodes lost their way.
+        for (size_t k = at_; k < b_.size(); ++k)
+            if (b_[k] != 0) return fail("bytes follow the end of the picture");
+        if (drawn_ < area(frame_)) return fail("its pixmaps hold fewer pixels than its frame of " + frameSides);
+        return true;
+    }
+
+    size_t left() const { return b_.size() - at_; }
+
+    bool fail(std::string why) {
+        if (refusal_.empty()) refusal_ = std::move(why);
+        return false;
+    }
+    bool cut() { return fail("the file ends inside the picture"); }
+    bool on_time() { return std::chrono::steady_clock::now() < limits_.end || fail("reading it took too long"); }
+
+    bool skip(uint64_t n) {
+        if (n > left()) return cut();
+        at_ += size_t(n);
+        return true;
+    }
+    bool byte(uint8_t* v) {
+        if (left() < 1) return cut();
+        *v = b_[at_++];
+        return true;
+    }
+    bool word(uint16_t* v) {
+        if (left() < 2) return cut();
+        *v = uint16_t(b_[at_] << 8 | b_[at_ + 1]);
+        at_ += 2;
+        return true;
+    }
+    bool rect(Rect* r) {
+        if (left() < 8) return cut();
+        auto s16 = [&](size_t k) { return int64_t(int16_t(uint16_t(b_[at_ + k] << 8 | b_[at_ + k + 1]))); };
+        *r = {s16(0), s16(2), s16(4), s16(6)};
+        at_ += 8;
+        return true;
+    }
+    // Data that starts with its own size, counted in the size (regions, polygons).
+    bool sized_by_word() {
+        uint16_t n = 0;
+        if (!word(&n)) return false;
+        if (n < 10) return fail("a region or polygon is shorter than its own header");
+        return skip(n - 2);
+    }
+    // A length word, then that many bytes.
+    bool word_then_data() {
+        uint16_t n = 0;
+        return word(&n) && skip(n);
+    }
+    // A count byte, then that many characters.
+    bool text() {
+        uint8_t n = 0;
+        return byte(&n) && skip(n);
+    }
+
+    bool opcode(uint16_t op) {
+        // The drawing opcodes come in families of eight: five that draw, three
+        // reserved.
+        if (op >= 0x30 && op <= 0x8F && (op & 7) <= 4) {
+            // The "same shape" half repeats the last shape: only arcs give
+            // new angles.
+            const bool same = (op & 8) != 0;
+            const uint16_t family = op & 0xF0;
+            if (same) return family == 0x60 ? skip(4) : true;
+            switch (family) {
+                case 0x30:
+                case 0x40:
+                case 0x50: return skip(8);
+                case 0x60: return skip(12);
+                case 0x70:
+                case 0x80: return sized_by_word();
+            }
+        }
+        switch (op) {
+            case 0x0000:
+            case 0x001C:
+            case 0x001E: return true;
+            case 0x0001: return sized_by_word();
+            case 0x0002:
+            case 0x0009:
+            case 0x000A:
+            case 0x0010: return skip(8);
+            case 0x0003:
+            case 0x0005:
+            case 0x0008:
+            case 0x000D:
+            case 0x0015:
+            case 0x0016:
+            case 0x00A0: return skip(2);
+            case 0x0004: return skip(1);
+            case 0x0006:
+            case 0x0007:
+            case 0x000B:
+            case 0x000C:
+            case 0x000E:
+            case 0x000F:
+            case 0x0021: return skip(4);
+            case 0x0011: return fail("the picture states its version twice");
+            case 0x0012:
+            case 0x0013:
+            case 0x0014: return pixel_pattern();
+            case 0x001A:
+            case 0x001B:
+            case 0x001D:
+            case 0x001F:
+            case 0x0022: return skip(6);
+            case 0x0020: return skip(8);
+            case 0x0023: return skip(2);
+            case 0x0028: return skip(4) && text();
+            case 0x0029:
+            case 0x002A: return skip(1) && text();
+            case 0x002B: return skip(2) && text();
+            case 0x002C:
+            case 0x002D:
+            case 0x002E: return word_then_data();
+            case 0x0090:
+            case 0x0091:
+            case 0x0098:
+            case 0x0099:
+            case 0x009A:
+            case 0x009B: return bits(op);
+            case 0x00A1: return skip(2) && word_then_data();
+            case 0x0C00:
+                if (version_ == 2) return skip(24);
+                break;
+        }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%04X", op);
+        // A compressed image would be a second decoder's to read.
+        if (op == 0x8200 || op == 0x8201)
+            return fail(std::string("it holds a QuickTime image (opcode ") + hex + "), which is not read");
+        return fail(std::string("it uses opcode ") + hex + ", which is not read");
+    }
+
+    // A colour pattern: its type, the 8-byte fallback pattern, then an RGB
+    // colour or a small pixmap of its own, read but not drawn.
+    bool pixel_pattern() {
+        uint16_t type = 0;
+        if (!word(&type) || !skip(8)) return false;
+        if (type == 2) return skip(6);
+        if (type != 1) return fail("a colour pattern has an unknown type");
+        uint16_t rowWord = 0;
+        Rect bounds;
+        PixmapForm form;
+        Palette palette;
+        return word(&rowWord) && pixmap(rowWord, false, true, &bounds, &form, &palette) &&
+               rows(bounds, form, palette, Rect{}, 0, 0);
+    }
+
+    // BitsRect, BitsRgn, PackBitsRect, PackBitsRgn, DirectBitsRect and
+    // DirectBitsRgn: a pixmap, its source and destination, the transfer mode
+    // and (the Rgn half) a mask region, then its rows. The source's pixels
+    // land on the destination at the same size, inside the frame.
+    bool bits(uint16_t op) {
+        const bool direct = op == 0x9A || op == 0x9B;
+        if (direct && !skip(4)) return false;  // the unused base address
+        uint16_t rowWord = 0;
+        if (!word(&rowWord)) return false;
+        Rect bounds, src, dst;
+        PixmapForm form;
+        Palette palette;
+        if (!pixmap(rowWord, direct, op >= 0x98, &bounds, &form, &palette) || !rect(&src) || !rect(&dst) || !skip(2) ||
+            ((op & 1) != 0 && !sized_by_word()))
+            return false;
+        const int64_t dx = dst.left - src.left, dy = dst.top - src.top;
+        const Rect from = intersection(src, bounds);
+        const Rect to = intersection(
+            intersection(Rect{from.top + dy, from.left + dx, from.bottom + dy, from.right + dx}, dst), frame_);
+        drawn_ += area(to);
+        return rows(bounds, form, palette, to, dx + bounds.left, dy + bounds.top);
+    }
+
+    // A bitmap's or pixmap's description after its row word: bounds, and for
+    // a pixmap its pixel form and (unless direct) its colour table. Rows
+    // shorter than 8 bytes are given as they are; so are the rows of the
+    // unpacked opcodes and of the packings that say so.
+    bool pixmap(uint16_t rowWord, bool direct, bool packedOp, Rect* bounds, PixmapForm* form, Palette* palette) {
+        if (!rect(bounds)) return false;
+        const bool isPixmap = (rowWord & 0x8000) != 0;
+        if (direct && !isPixmap) return fail("a direct pixmap lacks its pixmap description");
+        if (bounds->width() < 1 || bounds->height() < 1) return fail("a pixmap has empty bounds");
+        if (bounds->width() > kMaxSide || bounds->height() > kMaxSide) return fail("a pixmap is too large");
+        if (area(*bounds) > limits_.maxPixels) return fail("it holds a pixmap larger than pictures are read");
+        PixmapForm f;
+        f.width = uint64_t(bounds->width());
+        f.rowBytes = rowWord & 0x7FFF;
+        uint16_t packType = 0, pixelSize = 1, cmpCount = 1;
+        if (isPixmap) {
+            uint16_t pmVersion = 0, pixelType = 0, cmpSize = 0;
+            if (!word(&pmVersion) || !word(&packType) || !skip(4 + 4 + 4) || !word(&pixelType) || !word(&pixelSize) ||
+                !word(&cmpCount) || !word(&cmpSize) || !skip(4 + 4 + 4))
+                return false;
+            if (direct) {
+                if (pixelSize != 16 && pixelSize != 32) return fail("a direct pixmap has an unknown pixel size");
+                if (cmpCount != 3 && cmpCount != 4) return fail("a direct pixmap has an unknown component count");
+                // The default packing is the pixel size's own.
+                if (packType == 0) packType = pixelSize == 16 ? 3 : 4;
+                if (packType > 4 || (pixelSize == 16 && (packType == 2 || packType == 4)) ||
+                    (pixelSize == 32 && packType == 3))
+                    return fail("a " + std::to_string(pixelSize) + "-bit pixmap has an unknown packing (" +
+                                std::to_string(packType) + ")");
+            } else {
+                if (pixelSize != 1 && pixelSize != 2 && pixelSize != 4 && pixelSize != 8)
+                    return fail("an indexed pixmap has an unknown pixel size");
+                if (!colour_table(pixelSize, palette)) return false;
+            }
+        } else {
+            // A bitmap: its 0 bits white, its 1 bits black.
+            palette->rgb[0] = 0xFFFFFF;
+            palette->named[0] = palette->named[1] = true;
+        }
+        f.depth = pixelSize;
+        const uint64_t needed = (f.width * pixelSize + 7) / 8;
+        if (f.rowBytes < needed)
+            return fail("a pixmap's rows of " + std::to_string(f.rowBytes) + " bytes cannot hold its " +
+                        std::to_string(f.width) + " pixels");
+        const bool asTheyAre = f.rowBytes < 8 || (direct ? packType == 1 || packType == 2 : !packedOp);
+        f.packed = !asTheyAre;
+        f.rowLength = f.rowBytes;
+        if (!direct) {
+            f.pixels = Pixels::Indexed;
+        } else if (pixelSize == 16) {
+            f.pixels = Pixels::Direct16;
+            if (f.packed) {
+                f.rowLength = 2 * f.width;
+                f.unit = 2;
+            }
+        } else if (f.rowBytes < 8 || packType == 1) {
+            f.pixels = Pixels::Direct32;
+        } else if (packType == 2) {
+            f.pixels = Pixels::Direct32Rgb;
+            f.rowLength = 3 * f.width;
+        } else {
+            f.pixels = Pixels::Direct32Planes;
+            f.planes = cmpCount;
+            f.rowLength = uint64_t(cmpCount) * f.width;
+        }
+        *form = f;
+        return true;
+    }
+
+    // The colours a pixmap's values stand for: each entry names its value,
+    // or (a device's table) is the value of its place.
+    bool colour_table(int pixelSize, Palette* palette) {
+        uint16_t flags = 0, ctSize = 0;
+        if (!skip(4) || !word(&flags) || !word(&ctSize)) return false;
+        if (ctSize > 255) return fail("a colour table has more than 256 colours");
+        if (uint64_t(ctSize + 1) * 8 > left()) return cut();
+        for (unsigned i = 0; i <= ctSize; ++i) {
+            uint16_t value = 0, r = 0, g = 0, b = 0;
+            word(&value);
+            word(&r);
+            word(&g);
+            word(&b);
+            const unsigned index = (flags & 0x8000) != 0 ? i : value;
+            if (index >> pixelSize) continue;  // a value no pixel of this size holds
+            palette->rgb[index] = eight_bits(r) << 16 | eight_bits(g) << 8 | eight_bits(b);
+            palette->named[index] = true;
+        }
+        return true;
+    }
+
+    // The rows of a pixmap, each read and, where `to` holds it, drawn: pixel
+    // (x, y) of the pixmap lands on (x + shiftX, y + shiftY) of the picture.
+    // Before the first row, the bytes left must hold every row: a packed row
+    // gives at most 64 bytes for each of its bytes (256 for three bytes of
+    // 16-bit pixels).
+    bool rows(const Rect& bounds, const PixmapForm& f, const Palette& palette, const Rect& to, int64_t shiftX,
+              int64_t shiftY) {
+        const uint64_t height = uint64_t(bounds.height());
+        // A packed row's count is a word when its rows are longer than 250
+        // bytes; the picture library (and so this program's older files)
+        // made it a word when they unpack to more than 200. Where the two
+        // differ, the first row tells which the picture uses.
+        const bool wordByRowBytes = f.rowBytes > 250, wordByLength = f.rowLength > 200;
+        uint64_t leastRow = f.rowLength;
+        if (f.packed) {
+            const uint64_t runs = f.unit == 2 ? (f.rowLength * 3 + 255) / 256 : (f.rowLength + 63) / 64;
+            leastRow = (wordByRowBytes && wordByLength ? 2 : 1) + runs;
+            row_.resize(size_t(f.rowLength));
+        }
+        if (height > left() / leastRow)
+            return fail("a pixmap of " + sides(bounds.width(), height) + " pixels needs more bytes than the " +
+                        std::to_string(left()) + " left in the file");
+        bool wordCount = wordByRowBytes;
+        for (uint64_t y = 0; y < height; ++y) {
+            if (!on_time()) return false;
+            const uint8_t* row = b_.data() + at_;
+            if (!f.packed) {
+                at_ += size_t(f.rowLength);
+            } else {
+                const size_t start = at_;
+                RowRead read = packed_row(wordCount, f);
+                if (read.result != RowResult::Read && y == 0 && wordByRowBytes != wordByLength) {
+                    at_ = start;
+                    wordCount = wordByLength;
+                    read = packed_row(wordCount, f);
+                }
+                if (read.result == RowResult::Cut) return cut();
+                if (read.result == RowResult::Damaged)
+                    return fail("a packed row of " + std::to_string(read.count) + " bytes does not unpack to its " +
+                                std::to_string(f.rowLength) + " bytes");
+                row = row_.data();
+            }
+            const int64_t py = int64_t(y) + shiftY;
+            if (py >= to.top && py < to.bottom && !draw(row, f, palette, py, to.left, to.right, shiftX)) return false;
+        }
+        return true;
+    }
+
+    // One packed row: its count, then runs that give exactly the row's
+    // bytes from exactly the count's bytes.
+    enum class RowResult { Read, Cut, Damaged };
+    struct RowRead {
+        RowResult result = RowResult::Cut;
+        uint64_t count = 0;
+    };
+    RowRead packed_row(bool wordCount, const PixmapForm& f) {
+        RowRead read;
+        if (left() < (wordCount ? 2u : 1u)) return read;
+        read.count = wordCount ? uint64_t(b_[at_] << 8 | b_[at_ + 1]) : b_[at_];
+        at_ += wordCount ? 2 : 1;
+        if (read.count > left()) return read;
+        ByteReader in(b_.data() + at_, size_t(read.count));
+        read.result = unpack_bits(in, row_.data(), row_.size(), f.unit) && in.remaining() == 0 ? RowResult::Read
+                                                                                               : RowResult::Damaged;
+        at_ += size_t(read.count);
+        return read;
+    }
+
+    // The pixels of picture columns [from, to) of picture row py.
+    bool draw(const uint8_t* row, const PixmapForm& f, const Palette& palette, int64_t py, int64_t from, int64_t to,
+              int64_t shiftX) {
+        auto* out = reinterpret_cast<uint32_t*>(data_ + (py - frame_.top) * stride_);
+        const uint64_t w = f.width;
+        for (int64_t x = from; x < to; ++x) {
+            const uint64_t i = uint64_t(x - shiftX);
+            uint32_t rgb = 0;
+            switch (f.pixels) {
+                case Pixels::Indexed: {
+                    const uint64_t bit = i * uint64_t(f.depth);
+                    const unsigned value = (row[bit / 8] >> (8 - f.depth - int(bit % 8))) & ((1u << f.depth) - 1);
+                    if (!palette.named[value]) return fail("a pixel's colour is not in its colour table");
+                    rgb = palette.rgb[value];
+                    break;
+                }
+                case Pixels::Direct16: {
+                    const uint32_t v = uint32_t(row[2 * i] << 8 | row[2 * i + 1]);
+                    rgb =
+                        five_to_eight((v >> 10) & 31) << 16 | five_to_eight((v >> 5) & 31) << 8 | five_to_eight(v & 31);
+                    break;
+                }
+                case Pixels::Direct32:
+                    rgb = uint32_t(row[4 * i + 1]) << 16 | uint32_t(row[4 * i + 2]) << 8 | row[4 * i + 3];
+                    break;
+                case Pixels::Direct32Rgb:
+                    rgb = uint32_t(row[3 * i]) << 16 | uint32_t(row[3 * i + 1]) << 8 | row[3 * i + 2];
+                    break;
+                case Pixels::Direct32Planes: {
+                    const uint8_t* red = row + (f.planes == 4 ? w : 0);
+                    rgb = uint32_t(red[i]) << 16 | uint32_t(red[w + i]) << 8 | red[2 * w + i];
+                    break;
+                }
+            }
+            out[x - frame_.left] = 0xFF000000u | rgb;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+cairo_surface_t* read_pict(std::span<const uint8_t> bytes, const PictLimits& limits, std::string* refusal) {
+    return Reader(bytes, limits).run(refusal);
+}

@@ -1,0 +1,386 @@
+// The PICT reader: the pictures the picture library read come out with the
+// same pixels; every pixel form comes out as QuickDraw draws it, also where
+// the library read it wrong or not at all; and pictures whose bytes cannot
+// hold what they claim are refused, naming the cause.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "colour/pict_reader.h"
+#include "colour/picture_decoding.h"
+#include "colour/picture_encoding.h"
+#include "pict_builder.h"
+#include "pict_library_read.h"
+#include "picture_fixture.h"
+#include "test_paths.h"
+
+namespace {
+
+std::vector<uint8_t> bytes_of(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t pixel_at(cairo_surface_t* s, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                             ptrdiff_t(y) * cairo_image_surface_get_stride(s))[x] &
+           0xFFFFFFu;
+}
+
+cairo_surface_t* read(const std::vector<uint8_t>& bytes, std::string* why) {
+    return read_pict(bytes, {kMaxPicturePixels}, why);
+}
+
+std::vector<uint8_t> ours(int w, int h, bool alpha) {
+    cairo_surface_t* image = test_image(w, h, alpha);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(encode_pict(image, &bytes)) << w << " x " << h;
+    cairo_surface_destroy(image);
+    return bytes;
+}
+
+// An RGB picture of many colours, for the library to reduce to a palette.
+std::vector<uint8_t> library_indexed(int w, int h, size_t colours) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_flush(image);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image) +
+                                        ptrdiff_t(y) * cairo_image_surface_get_stride(image))[x] =
+                uint32_t((x * 7 + y * 40) % 256) << 16 | uint32_t((x * 3) % 256) << 8 | uint32_t((y * 50) % 256);
+    cairo_surface_mark_dirty(image);
+    std::vector<uint8_t> bytes = library_write_indexed_pict(image, colours);
+    cairo_surface_destroy(image);
+    EXPECT_FALSE(bytes.empty());
+    return bytes;
+}
+
+// A picture of one pixmap that fills a frame of its size.
+std::vector<uint8_t> one(const PixmapShape& shape, const std::function<uint32_t(int, int)>& pixel, bool v2 = true) {
+    Pict p(shape.height, shape.width, v2);
+    p.pixmap(shape, pixel);
+    return p.end();
+}
+
+// Pixel values of the indexed pictures: every value of the depth appears.
+uint32_t index_at(int x, int y, int depth) { return uint32_t(x * 5 + y * 3) % (1u << depth); }
+// A table's 16-bit component to the nearest 8-bit one.
+uint32_t nearest(uint16_t v) { return (uint32_t(v) * 255 + 32767) / 65535; }
+uint32_t table_rgb(uint32_t k) {
+    uint16_t c[3];
+    table_colour(int(k), c);
+    return nearest(c[0]) << 16 | nearest(c[1]) << 8 | nearest(c[2]);
+}
+// 32-bit pixels whose alpha byte differs from their colour.
+uint32_t argb_at(int x, int y) {
+    return uint32_t(0x11 * (x % 3)) << 24 | uint32_t((x * 40 + y) % 256) << 16 | uint32_t((y * 30) % 256) << 8 |
+           uint32_t((x * y) % 256);
+}
+uint32_t x555_at(int x, int y) { return x == 0 ? 0x7FFF : uint32_t((x * 1111 + y * 977) & 0x7FFF); }
+uint32_t five(uint32_t v) { return (v << 3) | (v >> 2); }
+uint32_t rgb_of_x555(uint32_t v) { return five((v >> 10) & 31) << 16 | five((v >> 5) & 31) << 8 | five(v & 31); }
+
+PixmapShape indexed(int depth, int w, int h, int rowBytes = 0, int countBytes = 0) {
+    PixmapShape s;
+    s.depth = depth;
+    s.width = w;
+    s.height = h;
+    s.rowBytes = rowBytes;
+    s.countBytes = countBytes;
+    return s;
+}
+
+PixmapShape direct(int depth, int pack, int w, int h, int cmpCount = 3) {
+    PixmapShape s;
+    s.op = 0x9A;
+    s.depth = depth;
+    s.packType = pack;
+    s.width = w;
+    s.height = h;
+    s.cmpCount = cmpCount;
+    return s;
+}
+
+}  // namespace
+
+// Every picture that the picture library read reads with the same pixels:
+// this program's own files at sizes around each change of row form, the
+// library's own 8-bit files, the fuzzer's seeds, and crafted pixmaps of every
+// depth in the forms the library read right.
+TEST(PictReader, PicturesTheLibraryReadKeepTheirPixels) {
+    const std::filesystem::path seeds = std::filesystem::path(KORVANE_SOURCE_DIR) / "tests/fuzz/seeds/pict";
+    auto crafted = [](const PixmapShape& s) { return one(s, [&](int x, int y) { return index_at(x, y, s.depth); }); };
+    PixmapShape withRegion = indexed(8, 12, 5);
+    withRegion.op = 0x99;
+    PixmapShape deviceTable = indexed(4, 12, 5);
+    deviceTable.deviceTable = true;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"ours 3 x 1", ours(3, 1, false)},
+        {"ours 7 x 5 with alpha", ours(7, 5, true)},
+        // Planes of 186 and 201 bytes: a count byte, then a count word; rows
+        // of 252 bytes whose count is still a byte.
+        {"ours 62 x 2", ours(62, 2, false)},
+        {"ours 63 x 3", ours(63, 3, false)},
+        {"ours 66 x 2", ours(66, 2, false)},
+        {"ours 67 x 2", ours(67, 2, false)},
+        {"ours 4 x 130 with alpha", ours(4, 130, true)},
+        {"ours 300 x 2", ours(300, 2, false)},
+        {"ours 640 x 480", ours(640, 480, false)},
+        {"the library's 8-bit 20 x 3", library_indexed(20, 3, 16)},
+        {"the library's 8-bit 210 x 4, count words", library_indexed(210, 4, 200)},
+        {"the library's 8-bit 301 x 40", library_indexed(301, 40, 256)},
+        {"seed opaque.pct", bytes_of(seeds / "opaque.pct")},
+        {"seed alpha.pct", bytes_of(seeds / "alpha.pct")},
+        {"1-bit pixmap", crafted(indexed(1, 80, 3))},
+        {"2-bit pixmap", crafted(indexed(2, 40, 3))},
+        {"4-bit pixmap", crafted(indexed(4, 20, 3))},
+        {"4-bit pixmap, a device's table", crafted(deviceTable)},
+        {"8-bit pixmap", crafted(indexed(8, 10, 3))},
+        {"8-bit rows of 6 bytes, unpacked", crafted(indexed(8, 6, 3))},
+        {"8-bit pixmap with a mask region", crafted(withRegion)},
+        {"8-bit rows of 400 bytes", crafted(indexed(8, 400, 3))},
+        {"32-bit planes", one(direct(32, 0, 10, 3), argb_at)},
+        {"32-bit planes with alpha", one(direct(32, 4, 10, 3, 4), argb_at)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cairo_surface_t* library = library_read_pict(c.bytes);
+        ASSERT_NE(library, nullptr);
+        std::string why;
+        cairo_surface_t* image = read(c.bytes, &why);
+        ASSERT_NE(image, nullptr) << why;
+        const int w = cairo_image_surface_get_width(library), h = cairo_image_surface_get_height(library);
+        ASSERT_EQ(cairo_image_surface_get_width(image), w);
+        ASSERT_EQ(cairo_image_surface_get_height(image), h);
+        int differ = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) differ += pixel_at(image, x, y) != pixel_at(library, x, y);
+        EXPECT_EQ(differ, 0);
+        cairo_surface_destroy(image);
+        cairo_surface_destroy(library);
+    }
+}
+
+// Each pixel form as QuickDraw draws it, where the picture library read it
+// wrong or not at all: bitmaps (it drew nothing), rows given as they are
+// (it unpacked every row of 8 bytes or more), 16-bit pixels (it left white
+// grey), QuickDraw's own count bytes for rows up to 250 bytes (it refused
+// them), and frames and pixmaps away from the origin (it drew them off the
+// picture).
+TEST(PictReader, EachPixelFormReadsAsQuickDrawDrawsIt) {
+    auto bit = [](int x, int y) { return uint32_t((x + y) % 3 == 0); };
+    auto bitColour = [&](int x, int y) { return bit(x, y) ? 0x000000u : 0xFFFFFFu; };
+    auto indexColour = [](int depth) { return [depth](int x, int y) { return table_rgb(index_at(x, y, depth)); }; };
+    auto indexPixel = [](int depth) { return [depth](int x, int y) { return index_at(x, y, depth); }; };
+    auto argbColour = [](int x, int y) { return argb_at(x, y) & 0xFFFFFF; };
+    auto x555Colour = [](int x, int y) { return rgb_of_x555(x555_at(x, y)); };
+
+    PixmapShape bitsRect = indexed(1, 12, 3);
+    bitsRect.described = false;
+    bitsRect.op = 0x90;
+    PixmapShape packedBitmap = indexed(1, 80, 3);
+    packedBitmap.described = false;
+    // Raw rows of 1,015 bytes, as a BitsRect gives them whatever their length.
+    PixmapShape wideBitsRect = bitsRect;
+    wideBitsRect.rowBytes = 1015;
+    PixmapShape indexedBitsRect = indexed(8, 12, 3);
+    indexedBitsRect.op = 0x91;
+
+    // A 4 x 3 part of a 10 x 6 pixmap at (50, 60), from its column 5 and row
+    // 3, drawn on a frame at (100, 200) of its size.
+    Pict placed(3, 4);
+    placed.set_frame(100, 200, 103, 204);
+    PixmapShape part = direct(32, 0, 10, 6);
+    part.top = 50;
+    part.left = 60;
+    const int src[4] = {53, 65, 56, 69}, dst[4] = {100, 200, 103, 204};
+    std::copy(src, src + 4, part.src);
+    std::copy(dst, dst + 4, part.dst);
+    placed.pixmap(part, argb_at);
+    // The same part drawn a row down and two columns right, over a first
+    // pixmap that fills the frame: what falls off the frame is not drawn.
+    Pict twoPixmaps(3, 4);
+    twoPixmaps.set_frame(100, 200, 103, 204);
+    PixmapShape under = direct(32, 1, 4, 3);
+    under.top = 100;
+    under.left = 200;
+    twoPixmaps.pixmap(under, [](int, int) { return 0x00123456u; });
+    const int shifted[4] = {101, 202, 104, 206};
+    std::copy(shifted, shifted + 4, part.dst);
+    twoPixmaps.pixmap(part, argb_at);
+
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::function<uint32_t(int, int)> colour;
+    } cases[] = {
+        {"a BitsRect bitmap", one(bitsRect, bit), bitColour},
+        {"a BitsRect bitmap of long raw rows", one(wideBitsRect, bit), bitColour},
+        {"a version 1 bitmap", one(bitsRect, bit, false), bitColour},
+        {"a PackBitsRect bitmap", one(packedBitmap, bit), bitColour},
+        {"an 8-bit BitsRgn, raw rows", one(indexedBitsRect, indexPixel(8)), indexColour(8)},
+        {"8-bit rows of 210 bytes, count bytes", one(indexed(8, 210, 2, 0, 1), indexPixel(8)), indexColour(8)},
+        {"8-bit rows of 210 bytes, count words", one(indexed(8, 210, 2, 0, 2), indexPixel(8)), indexColour(8)},
+        {"16-bit packed words", one(direct(16, 0, 10, 3), x555_at), x555Colour},
+        {"16-bit, 130 pixels a row", one(direct(16, 3, 130, 2), x555_at), x555Colour},
+        {"16-bit rows given as they are", one(direct(16, 1, 10, 3), x555_at), x555Colour},
+        {"16-bit rows of 6 bytes", one(direct(16, 3, 3, 3), x555_at), x555Colour},
+        {"32-bit rows given as they are", one(direct(32, 1, 10, 3), argb_at), argbColour},
+        {"32-bit rows without their pad byte", one(direct(32, 2, 10, 3), argb_at), argbColour},
+        {"32-bit rows of 4 bytes", one(direct(32, 4, 1, 3), argb_at), argbColour},
+        {"a part of a pixmap, away from the origin", placed.end(),
+         [](int x, int y) { return argb_at(x + 5, y + 3) & 0xFFFFFF; }},
+        {"a pixmap over another", twoPixmaps.end(),
+         [](int x, int y) { return x < 2 || y < 1 ? 0x123456u : argb_at(x + 3, y + 2) & 0xFFFFFF; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        cairo_surface_t* image = read(c.bytes, &why);
+        ASSERT_NE(image, nullptr) << why;
+        const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+        int differ = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) differ += pixel_at(image, x, y) != c.colour(x, y);
+        EXPECT_EQ(differ, 0);
+        cairo_surface_destroy(image);
+    }
+    // White stays white.
+    EXPECT_EQ(rgb_of_x555(0x7FFF), 0xFFFFFFu);
+}
+
+// Pictures whose bytes do not hold what they claim are refused, naming the
+// cause; shapes and comments around the pixels are stepped over.
+TEST(PictReader, RefusesWhatItsBytesCannotHoldNamingTheCause) {
+    const std::vector<uint8_t> own = ours(40, 30, false);
+    auto build = [](auto&& fill, int fh = 4, int fw = 6, bool v2 = true) {
+        Pict p(fh, fw, v2);
+        fill(p);
+        return p.end();
+    };
+    std::vector<uint8_t> padded = build([](Pict& p) { p.direct_unpacked(4, 6); });
+    padded.insert(padded.end(), 6, 0);
+    std::vector<uint8_t> trailing = padded;
+    trailing.back() = 7;
+    std::vector<uint8_t> cutButEnded = own;  // cut inside the rows, the end opcode put back
+    cutButEnded.resize(own.size() / 2);
+    cutButEnded.push_back(0x00);
+    cutButEnded.push_back(0xFF);
+    PixmapShape outOfTable = indexed(4, 12, 2);
+    outOfTable.colours = 3;
+
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* cause;  // a part of the refusal; empty: read
+    } cases[] = {
+        {"our own file", own, ""},
+        {"unpacked direct rows", build([](Pict& p) { p.direct_unpacked(4, 6); }), ""},
+        {"zero padding after the end", padded, ""},
+        {"bytes after the end", trailing, "follow the end"},
+        {"cut inside its rows, ending in FF", cutButEnded, "the file ends inside the picture"},
+        {"more rows than bytes", build([](Pict& p) { p.direct_unpacked(11267, 6, 4); }),
+         "a pixmap of 6 x 11267 pixels needs more bytes than the"},
+        {"a frame its pixmaps do not fill", build([](Pict& p) { p.direct_unpacked(40, 60); }, 400, 600),
+         "its pixmaps hold fewer pixels than its frame of 600 x 400"},
+        {"a frame more than its bytes can draw", build([](Pict& p) { p.direct_unpacked(4, 6); }, 5792, 5792),
+         "bytes hold fewer pixels than its frame of 5792 x 5792"},
+        {"no pixmap at all", build([](Pict&) {}), "fewer pixels"},
+        {"two pixmaps side by side fill the frame",
+         build(
+             [](Pict& p) {
+                 p.direct_unpacked(4, 6);
+                 p.op(0x9A);
+                 p.w32(0xFF);
+                 p.w16(0x8000 | 24);
+                 p.rect(0, 0, 4, 6);
+                 p.pixmap_fields(1, 16, 32, 3, 8);
+                 p.rect(0, 0, 4, 6);
+                 p.rect(0, 6, 4, 12);
+                 p.w16(0x40);
+                 for (int k = 0; k < 96; ++k) p.w8(k);
+             },
+             4, 12),
+         ""},
+        {"rows narrower than the pixmap", build([](Pict& p) {
+             p.op(0x9A);
+             p.w32(0xFF);
+             p.w16(0x8000 | 160);
+             p.rect(0, 0, 4, 5792);
+             p.pixmap_fields(4, 16, 32, 3, 8);
+         }),
+         "rows of 160 bytes cannot hold its 5792 pixels"},
+        // 128 unpacked bytes: one repeat (2 bytes) gives them, 1 byte cannot.
+        {"a packed row its bytes can give", build([](Pict& p) { p.packed_indexed(4, 6, 128, 2); }), ""},
+        {"a packed row its bytes cannot give", build([](Pict& p) { p.packed_indexed(4, 6, 128, 9, 1, -1, 1); }),
+         "a packed row of 1 bytes does not unpack to its 128 bytes"},
+        {"a packed row that gives too much", build([](Pict& p) { p.packed_indexed(4, 6, 128, 4); }),
+         "a packed row of 4 bytes does not unpack to its 128 bytes"},
+        {"two-byte row counts", one(indexed(8, 300, 4), [](int x, int y) { return index_at(x, y, 8); }), ""},
+        // The end opcode is then read as a row.
+        {"packed rows missing", build([](Pict& p) { p.packed_indexed(4, 6, 128, 2, 1, 3); }),
+         "a packed row of 0 bytes"},
+        {"a colour table of 300 colours", build([](Pict& p) { p.packed_indexed(4, 6, 8, 2, 299); }),
+         "more than 256 colours"},
+        {"a pixel its colour table does not name", one(outOfTable, [](int x, int) { return uint32_t(x % 5); }),
+         "a pixel's colour is not in its colour table"},
+        {"a 16-bit pixmap packed as planes", one(direct(16, 4, 10, 3), x555_at),
+         "16-bit pixmap has an unknown packing (4)"},
+        {"a 32-bit pixmap packed as words", one(direct(32, 3, 10, 3), argb_at),
+         "32-bit pixmap has an unknown packing (3)"},
+        {"comments, text and shapes before the pixels", build([](Pict& p) {
+             p.op(0xA1);  // long comment
+             p.w16(100);
+             p.w16(3);
+             p.w8(1);
+             p.w8(2);
+             p.w8(3);
+             p.op(0x28);  // long text
+             p.w32(0);
+             p.w8(2);
+             p.w8('h');
+             p.w8('i');
+             p.op(0x70);  // frame polygon
+             p.w16(10);
+             p.rect(0, 0, 1, 1);
+             p.op(0x31);  // paint rectangle
+             p.rect(0, 0, 2, 2);
+             p.op(0x60);  // frame arc, then the same arc with new angles
+             p.rect(0, 0, 2, 2);
+             p.w16(0);
+             p.w16(90);
+             p.op(0x68);
+             p.w16(90);
+             p.w16(180);
+             p.op(0x1A);  // foreground colour
+             p.w16(1);
+             p.w16(2);
+             p.w16(3);
+             p.direct_unpacked(4, 6);
+         }),
+         ""},
+        {"a QuickTime picture inside", build([](Pict& p) {
+             p.op(0x8200);
+             p.w32(4);
+             p.w32(0);
+         }),
+         "it holds a QuickTime image (opcode 8200), which is not read"},
+        {"a reserved opcode", build([](Pict& p) { p.op(0x003F); }), "opcode 003F"},
+        {"a header cut short", std::vector<uint8_t>(own.begin(), own.begin() + 530), "ends inside"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        cairo_surface_t* image = read(c.bytes, &why);
+        EXPECT_EQ(image != nullptr, *c.cause == 0) << why;
+        EXPECT_NE(why.find(c.cause), std::string::npos) << why;
+        if (image) cairo_surface_destroy(image);
+    }
+}
