@@ -324,9 +324,6 @@ bool set_up_export(IB_MainDoc* doc, sfuncSystem* w, MovieRun* run, bool whole) {
     return true;
 }
 
-// Takes for the run the names the export of target writes (the movie, or
-// each picture of a sequence) before any frame renders: false, said, when
-// one is refused.
 // A name the run took, checked again against files found to be read since:
 // false, said, when it is one of them.
 bool names_refuse_none(const RunNames& names, const frefinfos& target) {
@@ -338,6 +335,9 @@ bool names_refuse_none(const RunNames& names, const frefinfos& target) {
     return false;
 }
 
+// Takes for the run the names the export of target writes (the movie, or
+// each picture of a sequence) before any frame renders: false, said, when
+// one is refused.
 bool names_export(RunNames* names, const frefinfos& target, const VideoFormatRecord& f) {
     MadeName refused;
     if (f.outputKind > 0) {

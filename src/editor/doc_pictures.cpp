@@ -30,7 +30,6 @@
 #include "platform/file_names.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
-#include "platform/number_text.h"
 #include "platform/sys_beep.h"
 #include "ui/toolkit/export_progress.h"
 
@@ -330,7 +329,11 @@ void IB_MainDoc::BatchSaveStill() {
     outFile = file;
     RemoveExtension(outFile.name, -1);
     SetImageFormat(&outFile, format);
-    if (!xGRAPHIC_FILE_PUT(&outFile, outFile.type, nullptr)) return;
+    KV_clear_error();
+    if (!xGRAPHIC_FILE_PUT(&outFile, outFile.type, nullptr)) {
+        if (!KV_last_error().empty()) alert_text(KV_last_error());
+        return;
+    }
     const OSType type = outFile.type;
     if (!run.sizeFits(type, outFile)) return;
     const std::vector<frefinfos> recent(gAppInfos.recent, gAppInfos.recent + std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles));

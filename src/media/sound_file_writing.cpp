@@ -17,7 +17,6 @@
 #include "platform/atomic_save.h"
 #include "platform/error_report.h"
 #include "platform/file_dialog.h"
-#include "platform/file_names.h"
 #include "platform/file_refs.h"
 #include "platform/mac_roman.h"
 #include "platform/pascal_string.h"
