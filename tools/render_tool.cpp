@@ -29,6 +29,8 @@
 #include "engine/evaluation/render_settings.h"
 #include "engine/core/world.h"
 #include "media/movie_input.h"
+#include "media/render_reads.h"
+#include "platform/derived_names.h"
 #include "platform/error_report.h"
 #include "platform/file_refs.h"
 #include "platform/mac_roman.h"
@@ -428,5 +430,12 @@ int render_tool_main(int argc, char** argv) {
     sfuncSystem* world = start_tool_world(options.seed);
     if (!options.document.empty())
         if (const int read = read_document_in_time(options, world, started); read != kExitOk) return read;
+    // The picture never goes over the document or a file its render reads.
+    RunNames names;
+    if (!options.document.empty()) run_reads_document(&names, options.document, world);
+    if (const std::string why = names.take(options.output); !why.empty()) {
+        tool_say("korvane-render", "cannot write '" + tool_name(options.output) + "': " + why + "; nothing was rendered");
+        return kExitFailure;
+    }
     return run_render_tool(options, world, started);
 }

@@ -76,11 +76,16 @@ void IB_MainDoc::DoSaveCompiledAs() {
         // The tree in edit, under its own name, as a file of its holder's family.
         std::memset(gSmalltreefspec.name, 0, sizeof gSmalltreefspec.name);
         std::memcpy(gSmalltreefspec.name, gCurstree->name, std::min<size_t>(gCurstree->name[0], kTreeNameMax) + 1);
-        smalltree_save(gCurstree, gCurstreefather, &gSmalltreefspec, block.get());
+        KV_clear_error();
+        if (!smalltree_save(gCurstree, gCurstreefather, &gSmalltreefspec, block.get()) && !KV_last_error().empty())
+            alert_user_text(KV_last_error());
         return;
     }
     std::memcpy(gSmalltreefspec.name, file.name, sizeof file.name);
     if (gSmalltreefspec.parent.path.empty()) gSmalltreefspec.parent = file.parent;
     RemoveExtension(gSmalltreefspec.name, -1);
-    smalltree_convertsave(w, &gSmalltreefspec, block.get());
+    KV_clear_error();
+    // A name that cannot be had is said; a cancel is not.
+    if (!smalltree_convertsave(w, &gSmalltreefspec, block.get()) && !KV_last_error().empty())
+        alert_user_text(KV_last_error());
 }

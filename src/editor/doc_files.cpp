@@ -52,10 +52,14 @@ int32_t write_document(IB_MainDoc* doc, const frefinfos& target) {
     t.type = kDocumentType;
     soundsettings sound = prefs_sound_settings();
     KV_clear_error();
+    KV_take_warnings();
     if (arb_WRITE(w, &t, &sound) != 1) {
         alert_failure("The document could not be saved.");
         return 0;
     }
+    // What the document could not keep whole (an input's long name) is said
+    // at each save.
+    alert_warnings();
     const auto message = saved_file_message(t.name);
     if (gSendAppOpcode)
         for (OSType receiver : kSavedFileReceivers) gSendAppOpcode(message.data(), long(message.size()), receiver);

@@ -30,9 +30,11 @@
 #include "engine/evaluation/video_format.h"
 #include "media/movie_export.h"
 #include "media/picture_sequences.h"
+#include "media/render_reads.h"
 #include "media/sound_runtime.h"
 #include "media/tree_sound.h"
 #include "platform/app_infos.h"
+#include "platform/derived_names.h"
 #include "platform/error_report.h"
 #include "platform/file_dialog.h"
 #include "platform/file_names.h"
@@ -311,10 +313,42 @@ bool set_up_export(IB_MainDoc* doc, sfuncSystem* w, MovieRun* run, bool whole) {
     if (whole) whole_animation(w);
     else kept_or_whole_animation(w);
     run->create(doc);
-    if (doc->MovieSetup(true, &run->movie) == 0) return false;
+    KV_clear_error();
+    if (doc->MovieSetup(true, &run->movie) == 0) {
+        // A name that cannot be had is said; a cancel is not.
+        if (!KV_last_error().empty()) alert_user_text(KV_last_error());
+        return false;
+    }
     run->reread();
     if (doc->items) doc->FadeUI(kFadeLevel);
     return true;
+}
+
+// A name the run took, checked again against files found to be read since:
+// false, said, when it is one of them.
+bool names_refuse_none(const RunNames& names, const frefinfos& target) {
+    MadeName refused;
+    PSTRING_2_HFS(target.name, &refused.name);
+    refused.refusal = names.refusal(frefinfos_path(&target));
+    if (refused.made()) return true;
+    alert_user_text(made_name_message("The movie", refused));
+    return false;
+}
+
+// Takes for the run the names the export of target writes (the movie, or
+// each picture of a sequence) before any frame renders: false, said, when
+// one is refused.
+bool names_export(RunNames* names, const frefinfos& target, const VideoFormatRecord& f) {
+    MadeName refused;
+    if (f.outputKind > 0) {
+        refused = take_picture_sequence_names(names, &target, export_first_frame(&f), f.endFrame, f.outputKind);
+    } else {
+        PSTRING_2_HFS(target.name, &refused.name);
+        refused.refusal = names->take(frefinfos_path(&target));
+    }
+    if (refused.made()) return true;
+    alert_user_text(made_name_message(f.outputKind > 0 ? "The picture" : "The movie", refused) + " Nothing was rendered.");
+    return false;
 }
 
 }  // namespace
@@ -324,11 +358,15 @@ void IB_MainDoc::SaveMovie() {
     if (!w) return;
     MovieRun run;
     if (!set_up_export(this, w, &run, false)) return;
-    MovieProgress progress(run.format);
-    run.movie.feedback = &progress;
-    run.movie.previewrect = progress.frameRect();
-    gAppInfos.abortWord.store(0);
-    MakeMovie(&run.movie, &outFile, screenJob);
+    RunNames names;
+    run_reads_document(&names, frefinfos_path(&file), w);
+    if (names_export(&names, outFile, run.format)) {
+        MovieProgress progress(run.format);
+        run.movie.feedback = &progress;
+        run.movie.previewrect = progress.frameRect();
+        gAppInfos.abortWord.store(0);
+        MakeMovie(&run.movie, &outFile, screenJob);
+    }
     busy = 0;
     invalidate(portBounds);
     needsRender = 1;
@@ -355,8 +393,31 @@ void IB_MainDoc::SaveBatchMovies() {
     std::string ending = firstName.substr(firstName.rfind('.') == std::string::npos ? firstName.size()
                                                                                       : firstName.rfind('.') + 1);
     for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
-    const OSType container = ending == "mp4" ? fourcc("mp4 ") : ending == "m4v" ? fourcc("m4v ") : fourcc("mov ");
-    {
+    const char* container = ending == "mp4" || ending == "m4v" ? ending.c_str() : "mov";
+    // Every movie goes to the folder chosen for the first, named after its
+    // document: each name is made before anything renders (a sequence's
+    // pictures once its document, which sets its length, is read), and none
+    // is a document of the batch, what a render reads or another file of
+    // the batch.
+    RunNames names;
+    std::vector<frefinfos> targets(recent.size());
+    for (const frefinfos& entry : recent)
+        if (std::string path; recent_file_there(entry, &path)) run_reads_document(&names, path, nullptr);
+    run_reads_render_inputs(&names, w);
+    const bool sequences = run.format.outputKind > 0;
+    bool named = names_export(&names, outFile, run.format);
+    for (size_t k = 1; named && k < recent.size(); ++k) {
+        std::string path, name;
+        if (!recent_file_there(recent[k], &path)) continue;
+        PSTRING_2_HFS(recent[k].name, &name);
+        NameParts parts{.dropEnding = true, .ending = sequences ? "" : container};
+        const MadeName made = sequences ? make_name(name, parts) : names.make(outFile.parent.path, name, parts);
+        named = made.made();
+        if (!named) alert_user_text(made_name_message("The movie", made) + " Nothing was rendered.");
+        targets[k] = outFile;
+        HFS_2_PSTRING(made.name, targets[k].name);
+    }
+    if (named) {
         MovieProgress progress(run.format);
         run.movie.feedback = &progress;
         run.movie.previewrect = progress.frameRect();
@@ -365,13 +426,13 @@ void IB_MainDoc::SaveBatchMovies() {
             std::string path;
             if (!recent_file_there(recent[k], &path)) continue;
             if (DoOpenDirectST(FSRef{path}, nullptr, true, 0) != 1) continue;
-            // Every movie goes to the folder chosen for the first.
-            std::memcpy(outFile.name, file.name, sizeof file.name);
-            RemoveExtension(outFile.name, -1);
-            if (prefs_video_format().outputKind == 0) ConcatExtension(outFile.name, container, 3);
+            outFile = targets[k];
             whole_animation(w);
             MovieSetup(false, &run.movie);
             run.reread();
+            // Nor over what this document's render reads.
+            run_reads_render_inputs(&names, w);
+            if (sequences ? !names_export(&names, outFile, run.format) : !names_refuse_none(names, outFile)) continue;
             MakeMovie(&run.movie, &outFile, screenJob);
         }
         run.movie.feedback = nullptr;

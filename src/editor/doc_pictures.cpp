@@ -21,14 +21,15 @@
 #include "engine/core/world.h"
 #include "engine/evaluation/render_entry.h"
 #include "engine/evaluation/render_job.h"
+#include "media/render_reads.h"
 #include "platform/app_infos.h"
+#include "platform/derived_names.h"
 #include "platform/error_report.h"
 #include "platform/file_access.h"
 #include "platform/file_dialog.h"
 #include "platform/file_names.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
-#include "platform/number_text.h"
 #include "platform/sys_beep.h"
 #include "ui/toolkit/export_progress.h"
 
@@ -47,6 +48,12 @@ void put_i16(uint8_t* p, int16_t v) {
 }
 
 void alert_text(const std::string& text) { alert_user_text(text); }
+
+std::string file_name_of(const frefinfos& f) {
+    std::string name;
+    PSTRING_2_HFS(f.name, &name);
+    return name;
+}
 
 // The picture growing while it renders, with its row count in the
 // progress band and a Cancel button.
@@ -139,6 +146,8 @@ struct PictureRun {
     // The pictures this run made where there was no file: what a cancel removes.
     std::vector<std::string> created;
     bool cancelled = false;
+    // What the run reads and the names it gave: no picture goes over either.
+    RunNames names;
 
     bool setUp() {
         if (gSavePictureSetup && gSavePictureSetup(world, gPrefs.renderSettings) != 1) return false;
@@ -154,6 +163,22 @@ struct PictureRun {
         PSTRING_2_HFS(file.name, &name);
         alert_text("The picture \"" + visible_name(name) + "\" could not be written: " + why + ".");
         return false;
+    }
+    // The picture named `from` with the parts, in from's folder: false (said,
+    // nothing rendered) when the name is refused.
+    bool names_picture(const frefinfos& from, const NameParts& parts, OSType type, frefinfos* picture) {
+        std::string name;
+        PSTRING_2_HFS(from.name, &name);
+        const MadeName made = names.make(from.parent.path, name, parts);
+        if (!made.made()) {
+            alert_text(made_name_message("The picture", made) + " Nothing was rendered.");
+            return false;
+        }
+        *picture = from;
+        HFS_2_PSTRING(made.name, picture->name);
+        picture->type = type;
+        picture->state = 0;
+        return true;
     }
     // Fade, pop-up and the job of the settings' size; false when the
     // picture buffer cannot be had (said by the render set-up).
@@ -241,26 +266,47 @@ void IB_MainDoc::SaveStill() {
     const bool perKey = run.settings.perKeyframe != 0 && w->anim.keyCount > 0;
     SetImageFormat(&outFile, format);
     outFile.state = 0;
-    if (!xGRAPHIC_FILE_PUT(&outFile, perKey ? fourcc("list") : outFile.type, nullptr)) return;
+    KV_clear_error();
+    if (!xGRAPHIC_FILE_PUT(&outFile, perKey ? fourcc("list") : outFile.type, nullptr)) {
+        // A name that cannot be had is said; a cancel is not.
+        if (!KV_last_error().empty()) alert_text(KV_last_error());
+        return;
+    }
     // The format written is the one chosen, or the one a typed ending picked.
     const OSType type = perKey ? series_picture_type(outFile, format) : outFile.type;
     if (!run.sizeFits(type, outFile)) return;
+    // Every picture is named before any renders; none goes over the
+    // document or what its render reads.
+    run_reads_document(&run.names, frefinfos_path(&file), w);
+    std::vector<frefinfos> pictures;
+    if (!perKey) {
+        pictures.push_back(outFile);
+        if (!run.names_picture(outFile, NameParts{}, type, &pictures[0])) return;
+    } else {
+        // One picture per keyframe, named after the chosen name: "shot1.png" ...
+        NameParts parts{.dropEnding = true, .ending = picture_type_ending(type)};
+        for (short k = 0; k < w->anim.keyCount; ++k) {
+            parts.number = k + 1;
+            pictures.emplace_back();
+            if (run.names_picture(outFile, parts, type, &pictures.back())) continue;
+            // Nothing was made: the list's own folder goes when it is empty.
+            std::error_code ec;
+            const std::filesystem::path folder = outFile.parent.path;
+            if (folder.filename().string().ends_with('#') && std::filesystem::is_empty(folder, ec))
+                std::filesystem::remove(folder, ec);
+            return;
+        }
+    }
     if (!run.start()) return;
     if (!perKey) {
-        run.write(outFile);
+        run.write(pictures[0]);
         return;
     }
-    // One picture per keyframe, named after the chosen name: "shot1.png" ...
-    unsigned char kept[256];
-    std::memcpy(kept, outFile.name, sizeof kept);
-    RemoveExtension(kept, -1);
     const AnimatedState before = keep_animated_state(w);
     for (short k = 0; k < w->anim.keyCount; ++k) {
         Anim_selectKey(w, k, 2);
         findRenderMetrics(screenJob, 1);
-        std::memcpy(outFile.name, kept, sizeof kept);
-        ConcatNumber(outFile.name, k + 1);
-        SetImageType(&outFile, type);
+        outFile = pictures[size_t(k)];
         run.popUp->setSeries(k, w->anim.keyCount);
         if (!run.write(outFile)) break;
     }
@@ -283,25 +329,43 @@ void IB_MainDoc::BatchSaveStill() {
     outFile = file;
     RemoveExtension(outFile.name, -1);
     SetImageFormat(&outFile, format);
-    if (!xGRAPHIC_FILE_PUT(&outFile, outFile.type, nullptr)) return;
+    KV_clear_error();
+    if (!xGRAPHIC_FILE_PUT(&outFile, outFile.type, nullptr)) {
+        if (!KV_last_error().empty()) alert_text(KV_last_error());
+        return;
+    }
     const OSType type = outFile.type;
     if (!run.sizeFits(type, outFile)) return;
-    if (!run.start()) return;
     const std::vector<frefinfos> recent(gAppInfos.recent, gAppInfos.recent + std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles));
-    bool opened = false;
-    int index = 0;
-    for (const frefinfos& entry : recent) {
-        run.popUp->setSeries(index++, int(recent.size()));
-        if (entry.state != kFileFound) continue;
-        const std::string path = frefinfos_path(&entry);
+    // The documents there, each with its picture beside it, named after it:
+    // every name is made before anything renders, and none is a document
+    // of the batch or another picture of it.
+    std::vector<frefinfos> pictures(recent.size());
+    std::vector<bool> there(recent.size());
+    for (size_t k = 0; k < recent.size(); ++k) {
+        const std::string path = frefinfos_path(&recent[k]);
         std::error_code ec;
-        if (path.empty() || !std::filesystem::is_regular_file(path, ec)) continue;
-        if (DoOpenDirectST(FSRef{path}, nullptr, true, 0) != 1) continue;
+        there[k] = recent[k].state == kFileFound && !path.empty() && std::filesystem::is_regular_file(path, ec);
+        if (there[k]) run_reads_document(&run.names, path, nullptr);
+    }
+    for (size_t k = 0; k < recent.size(); ++k)
+        if (there[k] && !run.names_picture(recent[k], NameParts{.dropEnding = true, .ending = picture_type_ending(type)},
+                                           type, &pictures[k]))
+            return;
+    if (!run.start()) return;
+    bool opened = false;
+    for (size_t k = 0; k < recent.size(); ++k) {
+        run.popUp->setSeries(int(k), int(recent.size()));
+        if (!there[k]) continue;
+        if (DoOpenDirectST(FSRef{frefinfos_path(&recent[k])}, nullptr, true, 0) != 1) continue;
         opened = true;
-        // Each picture beside its document, named after it.
-        outFile = file;
-        RemoveExtension(outFile.name, -1);
-        SetImageType(&outFile, type);
+        // Nor over what this document's render reads.
+        run_reads_render_inputs(&run.names, w);
+        outFile = pictures[k];
+        if (const std::string why = run.names.refusal(frefinfos_path(&outFile)); !why.empty()) {
+            alert_text(made_name_message("The picture", MadeName{file_name_of(outFile), why}));
+            continue;
+        }
         findRenderMetrics(screenJob, 1);
         if (!run.write(outFile)) break;
     }

@@ -23,6 +23,7 @@
 #include "engine/evaluation/render_settings.h"
 #include "engine/evaluation/video_format.h"
 #include "platform/app_infos.h"
+#include "platform/derived_names.h"
 #include "platform/file_names.h"
 #include "platform/four_char_code.h"
 #include "platform/inner_loops.h"
@@ -311,8 +312,10 @@ void IB_MainDoc::OfferCompiledTreeName() {
     // replaced ("a.korv" gives "a.cp").
     std::memcpy(gSmalltreefspec.name, file.name, sizeof file.name);
     gSmalltreefspec.parent = file.parent;
-    RemoveExtension(gSmalltreefspec.name, -1);
-    ConcatExtension(gSmalltreefspec.name, fourcc("cp  "), 2);
+    std::string name;
+    PSTRING_2_HFS(file.name, &name);
+    if (const MadeName made = make_name(name, NameParts{.dropEnding = true, .ending = "cp"}); made.made())
+        HFS_2_PSTRING(made.name, gSmalltreefspec.name);
 }
 
 int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bool keepWindow, short mode) {

@@ -91,6 +91,8 @@ short open_externalinput(sfuncSystem* world, gfunc* node, short slot) {
             clear_PMinput(&kept);
             input->used = 1;
             arb_ServiceChanges(world, 0);
+            // A name longer than a document keeps is said now, not found out on reopening.
+            if (const std::string longer = input_name_not_kept(file.name); !longer.empty()) alert_user_text(longer);
         } else {
             clear_PMinput(input);
             *input = kept;

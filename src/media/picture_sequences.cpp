@@ -12,10 +12,10 @@
 #include "colour/pixel_buffer.h"
 #include "engine/evaluation/video_format.h"
 #include "platform/app_infos.h"
+#include "platform/derived_names.h"
 #include "platform/error_report.h"
-#include "platform/file_names.h"
 #include "platform/file_refs.h"
-#include "platform/number_text.h"
+#include "platform/mac_roman.h"
 
 namespace {
 
@@ -43,15 +43,37 @@ cairo_surface_t* frame_image(const AccessPix* p, bool alpha) {
 
 }  // namespace
 
+namespace {
+
+// A frame's name: the base without its ending, its first 59 letters, the
+// frame number in at least four digits and the picture's ending.
+NameParts frame_name_parts(int32_t frame, int16_t outputKind) {
+    return NameParts{.dropEnding = true, .number = frame, .numberWidth = 4, .ending = outputKind == 1 ? "png" : "tif"};
+}
+
+std::string sequence_base_name(const frefinfos* f) {
+    std::string name;
+    PSTRING_2_HFS(f->name, &name);
+    return name;
+}
+
+}  // namespace
+
 void picture_sequence_name(const frefinfos* base, int32_t frame, int16_t outputKind, frefinfos* out) {
     *out = *base;
-    RemoveExtension(out->name, -1);
-    if (out->name[0] > 59) out->name[0] = 59;
-    ConcatNumber1000(out->name, frame);
-    const bool png = outputKind == 1;
-    out->type = png ? kTypePNG : kTypeTIFF;
-    ConcatExtension(out->name, png ? fourcc("png ") : fourcc("tif "), 3);
+    // The 59 letters and the number always fit.
+    HFS_2_PSTRING(make_name(sequence_base_name(base), frame_name_parts(frame, outputKind)).name, out->name);
+    out->type = outputKind == 1 ? kTypePNG : kTypeTIFF;
     out->state = 0;
+}
+
+MadeName take_picture_sequence_names(RunNames* names, const frefinfos* base, int32_t first, int32_t end,
+                                     int16_t outputKind) {
+    for (int64_t frame = first; frame < end; ++frame) {
+        MadeName made = names->make(base->parent.path, sequence_base_name(base), frame_name_parts(int32_t(frame), outputKind));
+        if (!made.made()) return made;
+    }
+    return {};
 }
 
 int QZ_RenderMovieImages(MovieRender* m, const frefinfos* base, short width, short height, MovieFrameProc frameproc,

@@ -143,6 +143,13 @@ int sound_save_dialog(sdDocInfos* s) {
         for (short item = 1; item <= 4; ++item)
             if (kSoundTypes[item - 1] == asked) sound_put_format_item(s, item);
     }
+    // A name the ending does not fit is refused, saying why, never cut.
+    std::string current;
+    PSTRING_2_HFS(s->file.name, &current);
+    if (const MadeName made = sound_file_name(current, s->file.type, s->channels > 1 ? 2 : 0); !made.made()) {
+        KV_report_error(made_name_message("The sound", made));
+        return 0;
+    }
     SetSoundEfileExtension(s, s->channels > 1 ? 2 : 0);
     std::string written;
     PSTRING_2_HFS(s->file.name, &written);

@@ -17,7 +17,6 @@
 #include "platform/atomic_save.h"
 #include "platform/error_report.h"
 #include "platform/file_dialog.h"
-#include "platform/file_names.h"
 #include "platform/file_refs.h"
 #include "platform/mac_roman.h"
 #include "platform/pascal_string.h"
@@ -83,17 +82,23 @@ void set_name(sdDocInfos* s, const unsigned char* name) {
 
 }  // namespace
 
-void SetSoundEfileExtension(sdDocInfos* s, short stereo) {
-    const OSType t = s->file.type;
+MadeName sound_file_name(const std::string& name, OSType t, short stereo) {
     // An ending the user gave that names this very format stays ("aiff").
-    std::string typed;
-    PSTRING_2_HFS(s->file.name, &typed);
-    if (t != kSoundTypeSd2 && file_type_of_name(typed) == t) return;
-    RemoveExtension(s->file.name, -1);
-    if (t == kSoundTypeAiff) ConcatExtension(s->file.name, fourcc("aif "), 3);
-    else if (t == kSoundTypeWave) ConcatExtension(s->file.name, fourcc("wav "), 3);
-    else if (t == kSoundTypeCaf) ConcatExtension(s->file.name, fourcc("caf "), 3);
-    else if (t == kSoundTypeSd2 && stereo) ConcatExtension(s->file.name, fourcc("LR  "), 2);
+    if (t != kSoundTypeSd2 && file_type_of_name(name) == t) return make_name(name, NameParts{});
+    const char* ending = t == kSoundTypeAiff ? "aif"
+                         : t == kSoundTypeWave ? "wav"
+                         : t == kSoundTypeCaf ? "caf"
+                         : t == kSoundTypeSd2 && stereo ? "LR"
+                                                        : "";
+    return make_name(name, NameParts{.dropEnding = true, .ending = ending});
+}
+
+void SetSoundEfileExtension(sdDocInfos* s, short stereo) {
+    std::string name;
+    PSTRING_2_HFS(s->file.name, &name);
+    // A name the ending does not fit stays as it is: the save refuses it.
+    if (const MadeName made = sound_file_name(name, s->file.type, stereo); made.made())
+        HFS_2_PSTRING(made.name, s->file.name);
 }
 
 void sound_client_description(const sdDocInfos* s, AudioStreamDescription* d) {

@@ -14,13 +14,19 @@
 #include <string>
 
 #include "media/sound_files.h"
+#include "platform/derived_names.h"
 
 class ExportFeedback;
 class IBAUgraph;
 struct SoundWriter;
 
-// Replaces the name's ending by the kind's: .aif, .wav, .caf, and .LR for a
-// stereo Sound Designer II file (a mono one keeps the bare name).
+// The name of a sound file of type t: the name's ending replaced by the
+// kind's (.aif, .wav, .caf, and .LR for a stereo Sound Designer II file; a
+// mono one keeps the bare name) unless it already names that kind
+// ("aiff"); refused when it would not fit.
+MadeName sound_file_name(const std::string& name, OSType t, short stereo);
+
+// The record's name as sound_file_name makes it (left as it is when refused).
 void SetSoundEfileExtension(sdDocInfos* s, short stereo);
 
 // The description of the samples for the record's kind and size.

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/derived_names.h"
 #include "platform/error_report.h"
 #include "platform/mac_roman.h"
 #include "platform/save_target.h"
@@ -399,7 +400,11 @@ bool atomic_save_begin(const std::string& path, AtomicSaveFile* save, std::strin
 bool atomic_save_add_side_file(AtomicSaveFile* save, std::string* error) {
     const std::filesystem::path temp(save->temp);
     const std::filesystem::path file(save->file);
-    const std::string sidePath = (file.parent_path() / (kSidePrefix + file.filename().string())).string();
+    // Its name is made as every derived name is: refused, never cut, when
+    // the prefix leaves it no room.
+    const MadeName sideName = make_name(file.filename().string(), NameParts{.prefix = kSidePrefix});
+    if (!sideName.made()) return refuse(made_name_message("The side file", sideName), error);
+    const std::string sidePath = (file.parent_path() / sideName.name).string();
     // Its final name follows the one rule too.
     const SaveTarget kind = save_target(sidePath);
     if (!kind.allowed) return refuse(save_target_refusal_message(sidePath, kind), error);

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/atomic_save.h"
+#include "platform/derived_names.h"
 #include "platform/file_names.h"
 #include "platform/mac_roman.h"
 #include "platform/regular_file.h"
@@ -187,11 +189,11 @@ namespace {
 
 struct ImageKind {
     OSType type;
-    OSType ending;  // as ConcatExtension takes it
+    const char* ending;
 };
 constexpr ImageKind kImageKinds[] = {
-    {fourcc("PNGf"), fourcc("png ")}, {fourcc("TIFF"), fourcc("tif ")}, {fourcc("PICT"), fourcc("pct ")},
-    {fourcc("PDF "), fourcc("pdf ")}, {fourcc("RAW "), fourcc("raw ")}, {fourcc("JPEG"), fourcc("jpg ")},
+    {fourcc("PNGf"), "png"}, {fourcc("TIFF"), "tif"}, {fourcc("PICT"), "pct"},
+    {fourcc("PDF "), "pdf"}, {fourcc("RAW "), "raw"}, {fourcc("JPEG"), "jpg"},
 };
 
 }  // namespace
@@ -220,7 +222,17 @@ void SetImageType(frefinfos* record, OSType type) {
     for (const ImageKind& k : kImageKinds)
         if (k.type == type) kind = k;
     record->type = kind.type;
-    ConcatExtension(record->name, kind.ending, 3);
+    std::string name;
+    PSTRING_2_HFS(record->name, &name);
+    const MadeName made = make_name(name, NameParts{.ending = kind.ending});
+    // A name the ending does not fit stays as it is, for the chooser to shorten.
+    if (made.made()) HFS_2_PSTRING(made.name, record->name);
+}
+
+const char* picture_type_ending(OSType type) {
+    for (const ImageKind& k : kImageKinds)
+        if (k.type == type) return k.ending;
+    return kImageKinds[0].ending;
 }
 
 void SetImageFormat(frefinfos* record, short format) { SetImageType(record, picture_format_type(format)); }

@@ -71,9 +71,14 @@ OSType picture_format_type(short format);
 // PICT, PDF, JPEG), not the raw height maps.
 bool is_picture_type(OSType type);
 
-// Sets the record's type and appends the type's ending to the name unless
-// it ends so (PNG for a type that is no picture format's).
+// Sets the record's type and gives the name the type's ending as make_name
+// does (PNG for a type that is no picture format's); a name the ending does
+// not fit is left as it is.
 void SetImageType(frefinfos* record, OSType type);
+
+// The ending (without its dot) a picture or height map of the type is
+// written with: PNG's for a type that is no picture format's.
+const char* picture_type_ending(OSType type);
 
 // SetImageType with the format's type.
 void SetImageFormat(frefinfos* record, short format);

@@ -10,6 +10,7 @@
 #include <glib.h>
 
 #include "platform/app_infos.h"
+#include "platform/derived_names.h"
 #include "platform/error_report.h"
 #include "platform/file_access.h"
 #include "platform/file_search.h"
@@ -96,6 +97,19 @@ std::optional<std::string> ask_folder(const std::string& prompt) {
     return chosen;
 }
 
+// The chosen path with the ending added as make_name adds it; false (the
+// user told why) when the name would not fit.
+bool with_typed_ending(const std::string& chosen, const std::string& ending, std::string* path) {
+    const std::filesystem::path typed(chosen);
+    const MadeName made = make_name(typed.filename().string(), NameParts{.ending = ending});
+    if (!made.made()) {
+        KV_report_error(made_name_message("The file", made));
+        return false;
+    }
+    *path = (typed.parent_path() / made.name).string();
+    return true;
+}
+
 }  // namespace
 
 std::string choose_start_folder(const StartFolders& f) {
@@ -141,7 +155,9 @@ int xMASTER_FILE_PUT(const std::string& prompt, const std::string& extension, co
     if (!gFileDialogs) return 0;
     std::optional<std::string> chosen = ask_save(prompt, extension, defaultName);
     if (!chosen || chosen->empty()) return 0;
-    if (path) *path = ends_with_extension(*chosen, extension) ? *chosen : *chosen + "." + extension;
+    std::string named;
+    if (!with_typed_ending(*chosen, extension, &named)) return 0;
+    if (path) *path = named;
     return 1;
 }
 
@@ -170,7 +186,7 @@ std::string proposed_save_name(const std::string& name, const std::string& endin
         base.erase(base.size() - ending.size() - 1);
     if (file_type_of_name(base) != 0) base.erase(base.rfind('.'));
     if (base.empty()) base = name;
-    return ending.empty() ? base : base + "." + ending;
+    return make_name(base, NameParts{.ending = ending}).name;
 }
 
 std::string last_save_folder(OSType type) {
@@ -181,8 +197,6 @@ std::string last_save_folder(OSType type) {
 NavUserData gIOdata;
 
 namespace {
-
-constexpr int kLongestName = 255;
 
 bool is_folder(const std::string& path) {
     std::error_code ec;
@@ -228,21 +242,20 @@ bool store_chosen(frefinfos* record, const std::filesystem::path& chosen, const 
 struct GraphicKind {
     OSType type;
     const char* ending;
-    OSType code;  // the ending as ConcatExtension takes it
     const char* prompt;
     bool picture;  // a typed picture ending picks the format written
 };
 // The document ending is .korv so that a saved document is found again by
 // its type.
 constexpr GraphicKind kGraphicKinds[] = {
-    {fourcc("PICT"), "pct", fourcc("pct "), "Save Picture as...", true},
-    {fourcc("MooV"), "mov", fourcc("mov "), "Save Movie as...", false},
-    {fourcc("PDF "), "pdf", fourcc("pdf "), "Save PDF as...", true},
-    {fourcc("JPEG"), "jpg", fourcc("jpg "), "Save JPEG Picture as...", true},
-    {fourcc("RAW "), "raw", fourcc("raw "), "Save HeightMap as...", false},
-    {fourcc("PNGf"), "png", fourcc("png "), "Save PNG Picture as...", true},
-    {fourcc("TIFF"), "tif", fourcc("tif "), "Save Tiff Picture as...", true},
-    {fourcc("zrKv"), "korv", fourcc("korv"), "Save Korvane system as...", false},
+    {fourcc("PICT"), "pct", "Save Picture as...", true},
+    {fourcc("MooV"), "mov", "Save Movie as...", false},
+    {fourcc("PDF "), "pdf", "Save PDF as...", true},
+    {fourcc("JPEG"), "jpg", "Save JPEG Picture as...", true},
+    {fourcc("RAW "), "raw", "Save HeightMap as...", false},
+    {fourcc("PNGf"), "png", "Save PNG Picture as...", true},
+    {fourcc("TIFF"), "tif", "Save Tiff Picture as...", true},
+    {fourcc("zrKv"), "korv", "Save Korvane system as...", false},
 };
 
 // Every ending a picture save keeps as typed, and the movie's containers
@@ -296,14 +309,16 @@ int put_picture_list(frefinfos* record) {
     gIOdata.saveFlag = false;
     if (!chosen || chosen->empty()) return 0;
     const std::filesystem::path path(*chosen);
-    // The list's name keeps room for the "#" of its folder.
-    std::string listName = path.filename().string();
-    while (listName.size() >= size_t(kLongestName)) listName.pop_back();
-    while (!listName.empty() && (static_cast<unsigned char>(listName.back()) & 0xC0) == 0x80) listName.pop_back();
-    if (!listName.empty() && static_cast<unsigned char>(listName.back()) >= 0xC0) listName.pop_back();
-    if (listName.empty()) return 0;
+    // The pictures go into the folder NAME#: a name without room for the
+    // "#" is refused, never cut.
+    const std::string listName = path.filename().string();
+    const MadeName folderName = make_name(listName, NameParts{.suffix = "#"});
+    if (!folderName.made()) {
+        KV_report_error(made_name_message("The folder", folderName));
+        return 0;
+    }
     gLastSaveFolders[fourcc("list")] = path.parent_path().string();
-    const std::filesystem::path folder = path.parent_path() / (listName + "#");
+    const std::filesystem::path folder = path.parent_path() / folderName.name;
     std::error_code ec;
     std::filesystem::create_directory(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) return 0;  // a file of that name is in the way
@@ -435,8 +450,6 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
         unsigned char proposed[256];
         if (HFS_2_PSTRING(proposed_save_name(current, ending), proposed))
             std::memcpy(updated.name, proposed, sizeof proposed);
-        else
-            ConcatExtension(updated.name, k.code, short(ending.size()));
     }
     std::string name;
     PSTRING_2_HFS(updated.name, &name);
@@ -449,7 +462,7 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
     // without one the kind's own is added.
     std::string chosen = *answer;
     const OSType typed = typed_save_type(type, chosen);
-    if (!typed && !ending.empty()) chosen += "." + ending;
+    if (!typed && !with_typed_ending(*answer, ending, &chosen)) return 0;
     if (typed) updated.type = typed;
     const std::filesystem::path path(chosen);
     if (!store_chosen(&updated, path, path.filename().string())) return 0;

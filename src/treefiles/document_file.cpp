@@ -45,9 +45,13 @@ constexpr size_t kLargestDocument = kDocumentRecordBytes + kMaxNodes * kFileSmal
 
 bool is_holder(const gfunc& node) { return node.id == kHolderId; }
 
-// A length-prefixed name cut to the 63 characters a stored file reference holds.
-void write_spec_name(ByteWriter& w, const unsigned char* name) {
-    if (name[0] > kFileSpecNameBytes - 1) {
+// A length-prefixed name cut to the 63 characters a stored file reference
+// holds; a picture or movie input's longer name is said (its file is found
+// again by the beginning kept), the sound file's too.
+void write_spec_name(ByteWriter& w, const unsigned char* name, bool input) {
+    if (input) {
+        if (const std::string longer = input_name_not_kept(name); !longer.empty()) KV_report_warning(longer);
+    } else if (name[0] > kFileSpecNameBytes - 1) {
         std::string shown;
         PSTRING_2_HFS(name, &shown);
         KV_report_warning("The name of the input file \"" + visible_name(shown) + "\" is longer than a document keeps (" +
@@ -125,7 +129,7 @@ void write_sound(ByteWriter& w, const soundsettings& s) {
     w.seek(docoff::kSoundVolume);
     w.u16(static_cast<uint16_t>(s.volume));
     w.u32(s.folderId);
-    write_spec_name(w, s.name);
+    write_spec_name(w, s.name, false);
     w.seek(docoff::kSecondSoundValue);
     w.f64(s.secondValue);
 }
@@ -175,7 +179,61 @@ int found_elsewhere(const FSRef& found, const std::string& root, frefinfos* out)
     return 1;
 }
 
+// A stored name that fills its field (to within a letter, for a name kept
+// as its own bytes, which is cut between letters) may be the beginning of a
+// longer one.
+bool stored_name_may_be_cut(const unsigned char* name) {
+    constexpr int kLongest = kFileSpecNameBytes - 1, kLongestLetter = 4;
+    const bool ownBytes = name[0] >= 1 && name[1] == kSystemBytesMark;
+    return name[0] >= (ownBytes ? kLongest - (kLongestLetter - 1) : kLongest);
+}
+
+// The files whose name begins with `beginning`, in the folder and the
+// folders `depth` levels under it (links are not followed into), at most
+// `most` of them.
+void files_beginning(const std::filesystem::path& folder, const std::string& beginning, int depth, size_t most,
+                     std::vector<std::string>* found) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end && found->size() < most;
+         it.increment(ec)) {
+        const bool sub = it->is_directory(ec) && !it->is_symlink(ec);
+        if (sub && depth > 0) files_beginning(it->path(), beginning, depth - 1, most, found);
+        else if (!sub && it->path().filename().string().starts_with(beginning)) found->push_back(it->path().string());
+    }
+}
+
+// A missing input whose stored name may be cut: the one file, where a moved
+// input is looked for, whose name begins with it is taken and said. The
+// program's folder is searched after the document's only when the document's
+// holds none; two or more leave the input to the usual search.
+int found_by_beginning(const FSRef* folder, const std::string& stored, short askMode, frefinfos* out) {
+    std::vector<std::pair<std::string, int>> places = {{folder->path, askMode == kResolveInFolderOnly ? 0 : kInputSearchMode}};
+    if (askMode != kResolveInFolderOnly && !gAppInfos.applicationFolder.path.empty())
+        places.emplace_back(gAppInfos.applicationFolder.path, 7);
+    for (const auto& [place, depth] : places) {
+        std::vector<std::string> found;
+        files_beginning(place, stored, depth, 2, &found);
+        if (found.empty()) continue;
+        if (found.size() > 1 || !found_elsewhere(FSRef{found[0]}, place, out)) return 0;
+        KV_report_warning("The input whose name the document keeps as \"" + visible_name(stored) + "\" is \"" +
+                          visible_name(std::filesystem::path(found[0]).filename().string()) +
+                          "\", the one file whose name begins so.");
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
+
+std::string input_name_not_kept(const unsigned char* name) {
+    if (!name || name[0] <= kFileSpecNameBytes - 1) return {};
+    std::string shown;
+    PSTRING_2_HFS(name, &shown);
+    return "The name of the input \"" + name_in_message(shown) + "\" has " + std::to_string(shown.size()) +
+           " bytes, more than a document keeps (" + std::to_string(kFileSpecNameBytes - 1) +
+           "): the document keeps its beginning and finds the file by it again while no other file near the document "
+           "begins the same way.";
+}
 
 // Says which input could not be had: a warning the tools print, and the
 // document window's message line.
@@ -222,6 +280,7 @@ int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* 
         KV_report_warning("The input " + file_check_message(check, utf8));
         return 0;
     }
+    if (stored_name_may_be_cut(safe) && found_by_beginning(folder, utf8, askMode, out)) return 1;
     if (askMode == kResolveInFolderOnly) return 0;
     // Moved: by name (and type) in the document's folder and the folders
     // under it, then in the program's folder, then, unless askMode is 2,
@@ -243,6 +302,10 @@ int arb_opendirectinput(sfuncSystem* world, const frefinfos* file, short slot) {
     PMinput* input = &world->inputs[slot];
     const int kind = gMovieInputHooks.kindOf ? gMovieInputHooks.kindOf(file) : 0;
     clear_PMinput(input);
+    // Kept so that no export of the document writes over what it reads; a
+    // path too long for the field is not kept cut.
+    if (const std::string path = frefinfos_path(file); path.size() < sizeof input->file.path)
+        std::memcpy(input->file.path, path.c_str(), path.size() + 1);
     if (kind != 0) {
         input->playMode = 2;
         input->kind = 0;
@@ -279,7 +342,7 @@ void arb_setInputRefs(sfuncSystem* world, ByteWriter& w) {
         // A borrowed picture has no file; others are found again by name.
         if (in.kind == kKindBorrowedPicture || in.kind == 0) continue;
         w.seek(docoff::kFileSpecs + docoff::kFileSpecBytes * size_t(k) + 6);
-        write_spec_name(w, in.name);
+        write_spec_name(w, in.name, true);
     }
 }
 

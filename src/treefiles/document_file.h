@@ -65,6 +65,11 @@ int arb_opendirectinput(sfuncSystem* world, const frefinfos* file, short slot);
 // gets none (with a warning for the faults).
 void smalltree_GetInFile(sfuncSystem* world, std::span<const uint8_t> bytes, size_t offset, short version);
 
+// What is said of a picture or movie input whose name is longer than a
+// document keeps (63 bytes): the document keeps its beginning and finds the
+// file again by it. Empty for a name that fits.
+std::string input_name_not_kept(const unsigned char* name);
+
 // How far App_resolveSFile looks for a file that is not in the folder: not
 // at all (a reader off the main thread: the searches share the dialogs'
 // record), by searching without asking, or searching and then asking.
@@ -79,6 +84,10 @@ inline constexpr short kResolveNeverAsk = 2;
 // there is looked for by name and type in the folder's sub-folders, then in
 // the program's folder (a file found there must stay inside the folder
 // searched), then, with kResolveAsk, the user is asked where it is (a file
-// the user chooses has only to be regular). 1 with out filled, else 0.
+// the user chooses has only to be regular). A stored name that fills its
+// field may be the beginning of a longer name: before that search, the one
+// file whose name begins with it, in the folder (with kResolveInFolderOnly)
+// or where the search looks, is taken, with a warning saying so. 1 with out
+// filled, else 0.
 int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* out,
                      short askMode = kResolveInFolderOnly);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -263,6 +264,33 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
         ASSERT_TRUE(pump_until([] { return !program_running(kId); }));
         std::filesystem::remove(path);
     }
+}
+
+// Batch Save Picture of a document named Skypng, run as a user runs it:
+// the picture goes beside it as Skypng.png, and the document stays as it
+// was, byte for byte.
+TEST_F(EditorExports, BatchSavePictureLeavesADocumentNamedLikeItsPicture) {
+    constexpr int32_t kBatchSavePicture = 1191;
+    preferences(0, 320, 240, 25, 64);
+    const std::string path = document("Skypng", four_seconds);
+    const auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string kept = bytes(path);
+    ASSERT_FALSE(kept.empty());
+    open(path, "Skypng");
+    rendered();
+    start_action(kId, command_action_name(kBatchSavePicture).c_str());
+    ASSERT_TRUE(answer_return("Save Picture"));
+    ASSERT_TRUE(through_chooser("Save PNG Picture as..."));
+    const std::string picture = dir.file("Skypng.png");
+    const Probe end = band([&](const Probe& p) {
+        return (std::filesystem::exists(picture) && !p.exportOpen && p.pending == 0) || !p.message.empty();
+    });
+    EXPECT_EQ(end.message, "");
+    EXPECT_TRUE(bytes(path) == kept) << "the document was written over";
+    EXPECT_EQ(bytes(picture).substr(0, 4), "\x89PNG");
 }
 
 // A run's first movie asks for its codec in the program's own compression

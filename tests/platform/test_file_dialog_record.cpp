@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/app_infos.h"
+#include "platform/error_report.h"
 #include "platform/fake_file_dialogs.h"
 #include "platform/file_dialog.h"
 #include "platform/file_search.h"
@@ -325,9 +326,16 @@ TEST_F(FileDialogRecord, PictureListGoesIntoItsNumberedFolder) {
     dialogs.answer(dir.file("clips"));
     EXPECT_EQ(xGRAPHIC_FILE_PUT(&f, fourcc("list"), nullptr), 0);
     EXPECT_EQ(f.parent.path, "/elsewhere");
-    // A name that fills 255 characters is cut so that "#" fits.
+    // A name that leaves "#" no room is refused, saying why, never cut; one
+    // byte shorter, its folder's name fills the 255 bytes.
     frefinfos longName = record_named("x", "/elsewhere");
     dialogs.answer(dir.file(std::string(255, 'n')));
+    KV_clear_error();
+    EXPECT_EQ(xGRAPHIC_FILE_PUT(&longName, fourcc("list"), nullptr), 0);
+    EXPECT_EQ(longName.parent.path, "/elsewhere");
+    EXPECT_NE(KV_last_error().find("256 bytes; a file name may have 255"), std::string::npos) << KV_last_error();
+    EXPECT_FALSE(std::filesystem::exists(dir.file(std::string(254, 'n') + "#")));
+    dialogs.answer(dir.file(std::string(254, 'n')));
     ASSERT_EQ(xGRAPHIC_FILE_PUT(&longName, fourcc("list"), nullptr), 1);
     EXPECT_EQ(longName.name[0], 254);
     EXPECT_EQ(longName.parent.path, dir.file(std::string(254, 'n') + "#"));

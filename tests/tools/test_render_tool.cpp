@@ -491,6 +491,38 @@ TEST(RenderTool, AnInputLinkedOutOfTheFolderIsRefused) {
     EXPECT_EQ(err.find("warning"), std::string::npos) << err;
 }
 
+// The picture never goes over the document read nor over a picture its
+// render reads, whatever -o names: refused before the render, saying which
+// file it would replace, and the file is left as it was.
+TEST(RenderTool, TheOutputIsNeverTheDocumentOrAFileItsRenderReads) {
+    TempFolder folder;
+    copy_into(folder, kHostile + "linked-input/doc.korv", "doc.png");
+    copy_into(folder, kHostile + "fifo-list/pic005.png", "link.png");
+    std::filesystem::create_symlink(folder.file("link.png"), folder.file("alias.png"));
+    const struct {
+        const char* output;
+        const char* said;
+    } rows[] = {
+        {"doc.png", "it would replace the document \"doc.png\"; nothing was rendered"},
+        {"link.png", "it would replace the input \"link.png\" of the document; nothing was rendered"},
+        {"alias.png", "it would replace the input \"link.png\" of the document; nothing was rendered"},
+    };
+    const std::vector<uint8_t> document = file_bytes(folder.file("doc.png")), input = file_bytes(folder.file("link.png"));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.output);
+        std::string err;
+        EXPECT_EQ(run_program(folder.file("doc.png") + " --size 16x16 -o " + folder.file(r.output), &err, true),
+                  kExitFailure);
+        EXPECT_NE(err.find(r.said), std::string::npos) << err;
+        EXPECT_EQ(err.find("rendering"), std::string::npos) << err;
+        EXPECT_TRUE(file_bytes(folder.file("doc.png")) == document);
+        EXPECT_TRUE(file_bytes(folder.file("link.png")) == input);
+    }
+    std::string err;
+    EXPECT_EQ(run_program(folder.file("doc.png") + " --size 16x16 -o " + folder.file("out.png"), &err, true), kExitOk)
+        << err;
+}
+
 // An input that moved and is found nowhere: nothing asks, the render uses
 // the default picture and says which input is missing; a copy of the
 // default picture in the input's place gives the same picture.

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/core/family_shape.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
+#include "platform/derived_names.h"
 #include "platform/file_names.h"
+#include "platform/mac_roman.h"
 
 namespace {
 
@@ -79,7 +82,14 @@ OSType getTreeFTYPE(short inputs, short outputs, short* family, unsigned char* f
     const int column = (outputs >= 1 && outputs <= 4) ? outputs - 1 : 4;
     const TreeType& t = kTypes[inputs - 1][column];
     if (family) *family = t.family;
-    if (fileName) ConcatExtension(fileName, fourcc("cp\0\0") | (fourcc(t.code) & 0xFFFFu), 4);
+    if (fileName) {
+        // The type's ending, "cpNM", after a dot unless the name has it; a
+        // name it does not fit stays as it is.
+        std::string name;
+        PSTRING_2_HFS(fileName, &name);
+        const MadeName made = make_name(name, NameParts{.ending = ending_of_type(fourcc(t.code))});
+        if (made.made()) HFS_2_PSTRING(made.name, fileName);
+    }
     return fourcc(t.code);
 }
 

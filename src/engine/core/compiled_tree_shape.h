@@ -13,7 +13,7 @@ struct gfunc;
 
 // 'stNM' for N inputs and M outputs (0 for an input count outside 1..4);
 // stores the holder's family in *family and appends ".cpNM" to the
-// length-prefixed fileName (unless it already ends so) when they are given.
+// length-prefixed fileName (as make_name adds an ending) when they are given.
 OSType getTreeFTYPE(short inputs, short outputs, short* family, unsigned char* fileName);
 
 // The holder family of a compiled-tree file type; 1 for any other code.

@@ -8,6 +8,7 @@
 #include "colour/access_pix.h"
 #include "colour/palette.h"
 #include "engine/animation/animation_record.h"
+#include "engine/core/file_ref.h"
 #include "engine/core/node.h"
 #include "engine/core/pm_input.h"
 #include "engine/core/tree.h"
@@ -20,15 +21,9 @@ inline constexpr int kMasterSettings = 6;
 inline constexpr int kGeoColours = 48;
 inline constexpr int kLabelBufferBytes = 256;
 inline constexpr int kFileScratchBytes = 29264;
-inline constexpr int kFileRefBytes = 1024;
 
 // Turns one block of the master's lane outputs into 32-bit pixels 0xAARRGGBB.
 using ColorFuncProc = void (*)(gfunc* master, short lane, sfuncSystem* world, uint32_t* pixels);
-
-// A file's location: a UTF-8 path, empty when unset.
-struct FileRef {
-    char path[kFileRefBytes];
-};
 
 // One lane's evaluation state, written only by the render band of that lane.
 struct alignas(64) LaneRecord {

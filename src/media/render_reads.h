@@ -1,0 +1,16 @@
+// The files a render of the world reads, for the names an export makes: a
+// picture, movie or sequence is never written over one of them.
+#pragma once
+
+#include <string>
+
+struct sfuncSystem;
+class RunNames;
+
+// Adds to the run every file the world's render reads: each input slot's
+// picture or movie, every picture of a numbered list, and the sound file a
+// movie of the document mixes in.
+void run_reads_render_inputs(RunNames* names, const sfuncSystem* world);
+
+// The document file at that path, then what its render reads as above.
+void run_reads_document(RunNames* names, const std::string& document, const sfuncSystem* world);
