@@ -230,6 +230,19 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
         if (c.movieKind == 0) {
             ASSERT_TRUE(through_compression());
         }
+        // The document activated again while its band shows (the band
+        // clicked, then the document's view, as the keyboard coming back to
+        // the document once a dialog has gone does) keeps the band above it,
+        // its Cancel in reach.
+        const Probe shown = band([](const Probe& p) { return p.exportOpen && p.exportCancel.width() > 0; });
+        const Box view = shown.items.at(kRenderView);
+        xtest_click(shown.exportCancel.left, shown.exportCancel.top - 30);
+        settle(300);
+        xtest_click(view.left + 10, view.top + 10);
+        // The program has taken the clicks (a probe answered after them)
+        // before it is held for the click on Cancel.
+        settle(300);
+        probe();
         // Half way through a movie by the band's own count; a picture, whose
         // rows go by fast, as soon as its band shows.
         const Probe half = band([&](const Probe& p) {

@@ -193,6 +193,13 @@ public:
         // crossing it) hands them back. Raised, the window would cover the
         // dialog that waits for an answer.
         present_now(!gModalWindows.empty() ? gModalWindows.back() : GTK_WINDOW(window_));
+        // A window that stands above this one (an export's band) stays
+        // above it: without a window manager to keep it there, the pointer
+        // crossing into the document once a dialog had gone raised the
+        // document over the band, out of reach of its Cancel.
+        for (GtkWindow* above : gStandingAbove)
+            if (gtk_window_get_transient_for(above) == GTK_WINDOW(window_) && gtk_widget_get_mapped(GTK_WIDGET(above)))
+                gdk_window_raise(gtk_widget_get_window(GTK_WIDGET(above)));
     }
     void setMinimumSize(short w, short h) override {
         if (!window_) return;
