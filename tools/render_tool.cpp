@@ -434,7 +434,7 @@ int render_tool_main(int argc, char** argv) {
     RunNames names;
     if (!options.document.empty()) run_reads_document(&names, options.document, world);
     if (const std::string why = names.take(options.output); !why.empty()) {
-        tool_say("korvane-render", "cannot write '" + tool_name(options.output) + "': " + why + "; nothing was rendered");
+        tool_say("korvane-render", "cannot write '" + visible_name(options.output) + "': " + why + "; nothing was rendered");
         return kExitFailure;
     }
     return run_render_tool(options, world, started);

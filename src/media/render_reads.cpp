@@ -17,7 +17,7 @@ namespace {
 std::string quoted_name(const unsigned char* name) {
     std::string utf8;
     PSTRING_2_HFS(name, &utf8);
-    return "\"" + name_in_message(utf8) + "\"";
+    return "\"" + visible_name(utf8) + "\"";
 }
 
 }  // namespace
@@ -46,6 +46,6 @@ void run_reads_render_inputs(RunNames* names, const sfuncSystem* world) {
 
 void run_reads_document(RunNames* names, const std::string& document, const sfuncSystem* world) {
     if (!names) return;
-    names->reads(document, "the document \"" + name_in_message(std::filesystem::path(document).filename().string()) + "\"");
+    names->reads(document, "the document \"" + visible_name(std::filesystem::path(document).filename().string()) + "\"");
     run_reads_render_inputs(names, world);
 }

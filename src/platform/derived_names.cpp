@@ -62,7 +62,7 @@ MadeName make_name(const std::string& from, const NameParts& parts) {
 }
 
 std::string made_name_message(const std::string& what, const MadeName& made) {
-    return what + " \"" + name_in_message(made.name) + "\" cannot be written: " + made.refusal + ".";
+    return what + " \"" + visible_name(made.name) + "\" cannot be written: " + made.refusal + ".";
 }
 
 RunNames::Place RunNames::place_of(const std::string& path) {

@@ -229,7 +229,7 @@ std::string input_name_not_kept(const unsigned char* name) {
     if (!name || name[0] <= kFileSpecNameBytes - 1) return {};
     std::string shown;
     PSTRING_2_HFS(name, &shown);
-    return "The name of the input \"" + name_in_message(shown) + "\" has " + std::to_string(shown.size()) +
+    return "The name of the input \"" + visible_name(shown) + "\" has " + std::to_string(shown.size()) +
            " bytes, more than a document keeps (" + std::to_string(kFileSpecNameBytes - 1) +
            "): the document keeps its beginning and finds the file by it again while no other file near the document "
            "begins the same way.";
