@@ -15,11 +15,12 @@
 #include "platform/pascal_string.h"
 
 bool stop_key(AnalogInput& in) {
-    return in.key(kKeyEscape) || (in.key(kKeyCommand) && in.key(kKeyPeriod)) || in.key(kKeySpace) || in.clicked();
+    return in.key(kKeyEscape) || (in.key(kKeyCommand) && in.key(kKeyPeriod)) || in.key(kKeySpace) || in.clicked() ||
+           in.ended();
 }
 
 void wait_key_up(AnalogInput& in, short macKey) {
-    while (in.key(macKey)) in.idle();
+    while (!in.ended() && in.key(macKey)) in.idle();
 }
 
 ViewBounds world_view(const sfuncSystem* w) { return {w->viewX0, w->viewX1, w->viewY0, w->viewY1}; }
@@ -127,7 +128,7 @@ bool analog_zoom_continuous(sfuncSystem* w, AnalogInput& in, AnalogOutput& out, 
     const short arrow = zoomIn ? kKeyUpArrow : kKeyDownArrow;
     do {
         changed = apply_view(w, zoom_step_view(world_view(w), zoomIn, in.option()), out, beeped) || changed;
-    } while (in.button(&p) || in.key(arrow));
+    } while (!in.ended() && (in.button(&p) || in.key(arrow)));
     wait_key_up(in, kKeyCommand);
     return changed;
 }
@@ -213,7 +214,7 @@ void time_code_text(const sfuncSystem* w, double t, unsigned char out[256]) {
 
 void wait_release(AnalogInput& in) {
     Point p;
-    while (in.button(&p) || in.key(kKeySpace)) in.idle();
+    while (!in.ended() && (in.button(&p) || in.key(kKeySpace))) in.idle();
 }
 
 namespace {

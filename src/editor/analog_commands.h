@@ -35,6 +35,9 @@ public:
     }
     // Between two looks at a key being waited for.
     virtual void idle() {}
+    // True once the loop was asked to end (Quit, its window closing): it
+    // stops, and waits for a key or the button to go up end at once.
+    virtual bool ended() const { return false; }
 };
 
 class AnalogOutput {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "colour/pixel_buffer.h"
 #include "editor/analog_commands.h"
@@ -30,6 +31,7 @@
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
 #include "platform/four_char_code.h"
+#include "platform/inner_loops.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "platform/recent_files.h"
@@ -417,6 +419,17 @@ void IB_MainDoc::CloseWindow() {
     if (!anyLeft && gLastWindowClosed) gLastWindowClosed();
 }
 
+void IB_MainDoc::CloseAfterExport() {
+    const std::string key = "close " + std::to_string(reinterpret_cast<uintptr_t>(this));
+    inner_loop_request(LoopRequest::kClose, key, [this] {
+        // Quit may have closed it meanwhile.
+        if (std::find(std::begin(gAppInfos.documents), std::end(gAppInfos.documents), this) ==
+            std::end(gAppInfos.documents))
+            return;
+        DoDocCommand(cmd("clos"), nullptr);
+    });
+}
+
 long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     (void)data;
     if (command == 0 || command == cmd("zoom")) return kEventNotHandled;
@@ -424,10 +437,14 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     if (keep_command_for_after_render(command, data, false)) return command == cmd("clos") ? 2 : 0;
     view_render_may_resume(this);
     // While a picture or movie is written, events are still fetched: files
-    // handed over wait for its end, closing is refused, the rest is dropped.
+    // handed over wait for its end, the rest is dropped but closing, which
+    // is asked as Quit is: the export asks whether it may stop, and the
+    // window closes once it has.
     if (busy) {
         if (command == cmd("ofsr") || command == kCommandOpenFileSpec) return DoFileCommand(command, data);
-        return command == cmd("clos") ? 2 : 0;
+        if (command != cmd("clos")) return 0;
+        CloseAfterExport();
+        return 2;
     }
     if (command == cmd("aAct") || command == cmd("redo") || command == cmd("swin")) return 0;
     if (const long r = DoFileCommand(command, data); r != kNotAFileCommand) return r;

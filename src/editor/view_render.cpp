@@ -293,8 +293,7 @@ bool keep_command_for_after_render(int32_t command, void* data, bool general) {
     if (!window_render_running() || answered_at_once(command)) return false;
     // The loops' rule: a command that may run now (none while a render runs,
     // whatever opened over it) is not kept.
-    const LoopRequest request = command == cmd("quit") ? LoopRequest::kQuit : LoopRequest::kCommand;
-    if (inner_loop_answer_now(request) == LoopAnswer::kRunNow) return false;
+    if (inner_loop_answer_now(loop_request_of_command(command)) == LoopAnswer::kRunNow) return false;
     KeptCommand k;
     k.command = command;
     k.general = general;

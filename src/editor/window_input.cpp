@@ -41,7 +41,7 @@ WindowInput::WindowInput(Edoc* window) : w_(window) {
 // released between two looks) still stops what runs.
 bool WindowInput::key(short k) {
     if (w_ && w_->host) w_->host->pumpEvents();
-    return isPressed(k) != 0 || ended();
+    return isPressed(k) != 0;
 }
 
 bool WindowInput::clicked() { return ended() || (w_ && w_->host && w_->host->pollEvents()); }

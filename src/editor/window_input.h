@@ -17,8 +17,8 @@ public:
     bool option() override;
     bool shift() override;
     void idle() override;
+    bool ended() const override;
 
 private:
-    bool ended() const;
     Edoc* w_;
 };

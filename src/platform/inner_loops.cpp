@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/four_char_code.h"
+
+void (*gLoopRequestHook)(LoopRequest, std::string, std::function<void()>) = nullptr;
 int (*gDispatchDepthHook)() = nullptr;
 void (*gInnerLoopEndedHook)() = nullptr;
 void (*gInnerLoopEndRefusedHook)() = nullptr;
@@ -17,6 +20,7 @@ struct Recorded {
     Edoc* window = nullptr;
     std::function<void()> end;
     bool endAsked = false;
+    LoopRequest endAskedFor = LoopRequest::kQuit;
 };
 
 std::vector<Recorded> gLoops;
@@ -32,6 +36,8 @@ Recorded* find(uint32_t id) {
 LoopAnswer answer_of(InnerLoop loop, LoopRequest request) {
     using A = LoopAnswer;
     using R = LoopRequest;
+    // Closing a document window ends the program with its last window.
+    if (request == R::kClose) request = R::kQuit;
     // Input meant for a window: a loop with windows of its own takes it;
     // the view's render stops and holds it for the window.
     if (request == R::kInput) return loop == InnerLoop::kViewRender ? A::kEndLoop : A::kRunNow;
@@ -75,6 +81,14 @@ LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loo
     return answer_of(loops.back(), request);
 }
 
+LoopRequest loop_request_of_command(int32_t command) {
+    if (command == int32_t(fourcc("quit"))) return LoopRequest::kQuit;
+    if (command == int32_t(fourcc("clos"))) return LoopRequest::kClose;
+    return LoopRequest::kCommand;
+}
+
+bool is_quit_request(LoopRequest request) { return request == LoopRequest::kQuit || request == LoopRequest::kClose; }
+
 LoopAnswer inner_loop_answer_now(LoopRequest request) {
     std::vector<InnerLoop> kinds;
     kinds.reserve(gLoops.size());
@@ -86,7 +100,7 @@ LoopAnswer inner_loop_answer_now(LoopRequest request) {
 bool inner_loops_idle() { return inner_loop_answer_now(LoopRequest::kIdleTask) == LoopAnswer::kRunNow; }
 
 InnerLoopScope::InnerLoopScope(InnerLoop kind, Edoc* window, std::function<void()> end) : id_(gNextId++) {
-    gLoops.push_back(Recorded{id_, kind, window, std::move(end), false});
+    gLoops.push_back(Recorded{id_, kind, window, std::move(end), false, LoopRequest::kQuit});
 }
 
 InnerLoopScope::~InnerLoopScope() {
@@ -99,10 +113,16 @@ bool InnerLoopScope::end_asked() const {
     return r && r->endAsked;
 }
 
-void inner_loop_ask_end() {
+LoopRequest InnerLoopScope::end_asked_for() const {
+    const Recorded* r = find(id_);
+    return r ? r->endAskedFor : LoopRequest::kQuit;
+}
+
+void inner_loop_ask_end(LoopRequest asker) {
     if (gLoops.empty() || gLoops.back().endAsked) return;
     Recorded& r = gLoops.back();
     r.endAsked = true;
+    r.endAskedFor = asker;
     // The end function may run a loop of its own: it sees this one asked.
     if (std::function<void()> end = r.end) end();
 }
@@ -125,4 +145,8 @@ bool inner_loop_innermost_is(const Edoc* window) { return window && !gLoops.empt
 void inner_loop_end_refused() {
     if (!gLoops.empty()) gLoops.back().endAsked = false;
     if (gInnerLoopEndRefusedHook) gInnerLoopEndRefusedHook();
+}
+
+void inner_loop_request(LoopRequest request, std::string foldKey, std::function<void()> run) {
+    if (gLoopRequestHook) gLoopRequestHook(request, std::move(foldKey), std::move(run));
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 class Edoc;
 
@@ -32,7 +33,8 @@ enum class InnerLoop : uint8_t {
 };
 
 enum class LoopRequest : uint8_t {
-    kQuit,
+    kQuit,      // the Quit action, the quit message, a log-out
+    kClose,     // a document window's close box (Alt+F4, Ctrl+W): with the last window the program ends
     kOpenFile,  // a file handed over by a second start or a companion program
     kCommand,   // a menu command or a message
     kInput,     // a click, a drag, a key meant for a window
@@ -47,8 +49,16 @@ enum class LoopAnswer : uint8_t {
 };
 
 // The rule: what the request gets while these loops run (the outermost
-// first). The innermost loop decides; once it has ended, the next one.
+// first). The innermost loop decides; once it has ended, the next one. A
+// window's close is answered as Quit.
 LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops);
+
+// What a menu command or a program message is to the loops: 'quit' a Quit,
+// 'clos' a window's close, the rest a command.
+LoopRequest loop_request_of_command(int32_t command);
+// Quit or a window's close: the loops answer it as soon as it arrives,
+// whatever waits before it.
+bool is_quit_request(LoopRequest request);
 
 // What the request gets now, from the loops recorded (an event handled in
 // a nested dispatch that no loop recorded counts as an unnamed loop).
@@ -69,14 +79,17 @@ public:
     InnerLoopScope& operator=(const InnerLoopScope&) = delete;
     // True once a request asked this loop to end (or its window is closing).
     bool end_asked() const;
+    // The request that asked it (a loop that asks the user names it).
+    LoopRequest end_asked_for() const;
 
 private:
     uint32_t id_;
 };
 
-// Asks the innermost loop to end (once); its end function runs. Answer
-// kAskLoop the same way: the loop asks its question at its next look.
-void inner_loop_ask_end();
+// Asks the innermost loop to end for the request (once); its end function
+// runs. Answer kAskLoop the same way: the loop asks its question at its
+// next look.
+void inner_loop_ask_end(LoopRequest asker);
 // True while a dialog, a chooser or a message box is open (a drag may run
 // inside it): the input held for the windows under it waits for its end,
 // and what comes meanwhile is its own.
@@ -89,12 +102,20 @@ bool inner_loop_holds_window(const Edoc* window);
 // loop is that loop, not one more.
 bool inner_loop_innermost_is(const Edoc* window);
 // The loop that asked the user (an export) was told to go on: the Quit
-// that asked it is dropped.
+// (or close) that asked it is dropped.
 void inner_loop_end_refused();
 
-// Set by the interface library: the depth of the dispatch (above 1 inside
-// any nested loop), called when a loop ends so that waiting requests look
-// again, and when a loop's question about ending was answered No.
+// Hands a request to those that wait for the loops (the interface
+// library's queue): it runs when the rule lets it, the loops that end for
+// it asked to; one whose fold key is not empty is dropped while one of the
+// same key waits. Without a queue nothing could run it later: it is dropped.
+void inner_loop_request(LoopRequest request, std::string foldKey, std::function<void()> run);
+
+// Set by the interface library: its queue of waiting requests, the depth
+// of the dispatch (above 1 inside any nested loop), called when a loop
+// ends so that waiting requests look again, and when a loop's question
+// about ending was answered No.
+extern void (*gLoopRequestHook)(LoopRequest request, std::string foldKey, std::function<void()> run);
 extern int (*gDispatchDepthHook)();
 extern void (*gInnerLoopEndedHook)();
 extern void (*gInnerLoopEndRefusedHook)();

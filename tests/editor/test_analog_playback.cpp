@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "analog_script.h"
@@ -30,6 +31,34 @@ struct PlayWorld : ::testing::Test {
         }
     }
     void TearDown() override { w->anim.keyCount = 0; }
+};
+
+// An input whose one key stays down for ever; the loop is asked to end
+// (Quit, its window closing) at its fifth look. A wait that looks on for the
+// key to go up gives up at the thousandth, and a click then stops the loop.
+class HeldKeyInput : public AnalogInput {
+public:
+    explicit HeldKeyInput(short held) : held_(held) {}
+    bool button(Point* where) override {
+        *where = {};
+        return false;
+    }
+    bool key(short k) override {
+        if (++looks_ >= kGivesUp) gaveUp = true;
+        return k == held_ && !gaveUp;
+    }
+    bool clicked() override { return gaveUp; }
+    double millis() override { return clock_ += 40; }
+    bool option() override { return false; }
+    bool shift() override { return false; }
+    bool ended() const override { return looks_ >= kEndsAt; }
+    bool gaveUp = false;
+
+private:
+    static constexpr int kEndsAt = 5, kGivesUp = 1000;
+    short held_;
+    int looks_ = 0;
+    double clock_ = 0;
 };
 
 std::vector<ScriptStep> idle(int n, std::set<short> lastKeys = {kKeyEscape}) {
@@ -158,5 +187,37 @@ TEST_F(PlayWorld, TheAnimationBesideTheSoundRunsByTheClockToItsEndOrAStopKey) {
         }
         EXPECT_EQ(out.previews > 0, r.played) << r.what;
         EXPECT_EQ(gUndofilled, undo) << r.what;  // no undo record of its own
+    }
+}
+
+// Quit while a key is held (Space that began a play, an arrow of the
+// continuous zoom, Command after an undo): the loop is asked to end, and
+// its wait for the key to go up ends with it. The waits looked at the key
+// alone, and the window's key test said "down" once the loop was asked to
+// end, so that a play begun with Space held, asked to quit, waited for ever.
+TEST_F(PlayWorld, ALoopAskedToEndStopsWaitingForAHeldKey) {
+    struct Row {
+        const char* what;
+        short held;
+        std::function<void(sfuncSystem*, AnalogInput&, AnalogOutput&)> run;
+    } rows[] = {
+        {"keyframe play, Space held", kKeySpace,
+         [](sfuncSystem* w, AnalogInput& in, AnalogOutput& out) {
+             double position = 0;
+             analog_play_keys(w, in, out, &position);
+         }},
+        {"random path, Space held", kKeySpace,
+         [](sfuncSystem* w, AnalogInput& in, AnalogOutput& out) { analog_play_random(w, in, out); }},
+        {"continuous zoom, the arrow held", kKeyUpArrow,
+         [](sfuncSystem* w, AnalogInput& in, AnalogOutput& out) { analog_zoom_continuous(w, in, out, true); }},
+        {"Command held after an undo", kKeyCommand,
+         [](sfuncSystem*, AnalogInput& in, AnalogOutput&) { wait_key_up(in, kKeyCommand); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        HeldKeyInput in(r.held);
+        RecordingOutput out;
+        r.run(w, in, out);
+        EXPECT_FALSE(in.gaveUp) << "it waited on for the key";
     }
 }

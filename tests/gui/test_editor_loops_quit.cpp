@@ -1,10 +1,11 @@
 // Korvane run as a desktop session runs it, with no test switch: Quit asked
-// over the session bus and files handed over while a loop of its own runs
-// (a "Where is" chooser, a play, an export). Quit ends the program with
+// over the session bus (the Quit action, the quit message, the window's
+// close box) and files handed over while a loop of its own runs (a "Where
+// is" chooser, a dialog, a play, an export). Quit ends the program with
 // status 0 (after the loop has ended, or asked, for an export), never a
-// crash; a file handed over opens once the loop has ended, and the same
-// file handed over many times opens once. Observed through the exit status,
-// the windows and the files only.
+// crash, whatever requests wait before it; a file handed over opens once
+// the loop has ended, and the same file handed over many times opens once.
+// Observed through the exit status, the windows and the files only.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -18,9 +19,14 @@
 #include "editor/doc_pictures.h"
 #include "editor/editor_prefs.h"
 #include "engine/core/world.h"
+#include "engine/evaluation/render_settings.h"
+#include "engine/evaluation/video_format.h"
+#include "platform/four_char_code.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
+#include "screen_boxes.h"
 #include "test_paths.h"
+#include "ui/toolkit/app_menus.h"
 #include "xtest_input.h"
 
 namespace {
@@ -55,6 +61,23 @@ void hand_over(const std::string& path, int times) {
     g_object_unref(bus);
 }
 
+// Sends the running program a message as a companion program does (its
+// "opcd" action, the command's four bytes), without waiting. Calls on the
+// session bus reach the program in the order they were sent.
+void send_message(const char (&command)[5], int times) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    for (int k = 0; k < times; ++k) {
+        GVariantBuilder args;
+        g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
+        g_variant_builder_add(&args, "v", g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, command, 4, 1));
+        g_dbus_connection_call(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "ActivateAction",
+                               g_variant_new("(sava{sv})", "opcd", &args, nullptr), nullptr,
+                               G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+    }
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+}
+
 struct EditorLoops : ::testing::Test {
     TempFolder dir;
     std::vector<GPid> started;
@@ -64,7 +87,10 @@ struct EditorLoops : ::testing::Test {
         // What a user runs: no command log, no probe.
         unset_program_env("KORVANE_COMMAND_LOG");
     }
-    void TearDown() override {
+    void TearDown() override { end_programs(); }
+    // Ends what the test (or a failed row) left running: the next row
+    // starts a program of its own rather than handing its file over.
+    void end_programs() {
         end_started_programs(started);
         pump_until([] { return !program_running(kId); });
     }
@@ -123,6 +149,77 @@ void four_seconds(sfuncSystem* w) {
     w->anim.frameCount = 100;
 }
 
+// Plays far longer than any wait of a test: a play is still running when
+// its request comes, however late.
+void one_hour(sfuncSystem* w) {
+    w->anim.frameRate = 25;
+    w->anim.frameCount = 25 * 3600;
+}
+
+// What the screen shows of the window of that title (empty when it is not there).
+Rgb window_picture(const char* title) {
+    XWindowAttributes a{};
+    if (!find_window_titled(title, nullptr, &a)) return {};
+    return screenshot(Box{a.y, a.x, a.y + a.height, a.x + a.width});
+}
+
+// The window's picture once it holds still: two looks half a second apart
+// see the same.
+Rgb still_picture(const char* title) {
+    Rgb still;
+    pump_until([&] {
+        const Rgb first = window_picture(title);
+        settle(500);
+        still = window_picture(title);
+        return !still.empty() && still == first;
+    });
+    return still;
+}
+
+// The actions of the play commands, as the menu bar exports them.
+const std::string kRandomPlay = command_action_name(int32_t(fourcc("rply")));
+const std::string kFullScreenPlay = command_action_name(int32_t(fourcc("flpl")));
+
+// Starts a play in the window of that title (Space over it, or a play
+// command's action over the bus) and sees it run: the window's picture
+// moves on from where it held still. False when nothing moved (a key or a
+// command lost).
+bool start_play(const char* title, const std::string& action = {}) {
+    int x = 0, y = 0;
+    if (!window_titled(title, &x, &y)) return false;
+    xtest_move(x, y);
+    const Rgb still = still_picture(title);
+    if (action.empty()) xtest_key(XK_space);
+    else start_action(kId, action.c_str());
+    return !still.empty() && pump_until([&] { return window_picture(title) != still; });
+}
+
+// A viewable window that was not there before and is not titled `other`;
+// its place and size in *out.
+bool new_window_but(const std::vector<Window>& before, const char* other, XWindowAttributes* out = nullptr) {
+    return any_toplevel([&](Window w, const XWindowAttributes& a) {
+        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
+        char* name = nullptr;
+        const bool same = XFetchName(xtest_display(), w, &name) && name && std::string(name) == other;
+        if (name) XFree(name);
+        if (same) return false;
+        if (out) *out = a;
+        return true;
+    });
+}
+
+// How Quit is asked: the Quit action or the quit message over the bus, or
+// the close box of the window of that title.
+enum class Asked { kQuitAction, kQuitMessage, kCloseBox };
+
+void ask_to_quit(Asked how, const char* title) {
+    switch (how) {
+    case Asked::kQuitAction: start_action(kId, "quit"); break;
+    case Asked::kQuitMessage: send_message("quit", 1); break;
+    case Asked::kCloseBox: ask_to_close(title); break;
+    }
+}
+
 }  // namespace
 
 // Quit asked while the chooser of a missing input is open: the chooser is
@@ -160,35 +257,110 @@ TEST_F(EditorLoops, QuitWhileANoticeIsShownAnswersItAndEndsTheProgram) {
     EXPECT_EQ(wait_program_exit(pid), 0);
 }
 
+// Quit from outside answers the loop at once, whatever requests wait
+// before it: with a "Where is" chooser open, a program message, a file
+// handed over, a menu command over the bus or a hundred messages (past the
+// bound of those that wait) before the Quit, the chooser is cancelled, the
+// requests before it run and the program ends. The program's own quit
+// message is a Quit. Under Preferences, which awaits its answer, the Quit
+// waits behind a hundred messages and ends the program once the dialog is
+// closed. Before, any request before it kept the Quit from the chooser,
+// the quit message waited as a command, and past 64 waiting requests the
+// Quit was dropped: the program ran on.
+TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
+    struct Row {
+        const char* what;
+        bool preferences;    // the loop: Preferences, which waits for its answer; else the chooser
+        int messages;        // program messages sent before the Quit
+        bool file, command;  // a file handed over, a menu command over the bus, before it
+        Asked asked;
+    } rows[] = {
+        {"chooser, a program message before", false, 1, false, false, Asked::kQuitAction},
+        {"chooser, a file handed over before", false, 0, true, false, Asked::kQuitAction},
+        {"chooser, a menu command over the bus before", false, 0, false, true, Asked::kQuitAction},
+        {"chooser, a hundred program messages before", false, 100, false, false, Asked::kQuitAction},
+        {"chooser, the quit message", false, 0, false, false, Asked::kQuitMessage},
+        {"chooser, the quit message after a file", false, 0, true, false, Asked::kQuitMessage},
+        {"Preferences, a hundred program messages before", true, 100, false, false, Asked::kQuitAction},
+    };
+    const std::string linked = copy_fixture("linked-input/doc.korv", "linked");
+    const std::string plain = write_default_document(dir.path().string(), "plain.korv", four_seconds);
+    const std::string other = write_default_document(dir.path().string(), "other.korv", four_seconds);
+    // Copy Parameters: a menu command that asks nothing and changes nothing.
+    const std::string command = command_action_name(int32_t(fourcc("cut ")));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        GPid pid = 0;
+        if (r.preferences) {
+            pid = open(plain, "plain.korv");
+            start_action(kId, "preferences");
+            ASSERT_TRUE(pump_until([] { return window_titled("Preferences"); }));
+        } else {
+            pid = start({linked});
+            ASSERT_TRUE(pump_until(chooser_open));
+        }
+        settle(300);
+        send_message("StoP", r.messages);
+        if (r.file) hand_over(other, 1);
+        if (r.command) start_action(kId, command.c_str());
+        ask_to_quit(r.asked, nullptr);
+        if (r.preferences) {
+            settle(1000);
+            EXPECT_TRUE(program_running(kId));  // the dialog's answer is awaited
+            int x = 0, y = 0;
+            ASSERT_TRUE(window_titled("Preferences", &x, &y));
+            xtest_move(x, y);
+            ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !window_titled("Preferences"); }, 3000));
+        }
+        EXPECT_EQ(wait_program_exit(pid), 0);
+        EXPECT_FALSE(chooser_open());
+        end_programs();
+    }
+}
+
 // Quit while an animation plays, in the window (Space), a random path (its
 // menu command over the bus) or full screen, or the window closed by its
 // close box while it plays: the play stops and the program ends. Before,
-// the play read the window Quit or the close had deleted.
+// the play read the window Quit or the close had deleted. Each play is seen
+// to run before Quit is asked (the window's picture moves on from where it
+// held still, or the full-screen window shows): a lost key would leave
+// nothing playing, and Quit at the top level proves nothing.
 TEST_F(EditorLoops, QuitWhileAnAnimationPlaysEndsTheProgram) {
     struct Row {
         const char* what;
-        const char* action;  // null: Space over the window
-        bool closeBox;       // the window closed rather than Quit
-    } rows[] = {{"Space", nullptr, false},
-                {"random path", "cmd-rply", false},
-                {"full screen", "cmd-flpl", false},
-                {"Space, then the close box", nullptr, true}};
-    const std::string path = write_default_document(dir.path().string(), "play.korv", four_seconds);
+        std::string action;  // empty: Space over the window
+        bool fullScreen;     // the play shows in a window of the screen's size
+        Asked asked;
+        bool changes;  // the play changes the document: Quit asks to save it first
+    } rows[] = {{"Space", {}, false, Asked::kQuitAction, false},
+                {"random path", kRandomPlay, false, Asked::kQuitAction, true},
+                {"full screen", kFullScreenPlay, true, Asked::kQuitAction, false},
+                {"Space, then the close box", {}, false, Asked::kCloseBox, false}};
+    const std::string path = write_default_document(dir.path().string(), "play.korv", one_hour);
+    Display* d = xtest_display();
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         const GPid pid = open(path, "play.korv");
-        int x = 0, y = 0;
-        ASSERT_TRUE(window_titled("play.korv", &x, &y));
-        if (r.action) {
-            start_action(kId, r.action);
+        if (r.fullScreen) {
+            const std::vector<Window> before = viewable_windows();
+            start_action(kId, r.action.c_str());
+            XWindowAttributes a{};
+            EXPECT_TRUE(pump_until([&] {
+                return new_window(before, &a) && a.width == DisplayWidth(d, DefaultScreen(d)) &&
+                       a.height == DisplayHeight(d, DefaultScreen(d));
+            })) << "no full-screen window";
         } else {
-            xtest_move(x, y);
-            xtest_key(XK_space);
+            EXPECT_TRUE(start_play("play.korv", r.action)) << "nothing plays";
         }
-        settle(1000);
-        if (r.closeBox) EXPECT_TRUE(ask_to_close("play.korv"));
-        else EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+        const int before = toplevel_count();
+        ask_to_quit(r.asked, "play.korv");
+        if (r.changes) {
+            // The random path moved the view: Don't Save in the question.
+            ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }));
+            EXPECT_TRUE(retry_until([] { chord(XK_Alt_L, XK_n); }, [] { return !program_running(kId); }, 3000));
+        }
         EXPECT_EQ(wait_program_exit(pid), 0);
+        end_programs();
     }
 }
 
@@ -199,10 +371,9 @@ TEST_F(EditorLoops, QuitWhileAnAnimationPlaysEndsTheProgram) {
 TEST_F(EditorLoops, AFileHandedOverDuringALoopOpensOnceItHasEnded) {
     const std::string other = write_default_document(dir.path().string(), "other.korv", four_seconds);
     {
-        SCOPED_TRACE("random play");
-        const GPid pid = open(write_default_document(dir.path().string(), "play.korv", four_seconds), "play.korv");
-        start_action(kId, "cmd-rply");  // plays until stopped
-        settle(1000);
+        SCOPED_TRACE("play");
+        const GPid pid = open(write_default_document(dir.path().string(), "play.korv", one_hour), "play.korv");
+        ASSERT_TRUE(start_play("play.korv"));
         hand_over(other, 1);
         EXPECT_TRUE(pump_until([] { return window_titled("other.korv"); }));
         EXPECT_TRUE(activate_action(kId, "quit", nullptr));
@@ -231,37 +402,97 @@ TEST_F(EditorLoops, AFileHandedOverDuringALoopOpensOnceItHasEnded) {
     }
 }
 
-// Quit while a picture is exported: the program asks first, as the
-// export's Cancel would stop it; OK stops the export as Cancel does
-// (nothing is written) and the program ends. Before, Quit was dropped
-// without a word and the export ran on.
-TEST_F(EditorLoops, QuitDuringAnExportAsksThenStopsItAndEnds) {
-    // A picture of 8192 x 8192 renders for seconds even on a fast machine.
+// Quit, the quit message or the document window's close box (Alt+F4 under
+// a window manager) while a picture or a movie is exported: the program
+// asks first, as the export's Cancel would stop it; Escape answers Cancel
+// and the export goes on, to be asked again; OK stops the export as Cancel
+// does (nothing is written) and the program ends. Before, Quit was dropped
+// without a word and the export ran on; the close box did nothing and was
+// forgotten; Escape in the question stopped the export it was to keep.
+TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
+    struct Row {
+        const char* what;
+        bool movie;  // else a picture
+        Asked asked;
+        bool escapeFirst;  // the question answered Cancel by Escape before OK
+    } rows[] = {{"Quit, picture", false, Asked::kQuitAction, false},
+                {"the quit message, picture", false, Asked::kQuitMessage, false},
+                {"the close box, picture", false, Asked::kCloseBox, false},
+                {"the close box, movie, Escape first", true, Asked::kCloseBox, true},
+                {"Quit, movie, Escape first", true, Asked::kQuitAction, true}};
+    // A picture of 8192 x 8192 or a minute of movie at 1920 x 1080 renders
+    // for a long time even on a fast machine.
     EditorPrefs prefs = default_prefs();
     set_picture_settings(prefs.renderSettings, PictureSettings{0, 8192, 8192, 0});
+    VideoFormatRecord f = render_settings_video_format(prefs.renderSettings);
+    f.outputKind = 0;
+    f.stdIndex = 0;
+    f.width = f.displayWidth = 1920;
+    f.height = f.displayHeight = 1080;
+    f.frameRate = 25;
+    f.firstFrame = 0;
+    f.endFrame = 25 * 60;
+    write_video_format(prefs.renderSettings + kRenderSettingsVideoFormat, f);
     std::filesystem::create_directories(dir.file("home/config/korvane"));
     ASSERT_TRUE(write_preferences(dir.file("home/config/korvane/Korvane.prefs"), prefs));
-    const std::filesystem::path folder = dir.path() / "export";
-    std::filesystem::create_directories(folder);
-    const GPid pid = open(write_default_document(folder.string(), "e.korv"), "e.korv");
-    int x = 0, y = 0;
-    ASSERT_TRUE(window_titled("e.korv", &x, &y));
-    xtest_move(x, y);
-    chord(XK_Control_L, XK_j);
-    ASSERT_TRUE(answer_return("Save Picture"));
-    ASSERT_TRUE(answer_return("Save PNG Picture as..."));
-    settle(1000);  // the rows go by
-    const std::vector<Window> before = viewable_windows();
-    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
-    XWindowAttributes question{};
-    ASSERT_TRUE(pump_until([&] { return new_window(before, &question); }));
-    EXPECT_TRUE(program_running(kId));  // it asks; nothing ended yet
-    xtest_move(question.x + question.width / 2, question.y + question.height / 2);
-    int status = -1;
-    EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 3000));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        EXPECT_EQ(e.path().filename(), "e.korv") << "left by the stopped export";
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::filesystem::path folder = dir.path() / ("export" + std::to_string(n++));
+        std::filesystem::create_directories(folder);
+        const GPid pid = open(write_default_document(folder.string(), "e.korv", one_hour), "e.korv");
+        int x = 0, y = 0;
+        ASSERT_TRUE(window_titled("e.korv", &x, &y));
+        xtest_move(x, y);
+        const std::vector<Window> beforeExport = viewable_windows();
+        if (r.movie) {
+            start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
+            ASSERT_TRUE(answer_return("Export Movie"));
+            ASSERT_TRUE(answer_return("Save Movie as..."));
+            // A run's first movie asks for its compression (unless a Return
+            // meant for the chooser answered it already).
+            const char* compression = "Compression Settings";
+            ASSERT_TRUE(pump_until(
+                [&] { return window_titled(compression) || new_window_but(beforeExport, compression); }));
+            // Its OK by its key (Return would open its list of codecs).
+            XWindowAttributes a{};
+            if (find_window_titled(compression, nullptr, &a)) {
+                xtest_move(a.x + a.width / 2, a.y + a.height / 2);
+                ASSERT_TRUE(retry_until([] { chord(XK_Alt_L, XK_o); }, [&] { return !window_titled(compression); },
+                                        3000));
+            }
+        } else {
+            chord(XK_Control_L, XK_j);
+            ASSERT_TRUE(answer_return("Save Picture"));
+            ASSERT_TRUE(answer_return("Save PNG Picture as..."));
+        }
+        ASSERT_TRUE(pump_until([&] { return new_window(beforeExport); }));  // the export's band
+        const std::vector<Window> exporting = viewable_windows();
+        XWindowAttributes question{};
+        if (r.escapeFirst) {
+            ask_to_quit(r.asked, "e.korv");
+            ASSERT_TRUE(pump_until([&] { return new_window(exporting, &question); }));
+            xtest_move(question.x + question.width / 2, question.y + question.height / 2);
+            ASSERT_TRUE(
+                retry_until([] { xtest_key(XK_Escape); }, [&] { return !new_window(exporting); }, 3000));
+            // Kept: the export goes on, and nothing else shows (a stopped
+            // export would say so).
+            settle(1500);
+            EXPECT_FALSE(new_window(exporting));
+            EXPECT_TRUE(program_running(kId));
+        }
+        ask_to_quit(r.asked, "e.korv");
+        ASSERT_TRUE(pump_until([&] { return new_window(exporting, &question); }));
+        EXPECT_TRUE(program_running(kId));  // it asks; nothing ended yet
+        xtest_move(question.x + question.width / 2, question.y + question.height / 2);
+        int status = -1;
+        EXPECT_TRUE(
+            retry_until([] { xtest_key(XK_Return); }, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 3000));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(e.path().filename(), "e.korv") << "left by the stopped export";
+        end_programs();
+    }
 }
 
 // Quit while the view renders a document that takes minutes: the render
@@ -292,8 +523,7 @@ TEST_F(EditorLoops, QuitDuringARenderEndsAndAChangedDocumentAsksFirst) {
         xtest_move(x, y);
         chord(XK_Control_L, XK_b);  // a keyframe added
         ASSERT_TRUE(pump_until([] { return window_titled("*changed.korv"); }));
-        start_action(kId, "cmd-rply");
-        settle(1000);
+        ASSERT_TRUE(start_play("*changed.korv", kRandomPlay));
         const int before = toplevel_count();
         start_action(kId, "quit");  // its answer waits for the question's
         ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }));  // the question
@@ -312,8 +542,8 @@ TEST_F(EditorLoops, AMenuCommandOverTheBusRunsOnceTheLoopHasEnded) {
     struct Row {
         const char* loop;
         bool waits;  // else the loop ends for the command
-    } rows[] = {{"modal dialog", true}, {"chooser", true}, {"random play", false}};
-    const std::string plain = write_default_document(dir.path().string(), "plain.korv", four_seconds);
+    } rows[] = {{"modal dialog", true}, {"chooser", true}, {"play", false}};
+    const std::string plain = write_default_document(dir.path().string(), "plain.korv", one_hour);
     const std::string linked = copy_fixture("linked-input/doc.korv", "about");
     for (const Row& r : rows) {
         SCOPED_TRACE(r.loop);
@@ -333,7 +563,7 @@ TEST_F(EditorLoops, AMenuCommandOverTheBusRunsOnceTheLoopHasEnded) {
                 dialog = "Animation & Camera setup";
                 ASSERT_TRUE(pump_until([&] { return window_titled(dialog); }));
             } else {
-                start_action(kId, "cmd-rply");
+                ASSERT_TRUE(start_play("plain.korv"));
             }
         }
         settle(500);

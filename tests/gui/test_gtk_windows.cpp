@@ -234,17 +234,28 @@ TEST_F(GtkWindows, RequestsFromOutsideWaitForTheDialogThenRunInOrder) {
 
 // Requests that wait are folded and bounded: Quit and the same file asked
 // again while one waits (or runs) are asked once; past the bound the rest
-// are dropped, so that 300 hand-overs cannot bring a question back 300 times.
+// are dropped, so that 300 hand-overs cannot bring a question back 300
+// times. A Quit (or a close) is never dropped: one that comes after the
+// bound is full waits, and runs after those before it.
 TEST_F(GtkWindows, WaitingRequestsAreFoldedAndBounded) {
-    static int quits, opens, commands;
-    quits = opens = commands = 0;
+    static int quits, closes, opens, commands, commandsBeforeQuit;
+    quits = closes = opens = commands = 0;
+    commandsBeforeQuit = -1;
     OkDialog d(200, 4, 1, 0);
     show_ok_dialog(d);
     g_timeout_add(50, [](gpointer) -> gboolean {
         for (int k = 0; k < 300; ++k) {
-            ui_gtk_run_outside_request(LoopRequest::kQuit, "quit", [] { ++quits; });
             ui_gtk_run_outside_request(LoopRequest::kOpenFile, "open /a.korv", [] { ++opens; });
             ui_gtk_run_outside_request([] { ++commands; });
+        }
+        // Every Quit is one Quit, whatever key it came with; so is every
+        // close that names no window.
+        for (int k = 0; k < 300; ++k) {
+            ui_gtk_run_outside_request(LoopRequest::kQuit, k % 2 ? "quit" : "", [] {
+                ++quits;
+                commandsBeforeQuit = commands;
+            });
+            ui_gtk_run_outside_request(LoopRequest::kClose, {}, [] { ++closes; });
         }
         return G_SOURCE_REMOVE;
     }, nullptr);
@@ -252,8 +263,10 @@ TEST_F(GtkWindows, WaitingRequestsAreFoldedAndBounded) {
     EXPECT_EQ(d.answer, 1);
     EXPECT_TRUE(pump_until([] { return ui_gtk_outside_requests_waiting() == 0; }));
     EXPECT_EQ(quits, 1);
+    EXPECT_EQ(closes, 1);
     EXPECT_EQ(opens, 1);
-    EXPECT_EQ(commands, int(kMostWaitingRequests) - 2);
+    EXPECT_EQ(commands, int(kMostWaitingRequests) - 1);
+    EXPECT_EQ(commandsBeforeQuit, commands);
     // Once it has run, the same request runs again.
     ui_gtk_run_outside_request(LoopRequest::kQuit, "quit", [] { ++quits; });
     EXPECT_EQ(quits, 2);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/four_char_code.h"
 #include "platform/inner_loops.h"
 
 namespace {
@@ -14,7 +15,7 @@ using L = InnerLoop;
 using R = LoopRequest;
 using A = LoopAnswer;
 
-constexpr R kRequests[] = {R::kQuit, R::kOpenFile, R::kCommand, R::kInput, R::kIdleTask};
+constexpr R kRequests[] = {R::kQuit, R::kClose, R::kOpenFile, R::kCommand, R::kInput, R::kIdleTask};
 
 struct Row {
     const char* loop;
@@ -41,6 +42,7 @@ const Row kRows[] = {
 A expected(const Row& row, R r) {
     switch (r) {
     case R::kQuit: return row.quit;
+    case R::kClose: return row.quit;  // closing the last window ends the program
     case R::kOpenFile: return row.file;
     case R::kCommand: return row.command;
     case R::kInput: return row.input;
@@ -71,6 +73,28 @@ TEST(InnerLoops, EachLoopKindAnswersEachRequestAndTheInnermostOfTwoDecides) {
     }
 }
 
+// What a command is to the loops, decided once for the menu bar's actions,
+// the program messages and the commands a render keeps: Quit and a
+// window's close are the requests answered as soon as they arrive.
+TEST(InnerLoops, QuitAndCloseCommandsAreQuitsAndTheRestCommands) {
+    const struct {
+        OSType command;
+        R request;
+        bool quits;
+    } rows[] = {{fourcc("quit"), R::kQuit, true},
+                {fourcc("clos"), R::kClose, true},
+                {fourcc("pref"), R::kCommand, false},
+                {fourcc("copy"), R::kCommand, false},
+                {fourcc("Quit"), R::kCommand, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.command);
+        const R r = loop_request_of_command(int32_t(row.command));
+        EXPECT_EQ(r, row.request);
+        EXPECT_EQ(is_quit_request(r), row.quits);
+    }
+    for (R r : {R::kOpenFile, R::kInput, R::kIdleTask}) EXPECT_FALSE(is_quit_request(r));
+}
+
 TEST(InnerLoops, TheRecordFollowsTheScopesAndAsksTheInnermostToEndOnce) {
     ASSERT_TRUE(inner_loops_idle());
     int ended = 0;
@@ -82,26 +106,31 @@ TEST(InnerLoops, TheRecordFollowsTheScopesAndAsksTheInnermostToEndOnce) {
         {
             const InnerLoopScope chooser(L::kFileChooser, nullptr, [&] { ++ended; });
             EXPECT_EQ(inner_loop_answer_now(R::kOpenFile), A::kWait);
-            inner_loop_ask_end();
-            inner_loop_ask_end();  // once
+            inner_loop_ask_end(R::kQuit);
+            inner_loop_ask_end(R::kQuit);  // once
             EXPECT_EQ(ended, 1);
             EXPECT_TRUE(chooser.end_asked());
             EXPECT_FALSE(play.end_asked());
         }
         EXPECT_FALSE(inner_loop_end_asked());  // the play was not asked
-        inner_loop_ask_end();
+        inner_loop_ask_end(R::kOpenFile);
         EXPECT_TRUE(play.end_asked());
     }
     EXPECT_TRUE(inner_loops_idle());
     EXPECT_FALSE(inner_loop_holds_window(window));
 }
 
+// The export names what asked it (its question says quit or close); kept
+// by the user, it is asked again by the next one.
 TEST(InnerLoops, AnExportKeptByTheUserIsAskedAgainByTheNextQuit) {
     const InnerLoopScope exporting(L::kExport);
-    inner_loop_ask_end();
-    EXPECT_TRUE(exporting.end_asked());
-    inner_loop_end_refused();
-    EXPECT_FALSE(exporting.end_asked());
+    for (R asker : {R::kClose, R::kQuit}) {
+        inner_loop_ask_end(asker);
+        EXPECT_TRUE(exporting.end_asked());
+        EXPECT_EQ(exporting.end_asked_for(), asker);
+        inner_loop_end_refused();
+        EXPECT_FALSE(exporting.end_asked());
+    }
 }
 
 // Input held for a window under a render waits while a dialog is open,

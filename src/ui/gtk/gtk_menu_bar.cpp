@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/app_infos.h"
-#include "platform/four_char_code.h"
 #include "ui/gtk/gtk_file_dialogs.h"
 #include "ui/gtk/gtk_outside_requests.h"
 #include "ui/gtk/gtk_windows.h"
@@ -22,9 +21,7 @@ void on_activate(GSimpleAction* action, GVariant*, gpointer) {
         if (gAppInfos.commandProc) gAppInfos.commandProc(command, nullptr);
         ui_gtk_schedule_menu_adjust();
     };
-    // Quit, asked twice while it waits, is asked once.
-    if (command == int32_t(fourcc("quit"))) ui_gtk_run_outside_request(LoopRequest::kQuit, "quit", run);
-    else ui_gtk_run_outside_request(run);
+    ui_gtk_run_outside_request(loop_request_of_command(command), {}, run);
 }
 
 // Brings the window of a registry slot to the front.

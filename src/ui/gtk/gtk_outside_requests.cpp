@@ -32,15 +32,27 @@ void run_one(Waiting w) {
     if (!w.key.empty()) gRunningKeys.erase(std::find(gRunningKeys.begin(), gRunningKeys.end(), w.key));
 }
 
-// The answer for the first waiting request; a loop that ends for it is asked to.
-bool front_may_run() {
-    const LoopAnswer answer = inner_loop_answer_now(gWaiting.front().kind);
-    if (answer == LoopAnswer::kEndLoop || answer == LoopAnswer::kAskLoop) inner_loop_ask_end();
-    return answer == LoopAnswer::kRunNow;
+// Asks the innermost loop to end for the request when its answer says so;
+// true when the request may run now.
+bool answer(LoopRequest kind) {
+    const LoopAnswer a = inner_loop_answer_now(kind);
+    if (a == LoopAnswer::kEndLoop || a == LoopAnswer::kAskLoop) inner_loop_ask_end(kind);
+    return a == LoopAnswer::kRunNow;
+}
+
+// A Quit (or a window's close) is answered by the innermost loop as soon as
+// it arrives, whatever waits before it, and by each loop that opens while
+// it waits (a request before it may open one): a chooser is cancelled, an
+// export asks. It runs in its turn, once the requests before it have.
+void answer_first_quit() {
+    const auto quit =
+        std::find_if(gWaiting.begin(), gWaiting.end(), [](const Waiting& w) { return is_quit_request(w.kind); });
+    if (quit != gWaiting.end()) answer(quit->kind);
 }
 
 void run_waiting() {
-    while (!gWaiting.empty() && front_may_run()) {
+    answer_first_quit();
+    while (!gWaiting.empty() && answer(gWaiting.front().kind)) {
         Waiting w = std::move(gWaiting.front());
         gWaiting.pop_front();
         run_one(std::move(w));
@@ -74,7 +86,7 @@ void on_loop_ended() {
 
 // The user kept the loop that Quit asked to end: that Quit is dropped.
 void on_end_refused() {
-    std::erase_if(gWaiting, [](const Waiting& w) { return w.kind == LoopRequest::kQuit; });
+    std::erase_if(gWaiting, [](const Waiting& w) { return is_quit_request(w.kind); });
 }
 
 int dispatch_depth() { return g_main_depth(); }
@@ -82,20 +94,30 @@ int dispatch_depth() { return g_main_depth(); }
 }  // namespace
 
 void ui_gtk_run_outside_request(LoopRequest kind, std::string foldKey, std::function<void()> request) {
+    // Every Quit is one Quit, whoever asked; a close that names no window
+    // closes the current one, once.
+    if (kind == LoopRequest::kQuit) foldKey = "quit";
+    if (kind == LoopRequest::kClose && foldKey.empty()) foldKey = "close";
     if (!foldKey.empty()) {
         const auto same = [&foldKey](const Waiting& w) { return w.key == foldKey; };
         if (std::any_of(gWaiting.begin(), gWaiting.end(), same)) return;
         if (std::find(gRunningKeys.begin(), gRunningKeys.end(), foldKey) != gRunningKeys.end()) return;
     }
-    if (gWaiting.size() >= kMostWaitingRequests) return;
+    // The bound keeps a flood of requests from piling up; a Quit, folded
+    // already, is never dropped by it.
+    const auto counted = std::count_if(gWaiting.begin(), gWaiting.end(),
+                                       [](const Waiting& w) { return !is_quit_request(w.kind); });
+    if (!is_quit_request(kind) && size_t(counted) >= kMostWaitingRequests) return;
     gWaiting.push_back(Waiting{kind, std::move(foldKey), std::move(request)});
     if (gWaiting.size() == 1) run_waiting();
+    else if (is_quit_request(kind)) answer_first_quit();
     schedule_retry();
 }
 
 size_t ui_gtk_outside_requests_waiting() { return gWaiting.size(); }
 
 void ui_gtk_install_outside_requests() {
+    gLoopRequestHook = ui_gtk_run_outside_request;
     gDispatchDepthHook = dispatch_depth;
     gInnerLoopEndedHook = on_loop_ended;
     gInnerLoopEndRefusedHook = on_end_refused;

@@ -101,8 +101,15 @@ bool ExportProgress::show(double done, const std::string& text) {
 
 bool ExportProgress::quitMayStop() {
     if (!loop_.end_asked()) return false;
-    // Asked once per Quit: the question's own loop keeps the export where it is.
-    if (ask_warning_text("Korvane was asked to quit while an export runs. Stop the export and quit?")) return true;
+    // Asked once per Quit (or close): the question's own loop keeps the
+    // export where it is.
+    const char* question = loop_.end_asked_for() == LoopRequest::kClose
+                               ? "Korvane was asked to close the window while an export runs. Stop the export and close?"
+                               : "Korvane was asked to quit while an export runs. Stop the export and quit?";
+    if (ask_warning_text(question)) return true;
+    // An Escape that answered the question Cancel was its own, not the
+    // export's: kept, the export goes on.
+    if (gEscapePressesSeen) escapes_ = gEscapePressesSeen();
     inner_loop_end_refused();
     return false;
 }

@@ -51,7 +51,8 @@ private:
     // A press on Cancel or of Escape since the last look.
     bool stopAsked();
 
-    // Quit asked meanwhile: the user is asked whether the export may stop.
+    // Quit (or the document window's close) asked meanwhile: the user is
+    // asked whether the export may stop.
     bool quitMayStop();
 
     InnerLoopScope loop_{InnerLoop::kExport};

@@ -46,12 +46,17 @@ ProgramLauncher* SetProgramLauncher(ProgramLauncher* launcher) {
 
 bool OutsideProgramInstalled(OSType signature) { return !gLauncher || gLauncher->installed(signature); }
 
+int32_t opcode_block_command(std::span<const uint8_t> block) {
+    if (block.size() < 4) return 0;
+    return static_cast<int32_t>((uint32_t(block[0]) << 24) | (uint32_t(block[1]) << 16) | (uint32_t(block[2]) << 8) |
+                                uint32_t(block[3]));
+}
+
 int HandleOpcodeBlock(std::span<const uint8_t> block) {
     if (block.size() < 4) return kErrEventNotHandled;
     uint8_t buffer[kOpcodeBlockBytes] = {};
     std::memcpy(buffer, block.data(), std::min(block.size(), kOpcodeBlockBytes));
-    const int32_t code = static_cast<int32_t>((uint32_t(buffer[0]) << 24) | (uint32_t(buffer[1]) << 16) |
-                                              (uint32_t(buffer[2]) << 8) | uint32_t(buffer[3]));
+    const int32_t code = opcode_block_command(block);
     if (takes_memory_record(code)) return kErrEventNotHandled;
     // The buffer is zeroed, but zeros that were never sent are no selector or notch count.
     if (block.size() - 4 < command_data_bytes(code)) return kErrEventNotHandled;

@@ -41,6 +41,9 @@ inline constexpr int kErrLaunchFailed = -10;
 // A command whose data is shorter than the command reads (the tree view's
 // master-input selector, a wheel's notches) is refused the same way.
 int HandleOpcodeBlock(std::span<const uint8_t> block);
+// The command of an 'opcd' block: its first 4 bytes, big-endian; 0 for a
+// block under 4 bytes.
+int32_t opcode_block_command(std::span<const uint8_t> block);
 // The data bytes a command reads: 0 for commands that read none.
 size_t command_data_bytes(int32_t command);
 
