@@ -37,8 +37,7 @@ void FollowedPress::endWhereGiven(const void* window) {
 }
 
 void FollowedPress::handled(unsigned number) {
-    if (number != number_) return;
-    ended_ = told_ = true;
+    if (number == number_ && ended_) told_ = true;
 }
 
 void FollowedPress::forget(const void* window) {

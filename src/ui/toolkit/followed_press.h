@@ -35,9 +35,9 @@ public:
     // Ends the window's drag where its loop last was, with no step more
     // (Quit, the window closing: the loop must touch nothing more).
     void endWhereGiven(const void* window);
-    // The click of that press has been handled: any loop that followed it
-    // is over, and a later loop on the window (one a key started) follows
-    // no press.
+    // The click of that press has been handled. Released by then, any loop
+    // that followed it is over, and a later loop on the window (one a key
+    // started) follows no press; still down, a loop may follow it yet.
     void handled(unsigned number);
     // The window goes: nothing of it is followed any more.
     void forget(const void* window);

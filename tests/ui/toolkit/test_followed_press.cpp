@@ -65,6 +65,7 @@ TEST(FollowedPress, ADragEndsWhereItsButtonWasReleasedWhateverCameAfter) {
         {"Quit ends it where the loop last was", "p0 m25 L m50 q m100 r100 L L", "P25 E25 E25"},
         {"another window's moves and release are not the drag's", "p0 o90 L m30 L r30 L", "W P30 E30"},
         {"a loop begun after the click was handled follows no press", "p0 r40 h L", "E40"},
+        {"a press still down when its click was handled may be followed yet", "p0 h m40 L r40 L", "P40 E40"},
         {"a new press begins a new drag", "p0 m20 L r20 L p100 m130 L r130 L", "P20 E20 P130 E130"},
     };
     for (const Row& r : rows) EXPECT_EQ(run(r.script), r.looks) << r.what;
