@@ -314,10 +314,20 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
     // What is said during the read is of the file read, not of the document shown.
     const HelpMessage messageBefore = message_;
     reading_ = true;
+    // The title names the file being read (the undo file gives back the
+    // document the window held: its own name stays).
+    readName_.clear();
+    if (mode != 2) {
+        if (name) PSTRING_2_HFS(name, &readName_);
+        else readName_ = where.path.substr(where.path.find_last_of('/') + 1);
+        SetTitleFromFile();
+    }
     const int r = arb_READ(w, &where, keepWindow ? 2 : 1, gAppInfos.optionKey ? 0 : 1, &sound);
     reading_ = false;
+    readName_.clear();
     if (message_.document == kReadDocument) message_ = messageBefore;
     if (r != 1) {
+        SetTitleFromFile();
         ShowDocumentMessage();
         // The document shown stays what it was, with its state: an
         // unreadable file must not make it close unasked. The alert names

@@ -300,6 +300,8 @@ private:
     HelpMessage message_;
     std::string programMessage_;  // Mac Roman
     bool reading_ = false;  // a document is being read
+    std::string readName_;  // the name of the file being read (UTF-8), empty for the undo file
+    std::string wantedTitle() const;
     // The view buffer made blank (kBlankViewPixel).
     void BlankView();
 };
