@@ -356,15 +356,20 @@ void IB_MainDoc::SaveBatchMovies() {
                                                                                       : firstName.rfind('.') + 1);
     for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
     const OSType container = ending == "mp4" ? fourcc("mp4 ") : ending == "m4v" ? fourcc("m4v ") : fourcc("mov ");
+    // The documents of the batch are read asking nothing; what their reads
+    // left out is listed once the batch has ended.
+    std::string leftOut;
     {
         MovieProgress progress(run.format);
         run.movie.feedback = &progress;
         run.movie.previewrect = progress.frameRect();
         MakeMovie(&run.movie, &outFile, screenJob);
         for (size_t k = 1; k < recent.size() && gAppInfos.abortWord.load() == 0; ++k) {
-            std::string path;
+            std::string path, line;
             if (!recent_file_there(recent[k], &path)) continue;
-            if (DoOpenDirectST(FSRef{path}, nullptr, true, 0) != 1) continue;
+            const int read = ReadForBatch(path, &line);
+            if (!line.empty()) leftOut += (leftOut.empty() ? "" : "\n") + line;
+            if (read != 1) continue;
             // Every movie goes to the folder chosen for the first.
             std::memcpy(outFile.name, file.name, sizeof file.name);
             RemoveExtension(outFile.name, -1);
@@ -379,5 +384,6 @@ void IB_MainDoc::SaveBatchMovies() {
     busy = 0;
     invalidate(portBounds);
     DoOpenDirectST(FSRef{firstPath}, nullptr, false, 0);
+    if (!leftOut.empty()) alert_user_text(leftOut);
     run_pending_file_command(this);
 }

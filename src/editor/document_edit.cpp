@@ -295,6 +295,24 @@ long IB_MainDoc::DoEditMsg(int32_t command) {
     return 0;
 }
 
+int IB_MainDoc::ReadForBatch(const std::string& path, std::string* leftOut) {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w || !leftOut) return -1;
+    leftOut->clear();
+    const uint8_t ask = w->askMissingInputs;
+    if (ask) w->askMissingInputs = kMissingInputsNeverAsked;
+    batchLeftOut_ = leftOut;
+    const int r = DoOpenDirectST(FSRef{path}, nullptr, true, 0);
+    batchLeftOut_ = nullptr;
+    w->askMissingInputs = ask;
+    // One line for the batch's list, naming the document.
+    if (!leftOut->empty()) {
+        std::replace(leftOut->begin(), leftOut->end(), '\n', ' ');
+        *leftOut = visible_name(path.substr(path.find_last_of('/') + 1)) + ": " + *leftOut;
+    }
+    return r;
+}
+
 void IB_MainDoc::OfferCompiledTreeName() {
     // Compiled trees are offered under the document's name, its ending
     // replaced ("a.korv" gives "a.cp").
@@ -333,7 +351,9 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
         // unreadable file must not make it close unasked. The alert names
         // the file and why it was refused.
         const std::string why = KV_last_error();
-        if (why.empty()) {
+        if (batchLeftOut_) {
+            *batchLeftOut_ = why.empty() ? "It could not be read." : why;
+        } else if (why.empty()) {
             do_AlertUser_dlog(kAlertLayout, kUnreadableVersionMessage, nullptr);
         } else {
             alert_user_text(why + " The document shown stays as it was.");
@@ -410,6 +430,11 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
     // The document opens all the same; the user is told what it lost (a
     // picture input or its sound file skipped) or what was mended.
     const std::string notice = document_open_notice(KV_take_warnings(), soundSkipped);
+    if (batchLeftOut_) {
+        *batchLeftOut_ = notice;
+        ShowDocumentMessage();
+        return 1;
+    }
     if (!notice.empty()) {
         // The help line says it too, for as long as the document is shown.
         std::string line = notice;
