@@ -84,9 +84,6 @@ void open_handed_file(IB_MainDoc* doc, const frefinfos& record, int beeps) {
     const frefinfos kept = doc->file;
     doc->file.parent = record.parent;
     std::memcpy(doc->file.name, record.name, sizeof record.name);
-    // While it is read (a question about a moved input may wait meanwhile)
-    // the title names it unchanged, never with the old document's mark.
-    doc->file.state = kDocSaved;
     if (doc->DoOpenDirectST(FSRef{path}, nullptr, false, 1) != 1) {
         doc->file = kept;
         doc->SetTitleFromFile();

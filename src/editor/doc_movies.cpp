@@ -417,15 +417,20 @@ void IB_MainDoc::SaveBatchMovies() {
         targets[k] = outFile;
         HFS_2_PSTRING(made.name, targets[k].name);
     }
+    // The documents of the batch are read asking nothing; what their reads
+    // left out is listed once the batch has ended.
+    std::string leftOut;
     if (named) {
         MovieProgress progress(run.format);
         run.movie.feedback = &progress;
         run.movie.previewrect = progress.frameRect();
         MakeMovie(&run.movie, &outFile, screenJob);
         for (size_t k = 1; k < recent.size() && gAppInfos.abortWord.load() == 0; ++k) {
-            std::string path;
+            std::string path, line;
             if (!recent_file_there(recent[k], &path)) continue;
-            if (DoOpenDirectST(FSRef{path}, nullptr, true, 0) != 1) continue;
+            const int read = ReadForBatch(path, &line);
+            if (!line.empty()) leftOut += (leftOut.empty() ? "" : "\n") + line;
+            if (read != 1) continue;
             outFile = targets[k];
             whole_animation(w);
             MovieSetup(false, &run.movie);
@@ -440,5 +445,6 @@ void IB_MainDoc::SaveBatchMovies() {
     busy = 0;
     invalidate(portBounds);
     DoOpenDirectST(FSRef{firstPath}, nullptr, false, 0);
+    if (!leftOut.empty()) alert_user_text(leftOut);
     run_pending_file_command(this);
 }

@@ -69,28 +69,42 @@ public:
         series_ = count > 1 ? "Picture " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " : "";
     }
     // The band full while the file is written; true when the user asked to stop.
-    bool writing(const std::string& name) { return progress_.show(1.0, series_ + "Writing \"" + visible_name(name) + "\""); }
+    bool writing(const std::string& name) { return show(1.0, series_ + "Writing \"" + visible_name(name) + "\""); }
     // True when the user asked to stop.
     bool rowDone(int row, int rows) {
         row = std::clamp(row, 0, std::max(rows, 0));
         const double done = rows > 0 ? double(row) / rows : 0.0;
-        return progress_.show(done, series_ + "Rendering Row " + std::to_string(row) + " of " + std::to_string(rows));
+        return show(done, series_ + "Rendering Row " + std::to_string(row) + " of " + std::to_string(rows));
     }
+    // The band as it stands, looked at between two blocks: a row of a
+    // document whose work multiplies takes seconds, and Cancel must not
+    // wait for it.
+    bool stillAsked() { return progress_.show(done_, text_); }
 
 private:
     ExportProgress progress_;
     RenderTarget target_{};
     std::string series_;
+    double done_ = 0;
+    std::string text_;
+
+    bool show(double done, const std::string& text) {
+        done_ = done, text_ = text;
+        return progress_.show(done, text);
+    }
 };
 
 PictureProgress* gPictureProgress = nullptr;
 
-// The render's abort check: Escape as every long render has it, then the
-// band brought up to the row, which takes the events and sees a Cancel.
+// The render's abort check, between two blocks as well as at the rows: the
+// band brought up to the row, which takes the events that came and sees a
+// Cancel, then Escape as every long render has it.
 int picture_progress_check(renderjob* job, int row) {
+    const bool band = gPictureProgress && job && job->picture;
+    const bool cancel = band && (row == kCheckBetweenBlocks ? gPictureProgress->stillAsked()
+                                                            : row >= 0 && gPictureProgress->rowDone(row, job->picture->height));
     if (KVeventabort(job, row)) return 1;
-    if (!gPictureProgress || !job || !job->picture || row < 0) return 0;
-    if (!gPictureProgress->rowDone(row, job->picture->height)) return 0;
+    if (!cancel) return 0;
     gAppInfos.abortWord.store(1);
     return 1;
 }
@@ -145,6 +159,8 @@ struct PictureRun {
     std::unique_ptr<PictureProgress> popUp;
     // The pictures this run made where there was no file: what a cancel removes.
     std::vector<std::string> created;
+    // Every picture it wrote, made or replaced.
+    std::vector<std::string> pictures;
     bool cancelled = false;
     // What the run reads and the names it gave: no picture goes over either.
     RunNames names;
@@ -200,6 +216,8 @@ struct PictureRun {
                                                 settings.height, &doc->jobPix);
         if (!ready || !doc->jobPix.base) return false;
         doc->screenJob[0].abortCheck = picture_progress_check;
+        // Cancel answers at once, whatever one row of the document costs.
+        doc->screenJob[0].blockChecks = true;
         return true;
     }
     // Renders and writes one picture: true unless the user stopped it.
@@ -221,6 +239,7 @@ struct PictureRun {
         if (result == kRenderFinished && gAppInfos.abortWord.load() == 0)
             written = Korvane_WritePicture(&file, doc->screenJob[0].picture, world);
         if (written && !existed) created.push_back(path);
+        if (written) pictures.push_back(path);
         if (gAppInfos.abortWord.load() != 0) {
             cancel();
             return false;
@@ -250,6 +269,43 @@ struct PictureRun {
         doc->busy = 0;
         doc->invalidate(doc->portBounds);
         if (cancelled) alert_pictures_cancelled(created.size());
+    }
+};
+
+// What a batch of pictures did, told once its band has gone (made before
+// the run, it ends after it): the help line names the pictures written and
+// the document the window holds now, and the program's alert lists the
+// documents whose read left something out (a moved input, which took the
+// default picture with no question standing over the batch; a file that
+// could not be read).
+struct BatchReport {
+    explicit BatchReport(IB_MainDoc* d) : doc(d) {}
+    BatchReport(const BatchReport&) = delete;
+    BatchReport& operator=(const BatchReport&) = delete;
+    IB_MainDoc* doc;
+    bool begun = false, cancelled = false;
+    std::vector<std::string> pictures;  // the pictures the batch leaves
+    std::string leftOut;                // a line a document
+
+    void read(const std::string& line) {
+        if (!line.empty()) leftOut += (leftOut.empty() ? "" : "\n") + line;
+    }
+    ~BatchReport() {
+        if (!begun) return;
+        std::string names;
+        for (const std::string& p : pictures)
+            names += (names.empty() ? "" : ", ") + visible_name(std::filesystem::path(p).filename().string());
+        std::string held;
+        PSTRING_2_HFS(doc->file.name, &held);
+        const std::string line = std::string(cancelled ? "Batch Save Picture was cancelled: " : "Batch Save Picture: ") +
+                                 (names.empty() ? "no picture written" : names + " written") + "; the window holds " +
+                                 visible_name(held) + ".";
+        unsigned char text[256];
+        utf8_to_mac_roman(line, text);
+        doc->ShowMessage(text);
+        // Now, not once the window is idle: the view of the document held
+        // may take minutes to render.
+        if (!leftOut.empty()) alert_text(leftOut);
     }
 };
 
@@ -319,6 +375,7 @@ void IB_MainDoc::BatchSaveStill() {
     if (!w || file.name[0] == 0) return;
     // The batch replaces the document: its changes are asked about first.
     if (CheckSave() != 0) return;
+    BatchReport report(this);
     PictureRun run(this, w);
     if (!run.setUp()) return;
     if (is_height_map_format(run.settings.format)) {
@@ -353,22 +410,33 @@ void IB_MainDoc::BatchSaveStill() {
                                            type, &pictures[k]))
             return;
     if (!run.start()) return;
+    report.begun = true;
     bool opened = false;
     for (size_t k = 0; k < recent.size(); ++k) {
         run.popUp->setSeries(int(k), int(recent.size()));
         if (!there[k]) continue;
-        if (DoOpenDirectST(FSRef{frefinfos_path(&recent[k])}, nullptr, true, 0) != 1) continue;
+        std::string leftOut;
+        const int read = ReadForBatch(frefinfos_path(&recent[k]), &leftOut);
+        report.read(leftOut);
+        if (read != 1) continue;
         opened = true;
         // Nor over what this document's render reads.
         run_reads_render_inputs(&run.names, w);
         outFile = pictures[k];
         if (const std::string why = run.names.refusal(frefinfos_path(&outFile)); !why.empty()) {
-            alert_text(made_name_message("The picture", MadeName{file_name_of(outFile), why}));
+            // Listed with what the reads left out once the batch has ended:
+            // nothing stands over the batch meanwhile.
+            report.read(made_name_message("The picture", MadeName{file_name_of(outFile), why}));
             continue;
         }
         findRenderMetrics(screenJob, 1);
         if (!run.write(outFile)) break;
     }
+    // A cancelled run removes the pictures it made; those it replaced stay.
+    report.cancelled = run.cancelled;
+    for (const std::string& p : run.pictures)
+        if (!run.cancelled || std::find(run.created.begin(), run.created.end(), p) == run.created.end())
+            report.pictures.push_back(p);
     if (opened) {
         // The last document read stays open: the window shows it.
         UpdateUiset(8);

@@ -307,6 +307,24 @@ long IB_MainDoc::DoEditMsg(int32_t command) {
     return 0;
 }
 
+int IB_MainDoc::ReadForBatch(const std::string& path, std::string* leftOut) {
+    sfuncSystem* w = gKorvaneWorld;
+    if (!w || !leftOut) return -1;
+    leftOut->clear();
+    const uint8_t ask = w->askMissingInputs;
+    if (ask) w->askMissingInputs = kMissingInputsNeverAsked;
+    batchLeftOut_ = leftOut;
+    const int r = DoOpenDirectST(FSRef{path}, nullptr, true, 0);
+    batchLeftOut_ = nullptr;
+    w->askMissingInputs = ask;
+    // One line for the batch's list, naming the document.
+    if (!leftOut->empty()) {
+        std::replace(leftOut->begin(), leftOut->end(), '\n', ' ');
+        *leftOut = visible_name(path.substr(path.find_last_of('/') + 1)) + ": " + *leftOut;
+    }
+    return r;
+}
+
 void IB_MainDoc::OfferCompiledTreeName() {
     // Compiled trees are offered under the document's name, its ending
     // replaced ("a.korv" gives "a.cp").
@@ -328,16 +346,28 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
     // What is said during the read is of the file read, not of the document shown.
     const HelpMessage messageBefore = message_;
     reading_ = true;
+    // The title names the file being read (the undo file gives back the
+    // document the window held: its own name stays).
+    readName_.clear();
+    if (mode != 2) {
+        if (name) PSTRING_2_HFS(name, &readName_);
+        else readName_ = where.path.substr(where.path.find_last_of('/') + 1);
+        SetTitleFromFile();
+    }
     const int r = arb_READ(w, &where, keepWindow ? 2 : 1, gAppInfos.optionKey ? 0 : 1, &sound);
     reading_ = false;
+    readName_.clear();
     if (message_.document == kReadDocument) message_ = messageBefore;
     if (r != 1) {
+        SetTitleFromFile();
         ShowDocumentMessage();
         // The document shown stays what it was, with its state: an
         // unreadable file must not make it close unasked. The alert names
         // the file and why it was refused.
         const std::string why = KV_last_error();
-        if (why.empty()) {
+        if (batchLeftOut_) {
+            *batchLeftOut_ = why.empty() ? "It could not be read." : why;
+        } else if (why.empty()) {
             do_AlertUser_dlog(kAlertLayout, kUnreadableVersionMessage, nullptr);
         } else {
             alert_user_text(why + " The document shown stays as it was.");
@@ -414,6 +444,11 @@ int IB_MainDoc::DoOpenDirectST(const FSRef& where, const unsigned char* name, bo
     // The document opens all the same; the user is told what it lost (a
     // picture input or its sound file skipped) or what was mended.
     const std::string notice = document_open_notice(KV_take_warnings(), soundSkipped);
+    if (batchLeftOut_) {
+        *batchLeftOut_ = notice;
+        ShowDocumentMessage();
+        return 1;
+    }
     // The help line says it too, for as long as the document is shown.
     if (!notice.empty()) ShowMessageText(notice);
     ShowDocumentMessage();

@@ -273,17 +273,23 @@ std::string document_window_title(const std::string& name, int16_t state) {
     return title;
 }
 
-void IB_MainDoc::SetTitleFromFile() {
+// The document's name and mark; while a file is read (a question about a
+// moved input may stand meanwhile), that file's name, unmarked: the window
+// is about to hold it, not the document it held.
+std::string IB_MainDoc::wantedTitle() const {
+    if (reading_ && !readName_.empty()) return document_window_title(readName_, kDocSaved);
     std::string name;
     PSTRING_2_HFS(file.name, &name);
-    shownTitle_ = document_window_title(name, file.state);
+    return document_window_title(name, file.state);
+}
+
+void IB_MainDoc::SetTitleFromFile() {
+    shownTitle_ = wantedTitle();
     if (host) host->setTitle(shownTitle_.c_str());
 }
 
 void IB_MainDoc::KeepTitle() {
-    std::string name;
-    PSTRING_2_HFS(file.name, &name);
-    if (document_window_title(name, file.state) != shownTitle_) SetTitleFromFile();
+    if (wantedTitle() != shownTitle_) SetTitleFromFile();
 }
 
 // The events by which the user acts on the document (drawing, moving the

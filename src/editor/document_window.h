@@ -249,6 +249,12 @@ public:
     // untitled document (4 randomised). 1 when read; 0 or −1 (after an
     // alert) when not, the document shown then keeping its state.
     int DoOpenDirectST(const FSRef& file, const unsigned char* name, bool keepWindow, short mode);
+    // Reads a document of a batch, keeping the window, as mode 0 does, but
+    // asks nothing: a moved input not found takes the default picture, and
+    // what the read left out (or why the file could not be read) comes back
+    // in leftOut instead of being told, as one line naming the document, for
+    // the batch to list at its end. 1 when read.
+    int ReadForBatch(const std::string& path, std::string* leftOut);
     // Compiled trees are saved by default under the document's name.
     void OfferCompiledTreeName();
     // The mouse- and clock-driven commands (modes 0..4, 'o120', 'o121').
@@ -307,6 +313,9 @@ private:
     HelpMessage message_;
     std::string programMessage_;  // UTF-8
     bool reading_ = false;  // a document is being read
+    std::string readName_;  // the name of the file being read (UTF-8), empty for the undo file
+    std::string* batchLeftOut_ = nullptr;  // while a batch reads: where what a read left out goes
+    std::string wantedTitle() const;
     // The view buffer made blank (kBlankViewPixel).
     void BlankView();
 };

@@ -15,17 +15,12 @@ constexpr auto kKeyWaitStep = std::chrono::milliseconds(5);
 
 }  // namespace
 
-// A quick click can be over before the loop first looks (the events that
-// waited were handled when the loop began): a button known to be up ends the
-// loop at once, where waiting for the next pointer event would take a later
-// move, with the button up, for more of the drag.
+// The drag follows its press through the window's one tracking helper,
+// which ends it where the button was released (a quick click may be over
+// before the loop first looks). Quit or the window closing end it here.
 bool WindowInput::button(Point* where) {
     if (!w_) return false;
     if (ended()) {
-        if (where) *where = w_->lastMouse;
-        return false;
-    }
-    if (w_->host && w_->host->buttonState() == 0) {
         if (where) *where = w_->lastMouse;
         return false;
     }

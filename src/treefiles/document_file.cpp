@@ -355,7 +355,9 @@ void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, std::span<co
     const uint8_t oldPlayMode = r.u8();
     // The editor looks for a moved input and asks the user once per missing
     // file; two slots of one file share the answer.
-    const short askMode = world->askMissingInputs ? kResolveAsk : kResolveInFolderOnly;
+    const short askMode = world->askMissingInputs == kMissingInputsNeverAsked ? kResolveNeverAsk
+                          : world->askMissingInputs                           ? kResolveAsk
+                                                                              : kResolveInFolderOnly;
     std::vector<std::pair<std::string, frefinfos>> answers;
     for (int k = 0; k < slots; ++k) {
         unsigned char name[kFileSpecNameBytes] = {};

@@ -76,6 +76,12 @@ std::string input_name_not_kept(const unsigned char* name);
 inline constexpr short kResolveInFolderOnly = -1;
 inline constexpr short kResolveAsk = 0;
 inline constexpr short kResolveNeverAsk = 2;
+// The world's askMissingInputs: 0 a moved input is looked for in the
+// document's folder only, 1 it is searched for and then asked for (the
+// editor), this: searched for and never asked for (a batch, which must not
+// stand waiting for an answer). With 1 and this, an input not found takes
+// the default picture and is told.
+inline constexpr uint8_t kMissingInputsNeverAsked = 2;
 
 // Finds an input file by its stored name in the folder: the name is one path
 // component ('/' reads as ':'), never "." or "..", and must name a regular

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +31,8 @@
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
 #include "treefiles/document_file.h"
+#include "test_paths.h"
+#include "ui/toolkit/event_loop_hooks.h"
 #include "ui/toolkit/export_progress.h"
 
 namespace {
@@ -327,3 +331,72 @@ TEST_F(PictureWindow, BatchPicturesAskAboutAModifiedDocumentFirst) {
 }
 
 }  // namespace
+
+// A batch stands waiting for no one: a document whose picture input has
+// moved is read with the default picture in its place and no question, and
+// is listed once the batch ends; the help line then says which pictures
+// were written and which document the window holds. Cancelled, the batch
+// writes nothing more, removes the pictures it made and keeps those it
+// replaced.
+TEST_F(PictureWindow, ABatchAsksNothingAndSaysWhatItWroteAndWhatItsReadsLeftOut) {
+    sfuncSystem* w = gKorvaneWorld;
+    frefinfos a{};
+    a.parent = FSRef{folder.path().string()};
+    HFS_2_PSTRING("a.korv", a.name);
+    ASSERT_EQ(arb_WRITE(w, &a, nullptr), 1);
+    // b.korv's input, link.png, is nowhere to be found.
+    std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/linked-input/doc.korv",
+                               folder.file("b.korv"));
+    for (const char* name : {"a.korv", "b.korv"}) {
+        frefinfos f{};
+        f.parent = FSRef{folder.path().string()};
+        HFS_2_PSTRING(name, f.name);
+        f.state = kFileFound;
+        f.type = kDocumentType;
+        App_setupfrefinfos(nullptr, &f);
+    }
+    // The help line's text (Mac Roman, the names here plain ASCII).
+    const auto help = [&] { return doc->DocumentMessage(); };
+    settings(0);
+
+    // The list holds b, then a.
+    dialogs.answer(folder.file("doc.png"));
+    IB_MainDoc_Command(doc, 1191, nullptr);
+    ASSERT_EQ(dialogs.asked.size(), 1u) << dialogs.asked.back().prompt;  // the picture's chooser alone
+    EXPECT_FALSE(folder.read("b.png").empty());
+    EXPECT_FALSE(folder.read("a.png").empty());
+    EXPECT_EQ(help(), "Batch Save Picture: b.png, a.png written; the window holds a.korv.");
+    const std::string missing = "b.korv: The input \"link.png\" is missing: the default picture is used in its place.";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, missing);
+
+    // The list now holds a, then b. Cancelled while b renders: a.png, there
+    // before, was replaced and stays; nothing more is written.
+    static std::string first;
+    static std::vector<uint8_t> old;
+    first = folder.file("a.png");
+    old = {0x89, 'P', 'N', 'G'};
+    folder.write("a.png", old);
+    std::filesystem::remove(folder.file("b.png"));
+    boxes.shown.clear();
+    dialogs.asked.clear();
+    // Escape pressed once a.png is written, while b renders.
+    static unsigned escapes;
+    escapes = 0;
+    gEscapePressesSeen = [] { return escapes; };
+    gFetchEventsHook = [] {
+        std::ifstream in(first, std::ios::binary);
+        if (std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}) != old) escapes = 1;
+    };
+    dialogs.answer(folder.file("doc.png"));
+    IB_MainDoc_Command(doc, 1191, nullptr);
+    gFetchEventsHook = nullptr;
+    gEscapePressesSeen = nullptr;
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_NE(folder.read("a.png"), old);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("b.png")));
+    EXPECT_EQ(help(), "Batch Save Picture was cancelled: a.png written; the window holds b.korv.");
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, "The picture export was cancelled: nothing was written.");
+    EXPECT_EQ(boxes.shown[1].text, missing);
+}

@@ -34,6 +34,12 @@ namespace editor_gui {
 
 inline constexpr const char* kId = "org.korvane.Korvane";
 inline constexpr int kSlider = 24, kTreeView = 47, kRenderView = 70, kModePopUp = 72;
+// The panel's button that opens the gradient editor ("Edit Gradation"); in
+// that dialog (layout 1031), its hue button's centre (item 15) and its
+// gradient (item 1), from the dialog's top left.
+inline constexpr int kEditGradation = 51;
+inline constexpr int kHueH = 52, kHueV = 235;
+inline constexpr int kGradientTop = 12, kGradientLeft = 12, kGradientBottom = 44, kGradientRight = 548;
 
 struct Probe {
     int undo = -1, pending = -1, seed = -1, previewWidth = 0, previewHeight = 0;
@@ -366,6 +372,19 @@ struct EditorView : ::testing::Test {
         EXPECT_EQ(view(undone), before);
     }
 };
+
+// The knob of a slider: the middle of the bright tick above its line, away
+// from its arrows, in screen pixels; -1 when none shows.
+inline int knob_x(const Box& slider) {
+    const Picture shot = screenshot(slider);
+    const int w = slider.width();
+    if (shot.size() < size_t(w) * size_t(slider.height()) * 3) return -1;
+    long sum = 0, n = 0;
+    for (int j = 0; j < slider.height() / 2; ++j)
+        for (int i = w / 10; i < w - w / 10; ++i)
+            if (shot[(size_t(j) * size_t(w) + size_t(i)) * 3] > 150) sum += i, ++n;
+    return n > 0 ? slider.left + int(sum / n) : -1;
+}
 
 inline void drag(int x0, int y0, int x1, int y1, int steps) {
     xtest_move(x0, y0);

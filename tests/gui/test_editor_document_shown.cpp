@@ -3,8 +3,9 @@
 // document and Undo gives it back under its name; a view whose render runs
 // or was stopped shows nothing of the document before and says it is
 // unfinished; a moved input is asked for in the document's folder, told in
-// the program's own alert and on the help line of that document alone; the
-// time field counts while the animation plays. Each row starts the program
+// the program's own alert and on the help line of that document alone, and
+// while it is asked for the title names the file read; the time field
+// counts while the animation plays. Each row starts the program
 // afresh and observes the title, the help line, the view's pixels and files.
 #include <gtest/gtest.h>
 
@@ -187,6 +188,28 @@ TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
              ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
              const Probe next = probe_until([](const Probe& q) { return q.help.find("link.png") == std::string::npos; });
              EXPECT_EQ(next.help.find("link.png"), std::string::npos) << next.help;
+         }},
+        {"a document opened by File > Open: while its moved input is asked for, the title names it, not the "
+         "changed document's",
+         [&] {
+             const std::string c = document("c.korv");
+             open(c, "c.korv");
+             change_by_slider(rendered(), "c.korv");
+             const std::filesystem::path docs = dir.path() / "opened";
+             std::filesystem::create_directories(docs);
+             std::filesystem::copy_file(kHostile + "linked-input/doc.korv", docs / "doc.korv");
+             choose("File", "Open");
+             dont_save("c.korv");
+             ASSERT_TRUE(path_in_chooser("Open ...", (docs / "doc.korv").string()));
+             xtest_key(XK_Return);
+             const std::string asks = "Where is link.png?";
+             ASSERT_TRUE(pump_until([&] { return dialog_open(probe(), asks); }));
+             EXPECT_TRUE(window_titled("doc.korv"));
+             EXPECT_FALSE(window_titled("*c.korv"));
+             EXPECT_TRUE(click_until([](Probe q) { return q.dialogButtons["Cancel"]; },
+                                     [&](const Probe& q) { return !dialog_open(q, asks); }));
+             alert_then_ok();
+             EXPECT_TRUE(window_titled("doc.korv"));
          }},
         {"the time field counts while the animation plays, as the help line does",
          [&] {

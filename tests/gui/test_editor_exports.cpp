@@ -31,6 +31,7 @@
 #include "media/codec_settings.h"
 #include "media/movie_input.h"
 #include "platform/four_char_code.h"
+#include "platform/recent_files.h"
 #include "ui/toolkit/app_menus.h"
 
 namespace {
@@ -501,4 +502,100 @@ TEST_F(EditorExportsUnderWindowManager, QuitDuringAMovieAsksAboveTheProgressThen
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     pid = 0;
     EXPECT_EQ(files(), before);
+}
+
+namespace {
+
+constexpr int32_t kBatchPictures = 1191;
+
+// The recent files a program started next lists (most recent first), kept
+// with its preferences.
+void recent_documents(const std::vector<std::string>& paths) {
+    App_Initfrefinfos();
+    for (auto p = paths.rbegin(); p != paths.rend(); ++p) {
+        frefinfos f{};
+        ASSERT_EQ(recent_record_of_path(*p, &f), 1) << *p;
+        App_setupfrefinfos(nullptr, &f);
+    }
+}
+
+}  // namespace
+
+// Batch Save Picture begun with the mouse over the recent documents, one of
+// which has lost its picture input: no "Where is" question stands over the
+// batch (the input takes the default picture), the document is listed in
+// the notice once the batch ends, and the help line says which pictures
+// were written and which document the window holds. A batch cancelled
+// while a slow document renders ends at once, with nothing more written
+// (where the question once stood, its Cancel did nothing).
+TEST_F(EditorExportsUnderWindowManager, ABatchOfPicturesAsksNothingStopsAtItsCancelAndSaysWhatItWrote) {
+    const std::string a = document("a.korv"), b = dir.file("b.korv"), s = dir.file("s.korv");
+    // b.korv's input, link.png, is nowhere; s.korv renders for minutes.
+    std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/linked-input/doc.korv", b);
+    std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv", s);
+    std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png", dir.file("picture.png"));
+    const std::string missing = "b.korv: The input \"link.png\" is missing: the default picture is used in its place.";
+    const auto begin_batch = [&] {
+        start_action(kId, command_action_name(kBatchPictures).c_str());
+        click_ok("Save Picture");
+        save_by_mouse("Save PNG Picture as...", dir.file("batch.png"));
+    };
+    {
+        SCOPED_TRACE("to its end");
+        // The document opened comes first: a, then b.
+        recent_documents({b});
+        preferences(0, 320, 240, 25, 64);
+        open_framed(a, "a.korv");
+        rendered();
+        begin_batch();
+        if (HasFatalFailure()) return;
+        band([](const Probe& p) { return !p.exportOpen && !p.message.empty(); });
+        EXPECT_FALSE(client_titled("Where is link.png?"));
+        EXPECT_EQ(alert_then_ok(), missing);
+        EXPECT_EQ(probe().help, "Batch Save Picture: a.png, b.png written; the window holds b.korv.");
+        EXPECT_TRUE(std::filesystem::exists(dir.file("b.png")));
+        EXPECT_TRUE(std::filesystem::exists(dir.file("a.png")));
+        kill(pid, SIGKILL);
+        wait_program_exit(pid);
+        pid = 0;
+        ASSERT_TRUE(pump_until([] { return !program_running(kId); }));
+    }
+    {
+        SCOPED_TRACE("cancelled");
+        for (const char* made : {"a.png", "b.png"}) std::filesystem::remove(dir.file(made));
+        // a, b, then s.
+        recent_documents({b, s});
+        preferences(0, 320, 240, 25, 256);
+        open_framed(a, "a.korv");
+        rendered();
+        const std::set<std::string> before = files();
+        begin_batch();
+        if (HasFatalFailure()) return;
+        // Past b, whose input is missing: the slow one renders (a question
+        // about the input would stand at b instead).
+        const Probe running = band([](const Probe& p) {
+            return (p.exportOpen && p.exportText.rfind("Picture 3 of 3: Rendering Row ", 0) == 0) ||
+                   client_titled("Where is link.png?");
+        });
+        EXPECT_FALSE(client_titled("Where is link.png?"));
+        ASSERT_TRUE(running.exportOpen) << running.exportText;
+        xtest_click(running.exportCancel.midX(), running.exportCancel.midY());
+        // Within a second on an idle machine; the ceiling is generous.
+        const Probe said = band([](const Probe& p) { return !p.exportOpen && !p.message.empty(); });
+        EXPECT_FALSE(said.exportOpen);
+        EXPECT_EQ(said.message, "The picture export was cancelled: the pictures it had written were removed.");
+        // Its OK clicked until the next alert, the batch's list, replaces it.
+        EXPECT_TRUE(pump_until([&] {
+            const Probe q = probe();
+            if (q.message != said.message) return true;
+            if (q.dialogOk.width() > 0) xtest_click(q.dialogOk.midX(), q.dialogOk.midY());
+            return pump_until([&] { return probe().message != said.message; }, 3000);
+        }));
+        EXPECT_EQ(alert_then_ok(), missing);
+        // Nothing more is written once it has ended.
+        EXPECT_EQ(files(), before);
+        settle(2000);
+        EXPECT_EQ(files(), before);
+    }
+    App_Initfrefinfos();
 }

@@ -17,11 +17,7 @@ namespace {
 
 using namespace editor_gui;
 
-constexpr int kEditGradation = 51, kPanelGradient = 49;
-// The hue button's centre in the dialog (layout 1031, item 15).
-constexpr int kHueH = 52, kHueV = 235;
-// The dialog's gradient (item 1).
-constexpr int kGradientTop = 12, kGradientLeft = 12, kGradientBottom = 44, kGradientRight = 548;
+constexpr int kPanelGradient = 49;
 
 // Every pixel of the picture the same colour (a window not drawn yet).
 bool one_colour(const Picture& p) {

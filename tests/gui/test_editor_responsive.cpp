@@ -206,19 +206,6 @@ TEST_F(EditorResponsive, AClickADragAndAKeyDuringTheRenderDoWhatTheyWereFor) {
     EXPECT_TRUE(rendering()) << p.help;
 }
 
-// The knob of a slider: the middle of the bright tick above its line, away
-// from its arrows, in screen pixels; -1 when none shows.
-int knob_x(const Box& slider) {
-    const Picture shot = screenshot(slider);
-    const int w = slider.width();
-    if (shot.size() < size_t(w) * size_t(slider.height()) * 3) return -1;
-    long sum = 0, n = 0;
-    for (int j = 0; j < slider.height() / 2; ++j)
-        for (int i = w / 10; i < w - w / 10; ++i)
-            if (shot[(size_t(j) * size_t(w) + size_t(i)) * 3] > 150) sum += i, ++n;
-    return n > 0 ? slider.left + int(sum / n) : -1;
-}
-
 // A slider dragged during a render goes the whole way: pressed on its knob
 // and moved 100 pixels in four steps, as a hand moves it, its knob ends
 // 100 pixels further once the button is released. Each step asks for a

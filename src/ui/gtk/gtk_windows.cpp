@@ -26,6 +26,7 @@
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/edoc.h"
 #include "ui/toolkit/event_loop_hooks.h"
+#include "ui/toolkit/followed_press.h"
 #include "ui/toolkit/popup_window_rules.h"
 #include "ui/toolkit/text_drawing.h"
 #include "ui/toolkit/twindow.h"
@@ -55,6 +56,16 @@ struct PointerState {
     uint8_t releaseAtNextPoll[kKeyCount] = {};
 };
 PointerState gPointer;
+// The press the windows' drags follow (one pointer, one press at a time),
+// and the record of its drag as a loop, from the drag's first look until it
+// is told the drag is over (or its click has been handled): Quit then ends
+// the drag whenever it comes, even while the drag draws a preview.
+FollowedPress gFollowed;
+std::optional<InnerLoopScope> gDragLoop;
+
+void end_drag_loop_once_over() {
+    if (gDragLoop && !gFollowed.following()) gDragLoop.reset();
+}
 
 // The windows whose modal loops are running, the innermost last.
 std::vector<GtkWindow*> gModalWindows;
@@ -127,6 +138,8 @@ public:
         std::fill(std::begin(gAppInfos.keys), std::end(gAppInfos.keys), 0);
         if (barSource_) g_source_remove(barSource_);
         if (modalLoop_) g_main_loop_quit(modalLoop_);
+        gFollowed.forget(this);
+        end_drag_loop_once_over();
         if (window_) std::erase(gStandingAbove, GTK_WINDOW(window_));
         if (window_) {
             g_signal_handlers_disconnect_by_data(window_, this);
@@ -265,36 +278,25 @@ public:
         if (modalLoop_) g_main_loop_quit(modalLoop_);
         else quitPending_ = true;
     }
-    // Blocks in the main loop until the next pointer event; no busy loop.
+    // The one helper every drag follows its press by: blocks in the main
+    // loop until the next pointer event (no busy loop), and ends where the
+    // button was released, whatever came after.
     bool trackPointer(Point* where) override {
         if (!window_) {
             if (where) *where = pointer_;
             return false;
         }
-        bool ended = owner_->closing();
-        if (buttonDown_) {
-            // Quit ends the drag where it is, as a release there would; so
-            // does the window closing.
-            const InnerLoopScope loop(InnerLoop::kDrag, owner_, [this] {
-                buttonDown_ = false;
-                ++pointerEvents_;
-            });
-            if (owner_->closing()) buttonDown_ = false;
-            const unsigned seen = pointerEvents_;
-            while (seen == pointerEvents_ && buttonDown_ && !destroyed_ && gtk_widget_get_mapped(window_))
-                gtk_main_iteration_do(TRUE);
-            ended = ended || loop.end_asked() || owner_->closing();
-        }
-        // The moves that came while the loop was not looking (it drew a
-        // slow preview, whose poll took them and the release too) end where
-        // the button was released: the loop gets that place as one more
-        // step before it is told the button is up.
-        const bool unseen = !buttonDown_ && pressFollowed_ && !ended &&
-                            (pointer_.h != tracked_.h || pointer_.v != tracked_.v);
-        tracked_ = pointer_;
-        pressFollowed_ = buttonDown_ || unseen;
-        if (where) *where = pointer_;
-        return pressFollowed_;
+        // Quit ends the drag where it is, as the window closing does.
+        if (gFollowed.follows(this) && !gDragLoop)
+            gDragLoop.emplace(InnerLoop::kDrag, owner_, [this] { gFollowed.endWhereGiven(this); });
+        const auto gone = [this] { return destroyed_ || !gtk_widget_get_mapped(window_) || owner_->closing(); };
+        while (gFollowed.waiting(this) && !gone()) gtk_main_iteration_do(TRUE);
+        if (gone()) gFollowed.endWhereGiven(this);
+        Point at = pointer_;
+        const bool down = gFollowed.next(this, &at) == FollowedPress::Step::kPlace;
+        end_drag_loop_once_over();
+        if (where) *where = at;
+        return down;
     }
 
     void pumpEvents() override { ui_gtk_poll_events(); }
@@ -362,12 +364,7 @@ private:
     // Flushes asked to show the port since the last draw, and no redraw.
     bool showOnly_ = false, redrawAsked_ = false;
     int drawnWidth_ = -1, drawnHeight_ = -1;
-    unsigned pointerEvents_ = 0;
     Point pointer_ = {};
-    // The place a tracking loop was last given, while it follows a press
-    // (until it is told the button is up).
-    Point tracked_ = {};
-    bool pressFollowed_ = false;
     unsigned presses_ = 0;
     Point lastPress_ = {};
     guint32 lastClickTime_ = 0;
@@ -446,14 +443,13 @@ private:
         self->lastClickX_ = ev->x, self->lastClickY_ = ev->y;
         self->buttonDown_ = true;
         self->pointer_ = point(ev->x, ev->y);
-        self->tracked_ = self->pointer_;  // the loop a press starts begins here
-        self->pressFollowed_ = true;
-        ++self->pointerEvents_;
         note_pointer(1, ev->x_root, ev->y_root);
         ++gPointer.presses;
         ++self->presses_;
         self->lastPress_ = self->pointer_;
         if (gPointer.waiting) return TRUE;  // a pop-up waits for this press
+        // The drags this click starts follow this press, and end with its handling.
+        const unsigned press = gFollowed.press(self, self->pointer_);
         SetPort(self->owner_);  // the clicked window's drags follow its pointer
         WindowEvent e;
         e.kind = WindowEventKind::Click;
@@ -462,6 +458,8 @@ private:
         e.clickCount = int16_t(std::min(self->clickCount_, 32767));
         e.button = ev->button == 3 ? 2 : ev->button == 2 ? 3 : 1;
         self->dispatch(e);
+        gFollowed.handled(press);
+        end_drag_loop_once_over();
         // What the click changed (an undo record, keys, a selection) shows
         // in the menus, as after a menu command: Undo's key then works.
         ui_gtk_schedule_menu_adjust();
@@ -470,7 +468,7 @@ private:
     static gboolean on_release(GtkWidget*, GdkEventButton* ev, GtkWindowHost* self) {
         self->buttonDown_ = false;
         self->pointer_ = point(ev->x, ev->y);
-        ++self->pointerEvents_;
+        gFollowed.released(self, self->pointer_);
         note_pointer(0, ev->x_root, ev->y_root);
         if (gPointer.waiting) return TRUE;
         WindowEvent e;
@@ -481,7 +479,7 @@ private:
     }
     static gboolean on_motion(GtkWidget*, GdkEventMotion* ev, GtkWindowHost* self) {
         self->pointer_ = point(ev->x, ev->y);
-        ++self->pointerEvents_;
+        gFollowed.moved(self, self->pointer_);
         note_pointer((ev->state & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)) ? 1 : 9, ev->x_root, ev->y_root);
         if (self->buttonDown_ || gPointer.waiting) return TRUE;  // a tracking loop reads it
         WindowEvent e;
@@ -492,7 +490,7 @@ private:
     }
     static gboolean on_grab_broken(GtkWidget*, GdkEvent*, GtkWindowHost* self) {
         self->buttonDown_ = false;
-        ++self->pointerEvents_;
+        gFollowed.end(self);
         return FALSE;
     }
     // A modal window opened while the button was down on this one (a button
@@ -500,7 +498,7 @@ private:
     static void on_grab_notify(GtkWidget*, gboolean wasGrabbed, GtkWindowHost* self) {
         if (wasGrabbed) return;
         self->buttonDown_ = false;
-        ++self->pointerEvents_;
+        gFollowed.end(self);
     }
     static gboolean on_scroll(GtkWidget*, GdkEventScroll* ev, GtkWindowHost* self) {
         // One per notch, up and left positive; smooth deltas are summed to whole notches.
@@ -531,6 +529,10 @@ private:
         const bool press = ev->type == GDK_KEY_PRESS;
         const bool repeat = press && code >= 0 && gAppInfos.keys[code];
         if (code == kKeyEscape && press && !repeat) ++gPointer.escapes;
+        // Escape ends a drag under way where the pointer is, as a release
+        // there would, and reaches no window (a dialog would take it for
+        // Cancel under its own drag). Whatever loop handles the key.
+        const bool endedDrag = code == kKeyEscape && press && !repeat && gFollowed.end();
         if (gPointer.polling) {
             // A loop that polls reads the key table: a key pressed and
             // released within one poll stays down until the next one.
@@ -550,6 +552,7 @@ private:
             }
             return TRUE;
         }
+        if (endedDrag) return TRUE;
         // A menu command's keys go to the menu bar first, as its items do;
         // while a modal dialog is up they stay in it: no command of a
         // window below runs, and its own fields get the editing keys.
@@ -650,12 +653,13 @@ private:
         // it must not count as still held (its next press is no repeat).
         std::fill(std::begin(gAppInfos.keys), std::end(gAppInfos.keys), 0);
         self->buttonDown_ = false;
-        ++self->pointerEvents_;
+        gFollowed.endWhereGiven(self);
     }
     static void on_destroy(GtkWidget*, GtkWindowHost* self) {
         // A modal loop whose window is gone ends.
         if (self->modalLoop_) g_main_loop_quit(self->modalLoop_);
         self->buttonDown_ = false;
+        gFollowed.endWhereGiven(self);
         self->destroyed_ = true;
         self->canvas_ = nullptr;  // destroyed with its window
     }

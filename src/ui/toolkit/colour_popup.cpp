@@ -67,7 +67,7 @@ void ColorPopUpDlog(Edoc* owner, const Rect* swatch, Point place, normalcolor* c
     Point last{0, 0}, m{0, 0};
     Edoc* const windows[2] = {&pop, owner};
     const PopUpEscapeWatch escape;
-    while (!escape.escaped() && pop.ButtonTrue(&m, false) != 0) {
+    while (!escape.escaped() && pop.NextPointer(&m) != 0) {
         if (!first && m.v == last.v && m.h == last.h) continue;
         first = false;
         last = m;

@@ -256,6 +256,14 @@ short Edoc::PortButtonCallBack(Point* where) {
 short Edoc::ButtonTrue(Point* where, bool flushFirst) {
     if (flushFirst) flush();
     Point p = lastMouse;
+    const bool down = host && host->trackPointer(&p);
+    lastMouse = p;
+    if (where) *where = p;
+    return down ? 1 : 0;
+}
+
+short Edoc::NextPointer(Point* where) {
+    Point p = lastMouse;
     const int r = host ? host->nextPointer(-1, &p) : -1;
     lastMouse = p;
     if (where) *where = p;
@@ -273,7 +281,7 @@ short Edoc::ButtonTrueRepeating(Point* where, int milliseconds) {
 void Edoc::WaitButtonUp() {
     if (!host || host->buttonState() == 0) return;
     Point p = lastMouse;
-    while (ButtonTrue(&p, false) == 1) {
+    while (ButtonTrue(&p, false)) {
     }
 }
 

@@ -78,13 +78,19 @@ public:
     // 0.3 second for the mouse; when the button was released within that
     // time, waits until it is pressed again. The pointer goes to where.
     Point* WaitButtonTrue(Point* where);
-    // Waits for the next pointer event (flushing the context first when
-    // asked): 1 the button is down, 9 a move with it up, 0 released; without
-    // a pointer it answers 0 so a tracking loop ends. The pointer goes to where.
+    // Follows the drag of the press under way (flushing the context first
+    // when asked), through the window's one tracking helper: 1 and the next
+    // place while the button is down, then where it was released; 0 once the
+    // drag is over, and without a pointer, so a tracking loop ends. The
+    // pointer goes to where.
     short ButtonTrue(Point* where, bool flush);
-    // As ButtonTrue, without flushing, but waiting at most that long: when no
-    // pointer event came meanwhile the button is still where it was, held
-    // (1), so that a step repeats while the pointer rests (a scroll strip).
+    // For a pop-up waiting for its choice: the next pointer event anywhere,
+    // 1 the button is down, 9 a move with it up, 0 released (or Escape, or
+    // no pointer). The pointer goes to where.
+    short NextPointer(Point* where);
+    // As NextPointer, but waiting at most that long: when no pointer event
+    // came meanwhile the button is still where it was, held (1), so that a
+    // step repeats while the pointer rests (a scroll strip).
     short ButtonTrueRepeating(Point* where, int milliseconds);
     // Waits until the button pressed is released: a click that reads its
     // modifiers then counts a key held until the release (window managers

@@ -230,7 +230,7 @@ short uitem_popmenu::PopUpDlog(uiset* set, Rect* item, Point where, short resour
         }
     };
     follow(m);
-    while (!escape.escaped() && pop.ButtonTrue(&m, false) != 0) follow(m);
+    while (!escape.escaped() && pop.NextPointer(&m) != 0) follow(m);
     follow(m);
     textStyle.placement = savedAlignment;
     if (escape.escaped() || popup_release_chooses_nothing(m, Point{pop.portHeight(), pop.portWidth()})) return -1;
@@ -323,7 +323,7 @@ short uitem_popmenu::UserPopUpDlog(uiset* set, Rect* item, Point where, short re
     auto step = [&](Point* at) {
         if (custom_list_scrolls_at(layout, at->v, columns, entries, total, offset))
             return pop.ButtonTrueRepeating(at, kCustomListScrollMilliseconds) != 0;
-        return pop.ButtonTrue(at, false) != 0;
+        return pop.NextPointer(at) != 0;
     };
     follow(m);
     while (!escape.escaped() && step(&m)) follow(m);

@@ -80,8 +80,13 @@ public:
     // Runs the window's modal loop until quitModal; other windows take no input meanwhile.
     virtual void runModal() {}
     virtual void quitModal() {}
-    // While the mouse button is down: the pointer in content coordinates and true;
-    // false once it is released (the pointer where it was released).
+    // The one helper by which every drag follows the press that started it:
+    // while the button is down, the pointer's next place in content
+    // coordinates and true; once it is released, where it was released (as
+    // one more step when the drag had not seen that place), then false.
+    // Moves after the release never count. Escape ends the drag where the
+    // pointer is, as a release there would; Quit and the window closing end
+    // it where it last was.
     virtual bool trackPointer(Point* where) {
         (void)where;
         return false;
@@ -92,7 +97,9 @@ public:
     // Waits for the next pointer event anywhere, at most that long (negative:
     // no limit), with the pointer in content coordinates: 1 a press or a move
     // with the button down, 9 a move with it up, 0 a release, 2 Escape was
-    // pressed (the pointer where it was), −1 nothing came.
+    // pressed (the pointer where it was), −1 nothing came. For the loops that
+    // wait for a click (a pop-up's choice, a finished full-screen picture),
+    // not for drags: those follow their press through trackPointer.
     virtual int nextPointer(int milliseconds, Point* where) {
         (void)milliseconds;
         (void)where;
@@ -140,9 +147,12 @@ public:
     int scaleFactor() const override { return scale; }
     void runModal() override { ++modalRuns; }
     void quitModal() override { ++modalQuits; }
-    // The scripted mouse of tracked clicks: each entry a position while the button is down.
+    // The scripted mouse of tracked clicks: each entry a position while the
+    // button is down. A button known up ends the drag: its press was over
+    // before the loop first looked, and the entries left stand for later
+    // events that are not the drag's.
     bool trackPointer(Point* where) override {
-        if (drag.empty()) return false;
+        if (drag.empty() || button == 0) return false;
         *where = drag.front();
         drag.erase(drag.begin());
         return true;

@@ -1,0 +1,257 @@
+// Drags in Korvane run as a user runs it (no test switch), under a window
+// manager: a drag ends where its button was released, whatever the pointer
+// does after; Escape ends it where the pointer is, and so does Quit. One
+// table over the drags that follow a pressed pointer: the view's slider on
+// a document that renders at once and on one whose renders take minutes
+// (each step of the drag draws a preview that takes the next moves and the
+// release before the drag looks again), and the gradient editor's hue
+// drag. Observed through the screen, the saved document and the exit
+// status.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "colour/palette_operations.h"
+#include "editor/dialogs/gradient_edit_rules.h"
+#include "editor_window_driver.h"
+#include "engine/core/program_startup.h"
+#include "engine/core/world.h"
+#include "test_paths.h"
+#include "treefiles/document_file.h"
+#include "window_manager.h"
+
+namespace {
+
+using namespace editor_gui;
+
+enum class Dragged { kViewSlider, kGradientHue };
+enum class Ending {
+    kReleaseThenAway,  // released at +100, then moved far left with the button up
+    kEscape,           // Escape at +50, then on to +100 and released there
+    kQuit,             // Quit from outside once +25 shows, then on to +100 and released there
+};
+
+// Where each ending leaves the drag, from the press.
+int ends_at(Ending e) { return e == Ending::kReleaseThenAway ? 100 : e == Ending::kEscape ? 50 : 25; }
+
+struct EditorDrags : ::testing::Test {
+    TempFolder dir;
+    GPid wm = 0;
+    std::vector<GPid> started;
+
+    void SetUp() override {
+        use_xdg_homes(dir.file("home"));
+        wm = start_window_manager();
+        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
+        ASSERT_TRUE(pump_until(window_manager_running));
+    }
+    void TearDown() override {
+        end_started_programs(started);
+        pump_until([] { return !program_running(kId); });
+        unset_program_env("KORVANE_COMMAND_LOG");
+        stop_window_manager(wm);
+    }
+    GPid open(const std::string& path, const std::string& title) {
+        const GPid pid = start_program(KORVANE_EDITOR_BINARY, {path});
+        started.push_back(pid);
+        EXPECT_TRUE(pump_until([&] { return client_titled(title.c_str()) != 0; }));
+        return pid;
+    }
+    // The document that renders at once, and the one whose renders take
+    // minutes (its picture input beside it).
+    std::string fast(const std::string& name) const { return write_default_document(dir.path().string(), name); }
+    std::string slow(const std::string& name) const {
+        const std::string path = dir.file(name);
+        std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv", path);
+        if (!std::filesystem::exists(dir.file("picture.png")))
+            std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png",
+                                       dir.file("picture.png"));
+        return path;
+    }
+    // Where the window puts its items: asked once of a program started
+    // with the command log, whose probe tells it. The programs the rows
+    // drag run without it; under the same window manager and settings
+    // their windows stand at the same place.
+    std::map<int, Box> survey() {
+        const std::string log = dir.file("survey.log");
+        set_program_env("KORVANE_COMMAND_LOG", log);
+        const GPid pid = open(fast("survey.korv"), "survey.korv");
+        unset_program_env("KORVANE_COMMAND_LOG");
+        Probe p;
+        pump_until([&] {
+            p = probe_of(log);
+            return p.items.count(kSlider) && p.items.count(kEditGradation);
+        });
+        kill(pid, SIGKILL);
+        wait_program_exit(pid);
+        pump_until([] { return !program_running(kId); });
+        return p.items;
+    }
+};
+
+// The knob once it has stood still for a second.
+int settled_knob(const Box& slider) {
+    int x = -1;
+    pump_until([&] {
+        const int first = knob_x(slider);
+        settle(1000);
+        x = knob_x(slider);
+        return x >= 0 && x == first;
+    });
+    return x;
+}
+
+// The window's top left on the screen (inside the manager's frame).
+bool client_origin(Window w, int* x, int* y) {
+    Display* d = xtest_display();
+    Window child = 0;
+    return w && XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, x, y, &child);
+}
+
+// The palette of the document saved at path.
+cpalette palette_of(const std::string& path) {
+    sfuncSystem* world = Korvane_StartUp(ProgramKind::kKorvane, 1, nullptr);
+    const FSRef file{path};
+    EXPECT_EQ(arb_READ(world, &file, 1, 1, nullptr), 1);
+    return world->tables.palette;
+}
+
+// Presses at x and moves 25, 50, 75 and 100 pixels to the right, 0.3 s
+// apart as a hand does, then releases; what the ending adds comes between.
+// For Quit, `shown(dx)` waits until the drag shows the press (0) and the
+// step at +25, and `quit()` asks then: a request from outside comes in no
+// order with the pointer's events, and the drag ends where it stood.
+template <class Shown, class Quit>
+void drag_with(int x, int y, Ending ending, Shown shown, Quit quit) {
+    xtest_move(x, y);
+    settle(50);
+    xtest_button(1, true);
+    if (ending == Ending::kQuit) shown(0);
+    for (int dx : {25, 50, 75, 100}) {
+        xtest_move(x + dx, y);
+        if (ending == Ending::kQuit && dx == 25) {
+            shown(25);
+            quit();
+        }
+        g_usleep(300000);
+        if (ending == Ending::kEscape && dx == 50) xtest_key(XK_Escape);
+    }
+    xtest_button(1, false);
+    if (ending == Ending::kReleaseThenAway)
+        for (int dx : {-50, -150}) xtest_move(x + dx, y);
+}
+
+}  // namespace
+
+TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt) {
+    const std::map<int, Box> items = survey();
+    ASSERT_TRUE(items.count(kSlider) && items.count(kEditGradation));
+    const Box slider = items.at(kSlider);
+    struct Row {
+        Dragged dragged;
+        bool slowDocument;
+        Ending ending;
+    } rows[] = {
+        {Dragged::kViewSlider, false, Ending::kReleaseThenAway},
+        {Dragged::kViewSlider, true, Ending::kReleaseThenAway},
+        {Dragged::kViewSlider, true, Ending::kEscape},
+        {Dragged::kViewSlider, true, Ending::kQuit},
+        {Dragged::kGradientHue, false, Ending::kReleaseThenAway},
+        {Dragged::kGradientHue, false, Ending::kEscape},
+        {Dragged::kGradientHue, false, Ending::kQuit},
+        {Dragged::kGradientHue, true, Ending::kReleaseThenAway},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        const std::string name = "drag" + std::to_string(n++) + ".korv";
+        SCOPED_TRACE(name + (r.dragged == Dragged::kViewSlider ? " view slider" : " gradient hue") +
+                     (r.slowDocument ? ", slow document" : ", fast document") + ", ending " +
+                     std::to_string(int(r.ending)));
+        const std::string path = r.slowDocument ? slow(name) : fast(name);
+        const GPid pid = open(path, name);
+        settle(500);
+        const int alone = toplevel_count();  // the document window alone
+        if (r.dragged == Dragged::kViewSlider) {
+            int x0 = -1;
+            ASSERT_TRUE(pump_until([&] { return (x0 = knob_x(slider)) >= 0; })) << "no knob";
+            ASSERT_LT(x0 + 100, slider.right - slider.width() / 10);
+            drag_with(
+                x0, slider.midY(), r.ending,
+                [&](int dx) { EXPECT_TRUE(pump_until([&] { return std::abs(knob_x(slider) - (x0 + dx)) <= 3; })); },
+                [&] {
+                    start_action(kId, "quit");
+                    // Its save question (the drag changed the document)
+                    // stands while the button is still down.
+                    EXPECT_TRUE(pump_until([&] { return toplevel_count() > alone; }));
+                });
+            if (r.ending == Ending::kQuit) {
+                // Escape answers the save question Cancel: the program runs on.
+                EXPECT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return toplevel_count() == alone; }, 3000));
+            }
+            // The value's steps may round the knob a pixel or two.
+            const int x1 = settled_knob(slider);
+            EXPECT_LE(std::abs(x1 - (x0 + ends_at(r.ending))), 3)
+                << "the knob moved " << x1 - x0 << " pixels of " << ends_at(r.ending);
+            kill(pid, SIGKILL);
+            wait_program_exit(pid);
+            pump_until([] { return !program_running(kId); });
+            continue;
+        }
+
+        // The gradient editor from the panel's button; its hue button
+        // dragged. Return keeps the dialog's palette, and Quit's save
+        // question answered Return saves the document.
+        cpalette opened = palette_of(path);
+        opened.count = gradient_count(opened.count);
+        cpalette expected = opened;
+        transform_cpalette(&opened, &expected, kPaletteHue, int16_t(128 + ends_at(r.ending)));
+        const Box& button = items.at(kEditGradation);
+        int dx = 0, dy = 0;
+        xtest_click(button.midX(), button.midY());
+        ASSERT_TRUE(pump_until([&] { return client_origin(client_titled("Edit Gradation"), &dx, &dy); }));
+        // The dialog's gradient drawn and steady before the press.
+        const Box gradient{dy + kGradientTop, dx + kGradientLeft, dy + kGradientBottom, dx + kGradientRight};
+        Picture opening;
+        ASSERT_TRUE(pump_until([&] {
+            const Picture first = screenshot(gradient);
+            settle(150);
+            opening = screenshot(gradient);
+            return first == opening;
+        }));
+        Picture before = opening;
+        drag_with(
+            dx + kHueH, dy + kHueV, r.ending,
+            [&](int) {
+                // The step drawn, and steady.
+                EXPECT_TRUE(pump_until([&] {
+                    const Picture changed = screenshot(gradient);
+                    if (changed == before) return false;
+                    settle(150);
+                    return screenshot(gradient) == changed;
+                }));
+                before = screenshot(gradient);
+            },
+            // Quit waits for the dialog; the drag it ends first.
+            [] { start_action(kId, "quit"); });
+        // The dialog still stands (Escape ended the drag, not the dialog).
+        settle(300);
+        EXPECT_TRUE(client_titled("Edit Gradation"));
+        EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, [] { return !client_titled("Edit Gradation"); }, 3000));
+        if (r.ending != Ending::kQuit) start_action(kId, "quit");
+        EXPECT_TRUE(pump_until([&] { return toplevel_count() > alone; }));  // the save question
+        int status = -1;
+        EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 3000));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const cpalette now = palette_of(path);
+        ASSERT_EQ(now.count, expected.count);
+        EXPECT_EQ(std::memcmp(now.colours, expected.colours, sizeof(normalcolor) * size_t(expected.count)), 0)
+            << "not the hue of a drag ended at +" << ends_at(r.ending);
+    }
+}
