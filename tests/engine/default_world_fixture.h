@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/world_fixture.h"
 #include "engine/core/world_init.h"
+#include "engine/editing/tree_lifecycle.h"
 #include "platform/string_list.h"
 
 namespace defworld {
@@ -33,11 +34,17 @@ inline void use_shipped_resources() {
     gAppInfos.presetsFolder = FSRef{resources_folder()};
 }
 
-// A world initialised by Korvane_worldinit (program flag 0).
+// A world initialised by Korvane_worldinit (program flag 0). The start-up
+// seeds the random generator from the clock's seconds: here the seconds
+// are fixed, so two worlds made a second apart (one test's, on a loaded
+// machine) draw the same noise.
 struct DefaultWorld : TestWorld {
     DefaultWorld() {
         use_shipped_resources();
+        const SecondsClock clock = gArbInitClock;
+        gArbInitClock = [] { return int64_t(1); };
         Korvane_worldinit(get(), nullptr, 0);
+        gArbInitClock = clock;
     }
 };
 

@@ -231,19 +231,6 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
         if (c.movieKind == 0) {
             ASSERT_TRUE(through_compression());
         }
-        // The document activated again while its band shows (the band
-        // clicked, then the document's view, as the keyboard coming back to
-        // the document once a dialog has gone does) keeps the band above it,
-        // its Cancel in reach.
-        const Probe shown = band([](const Probe& p) { return p.exportOpen && p.exportCancel.width() > 0; });
-        const Box view = shown.items.at(kRenderView);
-        xtest_click(shown.exportCancel.left, shown.exportCancel.top - 30);
-        settle(300);
-        xtest_click(view.left + 10, view.top + 10);
-        // The program has taken the clicks (a probe answered after them)
-        // before it is held for the click on Cancel.
-        settle(300);
-        probe();
         // Half way through a movie by the band's own count; a picture, whose
         // rows go by fast, as soon as its band shows.
         const Probe half = band([&](const Probe& p) {
@@ -346,6 +333,63 @@ TEST_F(EditorExports, AMovieLeftToRunEndsWithTheBarAtTheLastFrame) {
     EXPECT_EQ(end.exportDone, 1.0);
     EXPECT_EQ(end.message, "");
     EXPECT_EQ(frames_in_movie(dir.file("m.mov")), kFrames);
+}
+
+namespace {
+
+// The topmost viewable top-level window at a point of the screen, 0 for none.
+Window topmost_at(int x, int y) {
+    Window top = 0;
+    any_toplevel([&](Window w, const XWindowAttributes& a) {
+        if (x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height) top = w;  // bottom first
+        return false;
+    });
+    return top;
+}
+
+}  // namespace
+
+// The document activated again while its band shows (as the keyboard
+// coming back to it once a dialog has gone, or a desktop's focus, makes
+// it) keeps the band above it, its Cancel in reach. Without a window manager
+// to keep the band above, the document was raised over it, and a click on
+// Cancel went to the document (the cancel test then passed only when it ran
+// first in its process).
+TEST_F(EditorExports, TheBandStaysAboveItsDocumentWhenTheDocumentIsActivatedAgain) {
+    constexpr int kFrames = 25 * 60;  // a minute of large frames: the band stands long
+    preferences(0, 1280, 720, kFrames, 64);
+    open(document("m.korv", [](sfuncSystem* w) {
+        w->anim.frameRate = 25;
+        w->anim.frameCount = kFrames;
+    }), "m.korv");
+    rendered();
+    Window documentWindow = 0;
+    ASSERT_TRUE(find_window_titled("m.korv", &documentWindow));
+    start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
+    ASSERT_TRUE(answer_return("Export Movie"));
+    ASSERT_TRUE(through_chooser("Save Movie as..."));
+    ASSERT_TRUE(through_compression());
+    const Probe shown = band([](const Probe& p) { return p.exportOpen && p.exportCancel.width() > 0; });
+    ASSERT_TRUE(shown.exportOpen);
+    const Box cancel = shown.exportCancel;
+    const Window bandWindow = topmost_at(cancel.midX(), cancel.midY());
+    ASSERT_NE(bandWindow, documentWindow);
+    // The keyboard given to the band, then back to the document.
+    Display* d = xtest_display();
+    for (const Window focus : {bandWindow, documentWindow}) {
+        gdk_x11_display_error_trap_push(gdk_display_get_default());
+        XSetInputFocus(d, focus, RevertToPointerRoot, CurrentTime);
+        XSync(d, False);
+        gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+        settle(300);
+    }
+    // The program has taken the focus (a probe answered after it).
+    ASSERT_TRUE(probe().exportOpen);
+    EXPECT_EQ(topmost_at(cancel.midX(), cancel.midY()), bandWindow);
+    // Escape stops it.
+    xtest_key(XK_Escape);
+    EXPECT_EQ(band([](const Probe& p) { return !p.message.empty(); }).message,
+              "The movie export was cancelled: nothing was written.");
 }
 
 // Save Picture with the mouse alone: OK clicked in its dialog, the name
