@@ -19,12 +19,12 @@ library_line() { grep -m1 '"command": .*korvane_core\.dir' "$1/compile_commands.
 # The optimisation level that line ends with (the last -O wins).
 level_of() { grep -oE '(^| )-O[0-9sgz]?( |$)' <<<"$1" | tr -d ' ' | tail -1; }
 
-# check NAME CXXFLAGS EXPECTED_LEVEL CONFIGURE_ARGUMENTS...
+# check NAME CXXFLAGS EXPECTED_LEVEL CONFIGURE_ARGUMENTS... (CFLAGS as CXXFLAGS)
 check() {
   local name=$1 cxxflags=$2 expected=$3
   shift 3
   local dir="$work/${name// /_}"
-  (cd "$src" && CXXFLAGS="$cxxflags" cmake -S . -B "$dir" -G Ninja \
+  (cd "$src" && CFLAGS="$cxxflags" CXXFLAGS="$cxxflags" cmake -S . -B "$dir" -G Ninja \
      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON "$@") >"$dir.log" 2>&1 ||
     fail "$name: the configure stopped: $(grep -m3 -iE 'error|could not' "$dir.log")"
   local line
@@ -93,10 +93,20 @@ grep -q -- '_FORTIFY_SOURCE' <<<"$(library_line "$work/CXXFLAGS_-O0,_the_default
   fail "_FORTIFY_SOURCE at -O0"
 check "Release flags given" "" -O3 -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O3 -DNDEBUG"
 check "the default" "" -O2 -DBUILD_TESTING=OFF
-# CXXFLAGS' level wins whatever the build type; without one, the type's own.
+# CXXFLAGS' level wins whatever the build type: no type's flags carry one
+# of their own then. Without one, each type has its own (Release -O2).
 check "CXXFLAGS -O3, RelWithDebInfo" "-O3 -g" -O3 -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-check "CXXFLAGS -O1, MinSizeRel" "-O1" -O1 -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=MinSizeRel
-check "MinSizeRel" "" -Os -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=MinSizeRel
+for case in "CXXFLAGS_-O3,_RelWithDebInfo DEBUG -g" "CXXFLAGS_-O3,_RelWithDebInfo RELEASE -DNDEBUG" \
+            "CXXFLAGS_-O3,_RelWithDebInfo RELWITHDEBINFO -g -DNDEBUG" "CXXFLAGS_-O3,_RelWithDebInfo MINSIZEREL -DNDEBUG" \
+            "make_run DEBUG -g" "make_run RELEASE -O2 -DNDEBUG" \
+            "make_run RELWITHDEBINFO -O2 -g -DNDEBUG" "make_run MINSIZEREL -Os -DNDEBUG"; do
+  read -r folder type flags <<<"$case"
+  for lang in C CXX; do
+    got=$(grep "^CMAKE_${lang}_FLAGS_$type:STRING=" "$work/$folder/CMakeCache.txt" | cut -d= -f2-)
+    [ "$got" = "$flags" ] || fail "$folder: the $lang flags of $type are '$got', not '$flags'"
+  done
+done
+echo "ok: each build type's flags, with CXXFLAGS' level and without"
 
 # A build folder configured before the defaults went to the cache holds
 # CMake's own Release flags there: configured again, it gets -O2.
