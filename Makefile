@@ -1,6 +1,10 @@
 # Korvane: the two everyday commands are `make run` and `make test`.
-# Both install any missing Debian packages first, then configure and build
-# (`make run` only the editor, `make test` everything).
+# Both install any missing Debian packages first, then configure and build.
+# `make run` and `make browse` install and configure only what building and
+# running the programs needs (no test tool) and build only their program;
+# `make test` installs every list and builds everything. Both configure the
+# same build/ with the same flags for the programs: switching between them
+# configures again but compiles nothing of the programs again.
 
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
@@ -11,16 +15,30 @@ PREFIX ?= $(HOME)/.local
 # The programs an install puts under the prefix.
 PROGRAMS = korvane korvane-browser korvane-render korvane-edit
 
-.PHONY: all deps configure build run browse render readme-picture screenshots man-pages layout-demo ui-demo \
+.PHONY: all deps configure deps-programs configure-programs build run browse render readme-picture screenshots man-pages layout-demo ui-demo \
 	shell-demo test install uninstall check-layers test-alone test-release test-sanitize test-tsan test-fuzz bench fuzz clean
 
 all: build
 
+# Every list of packages: what the programs need, and what working on
+# Korvane needs (the compiler cache, the tests' tools, fuzzing, benchmarks).
 deps:
 	@bash scripts/install-deps.sh
 
+# build/ with the tests.
 configure: deps
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+
+# What building and running the programs needs: the build's packages, the
+# fonts, make and the compiler cache.
+deps-programs:
+	@bash scripts/install-deps.sh build run develop
+
+# build/ without the tests: no test tool (GoogleTest, Xtst, xvfb-run,
+# dbus-run-session) is looked for.
+CONFIGURE_PROGRAMS = cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+configure-programs: deps-programs
+	$(CONFIGURE_PROGRAMS)
 
 # Everything: the programs, the tools and the tests.
 build: configure
@@ -28,13 +46,13 @@ build: configure
 
 # The editor: the splash, then an untitled document on the default world.
 # Only the editor is built (its resources are read from resources/).
-run: configure
+run: configure-programs
 	cmake --build build -j $(JOBS) --target korvane
 	./build/tools/korvane
 
 # Korvane Browser on the samples' showcase folder "Tour", the samples
 # written once into build/samples (remove the folder to write them again).
-browse: configure
+browse: configure-programs
 	cmake --build build -j $(JOBS) --target korvane-browser korvane-samples
 	@if [ ! -d build/samples ]; then \
 	  rm -rf build/samples.part && ./build/tools/korvane-samples build/samples.part && mv build/samples.part build/samples; \
@@ -92,7 +110,7 @@ shell-demo: build
 # configured without the tests, so no test tool (GoogleTest, xvfb-run) is
 # needed; the next `make build` turns them on again.
 install:
-	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	$(CONFIGURE_PROGRAMS)
 	cmake --build build -j $(JOBS) --target $(PROGRAMS)
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 

@@ -7,16 +7,29 @@
 # summary; lines indented by two spaces are the options (an option's text
 # goes on in lines indented further); a paragraph beginning "Exit status:"
 # is the exit status; any other paragraph belongs to the description.
-# --version's first line is "NAME VERSION", its second the licence.
+# --version's first line is "NAME VERSION", its second the licence. The
+# page's date is that release's date in the program's metainfo (the same on
+# every build: no build time).
 set -euo pipefail
 program=$1
 name=$(basename "$program")
+linux=$(dirname "$0")/../resources/linux
 help=$(env -u DISPLAY "$program" --help)
 version=$(env -u DISPLAY "$program" --version)
 usage=$(sed -n 1p <<<"$help")
 usage=${usage#usage: }
 release=$(sed -n 1p <<<"$version" | cut -d' ' -f2)
 licence=$(sed -n 2p <<<"$version")
+case $name in
+  korvane-browser) metainfo=$linux/org.korvane.KorvaneBrowser.metainfo.xml ;;
+  *) metainfo=$linux/org.korvane.Korvane.metainfo.xml ;;
+esac
+date=$(grep -oE "<release [^>]*version=\"${release//./\\.}\"[^>]*>" "$metainfo" |
+       grep -m1 -oE 'date="[0-9]{4}-[0-9]{2}-[0-9]{2}"' | cut -d'"' -f2 || true)
+if [ -z "$date" ]; then
+  echo "man-page.sh: $(basename "$metainfo") has no release $release with its date" >&2
+  exit 1
+fi
 
 # The whatis line: what apropos and man -k show, a few words.
 case $name in
@@ -51,7 +64,7 @@ sections=$(sed -n '2,$p' <<<"$help" | awk '
 ')
 
 upper=$(tr '[:lower:]' '[:upper:]' <<<"$name")
-echo ".TH $upper 1 \"\" \"Korvane $release\" \"User Commands\""
+echo ".TH $upper 1 \"$date\" \"Korvane $release\" \"User Commands\""
 echo ".SH NAME"
 echo "$name \\- $(roff <<<"$whatis")"
 echo ".SH SYNOPSIS"

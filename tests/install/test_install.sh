@@ -59,10 +59,23 @@ done
 for desktop in "$root"/share/applications/*.desktop; do
   desktop-file-validate "$desktop" || fail "$(basename "$desktop") does not validate"
   grep -q '^StartupWMClass=' "$desktop" || fail "$(basename "$desktop") names no window class"
+  grep -qE '^Keywords=[^;]+;' "$desktop" || fail "$(basename "$desktop") has no keywords"
+done
+# The release the programs report is the metainfo's newest, with its date;
+# each manual page carries that version and date (never the build's time).
+version=$(env -u DISPLAY "$root/bin/korvane" --version | sed -n 1p | cut -d' ' -f2)
+for p in "${programs[@]}"; do
+  [ "$(env -u DISPLAY "$root/bin/$p" --version | sed -n 1p | cut -d" " -f1-2)" = "$p $version" ] || fail "$p reports another version"
 done
 for metainfo in "$root"/share/metainfo/*.xml; do
   appstreamcli validate --no-net "$metainfo" >/dev/null || fail "$(basename "$metainfo") does not validate"
   grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "$(basename "$metainfo") licence"
+  newest=$(grep -m1 -oE '<release [^>]*>' "$metainfo" || true)
+  [[ $newest =~ version=\"([^\"]*)\" ]] && [ "${BASH_REMATCH[1]}" = "$version" ] ||
+    fail "$(basename "$metainfo")'s newest release is not $version: '$newest'"
+  [[ $newest =~ date=\"([0-9]{4}-[0-9]{2}-[0-9]{2})\" ]] || fail "$(basename "$metainfo")'s release $version has no date"
+  [ -z "${release_date:-}" ] || [ "$release_date" = "${BASH_REMATCH[1]}" ] || fail "the metainfos date $version apart"
+  release_date=${BASH_REMATCH[1]}
 done
 xmllint --noout "$root/share/mime/packages/korvane.xml" || fail "the file types are not well-formed XML"
 # The desktop's own tool reads the types without a complaint.
@@ -71,7 +84,10 @@ cp "$root/share/mime/packages/korvane.xml" "$work/mime/packages/"
 complaint=$(XDG_DATA_DIRS="$work:/usr/share" update-mime-database "$work/mime" 2>&1)
 [ -z "$complaint" ] || fail "update-mime-database complains about the types: $complaint"
 for man in "$root"/share/man/man1/*.1; do
-  head -1 "$man" | grep -q '^\.TH ' || fail "$(basename "$man") is no manual page"
+  th=$(head -1 "$man")
+  [[ $th == ".TH "* ]] || fail "$(basename "$man") is no manual page"
+  [[ $th == *" 1 \"$release_date\" \"Korvane $version\" "* ]] ||
+    fail "$(basename "$man") is not dated as release $version ($release_date): $th"
 done
 # No path of the build tree or the source tree is compiled into a program.
 # Only a release build is what a distribution ships: a debug or sanitizer

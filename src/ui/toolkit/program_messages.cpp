@@ -89,9 +89,12 @@ int HandleOpcodeFileBlock(std::span<const uint8_t> block) {
     if (block.size() < kOpcodeFileBytes) return kErrEventNotHandled;
     // The record is the first of a recent-files block, its folder the
     // block's trailer: the codec then checks the name and the path.
-    std::vector<uint8_t> table(kRecentTableBytes, 0);
+    // The table is sized once for both: growing it by the trailer gave
+    // GCC's link-time optimiser a path that reads past the old table.
+    const std::span<const uint8_t> trailer = block.subspan(kOpcodeFileBytes);
+    std::vector<uint8_t> table(kRecentTableBytes + trailer.size(), 0);
     std::memcpy(table.data(), block.data() + 4, kFileRecordBytes);
-    table.insert(table.end(), block.begin() + kOpcodeFileBytes, block.end());
+    std::copy(trailer.begin(), trailer.end(), table.begin() + kRecentTableBytes);
     const RecentBlock decoded = decode_recent_block(table);
     if (decoded.count != 1 || decoded.records[0].name[0] == 0) return kErrEventNotHandled;
     frefinfos file = decoded.records[0];
