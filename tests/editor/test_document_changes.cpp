@@ -192,6 +192,44 @@ TEST_F(ChangeWindow, ANewOrOpenedDocumentIsNotAChangeOfTheOneBefore) {
     EXPECT_EQ(doc->file.state, kDocSavedChanged);
 }
 
+// A document read and not yet rendered (a file handed over, a command
+// queued behind it) is not changed by a command that renders it first: the
+// render gives the inputs its nodes do not have their default master
+// inputs, which the document saves. Before, Copy Pict marked it changed and
+// Quit then asked to save it.
+TEST_F(ChangeWindow, ACommandThatRendersADocumentJustReadDoesNotChangeIt) {
+    struct Shape {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Shape shapes[] = {
+        {"the default tree", [] {}},
+        {"a four-output master under colour function 12",
+         [this] {
+             setFunc(&w->nodes[w->masterIndex], kF24, 1, 0);
+             w->colorFuncIndex = 12;
+             doc->TreeChanged(3, true);
+         }},
+    };
+    const int32_t commands[] = {c("copy"), c("cut "), 504};
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.what);
+        send(c(" new"));
+        s.make();
+        doc->RenderView();
+        dialogs.answer(folder.file("read.korv"));
+        send(c("sava"));
+        for (const int32_t command : commands) {
+            SCOPED_TRACE(command);
+            send(c(" new"));
+            ASSERT_EQ(doc->DoOpenDirectST(FSRef{folder.file("read.korv")}, nullptr, false, 0), 1);
+            ASSERT_EQ(doc->file.state, kDocSaved);
+            send(command);
+            EXPECT_EQ(doc->file.state, kDocSaved);
+        }
+    }
+}
+
 TEST(DocumentBytes, LeaveTheWorldAsItWas) {
     Korvane_StartUp(ProgramKind::kKorvane, 7778, nullptr);
     sfuncSystem* w = gKorvaneWorld;
