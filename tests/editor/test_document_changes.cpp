@@ -14,6 +14,7 @@
 #include "editor/editor_menus.h"
 #include "editor/undo_store.h"
 #include "engine/core/node.h"
+#include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "platform/fake_file_dialogs.h"
 #include "platform/four_char_code.h"
