@@ -8,6 +8,7 @@
 #include "editor/view_render.h"
 #include "engine/core/node.h"
 #include "engine/core/world.h"
+#include "engine/evaluation/evaluation_preparation.h"
 #include "platform/atomic_save.h"
 #include "treefiles/document_file.h"
 
@@ -87,6 +88,36 @@ std::vector<uint8_t> document_bytes(sfuncSystem* world) {
     return bytes;
 }
 
+namespace {
+
+// The document's bytes as a render leaves it, the world left as it was: a
+// render's preparation gives the inputs a node does not have their default
+// master inputs, which the document saves (binding the node clears them
+// again), so a command that renders a document just read for the first
+// time (Copy Pict behind a file handed over) would otherwise look like a
+// change of it.
+std::vector<uint8_t> settled_document_bytes(sfuncSystem* world) {
+    std::vector<std::pair<gfunc*, std::array<int16_t, kMaxInputs>>> kept;
+    auto settle = [&kept](smalltree* tree) {
+        for (int n = 0; n < tree->count && n < kMaxNodes; ++n) {
+            gfunc* node = &tree->nodes[n];
+            kept.emplace_back(node, std::array<int16_t, kMaxInputs>{});
+            std::copy(std::begin(node->selectors), std::end(node->selectors), kept.back().second.begin());
+            settle_master_selectors(node);
+        }
+    };
+    settle(world);
+    for (int n = 0; n < world->count && n < kMaxNodes; ++n)
+        if (smalltree* inner = world->nodes[n].innerTree; inner && world->nodes[n].id == kHolderId) settle(inner);
+    std::vector<uint8_t> bytes = document_bytes(world);
+    // Last first: a tree held by two holders is put back as it was before both.
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        std::copy(it->second.begin(), it->second.end(), it->first->selectors);
+    return bytes;
+}
+
+}  // namespace
+
 bool save_document_copy(sfuncSystem* world, const std::string& path) {
     return world && atomic_save(path, document_bytes(world));
 }
@@ -96,11 +127,11 @@ DocumentChangeWatch::DocumentChangeWatch(IB_MainDoc* doc) : doc_(doc) {
         return;
     watching_ = true;
     generation_ = doc_->documentGeneration;
-    before_ = document_bytes(gKorvaneWorld);
+    before_ = settled_document_bytes(gKorvaneWorld);
 }
 
 DocumentChangeWatch::~DocumentChangeWatch() {
     if (!watching_ || !gKorvaneWorld || doc_->busy || window_render_running()) return;
     if (doc_->documentGeneration != generation_ || document_modified(doc_->file.state)) return;
-    if (document_bytes(gKorvaneWorld) != before_) doc_->MarkModified();
+    if (settled_document_bytes(gKorvaneWorld) != before_) doc_->MarkModified();
 }

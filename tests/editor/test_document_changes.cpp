@@ -14,6 +14,7 @@
 #include "editor/editor_menus.h"
 #include "editor/undo_store.h"
 #include "engine/core/node.h"
+#include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
 #include "platform/fake_file_dialogs.h"
 #include "platform/four_char_code.h"
@@ -190,6 +191,44 @@ TEST_F(ChangeWindow, ANewOrOpenedDocumentIsNotAChangeOfTheOneBefore) {
     // A change to the new document is one.
     send('k');
     EXPECT_EQ(doc->file.state, kDocSavedChanged);
+}
+
+// A document read and not yet rendered (a file handed over, a command
+// queued behind it) is not changed by a command that renders it first: the
+// render gives the inputs its nodes do not have their default master
+// inputs, which the document saves. Before, Copy Pict marked it changed and
+// Quit then asked to save it.
+TEST_F(ChangeWindow, ACommandThatRendersADocumentJustReadDoesNotChangeIt) {
+    struct Shape {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Shape shapes[] = {
+        {"the default tree", [] {}},
+        {"a four-output master under colour function 12",
+         [this] {
+             setFunc(&w->nodes[w->masterIndex], kF24, 1, 0);
+             w->colorFuncIndex = 12;
+             doc->TreeChanged(3, true);
+         }},
+    };
+    const int32_t commands[] = {c("copy"), c("cut "), 504};
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.what);
+        send(c(" new"));
+        s.make();
+        doc->RenderView();
+        dialogs.answer(folder.file("read.korv"));
+        send(c("sava"));
+        for (const int32_t command : commands) {
+            SCOPED_TRACE(command);
+            send(c(" new"));
+            ASSERT_EQ(doc->DoOpenDirectST(FSRef{folder.file("read.korv")}, nullptr, false, 0), 1);
+            ASSERT_EQ(doc->file.state, kDocSaved);
+            send(command);
+            EXPECT_EQ(doc->file.state, kDocSaved);
+        }
+    }
 }
 
 TEST(DocumentBytes, LeaveTheWorldAsItWas) {

@@ -89,10 +89,15 @@ int16_t default_master_selector(const gfunc* node, int input) {
     }
 }
 
+void settle_master_selectors(gfunc* node) {
+    for (int i = 0; i < kMaxInputs; ++i)
+        if (node->selectors[i] == kSelectorUnset) node->selectors[i] = default_master_selector(node, i);
+}
+
 void preparemasterinputs(sfuncSystem* world, gfunc* node) {
     const bool companion = world->masterInputMode == 3 && gKorvaneWorld && gKorvaneWorld->programFlag;
+    settle_master_selectors(node);
     for (int i = 0; i < kMaxInputs; ++i) {
-        if (node->selectors[i] == kSelectorUnset) node->selectors[i] = default_master_selector(node, i);
         const int s = node->selectors[i];
         int array = 0;
         int16_t mode = kInputVarying;

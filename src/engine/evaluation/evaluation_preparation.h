@@ -42,6 +42,11 @@ int16_t default_master_selector(const gfunc* node, int input);
 // Default selectors and master-input wiring of one node, all eight lanes.
 void preparemasterinputs(sfuncSystem* world, gfunc* node);
 
+// The default master input of every input of the node left unset, as a
+// render's preparation gives it (binding the node clears the inputs its
+// component does not have again).
+void settle_master_selectors(gfunc* node);
+
 // Father wiring of one node: lane −1 wires all eight lanes.
 void preparerfunc(gfunc* node, short lane);
 
