@@ -16,7 +16,8 @@ build=(
   libgtk-3-dev libcairo2-dev libpango1.0-dev
   # picture files
   libpng-dev libjpeg-dev libtiff-dev libpoppler-glib-dev
-  # PICT pictures only (ImageMagick held to its PICT coder)
+  # writing PICT pictures only (ImageMagick held to its PICT coder; the
+  # program reads PICT itself)
   libmagickwand-6.q16-dev
   # movies and sound
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
