@@ -242,6 +242,12 @@ inline bool path_in_chooser(const std::string& log, const std::string& chooser, 
         [&] { return probe_of(log).chooserLocation == path; }, 3000);
 }
 
+// Return in the chooser of that title, again while it stays: a Return
+// typed while the location field shows its completions only closes them.
+inline bool return_until_gone(const std::string& log, const std::string& chooser) {
+    return retry_until([] { xtest_key(XK_Return); }, [&] { return !dialog_open(probe_of(log), chooser); }, 3000);
+}
+
 using Picture = Rgb;
 
 // The viewable top-level window covering exactly that rectangle.

@@ -201,7 +201,7 @@ TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
              choose("File", "Open");
              dont_save("c.korv");
              ASSERT_TRUE(path_in_chooser("Open ...", (docs / "doc.korv").string()));
-             xtest_key(XK_Return);
+             ASSERT_TRUE(click_until_gone("Open ...", [](Probe q) { return q.dialogButtons["Open"]; }));
              const std::string asks = "Where is link.png?";
              ASSERT_TRUE(pump_until([&] { return dialog_open(probe(), asks); }));
              EXPECT_TRUE(window_titled("doc.korv"));

@@ -389,7 +389,7 @@ TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenF
     // A new document: Ctrl+S asks where, through the chooser.
     chord(XK_Control_L, XK_s);
     ASSERT_TRUE(editor_gui::name_in_chooser(log, "Save Korvane system as...", dir.file("n.korv")));
-    xtest_key(XK_Return);
+    ASSERT_TRUE(editor_gui::return_until_gone(log, "Save Korvane system as..."));
     ASSERT_TRUE(pump_until([] { return window_titled("n.korv"); }));
     EXPECT_TRUE(logged("'save' 3 0"));
     const std::vector<uint8_t> first = bytes(dir.file("n.korv"));
@@ -405,7 +405,7 @@ TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenF
     const std::string a = document("a.korv");
     chord(XK_Control_L, XK_o);
     ASSERT_TRUE(editor_gui::path_in_chooser(log, "Open ...", a));
-    xtest_key(XK_Return);
+    ASSERT_TRUE(editor_gui::return_until_gone(log, "Open ..."));
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     EXPECT_TRUE(pump_until([] { return command_enabled(888000) == 1 && command_enabled(888001) == 1; }));
     chord(XK_Control_L, XK_o);
