@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/doc_movies.h"
 #include "editor/document_hooks.h"
 #include "editor/document_items.h"
 #include "editor/document_window.h"
@@ -13,6 +14,8 @@
 #include "editor/editor_prefs.h"
 #include "engine/core/program_startup.h"
 #include "engine/core/world.h"
+#include "engine/evaluation/render_settings.h"
+#include "engine/evaluation/video_format.h"
 #include "engine/editing/editor_services.h"
 #include "platform/app_infos.h"
 #include "ui/toolkit/item_container.h"
@@ -21,6 +24,22 @@ struct HookCalls {
     int updateScroller = 0, buildKeyIcons = 0, replacePalettes = 0, remix = 0, contentScroller = 0;
 };
 inline HookCalls gHookCalls;
+
+// Movies written as PNG frames of that size at 25 frames a second: quick
+// to render and to read back.
+inline void small_png_movies(int16_t width, int16_t height) {
+    VideoFormatRecord f = render_settings_video_format(gPrefs.renderSettings);
+    f.outputKind = 0;
+    f.stdIndex = 0;
+    f.width = f.displayWidth = width;
+    f.height = f.displayHeight = height;
+    f.frameRate = 25;
+    write_video_format(gPrefs.renderSettings + kRenderSettingsVideoFormat, f);
+    CompressionSettings png;
+    png.codecType = kCodecPng;
+    png.depth = 24;
+    set_prefs_compression_settings(gPrefs.renderSettings, png);
+}
 
 struct LaidOutWindow : ::testing::Test {
     IB_MainDoc* doc = nullptr;

@@ -70,17 +70,7 @@ struct NamesOfExports : LaidOutWindow {
         InitMovieToolbox();
         gAppInfos.abortWord.store(0);
         pictures(0);
-        VideoFormatRecord f = render_settings_video_format(gPrefs.renderSettings);
-        f.outputKind = 0;
-        f.stdIndex = 0;
-        f.width = f.displayWidth = 16;
-        f.height = f.displayHeight = 12;
-        f.frameRate = 25;
-        write_video_format(gPrefs.renderSettings + kRenderSettingsVideoFormat, f);
-        CompressionSettings png;
-        png.codecType = kCodecPng;
-        png.depth = 24;
-        set_prefs_compression_settings(gPrefs.renderSettings, png);
+        small_png_movies(16, 12);
         // Every row starts from the default document of two frames.
         gKorvaneWorld->anim.frameCount = 2;
         fresh = folder.file("fresh.korv");

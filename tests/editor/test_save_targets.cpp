@@ -63,17 +63,7 @@ struct SaveTargetWindow : LaidOutWindow {
         }
         w->anim.mode = 1;
         w->anim.frameCount = 3;
-        VideoFormatRecord f = render_settings_video_format(gPrefs.renderSettings);
-        f.outputKind = 0;
-        f.stdIndex = 0;
-        f.width = f.displayWidth = 24;
-        f.height = f.displayHeight = 16;
-        f.frameRate = 25;
-        write_video_format(gPrefs.renderSettings + kRenderSettingsVideoFormat, f);
-        CompressionSettings png;
-        png.codecType = kCodecPng;
-        png.depth = 24;
-        set_prefs_compression_settings(gPrefs.renderSettings, png);
+        small_png_movies(24, 16);
     }
 
     // Runs an editor command whose file dialog, if it asks, answers `path`;
