@@ -206,12 +206,12 @@ Box button_of(const std::string& log, const std::string& dialog, Button button) 
 // field's completions.
 template <class Button, class Done>
 bool click_until(const std::string& log, const std::string& dialog, Button button, Done done) {
-    return pump_until([&] {
-        const Box b = button_of(log, dialog, button);
-        if (b.width() <= 0) return false;
-        xtest_click(b.midX(), b.midY());
-        return pump_until(done, 3000);
-    });
+    return retry_until(
+        [&] {
+            const Box b = button_of(log, dialog, button);
+            if (b.width() > 0) xtest_click(b.midX(), b.midY());
+        },
+        done, 3000);
 }
 template <class Button>
 bool click_until_gone(const std::string& log, const std::string& dialog, Button button) {

@@ -203,7 +203,10 @@ TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
              ASSERT_TRUE(path_in_chooser("Open ...", (docs / "doc.korv").string()));
              ASSERT_TRUE(click_until_gone("Open ...", [](Probe q) { return q.dialogButtons["Open"]; }));
              const std::string asks = "Where is link.png?";
-             ASSERT_TRUE(pump_until([&] { return dialog_open(probe(), asks); }));
+             Probe asking;
+             ASSERT_TRUE(pump_until([&] { return dialog_open(asking = probe(), asks); }))
+                 << "dialogs " << testing::PrintToString(asking.dialogs) << ", message \"" << asking.message
+                 << "\", help \"" << asking.help << "\", document \"" << asking.document << '"';
              EXPECT_TRUE(window_titled("doc.korv"));
              EXPECT_FALSE(window_titled("*c.korv"));
              EXPECT_TRUE(click_until([](Probe q) { return q.dialogButtons["Cancel"]; },

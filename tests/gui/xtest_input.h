@@ -9,6 +9,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -94,11 +95,16 @@ inline bool pump_until(Condition done, int milliseconds = kWaitMs) {
 // Does the action, then again every `every` milliseconds, until the
 // condition holds or kWaitMs is up: for an input a busy program may not
 // take the first time (a key before its window has the keyboard).
+// Each try waits twice as long as the one before: a program too busy to
+// take the input within `every` must not have it sent again while it is
+// still taking it.
 template <class Action, class Condition>
 inline bool retry_until(Action act, Condition done, int every) {
     return pump_until([&] {
         act();
-        return pump_until(done, every);
+        const bool held = pump_until(done, every);
+        every = std::min(every * 2, kWaitMs / 4);
+        return held;
     });
 }
 
