@@ -198,15 +198,23 @@ TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
              const std::filesystem::path docs = dir.path() / "opened";
              std::filesystem::create_directories(docs);
              std::filesystem::copy_file(kHostile + "linked-input/doc.korv", docs / "doc.korv");
-             choose("File", "Open");
-             dont_save("c.korv");
-             ASSERT_TRUE(path_in_chooser("Open ...", (docs / "doc.korv").string()));
-             ASSERT_TRUE(click_until_gone("Open ...", [](Probe q) { return q.dialogButtons["Open"]; }));
              const std::string asks = "Where is link.png?";
              Probe asking;
-             ASSERT_TRUE(pump_until([&] { return dialog_open(asking = probe(), asks); }))
-                 << "dialogs " << testing::PrintToString(asking.dialogs) << ", message \"" << asking.message
-                 << "\", help \"" << asking.help << "\", document \"" << asking.document << '"';
+             const auto open_doc = [&] {
+                 choose("File", "Open");
+                 dont_save("c.korv");
+                 return path_in_chooser("Open ...", (docs / "doc.korv").string()) &&
+                        click_until_gone("Open ...", [](Probe q) { return q.dialogButtons["Open"]; }) &&
+                        pump_until([&] { return dialog_open(asking = probe(), asks); }, kWaitMs / 3);
+             };
+             // GTK's chooser confirmed while it still reads the typed path's
+             // folder (a busy machine) may close with no file: the user
+             // asks again, as this does.
+             bool asked = false;
+             for (int i = 0; i < 3 && !asked; ++i) asked = open_doc();
+             ASSERT_TRUE(asked) << "dialogs " << testing::PrintToString(asking.dialogs) << ", message \""
+                                << asking.message << "\", help \"" << asking.help << "\", document \""
+                                << asking.document << '"';
              EXPECT_TRUE(window_titled("doc.korv"));
              EXPECT_FALSE(window_titled("*c.korv"));
              EXPECT_TRUE(click_until([](Probe q) { return q.dialogButtons["Cancel"]; },

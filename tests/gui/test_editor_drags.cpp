@@ -41,18 +41,10 @@ enum class Ending {
 // Where each ending leaves the drag, from the press.
 int ends_at(Ending e) { return e == Ending::kReleaseThenAway ? 100 : e == Ending::kEscape ? 50 : 25; }
 
-// The window's top left on the screen (inside the manager's frame).
-bool client_origin(Window w, int* x, int* y) {
-    Display* d = xtest_display();
-    Window child = 0;
-    return w && XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, x, y, &child);
-}
-
 struct EditorDrags : ::testing::Test {
     TempFolder dir;
     GPid wm = 0;
     std::vector<GPid> started;
-    int surveyX = 0, surveyY = 0;  // where the surveyed window stood
 
     void SetUp() override {
         use_xdg_homes(dir.file("home"));
@@ -97,7 +89,6 @@ struct EditorDrags : ::testing::Test {
             p = probe_of(log);
             return p.items.count(kSlider) && p.items.count(kEditGradation);
         });
-        pump_until([&] { return client_origin(client_titled("survey.korv"), &surveyX, &surveyY); });
         kill(pid, SIGKILL);
         wait_program_exit(pid);
         pump_until([] { return !program_running(kId); });
@@ -117,6 +108,12 @@ int settled_knob(const Box& slider) {
     return x;
 }
 
+// The window's top left on the screen (inside the manager's frame).
+bool client_origin(Window w, int* x, int* y) {
+    Display* d = xtest_display();
+    Window child = 0;
+    return w && XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, x, y, &child);
+}
 
 // The palette of the document saved at path.
 cpalette palette_of(const std::string& path) {
@@ -156,7 +153,7 @@ void drag_with(int x, int y, Ending ending, Shown shown, Quit quit) {
 TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt) {
     const std::map<int, Box> items = survey();
     ASSERT_TRUE(items.count(kSlider) && items.count(kEditGradation));
-    const Box surveyed = items.at(kSlider);
+    const Box slider = items.at(kSlider);
     struct Row {
         Dragged dragged;
         bool slowDocument;
@@ -173,6 +170,13 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
     };
     int n = 0;
     for (const Row& r : rows) {
+#ifdef __SANITIZE_ADDRESS__
+        // A drag during a render of minutes is answered between the
+        // render's blocks: in the sanitizer build's many times slower code a
+        // block outlasts any wait, so those rows run in the optimised build
+        // only (as the responsiveness tests do).
+        if (r.slowDocument) continue;
+#endif
         const std::string name = "drag" + std::to_string(n++) + ".korv";
         SCOPED_TRACE(name + (r.dragged == Dragged::kViewSlider ? " view slider" : " gradient hue") +
                      (r.slowDocument ? ", slow document" : ", fast document") + ", ending " +
@@ -181,16 +185,6 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
         const GPid pid = open(path, name);
         settle(500);
         const int alone = toplevel_count();  // the document window alone
-        // The window may stand elsewhere than the surveyed one (a busy
-        // manager places a window while the last one still stands): the
-        // items move with it.
-        int x = surveyX, y = surveyY;
-        EXPECT_TRUE(pump_until([&] { return client_origin(client_titled(name.c_str()), &x, &y); }));
-        const auto moved = [&](Box b) {
-            b.left += x - surveyX, b.right += x - surveyX, b.top += y - surveyY, b.bottom += y - surveyY;
-            return b;
-        };
-        const Box slider = moved(surveyed);
         if (r.dragged == Dragged::kViewSlider) {
             int x0 = -1;
             ASSERT_TRUE(pump_until([&] { return (x0 = knob_x(slider)) >= 0; })) << "no knob";
@@ -225,7 +219,7 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
         opened.count = gradient_count(opened.count);
         cpalette expected = opened;
         transform_cpalette(&opened, &expected, kPaletteHue, int16_t(128 + ends_at(r.ending)));
-        const Box button = moved(items.at(kEditGradation));
+        const Box& button = items.at(kEditGradation);
         int dx = 0, dy = 0;
         xtest_click(button.midX(), button.midY());
         ASSERT_TRUE(pump_until([&] { return client_origin(client_titled("Edit Gradation"), &dx, &dy); }));
