@@ -57,8 +57,9 @@ TEST(PictPictures, WrittenAndReadBackGiveTheSamePixels) {
     } cases[] = {{7, 5, false}, {7, 5, true}, {3, 1, false}, {300, 2, false}, {4, 130, true},
                  // planes of 198 and 201 bytes: the first with one-byte counts, the last with words
                  {66, 2, false}, {67, 2, false},
-                 // rows of 8 bytes, the shortest that are packed
-                 {2, 4, true},
+                 // rows of 8 bytes, the shortest that are packed; rows of 4
+                 // bytes, which the library packs too
+                 {2, 4, true}, {1, 4, false}, {1, 1, true},
                  // far taller than wide
                  {4, 16000, false}};
     for (const auto& c : cases) {
@@ -83,12 +84,11 @@ TEST(PictPictures, WrittenAndReadBackGiveTheSamePixels) {
     }
 }
 
-// The library packs the rows of a picture one pixel wide, rows of 4 bytes
-// that a PICT gives as they are: the file would not read as the picture, so
-// it is refused rather than written wrong.
-TEST(PictPictures, APictThatWouldNotReadBackIsNotWritten) {
+// A picture that cannot be written leaves the file it would replace as it
+// was.
+TEST(PictPictures, APictThatIsNotWrittenLeavesTheFileAsItWas) {
     TempFolder dir;
-    cairo_surface_t* image = test_image(1, 4, false);
+    cairo_surface_t* image = test_image(kMaxPictWidth + 1, 2, false);
     std::vector<uint8_t> bytes{1};
     EXPECT_FALSE(encode_pict(image, &bytes));
     EXPECT_TRUE(bytes.empty());
