@@ -20,6 +20,12 @@ constexpr int64_t kMaxSide = 32767;
 // two bytes for 128), nor a byte more than 8 pixels: a frame of more than
 // 512 pixels for each byte of the picture cannot be drawn whole.
 constexpr uint64_t kMostPixelsAByte = 512;
+// What the pixmaps draw is bounded by the frame, not by the file's length:
+// they may cover it a few times (a backdrop, then what lies on it; bands that
+// overlap), a frame under 512 x 512 counted as that, so that small pictures
+// of many small pixmaps read. What is not drawn costs its bytes to unpack.
+constexpr uint64_t kFramesDrawn = 4;
+constexpr uint64_t kLeastFrameDrawn = 512 * 512;
 // Rows that end where these many opcodes the reader reads follow (or fewer,
 // up to a pixmap or the end) account for their bytes: bytes that are not
 // opcodes rarely read as so many.
@@ -413,6 +419,10 @@ private:
         const Rect to = intersection(
             intersection(Rect{from.top + dy, from.left + dx, from.bottom + dy, from.right + dx}, dst), frame_);
         drawn_ += area(to);
+        const uint64_t most = kFramesDrawn * std::max(area(frame_), kLeastFrameDrawn);
+        if (drawn_ > most)
+            return fail("its pixmaps draw more than " + std::to_string(most) + " pixels over its frame of " +
+                        sides(frame_.width(), frame_.height()));
         return rows(pixmap, palette, to, dx + bounds.left, dy + bounds.top);
     }
 

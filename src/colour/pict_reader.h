@@ -15,7 +15,9 @@
 //
 // What a picture may cost is bounded by its bytes before anything is
 // allocated or drawn: a frame more than its bytes can draw, or a pixmap
-// whose rows are not there, is refused at once, naming the cause.
+// whose rows are not there, is refused at once, naming the cause. What its
+// pixmaps draw is bounded by its frame: pixmaps that would draw it more than
+// a few times over are refused before they are drawn.
 #pragma once
 
 #include <cairo.h>

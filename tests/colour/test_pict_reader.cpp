@@ -370,6 +370,15 @@ TEST(PictReader, RefusesWhatItsBytesCannotHoldNamingTheCause) {
     cutButEnded.push_back(0xFF);
     PixmapShape outOfTable = indexed(4, 12, 2);
     outOfTable.colours = 3;
+    // Pixmaps of one colour over a frame of their size, 300 x 1000 pixels:
+    // four draw it as often as pictures may, five once too often.
+    auto covers = [](int times) {
+        Pict p(300, 1000);
+        PixmapShape s = indexed(8, 1000, 300);
+        s.colours = 2;
+        for (int k = 0; k < times; ++k) p.pixmap(s, [k](int, int) { return uint32_t(k & 1); });
+        return p.end();
+    };
 
     const struct {
         const char* what;
@@ -388,6 +397,9 @@ TEST(PictReader, RefusesWhatItsBytesCannotHoldNamingTheCause) {
         {"a frame more than its bytes can draw", build([](Pict& p) { p.direct_unpacked(4, 6); }, 5792, 5792),
          "bytes hold fewer pixels than its frame of 5792 x 5792"},
         {"no pixmap at all", build([](Pict&) {}), "fewer pixels"},
+        {"pixmaps that draw their frame four times", covers(4), ""},
+        {"pixmaps that draw their frame five times", covers(5),
+         "its pixmaps draw more than 1200000 pixels over its frame of 1000 x 300"},
         {"two pixmaps side by side fill the frame",
          build(
              [](Pict& p) {

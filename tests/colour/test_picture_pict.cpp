@@ -192,9 +192,20 @@ TEST(PictPictures, DamagedOrOversizedPictsAreRefusedAndTheBufferStays) {
 // Crafted pictures, and shapes where a reader and a decoder that read the
 // opcodes two ways would part, are read or refused by what their bytes hold,
 // within a tenth of a second of the reading thread's time (a few
-// milliseconds each; seconds and gigabytes each once). A refusal names the
-// file and the cause; a picture read is whole.
+// milliseconds each; seconds and gigabytes each once). Pictures that draw
+// their frame as often as pictures may get the cost of drawing it that often
+// on top: many pixmaps over one frame cost what the frame is worth, not what
+// the file's length could draw (a thousand of them took 0.9 s, 16 s under
+// the sanitizers). A refusal names the file and the cause; a picture read is
+// whole.
 TEST(PictPictures, HostilePictsAreReadOrRefusedCheaply) {
+    // Four times the frame, at a pixel drawn in 100 ns: about 40 under the
+    // sanitizers, 3 in the optimised build.
+    constexpr double kFramesDrawn = 4, kSecondsAPixel = 100e-9;
+    auto frame_pixels = [](const std::vector<uint8_t>& b) {
+        auto at = [&](size_t k) { return double(int16_t(uint16_t(b[k] << 8 | b[k + 1]))); };
+        return (at(518) - at(514)) * (at(520) - at(516));
+    };
     for (const HostilePict& c : hostile_picts()) {
         SCOPED_TRACE(c.name);
         bool grey = false;
@@ -202,7 +213,7 @@ TEST(PictPictures, HostilePictsAreReadOrRefusedCheaply) {
         const double start = thread_seconds();
         cairo_surface_t* image = decode_pict(c.bytes, &grey, kMaxPicturePixels, &why);
         const double took = thread_seconds() - start;
-        EXPECT_LT(took, 0.1);
+        EXPECT_LT(took, 0.1 + (c.drawsFrames ? kFramesDrawn * frame_pixels(c.bytes) * kSecondsAPixel : 0.0));
         EXPECT_EQ(image != nullptr, *c.cause == 0) << why;
         EXPECT_NE(why.find(c.cause), std::string::npos) << why;
         if (image) cairo_surface_destroy(image);

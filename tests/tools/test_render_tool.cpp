@@ -425,15 +425,16 @@ TEST(RenderTool, HostilePictsCostAboutWhatAnOrdinaryRenderCosts) {
 TEST(RenderTool, TheTimeoutBoundsTheReadingOfPictures) {
     TempFolder folder;
     // A document whose one input is "direct32-1x8000.pct", given a picture
-    // that takes 67 million pixels to draw: 16 bitmaps over one frame of
-    // 2048 x 2048, each row a few bytes of runs (a few hundredths of a
-    // second or more wherever it runs).
+    // that takes 67 million pixels to draw: 4 bitmaps over one frame of
+    // 4096 x 4096 (as often as pictures may draw their frame), each row a
+    // few bytes of runs (a few hundredths of a second or more wherever it
+    // runs).
     copy_into(folder, kHostile + "tall-narrow/direct32-1x8000.korv", "doc.korv");
-    Pict slow(2048, 2048);
+    Pict slow(4096, 4096);
     PixmapShape bitmap;
     bitmap.described = false;
-    bitmap.width = bitmap.height = 2048;
-    for (int k = 0; k < 16; ++k)
+    bitmap.width = bitmap.height = 4096;
+    for (int k = 0; k < 4; ++k)
         slow.pixmap(bitmap, [k](int x, int y) { return uint32_t((x / 512 + y / 512 + k) & 1); });
     folder.write("direct32-1x8000.pct", slow.end());
     const std::string args = folder.file("doc.korv") + " --size 16x16 --threads 1 ";
