@@ -23,9 +23,11 @@ constexpr uint64_t kMostPixelsAByte = 512;
 // What the pixmaps draw is bounded by the frame, not by the file's length:
 // they may cover it a few times (a backdrop, then what lies on it; bands that
 // overlap), a frame under 512 x 512 counted as that, so that small pictures
-// of many small pixmaps read. What is not drawn costs its bytes to unpack.
+// of many small pixmaps read. So is what their packed rows unpack to, drawn
+// or not: as many frames of 32-bit pixels.
 constexpr uint64_t kFramesDrawn = 4;
 constexpr uint64_t kLeastFrameDrawn = 512 * 512;
+constexpr uint64_t kBytesAPixel = 4;
 // Rows that end where these many opcodes the reader reads follow (or fewer,
 // up to a pixmap or the end) account for their bytes: bytes that are not
 // opcodes rarely read as so many.
@@ -234,6 +236,8 @@ private:
     int stride_ = 0;
     // The frame's pixels the pixmaps draw, counted once for each pixmap.
     uint64_t drawn_ = 0;
+    // The bytes the packed rows read so far unpack to.
+    uint64_t unpacked_ = 0;
     // One past the last byte that is not zero: only padding follows it.
     size_t lastByte_ = 0;
     std::vector<uint8_t> row_;  // one unpacked row
@@ -283,6 +287,7 @@ private:
     }
 
     size_t left() const { return b_.size() - at_; }
+    uint64_t most_drawn() const { return kFramesDrawn * std::max(area(frame_), kLeastFrameDrawn); }
 
     bool fail(std::string why) {
         if (refusal_.empty()) refusal_ = std::move(why);
@@ -419,9 +424,8 @@ private:
         const Rect to = intersection(
             intersection(Rect{from.top + dy, from.left + dx, from.bottom + dy, from.right + dx}, dst), frame_);
         drawn_ += area(to);
-        const uint64_t most = kFramesDrawn * std::max(area(frame_), kLeastFrameDrawn);
-        if (drawn_ > most)
-            return fail("its pixmaps draw more than " + std::to_string(most) + " pixels over its frame of " +
+        if (drawn_ > most_drawn())
+            return fail("its pixmaps draw more than " + std::to_string(most_drawn()) + " pixels over its frame of " +
                         sides(frame_.width(), frame_.height()));
         return rows(pixmap, palette, to, dx + bounds.left, dy + bounds.top);
     }
@@ -545,6 +549,12 @@ private:
         if (height > left() / leastRow)
             return fail("a pixmap of " + sides(bounds.width(), height) + " pixels needs more bytes than the " +
                         std::to_string(left()) + " left in the file");
+        if (to && f.packed) {
+            unpacked_ += height * f.rowLength;
+            if (unpacked_ > kBytesAPixel * most_drawn())
+                return fail("its packed rows unpack to more than " + std::to_string(kBytesAPixel * most_drawn()) +
+                            " bytes for its frame of " + sides(frame_.width(), frame_.height()));
+        }
         const bool drawing = to && area(*to) > 0;
         bool wordCount = wordByRowBytes;
         for (uint64_t y = 0; y < height; ++y) {

@@ -93,11 +93,12 @@ inline std::vector<uint8_t> pixmaps_over_one_frame(int count, int side) {
     return p.end();
 }
 
-// `count` bitmaps 32,767 pixels wide and 16 rows tall over one frame of
-// their size, each row 66 bytes: a count word, then 32 repeats of 128 bytes.
-// A thousand of them is a megabyte that draws its frame a thousand times.
-inline std::vector<uint8_t> wide_bitmaps_over_one_frame(int count) {
-    Pict p(16, 32767);
+// `count` bitmaps 32,767 pixels wide and 16 rows tall over one frame 16
+// rows tall, as wide as they are or `frameWidth`, each row 66 bytes: a count
+// word, then 32 repeats of 128 bytes. A thousand of them is a megabyte that
+// draws its frame a thousand times, and unpacks to 65 MB.
+inline std::vector<uint8_t> wide_bitmaps_over_one_frame(int count, int frameWidth = 32767) {
+    Pict p(16, frameWidth);
     const size_t first = p.b.size();
     p.op(0x98);
     p.w16(4096);
@@ -169,6 +170,8 @@ inline std::vector<HostilePict> hostile_picts() {
          "its pixmaps draw more than 2097088 pixels over its frame of 32767 x 16", true, true},
         {"bitmaps-15000-over-32767x16.pct", wide_bitmaps_over_one_frame(15000),
          "its pixmaps draw more than 2097088 pixels over its frame of 32767 x 16", true, true},
+        {"bitmaps-15000-over-1x16.pct", wide_bitmaps_over_one_frame(15000, 1),
+         "its packed rows unpack to more than 4194304 bytes for its frame of 1 x 16", true, true},
         {"frame-32767x16000.pct", frame_only(16000, 32767), "hold fewer pixels than its frame of 32767 x 16000"},
         {"bitmap-32767x32767.pct", bitmap_bounds(32767, 32767), "it holds a pixmap larger than pictures are read"},
         {"counts-neither-way.pct", counts_neither_way(), "does not unpack to its 210 bytes"},

@@ -371,10 +371,11 @@ TEST(PictReader, RefusesWhatItsBytesCannotHoldNamingTheCause) {
     PixmapShape outOfTable = indexed(4, 12, 2);
     outOfTable.colours = 3;
     // Pixmaps of one colour over a frame of their size, 300 x 1000 pixels:
-    // four draw it as often as pictures may, five once too often.
-    auto covers = [](int times) {
+    // four draw it as often as pictures may, and unpack to as many bytes
+    // when their pixels are 32-bit with alpha; five draw it once too often.
+    auto covers = [](int times, bool argb = false) {
         Pict p(300, 1000);
-        PixmapShape s = indexed(8, 1000, 300);
+        PixmapShape s = argb ? direct(32, 4, 1000, 300, 4) : indexed(8, 1000, 300);
         s.colours = 2;
         for (int k = 0; k < times; ++k) p.pixmap(s, [k](int, int) { return uint32_t(k & 1); });
         return p.end();
@@ -398,6 +399,7 @@ TEST(PictReader, RefusesWhatItsBytesCannotHoldNamingTheCause) {
          "bytes hold fewer pixels than its frame of 5792 x 5792"},
         {"no pixmap at all", build([](Pict&) {}), "fewer pixels"},
         {"pixmaps that draw their frame four times", covers(4), ""},
+        {"32-bit pixmaps with alpha that draw their frame four times", covers(4, true), ""},
         {"pixmaps that draw their frame five times", covers(5),
          "its pixmaps draw more than 1200000 pixels over its frame of 1000 x 300"},
         {"two pixmaps side by side fill the frame",

@@ -398,10 +398,13 @@ TEST(RenderTool, HostilePictsCostAboutWhatAnOrdinaryRenderCosts) {
     copy_into(folder, kHostile + "read-two-ways/bits-rows-two.korv", "doc.korv");
     const std::vector<std::string> args = {folder.file("doc.korv"), "--size", "64x36", "--threads", "2", "-o",
                                            folder.file("out.png")};
+    // Made before the ordinary run: a started program's peak counts this
+    // process's memory until it runs its own (tens of megabytes of pictures).
+    const std::vector<HostilePict> picts = hostile_picts();
     const MeasuredRun ordinary = run_measured(args, folder);
     ASSERT_EQ(ordinary.status, kExitOk) << ordinary.err;
     ASSERT_NE(ordinary.err.find("is missing"), std::string::npos) << ordinary.err;
-    for (const HostilePict& c : hostile_picts()) {
+    for (const HostilePict& c : picts) {
         if (!c.wholeRender) continue;
         SCOPED_TRACE(c.name);
         folder.write("bits-rows-two.pct", c.bytes);
