@@ -504,8 +504,8 @@ private:
     // Rows under 8 bytes of a pixmap whose longer rows are packed QuickDraw
     // gives as they are, and writers that pack every row give packed: they
     // are read as they are unless that reading does not account for their
-    // bytes (a pixel outside its colour table, no opcode where the rows end)
-    // and the packed reading does. Rows so short cost a few times their
+    // bytes (a pixel outside its colour table, no opcodes where the rows
+    // end) and the packed reading does. Rows so short cost a few times their
     // bytes to read either way, and the opcodes looked at after them a few
     // steps.
     bool rows(const Pixmap& p, const Palette& palette, const Rect& to, int64_t shiftX, int64_t shiftY) {
@@ -529,9 +529,9 @@ private:
     }
 
     // The rows in form f: with `to`, each drawn where `to` holds it; without,
-    // each looked up in the colour table. Before the first row, the bytes left must hold every row: a packed row
-    // gives at most 64 bytes for each of its bytes (256 for three bytes of
-    // 16-bit pixels).
+    // each looked up in the colour table. Before the first row, the bytes
+    // left must hold every row: a packed row gives at most 64 bytes for each
+    // of its bytes (256 for three bytes of 16-bit pixels).
     bool read_rows(const Rect& bounds, const PixmapForm& f, const Palette& palette, const Rect* to, int64_t shiftX,
                    int64_t shiftY) {
         const uint64_t height = uint64_t(bounds.height());
