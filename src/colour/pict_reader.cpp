@@ -20,6 +20,18 @@ constexpr int64_t kMaxSide = 32767;
 // two bytes for 128), nor a byte more than 8 pixels: a frame of more than
 // 512 pixels for each byte of the picture cannot be drawn whole.
 constexpr uint64_t kMostPixelsAByte = 512;
+// What the pixmaps draw is bounded by the frame, not by the file's length:
+// they may cover it a few times (a backdrop, then what lies on it; bands that
+// overlap), a frame under 512 x 512 counted as that, so that small pictures
+// of many small pixmaps read. So is what their packed rows unpack to, drawn
+// or not: as many frames of 32-bit pixels.
+constexpr uint64_t kFramesDrawn = 4;
+constexpr uint64_t kLeastFrameDrawn = 512 * 512;
+constexpr uint64_t kBytesAPixel = 4;
+// Rows that end where these many opcodes the reader reads follow (or fewer,
+// up to a pixmap or the end) account for their bytes: bytes that are not
+// opcodes rarely read as so many.
+constexpr int kOpcodesFollowing = 8;
 
 struct Rect {
     int64_t top = 0, left = 0, bottom = 0, right = 0;
@@ -58,6 +70,47 @@ struct PixmapForm {
     size_t unit = 1;         // the PackBits unit: a byte, or a 16-bit pixel
 };
 
+// A bitmap's or pixmap's description, and the forms its rows may take.
+struct Pixmap {
+    Rect bounds;
+    bool direct = false;
+    int depth = 1;
+    int packType = 0;  // a direct pixmap's, its default made explicit
+    int cmpCount = 3;
+    uint64_t rowBytes = 0;
+    // Its rows of 8 bytes or more are packed (the packing opcodes, direct
+    // packings 3 and 4); shorter ones QuickDraw gives as they are.
+    bool packs = false;
+
+    PixmapForm form(bool packed) const {
+        PixmapForm f;
+        f.depth = depth;
+        f.width = uint64_t(bounds.width());
+        f.rowBytes = rowBytes;
+        f.rowLength = rowBytes;
+        f.packed = packed;
+        if (!direct) {
+            f.pixels = Pixels::Indexed;
+        } else if (depth == 16) {
+            f.pixels = Pixels::Direct16;
+            if (packed) {
+                f.rowLength = 2 * f.width;
+                f.unit = 2;
+            }
+        } else if (packed) {
+            f.pixels = Pixels::Direct32Planes;
+            f.planes = cmpCount;
+            f.rowLength = uint64_t(cmpCount) * f.width;
+        } else if (packType == 2 && rowBytes >= 8) {
+            f.pixels = Pixels::Direct32Rgb;
+            f.rowLength = 3 * f.width;
+        } else {
+            f.pixels = Pixels::Direct32;
+        }
+        return f;
+    }
+};
+
 // A colour table: the colours of the pixel values it names.
 struct Palette {
     std::array<uint32_t, 256> rgb{};
@@ -70,6 +123,90 @@ uint32_t eight_bits(uint16_t v) { return (uint32_t(v) + 128) / 257; }
 
 // A 5-bit component to 8 bits, its high bits repeated below: white stays white.
 uint32_t five_to_eight(uint32_t v) { return (v << 3) | (v >> 2); }
+
+// Pixel i of a row of indexed pixels of `depth` bits.
+unsigned pixel_value(const uint8_t* row, uint64_t i, int depth) {
+    const uint64_t bit = i * uint64_t(depth);
+    return (row[bit / 8] >> (8 - depth - int(bit % 8))) & ((1u << depth) - 1);
+}
+
+// How an opcode's data is laid out: bytes the reader steps over (then, for
+// some, a text or data led by its length), data led by its own size, or a
+// pattern or pixmap it reads.
+enum class OpData { Bytes, BytesThenText, BytesThenData, SizedByWord, Pattern, Bits, Version, NotRead };
+struct OpcodeData {
+    OpData data = OpData::NotRead;
+    uint8_t bytes = 0;
+};
+
+OpcodeData opcode_data(uint16_t op, int version) {
+    // The drawing opcodes come in families of eight: five that draw, three
+    // reserved.
+    if (op >= 0x30 && op <= 0x8F && (op & 7) <= 4) {
+        // The "same shape" half repeats the last shape: only arcs give new
+        // angles.
+        const bool same = (op & 8) != 0;
+        const uint16_t family = op & 0xF0;
+        if (same) return {OpData::Bytes, uint8_t(family == 0x60 ? 4 : 0)};
+        if (family == 0x60) return {OpData::Bytes, 12};
+        if (family >= 0x70) return {OpData::SizedByWord};
+        return {OpData::Bytes, 8};
+    }
+    switch (op) {
+        case 0x0000:
+        case 0x001C:
+        case 0x001E: return {OpData::Bytes, 0};
+        case 0x0001: return {OpData::SizedByWord};
+        case 0x0002:
+        case 0x0009:
+        case 0x000A:
+        case 0x0010:
+        case 0x0020: return {OpData::Bytes, 8};
+        case 0x0003:
+        case 0x0005:
+        case 0x0008:
+        case 0x000D:
+        case 0x0015:
+        case 0x0016:
+        case 0x0023:
+        case 0x00A0: return {OpData::Bytes, 2};
+        case 0x0004: return {OpData::Bytes, 1};
+        case 0x0006:
+        case 0x0007:
+        case 0x000B:
+        case 0x000C:
+        case 0x000E:
+        case 0x000F:
+        case 0x0021: return {OpData::Bytes, 4};
+        case 0x0011: return {OpData::Version};
+        case 0x0012:
+        case 0x0013:
+        case 0x0014: return {OpData::Pattern};
+        case 0x001A:
+        case 0x001B:
+        case 0x001D:
+        case 0x001F:
+        case 0x0022: return {OpData::Bytes, 6};
+        case 0x0028: return {OpData::BytesThenText, 4};
+        case 0x0029:
+        case 0x002A: return {OpData::BytesThenText, 1};
+        case 0x002B: return {OpData::BytesThenText, 2};
+        case 0x002C:
+        case 0x002D:
+        case 0x002E: return {OpData::BytesThenData, 0};
+        case 0x0090:
+        case 0x0091:
+        case 0x0098:
+        case 0x0099:
+        case 0x009A:
+        case 0x009B: return {OpData::Bits};
+        case 0x00A1: return {OpData::BytesThenData, 2};
+        case 0x0C00:
+            if (version == 2) return {OpData::Bytes, 24};
+            break;
+    }
+    return {};
+}
 
 class Reader {
 public:
@@ -99,12 +236,18 @@ private:
     int stride_ = 0;
     // The frame's pixels the pixmaps draw, counted once for each pixmap.
     uint64_t drawn_ = 0;
+    // The bytes the packed rows read so far unpack to.
+    uint64_t unpacked_ = 0;
+    // One past the last byte that is not zero: only padding follows it.
+    size_t lastByte_ = 0;
     std::vector<uint8_t> row_;  // one unpacked row
     std::string refusal_;
 
     bool read_picture() {
         if (!on_time()) return false;
         if (b_.size() < kOpcodesAt + 2) return fail("the file ends inside the picture's header");
+        lastByte_ = b_.size();
+        while (lastByte_ > 0 && b_[lastByte_ - 1] == 0) --lastByte_;
         at_ = kFrameAt;
         if (!rect(&frame_)) return false;
         if (frame_.width() < 1 || frame_.height() < 1) return fail("the picture's frame is empty");
@@ -131,28 +274,20 @@ private:
         data_ = cairo_image_surface_get_data(image_);
         stride_ = cairo_image_surface_get_stride(image_);
         while (true) {
-            // Version 2 opcodes are words on even offsets.
-            if (version_ == 2 && (at_ & 1) && !skip(1)) return false;
             uint16_t op = 0;
-            if (version_ == 1) {
-                uint8_t o = 0;
-                if (!byte(&o)) return false;
-                op = o;
-            } else if (!word(&op)) {
-                return false;
-            }
+            if (!next_opcode(&op)) return false;
             if (op == 0x00FF) break;
             if (!opcode(op)) return false;
         }
         // After the end only padding may follow: anything else is a picture
         // whose opcodes lost their way.
-        for (size_t k = at_; k < b_.size(); ++k)
-            if (b_[k] != 0) return fail("bytes follow the end of the picture");
+        if (at_ < lastByte_) return fail("bytes follow the end of the picture");
         if (drawn_ < area(frame_)) return fail("its pixmaps hold fewer pixels than its frame of " + frameSides);
         return true;
     }
 
     size_t left() const { return b_.size() - at_; }
+    uint64_t most_drawn() const { return kFramesDrawn * std::max(area(frame_), kLeastFrameDrawn); }
 
     bool fail(std::string why) {
         if (refusal_.empty()) refusal_ = std::move(why);
@@ -202,76 +337,23 @@ private:
         return byte(&n) && skip(n);
     }
 
+    // Version 1 opcodes are bytes, version 2 opcodes words on even offsets.
+    bool next_opcode(uint16_t* op) {
+        if (version_ == 2) return ((at_ & 1) == 0 || skip(1)) && word(op);
+        uint8_t o = 0;
+        if (!byte(&o)) return false;
+        *op = o;
+        return true;
+    }
+
     bool opcode(uint16_t op) {
-        // The drawing opcodes come in families of eight: five that draw, three
-        // reserved.
-        if (op >= 0x30 && op <= 0x8F && (op & 7) <= 4) {
-            // The "same shape" half repeats the last shape: only arcs give
-            // new angles.
-            const bool same = (op & 8) != 0;
-            const uint16_t family = op & 0xF0;
-            if (same) return family == 0x60 ? skip(4) : true;
-            switch (family) {
-                case 0x30:
-                case 0x40:
-                case 0x50: return skip(8);
-                case 0x60: return skip(12);
-                case 0x70:
-                case 0x80: return sized_by_word();
-            }
-        }
-        switch (op) {
-            case 0x0000:
-            case 0x001C:
-            case 0x001E: return true;
-            case 0x0001: return sized_by_word();
-            case 0x0002:
-            case 0x0009:
-            case 0x000A:
-            case 0x0010: return skip(8);
-            case 0x0003:
-            case 0x0005:
-            case 0x0008:
-            case 0x000D:
-            case 0x0015:
-            case 0x0016:
-            case 0x00A0: return skip(2);
-            case 0x0004: return skip(1);
-            case 0x0006:
-            case 0x0007:
-            case 0x000B:
-            case 0x000C:
-            case 0x000E:
-            case 0x000F:
-            case 0x0021: return skip(4);
-            case 0x0011: return fail("the picture states its version twice");
-            case 0x0012:
-            case 0x0013:
-            case 0x0014: return pixel_pattern();
-            case 0x001A:
-            case 0x001B:
-            case 0x001D:
-            case 0x001F:
-            case 0x0022: return skip(6);
-            case 0x0020: return skip(8);
-            case 0x0023: return skip(2);
-            case 0x0028: return skip(4) && text();
-            case 0x0029:
-            case 0x002A: return skip(1) && text();
-            case 0x002B: return skip(2) && text();
-            case 0x002C:
-            case 0x002D:
-            case 0x002E: return word_then_data();
-            case 0x0090:
-            case 0x0091:
-            case 0x0098:
-            case 0x0099:
-            case 0x009A:
-            case 0x009B: return bits(op);
-            case 0x00A1: return skip(2) && word_then_data();
-            case 0x0C00:
-                if (version_ == 2) return skip(24);
-                break;
+        const OpcodeData d = opcode_data(op, version_);
+        switch (d.data) {
+            case OpData::Pattern: return pixel_pattern();
+            case OpData::Bits: return bits(op);
+            case OpData::Version: return fail("the picture states its version twice");
+            case OpData::NotRead: break;
+            default: return step_over(d);
         }
         char hex[8];
         std::snprintf(hex, sizeof hex, "%04X", op);
@@ -279,6 +361,32 @@ private:
         if (op == 0x8200 || op == 0x8201)
             return fail(std::string("it holds a QuickTime image (opcode ") + hex + "), which is not read");
         return fail(std::string("it uses opcode ") + hex + ", which is not read");
+    }
+
+    // The data of an opcode that draws nothing the reader keeps.
+    bool step_over(const OpcodeData& d) {
+        switch (d.data) {
+            case OpData::Bytes: return skip(d.bytes);
+            case OpData::BytesThenText: return skip(d.bytes) && text();
+            case OpData::BytesThenData: return skip(d.bytes) && word_then_data();
+            case OpData::SizedByWord: return sized_by_word();
+            default: return false;
+        }
+    }
+
+    // Whether opcodes the reader reads follow where the reading stands, up
+    // to a pixmap, a pattern, the end (with nothing but padding after it),
+    // or a few opcodes: a few steps, whatever the picture holds.
+    bool opcodes_follow() {
+        for (int k = 0; k < kOpcodesFollowing; ++k) {
+            uint16_t op = 0;
+            if (!next_opcode(&op)) return false;
+            if (op == 0x00FF) return at_ >= lastByte_;
+            const OpcodeData d = opcode_data(op, version_);
+            if (d.data == OpData::Pattern || d.data == OpData::Bits) return true;
+            if (!step_over(d)) return false;
+        }
+        return true;
     }
 
     // A colour pattern: its type, the 8-byte fallback pattern, then an RGB
@@ -289,11 +397,10 @@ private:
         if (type == 2) return skip(6);
         if (type != 1) return fail("a colour pattern has an unknown type");
         uint16_t rowWord = 0;
-        Rect bounds;
-        PixmapForm form;
+        Pixmap pixmap;
         Palette palette;
-        return word(&rowWord) && pixmap(rowWord, false, true, &bounds, &form, &palette) &&
-               rows(bounds, form, palette, Rect{}, 0, 0);
+        return word(&rowWord) && description(rowWord, false, true, &pixmap, &palette) &&
+               rows(pixmap, palette, Rect{}, 0, 0);
     }
 
     // BitsRect, BitsRgn, PackBitsRect, PackBitsRgn, DirectBitsRect and
@@ -305,34 +412,36 @@ private:
         if (direct && !skip(4)) return false;  // the unused base address
         uint16_t rowWord = 0;
         if (!word(&rowWord)) return false;
-        Rect bounds, src, dst;
-        PixmapForm form;
+        Pixmap pixmap;
         Palette palette;
-        if (!pixmap(rowWord, direct, op >= 0x98, &bounds, &form, &palette) || !rect(&src) || !rect(&dst) || !skip(2) ||
-            ((op & 1) != 0 && !sized_by_word()))
+        Rect src, dst;
+        if (!description(rowWord, direct, op >= 0x98, &pixmap, &palette) || !rect(&src) || !rect(&dst) ||
+            !skip(2) || ((op & 1) != 0 && !sized_by_word()))
             return false;
+        const Rect& bounds = pixmap.bounds;
         const int64_t dx = dst.left - src.left, dy = dst.top - src.top;
         const Rect from = intersection(src, bounds);
         const Rect to = intersection(
             intersection(Rect{from.top + dy, from.left + dx, from.bottom + dy, from.right + dx}, dst), frame_);
         drawn_ += area(to);
-        return rows(bounds, form, palette, to, dx + bounds.left, dy + bounds.top);
+        if (drawn_ > most_drawn())
+            return fail("its pixmaps draw more than " + std::to_string(most_drawn()) + " pixels over its frame of " +
+                        sides(frame_.width(), frame_.height()));
+        return rows(pixmap, palette, to, dx + bounds.left, dy + bounds.top);
     }
 
     // A bitmap's or pixmap's description after its row word: bounds, and for
-    // a pixmap its pixel form and (unless direct) its colour table. Rows
-    // shorter than 8 bytes are given as they are; so are the rows of the
-    // unpacked opcodes and of the packings that say so.
-    bool pixmap(uint16_t rowWord, bool direct, bool packedOp, Rect* bounds, PixmapForm* form, Palette* palette) {
-        if (!rect(bounds)) return false;
+    // a pixmap its pixel form and (unless direct) its colour table.
+    bool description(uint16_t rowWord, bool direct, bool packedOp, Pixmap* p, Palette* palette) {
+        Rect& bounds = p->bounds;
+        if (!rect(&bounds)) return false;
         const bool isPixmap = (rowWord & 0x8000) != 0;
         if (direct && !isPixmap) return fail("a direct pixmap lacks its pixmap description");
-        if (bounds->width() < 1 || bounds->height() < 1) return fail("a pixmap has empty bounds");
-        if (bounds->width() > kMaxSide || bounds->height() > kMaxSide) return fail("a pixmap is too large");
-        if (area(*bounds) > limits_.maxPixels) return fail("it holds a pixmap larger than pictures are read");
-        PixmapForm f;
-        f.width = uint64_t(bounds->width());
-        f.rowBytes = rowWord & 0x7FFF;
+        if (bounds.width() < 1 || bounds.height() < 1) return fail("a pixmap has empty bounds");
+        if (bounds.width() > kMaxSide || bounds.height() > kMaxSide) return fail("a pixmap is too large");
+        if (area(bounds) > limits_.maxPixels) return fail("it holds a pixmap larger than pictures are read");
+        p->direct = direct;
+        p->rowBytes = rowWord & 0x7FFF;
         uint16_t packType = 0, pixelSize = 1, cmpCount = 1;
         if (isPixmap) {
             uint16_t pmVersion = 0, pixelType = 0, cmpSize = 0;
@@ -358,33 +467,14 @@ private:
             palette->rgb[0] = 0xFFFFFF;
             palette->named[0] = palette->named[1] = true;
         }
-        f.depth = pixelSize;
-        const uint64_t needed = (f.width * pixelSize + 7) / 8;
-        if (f.rowBytes < needed)
-            return fail("a pixmap's rows of " + std::to_string(f.rowBytes) + " bytes cannot hold its " +
-                        std::to_string(f.width) + " pixels");
-        const bool asTheyAre = f.rowBytes < 8 || (direct ? packType == 1 || packType == 2 : !packedOp);
-        f.packed = !asTheyAre;
-        f.rowLength = f.rowBytes;
-        if (!direct) {
-            f.pixels = Pixels::Indexed;
-        } else if (pixelSize == 16) {
-            f.pixels = Pixels::Direct16;
-            if (f.packed) {
-                f.rowLength = 2 * f.width;
-                f.unit = 2;
-            }
-        } else if (f.rowBytes < 8 || packType == 1) {
-            f.pixels = Pixels::Direct32;
-        } else if (packType == 2) {
-            f.pixels = Pixels::Direct32Rgb;
-            f.rowLength = 3 * f.width;
-        } else {
-            f.pixels = Pixels::Direct32Planes;
-            f.planes = cmpCount;
-            f.rowLength = uint64_t(cmpCount) * f.width;
-        }
-        *form = f;
+        p->depth = pixelSize;
+        p->packType = packType;
+        p->cmpCount = cmpCount;
+        p->packs = direct ? packType >= 3 : packedOp;
+        const uint64_t width = uint64_t(bounds.width()), needed = (width * pixelSize + 7) / 8;
+        if (p->rowBytes < needed)
+            return fail("a pixmap's rows of " + std::to_string(p->rowBytes) + " bytes cannot hold its " +
+                        std::to_string(width) + " pixels");
         return true;
     }
 
@@ -411,11 +501,39 @@ private:
 
     // The rows of a pixmap, each read and, where `to` holds it, drawn: pixel
     // (x, y) of the pixmap lands on (x + shiftX, y + shiftY) of the picture.
-    // Before the first row, the bytes left must hold every row: a packed row
-    // gives at most 64 bytes for each of its bytes (256 for three bytes of
-    // 16-bit pixels).
-    bool rows(const Rect& bounds, const PixmapForm& f, const Palette& palette, const Rect& to, int64_t shiftX,
-              int64_t shiftY) {
+    // Rows under 8 bytes of a pixmap whose longer rows are packed QuickDraw
+    // gives as they are, and writers that pack every row give packed: they
+    // are read as they are unless that reading does not account for their
+    // bytes (a pixel outside its colour table, no opcodes where the rows
+    // end) and the packed reading does. Rows so short cost a few times their
+    // bytes to read either way, and the opcodes looked at after them a few
+    // steps.
+    bool rows(const Pixmap& p, const Palette& palette, const Rect& to, int64_t shiftX, int64_t shiftY) {
+        PixmapForm f = p.form(p.packs && p.rowBytes >= 8);
+        if (p.packs && p.rowBytes < 8 && !accounts(p.bounds, f, palette)) {
+            const PixmapForm packed = p.form(true);
+            if (accounts(p.bounds, packed, palette)) f = packed;
+        }
+        return read_rows(p.bounds, f, palette, &to, shiftX, shiftY);
+    }
+
+    // Whether rows read in form f give only pixels their colour table names
+    // and end where opcodes follow. Nothing is drawn, and the reading stays
+    // where it was.
+    bool accounts(const Rect& bounds, const PixmapForm& f, const Palette& palette) {
+        const size_t start = at_;
+        const bool read = read_rows(bounds, f, palette, nullptr, 0, 0) && opcodes_follow();
+        at_ = start;
+        refusal_.clear();
+        return read;
+    }
+
+    // The rows in form f: with `to`, each drawn where `to` holds it; without,
+    // each looked up in the colour table. Before the first row, the bytes
+    // left must hold every row: a packed row gives at most 64 bytes for each
+    // of its bytes (256 for three bytes of 16-bit pixels).
+    bool read_rows(const Rect& bounds, const PixmapForm& f, const Palette& palette, const Rect* to, int64_t shiftX,
+                   int64_t shiftY) {
         const uint64_t height = uint64_t(bounds.height());
         // A packed row's count is a word when its rows are longer than 250
         // bytes; the picture library (and so this program's older files)
@@ -431,9 +549,18 @@ private:
         if (height > left() / leastRow)
             return fail("a pixmap of " + sides(bounds.width(), height) + " pixels needs more bytes than the " +
                         std::to_string(left()) + " left in the file");
+        if (to && f.packed) {
+            unpacked_ += height * f.rowLength;
+            if (unpacked_ > kBytesAPixel * most_drawn())
+                return fail("its packed rows unpack to more than " + std::to_string(kBytesAPixel * most_drawn()) +
+                            " bytes for its frame of " + sides(frame_.width(), frame_.height()));
+        }
+        const bool drawing = to && area(*to) > 0;
         bool wordCount = wordByRowBytes;
         for (uint64_t y = 0; y < height; ++y) {
             if (!on_time()) return false;
+            const int64_t py = int64_t(y) + shiftY;
+            const bool drawRow = drawing && py >= to->top && py < to->bottom;
             const uint8_t* row = b_.data() + at_;
             if (!f.packed) {
                 at_ += size_t(f.rowLength);
@@ -451,8 +578,8 @@ private:
                                 std::to_string(f.rowLength) + " bytes");
                 row = row_.data();
             }
-            const int64_t py = int64_t(y) + shiftY;
-            if (py >= to.top && py < to.bottom && !draw(row, f, palette, py, to.left, to.right, shiftX)) return false;
+            if (!to && !in_table(row, f, palette)) return fail("a pixel's colour is not in its colour table");
+            if (drawRow && !draw(row, f, palette, py, to->left, to->right, shiftX)) return false;
         }
         return true;
     }
@@ -477,6 +604,14 @@ private:
         return read;
     }
 
+    // Whether the colour table names every pixel of a whole row.
+    static bool in_table(const uint8_t* row, const PixmapForm& f, const Palette& palette) {
+        if (f.pixels != Pixels::Indexed) return true;
+        for (uint64_t i = 0; i < f.width; ++i)
+            if (!palette.named[pixel_value(row, i, f.depth)]) return false;
+        return true;
+    }
+
     // The pixels of picture columns [from, to) of picture row py.
     bool draw(const uint8_t* row, const PixmapForm& f, const Palette& palette, int64_t py, int64_t from, int64_t to,
               int64_t shiftX) {
@@ -487,8 +622,7 @@ private:
             uint32_t rgb = 0;
             switch (f.pixels) {
                 case Pixels::Indexed: {
-                    const uint64_t bit = i * uint64_t(f.depth);
-                    const unsigned value = (row[bit / 8] >> (8 - f.depth - int(bit % 8))) & ((1u << f.depth) - 1);
+                    const unsigned value = pixel_value(row, i, f.depth);
                     if (!palette.named[value]) return fail("a pixel's colour is not in its colour table");
                     rgb = palette.rgb[value];
                     break;

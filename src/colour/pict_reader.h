@@ -8,12 +8,16 @@
 // decide what a picture costs are the bytes decoded, once. Its forms:
 // bitmaps and indexed pixmaps of 1, 2, 4 and 8 bits with their colour table,
 // 16- and 32-bit direct pixmaps of every packing, rows given as they are or
-// as PackBits. Opcodes whose length it does not know, and compressed images
+// as PackBits. Rows under 8 bytes, which QuickDraw gives as they are and
+// writers that pack every row give packed, are read in the form their bytes
+// account for. Opcodes whose length it does not know, and compressed images
 // (QuickTime), refuse the picture rather than be guessed over.
 //
 // What a picture may cost is bounded by its bytes before anything is
 // allocated or drawn: a frame more than its bytes can draw, or a pixmap
-// whose rows are not there, is refused at once, naming the cause.
+// whose rows are not there, is refused at once, naming the cause. What its
+// pixmaps draw is bounded by its frame: pixmaps that would draw it more than
+// a few times over are refused before they are drawn.
 #pragma once
 
 #include <cairo.h>

@@ -18,8 +18,11 @@ struct HostilePict {
     std::vector<uint8_t> bytes;
     const char* cause;  // a part of the refusal; empty: read
     // Measured in a whole render too: the files kept under fixtures/hostile
-    // and the shapes that cost gigabytes before.
+    // and the shapes that cost gigabytes or seconds before.
     bool wholeRender = false;
+    // It draws its frame up to the most pictures may: its reading may cost
+    // that much drawing beyond the tenth of a second any picture may cost.
+    bool drawsFrames = false;
 };
 
 namespace hostile_pict_shapes {
@@ -90,6 +93,29 @@ inline std::vector<uint8_t> pixmaps_over_one_frame(int count, int side) {
     return p.end();
 }
 
+// `count` bitmaps 32,767 pixels wide and 16 rows tall over one frame 16
+// rows tall, as wide as they are or `frameWidth`, each row 66 bytes: a count
+// word, then 32 repeats of 128 bytes. A thousand of them is a megabyte that
+// draws its frame a thousand times, and unpacks to 65 MB.
+inline std::vector<uint8_t> wide_bitmaps_over_one_frame(int count, int frameWidth = 32767) {
+    Pict p(16, frameWidth);
+    const size_t first = p.b.size();
+    p.op(0x98);
+    p.w16(4096);
+    for (int k = 0; k < 3; ++k) p.rect(0, 0, 16, 32767);  // bounds, source, destination
+    p.w16(0);
+    for (int y = 0; y < 16; ++y) {
+        p.w16(64);
+        for (int run = 0; run < 32; ++run) {
+            p.w8(0x81);
+            p.w8((run + y) & 1 ? 0xFF : 0x00);
+        }
+    }
+    const std::vector<uint8_t> one(p.b.begin() + long(first), p.b.end());
+    for (int k = 1; k < count; ++k) p.b.insert(p.b.end(), one.begin(), one.end());
+    return p.end();
+}
+
 // A frame and nothing else.
 inline std::vector<uint8_t> frame_only(int height, int width) { return Pict(height, width).end(); }
 
@@ -140,6 +166,12 @@ inline std::vector<HostilePict> hostile_picts() {
         {"packed-8x32000.pct", tall_packed(32000), ""},
         {"pixmaps-40-over-100x100.pct", pixmaps_over_one_frame(40, 100), ""},
         {"pixmaps-4000-over-8x8.pct", pixmaps_over_one_frame(4000, 8), ""},
+        {"bitmaps-1000-over-32767x16.pct", wide_bitmaps_over_one_frame(1000),
+         "its pixmaps draw more than 2097088 pixels over its frame of 32767 x 16", true, true},
+        {"bitmaps-15000-over-32767x16.pct", wide_bitmaps_over_one_frame(15000),
+         "its pixmaps draw more than 2097088 pixels over its frame of 32767 x 16", true, true},
+        {"bitmaps-15000-over-1x16.pct", wide_bitmaps_over_one_frame(15000, 1),
+         "its packed rows unpack to more than 4194304 bytes for its frame of 1 x 16", true, true},
         {"frame-32767x16000.pct", frame_only(16000, 32767), "hold fewer pixels than its frame of 32767 x 16000"},
         {"bitmap-32767x32767.pct", bitmap_bounds(32767, 32767), "it holds a pixmap larger than pictures are read"},
         {"counts-neither-way.pct", counts_neither_way(), "does not unpack to its 210 bytes"},

@@ -34,7 +34,9 @@ inline std::vector<uint8_t> pack_bits(const std::vector<uint8_t>& row, size_t un
 
 // A pixmap's form, placement and rows, for Pict::pixmap.
 struct PixmapShape {
-    int op = 0x98;          // 0x90, 0x91, 0x98, 0x99 (indexed, bitmap) or 0x9A, 0x9B (direct)
+    // 0x90, 0x91, 0x98, 0x99 (indexed, bitmap), 0x9A, 0x9B (direct), or 0x12
+    // to 0x14: a colour pattern's indexed pixmap, not drawn
+    int op = 0x98;
     bool described = true;  // a pixmap (else a bitmap: 1 bit, no description)
     int depth = 8;          // 1, 2, 4, 8, 16 or 32
     int packType = 0;
@@ -46,6 +48,10 @@ struct PixmapShape {
     int countBytes = 0;     // 1 or 2; 0: a word when rowBytes is over 250
     bool deviceTable = false;
     int colours = 0;        // colour table entries; 0: every value of the depth
+    // The colour table's 8-bit RGB colours; empty: table_colour's.
+    std::vector<uint32_t> table;
+    // Rows under 8 bytes packed too, as writers that pack every row give them.
+    bool packEveryRow = false;
 };
 
 // The colour table entry k of Pict::pixmap: 16-bit components, most of
@@ -165,7 +171,13 @@ struct Pict {
         const int depth = s.described ? s.depth : 1;
         int rowBytes = s.rowBytes;
         if (rowBytes == 0) rowBytes = ((s.width * depth + 7) / 8 + 1) & ~1;
+        const bool pattern = s.op >= 0x12 && s.op <= 0x14;
         op(s.op);
+        if (pattern) {  // its type, then the fallback bit pattern
+            w16(1);
+            w32(0x55AA55AA);
+            w32(0x55AA55AA);
+        }
         if (direct) w32(0xFF);
         w16((s.described ? 0x8000 : 0) | rowBytes);
         rect(s.top, s.left, s.top + s.height, s.left + s.width);
@@ -173,13 +185,15 @@ struct Pict {
             const int cmpSize = direct ? (depth == 16 ? 5 : 8) : depth;
             pixmap_fields(s.packType, direct ? 16 : 0, depth, direct ? s.cmpCount : 1, cmpSize);
             if (!direct) {
-                const int colours = s.colours ? s.colours : 1 << depth;
+                const int colours = !s.table.empty() ? int(s.table.size()) : s.colours ? s.colours : 1 << depth;
                 w32(0);
                 w16(s.deviceTable ? 0x8000 : 0);
                 w16(colours - 1);
                 for (int k = 0; k < colours; ++k) {
                     uint16_t rgb[3];
                     table_colour(k, rgb);
+                    if (!s.table.empty())
+                        for (int c = 0; c < 3; ++c) rgb[c] = uint16_t(0x101 * ((s.table[size_t(k)] >> (16 - 8 * c)) & 0xFF));
                     w16(s.deviceTable ? 0 : k);
                     w16(rgb[0]);
                     w16(rgb[1]);
@@ -189,17 +203,20 @@ struct Pict {
         }
         const int* src = s.src[2] ? s.src : nullptr;
         const int* dst = s.dst[2] ? s.dst : nullptr;
-        if (src) rect(src[0], src[1], src[2], src[3]);
-        else rect(s.top, s.left, s.top + s.height, s.left + s.width);
-        if (dst) rect(dst[0], dst[1], dst[2], dst[3]);
-        else rect(s.top, s.left, s.top + s.height, s.left + s.width);
-        w16(0);
-        if (s.op & 1) {  // a rectangular mask region
+        if (!pattern) {
+            if (src) rect(src[0], src[1], src[2], src[3]);
+            else rect(s.top, s.left, s.top + s.height, s.left + s.width);
+            if (dst) rect(dst[0], dst[1], dst[2], dst[3]);
+            else rect(s.top, s.left, s.top + s.height, s.left + s.width);
+            w16(0);
+        }
+        if (!pattern && (s.op & 1)) {  // a rectangular mask region
             w16(10);
             rect(s.top, s.left, s.top + s.height, s.left + s.width);
         }
         const int pack = direct && s.packType == 0 ? (depth == 16 ? 3 : 4) : s.packType;
-        const bool packed = rowBytes >= 8 && (direct ? pack == 3 || pack == 4 : s.op >= 0x98);
+        const bool packed =
+            (rowBytes >= 8 || s.packEveryRow) && (direct ? pack == 3 || pack == 4 : pattern || s.op >= 0x98);
         for (int y = 0; y < s.height; ++y) {
             std::vector<uint8_t> row;
             if (!direct) {

@@ -4,6 +4,7 @@
 // hold what they claim are refused, naming the cause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -256,6 +257,100 @@ TEST(PictReader, EachPixelFormReadsAsQuickDrawDrawsIt) {
     EXPECT_EQ(rgb_of_x555(0x7FFF), 0xFFFFFFu);
 }
 
+// Pictures whose rows are shorter than 8 bytes, which QuickDraw gives as they
+// are and other writers pack: each reads with its source's pixels in either
+// form, through every opcode that reads rows: as ImageMagick's convert wrote
+// it (fixtures/hostile/narrow-packed, whose README gives the commands), and
+// built with its rows packed and as they are.
+TEST(PictReader, NarrowRowsReadAsTheyAreAndPacked) {
+    const uint32_t W = 0xFFFFFF, B = 0x000000;
+    auto shape = [](int op, int depth, int w, int h) {
+        PixmapShape s = op == 0x9A || op == 0x9B ? direct(depth, 0, w, h) : indexed(depth, w, h);
+        s.op = op;
+        return s;
+    };
+    PixmapShape bitmap = shape(0x98, 1, 7, 5);
+    bitmap.described = false;
+    PixmapShape withAlpha = shape(0x9A, 32, 1, 1);
+    withAlpha.cmpCount = 4;
+    const std::vector<uint32_t> six = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, W, 0x000080};
+    const std::vector<uint32_t> gradient = {W, W, W, W, W, W, W, W, W, W, W, W, W, W, W, W, W, W, W, B, B,
+                                            B, B, B, B, W, B, B, B, B, B, B, B, B, B};
+    const struct {
+        const char* what;
+        const char* file;  // as convert wrote it; null: built only
+        PixmapShape shape;
+        std::vector<uint32_t> rgb;  // the source's pixels, row by row
+        bool afterPattern = false;  // a colour pattern of the same rows first
+        bool version1 = false;      // QuickDraw's own: rows only as they are
+    } sources[] = {
+        {"1 x 1, 1-bit", "d1-1x1-black.pct", shape(0x98, 1, 1, 1), {B}},
+        {"1 x 1, 8-bit", "d8-1x1-teal.pct", shape(0x98, 8, 1, 1), {0x008080}},
+        {"3 x 2, 8-bit", "d8-3x2-six.pct", shape(0x98, 8, 3, 2), six},
+        {"7 x 5, 1-bit", "m02-d1-7x5-grad.pct", shape(0x98, 1, 7, 5), gradient},
+        {"1 x 1, 32-bit", "m17-d24-1x1.pct", shape(0x9A, 32, 1, 1), {0x008080}},
+        {"1 x 1, 32-bit with alpha", "m27-d32-1x1.pct", withAlpha, {0xFFC0CB}},
+        {"1 x 17, 32-bit",
+         "m19-d24-1x17-grad.pct",
+         shape(0x9A, 32, 1, 17),
+         {0x0000FF, 0x1010EF, 0x2020DF, 0x3030CF, 0x4040BF, 0x5050AF, 0x60609F, 0x70708F, 0x808080, 0x8F8F70,
+          0x9F9F60, 0xAFAF50, 0xBFBF40, 0xCFCF30, 0xDFDF20, 0xEFEF10, 0xFFFF00}},
+        {"3 x 2, 8-bit, with a mask region", nullptr, shape(0x99, 8, 3, 2), six},
+        {"1 x 3, 32-bit, with a mask region", nullptr, shape(0x9B, 32, 1, 3), {0x008080, W, 0xFFC0CB}},
+        {"3 x 2, 16-bit", nullptr, shape(0x9A, 16, 3, 2), {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, W, B}},
+        {"7 x 5 bitmap", nullptr, bitmap, gradient},
+        {"7 x 5 bitmap, version 1", nullptr, bitmap, gradient, false, true},
+        {"3 x 2, 8-bit, after a colour pattern", nullptr, shape(0x98, 8, 3, 2), six, true},
+    };
+    for (const auto& source : sources) {
+        const int w = source.shape.width, h = source.shape.height;
+        PixmapShape s = source.shape;
+        const bool indexedPixels = s.op != 0x9A && s.op != 0x9B;
+        if (indexedPixels && s.described)
+            for (uint32_t c : source.rgb)
+                if (std::find(s.table.begin(), s.table.end(), c) == s.table.end()) s.table.push_back(c);
+        auto pixel = [&](int x, int y) -> uint32_t {
+            const uint32_t c = source.rgb[size_t(y * w + x)];
+            if (!s.described) return c == B ? 1 : 0;
+            if (indexedPixels) return uint32_t(std::find(s.table.begin(), s.table.end(), c) - s.table.begin());
+            if (s.depth == 16) return (c >> 9 & 0x7C00) | (c >> 6 & 0x3E0) | (c >> 3 & 0x1F);
+            return (s.cmpCount == 4 ? 0x99000000u : 0u) | c;
+        };
+        auto built = [&](bool packEveryRow) {
+            Pict p(h, w, !source.version1);
+            PixmapShape form = s;
+            form.packEveryRow = packEveryRow;
+            if (source.afterPattern) {
+                PixmapShape pattern = form;
+                pattern.op = 0x12;
+                pattern.depth = 4;
+                p.pixmap(pattern, pixel);
+            }
+            p.pixmap(form, pixel);
+            return p.end();
+        };
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> forms = {{"rows as they are", built(false)}};
+        if (!source.version1) forms.emplace_back("rows packed", built(true));
+        if (source.file)
+            forms.emplace_back("as convert wrote it", bytes_of(std::filesystem::path(KORVANE_TEST_FIXTURES) /
+                                                               "hostile/narrow-packed" / source.file));
+        for (const auto& [form, bytes] : forms) {
+            SCOPED_TRACE(std::string(source.what) + ", " + form);
+            std::string why;
+            cairo_surface_t* image = read(bytes, &why);
+            EXPECT_NE(image, nullptr) << why;
+            if (!image) continue;
+            ASSERT_EQ(cairo_image_surface_get_width(image), w);
+            ASSERT_EQ(cairo_image_surface_get_height(image), h);
+            int differ = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) differ += pixel_at(image, x, y) != source.rgb[size_t(y * w + x)];
+            EXPECT_EQ(differ, 0);
+            cairo_surface_destroy(image);
+        }
+    }
+}
+
 // Pictures whose bytes do not hold what they claim are refused, naming the
 // cause; shapes and comments around the pixels are stepped over.
 TEST(PictReader, RefusesWhatItsBytesCannotHoldNamingTheCause) {
@@ -275,6 +370,16 @@ TEST(PictReader, RefusesWhatItsBytesCannotHoldNamingTheCause) {
     cutButEnded.push_back(0xFF);
     PixmapShape outOfTable = indexed(4, 12, 2);
     outOfTable.colours = 3;
+    // Pixmaps of one colour over a frame of their size, 300 x 1000 pixels:
+    // four draw it as often as pictures may, and unpack to as many bytes
+    // when their pixels are 32-bit with alpha; five draw it once too often.
+    auto covers = [](int times, bool argb = false) {
+        Pict p(300, 1000);
+        PixmapShape s = argb ? direct(32, 4, 1000, 300, 4) : indexed(8, 1000, 300);
+        s.colours = 2;
+        for (int k = 0; k < times; ++k) p.pixmap(s, [k](int, int) { return uint32_t(k & 1); });
+        return p.end();
+    };
 
     const struct {
         const char* what;
@@ -293,6 +398,10 @@ TEST(PictReader, RefusesWhatItsBytesCannotHoldNamingTheCause) {
         {"a frame more than its bytes can draw", build([](Pict& p) { p.direct_unpacked(4, 6); }, 5792, 5792),
          "bytes hold fewer pixels than its frame of 5792 x 5792"},
         {"no pixmap at all", build([](Pict&) {}), "fewer pixels"},
+        {"pixmaps that draw their frame four times", covers(4), ""},
+        {"32-bit pixmaps with alpha that draw their frame four times", covers(4, true), ""},
+        {"pixmaps that draw their frame five times", covers(5),
+         "its pixmaps draw more than 1200000 pixels over its frame of 1000 x 300"},
         {"two pixmaps side by side fill the frame",
          build(
              [](Pict& p) {

@@ -57,8 +57,9 @@ TEST(PictPictures, WrittenAndReadBackGiveTheSamePixels) {
     } cases[] = {{7, 5, false}, {7, 5, true}, {3, 1, false}, {300, 2, false}, {4, 130, true},
                  // planes of 198 and 201 bytes: the first with one-byte counts, the last with words
                  {66, 2, false}, {67, 2, false},
-                 // rows of 8 bytes, the shortest that are packed
-                 {2, 4, true},
+                 // rows of 8 bytes, the shortest that are packed; rows of 4
+                 // bytes, which the library packs too
+                 {2, 4, true}, {1, 4, false}, {1, 1, true},
                  // far taller than wide
                  {4, 16000, false}};
     for (const auto& c : cases) {
@@ -83,12 +84,11 @@ TEST(PictPictures, WrittenAndReadBackGiveTheSamePixels) {
     }
 }
 
-// The library packs the rows of a picture one pixel wide, rows of 4 bytes
-// that a PICT gives as they are: the file would not read as the picture, so
-// it is refused rather than written wrong.
-TEST(PictPictures, APictThatWouldNotReadBackIsNotWritten) {
+// A picture that cannot be written leaves the file it would replace as it
+// was.
+TEST(PictPictures, APictThatIsNotWrittenLeavesTheFileAsItWas) {
     TempFolder dir;
-    cairo_surface_t* image = test_image(1, 4, false);
+    cairo_surface_t* image = test_image(kMaxPictWidth + 1, 2, false);
     std::vector<uint8_t> bytes{1};
     EXPECT_FALSE(encode_pict(image, &bytes));
     EXPECT_TRUE(bytes.empty());
@@ -192,9 +192,20 @@ TEST(PictPictures, DamagedOrOversizedPictsAreRefusedAndTheBufferStays) {
 // Crafted pictures, and shapes where a reader and a decoder that read the
 // opcodes two ways would part, are read or refused by what their bytes hold,
 // within a tenth of a second of the reading thread's time (a few
-// milliseconds each; seconds and gigabytes each once). A refusal names the
-// file and the cause; a picture read is whole.
+// milliseconds each; seconds and gigabytes each once). Pictures that draw
+// their frame as often as pictures may get the cost of drawing it that often
+// on top: many pixmaps over one frame cost what the frame is worth, not what
+// the file's length could draw (a thousand of them took 0.9 s, 16 s under
+// the sanitizers). A refusal names the file and the cause; a picture read is
+// whole.
 TEST(PictPictures, HostilePictsAreReadOrRefusedCheaply) {
+    // Four times the frame, at a pixel drawn in 100 ns: about 40 under the
+    // sanitizers, 3 in the optimised build.
+    constexpr double kFramesDrawn = 4, kSecondsAPixel = 100e-9;
+    auto frame_pixels = [](const std::vector<uint8_t>& b) {
+        auto at = [&](size_t k) { return double(int16_t(uint16_t(b[k] << 8 | b[k + 1]))); };
+        return (at(518) - at(514)) * (at(520) - at(516));
+    };
     for (const HostilePict& c : hostile_picts()) {
         SCOPED_TRACE(c.name);
         bool grey = false;
@@ -202,7 +213,7 @@ TEST(PictPictures, HostilePictsAreReadOrRefusedCheaply) {
         const double start = thread_seconds();
         cairo_surface_t* image = decode_pict(c.bytes, &grey, kMaxPicturePixels, &why);
         const double took = thread_seconds() - start;
-        EXPECT_LT(took, 0.1);
+        EXPECT_LT(took, 0.1 + (c.drawsFrames ? kFramesDrawn * frame_pixels(c.bytes) * kSecondsAPixel : 0.0));
         EXPECT_EQ(image != nullptr, *c.cause == 0) << why;
         EXPECT_NE(why.find(c.cause), std::string::npos) << why;
         if (image) cairo_surface_destroy(image);

@@ -398,10 +398,13 @@ TEST(RenderTool, HostilePictsCostAboutWhatAnOrdinaryRenderCosts) {
     copy_into(folder, kHostile + "read-two-ways/bits-rows-two.korv", "doc.korv");
     const std::vector<std::string> args = {folder.file("doc.korv"), "--size", "64x36", "--threads", "2", "-o",
                                            folder.file("out.png")};
+    // Made before the ordinary run: a started program's peak counts this
+    // process's memory until it runs its own (tens of megabytes of pictures).
+    const std::vector<HostilePict> picts = hostile_picts();
     const MeasuredRun ordinary = run_measured(args, folder);
     ASSERT_EQ(ordinary.status, kExitOk) << ordinary.err;
     ASSERT_NE(ordinary.err.find("is missing"), std::string::npos) << ordinary.err;
-    for (const HostilePict& c : hostile_picts()) {
+    for (const HostilePict& c : picts) {
         if (!c.wholeRender) continue;
         SCOPED_TRACE(c.name);
         folder.write("bits-rows-two.pct", c.bytes);
@@ -425,15 +428,16 @@ TEST(RenderTool, HostilePictsCostAboutWhatAnOrdinaryRenderCosts) {
 TEST(RenderTool, TheTimeoutBoundsTheReadingOfPictures) {
     TempFolder folder;
     // A document whose one input is "direct32-1x8000.pct", given a picture
-    // that takes 67 million pixels to draw: 16 bitmaps over one frame of
-    // 2048 x 2048, each row a few bytes of runs (a few hundredths of a
-    // second or more wherever it runs).
+    // that takes 67 million pixels to draw: 4 bitmaps over one frame of
+    // 4096 x 4096 (as often as pictures may draw their frame), each row a
+    // few bytes of runs (a few hundredths of a second or more wherever it
+    // runs).
     copy_into(folder, kHostile + "tall-narrow/direct32-1x8000.korv", "doc.korv");
-    Pict slow(2048, 2048);
+    Pict slow(4096, 4096);
     PixmapShape bitmap;
     bitmap.described = false;
-    bitmap.width = bitmap.height = 2048;
-    for (int k = 0; k < 16; ++k)
+    bitmap.width = bitmap.height = 4096;
+    for (int k = 0; k < 4; ++k)
         slow.pixmap(bitmap, [k](int x, int y) { return uint32_t((x / 512 + y / 512 + k) & 1); });
     folder.write("direct32-1x8000.pct", slow.end());
     const std::string args = folder.file("doc.korv") + " --size 16x16 --threads 1 ";
