@@ -48,16 +48,10 @@ bool is_pict(std::span<const uint8_t> bytes);
 cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels,
                              std::string* refusal = nullptr);
 
-// Starts the library that writes PICT with its limits and policy set; the
-// PICT encoder starts it itself when needed. False when the policy or a
-// limit could not be set: PICT is then not written.
-bool pict_library_start();
-
-// The time one PICT read or write may take before it is cancelled (30 s;
-// a write gets a second more for each half million pixels).
+// The time one PICT read may take before it is cancelled (30 s).
 void set_pict_deadline(std::chrono::milliseconds deadline);
 
-// A point no PICT read or write runs past, whatever its own deadline: a
-// program that promises to end by then (a --timeout) sets it. The clock's
-// epoch, the default, sets none.
+// A point no PICT read runs past, whatever its own deadline: a program that
+// promises to end by then (a --timeout) sets it. The clock's epoch, the
+// default, sets none.
 void set_pict_end(std::chrono::steady_clock::time_point end);
