@@ -67,6 +67,16 @@ std::string warnings_said() {
     return said;
 }
 
+// A file opened into a document's slot, as the document reader opens its
+// inputs: a picture, or (by its numbered name) a picture list.
+std::string open_into_slot(const TempFolder& folder, const char* name) {
+    TestWorld w;
+    const frefinfos f = file_in(folder, name);
+    EXPECT_EQ(arb_opendirectinput(w.get(), &f, 0), -1);
+    clear_PMinput(&w->inputs[0]);
+    return warnings_said();
+}
+
 struct LastAlert : MessageBoxes {
     std::string text;
     void alert(short, const std::string& t) override { text = t; }
@@ -108,21 +118,9 @@ TEST(PictureFileReads, EveryReaderRefusesWhatNoDecoderReadsAtTheCostOfItsFirstBy
              return warnings_said();
          }},
         {"a picture opened into a document's slot", "slot.png",
-         [](const TempFolder& folder) {
-             TestWorld w;
-             const frefinfos f = file_in(folder, "slot.png");
-             EXPECT_EQ(arb_opendirectinput(w.get(), &f, 0), -1);
-             clear_PMinput(&w->inputs[0]);
-             return warnings_said();
-         }},
+         [](const TempFolder& folder) { return open_into_slot(folder, "slot.png"); }},
         {"the first picture of a numbered list", "list001.png",
-         [](const TempFolder& folder) {
-             TestWorld w;
-             const frefinfos f = file_in(folder, "list001.png");
-             EXPECT_EQ(arb_opendirectinput(w.get(), &f, 0), -1);
-             clear_PMinput(&w->inputs[0]);
-             return warnings_said();
-         }},
+         [](const TempFolder& folder) { return open_into_slot(folder, "list001.png"); }},
         {"a document's input, as the render tool and the browser read documents", "link.png",
          [](const TempFolder& folder) {
              TestWorld w;
