@@ -1,7 +1,7 @@
-# ImageMagick's MagickWand writes PICT pictures; the tests also read PICT
-# through it to hold our reader to what the library gives. Only the files
-# named here see its headers; its OpenMP flag is left out (the library brings
-# its own runtime).
+# ImageMagick's MagickWand, for the tests alone: they read and write PICT
+# through it to hold our reader and writer to what the library gives. The
+# programs never link it. Only the files named here see its headers; its
+# OpenMP flag is left out (the library brings its own runtime).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MAGICKWAND REQUIRED MagickWand)
 # Its headers are system headers: their warnings are not ours.

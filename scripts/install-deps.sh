@@ -14,11 +14,8 @@ build=(
   cmake ninja-build g++ pkg-config
   # user interface and drawing
   libgtk-3-dev libcairo2-dev libpango1.0-dev
-  # picture files
+  # picture files (PICT is read and written by the program itself)
   libpng-dev libjpeg-dev libtiff-dev libpoppler-glib-dev
-  # writing PICT pictures only (ImageMagick held to its PICT coder; the
-  # program reads PICT itself)
-  libmagickwand-6.q16-dev
   # movies and sound
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   portaudio19-dev libsndfile1-dev
@@ -30,6 +27,9 @@ develop=(make ccache)
 # The tests.
 test=(
   libgtest-dev
+  # the PICT reader and writer are held to ImageMagick's reading (the
+  # programs do not link it)
+  libmagickwand-6.q16-dev
   # the install test checks the desktop entries, the metainfo and the types
   desktop-file-utils appstream libxml2-utils shared-mime-info x11-utils
   # GUI tests on a virtual display

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/byte_stream.h"
 
@@ -13,3 +14,8 @@
 // early or a run would pass the end of the output; `in` is left after the
 // last run read, so a caller can tell whether its runs were all used.
 bool unpack_bits(ByteReader& in, uint8_t* out, size_t size, size_t unit = 1);
+
+// Appends the runs of `size` bytes to `out`, a byte a unit: three or more
+// equal bytes as a repeat, the rest given as they are. The runs never grow
+// the bytes by more than one for each 128.
+void pack_bits(const uint8_t* in, size_t size, std::vector<uint8_t>* out);

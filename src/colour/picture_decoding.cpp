@@ -266,19 +266,32 @@ cairo_surface_t* decode_pdf(std::span<const uint8_t> bytes, bool* greyOnly, uint
 
 }  // namespace
 
+PictureFormat picture_format(std::span<const uint8_t> head) {
+    if (starts_with(head, "\x89PNG\r\n\x1a\n", 8)) return PictureFormat::kPNG;
+    if (starts_with(head, "\xFF\xD8\xFF", 3)) return PictureFormat::kJPEG;
+    if (starts_with(head, "II*\0", 4) || starts_with(head, "MM\0*", 4) || starts_with(head, "II+\0", 4) ||
+        starts_with(head, "MM\0+", 4))
+        return PictureFormat::kTIFF;
+    if (starts_with(head, "%PDF-", 5)) return PictureFormat::kPDF;
+    if (starts_with(head, "8BPS", 4)) return PictureFormat::kPSD;
+    if (is_pict(head)) return PictureFormat::kPICT;
+    return PictureFormat::kNone;
+}
+
 cairo_surface_t* decode_picture(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels,
                                 std::string* refusal) {
     if (refusal) refusal->clear();
     bool grey = false;
     cairo_surface_t* s = nullptr;
-    if (starts_with(bytes, "\x89PNG\r\n\x1a\n", 8)) s = decode_png(bytes, &grey, maxPixels);
-    else if (starts_with(bytes, "\xFF\xD8\xFF", 3)) s = decode_jpeg(bytes.data(), bytes.size(), &grey, maxPixels);
-    else if (starts_with(bytes, "II*\0", 4) || starts_with(bytes, "MM\0*", 4) || starts_with(bytes, "II+\0", 4) ||
-             starts_with(bytes, "MM\0+", 4))
-        s = decode_tiff(bytes, &grey, maxPixels);
-    else if (starts_with(bytes, "%PDF-", 5)) s = decode_pdf(bytes, &grey, maxPixels);
-    else if (starts_with(bytes, "8BPS", 4)) s = decode_psd(bytes, &grey, maxPixels);
-    else if (is_pict(bytes)) s = decode_pict(bytes, &grey, maxPixels, refusal);
+    switch (picture_format(bytes)) {
+        case PictureFormat::kPNG: s = decode_png(bytes, &grey, maxPixels); break;
+        case PictureFormat::kJPEG: s = decode_jpeg(bytes.data(), bytes.size(), &grey, maxPixels); break;
+        case PictureFormat::kTIFF: s = decode_tiff(bytes, &grey, maxPixels); break;
+        case PictureFormat::kPDF: s = decode_pdf(bytes, &grey, maxPixels); break;
+        case PictureFormat::kPSD: s = decode_psd(bytes, &grey, maxPixels); break;
+        case PictureFormat::kPICT: s = decode_pict(bytes, &grey, maxPixels, refusal); break;
+        case PictureFormat::kNone: break;
+    }
     if (greyOnly) *greyOnly = s && grey;
     return s;
 }

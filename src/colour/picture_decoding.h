@@ -24,6 +24,17 @@ inline constexpr uint64_t kMaxPicturePixels = uint64_t(32767) * 16000;
 // kMaxPictureSide, not both above 16,000, and at most maxPixels pixels.
 bool picture_size_allowed(uint64_t width, uint64_t height, uint64_t maxPixels);
 
+// The formats decode_picture reads, told apart by their first bytes.
+enum class PictureFormat { kNone, kPNG, kJPEG, kTIFF, kPDF, kPSD, kPICT };
+
+// The first bytes of a file that tell its format: a PICT's version follows
+// 512 free bytes, its size and its frame.
+inline constexpr size_t kPictureHeadBytes = 526;
+
+// The format the bytes begin as (the first kPictureHeadBytes are enough);
+// kNone when they begin as no picture this program reads.
+PictureFormat picture_format(std::span<const uint8_t> head);
+
 // The decoded picture: an ARGB32 image (premultiplied, as cairo keeps it)
 // when the picture has alpha, else RGB24; null when the bytes are not a
 // picture this program reads or break a limit. *greyOnly is set when the
@@ -48,16 +59,10 @@ bool is_pict(std::span<const uint8_t> bytes);
 cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels,
                              std::string* refusal = nullptr);
 
-// Starts the library that writes PICT with its limits and policy set; the
-// PICT encoder starts it itself when needed. False when the policy or a
-// limit could not be set: PICT is then not written.
-bool pict_library_start();
-
-// The time one PICT read or write may take before it is cancelled (30 s;
-// a write gets a second more for each half million pixels).
+// The time one PICT read may take before it is cancelled (30 s).
 void set_pict_deadline(std::chrono::milliseconds deadline);
 
-// A point no PICT read or write runs past, whatever its own deadline: a
-// program that promises to end by then (a --timeout) sets it. The clock's
-// epoch, the default, sets none.
+// A point no PICT read runs past, whatever its own deadline: a program that
+// promises to end by then (a --timeout) sets it. The clock's epoch, the
+// default, sets none.
 void set_pict_end(std::chrono::steady_clock::time_point end);

@@ -26,11 +26,12 @@ bool encode_tiff(cairo_surface_t* image, uint8_t alpha, std::vector<uint8_t>* ou
 // map's row byte count must stay under 0x4000 (4 bytes × 4095 = 16,380).
 inline constexpr int kMaxPictWidth = 4095;
 // Why a width × height picture cannot be written as a PICT, empty when it
-// can: wider than kMaxPictWidth, or beyond what the PICT library may hold.
+// can: wider than kMaxPictWidth, or higher than its 16-bit rectangles hold.
 std::string pict_size_refusal(int64_t width, int64_t height);
 // PICT version 2 without alpha (pixels with alpha are taken as drawn over
-// black); false also when pict_size_refusal refuses the size or when the
-// written file would not read back the same.
+// black): an 8-bit pixmap with its colour table for a picture of at most 256
+// colours, else a 32-bit one; false also when pict_size_refusal refuses the
+// size or when the written file would not read back the same.
 bool encode_pict(cairo_surface_t* image, std::vector<uint8_t>* out);
 // A one-page PDF whose page is box's size, the image drawn to fill it.
 bool encode_pdf(cairo_surface_t* image, FloatRect box, std::vector<uint8_t>* out);

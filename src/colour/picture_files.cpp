@@ -1,5 +1,10 @@
 #include "colour/picture_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -16,21 +21,22 @@
 namespace {
 
 // Files larger than this are not read as pictures.
-constexpr size_t kMaxPictureFileBytes = size_t(1) << 30;
+constexpr uint64_t kMaxPictureFileBytes = uint64_t(1) << 30;
+constexpr uint64_t kMegabyte = uint64_t(1) << 20;
 
-bool read_file(const std::string& path, std::vector<uint8_t>* bytes) {
-    return read_regular_file(path, kMaxPictureFileBytes, bytes);
+std::string file_name(const std::string& path) {
+    return visible_name(std::filesystem::path(path).filename().string());
 }
 
-// A refusal whose cause the reader knows is told, naming the file.
+// A picture refused with a cause is named in a warning.
+void warn_unread(const std::string& path, const std::string& why) {
+    if (!why.empty()) KV_report_warning("The picture \"" + file_name(path) + "\" cannot be read: " + why + ".");
+}
+
 cairo_surface_t* decode_file(const std::string& path, bool* greyOnly) {
-    std::vector<uint8_t> bytes;
-    if (!read_file(path, &bytes)) return nullptr;
     std::string why;
-    cairo_surface_t* image = decode_picture(bytes, greyOnly, kMaxPicturePixels, &why);
-    if (!image && !why.empty())
-        KV_report_warning("The picture \"" + visible_name(std::filesystem::path(path).filename().string()) +
-                          "\" cannot be read: " + why + ".");
+    cairo_surface_t* image = decode_picture_file(path, greyOnly, &why);
+    warn_unread(path, why);
     return image;
 }
 
@@ -68,6 +74,36 @@ std::string picture_size_refusal(OSType type, bool heights, int64_t width, int64
                                              : "TIFF";
     return std::string(format) + " pictures are written at most " + std::to_string(kMaxWrittenPictureSide) +
            " pixels a side; " + std::to_string(width) + " x " + std::to_string(height) + " is too large";
+}
+
+cairo_surface_t* decode_picture_file(const std::string& path, bool* greyOnly, std::string* refusal) {
+    refusal->clear();
+    const int fd = open_regular_file(path, O_RDONLY);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    std::vector<uint8_t> bytes;
+    bool read = ::fstat(fd, &st) == 0 && st.st_size >= 0;
+    const uint64_t size = read ? uint64_t(st.st_size) : 0;
+    if (read) {
+        bytes.resize(size_t(std::min<uint64_t>(size, kPictureHeadBytes)));
+        read = read_into(fd, &bytes);
+    }
+    if (read && picture_format(bytes) == PictureFormat::kNone) {
+        *refusal = "it is not a PNG, JPEG, TIFF, PDF, PSD or PICT picture";
+        read = false;
+    } else if (read && size > kMaxPictureFileBytes) {
+        *refusal = "the file is " + std::to_string((size + kMegabyte - 1) / kMegabyte) + " MB, more than the " +
+                   std::to_string(kMaxPictureFileBytes / kMegabyte) + " MB a picture file is read up to";
+        read = false;
+    } else if (read) {
+        // The size can change while reading: read until the end or the size.
+        const size_t head = bytes.size();
+        bytes.resize(size_t(size));
+        read = read_into(fd, &bytes, head);
+    }
+    ::close(fd);
+    if (!read) return nullptr;
+    return decode_picture(bytes, greyOnly, kMaxPicturePixels, refusal);
 }
 
 int QZ_LoadImageToAccessPix(AccessPix* p, const frefinfos* f, bool grey) {
@@ -113,10 +149,14 @@ cairo_surface_t* QZ_lookforImageFile(frefinfos* f, bool inResources) {
     FSRef file;
     bool greyOnly = false;
     cairo_surface_t* image = nullptr;
-    if (MakeFileFSRef(&f->parent, name, &file) && readable_in_folder(f->parent, file, name))
-        image = decode_file(file.path, &greyOnly);
-    // Missing or not a picture: try the other endings.
+    std::string why;
+    const bool named = MakeFileFSRef(&f->parent, name, &file) && readable_in_folder(f->parent, file, name);
+    if (named) image = decode_picture_file(file.path, &greyOnly, &why);
+    // Missing or not a picture: try the other endings. The named file's
+    // cause is told only when none of them is a picture either.
+    const std::string namedPath = file.path;
     if (!image && findGfileExtension(f, &file)) image = decode_file(file.path, &greyOnly);
+    if (!image && named) warn_unread(namedPath, why);
     return image;
 }
 

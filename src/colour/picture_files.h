@@ -25,6 +25,14 @@ inline constexpr OSType kTypeTIFF = fourcc("TIFF");
 // The endings tried, in order, when a picture is not found under its own name.
 inline constexpr const char* kPictureEndings[] = {"png", "pdf", "pct", "psd", "tif", "tiff"};
 
+// The one place a picture file is read. Its first bytes and its size are
+// looked at before it is read whole: a file that begins as no picture this
+// program reads, or is larger than a picture file is read (1 GB), is refused
+// at the cost of those bytes, the cause in *refusal. Otherwise the picture,
+// or null with the decoder's cause (empty when it gives none). A missing or
+// not regular file gives null with no cause: its callers name it.
+cairo_surface_t* decode_picture_file(const std::string& path, bool* greyOnly, std::string* refusal);
+
 // Loads the file named by f into p (grey or 32-bit colour; pictures that are
 // grey without alpha always load as 8-bit grey). Returns 1 when p has pixels
 // afterwards; 0 when the file is missing or is not a picture this program

@@ -1,36 +1,24 @@
-// PICT pictures: read by our own reader (colour/pict_reader.h), written
-// through ImageMagick's MagickWand.
+// PICT pictures: read by our own reader (colour/pict_reader.h) and written
+// by the writer below, as version 2 pictures of one pixmap that QuickDraw
+// draws: an 8-bit pixmap with its colour table when the picture has at most
+// 256 colours, else a 32-bit direct one. Rows under 8 bytes are given as
+// they are, as QuickDraw records them; longer rows are PackBits, each led by
+// its byte count (a word past 250 bytes).
 //
-// ImageMagick is large and its readers have a long record of faults, so it
-// is held to writing PICT alone: it is handed our pixels, never a file's
-// bytes; every other coder and every delegate and path is refused by policy,
-// and the pixel cache is held to the sizes the other readers accept, in
-// memory only. A picture it writes is read back by our reader before it is
-// kept.
-//
-// The library's own time limit is not set: it counts from the process's
-// first picture and then ends the whole process, which would close the
-// editor with its documents. Each write has its own deadline instead,
-// through the wand's progress monitor, which cancels the one call; each read
-// has the same deadline, which our reader checks row by row.
-//
-// ImageMagick 7 keeps the wand's header in MagickWand/, 6 in wand/.
-#if KORVANE_MAGICKWAND_7
-#include <MagickWand/MagickWand.h>
-#else
-#include <wand/MagickWand.h>
-#endif
-
+// Each read has a deadline, which our reader checks row by row.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <string>
-#include <mutex>
 #include <vector>
 
+#include "colour/packbits.h"
 #include "colour/pict_reader.h"
 #include "colour/picture_decoding.h"
 #include "colour/picture_encoding.h"
+#include "platform/byte_stream.h"
 
 namespace {
 
@@ -41,112 +29,193 @@ constexpr size_t kHeaderBytes = 512;
 constexpr size_t kFrameAt = kHeaderBytes + 2;
 constexpr size_t kVersionAt = kFrameAt + 8;
 
-// Only the PICT coder may run (the program only writes through it), nothing
-// may run a delegate, and no file may be named indirectly (@file) or read
-// from a path.
-constexpr const char* kPolicy = R"(<policymap>
-  <policy domain="delegate" rights="none" pattern="*" />
-  <policy domain="coder" rights="none" pattern="*" />
-  <policy domain="coder" rights="read|write" pattern="PICT" />
-  <policy domain="path" rights="none" pattern="@*" />
-  <policy domain="module" rights="none" pattern="{PS,PDF,XPS,MSL,MVG,SVG,URL,TEXT,LABEL}" />
-</policymap>)";
+// The tallest PICT: its rectangles are signed 16-bit numbers.
+constexpr int kMaxPictHeight = 32767;
 
-// Q16 keeps four 16-bit channels a pixel in its cache.
-constexpr MagickSizeType kCacheBytesPerPixel = 8;
-
-struct Limit {
-    ResourceType type;
-    MagickSizeType value;
-};
-// No pixel cache on disk, and no thread pool beside the program's own.
-constexpr Limit kLimits[] = {
-    {WidthResource, kMaxPictureSide},
-    {HeightResource, kMaxPictureSide},
-    {AreaResource, kMaxPicturePixels},
-    {MemoryResource, kMaxPicturePixels * kCacheBytesPerPixel},
-    {MapResource, kMaxPicturePixels * kCacheBytesPerPixel},
-    {DiskResource, 0},
-    {ThreadResource, 1},
-};
-
-// The system's policy file may raise limits or have been read with other
-// values: ours must hold in every call, so they are checked before each one.
-bool limits_hold() {
-    for (const Limit& l : kLimits)
-        if (GetMagickResourceLimit(l.type) > l.value) return false;
-    return true;
-}
-
-// False when the policy or a limit could not be set: PICT is then refused.
-bool start_library() {
-    MagickWandGenesis();
-    ExceptionInfo* exception = AcquireExceptionInfo();
-    const bool policy = SetMagickSecurityPolicy(kPolicy, exception) == MagickTrue &&
-                        exception->severity == UndefinedException;
-    DestroyExceptionInfo(exception);
-    bool limits = true;
-    for (const Limit& l : kLimits) limits = SetMagickResourceLimit(l.type, l.value) == MagickTrue && limits;
-    return policy && limits && limits_hold();
-}
-
-// Each read or write is cancelled once it runs longer than this, and a
-// second more for each half million pixels: a large picture takes its time
-// on a busy machine.
+// Each read is cancelled once it runs longer than this.
 std::atomic<int64_t> gDeadlineMs{30000};
-// The point no call runs past, as the steady clock's count; 0: none.
+// The point no read runs past, as the steady clock's count; 0: none.
 std::atomic<std::chrono::steady_clock::rep> gEnd{0};
-constexpr uint64_t kPixelsASecond = 500'000;
 
-// The end of a call that starts now and handles this many pixels.
-std::chrono::steady_clock::time_point call_end(uint64_t pixels) {
+std::chrono::steady_clock::time_point read_end() {
     using std::chrono::steady_clock;
-    steady_clock::time_point end = steady_clock::now() + std::chrono::milliseconds(gDeadlineMs.load()) +
-                                   std::chrono::seconds(pixels / kPixelsASecond);
+    steady_clock::time_point end = steady_clock::now() + std::chrono::milliseconds(gDeadlineMs.load());
     if (const auto hardEnd = gEnd.load(); hardEnd != 0)
         end = std::min(end, steady_clock::time_point(steady_clock::duration(hardEnd)));
     return end;
 }
 
-// A cancelled step does not always fail the call: the deadline remembers
-// that it cancelled, and the call's result is then not used.
-struct Deadline {
-    std::chrono::steady_clock::time_point end;
-    bool passed = false;
-};
-
-extern "C" MagickBooleanType within_deadline(const char*, const MagickOffsetType, const MagickSizeType,
-                                            void* clientData) {
-    auto* deadline = static_cast<Deadline*>(clientData);
-    if (std::chrono::steady_clock::now() < deadline->end) return MagickTrue;
-    deadline->passed = true;
-    return MagickFalse;
+// PICT keeps no alpha: a pixel with alpha is written as drawn over black,
+// which is cairo's premultiplied colour.
+uint32_t rgb_at(const uint8_t* data, int stride, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(data + ptrdiff_t(y) * stride)[x] & 0xFFFFFFu;
 }
 
-bool ensure_library() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = start_library(); });
-    return ready && limits_hold();
+// The picture's colours, in the order met, while there are at most 256: an
+// open-addressed table four times that size, so a lookup stays short.
+class ColourTable {
+public:
+    // False once a 257th colour is met.
+    bool add(uint32_t rgb) {
+        size_t at = slot(rgb);
+        if (used_[at]) return true;
+        if (colours_.size() == 256) return false;
+        used_[at] = true;
+        keys_[at] = rgb;
+        index_[at] = uint8_t(colours_.size());
+        colours_.push_back(rgb);
+        return true;
+    }
+    uint8_t index(uint32_t rgb) const { return index_[slot(rgb)]; }
+    const std::vector<uint32_t>& colours() const { return colours_; }
+
+private:
+    static constexpr size_t kSlots = 1024;
+    // The colour's slot, or the free one where it would go.
+    size_t slot(uint32_t rgb) const {
+        size_t at = (rgb * 2654435761u) >> 22;
+        while (used_[at] && keys_[at] != rgb) at = (at + 1) % kSlots;
+        return at;
+    }
+    std::array<uint32_t, kSlots> keys_{};
+    std::array<uint8_t, kSlots> index_{};
+    std::array<bool, kSlots> used_{};
+    std::vector<uint32_t> colours_;
+};
+
+// A rectangle from the origin.
+void rect(ByteWriter& w, int width, int height) {
+    w.i16(0);
+    w.i16(0);
+    w.i16(int16_t(height));
+    w.i16(int16_t(width));
 }
 
-// A wand exists only when the library runs under our policy and limits.
-struct Wand {
-    MagickWand* wand = nullptr;
-    Deadline deadline;
-    explicit Wand(uint64_t pixels) : wand(ensure_library() ? NewMagickWand() : nullptr), deadline{call_end(pixels)} {
-        if (wand) MagickSetProgressMonitor(wand, within_deadline, &deadline);
+void words(ByteWriter& w, std::initializer_list<uint16_t> values) {
+    for (uint16_t v : values) w.u16(v);
+}
+
+constexpr uint32_t k72Dpi = 72u << 16;
+
+// The start of a version 2 picture of the frame: the free bytes, the size
+// (set at the end), the frame, the version, the extended header at 72 dpi,
+// the default highlight and the frame as the clip.
+void picture_start(ByteWriter& w, int width, int height) {
+    w.zeros(kHeaderBytes);
+    w.u16(0);
+    rect(w, width, height);
+    words(w, {0x0011, 0x02FF, 0x0C00, 0xFFFE, 0});
+    w.u32(k72Dpi);
+    w.u32(k72Dpi);
+    rect(w, width, height);
+    w.u32(0);
+    words(w, {0x001E, 0x0001, 10});
+    rect(w, width, height);
+}
+
+// The end opcode on an even offset, and the size's low 16 bits.
+std::vector<uint8_t> picture_end(ByteWriter& w) {
+    if (w.offset() & 1) w.u8(0);
+    w.u16(0x00FF);
+    std::vector<uint8_t> bytes = w.take();
+    const size_t size = bytes.size() - kHeaderBytes;
+    bytes[kHeaderBytes] = uint8_t(size >> 8);
+    bytes[kHeaderBytes + 1] = uint8_t(size);
+    return bytes;
+}
+
+// A pixmap's description after its row word: bounds, version, packing,
+// resolution and pixel form (plane bytes, table offset and reserved zero).
+void pixmap_description(ByteWriter& w, int width, int height, uint16_t packType, uint16_t pixelType,
+                        uint16_t pixelSize, uint16_t cmpCount) {
+    rect(w, width, height);
+    words(w, {0, packType});
+    w.u32(0);
+    w.u32(k72Dpi);
+    w.u32(k72Dpi);
+    words(w, {pixelType, pixelSize, cmpCount, 8});
+    w.zeros(12);
+}
+
+// The source and destination (the whole picture) and the copy mode, srcCopy.
+void placement(ByteWriter& w, int width, int height) {
+    rect(w, width, height);
+    rect(w, width, height);
+    w.u16(0);
+}
+
+// The rows of a pixmap: as they are under 8 bytes, else packed, each led by
+// its byte count. `row(y, out)` fills one row; a packed row is `planes`
+// planes of `planeBytes` each, packed one by one, so that no run crosses
+// from one component to the next.
+template <typename Row>
+void pixmap_rows(ByteWriter& w, int height, size_t rowBytes, size_t planes, size_t planeBytes, const Row& row) {
+    std::vector<uint8_t> unpacked(std::max(rowBytes, planes * planeBytes)), packed;
+    for (int y = 0; y < height; ++y) {
+        row(y, unpacked.data());
+        if (rowBytes < 8) {
+            w.bytes(unpacked.data(), rowBytes);
+            continue;
+        }
+        packed.clear();
+        for (size_t p = 0; p < planes; ++p) pack_bits(unpacked.data() + p * planeBytes, planeBytes, &packed);
+        if (rowBytes > 250) w.u16(uint16_t(packed.size()));
+        else w.u8(uint8_t(packed.size()));
+        w.bytes(packed.data(), packed.size());
     }
-    ~Wand() {
-        if (wand) DestroyMagickWand(wand);
-    }
-    Wand(const Wand&) = delete;
-    Wand& operator=(const Wand&) = delete;
-};
+}
+
+// An 8-bit pixmap of the table's colours: PackBitsRect, or BitsRect where
+// its rows (one byte a pixel, made even) are under 8 bytes.
+void indexed_pixmap(ByteWriter& w, const uint8_t* data, int stride, int width, int height, const ColourTable& table) {
+    const size_t rowBytes = (size_t(width) + 1) & ~size_t(1);
+    words(w, {uint16_t(rowBytes < 8 ? 0x0090 : 0x0098), uint16_t(0x8000 | rowBytes)});
+    pixmap_description(w, width, height, 0, 0, 8, 1);
+    const std::vector<uint32_t>& colours = table.colours();
+    w.u32(0);
+    words(w, {0, uint16_t(colours.size() - 1)});
+    for (size_t k = 0; k < colours.size(); ++k)
+        words(w, {uint16_t(k), uint16_t(((colours[k] >> 16) & 0xFF) * 0x101),
+                  uint16_t(((colours[k] >> 8) & 0xFF) * 0x101), uint16_t((colours[k] & 0xFF) * 0x101)});
+    placement(w, width, height);
+    pixmap_rows(w, height, rowBytes, 1, rowBytes, [&](int y, uint8_t* row) {
+        for (int x = 0; x < width; ++x) row[x] = table.index(rgb_at(data, stride, x, y));
+        if (size_t(width) < rowBytes) row[width] = 0;
+    });
+}
+
+// A 32-bit direct pixmap (DirectBitsRect): rows under 8 bytes as they are,
+// a pad byte then red, green and blue a pixel (packing 1); longer rows
+// packed as the row's reds, then greens, then blues (packing 4).
+void direct_pixmap(ByteWriter& w, const uint8_t* data, int stride, int width, int height) {
+    const size_t rowBytes = size_t(width) * 4;
+    const bool asTheyAre = rowBytes < 8;
+    w.u16(0x009A);
+    w.u32(0x000000FF);  // the base address, unused
+    w.u16(uint16_t(0x8000 | rowBytes));
+    pixmap_description(w, width, height, asTheyAre ? 1 : 4, 16, 32, 3);
+    placement(w, width, height);
+    const size_t plane = size_t(width);
+    pixmap_rows(w, height, rowBytes, 3, plane, [&](int y, uint8_t* row) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t rgb = rgb_at(data, stride, x, y);
+            const uint8_t red = uint8_t(rgb >> 16), green = uint8_t(rgb >> 8), blue = uint8_t(rgb);
+            if (asTheyAre) {
+                uint8_t* p = row + 4 * x;
+                p[0] = 0;
+                p[1] = red;
+                p[2] = green;
+                p[3] = blue;
+            } else {
+                row[x] = red;
+                row[plane + x] = green;
+                row[2 * plane + x] = blue;
+            }
+        }
+    });
+}
 
 }  // namespace
-
-bool pict_library_start() { return ensure_library(); }
 
 void set_pict_deadline(std::chrono::milliseconds deadline) { gDeadlineMs = deadline.count(); }
 
@@ -157,21 +226,9 @@ std::string pict_size_refusal(int64_t width, int64_t height) {
     if (width > kMaxPictWidth)
         return "PICT pictures are written at most " + std::to_string(kMaxPictWidth) +
                " pixels wide (a row of the file holds fewer than 16,384 bytes); " + size + " is too wide";
-    // The library holds the whole picture in memory within its resource
-    // limits (the system's ImageMagick policy may lower them); past them it
-    // fails, or worse, once the picture is rendered.
-    ensure_library();
-    const uint64_t highest = std::min<uint64_t>(GetMagickResourceLimit(HeightResource), 32767);
-    if (uint64_t(height) > highest)
-        return "PICT pictures are written at most " + std::to_string(highest) + " pixels high here; " + size +
-               " is too high";
-    // It holds the picture in its pixel cache while it packs the rows into
-    // the file's bytes: half its memory leaves room for them.
-    const uint64_t most = std::min<uint64_t>(GetMagickResourceLimit(MemoryResource) / (2 * kCacheBytesPerPixel),
-                                             GetMagickResourceLimit(AreaResource));
-    if (uint64_t(width) * uint64_t(height) > most)
-        return "PICT pictures are written with at most " + std::to_string(most) +
-               " pixels here (the memory the PICT library may use); " + size + " is too large";
+    if (height > kMaxPictHeight)
+        return "PICT pictures are written at most " + std::to_string(kMaxPictHeight) +
+               " pixels high (the file's rectangles are 16-bit numbers); " + size + " is too high";
     return {};
 }
 
@@ -190,9 +247,7 @@ cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uin
         if (refusal) *refusal = "it is not a PICT picture";
         return nullptr;
     }
-    // The reader draws the largest picture in a fraction of the deadline:
-    // it needs no more time for more pixels.
-    return read_pict(bytes, {maxPixels, call_end(0)}, refusal);
+    return read_pict(bytes, {maxPixels, read_end()}, refusal);
 }
 
 bool encode_pict(cairo_surface_t* image, std::vector<uint8_t>* out) {
@@ -205,43 +260,26 @@ bool encode_pict(cairo_surface_t* image, std::vector<uint8_t>* out) {
     cairo_surface_flush(image);
     const uint8_t* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
-    // PICT keeps no alpha: pixels with alpha are taken as drawn over black,
-    // which are cairo's premultiplied colours.
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 3);
-    for (int y = 0; y < h; ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(data + ptrdiff_t(y) * stride);
-        uint8_t* o = pixels.data() + size_t(y) * size_t(w) * 3;
-        for (int x = 0; x < w; ++x, o += 3) {
-            o[0] = uint8_t(in[x] >> 16);
-            o[1] = uint8_t(in[x] >> 8);
-            o[2] = uint8_t(in[x]);
-        }
-    }
-    std::vector<uint8_t> bytes;
-    {
-        Wand wd(uint64_t(w) * uint64_t(h));
-        if (!wd.wand) return false;
-        if (MagickConstituteImage(wd.wand, size_t(w), size_t(h), "RGB", CharPixel, pixels.data()) == MagickFalse ||
-            MagickSetImageFormat(wd.wand, "PICT") == MagickFalse)
-            return false;
-        size_t length = 0;
-        unsigned char* blob = MagickGetImageBlob(wd.wand, &length);
-        if (!blob) return false;
-        bytes.assign(blob, blob + length);
-        MagickRelinquishMemory(blob);
-    }  // the image's pixel cache goes before the one reading it back
-    // The library's PICT writer is not trusted either: a file that does not
-    // read back as the picture (it has mangled very narrow pictures) is not
-    // written at all.
+    ColourTable table;
+    bool indexed = true;
+    for (int y = 0; y < h && indexed; ++y)
+        for (int x = 0; x < w && indexed; ++x) indexed = table.add(rgb_at(data, stride, x, y));
+    ByteWriter writer;
+    picture_start(writer, w, h);
+    if (indexed) indexed_pixmap(writer, data, stride, w, h, table);
+    else direct_pixmap(writer, data, stride, w, h);
+    std::vector<uint8_t> bytes = picture_end(writer);
+
+    // What is written must read back as the picture; else nothing is.
     bool grey = false;
     cairo_surface_t* back = decode_pict(bytes, &grey, uint64_t(w) * uint64_t(h));
     bool same = back && cairo_image_surface_get_width(back) == w && cairo_image_surface_get_height(back) == h;
-    for (int y = 0; same && y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(back) +
-                                                            ptrdiff_t(y) * cairo_image_surface_get_stride(back));
-        const uint8_t* want = pixels.data() + size_t(y) * size_t(w) * 3;
-        for (int x = 0; same && x < w; ++x, want += 3)
-            same = (row[x] & 0xFFFFFFu) == (uint32_t(want[0]) << 16 | uint32_t(want[1]) << 8 | want[2]);
+    if (same) {
+        const uint8_t* backData = cairo_image_surface_get_data(back);
+        const int backStride = cairo_image_surface_get_stride(back);
+        for (int y = 0; same && y < h; ++y)
+            for (int x = 0; same && x < w; ++x)
+                same = rgb_at(backData, backStride, x, y) == rgb_at(data, stride, x, y);
     }
     if (back) cairo_surface_destroy(back);
     if (!same) return false;

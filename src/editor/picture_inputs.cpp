@@ -16,6 +16,7 @@
 #include "engine/editing/editor_services.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "platform/app_infos.h"
+#include "platform/error_report.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "platform/recent_files.h"
@@ -29,11 +30,14 @@ namespace {
 
 constexpr short kSlotCursor = 134;
 
-// The alert naming the file that could not be opened.
+// The alert naming the file that could not be opened, and why when the
+// reader said.
 void alert_cannot_open(const unsigned char* name) {
     std::string utf8;
     PSTRING_2_HFS(name, &utf8);
-    alert_user_text("The file \"" + visible_name(utf8) + "\" could not be opened.");
+    std::string text = "The file \"" + visible_name(utf8) + "\" could not be opened.";
+    for (const KVWarning& w : KV_take_warnings()) text += " " + w.message;
+    alert_user_text(text);
 }
 
 int run_open_dialog(frefinfos* chosen) {
@@ -87,6 +91,7 @@ short open_externalinput(sfuncSystem* world, gfunc* node, short slot) {
         // The document saves a slot by its file's name and finds it again by it.
         std::memcpy(input->name, file.name, size_t(file.name[0]) + 1);
         input->fileType = file.type;
+        KV_take_warnings();  // what earlier work left is not this file's
         if (arb_opendirectinput(world, &file, slot) == 0) {
             clear_PMinput(&kept);
             input->used = 1;

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "colour/picture_decoding.h"
-#include "platform/regular_file.h"
+#include "colour/picture_files.h"
 #include "platform/string_list.h"
 
 KeptFilter ZRCI_Composeinstance, ZRCI_Noiseinstance, ZRCI_Gamma3instance, ZRCI_Gradinstance, ZRCI_Remap3instance,
@@ -28,14 +27,10 @@ KeptFilter* const kGlobals[kFilterClassCount] = {
     &ZRCI_maskgradinstance,    &ZRCI_premulinstance,
 };
 
-// Map pictures are small; anything beyond this is not one of ours.
-constexpr size_t kMaxMapBytes = size_t(64) << 20;
-
 EffectImageRef load_map(const std::string& folder, const char* name) {
-    std::vector<uint8_t> bytes;
-    if (!read_regular_file(folder + "/" + name, kMaxMapBytes, &bytes)) return nullptr;
     bool greyOnly = false;
-    cairo_surface_t* surface = decode_picture(bytes, &greyOnly);
+    std::string why;
+    cairo_surface_t* surface = decode_picture_file(folder + "/" + name, &greyOnly, &why);
     EffectImageRef img = image_of_cairo_surface(surface);
     if (surface) cairo_surface_destroy(surface);
     return img;

@@ -48,6 +48,23 @@ int open_regular_file(const std::string& path, int flags, bool* notRegular) {
     return fd;
 }
 
+bool read_into(int fd, std::vector<uint8_t>* out, size_t from) {
+    size_t got = std::min(from, out->size());
+    bool ok = true;
+    while (got < out->size()) {
+        const ssize_t n = ::read(fd, out->data() + got, out->size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    out->resize(got);
+    return ok;
+}
+
 bool read_regular_file(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out, bool cut) {
     const int fd = open_regular_file(path, O_RDONLY);
     if (fd < 0) return false;
@@ -56,18 +73,7 @@ bool read_regular_file(const std::string& path, size_t maxBytes, std::vector<uin
     if (ok) {
         // The size can change while reading: read until the end or the limit.
         out->assign(std::min<uint64_t>(uint64_t(st.st_size), maxBytes), 0);
-        size_t got = 0;
-        while (got < out->size()) {
-            const ssize_t n = ::read(fd, out->data() + got, out->size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0) break;
-            got += size_t(n);
-        }
-        out->resize(got);
+        ok = read_into(fd, out);
     }
     ::close(fd);
     return ok;

@@ -16,6 +16,11 @@
 // null, tells whether the path exists but is not a regular file.
 int open_regular_file(const std::string& path, int flags, bool* notRegular = nullptr);
 
+// Reads from the descriptor's place into `out` from its byte `from` on, until
+// `out` is full or the file ends; `out` is cut to what was read. False when a
+// read fails.
+bool read_into(int fd, std::vector<uint8_t>* out, size_t from = 0);
+
 // Reads the regular file at path. A file longer than maxBytes is refused, or
 // with cut set only its first maxBytes are read. False when it cannot be
 // opened, is not a regular file, is refused or a read fails.

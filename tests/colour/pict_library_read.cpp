@@ -6,11 +6,15 @@
 #include <wand/MagickWand.h>
 #endif
 
+#include <mutex>
 #include <vector>
 
-#include "colour/picture_decoding.h"
-
 namespace {
+
+void start_library() {
+    static std::once_flag once;
+    std::call_once(once, [] { MagickWandGenesis(); });
+}
 
 #if KORVANE_MAGICKWAND_7
 constexpr DitherMethod kNoDither = NoDitherMethod;
@@ -21,8 +25,7 @@ constexpr MagickBooleanType kNoDither = MagickFalse;
 }  // namespace
 
 cairo_surface_t* library_read_pict(std::span<const uint8_t> bytes) {
-    // Under the limits and policy the program sets for its writer.
-    if (!pict_library_start()) return nullptr;
+    start_library();
     MagickWand* wand = NewMagickWand();
     cairo_surface_t* s = nullptr;
     if (MagickSetFormat(wand, "PICT") == MagickTrue &&
@@ -52,7 +55,7 @@ cairo_surface_t* library_read_pict(std::span<const uint8_t> bytes) {
 
 std::vector<uint8_t> library_write_indexed_pict(cairo_surface_t* image, size_t colours) {
     std::vector<uint8_t> bytes;
-    if (!pict_library_start()) return bytes;
+    start_library();
     const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
     std::vector<uint8_t> rgb;
     cairo_surface_flush(image);

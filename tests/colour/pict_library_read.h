@@ -1,5 +1,5 @@
 // The picture library's own reading and writing of PICT, for the tests that
-// hold the program's reader to the pictures the library read before it.
+// hold the program's reader and writer to what the library reads.
 #pragma once
 
 #include <cairo.h>

@@ -28,6 +28,26 @@ inline cairo_surface_t* test_image(int w, int h, bool alpha) {
     return s;
 }
 
+// A w × h image of `colours` colours (at most 6,144), each apart from the
+// others: pixel k, counted row by row, has colour k modulo `colours`; with
+// alpha, pixels where x + y is odd have alpha 128 (premultiplied, as cairo
+// keeps them).
+inline cairo_surface_t* coloured_image(int w, int h, int colours, bool alpha) {
+    cairo_surface_t* s = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_flush(s);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = uint32_t(y * w + x) % uint32_t(colours);
+            const uint32_t a = alpha && ((x + y) & 1) ? 128 : 255;
+            const uint32_t r = c & 0xFF, g = (c >> 8) * 9 + 40, b = (c * 37) & 0xFF;
+            row[x] = (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
 inline frefinfos file_in(const std::string& folder, const std::string& name, OSType type) {
     frefinfos f{};
     f.type = type;

@@ -58,7 +58,7 @@ TEST(PictPictures, WrittenAndReadBackGiveTheSamePixels) {
                  // planes of 198 and 201 bytes: the first with one-byte counts, the last with words
                  {66, 2, false}, {67, 2, false},
                  // rows of 8 bytes, the shortest that are packed; rows of 4
-                 // bytes, which the library packs too
+                 // bytes, written as they are
                  {2, 4, true}, {1, 4, false}, {1, 1, true},
                  // far taller than wide
                  {4, 16000, false}};
@@ -84,19 +84,31 @@ TEST(PictPictures, WrittenAndReadBackGiveTheSamePixels) {
     }
 }
 
-// A picture that cannot be written leaves the file it would replace as it
-// was.
-TEST(PictPictures, APictThatIsNotWrittenLeavesTheFileAsItWas) {
+// A picture one pixel wide, which the picture library wrote so that it
+// did not read back, is saved over an older file and reads back with its
+// pixels; a picture too wide for a PICT is refused and leaves the file.
+TEST(PictPictures, APictureOnePixelWideIsSavedAndReadsBack) {
     TempFolder dir;
-    cairo_surface_t* image = test_image(kMaxPictWidth + 1, 2, false);
-    std::vector<uint8_t> bytes{1};
-    EXPECT_FALSE(encode_pict(image, &bytes));
-    EXPECT_TRUE(bytes.empty());
     dir.write("keep.pct", {7, 7});
     const frefinfos f = file_in(dir.path().string(), "keep.pct", kTypePICT);
-    EXPECT_EQ(Save_CGImage(&f, image, 0), 0);
-    EXPECT_EQ(dir.read("keep.pct"), (std::vector<uint8_t>{7, 7}));
-    cairo_surface_destroy(image);
+    cairo_surface_t* narrow = test_image(1, 4, true);
+    ASSERT_EQ(Save_CGImage(&f, narrow, 0), 1);
+    bool grey = true;
+    cairo_surface_t* back = decode_picture(dir.read("keep.pct"), &grey);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(cairo_image_surface_get_width(back), 1);
+    ASSERT_EQ(cairo_image_surface_get_height(back), 4);
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(image_pixel(back, 0, y), image_pixel(narrow, 0, y) | 0xFF000000u) << y;
+    cairo_surface_destroy(back);
+    const std::vector<uint8_t> saved = dir.read("keep.pct");
+    cairo_surface_t* wide = test_image(kMaxPictWidth + 1, 1, false);
+    std::vector<uint8_t> bytes{1};
+    EXPECT_FALSE(encode_pict(wide, &bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(Save_CGImage(&f, wide, 0), 0);
+    EXPECT_EQ(dir.read("keep.pct"), saved);
+    cairo_surface_destroy(wide);
+    cairo_surface_destroy(narrow);
 }
 
 // Through the files: saved by type 'PICT', loaded by content and found by
@@ -285,9 +297,12 @@ TEST(PictPictures, ThePixelLimitHoldsForTheFrameAndEachPixmap) {
 // written with a valid row byte count, a wider one is refused before any
 // render with the limit named, and the encoder itself never writes one.
 TEST(PictPictures, WidthIsHeldToWhatARowByteCountCanSay) {
-    std::vector<uint8_t> widest = pict_of(kMaxPictWidth, 2, false);
-    ASSERT_FALSE(widest.empty());
-    // Version 2 header (40 bytes of opcodes after the frame), then the
+    // More colours than a colour table holds: 32-bit pixels, 4 bytes each.
+    cairo_surface_t* many = coloured_image(kMaxPictWidth, 2, 6000, false);
+    std::vector<uint8_t> widest;
+    ASSERT_TRUE(encode_pict(many, &widest));
+    cairo_surface_destroy(many);
+    // Version 2 header (44 bytes of opcodes after the frame), then the
     // direct-bits opcode 0x009A, its 4-byte base address, then rowBytes.
     size_t at = 0;
     for (size_t k = 524; k + 8 < widest.size() && k < 800; k += 2)

@@ -104,6 +104,15 @@ if grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt"; then
   done
 fi
 
+# No program links a picture library: PICT is read and written by the
+# program itself, and ImageMagick (with the libraries only it brings) is
+# the tests' alone.
+for p in "${programs[@]}"; do
+  linked=$(ldd "$root/bin/$p") || fail "ldd cannot list what $p links"
+  picture_libraries=$(grep -oiE 'lib(magick|fftw3|lqr|ltdl)[^ ]*' <<<"$linked" | sort -u || true)
+  [ -z "$picture_libraries" ] || fail "$p links a picture library: $(echo $picture_libraries)"
+done
+
 # The staged tree moved as a whole still works: the programs find their
 # resources from their own folder.
 moved="$work/moved/elsewhere"
