@@ -503,14 +503,19 @@ private:
     // (x, y) of the pixmap lands on (x + shiftX, y + shiftY) of the picture.
     // Rows under 8 bytes of a pixmap whose longer rows are packed QuickDraw
     // gives as they are, and writers that pack every row give packed: they
-    // are read as they are unless that reading does not account for their
-    // bytes (a pixel outside its colour table, no opcodes where the rows
-    // end) and the packed reading does. Rows so short cost a few times their
-    // bytes to read either way, and the opcodes looked at after them a few
-    // steps.
+    // are read packed where that reading accounts for their bytes (each
+    // row's count and runs give exactly the row, only pixels its colour
+    // table names, opcodes where the rows end), else as they are. Where
+    // both readings account, the packed one is taken: rows as they are
+    // account whenever their lengths add up, which an incompressible packed
+    // row's count and padding often make them do (one black pixel packed is
+    // 02 FE 00 and a pad byte, a red pixel as it is), while rows as
+    // QuickDraw gives them that unpack exactly are a coincidence of every
+    // byte. Rows so short cost a few times their bytes to read either way,
+    // and the opcodes looked at after them a few steps.
     bool rows(const Pixmap& p, const Palette& palette, const Rect& to, int64_t shiftX, int64_t shiftY) {
         PixmapForm f = p.form(p.packs && p.rowBytes >= 8);
-        if (p.packs && p.rowBytes < 8 && !accounts(p.bounds, f, palette)) {
+        if (p.packs && p.rowBytes < 8) {
             const PixmapForm packed = p.form(true);
             if (accounts(p.bounds, packed, palette)) f = packed;
         }

@@ -289,6 +289,9 @@ TEST(PictReader, NarrowRowsReadAsTheyAreAndPacked) {
         {"3 x 2, 8-bit", "d8-3x2-six.pct", shape(0x98, 8, 3, 2), six},
         {"7 x 5, 1-bit", "m02-d1-7x5-grad.pct", shape(0x98, 1, 7, 5), gradient},
         {"1 x 1, 32-bit", "m17-d24-1x1.pct", shape(0x9A, 32, 1, 1), {0x008080}},
+        // packed, its bytes read as they are give a red pixel: both readings
+        // account for them
+        {"1 x 1, 32-bit, black", "d24-1x1-black.pct", shape(0x9A, 32, 1, 1), {B}},
         {"1 x 1, 32-bit with alpha", "m27-d32-1x1.pct", withAlpha, {0xFFC0CB}},
         {"1 x 17, 32-bit",
          "m19-d24-1x17-grad.pct",
