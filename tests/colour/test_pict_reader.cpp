@@ -125,8 +125,8 @@ TEST(PictReader, PicturesTheLibraryReadKeepTheirPixels) {
     } cases[] = {
         {"ours 3 x 1", ours(3, 1, false)},
         {"ours 7 x 5 with alpha", ours(7, 5, true)},
-        // Planes of 186 and 201 bytes: a count byte, then a count word; rows
-        // of 252 bytes whose count is still a byte.
+        // The program's own files at widths around each change of row form
+        // and count size.
         {"ours 62 x 2", ours(62, 2, false)},
         {"ours 63 x 3", ours(63, 3, false)},
         {"ours 66 x 2", ours(66, 2, false)},
