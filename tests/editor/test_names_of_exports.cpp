@@ -167,10 +167,12 @@ TEST_F(NamesOfExports, EachWriterNamesItsFileAfterAnotherOrRefusesBeforeRenderin
             return t.command(cmd("rndr"), t.file(typed));
         };
     };
+    // The batch asks no name: a chooser shown would be cancelled.
     const auto batch = [](short format) {
         return [format](NamesOfExports& t) {
             t.pictures(format);
-            return t.command(kBatchPictures, t.file("batch"));
+            IB_MainDoc_Command(t.doc, kBatchPictures, nullptr);
+            return t.said();
         };
     };
     const auto keys = [](NamesOfExports& t) {
