@@ -15,6 +15,7 @@
 #include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
 #include "editor/animated_state.h"
+#include "editor/batch_reads.h"
 #include "editor/document_window.h"
 #include "editor/editor_prefs.h"
 #include "engine/animation/animation_time.h"
@@ -406,15 +407,21 @@ void IB_MainDoc::BatchSaveStill() {
     // format of the settings: the set-up dialog asks all the batch uses.
     const OSType type = picture_format_type(run.settings.format);
     const std::vector<frefinfos> recent(gAppInfos.recent, gAppInfos.recent + std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles));
-    // The documents there, each with its picture beside it, named after it:
-    // every name is made before anything renders, and none is a document
-    // of the batch or another picture of it.
     std::vector<bool> there(recent.size());
+    std::vector<std::string> documents;
     for (size_t k = 0; k < recent.size(); ++k) {
         const std::string path = frefinfos_path(&recent[k]);
         std::error_code ec;
         there[k] = recent[k].state == kFileFound && !path.empty() && std::filesystem::is_regular_file(path, ec);
-        if (there[k]) run_reads_document(&run.names, path, nullptr);
+        if (there[k]) documents.push_back(path);
+    }
+    // Every name is made before anything renders, and none is a document of
+    // the batch, a file any of them reads or another picture of it: a
+    // picture written for one document must not replace what a later one
+    // reads.
+    if (!GatherBatchReads(&run.names, documents)) {
+        run.cancel();
+        return;
     }
     std::vector<frefinfos> pictures(recent.size());
     for (size_t k = 0; k < recent.size(); ++k)
@@ -435,8 +442,9 @@ void IB_MainDoc::BatchSaveStill() {
         report.read(leftOut);
         if (read != 1) continue;
         opened = true;
-        // Nor over what this document's render reads.
-        run_reads_render_inputs(&run.names, w);
+        // Nor over what this document's render reads now: a file may have
+        // come where a moved input is looked for since the batch began.
+        run_reads_render_inputs(&run.names, w, file_name_of(recent[k]));
         outFile = pictures[k];
         if (const std::string why = run.names.refusal(frefinfos_path(&outFile)); !why.empty()) {
             // Listed with what the reads left out once the batch has ended:

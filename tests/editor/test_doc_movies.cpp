@@ -15,6 +15,7 @@
 #include "media/fake_audio_backend.h"
 #include "editor/doc_files.h"
 #include "editor/doc_movies.h"
+#include "editor/doc_pictures.h"
 #include "editor/editor_prefs.h"
 #include "engine/animation/keyframe_store.h"
 #include "engine/core/registry.h"
@@ -34,6 +35,8 @@
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
 #include "treefiles/document_file.h"
+#include "ui/toolkit/event_loop_hooks.h"
+#include "ui/toolkit/export_progress.h"
 
 namespace {
 
@@ -407,6 +410,54 @@ TEST_F(MovieWindow, BatchMoviesGoToTheFirstFolderAndEndOnTheFirstDocument) {
     std::string name;
     PSTRING_2_HFS(doc->file.name, &name);
     EXPECT_EQ(name, "a.korv");
+}
+
+// Either batch reads every document before it writes anything, under a band
+// that names the one it reads: Escape there stops the batch with nothing
+// written, and says so.
+TEST_F(MovieWindow, ABatchStoppedWhileItReadsItsDocumentsWritesNothing) {
+    struct Row {
+        const char* batch;
+        int32_t command;
+        const char* said;
+    };
+    const Row rows[] = {{"Batch Save Picture", 1191, "The picture export was cancelled: nothing was written."},
+                        {"batch movies", cmd("an63"), "The movie export was cancelled: nothing was written."}};
+    sfuncSystem* w = gKorvaneWorld;
+    format(0, 2);
+    set_picture_settings(gPrefs.renderSettings, PictureSettings{0, kW, kH, 0});
+    for (const char* name : {"b.korv", "a.korv"}) {
+        frefinfos f{};
+        f.parent = FSRef{folder.path().string()};
+        HFS_2_PSTRING(name, f.name);
+        ASSERT_EQ(arb_WRITE(w, &f, nullptr), 1);
+        f.state = kFileFound;
+        f.type = kDocumentType;
+        App_setupfrefinfos(nullptr, &f);
+    }
+    static std::vector<std::string> bands;
+    static unsigned escapes;
+    gEscapePressesSeen = [] { return escapes; };
+    // Escape once the band reads the second document.
+    gFetchEventsHook = [] {
+        const std::string& text = export_progress_shown().text;
+        if (bands.empty() || bands.back() != text) bands.push_back(text);
+        if (text.rfind("Reading \"b.korv\"", 0) == 0) escapes = 1;
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.batch);
+        bands.clear();
+        escapes = 0;
+        boxes.shown.clear();
+        dialogs.answer(folder.file("a.mov"));
+        IB_MainDoc_Command(doc, r.command, nullptr);
+        EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"a.korv", "b.korv"}));
+        std::vector<std::string> said;
+        for (const auto& box : boxes.shown) said.push_back(box.text);
+        EXPECT_EQ(said, std::vector<std::string>{r.said});
+        EXPECT_EQ(bands, (std::vector<std::string>{"Reading \"a.korv\" (1 of 2)", "Reading \"b.korv\" (2 of 2)"}));
+    }
+    gEscapePressesSeen = nullptr;
 }
 
 }  // namespace

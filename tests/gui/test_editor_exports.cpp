@@ -143,13 +143,14 @@ struct EditorExports : EditorView {
         return probe_until(wanted);
     }
     // Batch Save Picture once its dialog has been answered: no chooser
-    // follows (each picture goes beside its document, named after it), the
-    // band, an alert or the batch's end does. The probe then.
+    // follows (each picture goes beside its document, named after it); once
+    // the band has read the documents, the pictures' band, an alert or the
+    // batch's end does. The probe then.
     Probe batch_begun() const {
         const char* chooser = "Save PNG Picture as...";
         const Probe next = band([&](const Probe& p) {
-            return window_titled(chooser) || p.exportOpen || !p.message.empty() ||
-                   p.help.rfind("Batch Save Picture", 0) == 0;
+            return window_titled(chooser) || (p.exportOpen && p.exportText.rfind("Reading ", 0) != 0) ||
+                   !p.message.empty() || p.help.rfind("Batch Save Picture", 0) == 0;
         });
         EXPECT_FALSE(window_titled(chooser)) << "the batch asked for a name it does not use";
         return next;
@@ -652,5 +653,40 @@ TEST_F(EditorExportsUnderWindowManager, ABatchOfPicturesAsksNothingStopsAtItsCan
         settle(2000);
         EXPECT_EQ(files(), before);
     }
+    App_Initfrefinfos();
+}
+
+// Batch Save Picture begun with the mouse over two documents, the second of
+// which reads link.png, the picture the batch names after the first: the
+// batch is refused before anything renders, saying whose input the name is,
+// and the input stays as it was (the picture made for the first once
+// replaced it, and the second was rendered from it).
+TEST_F(EditorExportsUnderWindowManager, ABatchNeverWritesOverWhatALaterDocumentReads) {
+    const std::string first = document("link.korv"), later = dir.file("b.korv"), input = dir.file("link.png");
+    std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/linked-input/doc.korv", later);
+    std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png", input);
+    const auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string kept = bytes(input);
+    // The document opened comes first: link.korv, then b.korv.
+    recent_documents({later});
+    preferences(0, 320, 240, 25, 64);
+    open_framed(first, "link.korv");
+    rendered();
+    const std::set<std::string> before = files();
+    start_action(kId, command_action_name(kBatchPictures).c_str());
+    click_ok("Save Picture");
+    const Probe said = batch_begun();
+    EXPECT_EQ(said.message, "The picture \"link.png\" cannot be written: it would replace the input \"link.png\" of "
+                            "the document \"b.korv\". Nothing was rendered.")
+        << "help line: " << said.help;
+    EXPECT_FALSE(said.exportOpen);
+    if (!said.message.empty()) {
+        EXPECT_EQ(alert_then_ok(), said.message);
+    }
+    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(bytes(input) == kept) << "the input was written over";
     App_Initfrefinfos();
 }
