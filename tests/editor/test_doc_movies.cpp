@@ -130,6 +130,19 @@ struct MovieWindow : LaidOutWindow {
         gAppInfos.abortWord.store(0);
         LaidOutWindow::TearDown();
     }
+    // The world written as each document in the folder, listed in the
+    // recent files in turn (the last the latest).
+    void recent_documents(const std::vector<const char*>& names) {
+        for (const char* name : names) {
+            frefinfos f{};
+            f.parent = FSRef{folder.path().string()};
+            HFS_2_PSTRING(name, f.name);
+            ASSERT_EQ(arb_WRITE(gKorvaneWorld, &f, nullptr), 1);
+            f.state = kFileFound;
+            f.type = kDocumentType;
+            App_setupfrefinfos(nullptr, &f);
+        }
+    }
     void format(int16_t outputKind, int frames) {
         VideoFormatRecord f = render_settings_video_format(gPrefs.renderSettings);
         f.outputKind = outputKind;
@@ -391,19 +404,10 @@ TEST_F(MovieWindow, AFileHandedOverDuringAnExportOpensAfterIt) {
 }
 
 TEST_F(MovieWindow, BatchMoviesGoToTheFirstFolderAndEndOnTheFirstDocument) {
-    sfuncSystem* w = gKorvaneWorld;
     format(0, 2);
     TempFolder elsewhere;
-    for (const char* name : {"b.korv", "a.korv"}) {
-        frefinfos f{};
-        f.parent = FSRef{folder.path().string()};
-        HFS_2_PSTRING(name, f.name);
-        ASSERT_EQ(arb_WRITE(w, &f, nullptr), 1);
-        f.state = kFileFound;
-        f.type = kDocumentType;
-        App_setupfrefinfos(nullptr, &f);
-    }
     // The list holds a, then b.
+    recent_documents({"b.korv", "a.korv"});
     dialogs.answer(elsewhere.file("a.mov"));
     IB_MainDoc_Command(doc, cmd("an63"), nullptr);
     EXPECT_EQ(names_in(elsewhere.path()), (std::vector<std::string>{"a.mov", "b.mov"}));
@@ -423,18 +427,9 @@ TEST_F(MovieWindow, ABatchStoppedWhileItReadsItsDocumentsWritesNothing) {
     };
     const Row rows[] = {{"Batch Save Picture", 1191, "The picture export was cancelled: nothing was written."},
                         {"batch movies", cmd("an63"), "The movie export was cancelled: nothing was written."}};
-    sfuncSystem* w = gKorvaneWorld;
     format(0, 2);
     set_picture_settings(gPrefs.renderSettings, PictureSettings{0, kW, kH, 0});
-    for (const char* name : {"b.korv", "a.korv"}) {
-        frefinfos f{};
-        f.parent = FSRef{folder.path().string()};
-        HFS_2_PSTRING(name, f.name);
-        ASSERT_EQ(arb_WRITE(w, &f, nullptr), 1);
-        f.state = kFileFound;
-        f.type = kDocumentType;
-        App_setupfrefinfos(nullptr, &f);
-    }
+    recent_documents({"b.korv", "a.korv"});
     static std::vector<std::string> bands;
     static unsigned escapes;
     gEscapePressesSeen = [] { return escapes; };
