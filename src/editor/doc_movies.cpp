@@ -397,15 +397,22 @@ void IB_MainDoc::SaveBatchMovies() {
     // Every movie goes to the folder chosen for the first, named after its
     // document: each name is made before anything renders (a sequence's
     // pictures once its document, which sets its length, is read), and none
-    // is a document of the batch, what a render reads or another file of
-    // the batch.
+    // is a document of the batch, what any of their renders reads (a movie
+    // made for one must not replace what a later one reads) or another file
+    // of the batch.
     RunNames names;
     std::vector<frefinfos> targets(recent.size());
+    std::vector<std::string> documents;
     for (const frefinfos& entry : recent)
-        if (std::string path; recent_file_there(entry, &path)) run_reads_document(&names, path, nullptr);
-    run_reads_render_inputs(&names, w);
+        if (std::string path; recent_file_there(entry, &path)) documents.push_back(path);
+    const bool gathered = GatherBatchReads(&names, documents);
     const bool sequences = run.format.outputKind > 0;
-    bool named = names_export(&names, outFile, run.format);
+    if (!gathered)
+        alert_user_text(std::string(sequences ? "The picture sequence" : "The movie") +
+                        " export was cancelled: nothing was written.");
+    // The first as it was read, answers to its questions included.
+    run_reads_render_inputs(&names, w);
+    bool named = gathered && names_export(&names, outFile, run.format);
     for (size_t k = 1; named && k < recent.size(); ++k) {
         std::string path, name;
         if (!recent_file_there(recent[k], &path)) continue;
@@ -435,8 +442,9 @@ void IB_MainDoc::SaveBatchMovies() {
             whole_animation(w);
             MovieSetup(false, &run.movie);
             run.reread();
-            // Nor over what this document's render reads.
-            run_reads_render_inputs(&names, w);
+            // Nor over what this document's render reads now: a file may
+            // have come where a moved input is looked for since the batch began.
+            run_reads_render_inputs(&names, w, std::filesystem::path(path).filename().string());
             if (sequences ? !names_export(&names, outFile, run.format) : !names_refuse_none(names, outFile)) continue;
             MakeMovie(&run.movie, &outFile, screenJob);
         }

@@ -15,6 +15,7 @@
 #include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
 #include "editor/animated_state.h"
+#include "editor/batch_reads.h"
 #include "editor/document_window.h"
 #include "editor/editor_prefs.h"
 #include "engine/animation/animation_time.h"
@@ -118,9 +119,21 @@ OSType series_picture_type(const frefinfos& list, short format) {
     return is_picture_type(typed) && !is_height_map_format(format) ? typed : picture_format_type(format);
 }
 
-void alert_pictures_cancelled(size_t removed) {
-    alert_text(removed > 0 ? "The picture export was cancelled: the pictures it had written were removed."
-                           : "The picture export was cancelled: nothing was written.");
+// What a cancelled run leaves, said whole: the pictures it wrote over files
+// that were there stay (what they replaced is gone), those it made are gone.
+void alert_pictures_cancelled(const std::vector<std::string>& replaced, size_t removed) {
+    std::string text = "The picture export was cancelled: ";
+    if (replaced.empty()) {
+        text += removed > 0 ? "the pictures it had written were removed." : "nothing was written.";
+    } else {
+        std::string names;
+        for (const std::string& p : replaced)
+            names += (names.empty() ? "\"" : ", \"") + visible_name(std::filesystem::path(p).filename().string()) + "\"";
+        text += names + (replaced.size() == 1 ? " was written over the file of that name and stays"
+                                              : " were written over the files of those names and stay");
+        text += removed > 0 ? "; the pictures it had made were removed." : ".";
+    }
+    alert_text(text);
 }
 
 }  // namespace
@@ -252,6 +265,14 @@ struct PictureRun {
         }
         return true;
     }
+    // The pictures the run leaves written: all it wrote, or once cancelled
+    // those it wrote over files that were there.
+    std::vector<std::string> left() const {
+        std::vector<std::string> out;
+        for (const std::string& p : pictures)
+            if (!cancelled || std::find(created.begin(), created.end(), p) == created.end()) out.push_back(p);
+        return out;
+    }
     // A cancelled run leaves none of the pictures it made (files that were
     // there before stay) and says so once the progress is gone.
     void cancel() {
@@ -268,7 +289,7 @@ struct PictureRun {
         popUp.reset();
         doc->busy = 0;
         doc->invalidate(doc->portBounds);
-        if (cancelled) alert_pictures_cancelled(created.size());
+        if (cancelled) alert_pictures_cancelled(left(), created.size());
     }
 };
 
@@ -382,33 +403,34 @@ void IB_MainDoc::BatchSaveStill() {
         SysBeep(1);
         return;
     }
-    const short format = run.settings.format;
-    outFile = file;
-    RemoveExtension(outFile.name, -1);
-    SetImageFormat(&outFile, format);
-    KV_clear_error();
-    if (!xGRAPHIC_FILE_PUT(&outFile, outFile.type, nullptr)) {
-        if (!KV_last_error().empty()) alert_text(KV_last_error());
-        return;
-    }
-    const OSType type = outFile.type;
-    if (!run.sizeFits(type, outFile)) return;
+    // Every picture goes beside its document, named after it, in the
+    // format of the settings: the set-up dialog asks all the batch uses.
+    const OSType type = picture_format_type(run.settings.format);
     const std::vector<frefinfos> recent(gAppInfos.recent, gAppInfos.recent + std::clamp<int>(gAppInfos.recentCount, 0, kRecentFiles));
-    // The documents there, each with its picture beside it, named after it:
-    // every name is made before anything renders, and none is a document
-    // of the batch or another picture of it.
-    std::vector<frefinfos> pictures(recent.size());
     std::vector<bool> there(recent.size());
+    std::vector<std::string> documents;
     for (size_t k = 0; k < recent.size(); ++k) {
         const std::string path = frefinfos_path(&recent[k]);
         std::error_code ec;
         there[k] = recent[k].state == kFileFound && !path.empty() && std::filesystem::is_regular_file(path, ec);
-        if (there[k]) run_reads_document(&run.names, path, nullptr);
+        if (there[k]) documents.push_back(path);
     }
+    // Every name is made before anything renders, and none is a document of
+    // the batch, a file any of them reads or another picture of it: a
+    // picture written for one document must not replace what a later one
+    // reads.
+    if (!GatherBatchReads(&run.names, documents)) {
+        run.cancel();
+        return;
+    }
+    std::vector<frefinfos> pictures(recent.size());
     for (size_t k = 0; k < recent.size(); ++k)
         if (there[k] && !run.names_picture(recent[k], NameParts{.dropEnding = true, .ending = picture_type_ending(type)},
                                            type, &pictures[k]))
             return;
+    if (const auto first = std::find(there.begin(), there.end(), true);
+        first != there.end() && !run.sizeFits(type, pictures[size_t(first - there.begin())]))
+        return;
     if (!run.start()) return;
     report.begun = true;
     bool opened = false;
@@ -420,8 +442,9 @@ void IB_MainDoc::BatchSaveStill() {
         report.read(leftOut);
         if (read != 1) continue;
         opened = true;
-        // Nor over what this document's render reads.
-        run_reads_render_inputs(&run.names, w);
+        // Nor over what this document's render reads now: a file may have
+        // come where a moved input is looked for since the batch began.
+        run_reads_render_inputs(&run.names, w, file_name_of(recent[k]));
         outFile = pictures[k];
         if (const std::string why = run.names.refusal(frefinfos_path(&outFile)); !why.empty()) {
             // Listed with what the reads left out once the batch has ended:
@@ -434,9 +457,7 @@ void IB_MainDoc::BatchSaveStill() {
     }
     // A cancelled run removes the pictures it made; those it replaced stay.
     report.cancelled = run.cancelled;
-    for (const std::string& p : run.pictures)
-        if (!run.cancelled || std::find(run.created.begin(), run.created.end(), p) == run.created.end())
-            report.pictures.push_back(p);
+    report.pictures = run.left();
     if (opened) {
         // The last document read stays open: the window shows it.
         UpdateUiset(8);

@@ -6,6 +6,7 @@
 
 #include "colour/pixel_buffer.h"
 #include "editor/analog_commands.h"
+#include "editor/batch_reads.h"
 #include "editor/doc_files.h"
 #include "treefiles/compiled_tree_packing.h"
 #include "editor/document_hooks.h"
@@ -36,6 +37,7 @@
 #include "treefiles/document_file.h"
 #include "ui/toolkit/app_menus.h"
 #include "ui/toolkit/cursors.h"
+#include "ui/toolkit/export_progress.h"
 #include "ui/toolkit/item_container.h"
 
 int (*gCopyPictureToClipboard)(const AccessPix* picture) = nullptr;
@@ -323,6 +325,31 @@ int IB_MainDoc::ReadForBatch(const std::string& path, std::string* leftOut) {
         *leftOut = visible_name(path.substr(path.find_last_of('/') + 1)) + ": " + *leftOut;
     }
     return r;
+}
+
+bool IB_MainDoc::GatherBatchReads(RunNames* names, const std::vector<std::string>& documents) {
+    const HelpMessage messageBefore = message_;
+    reading_ = true;
+    bool gathered = false;
+    {
+        // Every document is read whole, its pictures too, which may take a
+        // while: a band says which one, and its Cancel stops the batch. The
+        // window takes no command meanwhile.
+        const int32_t wasBusy = busy;
+        busy = 1;
+        ExportProgress band(0, 0);
+        gathered = run_reads_batch(names, documents, [&](size_t k) {
+            const std::string name = documents[k].substr(documents[k].find_last_of('/') + 1);
+            return !band.show(double(k) / double(documents.size()),
+                              "Reading \"" + visible_name(name) + "\" (" + std::to_string(k + 1) + " of " +
+                                  std::to_string(documents.size()) + ")");
+        });
+        busy = wasBusy;
+    }
+    reading_ = false;
+    if (message_.document == kReadDocument) message_ = messageBefore;
+    ShowDocumentMessage();
+    return gathered;
 }
 
 void IB_MainDoc::OfferCompiledTreeName() {

@@ -21,6 +21,7 @@
 #include "engine/evaluation/render_entry.h"
 #include "engine/evaluation/render_settings.h"
 #include "media/movie_export.h"
+#include "media/render_reads.h"
 #include "media/sound_file_writing.h"
 #include "media/sound_runtime.h"
 #include "media/tree_sound.h"
@@ -192,7 +193,7 @@ int load_document_sound(sfuncSystem* w, const FSRef* document) {
     if (name.empty()) return 0;
     const size_t slash = document->path.find_last_of('/');
     const FSRef folder{slash == std::string::npos ? std::string(".") : document->path.substr(0, slash)};
-    FSRef soundFile{folder.path + "/" + name};
+    FSRef soundFile{document_sound_path(document->path, name)};
     // A file skipped (not beside the document, not a plain file, a rate no
     // sound file has) leaves the reason as the latest message: the window
     // tells it once the document has opened.

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "colour/access_pix.h"
 #include "engine/evaluation/render_job.h"
 #include "ui/toolkit/full_screen_render.h"
 #include "ui/toolkit/twindow.h"
 
+class RunNames;
 struct MovieRender;
 struct gfunc;
 struct sfuncSystem;
@@ -255,6 +257,11 @@ public:
     // in leftOut instead of being told, as one line naming the document, for
     // the batch to list at its end. 1 when read.
     int ReadForBatch(const std::string& path, std::string* leftOut);
+    // Before a batch writes anything: its documents and what each one reads,
+    // read as ReadForBatch reads them but aside (run_reads_batch), under a
+    // band with a Cancel; what those reads show on the help line goes with
+    // them. False when the user stopped it.
+    bool GatherBatchReads(RunNames* names, const std::vector<std::string>& documents);
     // Compiled trees are saved by default under the document's name.
     void OfferCompiledTreeName();
     // The mouse- and clock-driven commands (modes 0..4, 'o120', 'o121').

@@ -1,13 +1,11 @@
 #include "editor/open_previews.h"
 
-#include <algorithm>
 #include <memory>
 
+#include "editor/scratch_world.h"
 #include "engine/core/compiled_tree_shape.h"
-#include "engine/core/pm_input_services.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
-#include "engine/core/world_init.h"
 #include "engine/editing/editor_services.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "engine/evaluation/render_entry.h"
@@ -22,45 +20,6 @@ namespace {
 
 constexpr int kPreviewSide = 64;
 constexpr short kPreviewColourFunction = 12;
-
-// A world for one preview: a copy of the program's world (its tables, lanes
-// and settings), emptied or kept as the preview needs, its inputs showing
-// the program's pictures. Everything it allocates is freed with it.
-class PreviewWorld {
-public:
-    PreviewWorld() : world_(std::make_unique<sfuncSystem>()) {
-        sfuncSystem* w = gKorvaneWorld;
-        if (!w || !arb_Copy(w, world_.get())) {
-            world_.reset();
-            return;
-        }
-        sfuncSystem* s = world_.get();
-        s->paletteLib = w->paletteLib;
-        s->geoColourCount = w->geoColourCount;
-        std::copy(std::begin(w->geoColours), std::end(w->geoColours), std::begin(s->geoColours));
-        s->samplesPerCall = w->samplesPerCall;
-        s->askMissingInputs = 0;
-        s->audioGraph = nullptr;
-        s->soundRuntime = nullptr;
-    }
-    ~PreviewWorld() {
-        if (!world_) return;
-        arb_ClearAuxMemory(world_.get(), 1);
-        for (PMinput& input : world_->inputs) clear_PMinput(&input);
-    }
-    sfuncSystem* get() { return world_.get(); }
-    // Emptied, its inputs borrowing the program's pictures.
-    void clear() {
-        arb_Clear(world_.get(), 1, 1);
-        for (int k = 0; k < kPMInputs; ++k) {
-            clear_PMinput(&world_->inputs[k]);
-            Korvane_UseXInput(&world_->inputs[k], &gKorvaneWorld->inputs[k].pix, nullptr);
-        }
-    }
-
-private:
-    std::unique_ptr<sfuncSystem> world_;
-};
 
 bool is_compiled_tree_type(OSType type) { return (type >> 24) == 's' && ((type >> 16) & 0xFF) == 't'; }
 
@@ -81,7 +40,7 @@ Rect preview_square(Rect area) {
 
 bool draw_document_preview(const FSRef& file, cairo_t* context, Rect square) {
     if (!gKorvaneWorld || !context) return false;
-    PreviewWorld scratch;
+    ScratchWorld scratch;
     if (!scratch.get()) return false;
     scratch.clear();
     if (arb_READ(scratch.get(), &file, 0, 1, nullptr) != 1) return false;
@@ -91,7 +50,7 @@ bool draw_document_preview(const FSRef& file, cairo_t* context, Rect square) {
 
 bool draw_compiled_tree_preview(OSType type, const FSRef& file, cairo_t* context, Rect square) {
     if (!gKorvaneWorld || !context) return false;
-    PreviewWorld scratch;
+    ScratchWorld scratch;
     sfuncSystem* s = scratch.get();
     if (!s) return false;
     scratch.clear();
@@ -114,7 +73,7 @@ bool draw_compiled_tree_preview(OSType type, const FSRef& file, cairo_t* context
 bool draw_node_with_compiled_tree(OSType type, const FSRef& file, cairo_t* context, Rect square) {
     sfuncSystem* w = gKorvaneWorld;
     if (!w || !context) return false;
-    PreviewWorld scratch;
+    ScratchWorld scratch;
     sfuncSystem* s = scratch.get();
     if (!s) return false;
     // The tree in edit, found again in the copy.

@@ -15,6 +15,7 @@
 #include "media/fake_audio_backend.h"
 #include "editor/doc_files.h"
 #include "editor/doc_movies.h"
+#include "editor/doc_pictures.h"
 #include "editor/editor_prefs.h"
 #include "engine/animation/keyframe_store.h"
 #include "engine/core/registry.h"
@@ -34,6 +35,8 @@
 #include "platform/recording_message_boxes.h"
 #include "platform/temp_folder.h"
 #include "treefiles/document_file.h"
+#include "ui/toolkit/event_loop_hooks.h"
+#include "ui/toolkit/export_progress.h"
 
 namespace {
 
@@ -126,6 +129,19 @@ struct MovieWindow : LaidOutWindow {
         gAppInfos.keys[kKeyEscape] = 0;
         gAppInfos.abortWord.store(0);
         LaidOutWindow::TearDown();
+    }
+    // The world written as each document in the folder, listed in the
+    // recent files in turn (the last the latest).
+    void recent_documents(const std::vector<const char*>& names) {
+        for (const char* name : names) {
+            frefinfos f{};
+            f.parent = FSRef{folder.path().string()};
+            HFS_2_PSTRING(name, f.name);
+            ASSERT_EQ(arb_WRITE(gKorvaneWorld, &f, nullptr), 1);
+            f.state = kFileFound;
+            f.type = kDocumentType;
+            App_setupfrefinfos(nullptr, &f);
+        }
     }
     void format(int16_t outputKind, int frames) {
         VideoFormatRecord f = render_settings_video_format(gPrefs.renderSettings);
@@ -388,25 +404,55 @@ TEST_F(MovieWindow, AFileHandedOverDuringAnExportOpensAfterIt) {
 }
 
 TEST_F(MovieWindow, BatchMoviesGoToTheFirstFolderAndEndOnTheFirstDocument) {
-    sfuncSystem* w = gKorvaneWorld;
     format(0, 2);
     TempFolder elsewhere;
-    for (const char* name : {"b.korv", "a.korv"}) {
-        frefinfos f{};
-        f.parent = FSRef{folder.path().string()};
-        HFS_2_PSTRING(name, f.name);
-        ASSERT_EQ(arb_WRITE(w, &f, nullptr), 1);
-        f.state = kFileFound;
-        f.type = kDocumentType;
-        App_setupfrefinfos(nullptr, &f);
-    }
     // The list holds a, then b.
+    recent_documents({"b.korv", "a.korv"});
     dialogs.answer(elsewhere.file("a.mov"));
     IB_MainDoc_Command(doc, cmd("an63"), nullptr);
     EXPECT_EQ(names_in(elsewhere.path()), (std::vector<std::string>{"a.mov", "b.mov"}));
     std::string name;
     PSTRING_2_HFS(doc->file.name, &name);
     EXPECT_EQ(name, "a.korv");
+}
+
+// Either batch reads every document before it writes anything, under a band
+// that names the one it reads: Escape there stops the batch with nothing
+// written, and says so.
+TEST_F(MovieWindow, ABatchStoppedWhileItReadsItsDocumentsWritesNothing) {
+    struct Row {
+        const char* batch;
+        int32_t command;
+        const char* said;
+    };
+    const Row rows[] = {{"Batch Save Picture", 1191, "The picture export was cancelled: nothing was written."},
+                        {"batch movies", cmd("an63"), "The movie export was cancelled: nothing was written."}};
+    format(0, 2);
+    set_picture_settings(gPrefs.renderSettings, PictureSettings{0, kW, kH, 0});
+    recent_documents({"b.korv", "a.korv"});
+    static std::vector<std::string> bands;
+    static unsigned escapes;
+    gEscapePressesSeen = [] { return escapes; };
+    // Escape once the band reads the second document.
+    gFetchEventsHook = [] {
+        const std::string& text = export_progress_shown().text;
+        if (bands.empty() || bands.back() != text) bands.push_back(text);
+        if (text.rfind("Reading \"b.korv\"", 0) == 0) escapes = 1;
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.batch);
+        bands.clear();
+        escapes = 0;
+        boxes.shown.clear();
+        dialogs.answer(folder.file("a.mov"));
+        IB_MainDoc_Command(doc, r.command, nullptr);
+        EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"a.korv", "b.korv"}));
+        std::vector<std::string> said;
+        for (const auto& box : boxes.shown) said.push_back(box.text);
+        EXPECT_EQ(said, std::vector<std::string>{r.said});
+        EXPECT_EQ(bands, (std::vector<std::string>{"Reading \"a.korv\" (1 of 2)", "Reading \"b.korv\" (2 of 2)"}));
+    }
+    gEscapePressesSeen = nullptr;
 }
 
 }  // namespace

@@ -248,8 +248,8 @@ TEST_F(PictureWindow, AStoppedPictureLeavesTheOldFileAndNoOtherFile) {
 }
 
 // A series cancelled at its third picture removes the second, which it
-// made, and keeps the first, which was there before it; the band counted
-// the pictures and their rows as it went.
+// made, and keeps the first, written over a file that was there before it,
+// saying so; the band counted the pictures and their rows as it went.
 TEST_F(PictureWindow, ACancelledSeriesRemovesOnlyThePicturesItMade) {
     sfuncSystem* w = gKorvaneWorld;
     for (int k = 0; k < 3; ++k) {
@@ -276,7 +276,8 @@ TEST_F(PictureWindow, ACancelledSeriesRemovesOnlyThePicturesItMade) {
     for (const auto& e : std::filesystem::directory_iterator(folder.file("shot#"))) names.insert(e.path().filename().string());
     EXPECT_EQ(names, std::set<std::string>{"shot1.png"});
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "The picture export was cancelled: the pictures it had written were removed.");
+    EXPECT_EQ(boxes.shown[0].text, "The picture export was cancelled: \"shot1.png\" was written over the file of that "
+                                   "name and stays; the pictures it had made were removed.");
     EXPECT_NE(std::find(bands.begin(), bands.end(), "Picture 1 of 3: Rendering Row 1 of 32"), bands.end());
     EXPECT_NE(std::find(bands.begin(), bands.end(), "Picture 2 of 3: Rendering Row 1 of 32"), bands.end());
 }
@@ -298,7 +299,6 @@ TEST_F(PictureWindow, BatchPicturesOfTheSavedRecentDocuments) {
     std::filesystem::remove(folder.file("c.korv"));
     // The list holds c, b, a (the latest first).
     settings(0);
-    dialogs.answer(folder.file("doc.png"));
     doc->MarkModified();
     gSaveQuestion = [](const std::string&) { return SaveAnswer::kDontSave; };
     IB_MainDoc_Command(doc, 1191, nullptr);
@@ -332,12 +332,13 @@ TEST_F(PictureWindow, BatchPicturesAskAboutAModifiedDocumentFirst) {
 
 }  // namespace
 
-// A batch stands waiting for no one: a document whose picture input has
+// A batch stands waiting for no one: it asks no name (each picture goes
+// beside its document, named after it); a document whose picture input has
 // moved is read with the default picture in its place and no question, and
 // is listed once the batch ends; the help line then says which pictures
 // were written and which document the window holds. Cancelled, the batch
 // writes nothing more, removes the pictures it made and keeps those it
-// replaced.
+// replaced, and its alert says so as the help line does.
 TEST_F(PictureWindow, ABatchAsksNothingAndSaysWhatItWroteAndWhatItsReadsLeftOut) {
     sfuncSystem* w = gKorvaneWorld;
     frefinfos a{};
@@ -360,9 +361,8 @@ TEST_F(PictureWindow, ABatchAsksNothingAndSaysWhatItWroteAndWhatItsReadsLeftOut)
     settings(0);
 
     // The list holds b, then a.
-    dialogs.answer(folder.file("doc.png"));
     IB_MainDoc_Command(doc, 1191, nullptr);
-    ASSERT_EQ(dialogs.asked.size(), 1u) << dialogs.asked.back().prompt;  // the picture's chooser alone
+    for (const auto& asked : dialogs.asked) ADD_FAILURE() << "a chooser was shown: " << asked.prompt;
     EXPECT_FALSE(folder.read("b.png").empty());
     EXPECT_FALSE(folder.read("a.png").empty());
     EXPECT_EQ(help(), "Batch Save Picture: b.png, a.png written; the window holds a.korv.");
@@ -388,15 +388,15 @@ TEST_F(PictureWindow, ABatchAsksNothingAndSaysWhatItWroteAndWhatItsReadsLeftOut)
         std::ifstream in(first, std::ios::binary);
         if (std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}) != old) escapes = 1;
     };
-    dialogs.answer(folder.file("doc.png"));
     IB_MainDoc_Command(doc, 1191, nullptr);
     gFetchEventsHook = nullptr;
     gEscapePressesSeen = nullptr;
-    EXPECT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_NE(folder.read("a.png"), old);
     EXPECT_FALSE(std::filesystem::exists(folder.file("b.png")));
     EXPECT_EQ(help(), "Batch Save Picture was cancelled: a.png written; the window holds b.korv.");
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[0].text, "The picture export was cancelled: nothing was written.");
+    EXPECT_EQ(boxes.shown[0].text,
+              "The picture export was cancelled: \"a.png\" was written over the file of that name and stays.");
     EXPECT_EQ(boxes.shown[1].text, missing);
 }

@@ -4,6 +4,8 @@
 // the names listed is made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +20,9 @@
 #include "editor/doc_pictures.h"
 #include "engine/animation/keyframe_store.h"
 #include "engine/core/compiled_tree_shape.h"
+#include "engine/core/pm_input.h"
+#include "engine/core/pm_input_services.h"
+#include "engine/core/world_init.h"
 #include "engine/evaluation/render_settings.h"
 #include "engine/evaluation/video_format.h"
 #include "media/codec_settings.h"
@@ -26,6 +31,7 @@
 #include "platform/atomic_save.h"
 #include "platform/error_report.h"
 #include "platform/fake_file_dialogs.h"
+#include "platform/file_refs.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
 #include "platform/recent_files.h"
@@ -111,9 +117,13 @@ struct NamesOfExports : LaidOutWindow {
     }
     // The documents in the recent list, the last given the latest.
     void recent(const std::vector<std::string>& names) {
+        for (const std::string& n : names) document(n);
+        listed(names);
+    }
+    // The same of documents there already.
+    void listed(const std::vector<std::string>& names) {
         App_Initfrefinfos();
         for (const std::string& n : names) {
-            document(n);
             frefinfos f = record(n);
             App_setupfrefinfos(nullptr, &f);
         }
@@ -126,6 +136,31 @@ struct NamesOfExports : LaidOutWindow {
         ASSERT_EQ(doc->DoOpenDirectST(FSRef{file(name)}, nullptr, false, 0), 1);
         doc->file = f;
         doc->file.state = kDocSaved;
+        boxes.shown.clear();
+    }
+    // A document of that name whose picture input is `input`, a file of the
+    // row's folder there already (the test document's input pointed at it);
+    // the window then holds the default document again.
+    void document_reading(const std::string& name, const std::string& input) {
+        document_reading_link_png(name);
+        sfuncSystem* w = gKorvaneWorld;
+        const auto slot = std::find_if(std::begin(w->inputs), std::end(w->inputs), [](const PMinput& in) {
+            return in.kind != 0 && in.kind != kKindBorrowedPicture;
+        });
+        ASSERT_NE(slot, std::end(w->inputs));
+        frefinfos in = record(input);
+        in.type = file_type_of_name(input);
+        std::memcpy(slot->name, in.name, sizeof in.name);
+        slot->fileType = in.type;
+        ASSERT_EQ(arb_opendirectinput(w, &in, short(slot - w->inputs)), 0) << input;
+        frefinfos f = record(name);
+        ASSERT_EQ(arb_WRITE(w, &f, nullptr), 1);
+        fs::remove(file("link.png"));
+        // A document without picture nodes leaves the slots as they were:
+        // the next ones written must not name the input.
+        clear_PMinput(slot);
+        Korvane_UseXInput(slot, &w->defaultPicture, nullptr);
+        ASSERT_EQ(doc->DoOpenDirectST(FSRef{fresh}, nullptr, false, 0), 1);
         boxes.shown.clear();
     }
     std::string said() const {
@@ -167,10 +202,12 @@ TEST_F(NamesOfExports, EachWriterNamesItsFileAfterAnotherOrRefusesBeforeRenderin
             return t.command(cmd("rndr"), t.file(typed));
         };
     };
+    // The batch asks no name: a chooser shown would be cancelled.
     const auto batch = [](short format) {
         return [format](NamesOfExports& t) {
             t.pictures(format);
-            return t.command(kBatchPictures, t.file("batch"));
+            IB_MainDoc_Command(t.doc, kBatchPictures, nullptr);
+            return t.said();
         };
     };
     const auto keys = [](NamesOfExports& t) {
@@ -236,7 +273,25 @@ TEST_F(NamesOfExports, EachWriterNamesItsFileAfterAnotherOrRefusesBeforeRenderin
              App_Initfrefinfos();
              frefinfos f = t.record("link.korv");
              App_setupfrefinfos(nullptr, &f);
-         }, batch(0), {}, "it would replace the input \"link.png\" of the document."},
+         }, batch(0), {}, "it would replace the input \"link.png\" of the document \"link.korv\". Nothing was rendered."},
+        // A picture or movie made for one document of a batch is never
+        // written over what a later one reads.
+        {"Batch Save Picture, a picture that a later document reads", [](NamesOfExports& t) {
+             fs::copy_file(std::string(test_paths::kFixtures) + "/hostile/fifo-list/pic005.png", t.file("a.png"));
+             t.document_reading("b.korv", "a.png");
+             t.document("a.korv");
+             t.listed({"b.korv", "a.korv"});
+         }, batch(0), {}, "The picture \"a.png\" cannot be written: it would replace the input \"a.png\" of the "
+                          "document \"b.korv\". Nothing was rendered."},
+        {"batch movies, a movie that a later document reads", [](NamesOfExports& t) {
+             t.document("a.korv");
+             t.sequences(0);
+             t.command('x', t.file("a.mov"));
+             t.document_reading("b.korv", "a.mov");
+             t.document("first.korv");
+             t.listed({"b.korv", "a.korv", "first.korv"});
+         }, movie(cmd("an63"), 0, "first.mov"), {}, "The movie \"a.mov\" cannot be written: it would replace the "
+                                                    "input \"a.mov\" of the document \"b.korv\". Nothing was rendered."},
         {"Save Picture over an input", [](NamesOfExports& t) { t.document_reading_link_png("link.korv"); },
          picture(0, "link.png"), {}, "it would replace the input \"link.png\" of the document. Nothing was rendered."},
         {"Export Movie", one("Sky.korv"), movie('x', 0, "Skymov"), {"Skymov.mov"}, ""},

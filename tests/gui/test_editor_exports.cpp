@@ -39,6 +39,7 @@ namespace {
 using namespace editor_gui;
 
 constexpr int kMovieSeconds = 4;
+constexpr int32_t kBatchPictures = 1191;
 
 // A document of kMovieSeconds at 25 frames a second.
 void four_seconds(sfuncSystem* w) {
@@ -140,6 +141,19 @@ struct EditorExports : EditorView {
     template <class Wanted>
     Probe band(Wanted wanted) const {
         return probe_until(wanted);
+    }
+    // Batch Save Picture once its dialog has been answered: no chooser
+    // follows (each picture goes beside its document, named after it); once
+    // the band has read the documents, the pictures' band, an alert or the
+    // batch's end does. The probe then.
+    Probe batch_begun() const {
+        const char* chooser = "Save PNG Picture as...";
+        const Probe next = band([&](const Probe& p) {
+            return window_titled(chooser) || (p.exportOpen && p.exportText.rfind("Reading ", 0) != 0) ||
+                   !p.message.empty() || p.help.rfind("Batch Save Picture", 0) == 0;
+        });
+        EXPECT_FALSE(window_titled(chooser)) << "the batch asked for a name it does not use";
+        return next;
     }
 };
 
@@ -271,7 +285,6 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
 // the picture goes beside it as Skypng.png, and the document stays as it
 // was, byte for byte.
 TEST_F(EditorExports, BatchSavePictureLeavesADocumentNamedLikeItsPicture) {
-    constexpr int32_t kBatchSavePicture = 1191;
     preferences(0, 320, 240, 25, 64);
     const std::string path = document("Skypng", four_seconds);
     const auto bytes = [](const std::string& file) {
@@ -282,9 +295,9 @@ TEST_F(EditorExports, BatchSavePictureLeavesADocumentNamedLikeItsPicture) {
     ASSERT_FALSE(kept.empty());
     open(path, "Skypng");
     rendered();
-    start_action(kId, command_action_name(kBatchSavePicture).c_str());
+    start_action(kId, command_action_name(kBatchPictures).c_str());
     ASSERT_TRUE(answer_return("Save Picture"));
-    ASSERT_TRUE(through_chooser("Save PNG Picture as..."));
+    batch_begun();
     const std::string picture = dir.file("Skypng.png");
     const Probe end = band([&](const Probe& p) {
         return (std::filesystem::exists(picture) && !p.exportOpen && p.pending == 0) || !p.message.empty();
@@ -550,8 +563,6 @@ TEST_F(EditorExportsUnderWindowManager, QuitDuringAMovieAsksAboveTheProgressThen
 
 namespace {
 
-constexpr int32_t kBatchPictures = 1191;
-
 // The recent files a program started next lists (most recent first), kept
 // with its preferences.
 void recent_documents(const std::vector<std::string>& paths) {
@@ -566,7 +577,8 @@ void recent_documents(const std::vector<std::string>& paths) {
 }  // namespace
 
 // Batch Save Picture begun with the mouse over the recent documents, one of
-// which has lost its picture input: no "Where is" question stands over the
+// which has lost its picture input: it asks no name, no "Where is" question
+// stands over the
 // batch (the input takes the default picture), the document is listed in
 // the notice once the batch ends, and the help line says which pictures
 // were written and which document the window holds. A batch cancelled
@@ -582,7 +594,7 @@ TEST_F(EditorExportsUnderWindowManager, ABatchOfPicturesAsksNothingStopsAtItsCan
     const auto begin_batch = [&] {
         start_action(kId, command_action_name(kBatchPictures).c_str());
         click_ok("Save Picture");
-        save_by_mouse("Save PNG Picture as...", dir.file("batch.png"));
+        batch_begun();
     };
     {
         SCOPED_TRACE("to its end");
@@ -641,5 +653,40 @@ TEST_F(EditorExportsUnderWindowManager, ABatchOfPicturesAsksNothingStopsAtItsCan
         settle(2000);
         EXPECT_EQ(files(), before);
     }
+    App_Initfrefinfos();
+}
+
+// Batch Save Picture begun with the mouse over two documents, the second of
+// which reads link.png, the picture the batch names after the first: the
+// batch is refused before anything renders, saying whose input the name is,
+// and the input stays as it was (the picture made for the first once
+// replaced it, and the second was rendered from it).
+TEST_F(EditorExportsUnderWindowManager, ABatchNeverWritesOverWhatALaterDocumentReads) {
+    const std::string first = document("link.korv"), later = dir.file("b.korv"), input = dir.file("link.png");
+    std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/linked-input/doc.korv", later);
+    std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png", input);
+    const auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string kept = bytes(input);
+    // The document opened comes first: link.korv, then b.korv.
+    recent_documents({later});
+    preferences(0, 320, 240, 25, 64);
+    open_framed(first, "link.korv");
+    rendered();
+    const std::set<std::string> before = files();
+    start_action(kId, command_action_name(kBatchPictures).c_str());
+    click_ok("Save Picture");
+    const Probe said = batch_begun();
+    EXPECT_EQ(said.message, "The picture \"link.png\" cannot be written: it would replace the input \"link.png\" of "
+                            "the document \"b.korv\". Nothing was rendered.")
+        << "help line: " << said.help;
+    EXPECT_FALSE(said.exportOpen);
+    if (!said.message.empty()) {
+        EXPECT_EQ(alert_then_ok(), said.message);
+    }
+    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(bytes(input) == kept) << "the input was written over";
     App_Initfrefinfos();
 }
