@@ -330,10 +330,8 @@ int arb_opendirectinput(sfuncSystem* world, const frefinfos* file, short slot) {
     PMinput* input = &world->inputs[slot];
     const int kind = gMovieInputHooks.kindOf ? gMovieInputHooks.kindOf(file) : 0;
     clear_PMinput(input);
-    // Kept so that no export of the document writes over what it reads; a
-    // path too long for the field is not kept cut.
-    if (const std::string path = frefinfos_path(file); path.size() < sizeof input->file.path)
-        std::memcpy(input->file.path, path.c_str(), path.size() + 1);
+    // Kept so that no export of the document writes over what it reads.
+    input->file.keep(frefinfos_path(file));
     if (kind != 0) {
         input->playMode = 2;
         input->kind = 0;
