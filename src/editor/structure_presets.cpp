@@ -31,7 +31,7 @@ std::vector<std::string> preset_files(const std::string& folder) {
 }
 
 std::vector<std::string> world_presets(const sfuncSystem* world) {
-    return world ? preset_files(world->structuresPresets.path) : std::vector<std::string>{};
+    return world ? preset_files(world->structuresPresets.path()) : std::vector<std::string>{};
 }
 
 int KVarb_presetSelect(IB_MainDoc* document, sfuncSystem* world, bool randomise) {

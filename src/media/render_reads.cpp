@@ -33,7 +33,7 @@ void run_reads_render_inputs(RunNames* names, const sfuncSystem* world, const st
     for (const PMinput& in : world->inputs) {
         if (in.kind == 0 || in.kind == kKindBorrowedPicture) continue;
         const std::string what = "the input " + quoted_name(in.name) + of_document(documentName);
-        names->reads(in.file.path, what);
+        names->reads(in.file.path(), what);
         const auto* movie = in.kind == kKindOwnedPicture ? nullptr : static_cast<const MovieInfosRecord*>(in.movie);
         if (!movie) continue;
         names->reads(movie->fileref.path, what);

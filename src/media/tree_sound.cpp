@@ -16,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "engine/evaluation/block_evaluation.h"
+#include "media/sound_files.h"
 #include "platform/app_infos.h"
 #include "platform/error_report.h"
 #include "platform/file_refs.h"
@@ -176,7 +177,7 @@ bool resolve_in_folder(FSRef* file, const FSRef& folder) {
     HFS_2_PSTRING(name, stored);
     frefinfos found{};
     KV_clear_error();
-    if (!App_resolveSFile(&folder, stored, &found)) {
+    if (!App_resolveSFile(&folder, stored, InputFileKind{kSoundTypes, ""}, &found)) {
         if (KV_last_error().empty())
             KV_report_warning("The sound file \"" + visible_name(name) + "\" cannot be found beside the document.");
         return false;

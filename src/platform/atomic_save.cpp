@@ -82,7 +82,8 @@ void keep_old_permissions(int fd, const std::filesystem::path& file, mode_t extr
 // The longest name a folder entry may have on the file systems we write to.
 constexpr size_t kLongestName = 255;
 // What follows the target's name in a temporary name of ours: the program's
-// name, a unique number and a check of both names (see temp_name_check).
+// name, a unique number and a check tying both to the file (see
+// temp_name_check).
 constexpr char kTempMark[] = ".korvane-save-";
 constexpr size_t kMarkBytes = sizeof kTempMark - 1;
 constexpr size_t kUniqueDigits = 16;
@@ -106,12 +107,14 @@ std::string hex(uint64_t value, size_t digits) {
     return text;
 }
 
-// Ties the unique number to the target's name in the temporary name, so that
-// a file someone named like ours by hand or by another program does not pass
-// for ours by chance.
-uint32_t temp_name_check(std::string_view base, std::string_view unique) {
+// Ties the unique number to the target's name and to the file itself (its
+// inode number) in the temporary name: a file someone named like ours, or
+// moved onto a name of ours, does not pass for one the program wrote.
+uint32_t temp_name_check(std::string_view base, std::string_view unique, uint64_t file) {
     uint32_t h = 2166136261u;  // FNV-1a
-    for (const std::string_view part : {base, std::string_view("/"), unique})
+    const std::string number = hex(file, kUniqueDigits);
+    for (const std::string_view part :
+         {base, std::string_view("/"), unique, std::string_view("/"), std::string_view(number)})
         for (const char c : part) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     return h;
 }
@@ -122,20 +125,27 @@ bool lowercase_hex(std::string_view text) {
     return true;
 }
 
-// Whether the name is one atomic_save_temp_name makes.
-bool is_our_temp_name(std::string_view name) {
+// Whether the name has the shape atomic_save_temp_name gives (a side
+// file's "._" before it is not this shape).
+bool has_temp_name_shape(std::string_view name) {
     if (name.size() < 2 + kTailBytes || name[0] != '.') return false;
-    const std::string_view base = name.substr(1, name.size() - 1 - kTailBytes);
     const std::string_view tail = name.substr(name.size() - kTailBytes);
-    if (tail.substr(0, kMarkBytes) != kTempMark || tail[kMarkBytes + kUniqueDigits] != '-') return false;
-    const std::string_view unique = tail.substr(kMarkBytes, kUniqueDigits);
-    const std::string_view check = tail.substr(kMarkBytes + kUniqueDigits + 1);
-    return lowercase_hex(unique) && lowercase_hex(check) && hex(temp_name_check(base, unique), kCheckDigits) == check;
+    return tail.substr(0, kMarkBytes) == kTempMark && tail[kMarkBytes + kUniqueDigits] == '-' &&
+           lowercase_hex(tail.substr(kMarkBytes, kUniqueDigits)) &&
+           lowercase_hex(tail.substr(kMarkBytes + kUniqueDigits + 1));
 }
 
-// Whether the name is one of ours or a side file's ("._" and one of ours).
-bool is_ours(std::string_view name) {
-    return is_our_temp_name(name) || (name.starts_with(kSidePrefix) && is_our_temp_name(name.substr(kSidePrefixBytes)));
+// Whether the name is the one atomic_save_temp_name made for this very file:
+// a save makes its file first and names it after it, so what anyone else
+// puts under the name (or a hard link, or the old file a save exchanged
+// out) never passes.
+bool names_this_file(std::string_view name, const struct stat& st) {
+    if (!has_temp_name_shape(name)) return false;
+    const std::string_view base = name.substr(1, name.size() - 1 - kTailBytes);
+    const std::string_view tail = name.substr(name.size() - kTailBytes);
+    const std::string_view unique = tail.substr(kMarkBytes, kUniqueDigits);
+    const std::string_view check = tail.substr(kMarkBytes + kUniqueDigits + 1);
+    return hex(temp_name_check(base, unique, uint64_t(st.st_ino)), kCheckDigits) == check;
 }
 
 // A number no other save, here or in another process (whatever its process
@@ -161,27 +171,69 @@ bool lock_whole_file(int fd, short type) {
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Whether a rename's flags are beyond the file system or the kernel.
+bool cannot_exchange(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
+
+// Renames, never over anything: where the kernel or the file system cannot
+// refuse to replace, the look comes just before a plain rename.
+bool rename_without_replacing(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+    if (!cannot_exchange(errno)) return false;
+    struct stat there {};
+    if (::lstat(to, &there) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from, to) == 0;
+}
+
 // A plain file of this user with no other name: the only kind the sweep may
 // remove (a hard link named like ours may be someone's file).
 bool removable(const struct stat& st) {
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
 }
 
-// Removes the temporary file when no one holds it: its writer keeps it locked
-// from creation to rename, so a file whose lock can be taken was left by a
-// save that ended without finishing (killed, or its machine stopped).
-bool remove_if_abandoned(int dirFd, const char* name) {
+// Opens the file under `name` and takes its lock when a sweep may remove
+// it: a plain file of this user with no other name whose lock can be taken
+// (its writer keeps it locked from creation to rename, so its writer is
+// gone) and, when `tiedByName`, the very file its temporary name was made
+// for. -1 otherwise.
+int hold_if_abandoned(int dirFd, const char* name, bool tiedByName) {
     struct stat before {};
-    if (::fstatat(dirFd, name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !removable(before)) return false;
+    if (::fstatat(dirFd, name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !removable(before)) return -1;
+    if (tiedByName && !names_this_file(name, before)) return -1;
     // Never follows a link and never waits on a pipe; what was opened is
     // looked at again, as the name may have changed in between.
     const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool removed = false;
+    if (fd < 0) return -1;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && removable(opened) && same_file(opened, before) && lock_whole_file(fd, F_RDLCK))
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Removes the name while it still names the held file.
+bool remove_held(int dirFd, const char* name, int fd) {
     struct stat opened {}, now {};
-    if (::fstat(fd, &opened) == 0 && removable(opened) && same_file(opened, before) && lock_whole_file(fd, F_RDLCK) &&
-        ::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && same_file(now, opened) && removable(now))
-        removed = ::unlinkat(dirFd, name, 0) == 0;
+    return ::fstat(fd, &opened) == 0 && ::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           same_file(now, opened) && removable(now) && ::unlinkat(dirFd, name, 0) == 0;
+}
+
+// Removes a temporary file a save left when it ended without finishing
+// (killed, or its machine stopped), and its side file with it: a side file
+// is swept only beside the save's own file, as its name is not its own.
+// Returns how many files went.
+int remove_if_abandoned(int dirFd, const std::string& name) {
+    const int fd = hold_if_abandoned(dirFd, name.c_str(), true);
+    if (fd < 0) return 0;
+    int removed = 0;
+    const std::string side = kSidePrefix + name;
+    if (const int sideFd = hold_if_abandoned(dirFd, side.c_str(), false); sideFd >= 0) {
+        removed += remove_held(dirFd, side.c_str(), sideFd) ? 1 : 0;
+        ::close(sideFd);
+    }
+    removed += remove_held(dirFd, name.c_str(), fd) ? 1 : 0;
     ::close(fd);
     return removed;
 }
@@ -213,14 +265,45 @@ int create_locked_at(const std::filesystem::path& path) {
     return fd;
 }
 
+// Removes the save's own file under `name`, and nothing that stands there in
+// its place (what a neighbour moved in and could not be put back): the file
+// its descriptor holds or, without one, the file the name was made for.
+void remove_own(const std::string& name, int fd) {
+    struct stat atName {}, own {};
+    if (::lstat(name.c_str(), &atName) != 0) return;
+    const bool ours = fd >= 0 ? ::fstat(fd, &own) == 0 && same_file(atName, own)
+                              : names_this_file(std::filesystem::path(name).filename().string(), atName);
+    if (ours) ::unlink(name.c_str());
+}
+
+// Removes what stands under `name` while it is still the file `was`.
+void remove_if_still(const std::string& name, const struct stat& was) {
+    struct stat now {};
+    if (::lstat(name.c_str(), &now) == 0 && same_file(now, was)) ::unlink(name.c_str());
+}
+
 // Creates the temporary file and takes its lock, under a new name until
-// one is had.
+// one is had: the file is made under a name tied to no file, then renamed
+// to the one tied to it (see names_this_file), which no other file bears.
 int create_locked(const std::filesystem::path& folder, const std::string& base, std::filesystem::path* temp) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *temp = folder / atomic_save_temp_name(base, fresh_unique());
-        const int fd = create_locked_at(*temp);
+        const uint64_t unique = fresh_unique();
+        const std::filesystem::path made = folder / atomic_save_temp_name(base, unique, 0);
+        const int fd = create_locked_at(made);
         if (fd == -2) continue;
-        return fd;
+        if (fd < 0) return -1;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) {
+            *temp = folder / atomic_save_temp_name(base, unique, uint64_t(st.st_ino));
+            if (rename_without_replacing(made.c_str(), temp->c_str())) return fd;
+        }
+        const int err = errno;
+        remove_own(made.string(), fd);
+        ::close(fd);
+        if (err != EEXIST) {
+            errno = err;
+            return -1;
+        }
     }
     errno = EEXIST;
     return -1;
@@ -232,54 +315,78 @@ size_t longest_name_in(const std::filesystem::path& folder) {
     return longest > 0 ? size_t(longest) : kLongestName;
 }
 
-// Removes the save's own file under `name`, and nothing that stands there in
-// its place (what a neighbour moved in and could not be put back). Without
-// its descriptor the name alone, which only the save made, is taken.
-void remove_own(const std::string& name, int fd) {
-    struct stat atName {}, own {};
-    if (fd >= 0 && (::lstat(name.c_str(), &atName) != 0 || ::fstat(fd, &own) != 0 || !same_file(atName, own))) return;
-    ::unlink(name.c_str());
-}
-
-// Whether a rename's flags are beyond the file system or the kernel.
-bool cannot_exchange(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
-
 // How a file came to stand under its final name, so that it can be taken back.
 enum class Placed { kNot, kExchanged, kNew, kRenamed };
 
+// What stays under the save's temporary name once a step is undone, besides
+// nothing or the save's own file: what came out from under the final name,
+// or something else that was moved onto that name meanwhile.
+enum class Left { kNothing, kCameOut, kOther };
+
 struct Placing {
     Placed how = Placed::kNot;
-    int err = 0;            // why it is not in place, when nothing was in the way
+    int err = 0;            // why it is not in place, or why what came out could not go back
     std::string inTheWay;   // what stood under the name, left there
-    bool stranded = false;  // ... but under the temporary name: it could not go back (err says why)
+    struct stat cameOut {};  // what the exchange brought out from under the name
+    Left left = Left::kNothing;
 };
 
-// Undoes an exchange: what came out from under the name goes back to it.
-bool put_back(const std::string& temp, const std::string& file) {
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0) return true;
-    // The save's file gone from the name meanwhile: what was there goes back alone.
-    return errno == ENOENT && ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0;
+// What stands under the temporary name, as put_back tells it.
+Left left_under(const std::string& temp, const struct stat& own, const struct stat& cameOut) {
+    struct stat now {};
+    if (::lstat(temp.c_str(), &now) != 0 || same_file(now, own)) return Left::kNothing;
+    return same_file(now, cameOut) ? Left::kCameOut : Left::kOther;
 }
 
-// Puts the file written under `temp` in place of `file` in one step with the
-// last look at what it replaces: the two are exchanged and what came out from
-// under the name is looked at; what the one rule may not replace (a pipe, a
-// folder, a link moved there while the file was written) goes straight back.
-// Over nothing, the rename may not replace what appears meanwhile: that is
-// exchanged and looked at in turn. Where the file system cannot exchange,
-// the look comes just before a plain rename.
-Placing place(const std::string& temp, const std::string& file) {
+// Undoes an exchange: what came out from under the name goes back to it and
+// the save's own file (`own`, known by its open descriptor) comes back under
+// the temporary name. The name may have changed meanwhile: what the exchange
+// brings back is looked at, and anything but the save's own file is given
+// back to the name at once, so that nothing of anyone else's stays under a
+// name of the program's unsaid. Returns what stays there; `err` says why,
+// when a rename failed.
+Left put_back(const std::string& temp, const std::string& file, const struct stat& own, const struct stat& cameOut,
+              int* err) {
+    *err = 0;
+    // Bounded, against a neighbour swapping the name as fast.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) != 0) {
+            if (errno != ENOENT) {
+                *err = errno;
+                break;
+            }
+            // The name gone meanwhile: what stands under the temporary name goes back alone.
+            if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0)
+                return Left::kNothing;
+            if (errno != EEXIST) {
+                *err = errno;
+                break;
+            }
+            continue;
+        }
+        const Left left = left_under(temp, own, cameOut);
+        // Someone else's, moved onto the name since: the next exchange gives it back.
+        if (left != Left::kOther) return left;
+    }
+    return left_under(temp, own, cameOut);
+}
+
+// Puts the file written under `temp` (`own`) in place of `file` in one step
+// with the last look at what it replaces: the two are exchanged and what
+// came out from under the name is looked at; what the one rule may not
+// replace (a pipe, a folder, a link moved there while the file was written)
+// goes straight back. Over nothing, the rename may not replace what appears
+// meanwhile: that is exchanged and looked at in turn. Where the file system
+// cannot exchange, the look comes just before a plain rename.
+Placing place(const std::string& temp, const std::string& file, const struct stat& own) {
     Placing p;
     // Bounded, against a neighbour making and removing the name as fast.
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0) {
+            ::lstat(temp.c_str(), &p.cameOut);
             p.inTheWay = save_target_in_the_way(temp);
-            if (p.inTheWay.empty()) {
-                p.how = Placed::kExchanged;
-            } else if (!put_back(temp, file)) {
-                p.stranded = true;
-                p.err = errno;
-            }
+            if (p.inTheWay.empty()) p.how = Placed::kExchanged;
+            else p.left = put_back(temp, file, own, p.cameOut, &p.err);
             return p;
         }
         int err = errno;
@@ -310,22 +417,49 @@ Placing place(const std::string& temp, const std::string& file) {
 
 // Takes a file put in place back under its temporary name, leaving what
 // stood there before as it was; false where that cannot be done (a plain
-// rename replaced it).
-bool take_back(const Placing& p, const std::string& temp, const std::string& file, int fd) {
-    struct stat atName {}, own {};
-    switch (p.how) {
+// rename replaced it, or the name changed meanwhile: `p->left` then says
+// what of anyone else's stays under the temporary name).
+bool take_back(Placing* p, const std::string& temp, const std::string& file, const struct stat& own) {
+    struct stat atName {};
+    switch (p->how) {
         case Placed::kExchanged:
-            return put_back(temp, file);
+            p->left = put_back(temp, file, own, p->cameOut, &p->err);
+            return p->left == Left::kNothing;
         case Placed::kNew:
-            // Only the save's own file, not what a neighbour put there since.
-            return fd >= 0 && ::lstat(file.c_str(), &atName) == 0 && ::fstat(fd, &own) == 0 && same_file(atName, own) &&
-                   ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, temp.c_str(), RENAME_NOREPLACE) == 0;
+            // Only the save's own file, not what a neighbour put there since;
+            // what went is looked at, as the name may have changed between.
+            if (::lstat(file.c_str(), &atName) != 0 || !same_file(atName, own) ||
+                ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, temp.c_str(), RENAME_NOREPLACE) != 0)
+                return false;
+            if (left_under(temp, own, p->cameOut) == Left::kNothing) return true;
+            if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) != 0)
+                p->left = Left::kOther;
+            return false;
         case Placed::kNot:
             return true;
         case Placed::kRenamed:
             break;
     }
     return false;
+}
+
+// What of anyone else's stays under the temporary name `temp`, as the end of
+// a sentence (empty when nothing does): what came out from under the name
+// is what was `refused`, or the old file a save was taking back from.
+std::string left_sentence(const Placing& p, const std::string& temp, bool refused) {
+    const std::string where = "\"" + visible_name(temp) + "\"";
+    const std::string why =
+        p.err ? " (" + std::string(std::strerror(p.err)) + ")" : ": something else took the name meanwhile";
+    switch (p.left) {
+        case Left::kNothing:
+            break;
+        case Left::kCameOut:
+            return std::string(refused ? "which" : "the old file") + " was moved to " + where +
+                   " and could not be put back" + why;
+        case Left::kOther:
+            return "what was moved onto the name meanwhile could not be given back and is now " + where;
+    }
+    return {};
 }
 
 // Why a file of the save is not in place: what was in the way of `name`
@@ -336,8 +470,8 @@ std::string not_placed(const AtomicSaveFile& save, const std::string& name, cons
     const std::string who = name == save.target ? "it" : "\"" + name + "\"";
     if (p.inTheWay.empty()) return who + " could not be put in place (" + std::strerror(p.err) + ")";
     const std::string why = who + " was replaced by " + p.inTheWay + " while it was saved";
-    if (p.stranded)
-        return why + ", which was moved to \"" + temp + "\" and could not be put back (" + std::strerror(p.err) + ")";
+    if (p.left == Left::kCameOut) return why + ", " + left_sentence(p, temp, true);
+    if (p.left == Left::kOther) return why + "; " + left_sentence(p, temp, true);
     return why + ". Only an ordinary file is replaced; " + left;
 }
 
@@ -348,13 +482,13 @@ std::filesystem::path folder_of(const std::string& file) {
 
 }  // namespace
 
-std::string atomic_save_temp_name(const std::string& base, uint64_t unique) {
+std::string atomic_save_temp_name(const std::string& base, uint64_t unique, uint64_t file) {
     // The unique number keeps the name unique; the target's name is for the
     // user, shortened so the whole, with a side file's prefix, fits in a
     // folder entry.
     const std::string kept = leading_bytes(base, kLongestName - kSidePrefixBytes - 1 - kTailBytes);
     const std::string number = hex(unique, kUniqueDigits);
-    return "." + kept + kTempMark + number + "-" + hex(temp_name_check(kept, number), kCheckDigits);
+    return "." + kept + kTempMark + number + "-" + hex(temp_name_check(kept, number, file), kCheckDigits);
 }
 
 int remove_stale_temporaries(const std::string& folder) {
@@ -363,7 +497,7 @@ int remove_stale_temporaries(const std::string& folder) {
     const int dirFd = ::dirfd(dir);
     int removed = 0;
     while (const dirent* entry = ::readdir(dir))
-        if (is_ours(entry->d_name) && remove_if_abandoned(dirFd, entry->d_name)) ++removed;
+        if (has_temp_name_shape(entry->d_name)) removed += remove_if_abandoned(dirFd, entry->d_name);
     ::closedir(dir);
     return removed;
 }
@@ -450,6 +584,11 @@ bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
             err = errno;
         }
     }
+    // The save's own files, known by their descriptors: only they are ever
+    // taken back or removed.
+    struct stat own {}, sideOwn {};
+    if (save->fd >= 0) ::fstat(save->fd, &own);
+    if (save->sideFd >= 0) ::fstat(save->sideFd, &sideOwn);
     // A second descriptor of the same open file keeps its lock past the
     // close (whose failure must still stop the save) until the rename.
     const int held = save->fd >= 0 ? ::fcntl(save->fd, F_DUPFD_CLOEXEC, 0) : -1;
@@ -474,7 +613,7 @@ bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
         atomic_save_abort(save);
         return fail(save->target, step, err, error);
     }
-    const Placing file = place(save->temp, save->file);
+    Placing file = place(save->temp, save->file, own);
     if (file.how == Placed::kNot) {
         if (file.inTheWay.empty()) {
             atomic_save_abort(save);
@@ -491,9 +630,9 @@ bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
     std::string sideMissing;
     Placing side;
     if (!save->sideTemp.empty()) {
-        side = place(save->sideTemp, save->sideFile);
+        side = place(save->sideTemp, save->sideFile, sideOwn);
         if (side.how == Placed::kNot) {
-            if (take_back(file, save->temp, save->file, save->fd)) {
+            if (take_back(&file, save->temp, save->file, own)) {
                 std::string message =
                     "Could not save \"" + save->target + "\": " +
                     not_placed(*save, save->sideFile, save->sideTemp, side, "it was left as it is, and the old file with it") +
@@ -501,16 +640,26 @@ bool atomic_save_commit(AtomicSaveFile* save, std::string* error) {
                 atomic_save_abort(save);
                 return refuse(std::move(message), error);
             }
+            if (file.left != Left::kNothing) {
+                // The name changed as the file was taken back: neither the
+                // new file nor the old one stands under it.
+                std::string message = "Could not save \"" + save->target + "\": " +
+                                      not_placed(*save, save->sideFile, save->sideTemp, side, "it was left as it is") +
+                                      "; " + left_sentence(file, save->temp, false) + ".";
+                atomic_save_abort(save);
+                return refuse(std::move(message), error);
+            }
             sideMissing = "\"" + save->target + "\" was saved, but not its side file: " +
                           not_placed(*save, save->sideFile, save->sideTemp, side, "it was left as it is") + ".";
         }
     }
-    // What came out from under the names is the old content, now replaced.
-    if (file.how == Placed::kExchanged) ::unlink(save->temp.c_str());
+    // What came out from under the names is the old content, now replaced
+    // (and nothing that took its place since).
+    if (file.how == Placed::kExchanged) remove_if_still(save->temp, file.cameOut);
     save->temp.clear();
     if (save->fd >= 0) ::close(save->fd);
     save->fd = -1;
-    if (side.how == Placed::kExchanged) ::unlink(save->sideTemp.c_str());
+    if (side.how == Placed::kExchanged) remove_if_still(save->sideTemp, side.cameOut);
     else if (!save->sideTemp.empty() && side.how == Placed::kNot) remove_own(save->sideTemp, save->sideFd);
     save->sideTemp.clear();
     if (save->sideFd >= 0) ::close(save->sideFd);

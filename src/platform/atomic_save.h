@@ -6,13 +6,16 @@
 // then is it put in place of the old file, in one step with the last look at
 // what it replaces: the two are exchanged, and what came out from under the
 // name goes back unless it was an ordinary file (a pipe or a link moved
-// there while the file was written is refused, naming it). Where the file
-// system cannot exchange, the look comes just before a plain rename. Any
-// failure removes the temporary file and leaves the old file as it was. A file saved over keeps
-// the old file's permission bits (and its group, where the user may set it),
-// never its set-user-id, set-group-id or sticky bit: a save is new content
-// that no one vetted as a program. New files get 0666 less the process's
-// umask, as any ordinary file.
+// there while the file was written is refused, naming it). What the put-back
+// brings back is looked at: only the save's own file is ever taken back,
+// and anything of someone else's left under a name of the program's is
+// said, with where it is. Where the file system cannot exchange, the look
+// comes just before a plain rename. Any failure removes the temporary file
+// and leaves the old file as it was. A file saved over keeps the old file's
+// permission bits (and its group, where the user may set it), never its
+// set-user-id, set-group-id or sticky bit: a save is new content that no
+// one vetted as a program. New files get 0666 less the process's umask, as
+// any ordinary file.
 //
 // What may be saved over is decided by save_target (platform/save_target.h):
 // an ordinary file, or a symbolic link to one, whose named file is replaced
@@ -65,22 +68,26 @@ bool atomic_save_add_side_file(AtomicSaveFile* save, std::string* error = nullpt
 bool atomic_save_commit(AtomicSaveFile* save, std::string* error = nullptr);
 void atomic_save_abort(AtomicSaveFile* save);
 
-// The temporary name beside the target:
-// ".NAME.korvane-save-UNIQUE-CHECK", UNIQUE sixteen hex digits and CHECK
-// eight that tie it to NAME, so no file named by someone else passes for
-// one of ours by chance. NAME is cut (never inside a UTF-8 character) so
-// that the whole, and a side file's "._" before it, stays within the 255
-// bytes a folder entry may hold.
-std::string atomic_save_temp_name(const std::string& base, uint64_t unique);
+// The temporary name beside the target for the file whose inode number is
+// `file`: ".NAME.korvane-save-UNIQUE-CHECK", UNIQUE sixteen hex digits and
+// CHECK eight that tie it to NAME and to the file, so that no file named by
+// someone else, nor one moved onto a name of ours, passes for one the
+// program wrote. A save makes its file first (under the name for no file,
+// 0) and then gives it its own name. NAME is cut (never inside a UTF-8
+// character) so that the whole, and a side file's "._" before it, stays
+// within the 255 bytes a folder entry may hold.
+std::string atomic_save_temp_name(const std::string& base, uint64_t unique, uint64_t file);
 
 // Removes from the folder the temporary files of saves that ended without
 // finishing (killed mid-way). The writer of a temporary file holds a lock on
 // it (an open-file-description lock, which the kernel drops when the writer
 // dies, whatever process id namespace it ran in) from its creation to its
-// rename; a file goes only when its name is one atomic_save_temp_name makes
-// (or a side file's: "._" and such a name), it is a plain file of this user with no other name, and its lock can be
-// taken. Nothing else is touched or opened. Called before every save into a
-// folder and at start-up. Returns how many were removed.
+// rename; a file goes only when its name is the one atomic_save_temp_name
+// makes for that very file, it is a plain file of this user with no other
+// name, and its lock can be taken. Its side file ("._" and its name), a plain
+// file of this user with no other name whose lock can be taken, goes with it,
+// never alone. Nothing else is touched or opened. Called before every save
+// into a folder and at start-up. Returns how many were removed.
 int remove_stale_temporaries(const std::string& folder);
 
 // Makes a write past the file-size limit (RLIMIT_FSIZE) fail with EFBIG

@@ -371,6 +371,8 @@ void SetUpNavUserDatas(OSType type) {
 
 std::vector<FSRef> gFavouriteFolders;
 
+std::span<const OSType> graphic_input_types() { return kGraphicInputTypes; }
+
 void SetGraphicTypeList() { gFileSearch.wantedTypes.assign(std::begin(kGraphicInputTypes), std::end(kGraphicInputTypes)); }
 
 std::string open_filter_name(const std::vector<std::string>& endings) {

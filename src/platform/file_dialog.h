@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,9 @@ std::string open_filter_name(const std::vector<std::string>& endings);
 // Prepares the record: wanted types {type}, no selection, no prompt, flags
 // cleared, no preview; the application's folder the one favourite.
 void SetUpNavUserDatas(OSType type);
-// The wanted types of the picture and movie inputs.
+// The file types a picture or movie input can be (as a name's ending gives
+// them), and the same as the wanted types.
+std::span<const OSType> graphic_input_types();
 void SetGraphicTypeList();
 
 // The open dialog of the record: the wanted types' endings filter it (no

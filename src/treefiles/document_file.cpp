@@ -18,6 +18,8 @@
 #include "platform/atomic_save.h"
 #include "platform/error_report.h"
 #include "platform/app_infos.h"
+#include "platform/file_access.h"
+#include "platform/file_dialog.h"
 #include "platform/file_names.h"
 #include "platform/file_search.h"
 #include "platform/mac_roman.h"
@@ -188,36 +190,61 @@ bool stored_name_may_be_cut(const unsigned char* name) {
     return name[0] >= (ownBytes ? kLongest - (kLongestLetter - 1) : kLongest);
 }
 
-// The files whose name begins with `beginning`, in the folder and the
-// folders `depth` levels under it (links are not followed into), at most
-// `most` of them.
-void files_beginning(const std::filesystem::path& folder, const std::string& beginning, int depth, size_t most,
-                     std::vector<std::string>* found) {
+// Whether the file may be the input whose stored name it begins with: a
+// file (a link to one counts) of a type the input's kind can be, as its
+// name gives it, and not the document being read.
+bool may_be_input(const std::filesystem::path& file, const InputFileKind& kind) {
+    const FSRef ref{file.string()};
+    const OSType type = xFile_getType(&ref);
+    if (std::find(kind.types.begin(), kind.types.end(), type) == kind.types.end()) return false;
+    std::error_code ec;
+    return kind.document.empty() || !std::filesystem::equivalent(file, kind.document, ec);
+}
+
+// The files of the input's kind whose name begins with `beginning`, in the
+// folder and the folders `depth` levels under it (links are not followed
+// into), at most `most` of them.
+void files_beginning(const std::filesystem::path& folder, const std::string& beginning, const InputFileKind& kind,
+                     int depth, size_t most, std::vector<std::string>* found) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end && found->size() < most;
          it.increment(ec)) {
         const bool sub = it->is_directory(ec) && !it->is_symlink(ec);
-        if (sub && depth > 0) files_beginning(it->path(), beginning, depth - 1, most, found);
-        else if (!sub && it->path().filename().string().starts_with(beginning)) found->push_back(it->path().string());
+        if (sub && depth > 0) files_beginning(it->path(), beginning, kind, depth - 1, most, found);
+        else if (!sub && it->path().filename().string().starts_with(beginning) && may_be_input(it->path(), kind))
+            found->push_back(it->path().string());
     }
 }
 
-// A missing input whose stored name may be cut: the one file, where a moved
-// input is looked for, whose name begins with it is taken and said. The
-// program's folder is searched after the document's only when the document's
-// holds none; two or more leave the input to the usual search.
-int found_by_beginning(const FSRef* folder, const std::string& stored, short askMode, frefinfos* out) {
-    std::vector<std::pair<std::string, int>> places = {{folder->path, askMode == kResolveInFolderOnly ? 0 : kInputSearchMode}};
+// A missing input whose stored name may be cut: the one file of its kind,
+// where a moved input is looked for, whose name begins with it is taken and
+// said, with the folder it was found in. The program's folder is searched
+// after the document's only when the document's holds none; two or more
+// leave the input to the usual search.
+int found_by_beginning(const FSRef* folder, const std::string& stored, const InputFileKind& kind, short askMode,
+                       frefinfos* out) {
+    struct Place {
+        std::string path;
+        int depth;
+        const char* what;
+    };
+    std::vector<Place> places = {
+        {folder->path, askMode == kResolveInFolderOnly ? 0 : kInputSearchMode, "the document's folder"}};
     if (askMode != kResolveInFolderOnly && !gAppInfos.applicationFolder.path.empty())
-        places.emplace_back(gAppInfos.applicationFolder.path, 7);
-    for (const auto& [place, depth] : places) {
+        places.push_back({gAppInfos.applicationFolder.path, 7, "the program's folder"});
+    for (const Place& place : places) {
         std::vector<std::string> found;
-        files_beginning(place, stored, depth, 2, &found);
+        files_beginning(place.path, stored, kind, place.depth, 2, &found);
         if (found.empty()) continue;
-        if (found.size() > 1 || !found_elsewhere(FSRef{found[0]}, place, out)) return 0;
+        if (found.size() > 1 || !found_elsewhere(FSRef{found[0]}, place.path, out)) return 0;
+        const std::filesystem::path file(found[0]);
+        const std::string below = file.parent_path().lexically_relative(place.path).string();
+        std::string where;
+        if (below != ".") where = " in the folder \"" + visible_name(below) + "\" of " + place.what;
+        else if (place.path != folder->path) where = std::string(" in ") + place.what;
         KV_report_warning("The input whose name the document keeps as \"" + visible_name(stored) + "\" is \"" +
-                          visible_name(std::filesystem::path(found[0]).filename().string()) +
-                          "\", the one file whose name begins so.");
+                          visible_name(file.filename().string()) + "\"" + where +
+                          ", the one file whose name begins so.");
         return 1;
     }
     return 0;
@@ -231,8 +258,8 @@ std::string input_name_not_kept(const unsigned char* name) {
     PSTRING_2_HFS(name, &shown);
     return "The name of the input \"" + visible_name(shown) + "\" has " + std::to_string(shown.size()) +
            " bytes, more than a document keeps (" + std::to_string(kFileSpecNameBytes - 1) +
-           "): the document keeps its beginning and finds the file by it again while no other file near the document "
-           "begins the same way.";
+           "): the document keeps its beginning and finds the file by it again while no other picture or movie near "
+           "the document begins the same way.";
 }
 
 // Says which input could not be had: a warning the tools print, and the
@@ -253,7 +280,8 @@ static void tell_input_missing(const unsigned char* name, bool found) {
     if (gAppInfos.commandProc) gAppInfos.commandProc(kShowMessageCommand, nullptr);
 }
 
-int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* out, short askMode) {
+int App_resolveSFile(const FSRef* folder, const unsigned char* name, const InputFileKind& kind, frefinfos* out,
+                     short askMode) {
     if (!folder || folder->path.empty() || !name || name[0] == 0) return 0;
     // A stored name is a name, never a path: a slash in it is the colon the
     // name had on the disk it came from.
@@ -280,7 +308,7 @@ int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* 
         KV_report_warning("The input " + file_check_message(check, utf8));
         return 0;
     }
-    if (stored_name_may_be_cut(safe) && found_by_beginning(folder, utf8, askMode, out)) return 1;
+    if (stored_name_may_be_cut(safe) && found_by_beginning(folder, utf8, kind, askMode, out)) return 1;
     if (askMode == kResolveInFolderOnly) return 0;
     // Moved: by name (and type) in the document's folder and the folders
     // under it, then in the program's folder, then, unless askMode is 2,
@@ -302,10 +330,8 @@ int arb_opendirectinput(sfuncSystem* world, const frefinfos* file, short slot) {
     PMinput* input = &world->inputs[slot];
     const int kind = gMovieInputHooks.kindOf ? gMovieInputHooks.kindOf(file) : 0;
     clear_PMinput(input);
-    // Kept so that no export of the document writes over what it reads; a
-    // path too long for the field is not kept cut.
-    if (const std::string path = frefinfos_path(file); path.size() < sizeof input->file.path)
-        std::memcpy(input->file.path, path.c_str(), path.size() + 1);
+    // Kept so that no export of the document writes over what it reads.
+    input->file.keep(frefinfos_path(file));
     if (kind != 0) {
         input->playMode = 2;
         input->kind = 0;
@@ -346,8 +372,8 @@ void arb_setInputRefs(sfuncSystem* world, ByteWriter& w) {
     }
 }
 
-void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, std::span<const uint8_t> record,
-                   short version) {
+void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, const std::string& document,
+                   std::span<const uint8_t> record, short version) {
     if (world->pictureNodeCount <= 0) return;
     const int slots = version <= kOldLayoutLastVersion ? kOldSlots : kPMInputs;
     ByteReader r(record);
@@ -381,7 +407,8 @@ void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, std::span<co
         if (seen) {
             file = asked->second;
         } else {
-            if (!App_resolveSFile(documentFolder, name, &file, askMode)) file = frefinfos{};
+            if (!App_resolveSFile(documentFolder, name, InputFileKind{graphic_input_types(), document}, &file, askMode))
+                file = frefinfos{};
             answers.emplace_back(stored, file);
         }
         const bool toldAlready = seen && file.state != kFileFound;
@@ -509,8 +536,10 @@ int refuse_document(const std::string& shown, const std::string& cause) {
     return 0;
 }
 
+// `document` is the file the bytes were read from (empty for none).
 int read_document_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, const FSRef* documentFolder,
-                        short keysMode, short readPermutation, soundsettings* sound, const std::string& shown) {
+                        const std::string& document, short keysMode, short readPermutation, soundsettings* sound,
+                        const std::string& shown) {
     // Everything is checked before the world changes.
     ByteReader head(bytes);
     const short version = head.i16();
@@ -570,7 +599,7 @@ int read_document_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, cons
     }
     arb_RecomputeFlags(world, 1);
     arb_TraverseAll(world, arb_TP_compatibilityproc, world);
-    if (keysMode >= 1) arb_inputread(world, documentFolder, record, version);
+    if (keysMode >= 1) arb_inputread(world, documentFolder, document, record, version);
     if (settingsRepairs > 0)
         KV_report_warning("The document's settings were damaged: " + std::to_string(settingsRepairs) +
                           " values were out of range and have been repaired.");
@@ -581,7 +610,7 @@ int read_document_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, cons
 
 int arb_read_bytes(sfuncSystem* world, std::span<const uint8_t> bytes, const FSRef* documentFolder,
                    short keysMode, short readPermutation, soundsettings* sound) {
-    return read_document_bytes(world, bytes, documentFolder, keysMode, readPermutation, sound, "The document");
+    return read_document_bytes(world, bytes, documentFolder, "", keysMode, readPermutation, sound, "The document");
 }
 
 int arb_READ(sfuncSystem* world, const FSRef* file, short keysMode, short readPermutation, soundsettings* sound) {
@@ -593,5 +622,6 @@ int arb_READ(sfuncSystem* world, const FSRef* file, short keysMode, short readPe
         return -1;
     }
     const FSRef folder{std::filesystem::path(file->path).parent_path().string()};
-    return read_document_bytes(world, bytes, &folder, keysMode, readPermutation, sound, quoted_file_name(file->path));
+    return read_document_bytes(world, bytes, &folder, file->path, keysMode, readPermutation, sound,
+                               quoted_file_name(file->path));
 }

@@ -51,9 +51,10 @@ int arb_READ(sfuncSystem* world, const FSRef* file, short keysMode, short readPe
 // stored by name only (volume and folder id 0): they are found again by name.
 void arb_setInputRefs(sfuncSystem* world, ByteWriter& record);
 
-// Reopens the input files the record names, looking in documentFolder.
-void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, std::span<const uint8_t> record,
-                   short version);
+// Reopens the input files the record names, looking in documentFolder;
+// `document` is the file read (empty when the bytes came from no file).
+void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, const std::string& document,
+                   std::span<const uint8_t> record, short version);
 
 // Opens a picture, movie or picture list into slot 0..7. 0 on success, −1
 // on failure (the slot is then empty).
@@ -83,6 +84,14 @@ inline constexpr short kResolveNeverAsk = 2;
 // the default picture and is told.
 inline constexpr uint8_t kMissingInputsNeverAsked = 2;
 
+// What kind of file an input is, for finding it again by the beginning of a
+// name the document could not keep whole: only a file of one of these types
+// (as its name gives it) is taken, never the document being read.
+struct InputFileKind {
+    std::span<const OSType> types;
+    std::string document;  // the document read, when it is a file
+};
+
 // Finds an input file by its stored name in the folder: the name is one path
 // component ('/' reads as ':'), never "." or "..", and must name a regular
 // file whose resolved path stays inside the folder (a pipe, device or link
@@ -92,8 +101,8 @@ inline constexpr uint8_t kMissingInputsNeverAsked = 2;
 // searched), then, with kResolveAsk, the user is asked where it is (a file
 // the user chooses has only to be regular). A stored name that fills its
 // field may be the beginning of a longer name: before that search, the one
-// file whose name begins with it, in the folder (with kResolveInFolderOnly)
-// or where the search looks, is taken, with a warning saying so. 1 with out
-// filled, else 0.
-int App_resolveSFile(const FSRef* folder, const unsigned char* name, frefinfos* out,
+// file of the input's kind whose name begins with it, in the folder (with
+// kResolveInFolderOnly) or where the search looks, is taken, with a warning
+// saying so and in which folder. 1 with out filled, else 0.
+int App_resolveSFile(const FSRef* folder, const unsigned char* name, const InputFileKind& kind, frefinfos* out,
                      short askMode = kResolveInFolderOnly);

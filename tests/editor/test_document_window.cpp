@@ -75,7 +75,7 @@ struct DocumentWindow : ::testing::Test {
     void SetUp() override {
         Korvane_StartUp(ProgramKind::kKorvane, 7778, nullptr);
         // A new document here is the default tree: no structure presets.
-        gKorvaneWorld->structuresPresets.path[0] = 0;
+        gKorvaneWorld->structuresPresets.clear();
         gPrefs = default_prefs();
         settle_prefs(&gPrefs);
         gAppInfos.singleDocument = 1;

@@ -18,23 +18,21 @@ namespace {
 
 struct PresetWindow : LaidOutWindow {
     TempFolder presets, undo;
-    char previous[kFileRefBytes] = {};
+    std::string previous;
     void SetUp() override {
         LaidOutWindow::SetUp();
-        std::memcpy(previous, gKorvaneWorld->structuresPresets.path, sizeof previous);
+        previous = gKorvaneWorld->structuresPresets.path();
         set_folder(presets.path().string());
         set_undo_file_folder(undo.path().string());
     }
     void TearDown() override {
-        std::memcpy(gKorvaneWorld->structuresPresets.path, previous, sizeof previous);
+        gKorvaneWorld->structuresPresets.keep(previous);
         set_undo_file_folder("");
         gPresetsPopUp = nullptr;
         gSaveQuestion = nullptr;
         LaidOutWindow::TearDown();
     }
-    static void set_folder(const std::string& path) {
-        std::snprintf(gKorvaneWorld->structuresPresets.path, kFileRefBytes, "%s", path.c_str());
-    }
+    static void set_folder(const std::string& path) { gKorvaneWorld->structuresPresets.keep(path); }
     // A one-node document whose first parameter tells it apart.
     void write_preset(const std::string& name, double p) {
         sfuncSystem* w = gKorvaneWorld;

@@ -54,7 +54,7 @@ struct ReplacedTrees : LaidOutWindow {
     BeepHook previousBeep = nullptr;
     TreePopUps popUps = gTreePopUps;
     soundsettings sound = prefs_sound_settings();
-    char presets[kFileRefBytes] = {};
+    std::string presets;
 
     void SetUp() override {
         LaidOutWindow::SetUp();
@@ -62,8 +62,8 @@ struct ReplacedTrees : LaidOutWindow {
         set_undo_file_folder(folder.file("undo"));
         gSmalltreefspec = frefinfos{};
         gSmalltreefspec.parent = FSRef{folder.path().string()};
-        std::memcpy(presets, gKorvaneWorld->structuresPresets.path, sizeof presets);
-        std::snprintf(gKorvaneWorld->structuresPresets.path, kFileRefBytes, "%s", folder.file("presets").c_str());
+        presets = gKorvaneWorld->structuresPresets.path();
+        gKorvaneWorld->structuresPresets.keep(folder.file("presets"));
         gTreePopUps.directPopUp = chosen_entry;
         write_files();
     }
@@ -73,7 +73,7 @@ struct ReplacedTrees : LaidOutWindow {
         gTreePopUps = popUps;
         gPresetsPopUp = nullptr;
         gDocumentDialogs.mutations = nullptr;
-        std::memcpy(gKorvaneWorld->structuresPresets.path, presets, sizeof presets);
+        gKorvaneWorld->structuresPresets.keep(presets);
         set_undo_file_folder("");
         SetBeepHook(previousBeep);
         gAppInfos.controlKey = 0;

@@ -380,12 +380,14 @@ bool write_song(const Scratch& s, long frames) {
 // replaced, with nothing of the save's own left. When the side file cannot
 // follow the sound (a folder moved onto its name at that moment, or a link
 // to a file on another file system), the sound goes back, the old pair stays
-// whole and the save says it could not save. Where the file system cannot
-// exchange, the old sound is already replaced: the save succeeds and its
-// warning says what became of the side file. A saved sound is never
-// reported as not saved.
+// whole and the save says it could not save; when the user's file is
+// swapped onto the sound's name as it goes back, the user's file stays
+// there and the old sound, which cannot go back, is said with where it is
+// and swept by no later save. Where the file system cannot exchange, the
+// old sound is already replaced: the save succeeds and its warning says what
+// became of the side file. A saved sound is never reported as not saved.
 TEST(SoundFileWriting, ASoundDesignerFileAndItsSideFileGoInPlaceTogether) {
-    enum class SideFile { kOrdinary, kFolderMovedIn, kLinkElsewhere };
+    enum class SideFile { kOrdinary, kFolderMovedIn, kLinkElsewhere, kFolderThenUsersFile };
     const struct {
         const char* what;
         SideFile side;
@@ -393,15 +395,22 @@ TEST(SoundFileWriting, ASoundDesignerFileAndItsSideFileGoInPlaceTogether) {
         {"an old pair", SideFile::kOrdinary},
         {"a folder moved onto \"._Song\" as the pair goes in place", SideFile::kFolderMovedIn},
         {"\"._Song\" a link to a file on another file system", SideFile::kLinkElsewhere},
+        {"a folder moved onto \"._Song\", then the user's file onto \"Song\" as the sound goes back",
+         SideFile::kFolderThenUsersFile},
     };
     for (const RenameEnvironment& environment : kRenameEnvironments)
         for (const auto& row : rows) {
+            // Without an exchange nothing goes back.
+            if (row.side == SideFile::kFolderThenUsersFile && environment.refusal) continue;
             SCOPED_TRACE(std::string(row.what) + " " + environment.what);
             Scratch s;
             ASSERT_TRUE(write_song(s, 50)) << KV_last_error();
             const TempFolder other("/dev/shm");
-            if (row.side == SideFile::kFolderMovedIn) {
+            const bool folderMovedIn =
+                row.side == SideFile::kFolderMovedIn || row.side == SideFile::kFolderThenUsersFile;
+            if (folderMovedIn) {
                 std::filesystem::create_directory(s.path("moved-in"));
+                if (row.side == SideFile::kFolderThenUsersFile) std::ofstream(s.path("users-file")) << "user";
             } else if (row.side == SideFile::kLinkElsewhere) {
                 if (!other.apart_from(s.dir)) continue;  // no second file system here
                 std::filesystem::copy_file(s.path("._Song"), other.file("resources"));
@@ -409,9 +418,15 @@ TEST(SoundFileWriting, ASoundDesignerFileAndItsSideFileGoInPlaceTogether) {
                 std::filesystem::create_symlink(other.file("resources"), s.path("._Song"));
             }
             std::map<std::string, std::string> expected = entries_below(s.dir);
-            if (row.side == SideFile::kFolderMovedIn) {
+            std::string oldSound;
+            if (folderMovedIn) {
                 expected["._Song"] = expected["moved-in"];
                 expected.erase("moved-in");
+            }
+            if (row.side == SideFile::kFolderThenUsersFile) {
+                oldSound = expected["Song"];
+                expected["Song"] = expected["users-file"];
+                expected.erase("users-file");
             }
             const std::map<std::string, std::string> elsewhere = entries_below(other.path());
             in_rename_environment(environment, [&] {
@@ -419,16 +434,32 @@ TEST(SoundFileWriting, ASoundDesignerFileAndItsSideFileGoInPlaceTogether) {
                 KV_take_warnings();
                 bool saved = false;
                 const auto save = [&] { saved = write_song(s, 100); };
-                if (row.side == SideFile::kFolderMovedIn) {
+                if (folderMovedIn) {
                     std::string why;
-                    const NeighbourMove move{s.path("Song"), true, NeighbourMove::When::kRenamed, s.path("moved-in"),
-                                             s.path("._Song")};
+                    NeighbourMove move{s.path("Song"), true, NeighbourMove::When::kRenamed, s.path("moved-in"),
+                                       s.path("._Song")};
+                    if (row.side == SideFile::kFolderThenUsersFile)
+                        move.then = {NeighbourMove{s.path("Song"), false, NeighbourMove::When::kRenamed,
+                                                   s.path("users-file"), s.path("Song")}};
                     EXPECT_TRUE(save_with_neighbour(move, save, &why)) << why;
                 } else {
                     save();
                 }
                 const std::vector<KVWarning> warnings = KV_take_warnings();
                 std::map<std::string, std::string> now = entries_below(s.dir);
+                if (row.side == SideFile::kFolderThenUsersFile) {
+                    // The old sound, under the temporary name the message gives.
+                    std::string stranded;
+                    for (const auto& [entry, kind] : now)
+                        if (entry.starts_with(".Song.korvane-save-")) stranded = entry;
+                    EXPECT_EQ(now[stranded], oldSound) << stranded;
+                    EXPECT_NE(KV_last_error().find("the old file was moved to \"" + s.path(stranded) + "\""),
+                              std::string::npos)
+                        << KV_last_error();
+                    remove_stale_temporaries(s.dir.string());
+                    EXPECT_EQ(entries_below(s.dir), now);
+                    now.erase(stranded);
+                }
                 EXPECT_EQ(now.size(), expected.size());  // nothing of the save's own
                 EXPECT_EQ(entries_below(other.path()), elsewhere);
                 if (row.side == SideFile::kOrdinary) {
@@ -444,8 +475,8 @@ TEST(SoundFileWriting, ASoundDesignerFileAndItsSideFileGoInPlaceTogether) {
                 } else if (environment.refusal == 0) {
                     EXPECT_FALSE(saved);
                     EXPECT_EQ(KV_last_error().rfind("Could not save \"" + s.path("Song") + "\"", 0), 0u) << KV_last_error();
-                    EXPECT_NE(KV_last_error().find(row.side == SideFile::kFolderMovedIn ? "._Song\" was replaced by a folder"
-                                                                                          : "resources\" could"),
+                    EXPECT_NE(KV_last_error().find(folderMovedIn ? "._Song\" was replaced by a folder"
+                                                                 : "resources\" could"),
                               std::string::npos)
                         << KV_last_error();
                     EXPECT_EQ(now, expected);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -368,6 +369,49 @@ TEST(TreeSound, ADocumentsSoundFileIsReadOnlyAsARegularFileInsideItsFolder) {
         EXPECT_NE(w.rt.sourceMode, 2);
         EXPECT_FALSE(w.rt.memLeft);
         EXPECT_NE(KV_last_error().find(c.message), std::string::npos) << KV_last_error();
+    }
+}
+
+// A sound file whose name is longer than a document keeps is found again by
+// the beginning the document kept, as a picture input is: only among the
+// files a sound can be, never the document beside it named the same way.
+TEST(TreeSound, ALongSoundFileNameIsFoundAgainOnlyAmongSounds) {
+    namespace fs = std::filesystem;
+    const std::string beginning(63, 'a'), name = std::string(70, 'a');
+    const struct {
+        const char* what;
+        std::vector<std::string> there;  // beside the document, named `name` and this
+        bool loaded;
+    } rows[] = {
+        {"the sound and the document named like it", {".wav", " notes.korv"}, true},
+        {"only a file no sound can be", {".txt"}, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        soundfix::Scratch scratch;
+        for (const std::string& ending : r.there) {
+            if (ending == ".wav") {
+                ASSERT_TRUE(soundfix::write_sound(scratch.path(name + ending), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1,
+                                                  44100, 500, [](long, int) { return 1000.0; }));
+            } else {
+                std::ofstream(scratch.path(name + ending)) << "not a sound";
+            }
+        }
+        SoundWorld w;
+        const FSRef where{scratch.dir.string()};
+        FSRef file{scratch.path(beginning)};
+        KV_clear_error();
+        KV_take_warnings();
+        EXPECT_EQ(Korvane_SoundLoad(&w.rt, &file, &where, animation_seconds(w.world->anim)), r.loaded ? 1 : 0);
+        w.rt.waitTask();
+        if (r.loaded) {
+            EXPECT_EQ(file.path, scratch.path(name + ".wav"));
+        } else {
+            EXPECT_NE(KV_last_error().find("cannot be found beside the document"), std::string::npos)
+                << KV_last_error();
+            for (const KVWarning& warning : KV_take_warnings())
+                EXPECT_EQ(warning.message.find("begins so"), std::string::npos) << warning.message;
+        }
     }
 }
 

@@ -1,9 +1,10 @@
 // A folder filled with what a user or another program may keep there under
 // names shaped like a save's temporary files: dated drafts, files of running
 // programs (one of them named like ours), links, a hard link to a precious
-// file, a folder, a pipe, a file of another user, and names carrying our own
-// mark that are not abandoned saves. A save or an export into the folder
-// must leave every one of them as it was.
+// file, a folder, a pipe, a file of another user, names carrying our own
+// mark that are not abandoned saves, and the user's file moved onto the name
+// a save gave another file. A save or an export into the folder must leave
+// every one of them as it was.
 #pragma once
 
 #include <signal.h>
@@ -49,27 +50,39 @@ public:
             {".pid10.tmp-1234567890-0", "x"},
             {"link-target.txt", "target"},
             {"precious.txt", "precious"},
-            // Our mark, but the check does not match the name, or the name is
-            // not hidden: someone else's.
+            // Our mark, but the check does not match the name: someone else's.
             {".x.png.korvane-save-0123456789abcdef-00000000", "x"},
-            {atomic_save_temp_name("shown.png", 5).substr(1), "x"},
+            {"draft.png", "user data"},
         };
         for (const auto& f : files) std::ofstream(path(f.name)) << f.text << "\n";
+        // Named as a save names its own file, but not hidden: someone else's.
+        std::ofstream(path("made")) << "x\n";
+        const std::string shown = named_as_saved("made", "shown.png", 5);
+        std::filesystem::rename(path(shown), path(shown.substr(1)));
+        // The user's file moved onto the name a save gave another file.
+        std::ofstream(path("made")) << "user data\n";
+        std::filesystem::rename(path("made"), path(atomic_save_temp_name("draft.png", 7, inode_of("draft.png"))));
+        // The rest are named as a save names its own file, each for itself.
         std::filesystem::create_symlink("link-target.txt", path(".link.tmp-99999-0"));
-        std::filesystem::create_symlink("link-target.txt", path(atomic_save_temp_name("link.png", 1)));
-        for (const std::string& dir : {std::string(".dir.tmp-99999-0"), atomic_save_temp_name("dir.png", 2)}) {
+        std::filesystem::create_symlink("link-target.txt", path("made"));
+        named_as_saved("made", "link.png", 1);
+        for (const std::string& dir : {std::string(".dir.tmp-99999-0"), std::string("made")}) {
             std::filesystem::create_directory(path(dir));
             std::ofstream(path(dir) + "/file") << "inside\n";
         }
+        named_as_saved("made", "dir.png", 2);
         std::filesystem::create_hard_link(path("precious.txt"), path(".hard.tmp-99999-0"));
-        std::filesystem::create_hard_link(path("precious.txt"), path(atomic_save_temp_name("precious.txt", 3)));
-        for (const std::string& fifo : {std::string(".fifo.tmp-99999-0"), atomic_save_temp_name("fifo.png", 4)})
+        std::filesystem::create_hard_link(path("precious.txt"), path("made"));
+        named_as_saved("made", "precious.txt", 3);
+        for (const std::string& fifo : {std::string(".fifo.tmp-99999-0"), std::string("made")})
             mkfifo(path(fifo).c_str(), 0600);
+        named_as_saved("made", "fifo.png", 4);
         // Only root can give a file to another user.
         if (geteuid() == 0)
-            for (const std::string& other : {std::string(".other.tmp-99999-0"), atomic_save_temp_name("other.png", 6)}) {
+            for (const std::string& other : {std::string(".other.tmp-99999-0"), std::string("made")}) {
                 std::ofstream(path(other)) << "other user\n";
                 if (chown(path(other).c_str(), 65534, 65534) != 0) std::filesystem::remove(path(other));
+                else if (other == "made") named_as_saved("made", "other.png", 6);
             }
         chmod(path(".big.tmp-99999-12345678901234567890").c_str(), 0);
         before_ = listing();
@@ -106,6 +119,19 @@ public:
 
 private:
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+    uint64_t inode_of(const std::string& name) const {
+        struct stat st {};
+        return lstat(path(name).c_str(), &st) == 0 ? uint64_t(st.st_ino) : 0;
+    }
+
+    // Gives what was made under `made` the temporary name a save would give
+    // that very thing, for a target named `base`; returns the name.
+    std::string named_as_saved(const std::string& made, const std::string& base, uint64_t unique) const {
+        const std::string name = atomic_save_temp_name(base, unique, inode_of(made));
+        std::filesystem::rename(path(made), path(name));
+        return name;
+    }
 
     static pid_t start(const std::string& program) {
         const pid_t pid = fork();

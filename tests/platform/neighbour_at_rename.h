@@ -1,10 +1,11 @@
 // A neighbour who moves something onto a name at the worst moment for a
 // save: as the save makes its temporary file, or as it puts that file in
-// place. The saving thread or program is held there from outside, as a
-// debugger holds it (ptrace), while the neighbour moves; nothing in the
+// place, and again, when asked, as it puts back what it took out from
+// under the name. The saving thread or program is held there from outside,
+// as a debugger holds it (ptrace), while the neighbour moves; nothing in the
 // program is changed or told. The save is matched by its temporary name,
 // ".NAME.korvane-save-…" (or its side file's "._" and that), at the system
-// call that creates or renames it.
+// call that creates it or renames it onto NAME (or "._NAME").
 //
 // The tracer is a child process forked from the test, which may be running
 // other threads: it runs only system calls on names prepared before the fork.
@@ -33,16 +34,24 @@ struct NeighbourMove {
     bool sideFile = false;  // the save's "._" side file's temporary instead of its own
     When when = When::kRenamed;
     std::string from, to;   // `from` is moved onto `to`; what stood there goes
+    // A second move, at the next moment of its own after this one (such as
+    // the save putting back what it took out from under the name).
+    std::vector<NeighbourMove> then = {};
 };
 
 namespace neighbour_detail {
 
-// All the tracer needs, in plain memory.
+// All the tracer needs, in plain memory: one or two moves, in turn.
 struct Plan {
-    char prefix[512];
-    bool onRename;
-    char from[4096];
-    char to[4096];
+    struct Step {
+        char prefix[512];
+        char target[512];  // the last part of the name renamed onto
+        bool onRename;
+        char from[4096];
+        char to[4096];
+    };
+    Step steps[2];
+    int count;
 };
 
 inline bool fill(char* out, size_t size, const std::string& text) {
@@ -51,11 +60,23 @@ inline bool fill(char* out, size_t size, const std::string& text) {
     return true;
 }
 
-inline bool make_plan(const NeighbourMove& move, Plan* plan) {
+inline bool make_step(const NeighbourMove& move, Plan::Step* step) {
     const std::string base = std::filesystem::path(move.watched).filename().string();
-    plan->onRename = move.when == NeighbourMove::When::kRenamed;
-    return fill(plan->prefix, sizeof plan->prefix, (move.sideFile ? "._." : ".") + base + ".korvane-save-") &&
-           fill(plan->from, sizeof plan->from, move.from) && fill(plan->to, sizeof plan->to, move.to);
+    step->onRename = move.when == NeighbourMove::When::kRenamed;
+    return fill(step->prefix, sizeof step->prefix, (move.sideFile ? "._." : ".") + base + ".korvane-save-") &&
+           fill(step->target, sizeof step->target, (move.sideFile ? "._" : "") + base) &&
+           fill(step->from, sizeof step->from, move.from) && fill(step->to, sizeof step->to, move.to);
+}
+
+inline bool make_plan(const NeighbourMove& move, Plan* plan) {
+    if (move.then.size() > 1 || (!move.then.empty() && !move.then[0].then.empty())) return false;
+    plan->count = 1 + int(move.then.size());
+    return make_step(move, &plan->steps[0]) && (move.then.empty() || make_step(move.then[0], &plan->steps[1]));
+}
+
+inline const char* last_part(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
 }
 
 // Reads a path the held thread passed to a system call.
@@ -70,18 +91,24 @@ inline bool read_path(pid_t tid, uint64_t address, char* out, size_t size) {
     return false;
 }
 
-// Whether the held thread is entering the call the plan waits for.
-inline bool is_the_moment(pid_t tid, const Plan& plan) {
+// Whether the held thread is entering the call the step waits for.
+inline bool is_the_moment(pid_t tid, const Plan::Step& step) {
     __ptrace_syscall_info info{};
     if (ptrace(PTRACE_GET_SYSCALL_INFO, tid, sizeof info, &info) <= 0 || info.op != PTRACE_SYSCALL_INFO_ENTRY)
         return false;
     const uint64_t nr = info.entry.nr;
-    uint64_t path = 0;
-    if (plan.onRename) {
+    uint64_t path = 0, onto = 0;
+    if (step.onRename) {
 #ifdef SYS_rename
-        if (nr == SYS_rename) path = info.entry.args[0];
+        if (nr == SYS_rename) {
+            path = info.entry.args[0];
+            onto = info.entry.args[1];
+        }
 #endif
-        if (nr == SYS_renameat || nr == SYS_renameat2) path = info.entry.args[1];
+        if (nr == SYS_renameat || nr == SYS_renameat2) {
+            path = info.entry.args[1];
+            onto = info.entry.args[3];
+        }
     } else {
 #ifdef SYS_open
         if (nr == SYS_open && (info.entry.args[1] & O_CREAT)) path = info.entry.args[0];
@@ -90,15 +117,16 @@ inline bool is_the_moment(pid_t tid, const Plan& plan) {
     }
     char text[4096];
     if (path == 0 || !read_path(tid, path, text, sizeof text)) return false;
-    const char* slash = std::strrchr(text, '/');
-    const char* name = slash ? slash + 1 : text;
-    return std::strncmp(name, plan.prefix, std::strlen(plan.prefix)) == 0;
+    if (std::strncmp(last_part(text), step.prefix, std::strlen(step.prefix)) != 0) return false;
+    // A rename counts only onto the name, not the temporary file's naming.
+    return !step.onRename ||
+           (read_path(tid, onto, text, sizeof text) && std::strcmp(last_part(text), step.target) == 0);
 }
 
-inline void move(const Plan& plan) {
+inline void move(const Plan::Step& step) {
     // A folder cannot be renamed over a file: the file goes first.
-    ::unlink(plan.to);
-    ::rename(plan.from, plan.to);
+    ::unlink(step.to);
+    ::rename(step.from, step.to);
 }
 
 // Resumes a stopped tracee, handing on a signal it was to receive.
@@ -120,7 +148,7 @@ inline bool save_with_neighbour(const NeighbourMove& move, const std::function<v
     using namespace neighbour_detail;
     Plan plan{};
     if (!make_plan(move, &plan)) {
-        *why = "names too long";
+        *why = "names too long, or more than two moves";
         return false;
     }
     const pid_t tid = pid_t(::syscall(SYS_gettid));
@@ -141,6 +169,7 @@ inline bool save_with_neighbour(const NeighbourMove& move, const std::function<v
             ptrace(PTRACE_INTERRUPT, tid, nullptr, nullptr) != 0)
             ::_exit(kCannotTrace);
         bool told = false;
+        int moved = 0;
         for (;;) {
             int status = 0;
             if (::waitpid(tid, &status, __WALL) < 0) {
@@ -148,13 +177,15 @@ inline bool save_with_neighbour(const NeighbourMove& move, const std::function<v
                 ::_exit(kNeverMet);
             }
             if (!WIFSTOPPED(status)) ::_exit(kNeverMet);
-            if (WSTOPSIG(status) == (SIGTRAP | 0x80) && is_the_moment(tid, plan)) {
-                neighbour_detail::move(plan);
-                // Said while the thread is still held, so the save cannot
-                // return before it is known.
-                const bool said = ::write(ready[1], "m", 1) == 1;
-                ptrace(PTRACE_DETACH, tid, nullptr, nullptr);
-                ::_exit(said ? kMoved : kNeverMet);
+            if (WSTOPSIG(status) == (SIGTRAP | 0x80) && is_the_moment(tid, plan.steps[moved])) {
+                neighbour_detail::move(plan.steps[moved++]);
+                if (moved == plan.count) {
+                    // Said while the thread is still held, so the save cannot
+                    // return before it is known.
+                    const bool said = ::write(ready[1], "m", 1) == 1;
+                    ptrace(PTRACE_DETACH, tid, nullptr, nullptr);
+                    ::_exit(said ? kMoved : kNeverMet);
+                }
             }
             resume(tid, status);
             if (!told) {
@@ -207,7 +238,7 @@ inline ProgramRun run_with_neighbour(const std::vector<std::string>& argv, const
     ProgramRun run;
     Plan plan{};
     if (!make_plan(move, &plan)) {
-        run.why = "names too long";
+        run.why = "names too long, or more than two moves";
         return run;
     }
     std::vector<char*> args;
@@ -242,7 +273,7 @@ inline ProgramRun run_with_neighbour(const std::vector<std::string>& argv, const
         }
         ::close(errPipe[1]);
         ::close(go[0]);
-        int outcome = kNeverMet;
+        int outcome = kNeverMet, moved = 0;
         const long options = PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK |
                              PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL;
         if (program < 0 || ptrace(PTRACE_SEIZE, program, nullptr, options) != 0) outcome = kCannotTrace;
@@ -262,9 +293,9 @@ inline ProgramRun run_with_neighbour(const std::vector<std::string>& argv, const
                 if (t == program) programStatus = status;
                 continue;
             }
-            if (outcome == kNeverMet && WSTOPSIG(status) == (SIGTRAP | 0x80) && is_the_moment(t, plan)) {
-                neighbour_detail::move(plan);
-                outcome = kMoved;
+            if (outcome == kNeverMet && WSTOPSIG(status) == (SIGTRAP | 0x80) && is_the_moment(t, plan.steps[moved])) {
+                neighbour_detail::move(plan.steps[moved++]);
+                if (moved == plan.count) outcome = kMoved;
             }
             resume(t, status);
         }

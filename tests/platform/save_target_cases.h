@@ -4,7 +4,10 @@
 // a link and the file it names is replaced in its own folder; anything else
 // is refused, saying what it is, and the folder is left exactly as it was.
 // The same holds for what a neighbour moves onto the name after the save
-// began, up to the moment the save puts its file in place.
+// began, up to the moment the save puts its file in place; and when the
+// user's file is swapped onto the name as the save puts back what it took
+// out from under it, the user's file stays under the name, what could not
+// go back is said with where it is, and the next save sweeps neither.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_save.h"
 #include "platform/neighbour_at_rename.h"
 #include "platform/temp_folder.h"
 
@@ -35,6 +39,9 @@ struct SaveTargetCase {
     // When set, an ordinary file stands under the name as the save begins,
     // and a neighbour moves this kind of thing onto it meanwhile.
     const char* movedIn = nullptr;
+    // ... and, as the save puts that thing back, the user's file is swapped
+    // onto the name (where the file system can exchange two names).
+    bool userFileSwappedIn = false;
 };
 
 // The file a link case names: in a folder of its own, to show that it is
@@ -58,11 +65,21 @@ inline std::vector<SaveTargetCase> save_target_cases() {
          "was replaced by a symbolic link to \"elsewhere/precious\" while it was saved", 0640, 0, "a link to a file"},
         {"a folder moved onto the name after the save began", TargetOutcome::kRefused,
          "was replaced by a folder while it was saved", 0640, 0, "a folder"},
+        {"a named pipe moved in, then the user's file swapped onto the name before the put-back",
+         TargetOutcome::kRefused, "was replaced by a named pipe (FIFO) while it was saved, which was moved to", 0640, 0,
+         "a named pipe", true},
+        {"a link moved in, then the user's file swapped onto the name before the put-back", TargetOutcome::kRefused,
+         "was replaced by a symbolic link to \"elsewhere/precious\" while it was saved, which was moved to", 0640, 0,
+         "a link to a file", true},
+        {"a folder moved in, then the user's file swapped onto the name before the put-back", TargetOutcome::kRefused,
+         "was replaced by a folder while it was saved, which was moved to", 0640, 0, "a folder", true},
     };
 }
 
-// Where a thing moved in late waits until the neighbour moves it.
+// Where a thing moved in late waits until the neighbour moves it, and the
+// user's file swapped in after it.
 inline constexpr char kMovedInName[] = "moved-in";
+inline constexpr char kUsersFileName[] = "users-file";
 
 // Every entry below a folder with what it is: kind, mode, size, identity and
 // link, so that a refused save can be shown to have changed nothing at all
@@ -107,12 +124,19 @@ public:
         } else {
             made = make(c.what, target);
         }
+        if (c.userFileSwappedIn) folder.write(kUsersFileName, {'u', 's', 'e', 'r'});
         EXPECT_TRUE(made) << c.what;
         before_ = snapshot();
         if (c.movedIn) {
             // Once moved, the thing stands under the name, the old file gone.
             before_[name] = before_[kMovedInName];
             before_.erase(kMovedInName);
+        }
+        if (c.userFileSwappedIn) {
+            // ... and then the user's file, the thing under a temporary name.
+            movedIn_ = before_[name];
+            before_[name] = before_[kUsersFileName];
+            before_.erase(kUsersFileName);
         }
     }
     ~SaveTargetPlace() {
@@ -126,7 +150,9 @@ public:
     // The neighbour of a row moved in late, waiting for the save's moment.
     std::optional<NeighbourMove> neighbour(NeighbourMove::When when) const {
         if (!c.movedIn) return std::nullopt;
-        return NeighbourMove{path(), false, when, folder.file(kMovedInName), path()};
+        NeighbourMove move{path(), false, when, folder.file(kMovedInName), path()};
+        if (c.userFileSwappedIn) move.then = {NeighbourMove{path(), false, when, folder.file(kUsersFileName), path()}};
+        return move;
     }
 
     // Once the save was tried: `saved` is whether it said it saved, `said`
@@ -136,12 +162,17 @@ public:
         if (c.movedIn) {
             EXPECT_TRUE(moved) << "the neighbour never moved in";
         }
+        std::string stranded;
         switch (c.outcome) {
             case TargetOutcome::kRefused:
                 EXPECT_FALSE(saved);
                 EXPECT_NE(said.find(c.said), std::string::npos) << said;
                 EXPECT_NE(said.find(name), std::string::npos) << said;
-                EXPECT_EQ(snapshot(), before_);
+                if (c.userFileSwappedIn) {
+                    stranded = expect_stranded(said);
+                } else {
+                    EXPECT_EQ(snapshot(), before_);
+                }
                 break;
             case TargetOutcome::kReplaced:
                 EXPECT_TRUE(saved) << said;
@@ -157,7 +188,11 @@ public:
             }
         }
         // Nothing of the save's own stays, wherever it wrote.
-        for (const auto& [entry, kind] : snapshot()) EXPECT_EQ(entry.find(".korvane-save-"), std::string::npos) << entry;
+        for (const auto& [entry, kind] : snapshot()) {
+            if (entry != stranded) {
+                EXPECT_EQ(entry.find(".korvane-save-"), std::string::npos) << entry;
+            }
+        }
     }
 
 private:
@@ -198,6 +233,27 @@ private:
 
     std::map<std::string, std::string> snapshot() const { return entries_below(folder.path()); }
 
+    // The user's file is under the name as the neighbour left it; what the
+    // save took out from under the name is under a temporary name, which the
+    // message gives, and the next save into the folder sweeps neither.
+    // Returns that temporary name.
+    std::string expect_stranded(const std::string& said) const {
+        std::map<std::string, std::string> now = snapshot();
+        std::string stranded;
+        for (const auto& [entry, kind] : now)
+            if (entry.find(".korvane-save-") != std::string::npos) stranded = entry;
+        EXPECT_NE(stranded, "") << "nothing is under a temporary name";
+        EXPECT_EQ(now[stranded], movedIn_) << stranded;
+        EXPECT_NE(said.find("\"" + folder.file(stranded) + "\""), std::string::npos) << said;
+        now.erase(stranded);
+        EXPECT_EQ(now, before_);
+        const std::map<std::string, std::string> left = snapshot();
+        remove_stale_temporaries(folder.path().string());
+        EXPECT_EQ(snapshot(), left);
+        return stranded;
+    }
+
     std::map<std::string, std::string> before_;
+    std::string movedIn_;  // what the thing moved in is, for a row with the user's file swapped in after it
     int socket_ = -1;
 };

@@ -133,7 +133,7 @@ TEST(AtomicSave, NamesUpToTheLongestAFolderHoldsCanBeSaved) {
         EXPECT_EQ(entries(dir.path()), 1u);
         std::filesystem::remove(dir.file(name));
         for (const uint64_t unique : {uint64_t(0), uint64_t(0x0123456789abcdef), ~uint64_t(0)}) {
-            const std::string temp = atomic_save_temp_name(name, unique);
+            const std::string temp = atomic_save_temp_name(name, unique, unique);
             EXPECT_LE(temp.size(), 255u);
             const size_t mark = temp.rfind(".korvane-save-");
             ASSERT_NE(mark, std::string::npos) << temp;
@@ -142,7 +142,7 @@ TEST(AtomicSave, NamesUpToTheLongestAFolderHoldsCanBeSaved) {
             EXPECT_GE(mark - 1, std::min<size_t>(name.size(), 200));
             EXPECT_TRUE(g_utf8_validate(temp.data(), gssize(temp.size()), nullptr)) << temp;
         }
-        EXPECT_NE(atomic_save_temp_name(name, 1), atomic_save_temp_name(name, 2));
+        EXPECT_NE(atomic_save_temp_name(name, 1, 9), atomic_save_temp_name(name, 2, 9));
     }
 }
 

@@ -54,9 +54,9 @@ struct AlarmGuard {
 
 // What a neighbour moves onto the name is met where the file goes in place:
 // exchanged with it and looked at, in one step, so the moment just before
-// the rename is no gap. Where the file system cannot exchange, the look
-// comes just before a plain rename, which still refuses what was moved in
-// after the save began.
+// the rename is no gap; what the put-back brings back is looked at too.
+// Where the file system cannot exchange, the look comes just before a plain
+// rename, which still refuses what was moved in after the save began.
 TEST(SaveTarget, EachKindOfTargetOnThePlatformsWholeFileWriters) {
     AlarmGuard guard;
     for (const RenameEnvironment& environment : kRenameEnvironments) {
@@ -65,6 +65,8 @@ TEST(SaveTarget, EachKindOfTargetOnThePlatformsWholeFileWriters) {
         in_rename_environment(environment, [&] {
             for (const PlatformSavePath& p : kPlatformSavePaths)
                 for (const SaveTargetCase& c : save_target_cases()) {
+                    // Without an exchange nothing is put back.
+                    if (c.userFileSwappedIn && environment.refusal) continue;
                     SCOPED_TRACE(std::string(p.what) + ", " + c.what);
                     SaveTargetPlace place(c, "target.korv");
                     KV_clear_error();

@@ -497,34 +497,48 @@ TEST(RenderTool, AnInputLinkedOutOfTheFolderIsRefused) {
 
 // The picture never goes over the document read nor over a picture its
 // render reads, whatever -o names: refused before the render, saying which
-// file it would replace, and the file is left as it was.
+// file it would replace, and the file is left as it was; also where the
+// input's path is longer than any fixed record would hold (1,100 bytes).
 TEST(RenderTool, TheOutputIsNeverTheDocumentOrAFileItsRenderReads) {
-    TempFolder folder;
-    copy_into(folder, kHostile + "linked-input/doc.korv", "doc.png");
-    copy_into(folder, kHostile + "fifo-list/pic005.png", "link.png");
-    std::filesystem::create_symlink(folder.file("link.png"), folder.file("alias.png"));
-    const struct {
-        const char* output;
-        const char* said;
-    } rows[] = {
-        {"doc.png", "it would replace the document \"doc.png\"; nothing was rendered"},
-        {"link.png", "it would replace the input \"link.png\" of the document; nothing was rendered"},
-        {"alias.png", "it would replace the input \"link.png\" of the document; nothing was rendered"},
-    };
-    const std::vector<uint8_t> document = file_bytes(folder.file("doc.png")), input = file_bytes(folder.file("link.png"));
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.output);
+    TempFolder top;
+    // Folders under the temporary one, deep enough that the input's path
+    // has 1,100 bytes.
+    std::string deep = top.path().string();
+    const std::string inputName = "/link.png";
+    while (deep.size() + inputName.size() < 1100)
+        deep += "/" + std::string(std::min<size_t>(200, 1100 - inputName.size() - deep.size() - 1), 'd');
+    std::filesystem::create_directories(deep);
+    ASSERT_EQ((deep + inputName).size(), 1100u);
+    for (const std::string& place : {top.path().string(), deep}) {
+        SCOPED_TRACE("the input's path has " + std::to_string((place + inputName).size()) + " bytes");
+        const auto file = [&](const std::string& name) { return place + "/" + name; };
+        std::filesystem::copy_file(kHostile + "linked-input/doc.korv", file("doc.png"));
+        std::filesystem::copy_file(kHostile + "fifo-list/pic005.png", file("link.png"));
+        std::filesystem::create_symlink(file("link.png"), file("alias.png"));
+        const struct {
+            const char* output;
+            const char* said;
+        } rows[] = {
+            {"doc.png", "it would replace the document \"doc.png\"; nothing was rendered"},
+            {"link.png", "it would replace the input \"link.png\" of the document; nothing was rendered"},
+            {"alias.png", "it would replace the input \"link.png\" of the document; nothing was rendered"},
+        };
+        const std::vector<uint8_t> document = file_bytes(file("doc.png")), input = file_bytes(file("link.png"));
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.output);
+            std::string err;
+            EXPECT_EQ(run_program("'" + file("doc.png") + "' --size 16x16 -o '" + file(r.output) + "'", &err, true),
+                      kExitFailure);
+            EXPECT_NE(err.find(r.said), std::string::npos) << err;
+            EXPECT_EQ(err.find("rendering"), std::string::npos) << err;
+            EXPECT_TRUE(file_bytes(file("doc.png")) == document);
+            EXPECT_TRUE(file_bytes(file("link.png")) == input);
+        }
         std::string err;
-        EXPECT_EQ(run_program(folder.file("doc.png") + " --size 16x16 -o " + folder.file(r.output), &err, true),
-                  kExitFailure);
-        EXPECT_NE(err.find(r.said), std::string::npos) << err;
-        EXPECT_EQ(err.find("rendering"), std::string::npos) << err;
-        EXPECT_TRUE(file_bytes(folder.file("doc.png")) == document);
-        EXPECT_TRUE(file_bytes(folder.file("link.png")) == input);
+        EXPECT_EQ(run_program("'" + file("doc.png") + "' --size 16x16 -o '" + file("out.png") + "'", &err, true),
+                  kExitOk)
+            << err;
     }
-    std::string err;
-    EXPECT_EQ(run_program(folder.file("doc.png") + " --size 16x16 -o " + folder.file("out.png"), &err, true), kExitOk)
-        << err;
 }
 
 // An input that moved and is found nowhere: nothing asks, the render uses

@@ -411,7 +411,7 @@ TEST(DocumentFile, InputNamesAreOneRegularFileInTheFolder) {
         unsigned char name[64] = {};
         set(name, k.name);
         frefinfos out{};
-        EXPECT_EQ(App_resolveSFile(&where, name, &out), k.found) << k.name;
+        EXPECT_EQ(App_resolveSFile(&where, name, InputFileKind{graphic_input_types(), ""}, &out), k.found) << k.name;
     }
 }
 
@@ -633,7 +633,7 @@ TEST(DocumentFile, InputsThatArePipesOrLinkOutOfTheFolderAreRefused) {
         set(name, k.name);
         frefinfos out{};
         KV_take_warnings();
-        EXPECT_EQ(App_resolveSFile(&where, name, &out), k.found);
+        EXPECT_EQ(App_resolveSFile(&where, name, InputFileKind{graphic_input_types(), ""}, &out), k.found);
         const std::vector<KVWarning> warnings = KV_take_warnings();
         if (k.warning) EXPECT_TRUE(warned(warnings, k.warning));
         else EXPECT_TRUE(warnings.empty());

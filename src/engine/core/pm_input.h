@@ -24,7 +24,7 @@ struct PMinput {
     uint8_t playMode;
     uint8_t deinterlace;       // de-interlace mode 0..3
     uint8_t used;              // a node of the main tree reads this slot
-    FileRef file;              // the file opened into the slot; empty for none (or a path too long to keep)
+    FileRef file;              // the file opened into the slot; empty for none
 };
 
 inline constexpr OSType kKindOwnedPicture = fourcc("imag");

@@ -15,7 +15,7 @@ void clear_PMinput(PMinput* input) {
         if (gReleaseMovieHook) gReleaseMovieHook(input);
     }
     input->kind = 0;
-    input->file.path[0] = '\0';
+    input->file.clear();
 }
 
 void init_PMinput(sfuncSystem* world) {

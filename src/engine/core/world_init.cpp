@@ -18,17 +18,6 @@
 #include "platform/pascal_string.h"
 #include "engine/core/pm_input_services.h"
 
-namespace {
-
-// Keeps a found item's place in the world; a path too long for the field is
-// not kept (the field stays empty) rather than kept cut.
-void keep_path(FileRef* ref, const FSRef& found) {
-    ref->path[0] = '\0';
-    if (found.path.size() < sizeof ref->path) std::memcpy(ref->path, found.path.c_str(), found.path.size() + 1);
-}
-
-}  // namespace
-
 void Korvane_worldinit(sfuncSystem* world, void*, char programFlag) {
     gKorvaneWorld = world;
     world->programFlag = static_cast<uint8_t>(programFlag);
@@ -37,11 +26,13 @@ void Korvane_worldinit(sfuncSystem* world, void*, char programFlag) {
     init_cpalettelib(world->paletteLib);
     FSRef found;
     if (MakeFileFSRef(&gAppInfos.resourcesFolder, kPalettesFileName, &found)) {
-        keep_path(&world->palettesFile, found);
+        world->palettesFile.keep(found.path);
         read_cpalettelib(world->paletteLib, found.path);
     }
-    if (MakeFileFSRef(&gAppInfos.presetsFolder, kStructuresPresetsName, &found)) keep_path(&world->structuresPresets, found);
-    else if (programFlag == 1) do_warning_dlog(kWarningLayout, kMessagePresetsMissing, 0);
+    if (MakeFileFSRef(&gAppInfos.presetsFolder, kStructuresPresetsName, &found))
+        world->structuresPresets.keep(found.path);
+    else if (programFlag == 1)
+        do_warning_dlog(kWarningLayout, kMessagePresetsMissing, 0);
 
     world->samplesPerCall = kBlock;
     arb_Init(world);

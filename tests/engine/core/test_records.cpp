@@ -7,6 +7,7 @@
 
 static_assert(std::is_trivially_copyable_v<gfunc>, "nodes are copied whole");
 static_assert(std::is_trivially_copyable_v<smalltree>, "compiled trees are copied whole");
+static_assert(std::is_trivially_copyable_v<sfuncSystem>, "worlds are copied whole (arb_Copy)");
 static_assert(alignof(LaneSlot) >= 64, "lanes written by different threads share no cache line");
 static_assert(alignof(LaneRecord) >= 64, "lane records written by different threads share no cache line");
 

@@ -114,7 +114,7 @@ TEST(WorldInit, MissingPalettesIsSilentAndAPresentLibraryIsRead) {
         TestWorld w;
         Korvane_worldinit(w.get(), nullptr, 0);
         EXPECT_TRUE(boxes.shown.empty());
-        EXPECT_EQ(w->palettesFile.path[0], '\0');
+        EXPECT_EQ(w->palettesFile.path(), "");
         cpalette two{};
         define_cpalette(&two, 2);
         EXPECT_EQ(std::memcmp(&w->paletteLib->palettes[2], &two, sizeof two), 0);
@@ -129,7 +129,7 @@ TEST(WorldInit, MissingPalettesIsSilentAndAPresentLibraryIsRead) {
     Korvane_worldinit(w.get(), nullptr, 0);
     EXPECT_EQ(w->paletteLib->palettes[40].count, 2);
     EXPECT_EQ(w->paletteLib->palettes[40].colours[1].green, 5);
-    EXPECT_EQ(std::string(w->palettesFile.path), folders.folder.file("Palettes"));
+    EXPECT_EQ(w->palettesFile.path(), folders.folder.file("Palettes"));
 }
 
 TEST(WorldInit, MissingStructuresPresetsWarnsOnlyWithProgramFlagOne) {
@@ -154,7 +154,7 @@ TEST(WorldInit, MissingStructuresPresetsWarnsOnlyWithProgramFlagOne) {
             EXPECT_EQ(boxes.shown[0].text, warning_text(kMessagePresetsMissing));
             EXPECT_FALSE(boxes.shown[0].text.empty());
         }
-        EXPECT_EQ(w->structuresPresets.path[0] != '\0', c.folderThere);
+        EXPECT_EQ(!w->structuresPresets.path().empty(), c.folderThere);
     }
 }
 
