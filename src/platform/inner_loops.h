@@ -21,7 +21,7 @@ enum class InnerLoop : uint8_t {
     kModalDialog,
     kFileChooser,
     kMessageBox,
-    kNotice,          // a message with OK alone: nothing is asked of the user
+    kNotice,          // a message with OK alone, the About box: nothing is asked of the user
     kPopupMenu,
     kDrag,            // the pointer followed until the button is released
     kPlay,            // an animation played in the window
@@ -50,8 +50,11 @@ enum class LoopAnswer : uint8_t {
 
 // The rule: what the request gets while these loops run (the outermost
 // first). The innermost loop decides; once it has ended, the next one. A
-// window's close is answered as Quit.
-LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops);
+// window's close is answered as Quit. `innermostBehindQuit`: the innermost
+// loop opened while a Quit waited for the loops (a request before the Quit
+// opened it, not the user): nothing of the user's is in it yet, and the
+// Quit ends a dialog or a message box as its close box would (Cancel).
+LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops, bool innermostBehindQuit = false);
 
 // What a menu command or a program message is to the loops: 'quit' a Quit,
 // 'clos' a window's close, the rest a command.
@@ -112,11 +115,14 @@ void inner_loop_end_refused();
 void inner_loop_request(LoopRequest request, std::string foldKey, std::function<void()> run);
 
 // Set by the interface library: its queue of waiting requests, the depth
-// of the dispatch (above 1 inside any nested loop), called when a loop
-// ends so that waiting requests look again, and when a loop's question
+// of the dispatch (above 1 inside any nested loop), whether a Quit (or a
+// window's close) waits, called when a loop opens (a waiting Quit answers
+// it) and ends (waiting requests look again), and when a loop's question
 // about ending was answered No.
 extern void (*gLoopRequestHook)(LoopRequest request, std::string foldKey, std::function<void()> run);
 extern int (*gDispatchDepthHook)();
+extern bool (*gQuitWaitingHook)();
+extern void (*gInnerLoopOpenedHook)();
 extern void (*gInnerLoopEndedHook)();
 extern void (*gInnerLoopEndRefusedHook)();
 // True while requests from outside wait for the loops to end: nothing that

@@ -259,35 +259,47 @@ TEST_F(EditorLoops, QuitWhileANoticeIsShownAnswersItAndEndsTheProgram) {
 
 // Quit from outside answers the loop at once, whatever requests wait
 // before it: with a "Where is" chooser open, a program message, a file
-// handed over, a menu command over the bus or a hundred messages (past the
-// bound of those that wait) before the Quit, the chooser is cancelled, the
-// requests before it run and the program ends. The program's own quit
-// message is a Quit. Under Preferences, which awaits its answer, the Quit
-// waits behind a hundred messages and ends the program once the dialog is
-// closed. Before, any request before it kept the Quit from the chooser,
-// the quit message waited as a command, and past 64 waiting requests the
-// Quit was dropped: the program ran on.
+// handed over, a menu command over the bus, a hundred messages (past the
+// bound of those that wait) or a flood of 40,000 before the Quit, the
+// chooser is cancelled, the requests before it run and the program ends.
+// A window that one of them opens (the About box, a dialog) is answered by
+// the waiting Quit as it opens, as its close box would: the program ends
+// without anyone answering it. The program's own quit message is a Quit.
+// Under Preferences, which the user opened before and which awaits its
+// answer, the Quit waits behind the messages and ends the program once the
+// dialog is closed. Before, any request before it kept the Quit from the
+// chooser, the quit message waited as a command, past 64 waiting requests
+// the Quit was dropped, and a window a request before the Quit opened
+// held it: the About box for its 25 s, a dialog until someone answered it.
 TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
+    // A menu command that asks nothing and changes nothing (Copy
+    // Parameters), the About box, and a dialog (Animation & Camera setup).
+    const std::string copyParameters = command_action_name(int32_t(fourcc("cut ")));
+    const std::string about = command_action_name(int32_t(fourcc("abou")));
+    const std::string setup = command_action_name(1169);
     struct Row {
         const char* what;
-        bool preferences;    // the loop: Preferences, which waits for its answer; else the chooser
-        int messages;        // program messages sent before the Quit
-        bool file, command;  // a file handed over, a menu command over the bus, before it
+        bool preferences;  // the loop: Preferences, which waits for its answer; else the chooser
+        int messages;      // program messages sent before the Quit
+        bool file;         // a file handed over before it
+        const std::string* command;  // a menu command over the bus before it
         Asked asked;
     } rows[] = {
-        {"chooser, a program message before", false, 1, false, false, Asked::kQuitAction},
-        {"chooser, a file handed over before", false, 0, true, false, Asked::kQuitAction},
-        {"chooser, a menu command over the bus before", false, 0, false, true, Asked::kQuitAction},
-        {"chooser, a hundred program messages before", false, 100, false, false, Asked::kQuitAction},
-        {"chooser, the quit message", false, 0, false, false, Asked::kQuitMessage},
-        {"chooser, the quit message after a file", false, 0, true, false, Asked::kQuitMessage},
-        {"Preferences, a hundred program messages before", true, 100, false, false, Asked::kQuitAction},
+        {"chooser, a program message before", false, 1, false, nullptr, Asked::kQuitAction},
+        {"chooser, a file handed over before", false, 0, true, nullptr, Asked::kQuitAction},
+        {"chooser, a menu command over the bus before", false, 0, false, &copyParameters, Asked::kQuitAction},
+        {"chooser, a hundred program messages before", false, 100, false, nullptr, Asked::kQuitAction},
+        {"chooser, 40,000 program messages before", false, 40000, false, nullptr, Asked::kQuitAction},
+        {"chooser, the quit message", false, 0, false, nullptr, Asked::kQuitMessage},
+        {"chooser, the quit message after a file", false, 0, true, nullptr, Asked::kQuitMessage},
+        {"chooser, a file and About before", false, 0, true, &about, Asked::kQuitAction},
+        {"chooser, a file and a dialog's command before", false, 0, true, &setup, Asked::kQuitAction},
+        {"Preferences, a hundred program messages before", true, 100, false, nullptr, Asked::kQuitAction},
+        {"Preferences, 40,000 program messages before", true, 40000, false, nullptr, Asked::kQuitAction},
     };
     const std::string linked = copy_fixture("linked-input/doc.korv", "linked");
     const std::string plain = write_default_document(dir.path().string(), "plain.korv", four_seconds);
     const std::string other = write_default_document(dir.path().string(), "other.korv", four_seconds);
-    // Copy Parameters: a menu command that asks nothing and changes nothing.
-    const std::string command = command_action_name(int32_t(fourcc("cut ")));
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         GPid pid = 0;
@@ -302,7 +314,8 @@ TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
         settle(300);
         send_message("StoP", r.messages);
         if (r.file) hand_over(other, 1);
-        if (r.command) start_action(kId, command.c_str());
+        if (r.command) start_action(kId, r.command->c_str());
+        const gint64 asked = g_get_monotonic_time();
         ask_to_quit(r.asked, nullptr);
         if (r.preferences) {
             settle(1000);
@@ -313,6 +326,12 @@ TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
             ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !window_titled("Preferences"); }, 3000));
         }
         EXPECT_EQ(wait_program_exit(pid), 0);
+        // The About box closes itself after 25 s: a program that ended later
+        // waited for it. Ending takes a few seconds at most, even in the
+        // sanitizer build on a loaded machine.
+        if (r.command == &about) {
+            EXPECT_LT(g_get_monotonic_time() - asked, gint64(20) * G_USEC_PER_SEC);
+        }
         EXPECT_FALSE(chooser_open());
         end_programs();
     }
