@@ -11,7 +11,7 @@ int (*gDispatchDepthHook)() = nullptr;
 bool (*gQuitWaitingHook)() = nullptr;
 void (*gInnerLoopOpenedHook)() = nullptr;
 void (*gInnerLoopEndedHook)() = nullptr;
-void (*gInnerLoopEndRefusedHook)() = nullptr;
+void (*gInnerLoopEndRefusedHook)(LoopRequest) = nullptr;
 bool (*gOutsideRequestsWaiting)() = nullptr;
 
 namespace {
@@ -163,8 +163,11 @@ bool inner_loop_holds_window(const Edoc* window) {
 bool inner_loop_innermost_is(const Edoc* window) { return window && !gLoops.empty() && gLoops.back().window == window; }
 
 void inner_loop_end_refused() {
-    if (!gLoops.empty()) gLoops.back().endAsked = false;
-    if (gInnerLoopEndRefusedHook) gInnerLoopEndRefusedHook();
+    if (gLoops.empty()) return;
+    Recorded& r = gLoops.back();
+    const bool asked = r.endAsked;
+    r.endAsked = false;
+    if (asked && gInnerLoopEndRefusedHook) gInnerLoopEndRefusedHook(r.endAskedFor);
 }
 
 void inner_loop_request(LoopRequest request, std::string foldKey, std::function<void()> run) {

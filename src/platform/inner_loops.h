@@ -104,8 +104,9 @@ bool inner_loop_holds_window(const Edoc* window);
 // True when the innermost loop was recorded for this window: its modal
 // loop is that loop, not one more.
 bool inner_loop_innermost_is(const Edoc* window);
-// The loop that asked the user (an export) was told to go on: the Quit
-// (or close) that asked it is dropped.
+// The loop that asked the user (an export) was told to go on: the request
+// that asked it (a Quit, or a window's close) is dropped, and that one
+// alone: another that came meanwhile asks in its turn.
 void inner_loop_end_refused();
 
 // Hands a request to those that wait for the loops (the interface
@@ -118,13 +119,13 @@ void inner_loop_request(LoopRequest request, std::string foldKey, std::function<
 // of the dispatch (above 1 inside any nested loop), whether a Quit (or a
 // window's close) waits, called when a loop opens (a waiting Quit answers
 // it) and ends (waiting requests look again), and when a loop's question
-// about ending was answered No.
+// about ending was answered No (with the request that asked).
 extern void (*gLoopRequestHook)(LoopRequest request, std::string foldKey, std::function<void()> run);
 extern int (*gDispatchDepthHook)();
 extern bool (*gQuitWaitingHook)();
 extern void (*gInnerLoopOpenedHook)();
 extern void (*gInnerLoopEndedHook)();
-extern void (*gInnerLoopEndRefusedHook)();
+extern void (*gInnerLoopEndRefusedHook)(LoopRequest asked);
 // True while requests from outside wait for the loops to end: nothing that
 // could run long (a view render) starts before them.
 extern bool (*gOutsideRequestsWaiting)();

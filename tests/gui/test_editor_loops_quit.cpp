@@ -220,6 +220,17 @@ void ask_to_quit(Asked how, const char* title) {
     }
 }
 
+// A viewable window that was not there before: its id (0 when none).
+Window new_window_id(const std::vector<Window>& before) {
+    Window found = 0;
+    any_toplevel([&](Window w, const XWindowAttributes&) {
+        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
+        found = w;
+        return true;
+    });
+    return found;
+}
+
 }  // namespace
 
 // Quit asked while the chooser of a missing input is open: the chooser is
@@ -423,22 +434,28 @@ TEST_F(EditorLoops, AFileHandedOverDuringALoopOpensOnceItHasEnded) {
 
 // Quit, the quit message or the document window's close box (Alt+F4 under
 // a window manager) while a picture or a movie is exported: the program
-// asks first, as the export's Cancel would stop it; Escape answers Cancel
-// and the export goes on, to be asked again; OK stops the export as Cancel
-// does (nothing is written) and the program ends. Before, Quit was dropped
-// without a word and the export ran on; the close box did nothing and was
-// forgotten; Escape in the question stopped the export it was to keep.
+// asks first, as the export's Cancel would stop it; Escape answers
+// Cancel and the export goes on, to be asked again; OK stops the export as
+// Cancel does (nothing is written) and the program ends. A Quit that comes
+// while the close's question stands (a log-out) is not dropped by its
+// Cancel: the export goes on and the Quit asks in its turn. Before, Quit
+// was dropped without a word and the export ran on; the close box did
+// nothing and was forgotten; Escape in the question stopped the export it
+// was to keep; Cancel on the close's question dropped every Quit waiting
+// with it.
 TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
     struct Row {
         const char* what;
         bool movie;  // else a picture
         Asked asked;
-        bool escapeFirst;  // the question answered Cancel by Escape before OK
-    } rows[] = {{"Quit, picture", false, Asked::kQuitAction, false},
-                {"the quit message, picture", false, Asked::kQuitMessage, false},
-                {"the close box, picture", false, Asked::kCloseBox, false},
-                {"the close box, movie, Escape first", true, Asked::kCloseBox, true},
-                {"Quit, movie, Escape first", true, Asked::kQuitAction, true}};
+        bool escapeFirst;      // the question answered Cancel by Escape before OK
+        bool quitWhileAsking;  // a Quit comes while the first question stands, answered Cancel
+    } rows[] = {{"Quit, picture", false, Asked::kQuitAction, false, false},
+                {"the quit message, picture", false, Asked::kQuitMessage, false, false},
+                {"the close box, picture", false, Asked::kCloseBox, false, false},
+                {"the close box, movie, Escape first", true, Asked::kCloseBox, true, false},
+                {"Quit, movie, Escape first", true, Asked::kQuitAction, true, false},
+                {"the close box, picture, a Quit while it asks", false, Asked::kCloseBox, false, true}};
     // A picture of 8192 x 8192 or a minute of movie at 1920 x 1080 renders
     // for a long time even on a fast machine.
     EditorPrefs prefs = default_prefs();
@@ -488,12 +505,21 @@ TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
         ASSERT_TRUE(pump_until([&] { return new_window(beforeExport); }));  // the export's band
         const std::vector<Window> exporting = viewable_windows();
         XWindowAttributes question{};
+        // Escape answers the question that stands (Cancel): it goes, and the
+        // export goes on.
+        const auto answer_escape = [&] {
+            const Window asked = new_window_id(exporting);
+            ASSERT_NE(asked, Window(0));
+            XWindowAttributes a{};
+            ASSERT_TRUE(XGetWindowAttributes(xtest_display(), asked, &a));
+            xtest_move(a.x + a.width / 2, a.y + a.height / 2);
+            ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return new_window_id(exporting) != asked; },
+                                    3000));
+        };
         if (r.escapeFirst) {
             ask_to_quit(r.asked, "e.korv");
             ASSERT_TRUE(pump_until([&] { return new_window(exporting, &question); }));
-            xtest_move(question.x + question.width / 2, question.y + question.height / 2);
-            ASSERT_TRUE(
-                retry_until([] { xtest_key(XK_Escape); }, [&] { return !new_window(exporting); }, 3000));
+            answer_escape();
             // Kept: the export goes on, and nothing else shows (a stopped
             // export would say so).
             settle(1500);
@@ -503,6 +529,14 @@ TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
         ask_to_quit(r.asked, "e.korv");
         ASSERT_TRUE(pump_until([&] { return new_window(exporting, &question); }));
         EXPECT_TRUE(program_running(kId));  // it asks; nothing ended yet
+        if (r.quitWhileAsking) {
+            // The Quit waits for the close's question; Cancel there keeps
+            // the export and drops the close alone: the Quit asks next.
+            start_action(kId, "quit");
+            settle(1000);
+            answer_escape();
+            ASSERT_TRUE(pump_until([&] { return new_window(exporting, &question); })) << "the Quit was dropped";
+        }
         xtest_move(question.x + question.width / 2, question.y + question.height / 2);
         int status = -1;
         EXPECT_TRUE(

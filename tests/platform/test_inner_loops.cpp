@@ -161,16 +161,24 @@ TEST(InnerLoops, TheRecordFollowsTheScopesAndAsksTheInnermostToEndOnce) {
 }
 
 // The export names what asked it (its question says quit or close); kept
-// by the user, it is asked again by the next one.
+// by the user, the queue is told which request to drop (that one alone),
+// and the export is asked again by the next one.
 TEST(InnerLoops, AnExportKeptByTheUserIsAskedAgainByTheNextQuit) {
-    const InnerLoopScope exporting(L::kExport);
-    for (R asker : {R::kClose, R::kQuit}) {
-        inner_loop_ask_end(asker);
-        EXPECT_TRUE(exporting.end_asked());
-        EXPECT_EQ(exporting.end_asked_for(), asker);
-        inner_loop_end_refused();
-        EXPECT_FALSE(exporting.end_asked());
+    static std::vector<R> dropped;
+    dropped.clear();
+    gInnerLoopEndRefusedHook = [](R asked) { dropped.push_back(asked); };
+    {
+        const InnerLoopScope exporting(L::kExport);
+        for (R asker : {R::kClose, R::kQuit}) {
+            inner_loop_ask_end(asker);
+            EXPECT_TRUE(exporting.end_asked());
+            EXPECT_EQ(exporting.end_asked_for(), asker);
+            inner_loop_end_refused();
+            EXPECT_FALSE(exporting.end_asked());
+        }
     }
+    gInnerLoopEndRefusedHook = nullptr;
+    EXPECT_EQ(dropped, (std::vector<R>{R::kClose, R::kQuit}));
 }
 
 // Input held for a window under a render waits while a dialog is open,

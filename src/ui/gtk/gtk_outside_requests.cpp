@@ -112,9 +112,14 @@ void on_loop_ended() {
         nullptr);
 }
 
-// The user kept the loop that Quit asked to end: that Quit is dropped.
-void on_end_refused() {
-    std::erase_if(gWaiting, [](const Waiting& w) { return is_quit_request(w.kind); });
+// The user kept the loop that a Quit (or a window's close) asked to end:
+// that request is dropped, and no other. A Quit that came while the
+// question stood (a log-out) asks in its turn.
+void on_end_refused(LoopRequest asked) {
+    const auto asker =
+        std::find_if(gWaiting.begin(), gWaiting.end(), [asked](const Waiting& w) { return w.kind == asked; });
+    if (asker != gWaiting.end()) gWaiting.erase(asker);
+    answer_first_quit();
 }
 
 int dispatch_depth() { return g_main_depth(); }

@@ -7,7 +7,8 @@
 // arrives, whatever waits before it, and by each loop that opens while it
 // waits; it runs in its turn. Requests that repeat one that waits (Quit,
 // the same file) or runs (the same file) are folded into it, and the
-// waiting ones are bounded; a Quit is never dropped.
+// waiting ones are bounded; a Quit is never dropped but by the user's own
+// answer to the question it asked.
 #pragma once
 
 #include <cstddef>
