@@ -172,4 +172,5 @@ void inner_loop_end_refused() {
 
 void inner_loop_request(LoopRequest request, std::string foldKey, std::function<void()> run) {
     if (gLoopRequestHook) gLoopRequestHook(request, std::move(foldKey), std::move(run));
+    else if (inner_loop_answer_now(request) == LoopAnswer::kRunNow) run();
 }

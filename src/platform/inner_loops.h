@@ -112,7 +112,8 @@ void inner_loop_end_refused();
 // Hands a request to those that wait for the loops (the interface
 // library's queue): it runs when the rule lets it, the loops that end for
 // it asked to; one whose fold key is not empty is dropped while one of the
-// same key waits. Without a queue nothing could run it later: it is dropped.
+// same key waits. Without a queue it runs at once where the rule lets it;
+// elsewhere nothing could run it later: it is dropped.
 void inner_loop_request(LoopRequest request, std::string foldKey, std::function<void()> run);
 
 // Set by the interface library: its queue of waiting requests, the depth

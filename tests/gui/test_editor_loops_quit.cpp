@@ -208,15 +208,17 @@ bool new_window_but(const std::vector<Window>& before, const char* other, XWindo
     });
 }
 
-// How Quit is asked: the Quit action or the quit message over the bus, or
-// the close box of the window of that title.
-enum class Asked { kQuitAction, kQuitMessage, kCloseBox };
+// How Quit is asked: the Quit action or the quit message over the bus, the
+// close box of the window of that title, or Ctrl+W typed in it (the
+// pointer over it: without a window manager the keyboard follows it).
+enum class Asked { kQuitAction, kQuitMessage, kCloseBox, kCloseKey };
 
 void ask_to_quit(Asked how, const char* title) {
     switch (how) {
     case Asked::kQuitAction: start_action(kId, "quit"); break;
     case Asked::kQuitMessage: send_message("quit", 1); break;
     case Asked::kCloseBox: ask_to_close(title); break;
+    case Asked::kCloseKey: xtest_chord(XK_Control_L, XK_w); break;
     }
 }
 
@@ -432,17 +434,17 @@ TEST_F(EditorLoops, AFileHandedOverDuringALoopOpensOnceItHasEnded) {
     }
 }
 
-// Quit, the quit message or the document window's close box (Alt+F4 under
-// a window manager) while a picture or a movie is exported: the program
-// asks first, as the export's Cancel would stop it; Escape answers
+// Quit, the quit message, the document window's close box (Alt+F4 under
+// a window manager) or Ctrl+W while a picture or a movie is exported: the
+// program asks first, as the export's Cancel would stop it; Escape answers
 // Cancel and the export goes on, to be asked again; OK stops the export as
 // Cancel does (nothing is written) and the program ends. A Quit that comes
 // while the close's question stands (a log-out) is not dropped by its
 // Cancel: the export goes on and the Quit asks in its turn. Before, Quit
 // was dropped without a word and the export ran on; the close box did
 // nothing and was forgotten; Escape in the question stopped the export it
-// was to keep; Cancel on the close's question dropped every Quit waiting
-// with it.
+// was to keep; Ctrl+W did nothing; Cancel on the close's question dropped
+// every Quit waiting with it.
 TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
     struct Row {
         const char* what;
@@ -453,9 +455,12 @@ TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
     } rows[] = {{"Quit, picture", false, Asked::kQuitAction, false, false},
                 {"the quit message, picture", false, Asked::kQuitMessage, false, false},
                 {"the close box, picture", false, Asked::kCloseBox, false, false},
+                {"Ctrl+W, picture", false, Asked::kCloseKey, false, false},
                 {"the close box, movie, Escape first", true, Asked::kCloseBox, true, false},
+                {"Ctrl+W, movie, Escape first", true, Asked::kCloseKey, true, false},
                 {"Quit, movie, Escape first", true, Asked::kQuitAction, true, false},
-                {"the close box, picture, a Quit while it asks", false, Asked::kCloseBox, false, true}};
+                {"the close box, picture, a Quit while it asks", false, Asked::kCloseBox, false, true},
+                {"Ctrl+W, movie, a Quit while it asks", true, Asked::kCloseKey, false, true}};
     // A picture of 8192 x 8192 or a minute of movie at 1920 x 1080 renders
     // for a long time even on a fast machine.
     EditorPrefs prefs = default_prefs();
@@ -503,6 +508,8 @@ TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
             ASSERT_TRUE(answer_return("Save PNG Picture as..."));
         }
         ASSERT_TRUE(pump_until([&] { return new_window(beforeExport); }));  // the export's band
+        // Keys typed now go to the document window (or to the band over it).
+        xtest_move(x, y);
         const std::vector<Window> exporting = viewable_windows();
         XWindowAttributes question{};
         // Escape answers the question that stands (Cancel): it goes, and the
@@ -525,6 +532,7 @@ TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
             settle(1500);
             EXPECT_FALSE(new_window(exporting));
             EXPECT_TRUE(program_running(kId));
+            xtest_move(x, y);
         }
         ask_to_quit(r.asked, "e.korv");
         ASSERT_TRUE(pump_until([&] { return new_window(exporting, &question); }));

@@ -541,6 +541,8 @@ private:
         // Cancel under its own drag). Whatever loop handles the key.
         const bool endedDrag = code == kKeyEscape && press && !repeat && gFollowed.end();
         if (gPointer.polling) {
+            // Quit and a window's close are asked whatever loop polls.
+            if (press && !repeat && ui_gtk_take_quit_or_close_key(ev)) return TRUE;
             // A loop that polls reads the key table: a key pressed and
             // released within one poll stays down until the next one.
             if (code >= 0 && press) gPointer.pressedInPoll[code] = 1;
