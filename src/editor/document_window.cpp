@@ -425,17 +425,6 @@ void IB_MainDoc::CloseWindow() {
     if (!anyLeft && gLastWindowClosed) gLastWindowClosed();
 }
 
-void IB_MainDoc::CloseAfterExport() {
-    const std::string key = "close " + std::to_string(reinterpret_cast<uintptr_t>(this));
-    inner_loop_request(LoopRequest::kClose, key, [this] {
-        // Quit may have closed it meanwhile.
-        if (std::find(std::begin(gAppInfos.documents), std::end(gAppInfos.documents), this) ==
-            std::end(gAppInfos.documents))
-            return;
-        DoDocCommand(cmd("clos"), nullptr);
-    });
-}
-
 long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     (void)data;
     if (command == 0 || command == cmd("zoom")) return kEventNotHandled;
@@ -444,12 +433,12 @@ long IB_MainDoc::DoDocCommand(int32_t command, char* data) {
     view_render_may_resume(this);
     // While a picture or movie is written, events are still fetched: files
     // handed over wait for its end, the rest is dropped but closing, which
-    // is asked as Quit is: the export asks whether it may stop, and the
-    // window closes once it has.
+    // is asked as every close is: the export asks whether it may stop, and
+    // the window closes once it has.
     if (busy) {
         if (command == cmd("ofsr") || command == kCommandOpenFileSpec) return DoFileCommand(command, data);
         if (command != cmd("clos")) return 0;
-        CloseAfterExport();
+        if (inner_loop_answer_now(LoopRequest::kClose) != LoopAnswer::kRunNow) AskToClose();
         return 2;
     }
     if (command == cmd("aAct") || command == cmd("redo") || command == cmd("swin")) return 0;

@@ -208,10 +208,6 @@ public:
     void GiveBackReplacedDocument();
     // Ends the window: the preferences keep its rectangle; deleted at idle.
     void CloseWindow();
-    // Closing asked while an export runs: a close that the export asks
-    // about as it does Quit; the window closes (asking about its changes)
-    // once the export has stopped.
-    void CloseAfterExport();
     void SetTitleFromFile();
     // The title last given to the window.
     const std::string& shownTitle() const { return shownTitle_; }

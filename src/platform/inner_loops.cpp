@@ -8,8 +8,10 @@
 
 void (*gLoopRequestHook)(LoopRequest, std::string, std::function<void()>) = nullptr;
 int (*gDispatchDepthHook)() = nullptr;
+bool (*gQuitWaitingHook)() = nullptr;
+void (*gInnerLoopOpenedHook)() = nullptr;
 void (*gInnerLoopEndedHook)() = nullptr;
-void (*gInnerLoopEndRefusedHook)() = nullptr;
+void (*gInnerLoopEndRefusedHook)(LoopRequest) = nullptr;
 bool (*gOutsideRequestsWaiting)() = nullptr;
 
 namespace {
@@ -21,6 +23,7 @@ struct Recorded {
     std::function<void()> end;
     bool endAsked = false;
     LoopRequest endAskedFor = LoopRequest::kQuit;
+    bool behindQuit = false;  // opened while a Quit waited, by a request before it
 };
 
 std::vector<Recorded> gLoops;
@@ -33,7 +36,7 @@ Recorded* find(uint32_t id) {
 }
 
 // What one loop answers a request.
-LoopAnswer answer_of(InnerLoop loop, LoopRequest request) {
+LoopAnswer answer_of(InnerLoop loop, LoopRequest request, bool behindQuit) {
     using A = LoopAnswer;
     using R = LoopRequest;
     // Closing a document window ends the program with its last window.
@@ -46,9 +49,13 @@ LoopAnswer answer_of(InnerLoop loop, LoopRequest request) {
     switch (loop) {
     case InnerLoop::kModalDialog:
     case InnerLoop::kMessageBox:
-    case InnerLoop::kUnnamed:
         // The user's answer is awaited: quitting or replacing the document
-        // under it would lose what it edits.
+        // under it would lose what it edits. One that a request before a
+        // waiting Quit opened holds nothing of the user's yet: the Quit
+        // closes it (Cancel) rather than wait for someone to read it.
+        return request == R::kQuit && behindQuit ? A::kEndLoop : A::kWait;
+    case InnerLoop::kUnnamed:
+        // Nothing can end a nesting that no loop recorded.
         return A::kWait;
     case InnerLoop::kNotice:
         // Its OK is its only answer: Quit gives it (a log-out is not held
@@ -74,11 +81,22 @@ LoopAnswer answer_of(InnerLoop loop, LoopRequest request) {
     return A::kWait;
 }
 
+// A loop opening now opens behind a waiting Quit unless a loop the user
+// holds stands around it (what the user opens in a dialog is the user's),
+// or the loop around it asks the user about ending (an export's question
+// is the Quit's own): the Quit ends whatever it opens in.
+bool opens_behind_quit() {
+    if (!gQuitWaitingHook || !gQuitWaitingHook()) return false;
+    if (gLoops.empty()) return true;
+    const Recorded& around = gLoops.back();
+    return answer_of(around.kind, LoopRequest::kQuit, around.behindQuit) == LoopAnswer::kEndLoop;
+}
+
 }  // namespace
 
-LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops) {
+LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops, bool innermostBehindQuit) {
     if (loops.empty()) return LoopAnswer::kRunNow;
-    return answer_of(loops.back(), request);
+    return answer_of(loops.back(), request, innermostBehindQuit);
 }
 
 LoopRequest loop_request_of_command(int32_t command) {
@@ -94,13 +112,15 @@ LoopAnswer inner_loop_answer_now(LoopRequest request) {
     kinds.reserve(gLoops.size());
     for (const Recorded& r : gLoops) kinds.push_back(r.kind);
     if (kinds.empty() && gDispatchDepthHook && gDispatchDepthHook() > 1) kinds.push_back(InnerLoop::kUnnamed);
-    return inner_loop_answer(request, kinds);
+    return inner_loop_answer(request, kinds, !gLoops.empty() && gLoops.back().behindQuit);
 }
 
 bool inner_loops_idle() { return inner_loop_answer_now(LoopRequest::kIdleTask) == LoopAnswer::kRunNow; }
 
 InnerLoopScope::InnerLoopScope(InnerLoop kind, Edoc* window, std::function<void()> end) : id_(gNextId++) {
-    gLoops.push_back(Recorded{id_, kind, window, std::move(end), false, LoopRequest::kQuit});
+    const bool behindQuit = opens_behind_quit();
+    gLoops.push_back(Recorded{id_, kind, window, std::move(end), false, LoopRequest::kQuit, behindQuit});
+    if (gInnerLoopOpenedHook) gInnerLoopOpenedHook();
 }
 
 InnerLoopScope::~InnerLoopScope() {
@@ -143,10 +163,14 @@ bool inner_loop_holds_window(const Edoc* window) {
 bool inner_loop_innermost_is(const Edoc* window) { return window && !gLoops.empty() && gLoops.back().window == window; }
 
 void inner_loop_end_refused() {
-    if (!gLoops.empty()) gLoops.back().endAsked = false;
-    if (gInnerLoopEndRefusedHook) gInnerLoopEndRefusedHook();
+    if (gLoops.empty()) return;
+    Recorded& r = gLoops.back();
+    const bool asked = r.endAsked;
+    r.endAsked = false;
+    if (asked && gInnerLoopEndRefusedHook) gInnerLoopEndRefusedHook(r.endAskedFor);
 }
 
 void inner_loop_request(LoopRequest request, std::string foldKey, std::function<void()> run) {
     if (gLoopRequestHook) gLoopRequestHook(request, std::move(foldKey), std::move(run));
+    else if (inner_loop_answer_now(request) == LoopAnswer::kRunNow) run();
 }

@@ -21,7 +21,7 @@ enum class InnerLoop : uint8_t {
     kModalDialog,
     kFileChooser,
     kMessageBox,
-    kNotice,          // a message with OK alone: nothing is asked of the user
+    kNotice,          // a message with OK alone, the About box: nothing is asked of the user
     kPopupMenu,
     kDrag,            // the pointer followed until the button is released
     kPlay,            // an animation played in the window
@@ -50,8 +50,11 @@ enum class LoopAnswer : uint8_t {
 
 // The rule: what the request gets while these loops run (the outermost
 // first). The innermost loop decides; once it has ended, the next one. A
-// window's close is answered as Quit.
-LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops);
+// window's close is answered as Quit. `innermostBehindQuit`: the innermost
+// loop opened while a Quit waited for the loops (a request before the Quit
+// opened it, not the user): nothing of the user's is in it yet, and the
+// Quit ends a dialog or a message box as its close box would (Cancel).
+LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops, bool innermostBehindQuit = false);
 
 // What a menu command or a program message is to the loops: 'quit' a Quit,
 // 'clos' a window's close, the rest a command.
@@ -101,24 +104,29 @@ bool inner_loop_holds_window(const Edoc* window);
 // True when the innermost loop was recorded for this window: its modal
 // loop is that loop, not one more.
 bool inner_loop_innermost_is(const Edoc* window);
-// The loop that asked the user (an export) was told to go on: the Quit
-// (or close) that asked it is dropped.
+// The loop that asked the user (an export) was told to go on: the request
+// that asked it (a Quit, or a window's close) is dropped, and that one
+// alone: another that came meanwhile asks in its turn.
 void inner_loop_end_refused();
 
 // Hands a request to those that wait for the loops (the interface
 // library's queue): it runs when the rule lets it, the loops that end for
 // it asked to; one whose fold key is not empty is dropped while one of the
-// same key waits. Without a queue nothing could run it later: it is dropped.
+// same key waits. Without a queue it runs at once where the rule lets it;
+// elsewhere nothing could run it later: it is dropped.
 void inner_loop_request(LoopRequest request, std::string foldKey, std::function<void()> run);
 
 // Set by the interface library: its queue of waiting requests, the depth
-// of the dispatch (above 1 inside any nested loop), called when a loop
-// ends so that waiting requests look again, and when a loop's question
-// about ending was answered No.
+// of the dispatch (above 1 inside any nested loop), whether a Quit (or a
+// window's close) waits, called when a loop opens (a waiting Quit answers
+// it) and ends (waiting requests look again), and when a loop's question
+// about ending was answered No (with the request that asked).
 extern void (*gLoopRequestHook)(LoopRequest request, std::string foldKey, std::function<void()> run);
 extern int (*gDispatchDepthHook)();
+extern bool (*gQuitWaitingHook)();
+extern void (*gInnerLoopOpenedHook)();
 extern void (*gInnerLoopEndedHook)();
-extern void (*gInnerLoopEndRefusedHook)();
+extern void (*gInnerLoopEndRefusedHook)(LoopRequest asked);
 // True while requests from outside wait for the loops to end: nothing that
 // could run long (a view render) starts before them.
 extern bool (*gOutsideRequestsWaiting)();

@@ -208,16 +208,29 @@ bool new_window_but(const std::vector<Window>& before, const char* other, XWindo
     });
 }
 
-// How Quit is asked: the Quit action or the quit message over the bus, or
-// the close box of the window of that title.
-enum class Asked { kQuitAction, kQuitMessage, kCloseBox };
+// How Quit is asked: the Quit action or the quit message over the bus, the
+// close box of the window of that title, or Ctrl+W typed in it (the
+// pointer over it: without a window manager the keyboard follows it).
+enum class Asked { kQuitAction, kQuitMessage, kCloseBox, kCloseKey };
 
 void ask_to_quit(Asked how, const char* title) {
     switch (how) {
     case Asked::kQuitAction: start_action(kId, "quit"); break;
     case Asked::kQuitMessage: send_message("quit", 1); break;
     case Asked::kCloseBox: ask_to_close(title); break;
+    case Asked::kCloseKey: xtest_chord(XK_Control_L, XK_w); break;
     }
+}
+
+// A viewable window that was not there before: its id (0 when none).
+Window new_window_id(const std::vector<Window>& before) {
+    Window found = 0;
+    any_toplevel([&](Window w, const XWindowAttributes&) {
+        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
+        found = w;
+        return true;
+    });
+    return found;
 }
 
 }  // namespace
@@ -259,35 +272,47 @@ TEST_F(EditorLoops, QuitWhileANoticeIsShownAnswersItAndEndsTheProgram) {
 
 // Quit from outside answers the loop at once, whatever requests wait
 // before it: with a "Where is" chooser open, a program message, a file
-// handed over, a menu command over the bus or a hundred messages (past the
-// bound of those that wait) before the Quit, the chooser is cancelled, the
-// requests before it run and the program ends. The program's own quit
-// message is a Quit. Under Preferences, which awaits its answer, the Quit
-// waits behind a hundred messages and ends the program once the dialog is
-// closed. Before, any request before it kept the Quit from the chooser,
-// the quit message waited as a command, and past 64 waiting requests the
-// Quit was dropped: the program ran on.
+// handed over, a menu command over the bus, a hundred messages (past the
+// bound of those that wait) or a flood of 40,000 before the Quit, the
+// chooser is cancelled, the requests before it run and the program ends.
+// A window that one of them opens (the About box, a dialog) is answered by
+// the waiting Quit as it opens, as its close box would: the program ends
+// without anyone answering it. The program's own quit message is a Quit.
+// Under Preferences, which the user opened before and which awaits its
+// answer, the Quit waits behind the messages and ends the program once the
+// dialog is closed. Before, any request before it kept the Quit from the
+// chooser, the quit message waited as a command, past 64 waiting requests
+// the Quit was dropped, and a window a request before the Quit opened
+// held it: the About box for its 25 s, a dialog until someone answered it.
 TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
+    // A menu command that asks nothing and changes nothing (Copy
+    // Parameters), the About box, and a dialog (Animation & Camera setup).
+    const std::string copyParameters = command_action_name(int32_t(fourcc("cut ")));
+    const std::string about = command_action_name(int32_t(fourcc("abou")));
+    const std::string setup = command_action_name(1169);
     struct Row {
         const char* what;
-        bool preferences;    // the loop: Preferences, which waits for its answer; else the chooser
-        int messages;        // program messages sent before the Quit
-        bool file, command;  // a file handed over, a menu command over the bus, before it
+        bool preferences;  // the loop: Preferences, which waits for its answer; else the chooser
+        int messages;      // program messages sent before the Quit
+        bool file;         // a file handed over before it
+        const std::string* command;  // a menu command over the bus before it
         Asked asked;
     } rows[] = {
-        {"chooser, a program message before", false, 1, false, false, Asked::kQuitAction},
-        {"chooser, a file handed over before", false, 0, true, false, Asked::kQuitAction},
-        {"chooser, a menu command over the bus before", false, 0, false, true, Asked::kQuitAction},
-        {"chooser, a hundred program messages before", false, 100, false, false, Asked::kQuitAction},
-        {"chooser, the quit message", false, 0, false, false, Asked::kQuitMessage},
-        {"chooser, the quit message after a file", false, 0, true, false, Asked::kQuitMessage},
-        {"Preferences, a hundred program messages before", true, 100, false, false, Asked::kQuitAction},
+        {"chooser, a program message before", false, 1, false, nullptr, Asked::kQuitAction},
+        {"chooser, a file handed over before", false, 0, true, nullptr, Asked::kQuitAction},
+        {"chooser, a menu command over the bus before", false, 0, false, &copyParameters, Asked::kQuitAction},
+        {"chooser, a hundred program messages before", false, 100, false, nullptr, Asked::kQuitAction},
+        {"chooser, 40,000 program messages before", false, 40000, false, nullptr, Asked::kQuitAction},
+        {"chooser, the quit message", false, 0, false, nullptr, Asked::kQuitMessage},
+        {"chooser, the quit message after a file", false, 0, true, nullptr, Asked::kQuitMessage},
+        {"chooser, a file and About before", false, 0, true, &about, Asked::kQuitAction},
+        {"chooser, a file and a dialog's command before", false, 0, true, &setup, Asked::kQuitAction},
+        {"Preferences, a hundred program messages before", true, 100, false, nullptr, Asked::kQuitAction},
+        {"Preferences, 40,000 program messages before", true, 40000, false, nullptr, Asked::kQuitAction},
     };
     const std::string linked = copy_fixture("linked-input/doc.korv", "linked");
     const std::string plain = write_default_document(dir.path().string(), "plain.korv", four_seconds);
     const std::string other = write_default_document(dir.path().string(), "other.korv", four_seconds);
-    // Copy Parameters: a menu command that asks nothing and changes nothing.
-    const std::string command = command_action_name(int32_t(fourcc("cut ")));
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         GPid pid = 0;
@@ -302,7 +327,8 @@ TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
         settle(300);
         send_message("StoP", r.messages);
         if (r.file) hand_over(other, 1);
-        if (r.command) start_action(kId, command.c_str());
+        if (r.command) start_action(kId, r.command->c_str());
+        const gint64 asked = g_get_monotonic_time();
         ask_to_quit(r.asked, nullptr);
         if (r.preferences) {
             settle(1000);
@@ -313,6 +339,12 @@ TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
             ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !window_titled("Preferences"); }, 3000));
         }
         EXPECT_EQ(wait_program_exit(pid), 0);
+        // The About box closes itself after 25 s: a program that ended later
+        // waited for it. Ending takes a few seconds at most, even in the
+        // sanitizer build on a loaded machine.
+        if (r.command == &about) {
+            EXPECT_LT(g_get_monotonic_time() - asked, gint64(20) * G_USEC_PER_SEC);
+        }
         EXPECT_FALSE(chooser_open());
         end_programs();
     }
@@ -402,24 +434,33 @@ TEST_F(EditorLoops, AFileHandedOverDuringALoopOpensOnceItHasEnded) {
     }
 }
 
-// Quit, the quit message or the document window's close box (Alt+F4 under
-// a window manager) while a picture or a movie is exported: the program
-// asks first, as the export's Cancel would stop it; Escape answers Cancel
-// and the export goes on, to be asked again; OK stops the export as Cancel
-// does (nothing is written) and the program ends. Before, Quit was dropped
-// without a word and the export ran on; the close box did nothing and was
-// forgotten; Escape in the question stopped the export it was to keep.
+// Quit, the quit message, the document window's close box (Alt+F4 under
+// a window manager) or Ctrl+W while a picture or a movie is exported: the
+// program asks first, as the export's Cancel would stop it; Escape answers
+// Cancel and the export goes on, to be asked again; OK stops the export as
+// Cancel does (nothing is written) and the program ends. A Quit that comes
+// while the close's question stands (a log-out) is not dropped by its
+// Cancel: the export goes on and the Quit asks in its turn. Before, Quit
+// was dropped without a word and the export ran on; the close box did
+// nothing and was forgotten; Escape in the question stopped the export it
+// was to keep; Ctrl+W did nothing; Cancel on the close's question dropped
+// every Quit waiting with it.
 TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
     struct Row {
         const char* what;
         bool movie;  // else a picture
         Asked asked;
-        bool escapeFirst;  // the question answered Cancel by Escape before OK
-    } rows[] = {{"Quit, picture", false, Asked::kQuitAction, false},
-                {"the quit message, picture", false, Asked::kQuitMessage, false},
-                {"the close box, picture", false, Asked::kCloseBox, false},
-                {"the close box, movie, Escape first", true, Asked::kCloseBox, true},
-                {"Quit, movie, Escape first", true, Asked::kQuitAction, true}};
+        bool escapeFirst;      // the question answered Cancel by Escape before OK
+        bool quitWhileAsking;  // a Quit comes while the first question stands, answered Cancel
+    } rows[] = {{"Quit, picture", false, Asked::kQuitAction, false, false},
+                {"the quit message, picture", false, Asked::kQuitMessage, false, false},
+                {"the close box, picture", false, Asked::kCloseBox, false, false},
+                {"Ctrl+W, picture", false, Asked::kCloseKey, false, false},
+                {"the close box, movie, Escape first", true, Asked::kCloseBox, true, false},
+                {"Ctrl+W, movie, Escape first", true, Asked::kCloseKey, true, false},
+                {"Quit, movie, Escape first", true, Asked::kQuitAction, true, false},
+                {"the close box, picture, a Quit while it asks", false, Asked::kCloseBox, false, true},
+                {"Ctrl+W, movie, a Quit while it asks", true, Asked::kCloseKey, false, true}};
     // A picture of 8192 x 8192 or a minute of movie at 1920 x 1080 renders
     // for a long time even on a fast machine.
     EditorPrefs prefs = default_prefs();
@@ -467,23 +508,43 @@ TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
             ASSERT_TRUE(answer_return("Save PNG Picture as..."));
         }
         ASSERT_TRUE(pump_until([&] { return new_window(beforeExport); }));  // the export's band
+        // Keys typed now go to the document window (or to the band over it).
+        xtest_move(x, y);
         const std::vector<Window> exporting = viewable_windows();
         XWindowAttributes question{};
+        // Escape answers the question that stands (Cancel): it goes, and the
+        // export goes on.
+        const auto answer_escape = [&] {
+            const Window asked = new_window_id(exporting);
+            ASSERT_NE(asked, Window(0));
+            XWindowAttributes a{};
+            ASSERT_TRUE(XGetWindowAttributes(xtest_display(), asked, &a));
+            xtest_move(a.x + a.width / 2, a.y + a.height / 2);
+            ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return new_window_id(exporting) != asked; },
+                                    3000));
+        };
         if (r.escapeFirst) {
             ask_to_quit(r.asked, "e.korv");
             ASSERT_TRUE(pump_until([&] { return new_window(exporting, &question); }));
-            xtest_move(question.x + question.width / 2, question.y + question.height / 2);
-            ASSERT_TRUE(
-                retry_until([] { xtest_key(XK_Escape); }, [&] { return !new_window(exporting); }, 3000));
+            answer_escape();
             // Kept: the export goes on, and nothing else shows (a stopped
             // export would say so).
             settle(1500);
             EXPECT_FALSE(new_window(exporting));
             EXPECT_TRUE(program_running(kId));
+            xtest_move(x, y);
         }
         ask_to_quit(r.asked, "e.korv");
         ASSERT_TRUE(pump_until([&] { return new_window(exporting, &question); }));
         EXPECT_TRUE(program_running(kId));  // it asks; nothing ended yet
+        if (r.quitWhileAsking) {
+            // The Quit waits for the close's question; Cancel there keeps
+            // the export and drops the close alone: the Quit asks next.
+            start_action(kId, "quit");
+            settle(1000);
+            answer_escape();
+            ASSERT_TRUE(pump_until([&] { return new_window(exporting, &question); })) << "the Quit was dropped";
+        }
         xtest_move(question.x + question.width / 2, question.y + question.height / 2);
         int status = -1;
         EXPECT_TRUE(

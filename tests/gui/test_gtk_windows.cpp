@@ -236,7 +236,9 @@ TEST_F(GtkWindows, RequestsFromOutsideWaitForTheDialogThenRunInOrder) {
 // again while one waits (or runs) are asked once; past the bound the rest
 // are dropped, so that 300 hand-overs cannot bring a question back 300
 // times. A Quit (or a close) is never dropped: one that comes after the
-// bound is full waits, and runs after those before it.
+// bound is full waits, and runs after those before it; one that comes
+// while a Quit runs (its save question open, answered Cancel) is another
+// Quit, and runs once that one has ended (it was dropped as a repeat).
 TEST_F(GtkWindows, WaitingRequestsAreFoldedAndBounded) {
     static int quits, closes, opens, commands, commandsBeforeQuit;
     quits = closes = opens = commands = 0;
@@ -270,6 +272,23 @@ TEST_F(GtkWindows, WaitingRequestsAreFoldedAndBounded) {
     // Once it has run, the same request runs again.
     ui_gtk_run_outside_request(LoopRequest::kQuit, "quit", [] { ++quits; });
     EXPECT_EQ(quits, 2);
+    // A Quit whose question is open (a dialog of its own run), and a Quit
+    // asked meanwhile: the question answered, the second runs in its turn.
+    static OkDialog* question;
+    OkDialog asked(200, 4, 1, 0);
+    show_ok_dialog(asked);
+    question = &asked;
+    ui_gtk_run_outside_request(LoopRequest::kQuit, {}, [] {
+        ++quits;
+        g_timeout_add(50, [](gpointer) -> gboolean {
+            ui_gtk_run_outside_request(LoopRequest::kQuit, {}, [] { ++quits; });
+            return G_SOURCE_REMOVE;
+        }, nullptr);
+        run_answered_by_ok(*question, 400);
+    });
+    EXPECT_EQ(asked.answer, 1);
+    EXPECT_TRUE(pump_until([] { return ui_gtk_outside_requests_waiting() == 0; }));
+    EXPECT_EQ(quits, 4);
 }
 
 TEST_F(GtkWindows, AModalLoopWhoseWindowIsDestroyedEnds) {

@@ -4,6 +4,7 @@
 // innermost loop decides. And the record the loops keep of themselves.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "platform/four_char_code.h"
@@ -21,22 +22,23 @@ struct Row {
     const char* loop;
     L kind;
     A quit, file, command, input, idle;
+    A quitBehind;  // Quit's answer when the loop opened behind a waiting Quit
 };
 
 // Every loop kind × every request.
 const Row kRows[] = {
-    {"modal dialog", L::kModalDialog, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait},
-    {"file chooser", L::kFileChooser, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait},
-    {"message box", L::kMessageBox, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait},
-    {"notice", L::kNotice, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait},
-    {"popup menu", L::kPopupMenu, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait},
-    {"drag", L::kDrag, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait},
-    {"play", L::kPlay, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait},
-    {"full-screen play", L::kFullScreenPlay, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait},
-    {"view render", L::kViewRender, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kWait},
-    {"preview render", L::kOtherRender, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait},
-    {"export", L::kExport, A::kAskLoop, A::kWait, A::kWait, A::kRunNow, A::kWait},
-    {"unnamed nesting", L::kUnnamed, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait},
+    {"modal dialog", L::kModalDialog, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kEndLoop},
+    {"file chooser", L::kFileChooser, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kEndLoop},
+    {"message box", L::kMessageBox, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kEndLoop},
+    {"notice", L::kNotice, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kEndLoop},
+    {"popup menu", L::kPopupMenu, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kEndLoop},
+    {"drag", L::kDrag, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kEndLoop},
+    {"play", L::kPlay, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait, A::kEndLoop},
+    {"full-screen play", L::kFullScreenPlay, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait, A::kEndLoop},
+    {"view render", L::kViewRender, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kWait, A::kEndLoop},
+    {"preview render", L::kOtherRender, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait, A::kEndLoop},
+    {"export", L::kExport, A::kAskLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kAskLoop},
+    {"unnamed nesting", L::kUnnamed, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kWait},
 };
 
 A expected(const Row& row, R r) {
@@ -69,8 +71,46 @@ TEST(InnerLoops, EachLoopKindAnswersEachRequestAndTheInnermostOfTwoDecides) {
                 const L over[] = {other.kind, row.kind};
                 EXPECT_EQ(inner_loop_answer(r, over), expected(row, r)) << "over " << other.loop;
             }
+            // Opened behind a waiting Quit, a loop that awaits the user's
+            // answer is ended by the Quit (or a close); the rest wait as before.
+            const A behind = is_quit_request(r) ? row.quitBehind : expected(row, r);
+            EXPECT_EQ(inner_loop_answer(r, alone, true), behind) << "behind a Quit";
         }
     }
+}
+
+// A loop that opens while a Quit waits was opened by a request before the
+// Quit, not by the user: the Quit ends it as it opens. But what the user
+// opens in a dialog that was open before the Quit is the user's, and the
+// question an export asks about ending is the Quit's own: both wait.
+TEST(InnerLoops, ALoopOpenedBehindAWaitingQuitIsEndedByIt) {
+    static bool quitWaits;
+    gQuitWaitingHook = [] { return quitWaits; };
+    const struct Case {
+        const char* what;
+        bool quitWaits;
+        L around;       // the loop open before it (kUnnamed: none)
+        bool askedAround;  // that loop was asked to end for the Quit
+        A quit;         // the new dialog's answer to the Quit
+    } cases[] = {
+        {"nothing open, a Quit waits", true, L::kUnnamed, false, A::kEndLoop},
+        {"nothing open, no Quit waits", false, L::kUnnamed, false, A::kWait},
+        {"in a dialog the user holds", true, L::kModalDialog, false, A::kWait},
+        {"in a chooser the Quit cancels", true, L::kFileChooser, true, A::kEndLoop},
+        {"the question of an export the Quit asked", true, L::kExport, true, A::kWait},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<InnerLoopScope> around;
+        if (c.around != L::kUnnamed) around.emplace(c.around);  // opened before the Quit
+        quitWaits = c.quitWaits;
+        if (c.askedAround) inner_loop_ask_end(R::kQuit);
+        const InnerLoopScope dialog(L::kMessageBox);
+        EXPECT_EQ(inner_loop_answer_now(R::kQuit), c.quit);
+        EXPECT_EQ(inner_loop_answer_now(R::kOpenFile), A::kWait);
+        quitWaits = false;
+    }
+    gQuitWaitingHook = nullptr;
 }
 
 // What a command is to the loops, decided once for the menu bar's actions,
@@ -121,16 +161,24 @@ TEST(InnerLoops, TheRecordFollowsTheScopesAndAsksTheInnermostToEndOnce) {
 }
 
 // The export names what asked it (its question says quit or close); kept
-// by the user, it is asked again by the next one.
+// by the user, the queue is told which request to drop (that one alone),
+// and the export is asked again by the next one.
 TEST(InnerLoops, AnExportKeptByTheUserIsAskedAgainByTheNextQuit) {
-    const InnerLoopScope exporting(L::kExport);
-    for (R asker : {R::kClose, R::kQuit}) {
-        inner_loop_ask_end(asker);
-        EXPECT_TRUE(exporting.end_asked());
-        EXPECT_EQ(exporting.end_asked_for(), asker);
-        inner_loop_end_refused();
-        EXPECT_FALSE(exporting.end_asked());
+    static std::vector<R> dropped;
+    dropped.clear();
+    gInnerLoopEndRefusedHook = [](R asked) { dropped.push_back(asked); };
+    {
+        const InnerLoopScope exporting(L::kExport);
+        for (R asker : {R::kClose, R::kQuit}) {
+            inner_loop_ask_end(asker);
+            EXPECT_TRUE(exporting.end_asked());
+            EXPECT_EQ(exporting.end_asked_for(), asker);
+            inner_loop_end_refused();
+            EXPECT_FALSE(exporting.end_asked());
+        }
     }
+    gInnerLoopEndRefusedHook = nullptr;
+    EXPECT_EQ(dropped, (std::vector<R>{R::kClose, R::kQuit}));
 }
 
 // Input held for a window under a render waits while a dialog is open,

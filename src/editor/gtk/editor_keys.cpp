@@ -17,20 +17,24 @@ void on_save_as(GSimpleAction*, GVariant*, gpointer app) {
     DoGeneralCommand(int32_t(fourcc("sava")), nullptr);
 }
 
+// Ctrl+W is the document window's close, as its close box is.
 void on_close(GSimpleAction*, GVariant*, gpointer) {
-    if (gCurDoc && gCurDoc->callback) gCurDoc->callback(gCurDoc, int32_t(fourcc("clos")), nullptr);
+    if (auto* window = dynamic_cast<TWindow*>(gCurDoc)) window->AskToClose();
 }
 
 }  // namespace
 
 void install_editor_keys(GtkApplication* app) {
+    // The close key's action is named after the close command: whatever
+    // loop reads the keys (an export's), the key is known as a close.
+    const std::string close = command_action_name(int32_t(fourcc("clos")));
     const GActionEntry entries[] = {
         {"save-as-key", on_save_as, nullptr, nullptr, nullptr, {}},
-        {"close-window", on_close, nullptr, nullptr, nullptr, {}},
+        {close.c_str(), on_close, nullptr, nullptr, nullptr, {}},
     };
     g_action_map_add_action_entries(G_ACTION_MAP(app), entries, G_N_ELEMENTS(entries), app);
     const char* saveAs[] = {"<Primary><Shift>s", nullptr};
-    const char* close[] = {"<Primary>w", nullptr};
+    const char* closeKey[] = {"<Primary>w", nullptr};
     gtk_application_set_accels_for_action(app, "app.save-as-key", saveAs);
-    gtk_application_set_accels_for_action(app, "app.close-window", close);
+    gtk_application_set_accels_for_action(app, ("app." + close).c_str(), closeKey);
 }

@@ -17,6 +17,10 @@ GtkWindow* active_window() {
     return parent;
 }
 
+// A box ended from outside (opened behind a Quit) answers as its close
+// box does: Cancel.
+void close_as_its_box(GtkWidget* box) { gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT); }
+
 // Runs a modal message dialog over the active window; the response.
 int run_dialog(GtkMessageType type, const std::string& text, bool withCancel) {
     GtkWidget* dialog = gtk_message_dialog_new(active_window(), GTK_DIALOG_MODAL, type,
@@ -24,7 +28,7 @@ int run_dialog(GtkMessageType type, const std::string& text, bool withCancel) {
     gtk_window_set_title(GTK_WINDOW(dialog), "Korvane");
     int response = 0;
     {
-        const InnerLoopScope loop(InnerLoop::kMessageBox);
+        const InnerLoopScope loop(InnerLoop::kMessageBox, nullptr, [dialog] { close_as_its_box(dialog); });
         response = gtk_dialog_run(GTK_DIALOG(dialog));
     }
     gtk_widget_destroy(dialog);
@@ -49,7 +53,7 @@ int GtkMessageBoxes::saveQuestion(short, const std::string* text) {
     // Escape and the close box give GTK_RESPONSE_DELETE_EVENT: Cancel.
     int response = 0;
     {
-        const InnerLoopScope loop(InnerLoop::kMessageBox);
+        const InnerLoopScope loop(InnerLoop::kMessageBox, nullptr, [box] { close_as_its_box(box); });
         response = gtk_dialog_run(GTK_DIALOG(box));
     }
     gtk_widget_destroy(box);

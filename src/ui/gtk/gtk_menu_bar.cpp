@@ -256,3 +256,24 @@ void ui_gtk_attach_menu_bar(GtkApplication* app) {
     });
     gMenu.listener = bar;
 }
+
+bool ui_gtk_take_quit_or_close_key(const GdkEventKey* key) {
+    GApplication* app = g_application_get_default();
+    if (!key || key->is_modifier || !GTK_IS_APPLICATION(app)) return false;
+    const auto mods = GdkModifierType(key->state & gtk_accelerator_get_default_mod_mask());
+    gchar* accel = gtk_accelerator_name(gdk_keyval_to_lower(key->keyval), mods);
+    gchar** actions = gtk_application_get_actions_for_accel(GTK_APPLICATION(app), accel);
+    g_free(accel);
+    bool taken = false;
+    for (gchar** a = actions; a && *a && !taken; ++a) {
+        const std::string detailed = *a;
+        if (detailed.rfind("app.", 0) != 0) continue;
+        const std::string name = detailed.substr(4);
+        int32_t command = 0;
+        if (!command_of_action_name(name, &command) || !is_quit_request(loop_request_of_command(command))) continue;
+        g_action_group_activate_action(G_ACTION_GROUP(app), name.c_str(), nullptr);
+        taken = true;
+    }
+    g_strfreev(actions);
+    return taken;
+}

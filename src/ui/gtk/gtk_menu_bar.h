@@ -55,3 +55,9 @@ void ui_gtk_attach_menu_bar(GtkApplication* app);
 // handled (several events in a row ask once). Called after each handled
 // user event, so the next command key finds its action's state up to date.
 void ui_gtk_schedule_menu_adjust();
+
+// A key press that asks to quit or to close a window (the keys of Quit and
+// of the close command) is that request whatever loop reads the keys (an
+// export's, a play's): its action runs, and the loops' rule answers it as
+// it answers the menu, the close box and the bus. True when it was one.
+bool ui_gtk_take_quit_or_close_key(const GdkEventKey* key);

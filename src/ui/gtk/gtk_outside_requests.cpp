@@ -19,7 +19,7 @@ struct Waiting {
 
 std::deque<Waiting> gWaiting;
 std::vector<std::string> gRunningKeys;  // the keys of the requests running now
-guint gRetrySource = 0, gEndedSource = 0;
+guint gRetrySource = 0, gEndedSource = 0, gOpenedSource = 0;
 
 // How often the waiting requests look again whether the loops have ended:
 // not at every idle turn, which would keep the processor busy while a
@@ -27,9 +27,17 @@ guint gRetrySource = 0, gEndedSource = 0;
 constexpr guint kOutsideRetryMilliseconds = 50;
 
 void run_one(Waiting w) {
-    if (!w.key.empty()) gRunningKeys.push_back(w.key);
+    // A Quit that runs may end without quitting (its save question
+    // answered Cancel): one that comes meanwhile (a log-out) is another
+    // Quit, never folded into it.
+    const bool folds = !w.key.empty() && w.kind != LoopRequest::kQuit;
+    if (folds) gRunningKeys.push_back(w.key);
     w.run();  // may open a loop of its own: the rest wait for it
-    if (!w.key.empty()) gRunningKeys.erase(std::find(gRunningKeys.begin(), gRunningKeys.end(), w.key));
+    if (folds) gRunningKeys.erase(std::find(gRunningKeys.begin(), gRunningKeys.end(), w.key));
+}
+
+bool quit_waiting() {
+    return std::any_of(gWaiting.begin(), gWaiting.end(), [](const Waiting& w) { return is_quit_request(w.kind); });
 }
 
 // Asks the innermost loop to end for the request when its answer says so;
@@ -59,15 +67,35 @@ void run_waiting() {
     }
 }
 
-gboolean retry(gpointer) {
-    run_waiting();
-    if (!gWaiting.empty()) return G_SOURCE_CONTINUE;
-    gRetrySource = 0;
-    return G_SOURCE_REMOVE;
-}
+// Each look is a source of its own: a request run from one may open a loop
+// (a dialog, the file chooser of the file it opens), and the requests that
+// come meanwhile must still be looked at inside it, which a source being
+// dispatched never is.
+gboolean retry(gpointer);
 
 void schedule_retry() {
     if (!gRetrySource && !gWaiting.empty()) gRetrySource = g_timeout_add(kOutsideRetryMilliseconds, retry, nullptr);
+}
+
+gboolean retry(gpointer) {
+    gRetrySource = 0;
+    run_waiting();
+    schedule_retry();
+    return G_SOURCE_REMOVE;
+}
+
+// A loop opened while a Quit waits: the Quit answers it as soon as it runs
+// (before the requests that flood the main loop), not at the next look.
+void on_loop_opened() {
+    if (gOpenedSource || !quit_waiting()) return;
+    gOpenedSource = g_idle_add_full(
+        G_PRIORITY_HIGH,
+        [](gpointer) -> gboolean {
+            gOpenedSource = 0;
+            answer_first_quit();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr, nullptr);
 }
 
 // A loop ended: the waiting requests look again at once (a loop asked to
@@ -84,9 +112,14 @@ void on_loop_ended() {
         nullptr);
 }
 
-// The user kept the loop that Quit asked to end: that Quit is dropped.
-void on_end_refused() {
-    std::erase_if(gWaiting, [](const Waiting& w) { return is_quit_request(w.kind); });
+// The user kept the loop that a Quit (or a window's close) asked to end:
+// that request is dropped, and no other. A Quit that came while the
+// question stood (a log-out) asks in its turn.
+void on_end_refused(LoopRequest asked) {
+    const auto asker =
+        std::find_if(gWaiting.begin(), gWaiting.end(), [asked](const Waiting& w) { return w.kind == asked; });
+    if (asker != gWaiting.end()) gWaiting.erase(asker);
+    answer_first_quit();
 }
 
 int dispatch_depth() { return g_main_depth(); }
@@ -119,6 +152,8 @@ size_t ui_gtk_outside_requests_waiting() { return gWaiting.size(); }
 void ui_gtk_install_outside_requests() {
     gLoopRequestHook = ui_gtk_run_outside_request;
     gDispatchDepthHook = dispatch_depth;
+    gQuitWaitingHook = quit_waiting;
+    gInnerLoopOpenedHook = on_loop_opened;
     gInnerLoopEndedHook = on_loop_ended;
     gInnerLoopEndRefusedHook = on_end_refused;
     gOutsideRequestsWaiting = [] { return !gWaiting.empty(); };

@@ -4,9 +4,11 @@
 // at once at the top level; else it waits, in order, until the loops have
 // ended, those that end for it (a play, a render, a chooser for Quit) asked
 // to. A Quit (or a window's close) is answered by the loops as soon as it
-// arrives, whatever waits before it, and runs in its turn. Requests that
-// repeat one that waits or runs (Quit, the same file) are folded into it,
-// and the waiting ones are bounded; a Quit is never dropped.
+// arrives, whatever waits before it, and by each loop that opens while it
+// waits; it runs in its turn. Requests that repeat one that waits (Quit,
+// the same file) or runs (the same file) are folded into it, and the
+// waiting ones are bounded; a Quit is never dropped but by the user's own
+// answer to the question it asked.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +22,8 @@ inline constexpr size_t kMostWaitingRequests = 64;
 
 // Runs the request now when the rule lets it, else once it does (after
 // those waiting). A request whose fold key is not empty is dropped while
-// one of the same key waits or runs; every Quit has the same key, and so
-// has every close that names no window.
+// one of the same key waits or runs (a Quit only while one waits); every
+// Quit has the same key, and so has every close that names no window.
 void ui_gtk_run_outside_request(LoopRequest kind, std::string foldKey, std::function<void()> request);
 // A menu command or a message, never folded.
 inline void ui_gtk_run_outside_request(std::function<void()> request) {

@@ -262,9 +262,16 @@ public:
         gPointer.polling = gPointer.waiting = 0;
         {
             // A box that recorded its loop as what it is (a notice) is not
-            // recorded again as a dialog: the innermost record decides.
+            // recorded again as a dialog: the innermost record decides. A
+            // dialog ended from outside (opened behind a Quit) ends as its
+            // close box would: Cancel.
             std::optional<InnerLoopScope> loop;
-            if (!inner_loop_innermost_is(owner_)) loop.emplace(InnerLoop::kModalDialog, owner_);
+            if (!inner_loop_innermost_is(owner_))
+                loop.emplace(InnerLoop::kModalDialog, owner_, [this] {
+                    WindowEvent e;
+                    e.kind = WindowEventKind::CloseBox;
+                    dispatch(e);
+                });
             g_main_loop_run(modalLoop_);
         }
         gPointer.polling = polling, gPointer.waiting = waiting;
@@ -534,6 +541,8 @@ private:
         // Cancel under its own drag). Whatever loop handles the key.
         const bool endedDrag = code == kKeyEscape && press && !repeat && gFollowed.end();
         if (gPointer.polling) {
+            // Quit and a window's close are asked whatever loop polls.
+            if (press && !repeat && ui_gtk_take_quit_or_close_key(ev)) return TRUE;
             // A loop that polls reads the key table: a key pressed and
             // released within one poll stays down until the next one.
             if (code >= 0 && press) gPointer.pressedInPoll[code] = 1;

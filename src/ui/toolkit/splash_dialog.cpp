@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/four_char_code.h"
+#include "platform/inner_loops.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/event_loop_timers.h"
 
@@ -42,7 +43,11 @@ int SplatchScreen_dlog::Run() {
     invalidate(portBounds);
     count = 0;
     timer = InstallEventLoopTimer(0.0, 1.0, stimer, this);
-    RunAppModalLoopForWindow();
+    {
+        // It asks nothing of the user: Quit closes it as its button does.
+        const InnerLoopScope loop(InnerLoop::kNotice, this, [this] { Close(); });
+        RunAppModalLoopForWindow();
+    }
     RemoveEventLoopTimer(timer);
     timer = nullptr;
     return answer == 1 ? 1 : 0;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
+#include "platform/inner_loops.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "platform/sys_beep.h"
@@ -127,6 +130,22 @@ int32_t TWindow::closeRequest() {
     return answer;
 }
 
+void TWindow::AskToClose() {
+    if (!documentFlag) {
+        closeRequest();
+        return;
+    }
+    // One request per window: asked again while it waits, it is asked once.
+    const std::string key = "close " + std::to_string(reinterpret_cast<uintptr_t>(this));
+    inner_loop_request(LoopRequest::kClose, key, [this] {
+        // Quit may have closed it meanwhile.
+        if (std::find(std::begin(gAppInfos.documents), std::end(gAppInfos.documents), this) ==
+            std::end(gAppInfos.documents))
+            return;
+        closeRequest();
+    });
+}
+
 int32_t TWindow::HandleEvent(WindowEvent& e) {
     switch (e.kind) {
     case WindowEventKind::Activated:
@@ -146,10 +165,11 @@ int32_t TWindow::HandleEvent(WindowEvent& e) {
             return 0;
         }
         if (!callback) return 0;
-        {
-            const int32_t answer = closeRequest();
-            return documentFlag ? 0 : answer;
+        if (documentFlag) {
+            AskToClose();
+            return 0;
         }
+        return closeRequest();
     case WindowEventKind::Click:
         if (documentFlag) gCurDoc = this;
         set_modifier_flags(e.modifiers);

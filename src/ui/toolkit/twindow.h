@@ -37,6 +37,14 @@ public:
     void Show();
     void MiscInit(short layout, const Rect* bounds);
     int32_t HandleEvent(WindowEvent& event) override;
+    // Every way to close a document window asks here (its close box,
+    // Alt+F4, Ctrl+W; the close message comes to the same rule as it
+    // arrives): the loops' rule decides when (inner_loops.h): at once at
+    // the top level, once a play or a render has stopped or a dialog has
+    // been answered, and an export asks first. It then closes as its
+    // callback says ('clos': a changed document asks to be saved). Another
+    // window closes at once.
+    void AskToClose();
 
     // The content's rectangle on the screen as it is kept for the next
     // start: the window host puts the content, not the frame, where it is
