@@ -39,8 +39,9 @@ LoopAnswer answer_of(InnerLoop loop, LoopRequest request) {
     // Closing a document window ends the program with its last window.
     if (request == R::kClose) request = R::kQuit;
     // Input meant for a window: a loop with windows of its own takes it;
-    // the view's render stops and holds it for the window.
-    if (request == R::kInput) return loop == InnerLoop::kViewRender ? A::kEndLoop : A::kRunNow;
+    // the view's render and a dialog's still stop and hold it for the window.
+    if (request == R::kInput)
+        return loop == InnerLoop::kViewRender || loop == InnerLoop::kDialogStill ? A::kEndLoop : A::kRunNow;
     // Only the top level runs the tasks that wait for it.
     if (request == R::kIdleTask) return A::kWait;
     switch (loop) {
@@ -63,6 +64,7 @@ LoopAnswer answer_of(InnerLoop loop, LoopRequest request) {
     case InnerLoop::kPlay:
     case InnerLoop::kFullScreenPlay:
     case InnerLoop::kViewRender:
+    case InnerLoop::kDialogStill:
     case InnerLoop::kOtherRender:
         // Nothing is lost by stopping them: the request runs once they have.
         return A::kEndLoop;
@@ -78,6 +80,14 @@ LoopAnswer answer_of(InnerLoop loop, LoopRequest request) {
 
 LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops) {
     if (loops.empty()) return LoopAnswer::kRunNow;
+    // A dialog's still renders inside the dialog: a request the dialog
+    // waits with waits for it too (stopping the still would not run it);
+    // one the dialog ends for, or runs at once, ends the still first.
+    if (loops.back() == InnerLoop::kDialogStill && request != LoopRequest::kInput &&
+        request != LoopRequest::kIdleTask && loops.size() > 1) {
+        const LoopAnswer under = inner_loop_answer(request, loops.first(loops.size() - 1));
+        return under == LoopAnswer::kWait ? LoopAnswer::kWait : LoopAnswer::kEndLoop;
+    }
     return answer_of(loops.back(), request);
 }
 

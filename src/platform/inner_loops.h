@@ -27,6 +27,8 @@ enum class InnerLoop : uint8_t {
     kPlay,            // an animation played in the window
     kFullScreenPlay,  // the same in the full-screen window
     kViewRender,      // the view's render: clicks and keys stop it and wait for it
+    kDialogStill,     // a dialog's still: clicks and keys stop it and wait for it;
+                      // a request is answered as the loop under it answers it
     kOtherRender,     // a drag's preview or the full-screen picture: its own loop reads the input
     kExport,
     kUnnamed,         // an event handled inside a loop that is not recorded

@@ -23,6 +23,7 @@
 #include "platform/four_char_code.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
+#include "treefiles/document_settings.h"
 #include "screen_boxes.h"
 #include "test_paths.h"
 #include "ui/toolkit/app_menus.h"
@@ -121,6 +122,25 @@ bool ask_to_close(const char* title) {
     return true;
 }
 
+
+// Sends the program a message as a companion program does (its "opcd"
+// action, the command's four bytes) and waits for the bus's answer; false
+// when none came.
+bool message_answered(const char (&command)[5]) {
+    return activate_action(kId, "opcd", g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, command, 4, 1));
+}
+
+// What the screen shows in the window: more than the window's own colour
+// (the items, their texts and frames). A window the program does not draw
+// shows one colour, or what was under it.
+bool shows_its_items(const XWindowAttributes& a) {
+    const Rgb shot = screenshot(Box{a.y, a.x, a.y + a.height, a.x + a.width});
+    std::set<uint32_t> colours;
+    for (size_t k = 0; k + 2 < shot.size() && colours.size() < 64; k += 3)
+        colours.insert(uint32_t(shot[k]) << 16 | uint32_t(shot[k + 1]) << 8 | shot[k + 2]);
+    return colours.size() >= 64;
+}
+
 struct EditorSlowDocument : ::testing::Test {
     TempFolder dir;
     GPid wm = 0, pid = 0;
@@ -170,7 +190,8 @@ struct EditorSlowDocument : ::testing::Test {
     // Answers what the program asks as a user who wants it to end without
     // saving (Don't Save where it is offered, else the default button),
     // until it ends; false when it runs on.
-    bool end_without_saving(const std::vector<Window>& before) {
+    bool end_without_saving(const std::vector<Window>& before, bool quit = false) {
+        if (quit) start_action(kId, "quit");
         return pump_until([&] {
             if (!program_running(kId)) return true;
             if (const Window asked = added_window(before)) {
@@ -248,14 +269,114 @@ TEST_F(EditorSlowDocument, AMovieShowsItsBandAtOnceAndAnswersDuringItsFirstFrame
         ASSERT_TRUE(pump_until([&] { return (said = added_window(exporting)) != 0; }, kAnswerMs))
             << "nothing answered within " << kAnswerMs << " ms";
         ASSERT_TRUE(answer_return(said));
-        if (r.stop == Stop::kCancel) start_action(kId, "quit");
         // The export's dialog gave the document the movie's frame rate: its
         // changes are not saved.
-        EXPECT_TRUE(end_without_saving(exporting));
+        EXPECT_TRUE(end_without_saving(exporting, r.stop == Stop::kCancel));
         EXPECT_EQ(exit_status(), 0);
         EXPECT_EQ(files(folder), before) << "left beside the document";
         end();
     }
+}
+
+// Save Picture, Batch Save Picture and Export Movie on the slow document:
+// each dialog shows its items within moments of its command, answers a
+// program message while its still renders, and takes Escape, Return (OK),
+// its close box and a Quit at once (the Quit waits for the dialog's answer,
+// as it does under any dialog). Before, each stood blank, answering
+// nothing, until its still had rendered.
+TEST_F(EditorSlowDocument, TheExportDialogsPaintAndAnswerWhileTheirStillsRender) {
+    enum class End { kEscape, kReturn, kCloseBox, kQuit };
+    struct Row {
+        const char* what;
+        int32_t command;
+        const char* dialog;
+        End end;
+        const char* next;  // the window OK opens, answered Escape
+    } rows[] = {
+        {"Save Picture, Escape", int32_t(fourcc("rndr")), "Save Picture", End::kEscape, nullptr},
+        {"Batch Save Picture, its close box", 1191, "Save Picture", End::kCloseBox, nullptr},
+        {"Export Movie, OK", int32_t(fourcc("rndM")), "Export Movie", End::kReturn, "Save Movie as..."},
+        {"Export Movie, Quit", int32_t(fourcc("rndM")), "Export Movie", End::kQuit, nullptr},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string path = slow_document("dialog" + std::to_string(n++));
+        // Batch Save Picture renders the recent documents: this one.
+        open(path);
+        if (HasFatalFailure()) return;
+        // Escape stops the view's render: the still is what renders then.
+        xtest_key(XK_Escape);
+        start_action(kId, command_action_name(r.command).c_str());
+        XWindowAttributes a{};
+        ASSERT_TRUE(pump_until([&] { return client_place(r.dialog, &a) && shows_its_items(a); }, kAnswerMs))
+            << r.dialog << " shows no items within " << kAnswerMs << " ms of its command";
+        // It answers while its still renders, and it still renders after.
+        const gint64 asked = g_get_monotonic_time();
+        EXPECT_TRUE(message_answered("StoP"));
+        EXPECT_LT(g_get_monotonic_time() - asked, gint64(kAnswerMs) * 1000);
+        EXPECT_TRUE(rendering(pid)) << "the still was done before the program answered";
+        xtest_move(a.x + a.width / 2, a.y + a.height / 2);
+        switch (r.end) {
+        case End::kEscape: xtest_key(XK_Escape); break;
+        case End::kReturn: xtest_key(XK_Return); break;
+        case End::kCloseBox: ask_to_close(r.dialog); break;
+        case End::kQuit: start_action(kId, "quit"); break;
+        }
+        if (r.end == End::kQuit) {
+            // Kept until the dialog is answered: its Escape, then the
+            // program ends.
+            settle(1000);
+            EXPECT_TRUE(program_running(kId));
+            xtest_key(XK_Escape);
+        }
+        EXPECT_TRUE(pump_until([&] { return !client_titled(r.dialog); }, kAnswerMs))
+            << r.dialog << " stands " << kAnswerMs << " ms after it was answered";
+        if (r.next) {
+            ASSERT_TRUE(pump_until([&] { return client_titled(r.next) != 0; }, kAnswerMs)) << r.next;
+            EXPECT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return !client_titled(r.next); }, 3000));
+        }
+        if (r.end != End::kQuit) {
+            EXPECT_TRUE(end_without_saving(viewable_windows(), true));
+        }
+        EXPECT_EQ(exit_status(), 0);
+        end();
+    }
+}
+
+// A document handed over while the slow one's view renders (as a second
+// start or the browser hands it): what opening it left out (its sound file,
+// played with it, is missing) is told at once, before its own view's render
+// (it is as slow), which goes on once the notice is read.
+TEST_F(EditorSlowDocument, WhatOpeningADocumentLeftOutIsToldBeforeItsViewRenders) {
+    open(slow_document("first"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(rendering(pid));
+    const std::filesystem::path folder = dir.path() / "sound";
+    std::filesystem::create_directories(folder);
+    {
+        std::ifstream in(std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        // Its sound file, tune.wav, feeds its master inputs and is played
+        // with it (big-endian ones).
+        ASSERT_GT(bytes.size(), docoff::kPlaySound + 1);
+        bytes[docoff::kMasterMode + 3] = 1;
+        bytes[docoff::kPlaySound + 1] = 1;
+        std::ofstream(folder / "tune-less.korv", std::ios::binary) << bytes;
+    }
+    std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png", folder / "picture.png");
+    std::vector<Window> before = viewable_windows();
+    const GPid second = start_program(KORVANE_EDITOR_BINARY, {(folder / "tune-less.korv").string()});
+    EXPECT_EQ(wait_program_exit(second), 0);  // handed over
+    ASSERT_TRUE(pump_until([] { return client_titled("tune-less.korv") != 0; }));
+    before.push_back(frame_of(client_titled("tune-less.korv")));
+    Window notice = 0;
+    ASSERT_TRUE(pump_until([&] { return (notice = added_window(before)) != 0; }, kAnswerMs))
+        << "no notice within " << kAnswerMs << " ms of the document's title";
+    EXPECT_TRUE(answer_return(notice));
+    EXPECT_TRUE(rendering(pid)) << "the view does not render after the notice";
+    EXPECT_TRUE(end_without_saving(viewable_windows(), true));
+    EXPECT_EQ(exit_status(), 0);
 }
 
 }  // namespace

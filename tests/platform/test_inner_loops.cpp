@@ -34,6 +34,7 @@ const Row kRows[] = {
     {"play", L::kPlay, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait},
     {"full-screen play", L::kFullScreenPlay, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait},
     {"view render", L::kViewRender, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kWait},
+    {"dialog still", L::kDialogStill, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kWait},
     {"preview render", L::kOtherRender, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait},
     {"export", L::kExport, A::kAskLoop, A::kWait, A::kWait, A::kRunNow, A::kWait},
     {"unnamed nesting", L::kUnnamed, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait},
@@ -64,11 +65,31 @@ TEST(InnerLoops, EachLoopKindAnswersEachRequestAndTheInnermostOfTwoDecides) {
             SCOPED_TRACE(int(r));
             const L alone[] = {row.kind};
             EXPECT_EQ(inner_loop_answer(r, alone), expected(row, r));
-            // Nested two deep, under or over each other kind: the inner one decides.
+            // Nested two deep, under or over each other kind: the inner one
+            // decides (a dialog's still leaves requests to the loop under it: below).
+            if (row.kind == L::kDialogStill) continue;
             for (const Row& other : kRows) {
                 const L over[] = {other.kind, row.kind};
                 EXPECT_EQ(inner_loop_answer(r, over), expected(row, r)) << "over " << other.loop;
             }
+        }
+    }
+}
+
+// A dialog's still stops for the input and holds it; every other request
+// is the loop under it to answer: what that loop waits with waits
+// (stopping the still would not run it), anything else ends the still first.
+TEST(InnerLoops, ADialogsStillHoldsTheInputAndLeavesTheRestToTheLoopUnderIt) {
+    for (const Row& under : kRows) {
+        SCOPED_TRACE(under.loop);
+        for (R r : kRequests) {
+            SCOPED_TRACE(int(r));
+            const L loops[] = {under.kind, L::kDialogStill};
+            const A wanted = r == R::kInput      ? A::kEndLoop
+                             : r == R::kIdleTask ? A::kWait
+                             : expected(under, r) == A::kWait ? A::kWait
+                                                              : A::kEndLoop;
+            EXPECT_EQ(inner_loop_answer(r, loops), wanted);
         }
     }
 }
