@@ -9,13 +9,11 @@
 #include <gtk/gtk.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,9 +21,9 @@
 #include "platform/four_char_code.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
-#include "treefiles/document_settings.h"
 #include "screen_boxes.h"
 #include "test_paths.h"
+#include "treefiles/document_settings.h"
 #include "ui/toolkit/app_menus.h"
 #include "ui/toolkit/export_progress.h"
 #include "window_manager.h"
@@ -41,26 +39,9 @@ constexpr const char* kId = "org.korvane.Korvane";
 // minutes.
 constexpr int kAnswerMs = 10000;
 
-// The processor time the process has used, in seconds.
-double processor_seconds(GPid pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string all((std::istreambuf_iterator<char>(in)), {});
-    // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
-    std::istringstream rest(all.substr(all.rfind(')') + 2));
-    std::string field;
-    long long ticks = 0;
-    for (int k = 1; k <= 13 && rest >> field; ++k)
-        if (k >= 12) ticks += std::stoll(field);
-    return double(ticks) / double(sysconf(_SC_CLK_TCK));
-}
-
 // The program renders: over a second it takes a fifth of a processor at
 // least (a resting one takes a few hundredths).
-bool rendering(GPid pid) {
-    const double before = processor_seconds(pid);
-    settle(1000);
-    return processor_seconds(pid) - before > 0.2;
-}
+bool rendering(GPid pid) { return busy_over_a_second(pid) > 0.2; }
 
 // A viewable top-level window (a frame, under a window manager) not among
 // `before`, 0 when none; its place and size in *a when asked.
@@ -108,18 +89,8 @@ bool answer_return(const char* title) {
 // Asks the window of that title to close, as its close box does.
 bool ask_to_close(const char* title) {
     const Window w = client_titled(title);
-    if (!w) return false;
-    Display* d = xtest_display();
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XFlush(d);
-    return true;
+    if (w) ask_window_to_close(w);
+    return w != 0;
 }
 
 
