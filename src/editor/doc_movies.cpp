@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "colour/pixel_buffer.h"
@@ -77,24 +78,31 @@ void kept_or_whole_animation(const sfuncSystem* w) {
 }
 
 // Each frame shown reduced, with its "Rendering Frame n of N" in the
-// progress band under it. The band opens with the first frame: the
-// questions asked before it (the compression) are not hidden under it.
+// progress band under it. The band opens as the first frame begins: the
+// questions asked before it (the compression) are not hidden under it,
+// and a first frame that takes minutes renders under its Cancel.
 class MovieProgress : public ExportFeedback {
 public:
     explicit MovieProgress(const VideoFormatRecord& f) : size_(progress_size(f.width, f.height)) {}
-    Rect frameRect() const { return export_progress_picture(size_.width, size_.height); }
+    // The export's movie record reports to this band, and its frames look
+    // at it while they render.
+    void watch(MovieRender* m);
     int show(const AccessPix* frame, const Rect&, const unsigned char* text) override {
-        if (!progress_ && !closed_) progress_ = std::make_unique<ExportProgress>(size_.width, size_.height);
-        if (!progress_) return 0;
+        if (!open()) return 0;
         std::string line;
         mac_roman_to_utf8(text, &line);
         if (cairo_t* c = progress_->context(); c && frame && frame->base && frame->depth == 32) draw_reduced(frame, c);
-        // A press of Escape or on Cancel since the band showed stops the
-        // export after this frame, and a batch too.
-        if (!progress_->show(export_progress_fraction(line), line)) return 0;
-        gAppInfos.abortWord.store(1);
-        return 1;
+        return look(export_progress_fraction(line), line);
     }
+    // A frame begins: the band says which frame renders and takes the
+    // events that came. 1 when the user asked to stop (the export, and a
+    // batch too, stops).
+    int frameBegins(int32_t frame, int32_t end) {
+        if (!open()) return 0;
+        return look(end > 0 ? std::clamp(double(frame) / end, 0.0, 1.0) : 0.0, export_frame_text(frame, end));
+    }
+    // Between two blocks of the frame: the band as it stands, its events taken.
+    int stillAsked() { return progress_ ? look(done_, text_) : 0; }
     // A cancelled export's message comes once its progress has gone.
     void close() {
         progress_.reset();
@@ -102,6 +110,19 @@ public:
     }
 
 private:
+    bool open() {
+        if (!progress_ && !closed_) progress_ = std::make_unique<ExportProgress>(size_.width, size_.height);
+        return progress_ != nullptr;
+    }
+    // A press of Escape or on Cancel since the band showed (or a yes to
+    // Quit's question) stops the export where it is.
+    int look(double done, std::string text) {
+        done_ = done;
+        text_ = std::move(text);
+        if (!progress_->show(done_, text_)) return 0;
+        gAppInfos.abortWord.store(1);
+        return 1;
+    }
     // The frame at the progress size, one source pixel per pixel shown: the
     // progress costs little next to the frame's render.
     void draw_reduced(const AccessPix* frame, cairo_t* c) {
@@ -128,12 +149,30 @@ private:
     std::unique_ptr<ExportProgress> progress_;
     bool closed_ = false;
     cairo_surface_t* shown_ = nullptr;
+    double done_ = 0;
+    std::string text_;
 
 public:
     ~MovieProgress() override {
         if (shown_) cairo_surface_destroy(shown_);
     }
 };
+
+// The band of the export whose frame renders now.
+MovieProgress* gFrameBand = nullptr;
+
+// The frames' check, between blocks and at rows: the band, then Escape as
+// every long render has it.
+int movie_frame_check(renderjob* job, int row) {
+    if (gFrameBand && gFrameBand->stillAsked()) return 1;
+    return KVeventabort(job, row);
+}
+
+void MovieProgress::watch(MovieRender* m) {
+    m->feedback = this;
+    m->previewrect = export_progress_picture(size_.width, size_.height);
+    m->frameCheck = movie_frame_check;
+}
 
 void alert_movie_failure() {
     const std::string& why = KV_last_error();
@@ -208,7 +247,11 @@ void QT_AddMovieframe(MovieRender* m, int32_t frame) {
     // The audio master inputs follow the sound at the frame's time.
     const double rate = m->format ? m->format->frameRate : 0.0;
     if (m->world && rate > 0 && std::isfinite(rate)) KVAnim_readMasterInputs(m->world, frame / rate, false);
+    auto* band = dynamic_cast<MovieProgress*>(m->feedback);
+    if (band && band->frameBegins(frame, m->format ? m->format->endFrame : 0)) return;
+    MovieProgress* const outer = std::exchange(gFrameBand, band);
     render_movie_frame(m, frame);
+    gFrameBand = outer;
 }
 
 namespace {
@@ -362,8 +405,7 @@ void IB_MainDoc::SaveMovie() {
     run_reads_document(&names, frefinfos_path(&file), w);
     if (names_export(&names, outFile, run.format)) {
         MovieProgress progress(run.format);
-        run.movie.feedback = &progress;
-        run.movie.previewrect = progress.frameRect();
+        progress.watch(&run.movie);
         gAppInfos.abortWord.store(0);
         MakeMovie(&run.movie, &outFile, screenJob);
     }
@@ -429,8 +471,7 @@ void IB_MainDoc::SaveBatchMovies() {
     std::string leftOut;
     if (named) {
         MovieProgress progress(run.format);
-        run.movie.feedback = &progress;
-        run.movie.previewrect = progress.frameRect();
+        progress.watch(&run.movie);
         MakeMovie(&run.movie, &outFile, screenJob);
         for (size_t k = 1; k < recent.size() && gAppInfos.abortWord.load() == 0; ++k) {
             std::string path, line;
@@ -449,6 +490,7 @@ void IB_MainDoc::SaveBatchMovies() {
             MakeMovie(&run.movie, &outFile, screenJob);
         }
         run.movie.feedback = nullptr;
+        run.movie.frameCheck = nullptr;
     }
     busy = 0;
     invalidate(portBounds);

@@ -63,7 +63,7 @@ constexpr int32_t kShowMessageCommand = 504;
 
 }  // namespace
 
-MainViewSize main_view_size(int movieWidth, int movieHeight) {
+MainViewSize main_view_size(int movieWidth, int movieHeight, int windowWidth) {
     if (movieWidth <= 0 || movieHeight <= 0 || movieWidth > kLargestMovieSide || movieHeight > kLargestMovieSide) {
         movieWidth = 1280;
         movieHeight = 720;
@@ -71,6 +71,7 @@ MainViewSize main_view_size(int movieWidth, int movieHeight) {
     const double a = double(movieWidth) / double(movieHeight);
     int w = std::clamp(int(512.0 * a), 384, 1024);
     w = (w + 16) & ~31;
+    if (windowWidth > 0) w = std::min(w, std::max(384, (windowWidth - 386) & ~31));
     const int h = std::min(int(double(w) / a), 720);
     return MainViewSize{int16_t(w), int16_t(h), movieWidth == movieHeight};
 }
@@ -113,7 +114,12 @@ IB_MainDoc::~IB_MainDoc() {
 
 void IB_MainDoc::resizeMainView() {
     const VideoFormatRecord video = render_settings_video_format(gPrefs.renderSettings);
-    const MainViewSize v = main_view_size(video.width, video.height);
+    // The movie's shape, in the window the view has: never wider than the
+    // default movie's window, unless the user has made the window wider. A
+    // wide export's movie size (the view shows its shape) does not widen
+    // every later window.
+    const int16_t standard = main_view_min_width(main_view_size(1280, 720));
+    const MainViewSize v = main_view_size(video.width, video.height, std::max(portWidth(), standard));
     // The view keeps its top-left corner.
     const Rect old = items ? items->GetuitemBox(kItemRenderView) : viewRect;
     viewRect = Rect{old.top, old.left, int16_t(old.top + v.height), int16_t(old.left + v.width)};

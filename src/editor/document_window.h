@@ -21,12 +21,16 @@ struct smalltree;
 // The render view's size for a movie size: width from 512 × aspect within
 // 384..1024 rounded to 32, height from the width, at most 720. A movie size
 // that is not usable (a side ≤ 0 or above 16,000) counts as 1280 × 720.
+// Given the width of the window it is shown in, the view takes no more than
+// the window has beside the panels (its width rounded down to 32, at least
+// 384), so that a movie wider than the default's never widens the window:
+// the view keeps the movie's shape at the width the window has for it.
 struct MainViewSize {
     int16_t width;
     int16_t height;
     bool square;  // the aspect is exactly 1: the window keeps its own minimum
 };
-MainViewSize main_view_size(int movieWidth, int movieHeight);
+MainViewSize main_view_size(int movieWidth, int movieHeight, int windowWidth = 0);
 // The narrowest window that shows the view and the panels beside it.
 inline int16_t main_view_min_width(const MainViewSize& v) { return int16_t(v.width + 386); }
 // The tree view's height for a tree of that many levels.

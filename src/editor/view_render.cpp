@@ -17,6 +17,7 @@
 #include "platform/file_refs.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
+#include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/edoc.h"
 #include "ui/toolkit/event_loop_hooks.h"
 #include "ui/toolkit/program_messages.h"
@@ -38,7 +39,8 @@ constexpr auto kProgressPace = std::chrono::milliseconds(500);
 constexpr int32_t kShowMessageCommand = 504;
 
 struct Running {
-    IB_MainDoc* doc = nullptr;
+    Edoc* window = nullptr;    // whose events are taken
+    IB_MainDoc* doc = nullptr; // the document window, whose help line shows the progress
     WindowRenderKind kind = WindowRenderKind::kView;
     Clock::time_point start{}, shown{};
     unsigned presses = 0;     // presses seen when the render began
@@ -158,7 +160,17 @@ void show_progress(Running& r, Clock::time_point now) {
 }
 
 // The renders whose window's clicks and keys wait for them (and stop them).
-bool holds_input(WindowRenderKind kind) { return kind == WindowRenderKind::kView || kind == WindowRenderKind::kKeyIcon; }
+bool holds_input(WindowRenderKind kind) {
+    return kind == WindowRenderKind::kView || kind == WindowRenderKind::kKeyIcon ||
+           kind == WindowRenderKind::kDialogStill;
+}
+
+// A dialog whose loop was asked to end (its close box, Escape): its still
+// stops, and the dialog goes once it has.
+bool dialog_ending(Edoc* window) {
+    const auto* dialog = dynamic_cast<const IBbasedlog*>(window);
+    return dialog && dialog->modalEnding();
+}
 
 void run_scheduled_view_render() {
     RenderKeeping& k = gKeeping;
@@ -205,13 +217,14 @@ void run_scheduled_view_render() {
 
 }  // namespace
 
-bool window_render_running() { return gKeeping.running.doc != nullptr; }
+bool window_render_running() { return gKeeping.running.window != nullptr; }
 
 bool commands_kept_for_after_render() { return gKeeping.runnerScheduled; }
 
 namespace {
 
 InnerLoop loop_of(WindowRenderKind kind) {
+    if (kind == WindowRenderKind::kDialogStill) return InnerLoop::kDialogStill;
     return holds_input(kind) ? InnerLoop::kViewRender : InnerLoop::kOtherRender;
 }
 
@@ -219,18 +232,19 @@ InnerLoop loop_of(WindowRenderKind kind) {
 // view renders again once the request has run.
 void stop_for_request() {
     Running& r = gKeeping.running;
-    if (!r.doc) return;
+    if (!r.window) return;
     r.byCommand = true;
     stop_render();
 }
 
 }  // namespace
 
-WindowRenderScope::WindowRenderScope(IB_MainDoc* doc, WindowRenderKind kind)
-    : loop_(loop_of(kind), doc, stop_for_request) {
+WindowRenderScope::WindowRenderScope(Edoc* window, WindowRenderKind kind)
+    : loop_(loop_of(kind), window, stop_for_request) {
     Running& r = gKeeping.running;
     r = Running{};
-    r.doc = doc;
+    r.window = window;
+    r.doc = dynamic_cast<IB_MainDoc*>(window);
     r.kind = kind;
     r.start = Clock::now();
     r.presses = gPressesSeen ? gPressesSeen() : 0;
@@ -262,20 +276,26 @@ bool WindowRenderScope::stopped_by_command() const {
     return r.byCommand || r.byInput;
 }
 
+bool WindowRenderScope::stopped_by_request() const { return gKeeping.running.byCommand; }
+
 int window_render_abort(renderjob* job, int row) {
     Running& r = gKeeping.running;
-    if (!r.doc) return gAppInfos.abortWord.load() != 0;
+    if (!r.window) return gAppInfos.abortWord.load() != 0;
     if (row >= 0 && job && job->picture) {
         r.rowsDone = std::max(r.rowsDone, row + 1);
         r.rows = int(job->picture->height);
     }
     const Clock::time_point now = Clock::now();
-    if (now - r.start < kQuietTime) return gAppInfos.abortWord.load() != 0;
+    // A dialog's still takes the events from the start: the dialog it
+    // stands in paints and answers at once.
+    if (r.kind != WindowRenderKind::kDialogStill && now - r.start < kQuietTime)
+        return gAppInfos.abortWord.load() != 0;
     // The events that wait: commands arriving now are kept and stop the
     // render (keep_command_for_after_render); clicks and keys meant for the
     // windows are held for them and stop it, Escape stops it for good.
-    const bool down = r.doc->host && r.doc->host->pollEvents();
+    const bool down = r.window->host && r.window->host->pollEvents();
     if (isPressed(kKeyEscape) || (isPressed(kKeyCommand) && isPressed(kKeyPeriod))) stop_render();
+    if (r.kind == WindowRenderKind::kDialogStill && dialog_ending(r.window)) stop_render();
     if (holds_input(r.kind)) {
         const bool clicked = gPressesSeen && gPressesSeen() != r.presses;
         const bool held = gInputHeld && gInputHeld() != r.held;

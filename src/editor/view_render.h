@@ -1,6 +1,7 @@
 // The renders the user waits on in the document window (the view's full
-// render, the drag preview, the full-screen picture) leave the program
-// answering whatever the document asks of it.
+// render, the drag preview, the full-screen picture) and the stills of the
+// set-up dialogs leave the program answering whatever the document asks of
+// it.
 //
 // The view's full render runs when the event loop is idle at its top level,
 // never inside the window's drawing. Each of these renders takes an abort
@@ -20,6 +21,7 @@
 #include "engine/evaluation/render_job.h"
 #include "platform/inner_loops.h"
 
+class Edoc;
 class IB_MainDoc;
 
 // The kinds of render and what stops them besides Escape and commands.
@@ -28,6 +30,8 @@ enum class WindowRenderKind : uint8_t {
     kDragPreview, // the button released stops it; progress on the help line
     kFullScreen,  // its own window shows its rows
     kKeyIcon,     // a keyframe's icon: a click or a key stops it; no progress shown
+    kDialogStill, // a set-up dialog's still: a click or a key stops it, and so
+                  // does the dialog's end; the still shows what it has
 };
 
 // True while such a render runs (its events are being fetched).
@@ -38,7 +42,9 @@ bool window_render_running();
 // core, so one at a time.
 class WindowRenderScope {
 public:
-    WindowRenderScope(IB_MainDoc* doc, WindowRenderKind kind);
+    // The window whose events the render takes: the document window, or
+    // for a still the dialog that shows it.
+    WindowRenderScope(Edoc* window, WindowRenderKind kind);
     ~WindowRenderScope();
     WindowRenderScope(const WindowRenderScope&) = delete;
     WindowRenderScope& operator=(const WindowRenderScope&) = delete;
@@ -46,6 +52,8 @@ public:
     // than by Escape (the command or the input goes first; the view is
     // rendered again after it).
     bool stopped_by_command() const;
+    // True when a command or a request from outside stopped it (not input).
+    bool stopped_by_request() const;
 
 private:
     InnerLoopScope loop_;  // a request from outside stops the render and runs after it

@@ -486,10 +486,13 @@ bool export_stopped(int feedbackAnswer) {
     return feedbackAnswer != 0 || gAppInfos.abortWord.load() != 0 || App_ProcessAborted(0) != 0;
 }
 
+std::string export_frame_text(int32_t frame, int32_t end) {
+    return "Rendering Frame " + std::to_string(frame) + " of " + std::to_string(end);
+}
+
 int QZ_Renderfeedback(MovieRender* m, int32_t frame) {
     if (!m->feedback) return 0;
-    const std::string text = "Rendering Frame " + std::to_string(frame) + " of " +
-                             std::to_string(m->format ? m->format->endFrame : 0);
+    const std::string text = export_frame_text(frame, m->format ? m->format->endFrame : 0);
     unsigned char line[256];
     pstring_from_c(line, text.c_str());
     return m->feedback->show(&m->pixbuf, m->previewrect, line);
@@ -500,7 +503,9 @@ void render_movie_frame(MovieRender* m, int32_t frame) {
     prepare_frame_at(m->world, m->animationMode, double(frame) * 100.0 / m->timescale);
     renderjob jobs[kRenderJobs] = {};
     const Rect all{0, 0, int16_t(m->pixbuf.height), int16_t(m->pixbuf.width)};
-    SetUpRender(m->world, &jobs[0], nullptr, &all, nullptr);
+    SetUpRender(m->world, &jobs[0], nullptr, &all, m->frameCheck);
+    // A frame someone waits on stops between blocks.
+    jobs[0].blockChecks = m->frameCheck != nullptr;
     jobs[0].picture = &m->pixbuf;
     const VideoFrameFormat shape{m->format->displayWidth, m->format->displayHeight, m->pixbuf.width,
                                  m->pixbuf.height};

@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "colour/access_pix.h"
+#include "engine/evaluation/render_job.h"
 #include "media/codec_settings.h"
 #include "media/sound_files.h"
 #include "platform/file_refs.h"
@@ -71,6 +73,11 @@ struct MovieRender {
     sfuncSystem* world = nullptr;
     int16_t animationMode = 0;
     int16_t antialias = 0;
+    // Looked at by the frame procedure over the render while a frame
+    // renders, between its blocks as well as at its rows: one frame of a
+    // document whose work multiplies may take minutes, and the export
+    // answers meanwhile. Non-zero stops the frame; null looks at nothing.
+    AbortCheckProc frameCheck = nullptr;
 };
 
 // Results of QZ_RenderMovie besides 0 and FFmpeg's negative error codes.
@@ -100,6 +107,8 @@ int QZ_RenderMovie(MovieRender* m, const frefinfos* destination, short width, sh
 // Shows the frame and "Rendering Frame n of end" through the feedback;
 // answers the feedback's answer (0 without one).
 int QZ_Renderfeedback(MovieRender* m, int32_t frame);
+// That text, for the frame n of an export ending at `end`.
+std::string export_frame_text(int32_t frame, int32_t end);
 
 // The sound procedure: frames of the runtime's sound from start as 16-bit
 // interleaved samples, clipped to ±32767, in fmt's byte order; 0 when start
@@ -113,7 +122,7 @@ int16_t sample_to_int16(float v);
 
 // The frame procedure over the render: prepares m->world for the frame's
 // time (frame ÷ fps seconds in m->animationMode) and renders the format's
-// frame into pixbuf.
+// frame into pixbuf, looking at m->frameCheck meanwhile.
 void render_movie_frame(MovieRender* m, int32_t frame);
 
 // The first frame an export starts at (the whole field; below 0 is 0) and

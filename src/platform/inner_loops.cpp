@@ -42,8 +42,9 @@ LoopAnswer answer_of(InnerLoop loop, LoopRequest request, bool behindQuit) {
     // Closing a document window ends the program with its last window.
     if (request == R::kClose) request = R::kQuit;
     // Input meant for a window: a loop with windows of its own takes it;
-    // the view's render stops and holds it for the window.
-    if (request == R::kInput) return loop == InnerLoop::kViewRender ? A::kEndLoop : A::kRunNow;
+    // the view's render and a dialog's still stop and hold it for the window.
+    if (request == R::kInput)
+        return loop == InnerLoop::kViewRender || loop == InnerLoop::kDialogStill ? A::kEndLoop : A::kRunNow;
     // Only the top level runs the tasks that wait for it.
     if (request == R::kIdleTask) return A::kWait;
     switch (loop) {
@@ -70,6 +71,7 @@ LoopAnswer answer_of(InnerLoop loop, LoopRequest request, bool behindQuit) {
     case InnerLoop::kPlay:
     case InnerLoop::kFullScreenPlay:
     case InnerLoop::kViewRender:
+    case InnerLoop::kDialogStill:
     case InnerLoop::kOtherRender:
         // Nothing is lost by stopping them: the request runs once they have.
         return A::kEndLoop;
@@ -96,6 +98,14 @@ bool opens_behind_quit() {
 
 LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops, bool innermostBehindQuit) {
     if (loops.empty()) return LoopAnswer::kRunNow;
+    // A dialog's still renders inside the dialog: a request the dialog
+    // waits with waits for it too (stopping the still would not run it);
+    // one the dialog ends for, or runs at once, ends the still first.
+    if (loops.back() == InnerLoop::kDialogStill && request != LoopRequest::kInput &&
+        request != LoopRequest::kIdleTask && loops.size() > 1) {
+        const LoopAnswer under = inner_loop_answer(request, loops.first(loops.size() - 1), innermostBehindQuit);
+        return under == LoopAnswer::kWait ? LoopAnswer::kWait : LoopAnswer::kEndLoop;
+    }
     return answer_of(loops.back(), request, innermostBehindQuit);
 }
 
@@ -112,7 +122,11 @@ LoopAnswer inner_loop_answer_now(LoopRequest request) {
     kinds.reserve(gLoops.size());
     for (const Recorded& r : gLoops) kinds.push_back(r.kind);
     if (kinds.empty() && gDispatchDepthHook && gDispatchDepthHook() > 1) kinds.push_back(InnerLoop::kUnnamed);
-    return inner_loop_answer(request, kinds, !gLoops.empty() && gLoops.back().behindQuit);
+    // A dialog's still answers as its dialog: the dialog's own opening
+    // tells whether a Quit may end it.
+    const auto answering = std::find_if(gLoops.rbegin(), gLoops.rend(),
+                                        [](const Recorded& r) { return r.kind != InnerLoop::kDialogStill; });
+    return inner_loop_answer(request, kinds, answering != gLoops.rend() && answering->behindQuit);
 }
 
 bool inner_loops_idle() { return inner_loop_answer_now(LoopRequest::kIdleTask) == LoopAnswer::kRunNow; }

@@ -27,6 +27,8 @@ enum class InnerLoop : uint8_t {
     kPlay,            // an animation played in the window
     kFullScreenPlay,  // the same in the full-screen window
     kViewRender,      // the view's render: clicks and keys stop it and wait for it
+    kDialogStill,     // a dialog's still: clicks and keys stop it and wait for it;
+                      // a request is answered as the loop under it answers it
     kOtherRender,     // a drag's preview or the full-screen picture: its own loop reads the input
     kExport,
     kUnnamed,         // an event handled inside a loop that is not recorded
@@ -51,9 +53,10 @@ enum class LoopAnswer : uint8_t {
 // The rule: what the request gets while these loops run (the outermost
 // first). The innermost loop decides; once it has ended, the next one. A
 // window's close is answered as Quit. `innermostBehindQuit`: the innermost
-// loop opened while a Quit waited for the loops (a request before the Quit
-// opened it, not the user): nothing of the user's is in it yet, and the
-// Quit ends a dialog or a message box as its close box would (Cancel).
+// loop that answers (a dialog's still answers as its dialog) opened while a
+// Quit waited for the loops (a request before the Quit opened it, not the
+// user): nothing of the user's is in it yet, and the Quit ends a dialog or a
+// message box as its close box would (Cancel).
 LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops, bool innermostBehindQuit = false);
 
 // What a menu command or a program message is to the loops: 'quit' a Quit,

@@ -50,6 +50,27 @@ TEST(MainViewPlacement, ViewSizeFromTheMovieSize) {
     EXPECT_EQ(main_view_min_width(main_view_size(1280, 720)), 1282);
 }
 
+// In a window of a given width the view takes no more than the window has
+// beside the panels: a movie wider than the default's keeps its shape at
+// the width the window has, and needs no wider window.
+TEST(MainViewPlacement, TheViewTakesTheWidthTheWindowHas) {
+    struct Row {
+        int w, h, window;
+        int16_t viewW, viewH;
+    };
+    const Row rows[] = {
+        {1280, 720, 1282, 896, 504},  {3840, 720, 1282, 896, 168}, {3840, 720, 1410, 1024, 192},
+        {3840, 720, 2000, 1024, 192}, {1280, 720, 900, 512, 288},  {4000, 100, 500, 384, 9},
+        {600, 800, 1282, 384, 512},
+    };
+    for (const Row& r : rows) {
+        const MainViewSize v = main_view_size(r.w, r.h, r.window);
+        EXPECT_EQ(v.width, r.viewW) << r.w << "x" << r.h << " in " << r.window;
+        EXPECT_EQ(v.height, r.viewH) << r.w << "x" << r.h << " in " << r.window;
+        EXPECT_LE(main_view_min_width(v), std::max(r.window, 386 + 384));
+    }
+}
+
 TEST(MainViewPlacement, TreeViewHeightFromTheLevels) {
     EXPECT_EQ(tree_view_height(1), 400);
     EXPECT_EQ(tree_view_height(9), 400);
@@ -150,7 +171,8 @@ TEST_F(DocumentWindow, TheViewRendersOnceAndMatchesARenderSetUpAlike) {
 
 // The view's pixels are the render tool's picture of the saved document:
 // the same view, size and seed, no antialias, in a process of its own. A
-// wide movie size keeps the view small.
+// wide movie size keeps the view small (the width the window has beside its
+// panels, 896, by 896 / 40).
 TEST_F(DocumentWindow, TheViewIsThePictureTheRenderToolMakesOfTheSavedDocument) {
     VideoFormatRecord format = render_settings_video_format(gPrefs.renderSettings);
     format.width = 4000;
@@ -167,8 +189,8 @@ TEST_F(DocumentWindow, TheViewIsThePictureTheRenderToolMakesOfTheSavedDocument) 
         IB_MainDoc d(6, 31, gPrefs.mainWindow, kDocumentLayout, false);
         ASSERT_EQ(d.RenderView(), kRenderFinished);
         const int w = d.viewPix.width, h = d.viewPix.height;
-        ASSERT_EQ(w, 1024);
-        ASSERT_EQ(h, 25);
+        ASSERT_EQ(w, 896);
+        ASSERT_EQ(h, 22);
         std::vector<uint32_t> view;
         for (int y = 0; y < h; ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(d.viewPix.base) +

@@ -19,6 +19,7 @@
 #include "engine/core/world.h"
 #include "engine/core/world_init.h"
 #include "engine/evaluation/render_settings.h"
+#include "engine/evaluation/video_format.h"
 #include "engine/world_fixture.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
@@ -61,24 +62,34 @@ void put16(uint8_t* p, int16_t v) {
 
 }  // namespace
 
+// The frame size shown is the movie record's, which gives the view its
+// shape; a side it cannot have comes from the render settings' own frame
+// size, and from 1280 x 720 when that cannot have it either.
 TEST_F(EditorDialogs, BrokenPreferencesAreSettledBeforeTheyShow) {
     struct Row {
-        int16_t height, width;
+        int16_t height, width;            // the movie record's
+        int16_t frameHeight, frameWidth;  // the render settings' own
         double rate;
         int16_t reduction;
         int16_t shownHeight, shownWidth;
         double shownRate;
         int16_t shownReduction;
     } rows[] = {
-        {720, 1280, 25, 4, 720, 1280, 25, 4},
-        {0, 5000, std::numeric_limits<double>::quiet_NaN(), 9, 720, 1280, 25, 4},
-        {-3, 723, -1, 1, 720, 723, 25, 2},
+        {720, 1280, 720, 1280, 25, 4, 720, 1280, 25, 4},
+        {0, 5000, 720, 1280, std::numeric_limits<double>::quiet_NaN(), 9, 720, 1280, 25, 4},
+        {-3, 723, 720, 1280, -1, 1, 720, 723, 25, 2},
+        {0, 5000, 480, 640, 25, 4, 480, 640, 25, 4},
+        {0, 5000, -1, 9000, 25, 4, 720, 1280, 25, 4},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.height);
         gPrefs = default_prefs();
-        put16(gPrefs.renderSettings + 4, r.height);
-        put16(gPrefs.renderSettings + 6, r.width);
+        VideoFormatRecord record = render_settings_video_format(gPrefs.renderSettings);
+        record.height = r.height;
+        record.width = r.width;
+        write_video_format(gPrefs.renderSettings + kRenderSettingsVideoFormat, record);
+        put16(gPrefs.renderSettings + 4, r.frameHeight);
+        put16(gPrefs.renderSettings + 6, r.frameWidth);
         gPrefs.previewReduction = r.reduction;
         world->anim.frameRate = r.rate;
         preferences_dlog d;

@@ -8,9 +8,13 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -223,4 +227,39 @@ inline std::string write_default_document(const std::string& folder, const std::
     f.parent = FSRef{folder};
     f.type = kDocumentType;
     return arb_WRITE(world, &f, nullptr) == 1 ? folder + "/" + name : std::string();
+}
+
+// Asks the window to close, as its close box or a window manager does
+// (WM_DELETE_WINDOW).
+inline void ask_window_to_close(Window w) {
+    Display* d = xtest_display();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+}
+
+// The processor time the process has used, in seconds.
+inline double processor_seconds(GPid pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+    std::istringstream rest(all.substr(all.rfind(')') + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int k = 1; k <= 13 && rest >> field; ++k)
+        if (k >= 12) ticks += std::stoll(field);
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The processor time used over about a second.
+inline double busy_over_a_second(GPid pid) {
+    const double before = processor_seconds(pid);
+    settle(1000);
+    return processor_seconds(pid) - before;
 }

@@ -495,17 +495,23 @@ TEST_F(EditorExportsUnderWindowManager, AMovieProgressStandsAboveItsWindowAndAnE
     ASSERT_EQ(running.message, "");
     ASSERT_TRUE(running.exportOpen) << running.exportText;
     // The frame on top at the Cancel button is the progress window's, whole
-    // on the screen and above the document's.
+    // on the screen and above the document's, once the window manager has
+    // framed and stacked it (the band shows as the first frame begins).
     Display* d = xtest_display();
     const Window document = frame_of(client_titled("m.korv"));
-    const auto frames = stacked_frames();
+    std::vector<std::pair<Window, XWindowAttributes>> frames;
     int top = -1, below = -1;
-    for (int k = 0; k < int(frames.size()); ++k) {
-        const XWindowAttributes& a = frames[k].second;
-        const Box& c = running.exportCancel;
-        if (a.x <= c.left && c.right <= a.x + a.width && a.y <= c.top && c.bottom <= a.y + a.height) top = k;
-        if (frames[k].first == document) below = k;
-    }
+    pump_until([&] {
+        frames = stacked_frames();
+        top = below = -1;
+        for (int k = 0; k < int(frames.size()); ++k) {
+            const XWindowAttributes& a = frames[k].second;
+            const Box& c = running.exportCancel;
+            if (a.x <= c.left && c.right <= a.x + a.width && a.y <= c.top && c.bottom <= a.y + a.height) top = k;
+            if (frames[k].first == document) below = k;
+        }
+        return top > below && below >= 0;
+    });
     ASSERT_GE(top, 0);
     ASSERT_GE(below, 0);
     EXPECT_GT(top, below);

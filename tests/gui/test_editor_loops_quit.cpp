@@ -131,16 +131,7 @@ bool answer_return(const char* title) {
 bool ask_to_close(const char* title) {
     Window w = 0;
     if (!find_window_titled(title, &w)) return false;
-    Display* d = xtest_display();
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XFlush(d);
+    ask_window_to_close(w);
     return true;
 }
 

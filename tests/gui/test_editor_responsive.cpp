@@ -6,12 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -24,26 +20,6 @@ using namespace editor_gui;
 
 std::string hostile_fixture(const std::string& name) {
     return std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/hostile/" + name;
-}
-
-// The processor time the process has used, in seconds.
-double processor_seconds(GPid pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), {});
-    // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
-    std::istringstream rest(all.substr(all.rfind(')') + 2));
-    std::string field;
-    long long ticks = 0;
-    for (int k = 1; k <= 13 && rest >> field; ++k)
-        if (k >= 12) ticks += std::stoll(field);
-    return double(ticks) / double(sysconf(_SC_CLK_TCK));
-}
-
-// The processor time used over about a second.
-double busy_over_a_second(GPid pid) {
-    const double before = processor_seconds(pid);
-    settle(1000);
-    return processor_seconds(pid) - before;
 }
 
 // Rendering: some second shows the program at work. A resting program

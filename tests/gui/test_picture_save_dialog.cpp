@@ -112,12 +112,12 @@ TEST_F(PictureSaveDialog, ATypedWidthIsRememberedAtOnceWithoutRedrawingThePrevie
     DialogDriver d;
     d.until([] {
         const savepict_dlog* p = dialog_of(DialogDriver::find_dialog());
-        return p && p->previewsDrawn > 0;
+        return p && p->preview.finished() > 0;
     });
-    d.then([&](const DrivenDialog& w) { previewsBefore = dialog_of(w)->previewsDrawn; });
+    d.then([&](const DrivenDialog& w) { previewsBefore = dialog_of(w)->preview.finished(); });
     d.click(kPictWidthItem).type("1500").key(XK_Tab);
     d.then([&](const DrivenDialog& w) {
-        previewsAfter = dialog_of(w)->previewsDrawn;
+        previewsAfter = dialog_of(w)->preview.finished();
         presetTyped = dialog_of(w)->values.sizePreset;
     });
     d.click(kPictFormatItem).until_menu_open();

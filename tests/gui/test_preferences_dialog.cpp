@@ -111,6 +111,46 @@ TEST_F(PreferencesDialog, AStandardFormatSetsSizeAndRateAndLaysOutEvenWithNewOct
     }
 }
 
+// The frame size shown is the one the view has: the movie record's, as a
+// wide export left it (the render settings' own frame size still the one
+// set here before). OK lays the window out again when it was changed, so
+// the view can be set back; kept, nothing moves. Before, the dialog showed
+// 1280 x 720 and OK left the view a strip.
+TEST_F(PreferencesDialog, TheFrameSizeShownIsTheViewsAndSettingItBackLaysTheWindowOut) {
+    struct Row {
+        const char* what;
+        const char* typed;  // into the width, or nothing
+        int result;
+        int16_t width;  // the record's after OK, and the frame size's
+    } rows[] = {{"kept", nullptr, 1, 3840}, {"set back", "1280", 3, 1280}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        gPrefs = default_prefs();
+        VideoFormatRecord wide = render_settings_video_format(gPrefs.renderSettings);
+        wide.stdIndex = 0;
+        wide.width = wide.displayWidth = 3840;
+        wide.height = wide.displayHeight = 720;
+        write_video_format(gPrefs.renderSettings + kRenderSettingsVideoFormat, wide);
+        int16_t shownWidth = 0, shownHeight = 0;
+        DialogDriver d;
+        d.then([&](const DrivenDialog& w) {
+            shownWidth = prefs_of(w)->format.width;
+            shownHeight = prefs_of(w)->format.height;
+        });
+        if (r.typed) d.click(12).type(r.typed).key(XK_Tab);
+        d.click_ok();
+        d.start();
+        EXPECT_EQ(do_preferences_dlog(), r.result);
+        EXPECT_EQ(shownWidth, 3840);
+        EXPECT_EQ(shownHeight, 720);
+        const VideoFormatRecord after = render_settings_video_format(gPrefs.renderSettings);
+        EXPECT_EQ(after.width, r.width);
+        EXPECT_EQ(after.height, 720);
+        EXPECT_EQ(render_settings_rect(gPrefs.renderSettings).right, r.width);
+        EXPECT_FALSE(d.timed_out());
+    }
+}
+
 TEST_F(PreferencesDialog, OctavesAndSeedsActAsTheyShould) {
     enum Change { kOctaves, kSeed, kSeedWithAlt, kZeroSeedWithAlt, kTablesButton };
     struct Row {

@@ -12,6 +12,9 @@
 #include <ostream>
 #include <string>
 
+#include "editor/editor_prefs.h"
+#include "engine/evaluation/render_settings.h"
+#include "engine/evaluation/video_format.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
 #include "test_paths.h"
@@ -165,4 +168,38 @@ TEST_F(WindowPlaces, ADialogOpensWhereTheLastOneWas) {
     EXPECT_LE(std::abs(windowCentre - dialogCentre), 40);
     EXPECT_TRUE(activate_action(kEditorId, "quit", nullptr));
     EXPECT_EQ(wait_program_exit(pid), 0);
+}
+
+// The editor after a movie export at 3840 × 720, whose size the preferences
+// keep for the next export (and the view takes its shape from): the next
+// window opens as the last one did, at the size it had, the view the
+// movie's shape in the width that window has. Before, every later window
+// was widened to 1410 for a view 1024 wide and 192 high.
+TEST_F(WindowPlaces, TheEditorOpensAsBeforeAfterAWideMovieExport) {
+    const std::string a = write_default_document(dir.path().string(), "a.korv");
+    ASSERT_FALSE(a.empty());
+    const auto opened_size = [&](XWindowAttributes* size) {
+        const GPid pid = start_program(KORVANE_EDITOR_BINARY, {a});
+        Place place;
+        ASSERT_TRUE(settled_place("a.korv", &place));
+        ASSERT_TRUE(size_of("a.korv", size));
+        EXPECT_TRUE(activate_action(kEditorId, "quit", nullptr));
+        EXPECT_EQ(wait_program_exit(pid), 0);
+    };
+    XWindowAttributes before{}, after{};
+    opened_size(&before);
+    if (HasFatalFailure()) return;
+    // What the export's dialog left in the preferences the program wrote.
+    const std::string path = dir.file("config/korvane/Korvane.prefs");
+    EditorPrefs prefs = default_prefs();
+    ASSERT_EQ(read_preferences(path, &prefs), PrefsFile::kRead);
+    VideoFormatRecord wide = render_settings_video_format(prefs.renderSettings);
+    wide.stdIndex = 0;
+    wide.width = wide.displayWidth = 3840;
+    wide.height = wide.displayHeight = 720;
+    write_video_format(prefs.renderSettings + kRenderSettingsVideoFormat, wide);
+    ASSERT_TRUE(write_preferences(path, prefs));
+    opened_size(&after);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
 }

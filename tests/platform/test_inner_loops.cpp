@@ -36,6 +36,7 @@ const Row kRows[] = {
     {"play", L::kPlay, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait, A::kEndLoop},
     {"full-screen play", L::kFullScreenPlay, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait, A::kEndLoop},
     {"view render", L::kViewRender, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kWait, A::kEndLoop},
+    {"dialog still", L::kDialogStill, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kWait, A::kEndLoop},
     {"preview render", L::kOtherRender, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait, A::kEndLoop},
     {"export", L::kExport, A::kAskLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kAskLoop},
     {"unnamed nesting", L::kUnnamed, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kWait},
@@ -66,7 +67,9 @@ TEST(InnerLoops, EachLoopKindAnswersEachRequestAndTheInnermostOfTwoDecides) {
             SCOPED_TRACE(int(r));
             const L alone[] = {row.kind};
             EXPECT_EQ(inner_loop_answer(r, alone), expected(row, r));
-            // Nested two deep, under or over each other kind: the inner one decides.
+            // Nested two deep, under or over each other kind: the inner one
+            // decides (a dialog's still leaves requests to the loop under it: below).
+            if (row.kind == L::kDialogStill) continue;
             for (const Row& other : kRows) {
                 const L over[] = {other.kind, row.kind};
                 EXPECT_EQ(inner_loop_answer(r, over), expected(row, r)) << "over " << other.loop;
@@ -111,6 +114,24 @@ TEST(InnerLoops, ALoopOpenedBehindAWaitingQuitIsEndedByIt) {
         quitWaits = false;
     }
     gQuitWaitingHook = nullptr;
+}
+
+// A dialog's still stops for the input and holds it; every other request
+// is the loop under it to answer: what that loop waits with waits
+// (stopping the still would not run it), anything else ends the still first.
+TEST(InnerLoops, ADialogsStillHoldsTheInputAndLeavesTheRestToTheLoopUnderIt) {
+    for (const Row& under : kRows) {
+        SCOPED_TRACE(under.loop);
+        for (R r : kRequests) {
+            SCOPED_TRACE(int(r));
+            const L loops[] = {under.kind, L::kDialogStill};
+            const A wanted = r == R::kInput      ? A::kEndLoop
+                             : r == R::kIdleTask ? A::kWait
+                             : expected(under, r) == A::kWait ? A::kWait
+                                                              : A::kEndLoop;
+            EXPECT_EQ(inner_loop_answer(r, loops), wanted);
+        }
+    }
 }
 
 // What a command is to the loops, decided once for the menu bar's actions,

@@ -151,7 +151,8 @@ void AnimSetup_dlog::followUp(short item) {
 }
 
 void AnimSetup_dlog::renewPreview(short item) {
-    (item == kAnimStillItem ? still : frames).drop();
+    if (item == kAnimStillItem) still.drop();
+    else frames.drop();
     items->Invaluitem(item);
 }
 
@@ -296,7 +297,7 @@ void Mpreviewproc(e_uiteminfos* item, char* data, short message, Point*) {
     if (!d || !item || (message != 0 && message != 1)) return;
     const VideoFormatRecord format = movie_settings();
     if (message == 0) d->still.drop();
-    draw_still_preview(d, &d->still, d->world, item->rect, format.displayWidth, format.displayHeight);
+    d->still.draw(d, d->world, item->rect, format.displayWidth, format.displayHeight);
 }
 
 void previewframesproc(e_uiteminfos* item, char* data, short message, Point*) {

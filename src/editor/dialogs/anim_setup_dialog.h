@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "editor/dialogs/anim_setup_rules.h"
+#include "editor/dialogs/dialog_previews.h"
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/kept_picture.h"
 
@@ -23,7 +24,8 @@ public:
     sfuncSystem* world = nullptr;
     AnimSetupValues values;
     int32_t framePreviews = 0;  // four-frame previews drawn
-    KeptPicture still, frames;  // the pictures of items 38 and 39
+    DialogStill still;   // item 38's picture
+    KeptPicture frames;  // item 39's
 
     // Item 38 or 39 renders again.
     void renewPreview(short item);

@@ -335,8 +335,8 @@ int16_t do_QTsetup_Command(Edoc* dialog, int32_t command, char*) {
     } else if (command == kStillCommand) {
         // The still at the pixel size's aspect (no item sends it).
         d->still.drop();
-        draw_still_preview(d, &d->still, d->world, d->items->GetuitemBox(kMovieStillItem), d->values.format.width,
-                           d->values.format.height);
+        d->still.draw(d, d->world, d->items->GetuitemBox(kMovieStillItem), d->values.format.width,
+                      d->values.format.height);
     } else if (command == kOk || command == kOkNoRender || command == kCancel || command == int32_t(fourcc("clos"))) {
         d->answer = command == kOk ? 1 : command == kOkNoRender ? kAnswerNoRender : 2;
         if (command == kOk || command == kOkNoRender) d->CommitFocusedField();
@@ -349,6 +349,5 @@ void QTpreviewproc(e_uiteminfos* item, char* data, short message, Point*) {
     auto* d = dynamic_cast<QTsetup_dlog*>(reinterpret_cast<Edoc*>(data));
     if (!d || !item || (message != 0 && message != 1)) return;
     if (message == 0) d->still.drop();
-    draw_still_preview(d, &d->still, d->world, item->rect, d->values.format.displayWidth,
-                       d->values.format.displayHeight);
+    d->still.draw(d, d->world, item->rect, d->values.format.displayWidth, d->values.format.displayHeight);
 }

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
+#include "editor/dialogs/dialog_previews.h"
 #include "editor/dialogs/movie_setup_rules.h"
 #include "platform/file_refs.h"
 #include "ui/toolkit/dialog_frame.h"
-#include "ui/toolkit/kept_picture.h"
 
 struct sfuncSystem;
 
@@ -25,7 +25,7 @@ public:
     uint8_t* settings = nullptr;  // the render settings in the preferences
     MovieSetupValues values;
     unsigned char state = 0;
-    KeptPicture still;  // item 33's picture
+    DialogStill still;  // item 33's picture
 
     // Item 33 renders its still again.
     void renewStill();

@@ -131,5 +131,5 @@ int16_t do_savepict_Command(Edoc* dialog, int32_t command, char*) {
 void savepict_previewproc(e_uiteminfos* item, char* data, short message, Point*) {
     auto* d = dynamic_cast<savepict_dlog*>(reinterpret_cast<Edoc*>(data));
     if (!d || message != 1 || !item) return;
-    if (draw_still_preview(d, &d->preview, d->world, item->rect, d->values.width, d->values.height)) ++d->previewsDrawn;
+    d->preview.draw(d, d->world, item->rect, d->values.width, d->values.height);
 }

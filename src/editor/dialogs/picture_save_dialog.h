@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "editor/dialogs/dialog_previews.h"
 #include "editor/dialogs/picture_save_rules.h"
 #include "ui/toolkit/dialog_frame.h"
-#include "ui/toolkit/kept_picture.h"
 
 struct sfuncSystem;
 
@@ -23,8 +23,7 @@ public:
     uint8_t* settings = nullptr;  // the render settings in the preferences
     PictureSaveValues values;
     int16_t format = 0;           // item 6, written back at once
-    int32_t previewsDrawn = 0;    // stills rendered by item 8
-    KeptPicture preview;
+    DialogStill preview;          // item 8's still
 
     // Item 8 renders its still again.
     void renewPreview();

@@ -67,8 +67,11 @@ preferences_dlog::preferences_dlog() : IBbasedlog(kPreferencesLayout, kMovableMo
 void preferences_dlog::SetupUiset() {
     std::memcpy(formatBefore, settings() + kRenderSettingsVideoFormat, kVideoFormatBytes);
     format = read_video_format(formatBefore);
-    format.height = usable_side(get16(settings() + kFrameHeight), kDefaultHeight);
-    format.width = usable_side(get16(settings() + kFrameWidth), kDefaultWidth);
+    // The frame size shown is the one the view has: the movie record's (an
+    // export may have set it), a side it cannot have coming from the last
+    // frame size set here.
+    format.height = usable_side(format.height, usable_side(get16(settings() + kFrameHeight), kDefaultHeight));
+    format.width = usable_side(format.width, usable_side(get16(settings() + kFrameWidth), kDefaultWidth));
     UpdateLogical(&format);
     const double rate = world() ? world()->anim.frameRate : kDefaultRate;
     format.frameRate = std::isfinite(rate) && rate > 0 ? rate : kDefaultRate;
@@ -123,11 +126,12 @@ int preferences_dlog::Run() {
         w->lanes[0].fractal.octaves = octaves;
         result = 2;
     }
-    if (format.width != get16(settings() + kFrameWidth) || format.height != get16(settings() + kFrameHeight)) {
-        put16(settings() + kFrameWidth, format.width);
-        put16(settings() + kFrameHeight, format.height);
-        result = 3;
-    }
+    // The window is laid out again when the view's frame size changed; the
+    // render settings' own frame size follows it.
+    const VideoFormatRecord before = read_video_format(formatBefore);
+    if (format.width != before.width || format.height != before.height) result = 3;
+    put16(settings() + kFrameWidth, format.width);
+    put16(settings() + kFrameHeight, format.height);
     gPrefs.previewReduction = reduction;
     if (world()) world()->anim.frameRate = format.frameRate;
     return result;

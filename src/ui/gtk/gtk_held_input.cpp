@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "platform/inner_loops.h"
+#include "ui/gtk/gtk_program_start.h"
 #include "ui/gtk/gtk_windows.h"
 
 namespace {
@@ -13,7 +14,9 @@ struct HeldInput {
     std::deque<GdkEvent*> events;
     unsigned presses = 0;
     guint source = 0;  // the turn that hands the next held event over
-    bool handlerSet = false;
+    // Held by a render inside a dialog (its still): the input is the
+    // dialog's, and reaches it once the render has ended.
+    bool forDialog = false;
 };
 HeldInput gHeld;
 
@@ -32,7 +35,8 @@ bool is_input(GdkEventType type) {
 }
 
 // An event meant for a window (not one that only stops the render or
-// moves the pointer): the first of these starts holding.
+// moves the pointer): the first of these starts holding. Inside a dialog
+// Escape is the dialog's Cancel: held for it too.
 bool meant_for_a_window(const GdkEvent* e) {
     switch (e->type) {
     case GDK_BUTTON_PRESS:
@@ -41,7 +45,8 @@ bool meant_for_a_window(const GdkEvent* e) {
     case GDK_SCROLL: return true;
     case GDK_KEY_PRESS: {
         const GdkEventKey& k = e->key;
-        if (k.is_modifier || k.keyval == GDK_KEY_Escape) return false;
+        if (k.is_modifier) return false;
+        if (k.keyval == GDK_KEY_Escape) return inner_loop_has_own_windows();
         return !(k.keyval == GDK_KEY_period && (k.state & GDK_CONTROL_MASK));
     }
     default: return false;
@@ -55,10 +60,12 @@ bool counts_as_press(const GdkEvent* e) {
 void schedule_next();
 
 // Held input goes to the windows it was meant for once no loop holds it
-// (a view render) and no dialog of its own stands over them; the drag its
-// press starts takes the rest.
+// (a view render) and no dialog of its own stands over them (unless it was
+// held inside that dialog, by its still); the drag its press starts takes
+// the rest.
 bool may_hand() {
-    return inner_loop_answer_now(LoopRequest::kInput) == LoopAnswer::kRunNow && !inner_loop_has_own_windows();
+    return inner_loop_answer_now(LoopRequest::kInput) == LoopAnswer::kRunNow &&
+           (gHeld.forDialog || !inner_loop_has_own_windows());
 }
 
 gboolean hand_next(gpointer) {
@@ -67,6 +74,7 @@ gboolean hand_next(gpointer) {
     if (gHeld.events.empty() || !may_hand()) return G_SOURCE_REMOVE;
     GdkEvent* e = gHeld.events.front();
     gHeld.events.pop_front();
+    if (gHeld.events.empty()) gHeld.forDialog = false;
     // The next one is due before this one is handled: a press starts a
     // loop that follows the pointer and waits for its drag and release.
     schedule_next();
@@ -81,15 +89,18 @@ void schedule_next() {
 }
 
 void handle_event(GdkEvent* e, gpointer) {
+    // In place of the program's own handler: what it notes is noted here.
+    ui_gtk_note_focus(e);
     if (is_input(e->type)) {
         // The rule of the loops: a view render stops for input meant for a
         // window and holds it; a dialog, a chooser or a pop-up opened
         // meanwhile takes its own at once.
         const LoopAnswer answer = inner_loop_answer_now(LoopRequest::kInput);
         const bool holds = answer == LoopAnswer::kEndLoop && ui_gtk_polling();
-        const bool behind = !gHeld.events.empty() && !inner_loop_has_own_windows();
+        const bool behind = !gHeld.events.empty() && (gHeld.forDialog || !inner_loop_has_own_windows());
         // Once one is held, the rest follow it in order.
         if (behind || (holds && meant_for_a_window(e))) {
+            if (gHeld.events.empty()) gHeld.forDialog = inner_loop_has_own_windows();
             if (counts_as_press(e)) ++gHeld.presses;
             gHeld.events.push_back(gdk_event_copy(e));
             schedule_next();
@@ -102,10 +113,8 @@ void handle_event(GdkEvent* e, gpointer) {
 }  // namespace
 
 void ui_gtk_hold_input(bool on) {
-    if (on && !gHeld.handlerSet) {
-        gdk_event_handler_set(handle_event, nullptr, nullptr);
-        gHeld.handlerSet = true;
-    }
+    // Every time: another handler may have been set since the last render.
+    if (on) gdk_event_handler_set(handle_event, nullptr, nullptr);
     // Whether input is held is the loops' rule; the end of a render hands it over.
     if (!on) schedule_next();
 }

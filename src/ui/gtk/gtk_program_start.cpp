@@ -30,7 +30,7 @@ Run gRun;
 GtkApplication* gApp = nullptr;
 
 void on_focus_event(GdkEvent* event, gpointer) {
-    if (event->type == GDK_FOCUS_CHANGE) gAppInfos.appActive = event->focus_change.in ? 1 : 0;
+    ui_gtk_note_focus(event);
     gtk_main_do_event(event);
 }
 
@@ -93,6 +93,10 @@ void on_activate(GApplication* app, gpointer) {
 }  // namespace
 
 void ui_gtk_follow_focus() { gdk_event_handler_set(on_focus_event, nullptr, nullptr); }
+
+void ui_gtk_note_focus(const GdkEvent* event) {
+    if (event->type == GDK_FOCUS_CHANGE) gAppInfos.appActive = event->focus_change.in ? 1 : 0;
+}
 
 void ui_gtk_install_shell_hooks() {
     gAppShellHooks.flushKeyDowns = flush_key_downs;

@@ -48,6 +48,9 @@ GtkApplication* ui_gtk_program();
 // Keeps the application record's active flag: 1 while one of the
 // program's windows has the focus, 0 while another client's has it.
 void ui_gtk_follow_focus();
+// The flag from one event: whichever handler GDK hands the events to (the
+// one that holds input for a render too) notes each.
+void ui_gtk_note_focus(const GdkEvent* event);
 
 // The shell's hooks on GDK: dropping waiting key presses, the pointer's
 // screen position.

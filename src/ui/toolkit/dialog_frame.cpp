@@ -96,10 +96,13 @@ void IBbasedlog::InstallHandler(DialogEventProc proc) {
 }
 
 void IBbasedlog::RunAppModalLoopForWindow() {
+    modalEnding_ = false;
     if (host) host->runModal();
+    modalEnding_ = false;
 }
 
 void IBbasedlog::QuitAppModalLoopForWindow() {
+    modalEnding_ = true;
     if (host) host->quitModal();
 }
 

@@ -40,6 +40,9 @@ public:
     // Runs the application-modal loop on the window; returns when it is quit.
     void RunAppModalLoopForWindow();
     void QuitAppModalLoopForWindow();
+    // True once the loop was asked to end and has not yet returned: what
+    // runs inside it (a render that takes the events) ends first.
+    bool modalEnding() const { return modalEnding_; }
 
     virtual long Act(Point where, int16_t* answerOut);
     virtual long key(signed char c, int16_t* answerOut);
@@ -55,4 +58,5 @@ public:
 
 private:
     void placeButtons();
+    bool modalEnding_ = false;
 };

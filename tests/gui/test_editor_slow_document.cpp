@@ -1,0 +1,354 @@
+// Korvane on a document whose renders take minutes (legal, its work
+// multiplies), run as a user runs it under a window manager, with no test
+// switch: the set-up dialogs of the exports paint and answer at once while
+// their previews render, a movie export shows its band with its Cancel as
+// soon as its first frame begins and answers Quit, the close box and Cancel
+// during that frame, and what opening it left out is told at once.
+// Observed through the windows, the bus, the processor time and the files.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor/doc_pictures.h"
+#include "platform/four_char_code.h"
+#include "platform/temp_folder.h"
+#include "running_programs.h"
+#include "screen_boxes.h"
+#include "test_paths.h"
+#include "treefiles/document_settings.h"
+#include "ui/toolkit/app_menus.h"
+#include "ui/toolkit/export_progress.h"
+#include "window_manager.h"
+#include "xtest_input.h"
+
+namespace {
+
+constexpr const char* kId = "org.korvane.Korvane";
+
+// What the program may take to answer while it renders: it answers between
+// blocks (a fraction of a second each, several times that on a loaded
+// machine), where a program that answered only after the render would take
+// minutes.
+constexpr int kAnswerMs = 10000;
+
+// The program renders: over a second it takes a fifth of a processor at
+// least (a resting one takes a few hundredths).
+bool rendering(GPid pid) { return busy_over_a_second(pid) > 0.2; }
+
+// A viewable top-level window (a frame, under a window manager) not among
+// `before`, 0 when none; its place and size in *a when asked.
+Window added_window(const std::vector<Window>& before, XWindowAttributes* place = nullptr) {
+    Window found = 0;
+    any_toplevel([&](Window w, const XWindowAttributes& a) {
+        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
+        found = w;
+        if (place) *place = a;
+        return true;
+    });
+    return found;
+}
+
+bool viewable(Window w) {
+    return any_toplevel([&](Window v, const XWindowAttributes&) { return v == w; });
+}
+
+// The place and size on the screen of the client window of that title
+// (under the frame the window manager gives it); false when none shows.
+bool client_place(const char* title, XWindowAttributes* out) {
+    const Window w = client_titled(title);
+    Display* d = xtest_display();
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    Window child = 0;
+    const bool found = w && XGetWindowAttributes(d, w, out) &&
+                       XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &out->x, &out->y, &child);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return found;
+}
+
+// Return in the window until it goes, the pointer over it (the keyboard may
+// come a moment after it shows).
+bool answer_return(Window w) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(xtest_display(), w, &a)) return false;
+    xtest_move(a.x + a.width / 2, a.y + a.height / 2);
+    return retry_until([] { xtest_key(XK_Return); }, [&] { return !viewable(w); }, 3000);
+}
+bool answer_return(const char* title) {
+    if (!pump_until([&] { return client_titled(title) != 0; })) return false;
+    return retry_until([] { xtest_key(XK_Return); }, [&] { return client_titled(title) == 0; }, 3000);
+}
+
+// Asks the window of that title to close, as its close box does.
+bool ask_to_close(const char* title) {
+    const Window w = client_titled(title);
+    if (w) ask_window_to_close(w);
+    return w != 0;
+}
+
+
+// Sends the program a message as a companion program does (its "opcd"
+// action, the command's four bytes) and waits for the bus's answer; false
+// when none came.
+bool message_answered(const char (&command)[5]) {
+    return activate_action(kId, "opcd", g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, command, 4, 1));
+}
+
+// What the screen shows in the window: more than the window's own colour
+// (the items, their texts and frames). A window the program does not draw
+// shows one colour, or what was under it.
+bool shows_its_items(const XWindowAttributes& a) {
+    const Rgb shot = screenshot(Box{a.y, a.x, a.y + a.height, a.x + a.width});
+    std::set<uint32_t> colours;
+    for (size_t k = 0; k + 2 < shot.size() && colours.size() < 64; k += 3)
+        colours.insert(uint32_t(shot[k]) << 16 | uint32_t(shot[k + 1]) << 8 | shot[k + 2]);
+    return colours.size() >= 64;
+}
+
+struct EditorSlowDocument : ::testing::Test {
+    TempFolder dir;
+    GPid wm = 0, pid = 0;
+
+    void SetUp() override {
+        use_xdg_homes(dir.file("home"));
+        // What a user runs: no command log, no probe.
+        unset_program_env("KORVANE_COMMAND_LOG");
+        wm = start_window_manager();
+        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
+        ASSERT_TRUE(pump_until(window_manager_running));
+    }
+    void TearDown() override {
+        end();
+        stop_window_manager(wm);
+    }
+    void end() {
+        if (pid) end_started_programs({pid});
+        pid = 0;
+        pump_until([] { return !program_running(kId); });
+    }
+    // The slow document in a folder of its own, its picture input beside it.
+    std::string slow_document(const std::string& folder) const {
+        const std::filesystem::path to = dir.path() / folder;
+        std::filesystem::create_directories(to);
+        std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv",
+                                   to / "slow.korv");
+        std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png", to / "picture.png");
+        return (to / "slow.korv").string();
+    }
+    // The program on the document, its window shown and the pointer over it
+    // (the keyboard follows the window manager's focus).
+    void open(const std::string& path) {
+        pid = start_program(KORVANE_EDITOR_BINARY, {path});
+        XWindowAttributes a{};
+        ASSERT_TRUE(pump_until([&] { return client_place("slow.korv", &a); }));
+        xtest_move(a.x + a.width / 2, a.y + a.height / 2);
+        settle(300);
+    }
+    // The program's exit status once it ends (−1 when it did not).
+    int exit_status() {
+        int status = -1;
+        if (!pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; })) return -1;
+        pid = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Answers what the program asks as a user who wants it to end without
+    // saving (Don't Save where it is offered, else the default button),
+    // until it ends; false when it runs on.
+    bool end_without_saving(const std::vector<Window>& before, bool quit = false) {
+        if (quit) start_action(kId, "quit");
+        return pump_until([&] {
+            if (!program_running(kId)) return true;
+            if (const Window asked = added_window(before)) {
+                XWindowAttributes a{};
+                if (XGetWindowAttributes(xtest_display(), asked, &a)) xtest_move(a.x + a.width / 2, a.y + a.height / 2);
+                chord(XK_Alt_L, XK_n);
+                if (!pump_until([&] { return !viewable(asked); }, 1500)) xtest_key(XK_Return);
+                pump_until([&] { return !viewable(asked); }, 3000);
+            }
+            return false;
+        });
+    }
+    std::set<std::string> files(const std::string& folder) const {
+        std::set<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path() / folder))
+            out.insert(e.path().filename().string());
+        return out;
+    }
+};
+
+// Movie → Export Movie (1280 × 720) → OK → its chooser → Compression
+// Settings → OK, on the slow document: the band with its Cancel shows while
+// the first frame renders, and the export answers as any export does while
+// that frame renders: Quit and the close box ask whether to stop it, yes
+// ends the program; Cancel stops it and says so. Nothing is left beside the
+// document either way. Before, the band waited for the first frame (hours
+// at that size), and nothing was answered meanwhile.
+TEST_F(EditorSlowDocument, AMovieShowsItsBandAtOnceAndAnswersDuringItsFirstFrame) {
+    enum class Stop { kQuit, kCloseBox, kCancel };
+    struct Row {
+        const char* what;
+        Stop stop;
+    } rows[] = {{"Cancel", Stop::kCancel}, {"Quit", Stop::kQuit}, {"the close box", Stop::kCloseBox}};
+    const ProgressSize shown = progress_size(1280, 720);
+    const Rect band = export_progress_window(shown.width, shown.height);
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string folder = "movie" + std::to_string(n++);
+        open(slow_document(folder));
+        if (HasFatalFailure()) return;
+        const std::set<std::string> before = files(folder);
+        start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
+        ASSERT_TRUE(answer_return("Export Movie"));
+        ASSERT_TRUE(answer_return("Save Movie as..."));
+        // A run's first movie asks for its compression: its OK by its key
+        // (Return would open its list of codecs).
+        const char* compression = "Compression Settings";
+        ASSERT_TRUE(pump_until([&] { return client_titled(compression) != 0; }));
+        const std::vector<Window> asked = viewable_windows();
+        ASSERT_TRUE(retry_until([] { chord(XK_Alt_L, XK_o); }, [&] { return !client_titled(compression); }, 3000))
+            << "the compression dialog stood: the program took no events";
+        // The band, while the first frame renders.
+        XWindowAttributes progress{};
+        const bool bandShown = pump_until(
+            [&] { return added_window(asked, &progress) && progress.width >= band.right && progress.height >= band.bottom; },
+            kAnswerMs);
+        ASSERT_TRUE(bandShown) << "no band within " << kAnswerMs << " ms of the compression's OK";
+        EXPECT_TRUE(rendering(pid));
+        const std::vector<Window> exporting = viewable_windows();
+        switch (r.stop) {
+        case Stop::kQuit: start_action(kId, "quit"); break;
+        case Stop::kCloseBox: ask_to_close("slow.korv"); break;
+        case Stop::kCancel: {
+            // The band's Cancel: the right end of its bottom line.
+            const int x = progress.x + progress.width - kProgressCancelWidth / 2;
+            const int y = progress.y + progress.height - kProgressBandHeight / 2;
+            xtest_click(x, y);
+            break;
+        }
+        }
+        // The question (stop the export?), or the message that it stopped,
+        // answered by its default button.
+        Window said = 0;
+        ASSERT_TRUE(pump_until([&] { return (said = added_window(exporting)) != 0; }, kAnswerMs))
+            << "nothing answered within " << kAnswerMs << " ms";
+        ASSERT_TRUE(answer_return(said));
+        // The export's dialog gave the document the movie's frame rate: its
+        // changes are not saved.
+        EXPECT_TRUE(end_without_saving(exporting, r.stop == Stop::kCancel));
+        EXPECT_EQ(exit_status(), 0);
+        EXPECT_EQ(files(folder), before) << "left beside the document";
+        end();
+    }
+}
+
+// Save Picture, Batch Save Picture and Export Movie on the slow document:
+// each dialog shows its items within moments of its command, answers a
+// program message while its still renders, and takes Escape, Return (OK),
+// its close box and a Quit at once (the Quit waits for the dialog's answer,
+// as it does under any dialog). Before, each stood blank, answering
+// nothing, until its still had rendered.
+TEST_F(EditorSlowDocument, TheExportDialogsPaintAndAnswerWhileTheirStillsRender) {
+    enum class End { kEscape, kReturn, kCloseBox, kQuit };
+    struct Row {
+        const char* what;
+        int32_t command;
+        const char* dialog;
+        End end;
+        const char* next;  // the window OK opens, answered Escape
+    } rows[] = {
+        {"Save Picture, Escape", int32_t(fourcc("rndr")), "Save Picture", End::kEscape, nullptr},
+        {"Batch Save Picture, its close box", 1191, "Save Picture", End::kCloseBox, nullptr},
+        {"Export Movie, OK", int32_t(fourcc("rndM")), "Export Movie", End::kReturn, "Save Movie as..."},
+        {"Export Movie, Quit", int32_t(fourcc("rndM")), "Export Movie", End::kQuit, nullptr},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string path = slow_document("dialog" + std::to_string(n++));
+        // Batch Save Picture renders the recent documents: this one.
+        open(path);
+        if (HasFatalFailure()) return;
+        // Escape stops the view's render: the still is what renders then.
+        xtest_key(XK_Escape);
+        start_action(kId, command_action_name(r.command).c_str());
+        XWindowAttributes a{};
+        ASSERT_TRUE(pump_until([&] { return client_place(r.dialog, &a) && shows_its_items(a); }, kAnswerMs))
+            << r.dialog << " shows no items within " << kAnswerMs << " ms of its command";
+        // It answers while its still renders, and it still renders after.
+        const gint64 asked = g_get_monotonic_time();
+        EXPECT_TRUE(message_answered("StoP"));
+        EXPECT_LT(g_get_monotonic_time() - asked, gint64(kAnswerMs) * 1000);
+        EXPECT_TRUE(rendering(pid)) << "the still was done before the program answered";
+        xtest_move(a.x + a.width / 2, a.y + a.height / 2);
+        switch (r.end) {
+        case End::kEscape: xtest_key(XK_Escape); break;
+        case End::kReturn: xtest_key(XK_Return); break;
+        case End::kCloseBox: ask_to_close(r.dialog); break;
+        case End::kQuit: start_action(kId, "quit"); break;
+        }
+        if (r.end == End::kQuit) {
+            // Kept until the dialog is answered: its Escape, then the
+            // program ends.
+            settle(1000);
+            EXPECT_TRUE(program_running(kId));
+            xtest_key(XK_Escape);
+        }
+        EXPECT_TRUE(pump_until([&] { return !client_titled(r.dialog); }, kAnswerMs))
+            << r.dialog << " stands " << kAnswerMs << " ms after it was answered";
+        if (r.next) {
+            ASSERT_TRUE(pump_until([&] { return client_titled(r.next) != 0; }, kAnswerMs)) << r.next;
+            EXPECT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return !client_titled(r.next); }, 3000));
+        }
+        if (r.end != End::kQuit) {
+            EXPECT_TRUE(end_without_saving(viewable_windows(), true));
+        }
+        EXPECT_EQ(exit_status(), 0);
+        end();
+    }
+}
+
+// A document handed over while the slow one's view renders (as a second
+// start or the browser hands it): what opening it left out (its sound file,
+// played with it, is missing) is told at once, before its own view's render
+// (it is as slow), which goes on once the notice is read.
+TEST_F(EditorSlowDocument, WhatOpeningADocumentLeftOutIsToldBeforeItsViewRenders) {
+    open(slow_document("first"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(rendering(pid));
+    const std::filesystem::path folder = dir.path() / "sound";
+    std::filesystem::create_directories(folder);
+    {
+        std::ifstream in(std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        // Its sound file, tune.wav, feeds its master inputs and is played
+        // with it (big-endian ones).
+        ASSERT_GT(bytes.size(), docoff::kPlaySound + 1);
+        bytes[docoff::kMasterMode + 3] = 1;
+        bytes[docoff::kPlaySound + 1] = 1;
+        std::ofstream(folder / "tune-less.korv", std::ios::binary) << bytes;
+    }
+    std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png", folder / "picture.png");
+    std::vector<Window> before = viewable_windows();
+    const GPid second = start_program(KORVANE_EDITOR_BINARY, {(folder / "tune-less.korv").string()});
+    EXPECT_EQ(wait_program_exit(second), 0);  // handed over
+    ASSERT_TRUE(pump_until([] { return client_titled("tune-less.korv") != 0; }));
+    before.push_back(frame_of(client_titled("tune-less.korv")));
+    Window notice = 0;
+    ASSERT_TRUE(pump_until([&] { return (notice = added_window(before)) != 0; }, kAnswerMs))
+        << "no notice within " << kAnswerMs << " ms of the document's title";
+    EXPECT_TRUE(answer_return(notice));
+    EXPECT_TRUE(rendering(pid)) << "the view does not render after the notice";
+    EXPECT_TRUE(end_without_saving(viewable_windows(), true));
+    EXPECT_EQ(exit_status(), 0);
+}
+
+}  // namespace
