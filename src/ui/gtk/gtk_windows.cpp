@@ -298,6 +298,7 @@ public:
     }
 
     void pumpEvents() override { ui_gtk_poll_events(); }
+    bool pointerMovedOn() const override { return gFollowed.follows(this) && !gFollowed.waiting(this); }
     int buttonState() const override { return buttonDown_ ? 1 : 0; }
     unsigned pressesOn(Point* where) const override {
         if (where) *where = lastPress_;
