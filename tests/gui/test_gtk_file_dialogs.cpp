@@ -14,7 +14,7 @@
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
 #include "platform/mac_roman.h"
-#include "platform/message_boxes.h"
+#include "platform/recording_message_boxes.h"
 #include "platform/recent_files.h"
 #include "platform/temp_folder.h"
 #include "platform/file_search.h"
@@ -300,15 +300,6 @@ TEST(GtkFileDialogs, AFolderTypedInTheLocationFieldAndReturnIsChosen) {
     SetFileDialogs(before);
 }
 
-// The alerts said, by their text.
-struct AlertsSaid : MessageBoxes {
-    std::vector<std::string> texts;
-    MessageBoxes* before = SetMessageBoxes(this);
-    ~AlertsSaid() override { SetMessageBoxes(before); }
-    void alert(short, const std::string& text) override { texts.push_back(text); }
-    bool warning(short, const std::string&, bool) override { return true; }
-};
-
 // How GTK's chooser first ends, as the program meets it.
 enum class ChooserEnd {
     kFile,    // Open with a file chosen
@@ -439,7 +430,7 @@ TEST(GtkFileDialogs, AChooserThatEndsWithNoFileSaysSoAndAsksAgain) {
     FileDialogs* before = SetFileDialogs(&dialogs);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        AlertsSaid alerts;
+        RecordingMessageBoxes boxes;
         xSetDefaultLocfSS(&folder, false);
         ChooserEnds ends{r.first, file};
         const guint source = g_timeout_add(25, ChooserEnds::tick, &ends);
@@ -449,8 +440,10 @@ TEST(GtkFileDialogs, AChooserThatEndsWithNoFileSaysSoAndAsksAgain) {
         EXPECT_FALSE(ends.timedOut) << "the chooser still stood after the ceiling, in phase " << int(ends.phase);
         EXPECT_EQ(got, r.fileBack ? 1 : 0);
         EXPECT_EQ(path, r.fileBack ? file : "/stale");
-        EXPECT_EQ(alerts.texts, r.said ? std::vector<std::string>{"No file was chosen. Choose one again, or Cancel."}
-                                       : std::vector<std::string>{});
+        std::vector<std::string> said;
+        for (const RecordingMessageBoxes::Shown& m : boxes.shown) said.push_back(m.text);
+        EXPECT_EQ(said, r.said ? std::vector<std::string>{"No file was chosen. Choose one again, or Cancel."}
+                               : std::vector<std::string>{});
         settle(50);
     }
     SetFileDialogs(before);
