@@ -217,7 +217,8 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
             // The value's steps may round the knob a pixel or two.
             const int x1 = settled_knob(slider);
             EXPECT_LE(std::abs(x1 - (x0 + ends_at(r.ending))), 3)
-                << "the knob moved " << x1 - x0 << " pixels of " << ends_at(r.ending);
+                << "the knob moved " << x1 - x0 << " pixels of " << ends_at(r.ending) << "; the test saw:\n"
+                << what_was_seen();
             kill(pid, SIGKILL);
             wait_program_exit(pid);
             pump_until([] { return !program_running(kId); });

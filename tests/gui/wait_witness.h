@@ -97,6 +97,18 @@ inline std::string screen_seen() {
         }
     }
     if (children) XFree(children);
+    // A pointer or keyboard grab another client holds takes every click or
+    // key the test sends (a menu left open, a drag never released).
+    for (const bool pointer : {true, false}) {
+        const int grabbed = pointer ? XGrabPointer(d, DefaultRootWindow(d), False, 0, GrabModeAsync, GrabModeAsync,
+                                                   None, None, CurrentTime)
+                                    : XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync,
+                                                    CurrentTime);
+        if (grabbed == AlreadyGrabbed) out += pointer ? "; the pointer is grabbed" : "; the keyboard is grabbed";
+        else if (grabbed == GrabSuccess && pointer) XUngrabPointer(d, CurrentTime);
+        else if (grabbed == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+    }
+    XSync(d, False);
     gdk_x11_display_error_trap_pop_ignored(display);
     return out.empty() ? "no window" : out;
 }
