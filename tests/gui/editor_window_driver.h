@@ -226,7 +226,7 @@ Box button_of(const std::string& log, const std::string& dialog, Button button,
     return b;
 }
 // Whether a click at the point reaches the dialog of that title: no other
-// window stands over it there (an untitled pop-up, the name field's
+// window stands over it there (a pop-up over it, the name field's
 // completions, is closed by the click).
 inline bool dialog_shows_at(const std::string& dialog, int x, int y) {
     const std::string top = title_on_top_at(x, y);

@@ -113,8 +113,9 @@ inline std::string screen_seen() {
     return out.empty() ? "no window" : out;
 }
 
-// The title of the window the screen shows at that point (a dialog's
-// button covered by another window is not there to click); empty for none.
+// The title of the window the screen shows at that point, pop-ups over it
+// aside (a menu, a field's completions: a click closes them): a dialog's
+// button covered by another window is not there to click. Empty for none.
 inline std::string title_on_top_at(int x, int y) {
     GdkDisplay* display = gdk_display_get_default();
     Display* d = GDK_DISPLAY_XDISPLAY(display);
@@ -125,7 +126,7 @@ inline std::string title_on_top_at(int x, int y) {
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
         for (unsigned k = count; k-- > 0;) {
             XWindowAttributes a;
-            if (!XGetWindowAttributes(d, children[k], &a) || a.map_state != IsViewable) continue;
+            if (!XGetWindowAttributes(d, children[k], &a) || a.map_state != IsViewable || a.override_redirect) continue;
             if (x < a.x || y < a.y || x >= a.x + a.width || y >= a.y + a.height) continue;
             title = wait_witness_detail::client_title(d, children[k], 0);
             break;
