@@ -16,7 +16,7 @@ PREFIX ?= $(HOME)/.local
 PROGRAMS = korvane korvane-browser korvane-render korvane-edit
 
 .PHONY: all deps configure deps-programs configure-programs build run browse render readme-picture screenshots man-pages layout-demo ui-demo \
-	shell-demo test install uninstall check-layers test-alone test-release test-sanitize test-tsan test-fuzz bench fuzz clean
+	shell-demo test install uninstall check-layers test-alone test-release test-sanitize test-tsan test-fuzz test-busy bench fuzz clean
 
 all: build
 
@@ -34,7 +34,7 @@ configure: deps
 deps-programs:
 	@bash scripts/install-deps.sh build run develop
 
-# build/ without the tests: no test tool (GoogleTest, Xtst, xvfb-run,
+# build/ without the tests: no test tool (GoogleTest, Xtst, Xvfb,
 # dbus-run-session) is looked for.
 CONFIGURE_PROGRAMS = cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 configure-programs: deps-programs
@@ -107,7 +107,7 @@ shell-demo: build
 # `DESTDIR=... cmake --install build` run for a package. The desktop's
 # caches are brought up to date unless DESTDIR is set.
 # It builds and installs only: no package is installed, and build/ is
-# configured without the tests, so no test tool (GoogleTest, xvfb-run) is
+# configured without the tests, so no test tool (GoogleTest, Xvfb) is
 # needed; the next `make build` turns them on again.
 install:
 	$(CONFIGURE_PROGRAMS)
@@ -142,6 +142,14 @@ test-sanitize: deps
 	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest -j $(JOBS) --output-on-failure
+
+# The optimised and the sanitizer builds' suites as a loaded machine runs
+# them: each ctest pinned to two cores beside two busy loops
+# (scripts/test-busy.sh; BUSY_CORES picks the cores). Not part of `make test`.
+test-busy: build
+	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	bash scripts/test-busy.sh build build-sanitize
 
 # The evaluation and render tests again under ThreadSanitizer: the bands
 # share the tree and the picture, so any data race fails the run. The

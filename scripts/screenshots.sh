@@ -25,7 +25,7 @@ cat >"$work/shoot.sh" <<'SHOOT'
 SHOOT
 run() {
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" GSETTINGS_BACKEND=memory \
-    xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- bash "$work/shoot.sh" "$build/tools/korvane-window-shot" "$@"
+    bash "$(dirname "$0")/virtual-screen.sh" "-screen 0 1600x1000x24" dbus-run-session -- bash "$work/shoot.sh" "$build/tools/korvane-window-shot" "$@"
 }
 run "$build/tools/korvane" "$work/samples/$sample" "$(basename "$sample")" "$out/korvane.png"
 run "$build/tools/korvane-browser" "$(dirname "$work/samples/$sample")" "Korvane Browser" "$out/korvane-browser.png"

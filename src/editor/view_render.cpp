@@ -304,7 +304,11 @@ int window_render_abort(renderjob* job, int row) {
             stop_render();
         }
     }
-    if (r.kind == WindowRenderKind::kDragPreview && !down) stop_render();
+    // A drag's preview is of the place the pointer was: once it has moved
+    // on (or the button is up) the drag looks again, its knob or view
+    // following the pointer at once rather than after a preview that may
+    // take minutes, and a new preview starts from where it now is.
+    if (r.kind == WindowRenderKind::kDragPreview && (!down || r.doc->host->pointerMovedOn())) stop_render();
     if (gAppInfos.abortWord.load() == 0) show_progress(r, now);
     return gAppInfos.abortWord.load() != 0;
 }

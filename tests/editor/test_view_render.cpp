@@ -28,6 +28,7 @@
 #include "treefiles/document_file.h"
 #include "ui/toolkit/edoc.h"
 #include "ui/toolkit/program_messages.h"
+#include "ui/toolkit/window_host.h"
 
 namespace {
 
@@ -248,6 +249,58 @@ TEST_F(ViewRender, TheDragPreviewStopsBetweenBlocks) {
     EXPECT_FALSE(window_render_running());
     EXPECT_EQ(doc->needsRender, 1);
     EXPECT_EQ(doc->previewShown, 0);
+}
+
+// What the window's own abort check answered during a drag preview once
+// it looked at the pointer (past its quiet start). Once it has answered "go
+// on" a few times, the pointer moves on: the row's preview then ends too.
+struct PreviewAnswers {
+    OffscreenHost* host = nullptr;
+    int answers = 0;
+    bool firstStopped = false;
+};
+PreviewAnswers gPreviewAnswers;
+int watched_abort(renderjob* job, int row) {
+    PreviewAnswers& a = gPreviewAnswers;
+    const int polls = a.host->polls;
+    const bool stop = window_render_abort(job, row) != 0;
+    if (a.host->polls > polls) {
+        if (a.answers++ == 0) a.firstStopped = stop;
+        if (!stop && a.answers >= 3) a.host->movedOn = true;
+    }
+    return stop;
+}
+
+// A drag's preview shows the place the pointer was: it runs on while the
+// button is held there, and stops once the pointer has moved on or the
+// button is up, so that the drag looks again at once. It ran on until the
+// release: the knob stood still for a preview's length (minutes for a slow
+// document on a loaded machine) while the pointer moved.
+TEST_F(ViewRender, TheDragPreviewStopsOnceThePointerHasMovedOnOrTheButtonIsUp) {
+    read_multiplying_document();
+    auto* host = static_cast<OffscreenHost*>(doc->host.get());
+    ASSERT_NE(host, nullptr);
+    struct Row {
+        const char* what;
+        bool down, movedOn, stops;
+    } rows[] = {
+        {"held where the drag last saw it", true, false, false},
+        {"moved on, the button still down", true, true, true},
+        {"released", false, false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        host->polledDown = r.down;
+        host->movedOn = r.movedOn;
+        gPreviewAnswers = {host, 0, false};
+        doc->renderAbortCheck = watched_abort;
+        doc->PreviewRender();
+        EXPECT_GE(gPreviewAnswers.answers, 1);
+        EXPECT_EQ(gPreviewAnswers.firstStopped, r.stops);
+        EXPECT_EQ(doc->previewShown, 0);  // stopped either way: the last whole picture stays
+        EXPECT_FALSE(window_render_running());
+    }
+    host->polledDown = host->movedOn = false;
 }
 
 // The full-screen render fetches events between blocks; a command that

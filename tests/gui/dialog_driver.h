@@ -295,7 +295,8 @@ private:
             if (now.window) {
                 if (!d.timedOut_)
                     ADD_FAILURE() << "the dialog was still open after " << kLimitMs << " ms (step " << d.next_
-                                  << " of " << d.steps_.size() << ")";
+                                  << " of " << d.steps_.size() << "); it saw:\n"
+                                  << what_was_seen();
                 d.timedOut_ = true;
                 if (now.window != d.ended_) {
                     d.ended_ = now.window;
@@ -305,7 +306,8 @@ private:
                 return G_SOURCE_CONTINUE;
             }
             if (!d.timedOut_ && !d.finished()) {
-                ADD_FAILURE() << "no dialog ran steps " << d.next_ << " to " << d.steps_.size();
+                ADD_FAILURE() << "no dialog ran steps " << d.next_ << " to " << d.steps_.size() << "; it saw:\n"
+                              << what_was_seen();
                 d.timedOut_ = true;
             }
             d.source_ = 0;

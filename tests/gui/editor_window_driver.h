@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <source_location>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,7 +54,8 @@ struct Probe {
     std::string timeField;  // the time field's under the view
     std::string chooserFolder;  // the folder the open file chooser shows
     std::string chooserName;    // the text of the open save chooser's name field
-    std::string chooserLocation;  // the text of the open chooser's field that has the keyboard
+    std::string chooserLocation;  // the text of the open chooser's location field while it has the keyboard
+    std::string chooserFocus;     // the kind of the chooser's widget that has the keyboard
     std::string notice;  // the message box of the document opened, its lines joined by spaces
     std::map<int, Box> items;
     int scale = 1;                       // screen pixels per unit of the item boxes
@@ -92,13 +94,13 @@ struct Probe {
 };
 
 // What the probe of the program writing that command log reports now
-// (an empty probe when it does not answer).
-inline Probe probe_of(const std::string& log) {
+// (an empty probe when it does not answer within the time).
+inline Probe probe_of(const std::string& log, int milliseconds = kWaitMs) {
     const std::string file = log + ".probe";
     std::filesystem::remove(file);
     Probe p;
-    if (!activate_action(kId, "probe", nullptr)) return p;
-    if (!pump_until([&] { return std::filesystem::exists(file); })) return p;
+    if (!activate_action(kId, "probe", nullptr, std::min(milliseconds * kWaitSlack, kBusCallMs))) return p;
+    if (!pump_until([&] { return std::filesystem::exists(file); }, milliseconds)) return p;
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
@@ -119,6 +121,7 @@ inline Probe probe_of(const std::string& log) {
         else if (key == "chooserfolder") p.chooserFolder = line.size() > 14 ? line.substr(14) : std::string();
         else if (key == "choosername") p.chooserName = line.size() > 12 ? line.substr(12) : std::string();
         else if (key == "chooserlocation") p.chooserLocation = line.size() > 16 ? line.substr(16) : std::string();
+        else if (key == "chooserfocus") p.chooserFocus = line.size() > 13 ? line.substr(13) : std::string();
         else if (key == "notice") p.notice = line.size() > 7 ? line.substr(7) : std::string();
         else if (key == "item") {
             int n = 0;
@@ -176,6 +179,25 @@ inline Probe probe_of(const std::string& log) {
     return p;
 }
 
+// What the program's probe says of its dialogs, messages, help line,
+// document and file chooser, for the report of a wait that ran out.
+inline std::string seen_by_probe(const std::string& log) {
+    const Probe p = probe_of(log, 10000);
+    if (p.undo < 0) return "program: no answer to the probe";
+    std::string out = "program: dialogs " + ::testing::PrintToString(p.dialogs);
+    for (const auto& [label, b] : p.dialogButtons)
+        out += ", button \"" + label + "\" at " + std::to_string(b.midX()) + "," + std::to_string(b.midY()) + " under \"" +
+               title_on_top_at(b.midX(), b.midY()) + '"';
+    if (!p.message.empty()) out += ", message \"" + p.message + '"';
+    if (!p.notice.empty()) out += ", notice \"" + p.notice + '"';
+    out += ", help \"" + p.help + "\", document \"" + p.document + "\", render pending " + std::to_string(p.pending);
+    if (!p.chooserFolder.empty())
+        out += ", chooser in \"" + p.chooserFolder + "\" location \"" + p.chooserLocation + "\" name \"" + p.chooserName +
+               "\" keyboard in " + p.chooserFocus;
+    if (p.exportOpen || !p.exportText.empty()) out += ", export \"" + p.exportText + "\" " + std::to_string(p.exportDone);
+    return out;
+}
+
 // Whether the dialog of that title is open.
 inline bool dialog_open(const Probe& q, const std::string& title) {
     return std::find(q.dialogs.begin(), q.dialogs.end(), title) != q.dialogs.end();
@@ -190,62 +212,79 @@ inline auto button_labelled(std::string label) {
 // The box of the button the probe reports for the dialog of that title
 // once it shows (an empty box when it does not).
 template <class Button>
-Box button_of(const std::string& log, const std::string& dialog, Button button) {
+Box button_of(const std::string& log, const std::string& dialog, Button button,
+              std::source_location at = std::source_location::current()) {
     Box b;
-    pump_until([&] {
-        const Probe q = probe_of(log);
-        if (!dialog_open(q, dialog)) return false;
-        b = button(q);
-        return b.width() > 0;
-    });
+    pump_until(
+        [&] {
+            const Probe q = probe_of(log);
+            if (!dialog_open(q, dialog)) return false;
+            b = button(q);
+            return b.width() > 0;
+        },
+        kWaitMs, at);
     return b;
+}
+// Whether a click at the point reaches the dialog of that title: no other
+// window stands over it there (a pop-up over it, the name field's
+// completions, is closed by the click).
+inline bool dialog_shows_at(const std::string& dialog, int x, int y) {
+    const std::string top = title_on_top_at(x, y);
+    return top.empty() || top == dialog;
 }
 // Clicks on the button, where the probe finds it at each try, until
 // `done` holds: the window manager may still be placing a dialog just
 // shown, which moves its buttons, and a click may only close the name
-// field's completions.
+// field's completions. A button another window covers is not clicked:
+// the click would reach that window.
 template <class Button, class Done>
-bool click_until(const std::string& log, const std::string& dialog, Button button, Done done) {
+bool click_until(const std::string& log, const std::string& dialog, Button button, Done done,
+                 std::source_location at = std::source_location::current()) {
     return retry_until(
         [&] {
-            const Box b = button_of(log, dialog, button);
-            if (b.width() > 0) xtest_click(b.midX(), b.midY());
+            const Box b = button_of(log, dialog, button, at);
+            if (b.width() > 0 && dialog_shows_at(dialog, b.midX(), b.midY())) xtest_click(b.midX(), b.midY());
         },
-        done, 3000);
+        done, 3000, at);
 }
 template <class Button>
-bool click_until_gone(const std::string& log, const std::string& dialog, Button button) {
-    return click_until(log, dialog, button, [&] { return !dialog_open(probe_of(log), dialog); });
+bool click_until_gone(const std::string& log, const std::string& dialog, Button button,
+                      std::source_location at = std::source_location::current()) {
+    return click_until(log, dialog, button, [&] { return !dialog_open(probe_of(log), dialog); }, at);
 }
 // The save chooser of that title shown, its whole name field replaced by
 // the path, again until the field holds it: the chooser takes the
 // keyboard only once it is framed and focused, which no pause promises.
-inline bool name_in_chooser(const std::string& log, const std::string& chooser, const std::string& path) {
-    if (button_of(log, chooser, button_labelled("Save")).width() <= 0) return false;
+inline bool name_in_chooser(const std::string& log, const std::string& chooser, const std::string& path,
+                            std::source_location at = std::source_location::current()) {
+    if (button_of(log, chooser, button_labelled("Save"), at).width() <= 0) return false;
     return retry_until(
         [&] {
             chord(XK_Control_L, XK_a);
             type_text(path);
         },
-        [&] { return probe_of(log).chooserName == path; }, 3000);
+        [&] { return probe_of(log).chooserName == path; }, 3000, at);
 }
 // The open chooser of that title shown, the path typed into its location
-// field (Ctrl+L, the field's text replaced), again until the field holds it.
-inline bool path_in_chooser(const std::string& log, const std::string& chooser, const std::string& path) {
-    if (!pump_until([&] { return dialog_open(probe_of(log), chooser); })) return false;
+// field (Ctrl+L, the field's text replaced), again until that field holds
+// it and has the keyboard.
+inline bool path_in_chooser(const std::string& log, const std::string& chooser, const std::string& path,
+                            std::source_location at = std::source_location::current()) {
+    if (!pump_until([&] { return dialog_open(probe_of(log), chooser); }, kWaitMs, at)) return false;
     return retry_until(
         [&] {
             chord(XK_Control_L, XK_l);
             chord(XK_Control_L, XK_a);
             type_text(path);
         },
-        [&] { return probe_of(log).chooserLocation == path; }, 3000);
+        [&] { return probe_of(log).chooserLocation == path; }, 3000, at);
 }
 
 // Return in the chooser of that title, again while it stays: a Return
 // typed while the location field shows its completions only closes them.
-inline bool return_until_gone(const std::string& log, const std::string& chooser) {
-    return retry_until([] { xtest_key(XK_Return); }, [&] { return !dialog_open(probe_of(log), chooser); }, 3000);
+inline bool return_until_gone(const std::string& log, const std::string& chooser,
+                              std::source_location at = std::source_location::current()) {
+    return retry_until([] { xtest_key(XK_Return); }, [&] { return !dialog_open(probe_of(log), chooser); }, 3000, at);
 }
 
 using Picture = Rgb;
@@ -259,8 +298,14 @@ inline bool window_covering(int x, int y, int w, int h) {
 
 struct EditorView : ::testing::Test {
     TempFolder dir;
-    std::string log = dir.file("commands.log");
+    // Apart from the documents: the probe writes its answer and the
+    // document beside the log at every look, and a file chooser showing
+    // that folder would change under the test's typing.
+    TempFolder logFolder;
+    std::string log = logFolder.file("commands.log");
     GPid pid = 0;
+    // A wait that runs out says what the program's probe saw.
+    WaitWitness probeSeen{[this] { return seen_by_probe(log); }};
 
     void SetUp() override {
         use_xdg_homes(dir.path().string());
@@ -280,58 +325,71 @@ struct EditorView : ::testing::Test {
         EXPECT_FALSE(path.empty());
         return path;
     }
-    void open(const std::string& path, const std::string& title) {
+    void open(const std::string& path, const std::string& title,
+              std::source_location at = std::source_location::current()) {
         pid = start_program(KORVANE_EDITOR_BINARY, {path});
-        ASSERT_TRUE(pump_until([&] { return window_titled(title.c_str()); }));
+        ASSERT_TRUE(pump_until([&] { return window_titled(title.c_str()); }, kWaitMs, at)) << "no window " << title;
     }
 
     Probe probe() const { return probe_of(log); }
     // Once the probe answers and says what is asked (the last answer when
     // the wait ran out).
     template <class Wanted>
-    Probe probe_until(Wanted wanted, int milliseconds = kWaitMs) const {
+    Probe probe_until(Wanted wanted, int milliseconds = kWaitMs,
+                      std::source_location at = std::source_location::current()) const {
         Probe p;
-        pump_until([&] {
-            p = probe();
-            return wanted(p);
-        }, milliseconds);
+        pump_until(
+            [&] {
+                p = probe();
+                return wanted(p);
+            },
+            milliseconds, at);
         return p;
     }
     // The chooser helpers above, on this test's program.
     template <class Button>
-    Box button_of(const std::string& dialog, Button button) const {
-        return editor_gui::button_of(log, dialog, button);
+    Box button_of(const std::string& dialog, Button button,
+                  std::source_location at = std::source_location::current()) const {
+        return editor_gui::button_of(log, dialog, button, at);
     }
     template <class Button, class Done>
-    bool click_until(const std::string& dialog, Button button, Done done) const {
-        return editor_gui::click_until(log, dialog, button, done);
+    bool click_until(const std::string& dialog, Button button, Done done,
+                     std::source_location at = std::source_location::current()) const {
+        return editor_gui::click_until(log, dialog, button, done, at);
     }
     template <class Button>
-    bool click_until_gone(const std::string& dialog, Button button) const {
-        return editor_gui::click_until_gone(log, dialog, button);
+    bool click_until_gone(const std::string& dialog, Button button,
+                          std::source_location at = std::source_location::current()) const {
+        return editor_gui::click_until_gone(log, dialog, button, at);
     }
-    bool name_in_chooser(const std::string& chooser, const std::string& path) const {
-        return editor_gui::name_in_chooser(log, chooser, path);
+    bool name_in_chooser(const std::string& chooser, const std::string& path,
+                         std::source_location at = std::source_location::current()) const {
+        return editor_gui::name_in_chooser(log, chooser, path, at);
     }
-    bool path_in_chooser(const std::string& chooser, const std::string& path) const {
-        return editor_gui::path_in_chooser(log, chooser, path);
+    bool path_in_chooser(const std::string& chooser, const std::string& path,
+                         std::source_location at = std::source_location::current()) const {
+        return editor_gui::path_in_chooser(log, chooser, path, at);
     }
     // The program's alert, once it shows: its text; then its OK clicked
     // until it goes (the window manager may still be placing it).
-    std::string alert_then_ok() const {
+    std::string alert_then_ok(std::source_location at = std::source_location::current()) const {
         Probe p;
-        if (!pump_until([&] {
-                p = probe();
-                return !p.message.empty() && p.dialogOk.width() > 0;
-            }))
+        if (!pump_until(
+                [&] {
+                    p = probe();
+                    return !p.message.empty() && p.dialogOk.width() > 0;
+                },
+                kWaitMs, at))
             return {};
         const std::string said = p.message;
-        pump_until([&] {
-            const Probe q = probe();
-            if (q.message.empty()) return true;
-            if (q.dialogOk.width() > 0) xtest_click(q.dialogOk.midX(), q.dialogOk.midY());
-            return pump_until([&] { return probe().message.empty(); }, 3000);
-        });
+        pump_until(
+            [&] {
+                const Probe q = probe();
+                if (q.message.empty()) return true;
+                if (q.dialogOk.width() > 0) xtest_click(q.dialogOk.midX(), q.dialogOk.midY());
+                return pump_until([&] { return probe().message.empty(); }, 3000);
+            },
+            kWaitMs, at);
         return said;
     }
     // The view as the program shows it now.
@@ -339,16 +397,18 @@ struct EditorView : ::testing::Test {
     // Once the view shows its full render and the probe and the view are as
     // asked (the program follows the keys and the mouse in its own time).
     template <class Wanted>
-    Probe rendered(Wanted wanted) const {
+    Probe rendered(Wanted wanted, std::source_location at = std::source_location::current()) const {
         Probe p;
-        pump_until([&] {
-            p = probe();
-            return p.pending == 0 && wanted(p, view(p));
-        });
+        pump_until(
+            [&] {
+                p = probe();
+                return p.pending == 0 && wanted(p, view(p));
+            },
+            kWaitMs, at);
         return p;
     }
-    Probe rendered() const {
-        return rendered([](const Probe&, const Picture&) { return true; });
+    Probe rendered(std::source_location at = std::source_location::current()) const {
+        return rendered([](const Probe&, const Picture&) { return true; }, at);
     }
     // The development renderer's picture of the document the probe saved.
     Picture headless(const Probe& p) const {

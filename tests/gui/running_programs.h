@@ -3,6 +3,7 @@
 // actions called over the bus.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gdk/gdkx.h>
 
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -111,8 +113,9 @@ inline bool program_running(const char* id) {
     return owned;
 }
 
-// Activates an action of the running program; false when the call failed.
-inline bool activate_action(const char* id, const char* action, GVariant* parameter) {
+// Activates an action of the running program; false when the call failed
+// (or took longer than `milliseconds`).
+inline bool activate_action(const char* id, const char* action, GVariant* parameter, int milliseconds = kBusCallMs) {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     GVariantBuilder args;
     g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
@@ -123,7 +126,7 @@ inline bool activate_action(const char* id, const char* action, GVariant* parame
     GVariant* answer =
         g_dbus_connection_call_sync(bus, id, path.c_str(), "org.freedesktop.Application", "ActivateAction",
                                     g_variant_new("(sava{sv})", action, &args, nullptr), nullptr,
-                                    G_DBUS_CALL_FLAGS_NO_AUTO_START, kBusCallMs, nullptr, nullptr);
+                                    G_DBUS_CALL_FLAGS_NO_AUTO_START, milliseconds, nullptr, nullptr);
     if (answer) g_variant_unref(answer);
     g_object_unref(bus);
     return answer != nullptr;
@@ -193,6 +196,47 @@ inline void use_xdg_homes(const std::string& folder) {
     set_program_env("XDG_STATE_HOME", folder + "/state");
 }
 
+// The programs the running test started: their names and process ids.
+struct StartedProgram {
+    std::string test, name;
+    GPid pid = 0;
+};
+inline std::vector<StartedProgram>& started_programs() {
+    static std::vector<StartedProgram> all;
+    return all;
+}
+inline std::string current_test_name() {
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    return t ? std::string(t->test_suite_name()) + "." + t->name() : std::string();
+}
+
+// How each program the running test started stands (running, or how it
+// ended), without reaping it: a program gone tells a fault apart from a
+// slow machine.
+inline std::string programs_seen() {
+    std::string out;
+    const std::string test = current_test_name();
+    for (const StartedProgram& p : started_programs()) {
+        if (p.test != test) continue;
+        siginfo_t info{};
+        std::string state;
+        if (waitid(P_PID, id_t(p.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) state = "ended (its status taken)";
+        else if (info.si_pid == 0) state = "running";
+        else if (info.si_code == CLD_EXITED) state = "exited with status " + std::to_string(info.si_status);
+        else state = "ended by signal " + std::to_string(info.si_status);
+        out += (out.empty() ? "" : ", ") + p.name + " " + std::to_string(p.pid) + " " + state;
+    }
+    return "programs started: " + (out.empty() ? std::string("none") : out);
+}
+inline const WaitWitness kProgramsSeen{programs_seen};
+
+inline std::string base_name_of(const char* path) {
+    gchar* base = g_path_get_basename(path);
+    std::string out = base;
+    g_free(base);
+    return out;
+}
+
 // Starts the program with the arguments; its process id.
 inline GPid start_program(const char* binary, const std::vector<std::string>& args) {
     std::vector<const char*> argv{binary};
@@ -202,16 +246,21 @@ inline GPid start_program(const char* binary, const std::vector<std::string>& ar
     for (const auto& [name, value] : program_environment())
         envp = g_environ_setenv(envp, name.c_str(), value.c_str(), TRUE);
     GPid pid = 0;
-    g_spawn_async(nullptr, const_cast<char**>(argv.data()), envp, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid,
-                  nullptr);
+    GError* error = nullptr;
+    if (!g_spawn_async(nullptr, const_cast<char**>(argv.data()), envp, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                       &pid, &error)) {
+        ADD_FAILURE() << "could not start " << binary << ": " << (error ? error->message : "");
+        g_clear_error(&error);
+    }
     g_strfreev(envp);
+    if (pid) started_programs().push_back({current_test_name(), base_name_of(binary), pid});
     return pid;
 }
 
 // Waits (up to kWaitMs) for the program to end; its exit status, −1 when it did not exit.
-inline int wait_program_exit(GPid pid) {
+inline int wait_program_exit(GPid pid, std::source_location at = std::source_location::current()) {
     int status = -1;
-    pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, kWaitMs, at);
     g_spawn_close_pid(pid);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

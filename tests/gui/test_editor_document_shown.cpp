@@ -192,13 +192,6 @@ TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
         {"a document opened by File > Open: while its moved input is asked for, the title names it, not the "
          "changed document's",
          [&] {
-#ifdef __SANITIZE_ADDRESS__
-             // In the sanitizer build's many times slower program, GTK's
-             // chooser, confirmed, closes now and then with no file; the
-             // row runs in the optimised build, and the title while a
-             // document is read is the row above's in both.
-             return;
-#endif
              const std::string c = document("c.korv");
              open(c, "c.korv");
              change_by_slider(rendered(), "c.korv");

@@ -3,10 +3,10 @@
 // does after; Escape ends it where the pointer is, and so does Quit. One
 // table over the drags that follow a pressed pointer: the view's slider on
 // a document that renders at once and on one whose renders take minutes
-// (each step of the drag draws a preview that takes the next moves and the
-// release before the drag looks again), and the gradient editor's hue
-// drag. Observed through the screen, the saved document and the exit
-// status.
+// (each step of the drag starts a preview, which the next move or the
+// release stops: the knob follows the pointer at once), and the gradient
+// editor's hue drag. Observed through the screen, the saved document and
+// the exit status.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <sys/wait.h>
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,32 @@ enum class Ending {
 // Where each ending leaves the drag, from the press.
 int ends_at(Ending e) { return e == Ending::kReleaseThenAway ? 100 : e == Ending::kEscape ? 50 : 25; }
 
+// The knob once it has stood still for a second.
+int settled_knob(const Box& slider, std::source_location at = std::source_location::current()) {
+    int x = -1;
+    pump_until(
+        [&] {
+            const int first = knob_x(slider);
+            settle(1000);
+            x = knob_x(slider);
+            return x >= 0 && x == first;
+        },
+        kWaitMs, at);
+    return x;
+}
+
 struct EditorDrags : ::testing::Test {
     TempFolder dir;
     GPid wm = 0;
     std::vector<GPid> started;
+    // The view's slider, once surveyed: a wait that runs out says where its
+    // knob stands.
+    Box slider;
+    WaitWitness knobSeen{[this] {
+        return slider.width() > 0 ? "knob at x " + std::to_string(knob_x(slider)) + " of the slider from " +
+                                        std::to_string(slider.left) + " to " + std::to_string(slider.right)
+                                  : std::string("no slider surveyed yet");
+    }};
 
     void SetUp() override {
         use_xdg_homes(dir.file("home"));
@@ -96,18 +119,6 @@ struct EditorDrags : ::testing::Test {
     }
 };
 
-// The knob once it has stood still for a second.
-int settled_knob(const Box& slider) {
-    int x = -1;
-    pump_until([&] {
-        const int first = knob_x(slider);
-        settle(1000);
-        x = knob_x(slider);
-        return x >= 0 && x == first;
-    });
-    return x;
-}
-
 // The window's top left on the screen (inside the manager's frame).
 bool client_origin(Window w, int* x, int* y) {
     Display* d = xtest_display();
@@ -153,7 +164,7 @@ void drag_with(int x, int y, Ending ending, Shown shown, Quit quit) {
 TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt) {
     const std::map<int, Box> items = survey();
     ASSERT_TRUE(items.count(kSlider) && items.count(kEditGradation));
-    const Box slider = items.at(kSlider);
+    slider = items.at(kSlider);
     struct Row {
         Dragged dragged;
         bool slowDocument;
@@ -186,8 +197,9 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
         settle(500);
         const int alone = toplevel_count();  // the document window alone
         if (r.dragged == Dragged::kViewSlider) {
-            int x0 = -1;
-            ASSERT_TRUE(pump_until([&] { return (x0 = knob_x(slider)) >= 0; })) << "no knob";
+            // The knob's start read as its end is: once it stands still.
+            const int x0 = settled_knob(slider);
+            ASSERT_GE(x0, 0) << "no knob";
             ASSERT_LT(x0 + 100, slider.right - slider.width() / 10);
             drag_with(
                 x0, slider.midY(), r.ending,
@@ -205,7 +217,8 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
             // The value's steps may round the knob a pixel or two.
             const int x1 = settled_knob(slider);
             EXPECT_LE(std::abs(x1 - (x0 + ends_at(r.ending))), 3)
-                << "the knob moved " << x1 - x0 << " pixels of " << ends_at(r.ending);
+                << "the knob moved " << x1 - x0 << " pixels of " << ends_at(r.ending) << "; the test saw:\n"
+                << what_was_seen();
             kill(pid, SIGKILL);
             wait_program_exit(pid);
             pump_until([] { return !program_running(kId); });

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/component_popups.h"
@@ -50,6 +51,8 @@ struct EditorProgram : ::testing::Test {
     // typed into it may drop the name.
     TempFolder logFolder;
     std::string log = logFolder.file("commands.log");
+    // A wait that runs out says what the program's probe saw.
+    WaitWitness probeSeen{[this] { return editor_gui::seen_by_probe(log); }};
 
     void SetUp() override {
         set_program_env("XDG_CONFIG_HOME", config);
@@ -106,6 +109,16 @@ constexpr double kSplashSeconds = 4.0;
 
 double seconds_since(gint64 start) { return double(g_get_monotonic_time() - start) / 1e6; }
 
+// How the last splash went, as the program records it beside the command
+// log: the seconds its own timer counted, and its limit (counted above the
+// limit: the timer ended it). {-1, -1} while none is recorded.
+std::pair<int, int> splash_went(const std::string& log) {
+    std::ifstream in(log + ".splash");
+    std::pair<int, int> last{-1, -1};
+    for (int counted = 0, limit = 0; in >> counted >> limit;) last = {counted, limit};
+    return last;
+}
+
 TEST_F(EditorProgram, APlainStartShowsTheSplashThenUntitledAndQuitKeepsThePreferences) {
     const gint64 started = g_get_monotonic_time();
     const GPid pid = start({});
@@ -114,6 +127,7 @@ TEST_F(EditorProgram, APlainStartShowsTheSplashThenUntitledAndQuitKeepsThePrefer
     // The splash ends by itself.
     ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
     EXPECT_GE(seconds_since(started), kSplashSeconds - 0.01);
+    EXPECT_EQ(splash_went(log), std::make_pair(5, 4));  // its timer's fifth second, past its four
     EXPECT_FALSE(window_titled("Korvane"));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
@@ -124,34 +138,36 @@ TEST_F(EditorProgram, APlainStartShowsTheSplashThenUntitledAndQuitKeepsThePrefer
     EXPECT_LT(seed, 7777);
 }
 
-// The window that comes sooner than the splash's own end came by the
-// Escape or the click. A run on a machine so loaded that the window came
-// only after that end tells nothing either way: it is tried again, and
-// only when no try could tell is the check left out, saying so (the dialog
-// tests check the splash's keys and clicks without a clock).
+// Escape, or a click on the picture, ends the splash before its own timer
+// does: told by the seconds the splash's own timer counted when it went
+// (the program's record), not by a clock outside that a loaded machine
+// stretches. A try whose input the box took only after its timer ended it
+// is tried again; when no try tells, the test fails.
 TEST_F(EditorProgram, EscapeOrAClickOnThePictureClosesTheSplashAtOnce) {
-    std::string untold;
     for (bool click : {false, true}) {
         SCOPED_TRACE(click ? "click" : "Escape");
+        std::string seen;
         bool told = false;
         for (int attempt = 0; attempt < 3 && !told; ++attempt) {
-            const gint64 started = g_get_monotonic_time();
+            std::filesystem::remove(log + ".splash");
             const GPid pid = start({});
             int x = 0, y = 0;
             ASSERT_TRUE(pump_until([&] { return window_titled("Korvane", &x, &y); }));
-            settle(300);
-            if (click) xtest_click(x, y);
-            else xtest_key(XK_Escape);
+            // The input again while the splash stands (one sent before its
+            // window took the keyboard goes to none).
+            retry_until([&] { click ? xtest_click(x, y) : xtest_key(XK_Escape); },
+                        [] { return !window_titled("Korvane"); }, 1000);
             ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
-            told = seconds_since(started) < kSplashSeconds;
             EXPECT_FALSE(window_titled("Korvane"));
+            const auto [counted, limit] = splash_went(log);
+            EXPECT_EQ(limit, 4);
+            told = counted >= 0 && counted <= limit;
+            seen += " " + std::to_string(counted) + " of " + std::to_string(limit) + " s;";
             EXPECT_TRUE(activate_action(kId, "quit", nullptr));
             EXPECT_EQ(wait_exit(pid), 0);
         }
-        if (!told) untold += click ? " click" : " Escape";
+        EXPECT_TRUE(told) << "the splash's own timer ended it at every try (seconds it counted:" << seen << ")";
     }
-    if (!untold.empty())
-        GTEST_SKIP() << "each try's window came after the splash's own end, too late to tell:" << untold;
 }
 
 TEST_F(EditorProgram, StartedWithADocumentItOpensItAndASecondStartHandsItsOneOver) {

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
 #include "platform/mac_roman.h"
+#include "platform/recording_message_boxes.h"
 #include "platform/recent_files.h"
 #include "platform/temp_folder.h"
 #include "platform/file_search.h"
@@ -296,6 +298,156 @@ TEST(GtkFileDialogs, AFolderTypedInTheLocationFieldAndReturnIsChosen) {
     EXPECT_EQ(NChooseFolder("Choose a folder", &path), 1);
     EXPECT_EQ(path, gTypedFolder);
     SetFileDialogs(before);
+}
+
+// How GTK's chooser first ends, as the program meets it.
+enum class ChooserEnd {
+    kFile,    // Open with a file chosen
+    kCancel,  // its Cancel
+    kClosed,  // Escape or its window closed
+    kNoFile,  // Open taken with no file: GTK's check of a typed name whose
+              // folder changed meanwhile ends so
+    kHidden,  // hidden from outside, with no answer
+};
+
+// The text fields of a chooser (its location field among them).
+std::vector<GtkWidget*> typed_fields(GtkWidget* w) {
+    std::vector<GtkWidget*> out;
+    if (GTK_IS_ENTRY(w)) out.push_back(w);
+    if (GTK_IS_CONTAINER(w)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+        for (GList* c = children; c; c = c->next)
+            for (GtkWidget* f : typed_fields(GTK_WIDGET(c->data))) out.push_back(f);
+        g_list_free(children);
+    }
+    return out;
+}
+
+// The open chooser on the screen, driven one tick at a time: once its
+// folder shows the file, the row's first end; when it stays or comes back,
+// the file chosen and Open.
+struct ChooserEnds {
+    ChooserEnd first;
+    std::string file;
+    enum Phase { kReady, kFirstEnd, kAskedAgain, kDone } phase = kReady;
+    bool timedOut = false;
+    int answers = 0;  // the chooser's answers so far (Open's comes a moment after its press)
+    gint64 start = g_get_monotonic_time();
+
+    static GtkWidget* shown_chooser() {
+        GtkWidget* found = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* l = windows; l && !found; l = l->next)
+            if (GTK_IS_FILE_CHOOSER_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+                found = GTK_WIDGET(l->data);
+        g_list_free(windows);
+        return found;
+    }
+    static std::string chosen(GtkWidget* dialog) {
+        char* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+        const std::string out = f ? f : "";
+        g_free(f);
+        return out;
+    }
+    // The file selected, again until the chooser's folder shows it.
+    bool file_chosen(GtkWidget* dialog) const {
+        if (chosen(dialog) == file) return true;
+        gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(dialog), file.c_str());
+        return false;
+    }
+    // Open, as GTK answers it once its own check of the choice is done.
+    static void open_taken(GtkWidget* dialog) {
+        gtk_dialog_set_response_sensitive(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT, TRUE);
+        g_signal_emit_by_name(chooser_widget(dialog), "response-requested");
+    }
+    static gboolean tick(gpointer p) {
+        auto& d = *static_cast<ChooserEnds*>(p);
+        GtkWidget* dialog = shown_chooser();
+        if (g_get_monotonic_time() - d.start > gint64(kWaitMs) * kWaitSlack * 1000) {
+            d.timedOut = true;
+            if (dialog) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+            return G_SOURCE_CONTINUE;
+        }
+        if (!dialog || d.phase == kDone) return G_SOURCE_CONTINUE;
+        if (d.phase == kReady) {
+            if (!d.file_chosen(dialog)) return G_SOURCE_CONTINUE;
+            g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, int, gpointer ends) {
+                                 ++static_cast<ChooserEnds*>(ends)->answers;
+                             }),
+                             &d);
+            d.phase = kFirstEnd;
+            return G_SOURCE_CONTINUE;
+        }
+        if (d.phase == kAskedAgain) {
+            if (d.answers == 0 && d.first != ChooserEnd::kHidden) return G_SOURCE_CONTINUE;
+            if (!d.file_chosen(dialog)) return G_SOURCE_CONTINUE;
+            d.phase = kDone;
+            open_taken(dialog);
+            return G_SOURCE_CONTINUE;
+        }
+        switch (d.first) {
+        case ChooserEnd::kFile: open_taken(dialog); break;
+        case ChooserEnd::kCancel: gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); break;
+        case ChooserEnd::kClosed: gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT); break;
+        case ChooserEnd::kHidden: gtk_widget_hide(dialog); break;
+        case ChooserEnd::kNoFile:
+            // Its name field emptied, nothing selected and the keyboard in
+            // none of its fields, as the chooser stood when it opened nothing.
+            for (GtkWidget* field : typed_fields(dialog)) gtk_entry_set_text(GTK_ENTRY(field), "");
+            gtk_file_chooser_unselect_all(GTK_FILE_CHOOSER(dialog));
+            gtk_window_set_focus(GTK_WINDOW(dialog), nullptr);
+            if (!chosen(dialog).empty()) return G_SOURCE_CONTINUE;
+            open_taken(dialog);
+            break;
+        }
+        d.phase = d.first == ChooserEnd::kNoFile || d.first == ChooserEnd::kHidden ? kAskedAgain : kDone;
+        return G_SOURCE_CONTINUE;
+    }
+};
+
+// GTK's own chooser, run as the program runs it: only its Cancel and its
+// window closed (Escape) end it without a file. Ended with no file or no
+// answer, it says so and asks again, and the file then chosen comes back.
+TEST(GtkFileDialogs, AChooserThatEndsWithNoFileSaysSoAndAsksAgain) {
+    TempFolder dir;
+    const std::string file = dir.file("a.korv");
+    std::ofstream(file) << "x";
+    const NavUserData dialogBefore = gIOdata;
+    const FSRef folder{dir.path().string()};
+    struct Row {
+        const char* what;
+        ChooserEnd first;
+        bool fileBack;  // the file comes back in the end
+        bool said;      // the program said that no file came
+    } rows[] = {
+        {"Open with a file", ChooserEnd::kFile, true, false},
+        {"Cancel", ChooserEnd::kCancel, false, false},
+        {"Escape or the window closed", ChooserEnd::kClosed, false, false},
+        {"Open taken with no file", ChooserEnd::kNoFile, true, true},
+        {"hidden with no answer", ChooserEnd::kHidden, true, true},
+    };
+    GtkFileDialogs dialogs;
+    FileDialogs* before = SetFileDialogs(&dialogs);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        RecordingMessageBoxes boxes;
+        xSetDefaultLocfSS(&folder, false);
+        ChooserEnds ends{r.first, file};
+        const guint source = g_timeout_add(25, ChooserEnds::tick, &ends);
+        std::string path = "/stale";
+        const int got = xMASTER_FILE_GET("Open ...", {"korv"}, &path);
+        g_source_remove(source);
+        EXPECT_FALSE(ends.timedOut) << "the chooser still stood after the ceiling, in phase " << int(ends.phase);
+        EXPECT_EQ(got, r.fileBack ? 1 : 0);
+        EXPECT_EQ(path, r.fileBack ? file : "/stale");
+        std::vector<std::string> said;
+        for (const RecordingMessageBoxes::Shown& m : boxes.shown) said.push_back(m.text);
+        EXPECT_EQ(said, r.said ? std::vector<std::string>{"No file was chosen. Choose one again, or Cancel."}
+                               : std::vector<std::string>{});
+        settle(50);
+    }
+    SetFileDialogs(before);
+    gIOdata = dialogBefore;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The GTK side of the platform layer, on a virtual display (xvfb-run).
+// The GTK side of the platform layer, on a virtual display (scripts/virtual-screen.sh).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         std::string(g_get_tmp_dir()) + "/korvane-shell-demo-" + std::to_string(getpid()) + ".log";
     g_setenv("KORVANE_SHELL_DEMO_LOG", demoLog.c_str(), TRUE);
     if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "no display: run under xvfb-run -a\n");
+        std::fprintf(stderr, "no display: run under scripts/virtual-screen.sh\n");
         return 1;
     }
     const int status = RUN_ALL_TESTS();

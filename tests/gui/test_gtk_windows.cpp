@@ -9,11 +9,14 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/app_infos.h"
 #include "platform/temp_folder.h"
 #include "platform/inner_loops.h"
+#include "platform/file_dialog.h"
+#include "ui/gtk/gtk_file_dialogs.h"
 #include "ui/gtk/gtk_outside_requests.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/dialog_frame.h"
@@ -22,6 +25,7 @@
 #include "ui/toolkit/plain_layout.h"
 #include "ui/toolkit/temp_window.h"
 #include "colour/palette.h"
+#include "dialog_driver.h"
 #include "xtest_input.h"
 
 namespace {
@@ -161,24 +165,94 @@ TEST_F(GtkWindows, OkClickEndsTheModalLoopAndTheDocumentTakesNoClick) {
     EXPECT_TRUE(pump_until([&] { return doc.clicks == 1; }));
 }
 
+// The centre of the labelled button of a dialog of GTK's own, on the screen.
+bool button_centre(GtkWidget* w, GtkWidget* top, const char* label, int* x, int* y) {
+    if (GTK_IS_BUTTON(w) && gtk_button_get_label(GTK_BUTTON(w)) && std::string(gtk_button_get_label(GTK_BUTTON(w))) == label) {
+        int ox = 0, oy = 0, dx = 0, dy = 0;
+        gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+        gtk_widget_translate_coordinates(w, top, gtk_widget_get_allocated_width(w) / 2,
+                                         gtk_widget_get_allocated_height(w) / 2, &dx, &dy);
+        *x = ox + dx, *y = oy + dy;
+        return true;
+    }
+    bool found = false;
+    if (GTK_IS_CONTAINER(w)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+        for (GList* c = children; c && !found; c = c->next) found = button_centre(GTK_WIDGET(c->data), top, label, x, y);
+        g_list_free(children);
+    }
+    return found;
+}
+
 // A document activated while a modal dialog waits (the pointer crossing
-// it, a click on it) must not come over the dialog: raised, it covered the
-// dialog's buttons and the answer could never be given.
-TEST_F(GtkWindows, ADocumentActivatedUnderAModalDialogLeavesTheDialogInFront) {
-    CountingWindow doc(6, 0, Rect{0, 0, 1080, 1920}, 0, false);
-    paint_white(doc);
-    show_and_wait(doc);
-    OkDialog d(200, 4, 1, 0);
-    show_ok_dialog(d);
-    static CountingWindow* document;
-    document = &doc;
-    g_timeout_add(100, [](gpointer) -> gboolean {
-        document->host->takeFocus();  // what its activation does
-        return G_SOURCE_REMOVE;
-    }, nullptr);
-    run_answered_by_ok(d, 400);
-    EXPECT_EQ(d.answer, 1);
-    EXPECT_EQ(doc.clicks, 0);
+// it, a click on it), or a window shown meanwhile (a document read while a
+// chooser asks for its input), must not come over the dialog: it covered
+// the dialog's buttons and the answer could never be given. The same for
+// our dialogs and for GTK's own file chooser, whose loop is not ours.
+TEST_F(GtkWindows, ADocumentActivatedOrShownUnderAModalDialogLeavesTheDialogInFront) {
+    enum class Modal { kOurs, kChooser };
+    enum class Comes { kActivated, kShown };
+    struct Row {
+        const char* what;
+        Modal modal;
+        Comes comes;
+    } rows[] = {
+        {"our dialog, the document activated", Modal::kOurs, Comes::kActivated},
+        {"our dialog, a window shown", Modal::kOurs, Comes::kShown},
+        {"GTK's file chooser, the document activated", Modal::kChooser, Comes::kActivated},
+        {"GTK's file chooser, a window shown", Modal::kChooser, Comes::kShown},
+    };
+    GtkFileDialogs choosers;
+    FileDialogs* choosersBefore = SetFileDialogs(&choosers);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        CountingWindow doc(6, 0, Rect{0, 0, 1080, 1920}, 0, false);
+        paint_white(doc);
+        show_and_wait(doc);
+        // Over the whole screen as the document is: shown over a dialog,
+        // it covers its buttons.
+        CountingWindow other(6, 0, Rect{0, 0, 1080, 1920}, 0, false);
+        paint_white(other);
+        bool otherMapped = false;
+        g_signal_connect(edoc_gtk_window(&other), "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer mapped) {
+                             *static_cast<bool*>(mapped) = true;
+                             return FALSE;
+                         }),
+                         &otherMapped);
+        DialogDriver driver;
+        driver.then([&](const DrivenDialog&) {
+                  if (r.comes == Comes::kActivated) doc.host->takeFocus();  // what its activation does
+                  else other.host->show();
+              })
+            .until([&] { return r.comes == Comes::kActivated || otherMapped; })
+            .then([](const DrivenDialog&) { gdk_display_sync(gdk_display_get_default()); })
+            .then([&](const DrivenDialog& shown) {
+                int x = 0, y = 0;
+                if (r.modal == Modal::kChooser) {
+                    if (!button_centre(GTK_WIDGET(shown.window), GTK_WIDGET(shown.window), "_Cancel", &x, &y))
+                        return void(ADD_FAILURE() << "no Cancel in the chooser");
+                } else {
+                    const Rect ok = shown.frame->items->okRect;
+                    x = shown.left + (ok.left + ok.right) / 2, y = shown.top + (ok.top + ok.bottom) / 2;
+                }
+                xtest_click(x, y);
+            });
+        driver.start();
+        if (r.modal == Modal::kOurs) {
+            OkDialog d(200, 4, 1, 0);
+            show_ok_dialog(d);
+            d.RunAppModalLoopForWindow();
+            EXPECT_EQ(d.answer, 1);
+        } else {
+            std::string path = "/stale";
+            EXPECT_EQ(xMASTER_FILE_GET("Open ...", {"korv"}, &path), 0);
+        }
+        EXPECT_FALSE(driver.timed_out()) << "the dialog took no click on its button";
+        EXPECT_EQ(doc.clicks, 0);
+        EXPECT_EQ(other.clicks, 0);
+        settle(50);
+    }
+    SetFileDialogs(choosersBefore);
 }
 
 // A menu command that comes in while a render polls the events runs inside

@@ -53,6 +53,7 @@ protected:
 
     // Reads what the demo printed so far.
     void drain() {
+        if (out_ < 0) return;  // the demo never started
         char buffer[4096];
         for (;;) {
             fd_set set;

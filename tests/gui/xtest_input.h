@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <source_location>
 #include <string>
+
+#include "wait_witness.h"
 
 inline Display* xtest_display() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
 
@@ -76,17 +79,24 @@ inline constexpr int kWaitMs = 60000;
 inline constexpr int kBusCallMs = kWaitMs * kWaitSlack;
 
 // Runs the main loop until the condition holds or the time (stretched by
-// kWaitSlack) is up.
+// kWaitSlack) is up. A wait that runs out, outside any other, prints what
+// it saw and where it was (the caller's place, which a helper hands on).
 template <class Condition>
-inline bool pump_until(Condition done, int milliseconds = kWaitMs) {
-    const gint64 end = g_get_monotonic_time() + gint64(milliseconds) * kWaitSlack * 1000;
+inline bool pump_until(Condition done, int milliseconds = kWaitMs,
+                       std::source_location at = std::source_location::current()) {
+    const WaitDepth depth;
+    const gint64 begun = g_get_monotonic_time();
+    const gint64 end = begun + gint64(milliseconds) * kWaitSlack * 1000;
     while (!done()) {
         // A look after the last events, however late a busy machine let the
         // test come back to them.
         const bool last = g_get_monotonic_time() > end;
         while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
         if (done()) break;
-        if (last) return false;
+        if (last) {
+            if (depth.outermost()) report_wait_ran_out(at, double(g_get_monotonic_time() - begun) / 1e6);
+            return false;
+        }
         g_usleep(2000);
     }
     return true;
@@ -99,13 +109,16 @@ inline bool pump_until(Condition done, int milliseconds = kWaitMs) {
 // take the input within `every` must not have it sent again while it is
 // still taking it.
 template <class Action, class Condition>
-inline bool retry_until(Action act, Condition done, int every) {
-    return pump_until([&] {
-        act();
-        const bool held = pump_until(done, every);
-        every = std::min(every * 2, kWaitMs / 4);
-        return held;
-    });
+inline bool retry_until(Action act, Condition done, int every,
+                        std::source_location at = std::source_location::current()) {
+    return pump_until(
+        [&] {
+            act();
+            const bool held = pump_until(done, every);
+            every = std::min(every * 2, kWaitMs / 4);
+            return held;
+        },
+        kWaitMs, at);
 }
 
 // Lets the server and the windows settle: pending events handled, frames drawn.

@@ -62,7 +62,7 @@ for target in run browse install; do
     (cd "$src" && "${configure[@]}" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON) >"$dir.log" 2>&1 ||
       fail "make $target's configure stopped: $(grep -m3 -iE 'error|could not' "$dir.log")"
   fi
-  for tool in XVFB_RUN DBUS_RUN_SESSION GTest_DIR GTEST_INCLUDE_DIR __pkg_config_checked_XTST __pkg_config_checked_MAGICKWAND; do
+  for tool in XVFB XAUTH DBUS_RUN_SESSION GTest_DIR GTEST_INCLUDE_DIR __pkg_config_checked_XTST __pkg_config_checked_MAGICKWAND; do
     ! grep -q "^$tool:" "$dir/CMakeCache.txt" || fail "make $target's configure looked for $tool"
   done
   [ "$(level_of "$(library_line "$dir")")" = -O2 ] || fail "make $target's build is not at -O2"

@@ -130,15 +130,17 @@ for p in "${programs[@]}"; do
 done
 # The windowed programs start there and show their windows, with the
 # installed icon (on a virtual screen of their own, when the machine has one).
-if command -v xvfb-run >/dev/null && command -v dbus-run-session >/dev/null && command -v xwininfo >/dev/null; then
+if command -v Xvfb >/dev/null && command -v xauth >/dev/null && command -v dbus-run-session >/dev/null &&
+   command -v xwininfo >/dev/null; then
   mkdir -p "$out/home" "$out/folder"
   cp "$out/moved.korv" "$out/folder/"
   cat >"$work/shown.sh" <<'SHOWN'
     # Starts PROGRAM ARG and waits (at most 60 s) for a window whose title
     # begins with TITLE; it must carry the installed icon. Exit 0 shown with
-    # its icon, 2 shown without, 1 not shown.
-    program=$1 arg=$2 title=$3
-    "$program" "$arg" >/dev/null 2>&1 &
+    # its icon, 2 shown without, 1 not shown: then what the program said,
+    # how it ended and what the screen showed are in SAID.
+    program=$1 arg=$2 title=$3 said=$4
+    "$program" "$arg" >"$said" 2>&1 &
     pid=$!
     for _ in $(seq 600); do
       window=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title" | awk '{print $1}' | head -1)
@@ -150,9 +152,15 @@ if command -v xvfb-run >/dev/null && command -v dbus-run-session >/dev/null && c
         done
         kill $pid; wait $pid 2>/dev/null; exit $status
       fi
-      kill -0 $pid 2>/dev/null || exit 1
+      if ! kill -0 $pid 2>/dev/null; then
+        wait $pid
+        echo "[it ended with status $? after ${SECONDS} s on $DISPLAY]" >>"$said"
+        exit 1
+      fi
       sleep 0.1
     done
+    echo "[no window after ${SECONDS} s on $DISPLAY; the screen held:]" >>"$said"
+    xwininfo -root -tree >>"$said" 2>&1
     kill $pid
     exit 1
 SHOWN
@@ -161,10 +169,12 @@ SHOWN
     shown=0
     HOME="$out/home" XDG_CONFIG_HOME="$out/home/config" XDG_DATA_HOME="$out/home/data" GSETTINGS_BACKEND=memory \
       XDG_DATA_DIRS="$moved/share:/usr/share" \
-      xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- bash "$work/shown.sh" "$moved/bin/$p" "$arg" "$title" ||
+      bash "$src/scripts/virtual-screen.sh" "-screen 0 1920x1080x24" \
+      dbus-run-session -- bash "$work/shown.sh" "$moved/bin/$p" "$arg" "$title" "$out/$p.said" ||
       shown=$?
-    [ $shown != 1 ] || fail "$p shows no window from the moved prefix"
+    [ $shown != 1 ] || fail "$p shows no window from the moved prefix: $(cat "$out/$p.said" 2>/dev/null)"
     [ $shown != 2 ] || fail "$p's window has no icon"
+    [ $shown = 0 ] || fail "$p could not be started on a virtual screen (status $shown)"
   done
 fi
 

@@ -79,6 +79,19 @@ void probe_buttons(FILE* f, GtkWidget* w, GtkWidget* top) {
     }
 }
 
+// The location field of GTK's file chooser (its own entry class), shown.
+GtkWidget* location_field(GtkWidget* w) {
+    if (!gtk_widget_get_mapped(w)) return nullptr;
+    if (GTK_IS_ENTRY(w) && std::string(G_OBJECT_TYPE_NAME(w)) == "GtkFileChooserEntry") return w;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(w)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+        for (GList* c = children; c && !found; c = c->next) found = location_field(GTK_WIDGET(c->data));
+        g_list_free(children);
+    }
+    return found;
+}
+
 // A file chooser's filters, the one in use first, and the files of its
 // folder that the one in use lists.
 void probe_chooser(FILE* f, GtkWindow* w) {
@@ -127,12 +140,14 @@ void probe_dialogs(FILE* f) {
                 std::fprintf(f, "choosername %s\n", name ? name : "");
                 g_free(name);
             }
-            // The text of the field that has an open chooser's keyboard (its
-            // location field once asked for): read, never set.
+            // The text of an open chooser's location field while it has the
+            // keyboard (typing elsewhere fills its search field, which opens
+            // nothing): read, never set. And what has the keyboard.
             GtkWidget* focus = gtk_window_get_focus(w);
             if (gtk_file_chooser_get_action(GTK_FILE_CHOOSER(w)) == GTK_FILE_CHOOSER_ACTION_OPEN && focus &&
-                GTK_IS_ENTRY(focus))
+                focus == location_field(GTK_WIDGET(w)))
                 std::fprintf(f, "chooserlocation %s\n", gtk_entry_get_text(GTK_ENTRY(focus)));
+            std::fprintf(f, "chooserfocus %s\n", focus ? G_OBJECT_TYPE_NAME(focus) : "");
         }
         probe_chooser(f, w);
         auto* dialog = dynamic_cast<IBbasedlog*>(static_cast<Edoc*>(g_object_get_data(G_OBJECT(w), "korvane-edoc")));

@@ -106,6 +106,19 @@ void write_command(int32_t command) {
     std::fflush(gCommandLog);
 }
 
+// With the command log, each splash or About box that went is recorded in
+// the file named by the log with ".splash" after it: the seconds its timer
+// counted and its limit, one box a line (counted above the limit: its
+// timer ended it; else a key or a click did). A clock of the box's own,
+// which a test on a loaded machine cannot read from outside.
+void record_splash(int32_t counted, int limit) {
+    if (!gCommandLog) return;
+    if (FILE* f = std::fopen((gCommandLogPath + ".splash").c_str(), "a")) {
+        std::fprintf(f, "%d %d\n", int(counted), limit);
+        std::fclose(f);
+    }
+}
+
 // Only observes: the program does what it does without the log.
 int32_t logged_command(int32_t command, void* data) {
     const int32_t result = DoGeneralCommand(command, data);
@@ -341,7 +354,9 @@ void started(int opening) {
 void editor_show_splash(int seconds) {
     unsigned char text[256];
     utf8_to_mac_roman(korvane_about_line("Korvane"), text);
-    do_SplatchScreen_dlog(kSplashLayout, text, seconds);
+    int32_t counted = 0;
+    do_SplatchScreen_dlog(kSplashLayout, text, seconds, &counted);
+    record_splash(counted, seconds);
 }
 
 const ProgramCommandLine kEditorCommandLine = {

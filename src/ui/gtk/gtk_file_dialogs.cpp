@@ -13,6 +13,7 @@
 #include "platform/mac_roman.h"
 #include "platform/recent_files.h"
 #include "platform/inner_loops.h"
+#include "platform/message_boxes.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/event_loop_hooks.h"
 
@@ -22,6 +23,9 @@ namespace {
 // until the event loop is back at its top level) answer Cancel.
 std::vector<GtkWidget*> gOpenChoosers;
 bool gCancelChoosers = false;
+
+// Said when GTK's chooser ends with no file and no Cancel.
+constexpr const char* kNoFileGivenBack = "No file was chosen. Choose one again, or Cancel.";
 
 bool is_folder(const std::string& path) {
     std::error_code ec;
@@ -232,14 +236,34 @@ void add_open_filters(GtkWidget* dialog, const std::vector<std::string>& endings
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), every);
 }
 
+// Runs the chooser until it gives a file or is cancelled (its Cancel,
+// Escape, its window closed, or the chooser destroyed). GTK may end it
+// with no file: its Open confirmed while it checked a typed name whose
+// folder changed meanwhile gives back none, and a chooser hidden from
+// outside ends with no answer at all. Taken for a Cancel, the person who
+// confirmed a name would see nothing open and no word: the program says
+// so, and the chooser asks again.
 std::optional<std::string> run_dialog(GtkFileChooser* chooser) {
+    bool destroyed = false;
+    const gulong watch = g_signal_connect(chooser, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer flag) {
+                                              *static_cast<bool*>(flag) = true;
+                                          }),
+                                          &destroyed);
     std::optional<std::string> out;
-    if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
-        if (char* path = gtk_file_chooser_get_filename(chooser)) {
-            out = path;
-            g_free(path);
-        }
+    for (;;) {
+        const int answer = gtk_dialog_run(GTK_DIALOG(chooser));
+        if (destroyed || answer == GTK_RESPONSE_CANCEL || answer == GTK_RESPONSE_DELETE_EVENT) break;
+        if (answer == GTK_RESPONSE_ACCEPT)
+            if (char* path = gtk_file_chooser_get_filename(chooser)) {
+                out = path;
+                g_free(path);
+                break;
+            }
+        alert_user_text(kNoFileGivenBack);
+        // Quit while the alert stood answers the chooser Cancel.
+        if (destroyed || gCancelChoosers) break;
     }
+    if (!destroyed) g_signal_handler_disconnect(chooser, watch);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/app_infos.h"
 #include "ui/gtk/gtk_file_dialogs.h"
 #include "ui/gtk/gtk_outside_requests.h"
+#include "ui/gtk/gtk_present.h"
 #include "ui/gtk/gtk_windows.h"
 
 namespace {
@@ -28,7 +29,7 @@ void on_activate(GSimpleAction* action, GVariant*, gpointer) {
 void on_present_window(GSimpleAction*, GVariant* parameter, gpointer) {
     const int32_t slot = g_variant_get_int32(parameter);
     if (slot < 0 || slot >= kDocumentSlots) return;
-    if (GtkWindow* w = edoc_gtk_window(gAppInfos.documents[slot])) gtk_window_present(w);
+    if (GtkWindow* w = edoc_gtk_window(gAppInfos.documents[slot])) present_now(w);
 }
 
 // What a menu that lists nothing shows, insensitive, rather than an empty box.

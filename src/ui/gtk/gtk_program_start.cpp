@@ -12,6 +12,7 @@
 #include "ui/gtk/gtk_file_dialogs.h"
 #include "ui/gtk/gtk_menu_bar.h"
 #include "ui/gtk/gtk_popup_menu.h"
+#include "ui/gtk/gtk_present.h"
 #include "ui/gtk/gtk_program_messages.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/edoc.h"
@@ -87,7 +88,7 @@ void on_activate(GApplication* app, gpointer) {
     if (gRun.status != 0) return;
     GtkWindow* w = edoc_gtk_window(gCurDoc);
     if (!w) w = gtk_application_get_active_window(GTK_APPLICATION(app));
-    if (w) gtk_window_present(w);
+    if (w) present_now(w);
 }
 
 }  // namespace

@@ -203,9 +203,8 @@ public:
         if (!window_ || !gtk_widget_get_visible(window_)) return;
         // While a modal window is open it keeps the front and the keyboard:
         // a window under it that is activated (a click on it, the pointer
-        // crossing it) hands them back. Raised, the window would cover the
-        // dialog that waits for an answer.
-        present_now(!gModalWindows.empty() ? gModalWindows.back() : GTK_WINDOW(window_));
+        // crossing it) hands them back (present_now decides).
+        present_now(GTK_WINDOW(window_));
         // A window that stands above this one (an export's band) stays
         // above it: without a window manager to keep it there, the pointer
         // crossing into the document once a dialog had gone raised the
@@ -233,16 +232,15 @@ public:
             quitPending_ = false;
             return;
         }
-        gtk_window_set_modal(GTK_WINDOW(window_), TRUE);
         // A box opened from a modal dialog stands over that dialog, which
         // takes no input meanwhile; otherwise over the document.
-        GtkWindow* parent = !gModalWindows.empty() ? gModalWindows.back()
-                            : gCurDoc && gCurDoc != owner_ ? edoc_gtk_window(gCurDoc)
-                                                           : nullptr;
+        GtkWindow* const front = ui_gtk_front_modal();
+        gtk_window_set_modal(GTK_WINDOW(window_), TRUE);
+        GtkWindow* parent = front ? front : gCurDoc && gCurDoc != owner_ ? edoc_gtk_window(gCurDoc) : nullptr;
         // Over a window that stands above the document (an export's band,
         // when Quit asks whether to stop it), or a window manager keeps the
         // box under it, out of sight, and the export waits for its answer.
-        const bool overStanding = gModalWindows.empty() && !gStandingAbove.empty() &&
+        const bool overStanding = !front && !gStandingAbove.empty() &&
                                   gStandingAbove.back() != GTK_WINDOW(window_) &&
                                   gtk_widget_get_mapped(GTK_WIDGET(gStandingAbove.back()));
         if (overStanding) {
@@ -307,6 +305,7 @@ public:
     }
 
     void pumpEvents() override { ui_gtk_poll_events(); }
+    bool pointerMovedOn() const override { return gFollowed.follows(this) && !gFollowed.waiting(this); }
     int buttonState() const override { return buttonDown_ ? 1 : 0; }
     unsigned pressesOn(Point* where) const override {
         if (where) *where = lastPress_;
@@ -340,7 +339,7 @@ public:
         // A pop-up list waiting for its choice over a modal dialog: the
         // dialog's grab would take the clicks meant for the list.
         const bool grab = canvas_ && window_ && gtk_window_get_window_type(GTK_WINDOW(window_)) == GTK_WINDOW_POPUP &&
-                          !gModalWindows.empty();
+                          ui_gtk_front_modal() != nullptr;
         if (grab) gtk_grab_add(canvas_);
         // A loop that follows the pointer (a slider's drag, a pop-up list
         // drawn here): Quit ends it as Escape would.
@@ -565,7 +564,7 @@ private:
         // A menu command's keys go to the menu bar first, as its items do;
         // while a modal dialog is up they stay in it: no command of a
         // window below runs, and its own fields get the editing keys.
-        const bool underModal = !gModalWindows.empty();
+        const bool underModal = ui_gtk_front_modal() != nullptr;
         if (press && !ev->is_modifier && !underModal && gtk_window_activate_key(GTK_WINDOW(self->window_), ev))
             return TRUE;
         WindowEvent e;
@@ -654,7 +653,12 @@ private:
         self->boundsChanged();
     }
     static gboolean on_map_event(GtkWidget*, GdkEvent*, GtkWindowHost* self) {
-        if (self->presentOnMap_ && self->window_) present_now(GTK_WINDOW(self->window_));
+        // A window shown while a modal one is open (a document read while a
+        // chooser asks for its input) stands over it on a screen without a
+        // window manager: the modal one is brought back in front.
+        if (!self->window_) return FALSE;
+        const bool toplevel = gtk_window_get_window_type(GTK_WINDOW(self->window_)) == GTK_WINDOW_TOPLEVEL;
+        if (self->presentOnMap_ || (toplevel && ui_gtk_front_modal())) present_now(GTK_WINDOW(self->window_));
         return FALSE;
     }
     static void on_unmap(GtkWidget*, GtkWindowHost* self) {
@@ -833,6 +837,27 @@ void ui_gtk_poll_events() {
 bool ui_gtk_polling() { return gPointer.polling > 0; }
 
 bool ui_gtk_modal_open() { return !gModalWindows.empty(); }
+
+GtkWindow* ui_gtk_front_modal() {
+    GtkWindow* front = gModalWindows.empty() ? nullptr : gModalWindows.back();
+    // GTK's own modal windows run loops of their own: one shown over the
+    // front one (transient for it), or over a document when no loop of ours
+    // runs, is in front.
+    GList* windows = gtk_window_list_toplevels();
+    for (guint depth = g_list_length(windows); depth > 0; --depth) {
+        GtkWindow* over = nullptr;
+        for (GList* l = windows; l && !over; l = l->next) {
+            GtkWindow* w = GTK_WINDOW(l->data);
+            if (w != front && gtk_window_get_window_type(w) == GTK_WINDOW_TOPLEVEL && gtk_window_get_modal(w) &&
+                gtk_widget_get_mapped(GTK_WIDGET(w)) && (!front || gtk_window_get_transient_for(w) == front))
+                over = w;
+        }
+        if (!over) break;
+        front = over;
+    }
+    g_list_free(windows);
+    return front;
+}
 
 int ui_gtk_title_width(GtkWindow* window) {
     const char* title = window ? gtk_window_get_title(window) : nullptr;

@@ -24,6 +24,10 @@ void ui_gtk_poll_events();
 bool ui_gtk_polling();
 // True while a modal window of ours waits for its answer.
 bool ui_gtk_modal_open();
+// The modal window in front: the innermost of ours, or a modal window of
+// GTK's own shown over it (a file chooser, the question a chooser asks);
+// null when none is open. It keeps the front and the keyboard.
+GtkWindow* ui_gtk_front_modal();
 
 // The GtkWindow of an Edoc made through GTK, or null.
 GtkWindow* edoc_gtk_window(Edoc* doc);

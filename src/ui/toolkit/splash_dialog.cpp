@@ -75,11 +75,13 @@ void SplatchScreen_dlog::idle(Point where) {
     DChangeCursor(0);
 }
 
-int do_SplatchScreen_dlog(short layout, const unsigned char* text, long seconds) {
+int do_SplatchScreen_dlog(short layout, const unsigned char* text, long seconds, int32_t* counted) {
     SplatchScreen_dlog box(layout, 0);
     if (text) std::memcpy(box.text, text, size_t(text[0]) + 1);
     box.limit = int32_t(std::clamp<long>(seconds, 0, INT32_MAX));
-    return box.Run();
+    const int answer = box.Run();
+    if (counted) *counted = box.count;
+    return answer;
 }
 
 int16_t SplatchScreen_dlog_Command(Edoc* dialog, int32_t command, char*) {

@@ -30,7 +30,9 @@ public:
 
 // Makes, runs and destroys the box on the layout with the length-prefixed
 // text (null: empty) for that many seconds; 1 when closed with Return.
-int do_SplatchScreen_dlog(short layout, const unsigned char* text, long seconds);
+// When asked, *counted holds the seconds its timer counted before it went:
+// more than `seconds` when the timer ended it.
+int do_SplatchScreen_dlog(short layout, const unsigned char* text, long seconds, int32_t* counted = nullptr);
 // The box's command procedure: 0 for command 2 (its close item) and
 // 'ok  ', which close it; −9874 for every other command and a null box.
 int16_t SplatchScreen_dlog_Command(Edoc* dialog, int32_t command, char* data);

@@ -114,6 +114,10 @@ public:
     // The same handling of waiting events, leaving the presses for the next
     // pollEvents: a key test must not swallow a quick click.
     virtual void pumpEvents() { pollEvents(); }
+    // True when the press a drag of this window follows has moved to a
+    // place the drag has not seen yet, or ended: what the drag shows of the
+    // place it last saw (a preview) is no longer wanted.
+    virtual bool pointerMovedOn() const { return false; }
     // The presses this window has had so far, and where the last one was in
     // content coordinates: counts compared across a poll tell of a click on
     // it meanwhile, whether or not the click was handed to the window.
@@ -159,6 +163,10 @@ public:
     }
     int nextPointer(int, Point* where) override { return trackPointer(where) ? 1 : -1; }
     int buttonState() const override { return button; }
+    bool pollEvents() override { return ++polls, polledDown; }
+    bool pointerMovedOn() const override { return movedOn; }
+    bool polledDown = false, movedOn = false;  // what pollEvents and pointerMovedOn answer
+    int polls = 0;                             // pollEvents calls so far
     int modalRuns = 0, modalQuits = 0;
     int button = -1;  // what buttonState answers
     int scale = 1;
