@@ -1,7 +1,7 @@
 // Export Movie and batch movies. The movie layer writes under a temporary
-// name and leaves nothing when the export is cancelled; this side sets the
-// export up, shows its progress and keeps files handed over meanwhile for
-// after it.
+// name and leaves nothing when the export is cancelled (a cancelled batch
+// keeps the movies it finished, and says which); this side sets the export
+// up, shows its progress and keeps files handed over meanwhile for after it.
 #include "editor/doc_movies.h"
 
 #include <cairo.h>
@@ -29,6 +29,7 @@
 #include "engine/evaluation/render_job.h"
 #include "engine/evaluation/render_settings.h"
 #include "engine/evaluation/video_format.h"
+#include "media/export_written.h"
 #include "media/movie_export.h"
 #include "media/picture_sequences.h"
 #include "media/render_reads.h"
@@ -179,9 +180,13 @@ void alert_movie_failure() {
     alert_user_text("The movie could not be written." + (why.empty() ? std::string() : " " + why));
 }
 
-void alert_movie_cancelled(bool sequence) {
-    alert_user_text(sequence ? "The picture sequence export was cancelled: the frames it had written were removed."
-                             : "The movie export was cancelled: nothing was written.");
+// What a cancelled movie or sequence (or batch of them) leaves, said from
+// what its writers told: a batch's earlier movies stay whole, a sequence's
+// frames written over older ones stay.
+void alert_movie_cancelled(bool sequence, const ExportWritten* written) {
+    static const ExportWritten none;
+    alert_user_text(cancelled_export_message(sequence ? ExportKind::kPictureSequence : ExportKind::kMovie,
+                                             written ? *written : none));
 }
 
 bool recent_file_there(const frefinfos& entry, std::string* path) {
@@ -257,16 +262,19 @@ void QT_AddMovieframe(MovieRender* m, int32_t frame) {
 namespace {
 
 // The set-up and rendering of one export: the records QZ_CreateMVR keeps
-// pointers to live here for the export's length.
+// pointers to live here for the export's length, with what it (or a batch)
+// has written.
 struct MovieRun {
     VideoFormatRecord format{};
     CompressionSettings compression{};
+    ExportWritten written;
     MovieRender movie;
 
     void create(IB_MainDoc* doc) {
         format = prefs_video_format();
         compression = prefs_compression_settings(gPrefs.renderSettings);
         QZ_CreateMVR(&movie, &format, &compression, doc, nullptr);
+        movie.written = &written;
     }
     // After the set-up dialog the settings are read again.
     void reread() {
@@ -336,7 +344,7 @@ long IB_MainDoc::MakeMovie(MovieRender* m, frefinfos* target, renderjob* job) {
     }
     if (result == kMovieCancelled) {
         if (auto* progress = dynamic_cast<MovieProgress*>(m->feedback)) progress->close();
-        alert_movie_cancelled(f.outputKind > 0);
+        alert_movie_cancelled(f.outputKind > 0, m->written);
     }
     else if (result != 0) alert_movie_failure();
     QZ_DisposeAccessPix(&jobPix);
@@ -449,9 +457,7 @@ void IB_MainDoc::SaveBatchMovies() {
         if (std::string path; recent_file_there(entry, &path)) documents.push_back(path);
     const bool gathered = GatherBatchReads(&names, documents);
     const bool sequences = run.format.outputKind > 0;
-    if (!gathered)
-        alert_user_text(std::string(sequences ? "The picture sequence" : "The movie") +
-                        " export was cancelled: nothing was written.");
+    if (!gathered) alert_movie_cancelled(sequences, &run.written);
     // The first as it was read, answers to its questions included.
     run_reads_render_inputs(&names, w);
     bool named = gathered && names_export(&names, outFile, run.format);

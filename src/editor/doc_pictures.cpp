@@ -22,6 +22,7 @@
 #include "engine/core/world.h"
 #include "engine/evaluation/render_entry.h"
 #include "engine/evaluation/render_job.h"
+#include "media/export_written.h"
 #include "media/render_reads.h"
 #include "platform/app_infos.h"
 #include "platform/derived_names.h"
@@ -119,23 +120,6 @@ OSType series_picture_type(const frefinfos& list, short format) {
     return is_picture_type(typed) && !is_height_map_format(format) ? typed : picture_format_type(format);
 }
 
-// What a cancelled run leaves, said whole: the pictures it wrote over files
-// that were there stay (what they replaced is gone), those it made are gone.
-void alert_pictures_cancelled(const std::vector<std::string>& replaced, size_t removed) {
-    std::string text = "The picture export was cancelled: ";
-    if (replaced.empty()) {
-        text += removed > 0 ? "the pictures it had written were removed." : "nothing was written.";
-    } else {
-        std::string names;
-        for (const std::string& p : replaced)
-            names += (names.empty() ? "\"" : ", \"") + visible_name(std::filesystem::path(p).filename().string()) + "\"";
-        text += names + (replaced.size() == 1 ? " was written over the file of that name and stays"
-                                              : " were written over the files of those names and stay");
-        text += removed > 0 ? "; the pictures it had made were removed." : ".";
-    }
-    alert_text(text);
-}
-
 }  // namespace
 
 ProgressSize progress_size(int w, int h) {
@@ -170,10 +154,9 @@ struct PictureRun {
     sfuncSystem* world;
     PictureSettings settings{};
     std::unique_ptr<PictureProgress> popUp;
-    // The pictures this run made where there was no file: what a cancel removes.
-    std::vector<std::string> created;
-    // Every picture it wrote, made or replaced.
-    std::vector<std::string> pictures;
+    // Every picture it wrote, made or written over a file of its name: a
+    // cancel removes those it made.
+    ExportWritten written;
     bool cancelled = false;
     // What the run reads and the names it gave: no picture goes over either.
     RunNames names;
@@ -236,7 +219,7 @@ struct PictureRun {
     // Renders and writes one picture: true unless the user stopped it.
     bool write(const frefinfos& file) {
         KV_clear_error();
-        bool written = false;
+        bool wrote = false;
         const std::string path = frefinfos_path(&file);
         std::error_code ec;
         const bool existed = std::filesystem::exists(path, ec);
@@ -250,14 +233,13 @@ struct PictureRun {
             if (popUp->writing(name)) gAppInfos.abortWord.store(1);
         }
         if (result == kRenderFinished && gAppInfos.abortWord.load() == 0)
-            written = Korvane_WritePicture(&file, doc->screenJob[0].picture, world);
-        if (written && !existed) created.push_back(path);
-        if (written) pictures.push_back(path);
+            wrote = Korvane_WritePicture(&file, doc->screenJob[0].picture, world);
+        if (wrote) written.placed(path, existed);
         if (gAppInfos.abortWord.load() != 0) {
             cancel();
             return false;
         }
-        if (!written && result == kRenderFinished) {
+        if (!wrote && result == kRenderFinished) {
             std::string name;
             PSTRING_2_HFS(file.name, &name);
             const std::string& why = KV_last_error();
@@ -265,21 +247,16 @@ struct PictureRun {
         }
         return true;
     }
-    // The pictures the run leaves written: all it wrote, or once cancelled
-    // those it wrote over files that were there.
-    std::vector<std::string> left() const {
-        std::vector<std::string> out;
-        for (const std::string& p : pictures)
-            if (!cancelled || std::find(created.begin(), created.end(), p) == created.end()) out.push_back(p);
-        return out;
-    }
+    // The pictures the run leaves written: all it wrote, less those a
+    // cancel removed.
+    std::vector<std::string> left() const { return written.staying(); }
     // A cancelled run leaves none of the pictures it made (files that were
     // there before stay) and says so once the progress is gone.
     void cancel() {
         cancelled = true;
-        for (const std::string& p : created) {
+        for (const std::string& p : written.made()) {
             std::error_code ec;
-            std::filesystem::remove(p, ec);
+            if (std::filesystem::remove(p, ec)) written.removed(p);
         }
     }
     ~PictureRun() {
@@ -289,7 +266,7 @@ struct PictureRun {
         popUp.reset();
         doc->busy = 0;
         doc->invalidate(doc->portBounds);
-        if (cancelled) alert_pictures_cancelled(left(), created.size());
+        if (cancelled) alert_text(cancelled_export_message(ExportKind::kPicture, written));
     }
 };
 

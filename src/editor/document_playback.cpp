@@ -20,6 +20,7 @@
 #include "engine/core/world.h"
 #include "engine/evaluation/render_entry.h"
 #include "engine/evaluation/render_settings.h"
+#include "media/export_written.h"
 #include "media/movie_export.h"
 #include "media/render_reads.h"
 #include "media/sound_file_writing.h"
@@ -29,6 +30,7 @@
 #include "platform/error_report.h"
 #include "platform/four_char_code.h"
 #include "platform/mac_roman.h"
+#include "platform/message_boxes.h"
 #include "platform/sys_beep.h"
 #include "ui/toolkit/cursors.h"
 #include "ui/toolkit/export_progress.h"
@@ -161,18 +163,19 @@ void IB_MainDoc::Play_Sound(short playMode, short action, bool askFile) {
         SetSoundEfileExtension(&rt->outputInfos, outputs > 1 ? kStereoSound : kMonoSound);
         KV_clear_error();
         KV_take_warnings();  // what earlier work left is not this file's
-        // A cancelled file leaves nothing and says so; a failure says what
-        // stopped the file; a chooser closed without a name says nothing. A
-        // file saved with something to tell (a side file that could not
-        // follow it) tells it.
+        // A cancelled file says what it leaves, as every export does; a
+        // failure says what stopped the file; a chooser closed without a
+        // name says nothing. A file saved with something to tell (a side
+        // file that could not follow it) tells it.
         SoundProgress progress(rt);
-        const int written = rt->MixToFile(0.0, nullptr, askFile, &progress);
+        ExportWritten written;
+        const int placed = rt->MixToFile(0.0, nullptr, askFile, &progress, &written);
         progress.close();
-        if (written) {
+        if (placed) {
             alert_warnings();
             return;
         }
-        if (progress.cancelled()) alert_failure("The sound export was cancelled: nothing was written.");
+        if (progress.cancelled()) alert_user_text(cancelled_export_message(ExportKind::kSound, written));
         else if (!KV_last_error().empty()) alert_failure("The sound could not be exported.");
         return;
     }

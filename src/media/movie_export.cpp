@@ -20,12 +20,14 @@ extern "C" {
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "colour/pixel_buffer.h"
 #include "engine/evaluation/render_entry.h"
 #include "engine/evaluation/render_job.h"
 #include "engine/evaluation/video_format.h"
+#include "media/export_written.h"
 #include "media/movie_input.h"
 #include "media/sound_runtime.h"
 #include "platform/app_infos.h"
@@ -634,7 +636,10 @@ int QZ_RenderMovie(MovieRender* m, const frefinfos* destination, short width, sh
     if (r >= 0) avio_flush(file.io);
     if (r < 0 || file.save.failed) return give_up(r < 0 ? r : AVERROR(file.save.err), "closing");
     std::string error;
+    std::error_code ec;
+    const bool over = std::filesystem::exists(path, ec);
     const bool placed = atomic_save_commit(&file.save, &error);
+    if (placed && m->written) m->written->placed(path, over);
     close_movie(&file);
     export_end(m);
     m->movie = nullptr;

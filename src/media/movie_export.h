@@ -22,6 +22,7 @@
 #include "platform/geometry.h"
 
 class Edoc;
+class ExportWritten;
 class IBAUgraph;
 using KVSoundruntime = IBAUgraph;
 struct VideoFormatRecord;
@@ -78,6 +79,10 @@ struct MovieRender {
     // document whose work multiplies may take minutes, and the export
     // answers meanwhile. Non-zero stops the frame; null looks at nothing.
     AbortCheckProc frameCheck = nullptr;
+    // Told each file the export puts in place and each it removes again
+    // (a picture sequence's frames, the movie once whole), so that a cancel
+    // says what stays; null tells no one. A batch keeps one for all its exports.
+    ExportWritten* written = nullptr;
 };
 
 // Results of QZ_RenderMovie besides 0 and FFmpeg's negative error codes.

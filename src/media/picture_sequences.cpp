@@ -11,6 +11,7 @@
 #include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
 #include "engine/evaluation/video_format.h"
+#include "media/export_written.h"
 #include "platform/app_infos.h"
 #include "platform/derived_names.h"
 #include "platform/error_report.h"
@@ -87,7 +88,8 @@ int QZ_RenderMovieImages(MovieRender* m, const frefinfos* base, short width, sho
     if (!export_begin(m, width, height, fps)) return -1;
     const bool alpha = (m->kind & 0xFF) != 0;
     int result = 0;
-    // The frames this export made where there was no file: what a cancel removes.
+    // The frames this sequence made where there was no file: what a cancel
+    // removes (a batch's earlier sequences stay whole).
     std::vector<std::string> created;
     bool cancelled = false;
     // The counter is the whole 32-bit frame number: a 16-bit one wrapped above 32,767.
@@ -113,6 +115,7 @@ int QZ_RenderMovieImages(MovieRender* m, const frefinfos* base, short width, sho
             break;
         }
         if (!existed) created.push_back(path);
+        if (m->written) m->written->placed(path, existed);
         if (export_stopped(answer)) {
             cancelled = true;
             break;
@@ -124,7 +127,7 @@ int QZ_RenderMovieImages(MovieRender* m, const frefinfos* base, short width, sho
         // the save made for them; any other folder, even empty, is the user's.
         for (const std::string& path : created) {
             std::error_code ec;
-            std::filesystem::remove(path, ec);
+            if (std::filesystem::remove(path, ec) && m->written) m->written->removed(path);
         }
         std::error_code ec;
         const std::filesystem::path folder = base->parent.path;

@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "media/export_written.h"
 #include "media/movie_export.h"
 #include "media/sound_file_dialogs.h"
 #include "media/sound_runtime.h"
@@ -326,7 +329,8 @@ int AUfile_SaveLoops(sdDocInfos* s) {
     return atomic_save_commit(&save) ? 0 : -1;
 }
 
-int mix_sound_to_file(IBAUgraph* rt, const unsigned char* name, bool ask, ExportFeedback* feedback) {
+int mix_sound_to_file(IBAUgraph* rt, const unsigned char* name, bool ask, ExportFeedback* feedback,
+                      ExportWritten* written) {
     rt->offline_startRender();
     sdDocInfos& s = rt->outputInfos;
     s.file.type = kSoundTypeAiff;
@@ -375,11 +379,16 @@ int mix_sound_to_file(IBAUgraph* rt, const unsigned char* name, bool ask, Export
             break;
         }
     }
+    const std::string target = file->save.target;
+    std::error_code ec;
+    const bool over = std::filesystem::exists(target, ec);
     const bool placed = xCloseAccess_SoundFile(&s, file, keep);
+    if (placed && written) written->placed(target, over);
     rt->offline_endRender();
     return placed ? 1 : 0;
 }
 
-int IBAUgraph::MixToFile(double /*fromms*/, const unsigned char* name, bool ask, ExportFeedback* feedback) {
-    return mix_sound_to_file(this, name, ask, feedback);
+int IBAUgraph::MixToFile(double /*fromms*/, const unsigned char* name, bool ask, ExportFeedback* feedback,
+                         ExportWritten* written) {
+    return mix_sound_to_file(this, name, ask, feedback, written);
 }

@@ -17,6 +17,7 @@
 #include "platform/derived_names.h"
 
 class ExportFeedback;
+class ExportWritten;
 class IBAUgraph;
 struct SoundWriter;
 
@@ -78,4 +79,5 @@ int AUfile_SaveLoops(sdDocInfos* s);
 
 // The runtime's sound from sample 0 into a new file of the output record
 // (see IBAUgraph::MixToFile).
-int mix_sound_to_file(IBAUgraph* rt, const unsigned char* name, bool ask, ExportFeedback* feedback);
+int mix_sound_to_file(IBAUgraph* rt, const unsigned char* name, bool ask, ExportFeedback* feedback,
+                      ExportWritten* written = nullptr);

@@ -16,6 +16,7 @@
 
 class Edoc;
 class ExportFeedback;
+class ExportWritten;
 struct sfuncSystem;
 class IBAUgraph;
 using KVSoundruntime = IBAUgraph;
@@ -70,8 +71,10 @@ public:
     // file of the output record: AIFF 16-bit stereo at the application's rate
     // in the application's folder under `name` (when given) unless the save
     // dialog (ask) chooses otherwise. The feedback shows "Rendering Audio n";
-    // its answer or an abort cancels the file. 1 when the file is in place.
-    int MixToFile(double fromms, const unsigned char* name, bool ask, ExportFeedback* feedback = nullptr);
+    // its answer or an abort cancels the file. 1 when the file is in place,
+    // told to `written` when given.
+    int MixToFile(double fromms, const unsigned char* name, bool ask, ExportFeedback* feedback = nullptr,
+                  ExportWritten* written = nullptr);
     void clearbuffers();
     // Modal preview of a sound file: returns when it ends or on a click.
     void PlayFile(sdDocInfos* s);

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -456,3 +458,129 @@ TEST_F(MovieWindow, ABatchStoppedWhileItReadsItsDocumentsWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The files under a folder but the documents, by their paths in it.
+std::vector<std::string> files_under(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        if (e.is_regular_file() && e.path().extension() != ".korv")
+            out.push_back(std::filesystem::relative(e.path(), folder).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// What a file there before the export holds: no picture, movie or sound.
+const std::vector<uint8_t> kOlderBytes = {1, 2, 3};
+
+}  // namespace
+
+// Every export cancelled where it has written something (or nothing) says
+// what it leaves: the pictures, frames and movies that stay by name (the
+// first few and a count), those written over files of their names said
+// apart, and what it had made and removed; "nothing was written" only when
+// nothing it wrote stays. Each row cancels at the file its Escape waits for.
+TEST_F(MovieWindow, ACancelledExportSaysWhatItLeavesWritten) {
+    struct Row {
+        const char* name;
+        int32_t command;
+        int16_t movieKind;         // movies: 0 a movie file, 1 a PNG sequence
+        bool perKeyframe;          // Save Picture: one picture a keyframe
+        bool batch;                // the recent list holds a.korv, then b.korv
+        bool sound;                // the document's tree is heard
+        std::vector<std::string> before;  // files there first
+        const char* chosen;        // the chooser's answer
+        const char* escapeOnce;    // Escape once this file holds what the export wrote ...
+        const char* escapeAt;      // ... and the band reads this
+        std::vector<std::string> untouched, replaced, made;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"Save Picture", cmd("rndr"), 0, false, false, false, {"p.png"}, "p.png", nullptr, "Rendering Row ",
+         {"p.png"}, {}, {}, "The picture export was cancelled: nothing was written."},
+        {"Save Picture per keyframe", cmd("rndr"), 0, true, false, false, {"shot#/shot1.png"}, "shot",
+         "shot#/shot2.png", nullptr, {}, {"shot#/shot1.png"}, {},
+         "The picture export was cancelled: \"shot1.png\" was written over the file of that name and stays; the "
+         "pictures it had made were removed."},
+        {"Batch Save Picture", 1191, 0, false, true, false, {"a.png"}, nullptr, "a.png", nullptr, {}, {"a.png"}, {},
+         "The picture export was cancelled: \"a.png\" was written over the file of that name and stays."},
+        {"Export Movie", cmd("rndM"), 0, false, false, false, {"m.mov"}, "m.mov", nullptr, "Rendering Frame 2 ",
+         {"m.mov"}, {}, {}, "The movie export was cancelled: nothing was written."},
+        {"picture sequence", cmd("rndM"), 1, false, false, false, {"seq#/seq0000.png", "seq#/seq0001.png"}, "seq",
+         "seq#/seq0003.png", nullptr, {}, {"seq#/seq0000.png", "seq#/seq0001.png"}, {},
+         "The picture sequence export was cancelled: \"seq0000.png\", \"seq0001.png\" were written over the files of "
+         "those names and stay; the frames it had made were removed."},
+        {"batch movies", cmd("an63"), 0, false, true, false, {}, "a.mov", "a.mov", "Rendering Frame ", {}, {},
+         {"a.mov"}, "The movie export was cancelled: \"a.mov\" was written and stays."},
+        {"batch movies over a movie", cmd("an63"), 0, false, true, false, {"a.mov"}, "a.mov", "a.mov",
+         "Rendering Frame ", {}, {"a.mov"}, {},
+         "The movie export was cancelled: \"a.mov\" was written over the file of that name and stays."},
+        {"batch picture sequences", cmd("an63"), 1, false, true, false, {}, "a", "a#/b0000.png", nullptr, {}, {},
+         {"a#/a0000.png", "a#/a0001.png", "a#/a0002.png", "a#/a0003.png", "a#/a0004.png", "a#/a0005.png",
+          "a#/a0006.png", "a#/a0007.png", "a#/a0008.png", "a#/a0009.png"},
+         "The picture sequence export was cancelled: \"a0000.png\", \"a0001.png\", \"a0002.png\", \"a0003.png\" and "
+         "6 more were written and stay; the frames it had made were removed."},
+        {"sound file", cmd("sndF"), 0, false, false, true, {"s.aif"}, "s.aif", nullptr, "Rendering Audio",
+         {"s.aif"}, {}, {}, "The sound export was cancelled: nothing was written."},
+    };
+    static const Row* row;
+    static std::filesystem::path root;
+    static unsigned escapes;
+    root = folder.path();
+    gEscapePressesSeen = [] { return escapes; };
+    gFetchEventsHook = [] {
+        if (escapes) return;
+        if (row->escapeOnce) {
+            std::ifstream in(root / row->escapeOnce, std::ios::binary);
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+            if (bytes.empty() || bytes == kOlderBytes) return;
+        }
+        if (row->escapeAt && export_progress_shown().text.rfind(row->escapeAt, 0) != 0) return;
+        escapes = 1;
+    };
+    set_picture_settings(gPrefs.renderSettings, PictureSettings{0, kW, kH, 0});
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        row = &r;
+        escapes = 0;
+        for (const auto& e : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove_all(e.path());
+        App_Initfrefinfos();
+        format(r.movieKind, 10);
+        set_picture_settings(gPrefs.renderSettings, PictureSettings{0, kW, kH, int16_t(r.perKeyframe ? 1 : 0)});
+        if (r.batch) recent_documents({"b.korv", "a.korv"});
+        for (const std::string& f : r.before) {
+            std::filesystem::create_directories((folder.path() / f).parent_path());
+            folder.write(f, kOlderBytes);
+        }
+        FakeAudioBackend fake;
+        IBAUgraph rt;
+        sfuncSystem* w = gKorvaneWorld;
+        if (r.sound) {
+            gAppInfos.sampleRate = 44100;
+            sound_runtime_init(&rt, nullptr, nullptr);
+            w->soundRuntime = &rt;
+            w->soundMode = 1;
+        }
+        FakeFileDialogs chooser;
+        if (r.chosen) chooser.answer(folder.file(r.chosen));
+        boxes.shown.clear();
+        gAppInfos.abortWord.store(0);
+        IB_MainDoc_Command(doc, r.command, nullptr);
+        w->soundRuntime = nullptr;
+        w->soundMode = 0;
+        EXPECT_EQ(escapes, 1u) << "no Escape: the export ran to its end";
+        std::vector<std::string> said;
+        for (const auto& box : boxes.shown) said.push_back(box.text);
+        EXPECT_EQ(said, std::vector<std::string>{r.said});
+        std::vector<std::string> want = r.untouched;
+        want.insert(want.end(), r.replaced.begin(), r.replaced.end());
+        want.insert(want.end(), r.made.begin(), r.made.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(files_under(folder.path()), want);
+        for (const std::string& f : r.untouched) EXPECT_EQ(folder.read(f), kOlderBytes) << f << " was written over";
+        for (const std::string& f : r.replaced) EXPECT_NE(folder.read(f), kOlderBytes) << f << " was not written";
+    }
+    gFetchEventsHook = nullptr;
+    gEscapePressesSeen = nullptr;
+}

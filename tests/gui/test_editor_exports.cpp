@@ -696,3 +696,61 @@ TEST_F(EditorExportsUnderWindowManager, ABatchNeverWritesOverWhatALaterDocumentR
     EXPECT_TRUE(bytes(input) == kept) << "the input was written over";
     App_Initfrefinfos();
 }
+
+// Batch movies begun with the mouse and cancelled while the second movie
+// renders: the first movie, whole, stays, and the alert names it (it said
+// that nothing was written); nothing of the second is left.
+TEST_F(EditorExportsUnderWindowManager, ABatchOfMoviesCancelledAtItsSecondSaysTheFirstStays) {
+    // Ten frames, the fewest a document keeps, then a minute of them: the
+    // second renders long after the click.
+    constexpr int kFirstFrames = 10;
+    const std::string a = document("a.korv", [](sfuncSystem* w) {
+        w->anim.frameRate = 25;
+        w->anim.frameCount = kFirstFrames;
+    });
+    const std::string b = document("b.korv", [](sfuncSystem* w) {
+        w->anim.frameRate = 25;
+        w->anim.frameCount = 25 * 60;
+    });
+    // The document opened comes first: a, then b.
+    recent_documents({b});
+    preferences(0, 320, 240, kFirstFrames, 64);
+    open_framed(a, "a.korv");
+    rendered();
+    const std::set<std::string> before = files();
+    const std::string first = dir.file("a.mov");
+    start_action(kId, command_action_name(int32_t(fourcc("an63"))).c_str());
+    click_ok("Export Movie");
+    save_by_mouse("Save Movie as...", first);
+    // The first movie in place, the band renders the second's frames. The
+    // batch reads its documents before the compression is asked, and each
+    // movie asks it while no codec is kept: OK.
+    const auto second_renders = [&](const Probe& p) {
+        return std::filesystem::exists(first) && p.exportOpen && p.exportText.rfind("Rendering Frame ", 0) == 0 &&
+               p.exportText.find(" of 1500") != std::string::npos;
+    };
+    Probe second;
+    for (int asked = 0; asked < 3; ++asked) {
+        second = band([&](const Probe& p) {
+            return second_renders(p) || dialog_open(p, "Compression Settings") || !p.message.empty();
+        });
+        if (!dialog_open(second, "Compression Settings")) break;
+        ASSERT_TRUE(through_compression());
+    }
+    std::string dialogs;
+    for (const std::string& d : second.dialogs) dialogs += " \"" + d + "\"";
+    ASSERT_TRUE(second_renders(second)) << "band: " << second.exportText << "; said: " << second.message
+                                        << "; dialogs:" << dialogs;
+    // Held where the probe found it, so the click lands on the band's Cancel.
+    kill(pid, SIGSTOP);
+    xtest_click(second.exportCancel.midX(), second.exportCancel.midY());
+    XSync(xtest_display(), False);
+    kill(pid, SIGCONT);
+    const Probe said = band([](const Probe& p) { return !p.message.empty(); });
+    EXPECT_EQ(said.message, "The movie export was cancelled: \"a.mov\" was written and stays.");
+    std::set<std::string> left = before;
+    left.insert("a.mov");
+    EXPECT_EQ(files(), left);
+    EXPECT_EQ(frames_in_movie(first), kFirstFrames);
+    App_Initfrefinfos();
+}
