@@ -487,6 +487,9 @@ void IB_MainDoc::SaveBatchMovies() {
             if (read != 1) continue;
             outFile = targets[k];
             whole_animation(w);
+            // The compression chosen for the first movie serves the batch:
+            // the set-up takes its settings from the preferences.
+            set_prefs_compression_settings(gPrefs.renderSettings, run.compression);
             MovieSetup(false, &run.movie);
             run.reread();
             // Nor over what this document's render reads now: a file may

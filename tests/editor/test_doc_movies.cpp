@@ -418,6 +418,30 @@ TEST_F(MovieWindow, BatchMoviesGoToTheFirstFolderAndEndOnTheFirstDocument) {
     EXPECT_EQ(name, "a.korv");
 }
 
+// The compression asked for the batch's first movie serves the whole batch:
+// an unattended batch of movies is not held at every document by the same
+// question.
+TEST_F(MovieWindow, BatchMoviesAskTheirCompressionOnce) {
+    struct Choosing : CompressionDialog {
+        int calls = 0;
+        bool run(CompressionSettings* s) override {
+            ++calls;
+            s->codecType = kCodecPng;
+            return true;
+        }
+    } choosing;
+    set_prefs_compression_settings(gPrefs.renderSettings, CompressionSettings{});  // none chosen yet
+    CompressionDialog* before = SetCompressionDialog(&choosing);
+    format(0, 2);
+    recent_documents({"c.korv", "b.korv", "a.korv"});
+    dialogs.answer(folder.file("a.mov"));
+    IB_MainDoc_Command(doc, cmd("an63"), nullptr);
+    SetCompressionDialog(before);
+    EXPECT_EQ(choosing.calls, 1);
+    for (const char* movie : {"a.mov", "b.mov", "c.mov"}) EXPECT_TRUE(std::filesystem::exists(folder.file(movie))) << movie;
+    EXPECT_EQ(prefs_compression_settings(gPrefs.renderSettings).codecType, kCodecPng);
+}
+
 // Either batch reads every document before it writes anything, under a band
 // that names the one it reads: Escape there stops the batch with nothing
 // written, and says so.

@@ -723,14 +723,14 @@ TEST_F(EditorExportsUnderWindowManager, ABatchOfMoviesCancelledAtItsSecondSaysTh
     click_ok("Export Movie");
     save_by_mouse("Save Movie as...", first);
     // The first movie in place, the band renders the second's frames. The
-    // batch reads its documents before the compression is asked, and each
-    // movie asks it while no codec is kept: OK.
+    // batch reads its documents before the compression is asked, and its
+    // first movie asks it while no codec is kept: OK, once for the batch.
     const auto second_renders = [&](const Probe& p) {
         return std::filesystem::exists(first) && p.exportOpen && p.exportText.rfind("Rendering Frame ", 0) == 0 &&
                p.exportText.find(" of 1500") != std::string::npos;
     };
     Probe second;
-    for (int asked = 0; asked < 3; ++asked) {
+    for (int asked = 0; asked < 2; ++asked) {
         second = band([&](const Probe& p) {
             return second_renders(p) || dialog_open(p, "Compression Settings") || !p.message.empty();
         });
