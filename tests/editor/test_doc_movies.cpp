@@ -346,10 +346,19 @@ TEST_F(MovieWindow, ACancelledPictureSequenceRemovesOnlyTheFramesItMade) {
     frefinfos base{};
     base.parent = FSRef{folder.file("seq#")};
     HFS_2_PSTRING("seq", base.name);
+    frefinfos first{};
+    picture_sequence_name(&base, 0, 1, &first);
     frefinfos second{};
     picture_sequence_name(&base, 1, 1, &second);
     std::string secondName;
     PSTRING_2_HFS(second.name, &secondName);
+    // Escape once the first frame stands in place: a count of looks at the
+    // events would fall inside the first frame on a slow machine, whose
+    // frames look more often.
+    static std::string firstPath;
+    std::string firstName;
+    PSTRING_2_HFS(first.name, &firstName);
+    firstPath = folder.file("seq#/" + firstName);
     const Row rows[] = {{false, {}}, {true, {secondName}}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.olderFrame ? "a frame was there" : "a new folder");
@@ -360,10 +369,8 @@ TEST_F(MovieWindow, ACancelledPictureSequenceRemovesOnlyTheFramesItMade) {
         }
         boxes.shown.clear();
         format(1, 200);
-        static int frames;
-        frames = 0;
         gFetchEventsHook = [] {
-            if (++frames == 4) gAppInfos.keys[kKeyEscape] = 1;
+            if (std::filesystem::exists(firstPath)) gAppInfos.keys[kKeyEscape] = 1;
         };
         gAppInfos.appActive = 1;
         gAppInfos.keys[kKeyEscape] = 0;
