@@ -95,24 +95,44 @@ Rgb still_window() {
     return still;
 }
 
-// The top-left pixel of the flat colour on the screen: slot 0 of the page
-// (the preview below it shows the same colour).
-bool find_flat(int* x, int* y) {
+// Calls `seen` with each pixel of the screen in the flat colour, row by
+// row, until it answers false.
+template <class Seen>
+void each_flat_pixel(Seen seen) {
     GdkWindow* root = gdk_get_default_root_window();
     GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
-    if (!shot) return false;
+    if (!shot) return;
     const int w = gdk_pixbuf_get_width(shot), h = gdk_pixbuf_get_height(shot), stride = gdk_pixbuf_get_rowstride(shot);
     const int n = gdk_pixbuf_get_n_channels(shot);
     const guchar* p = gdk_pixbuf_get_pixels(shot);
-    bool found = false;
-    for (int j = 0; j < h && !found; ++j)
-        for (int i = 0; i < w && !found; ++i) {
+    bool more = true;
+    for (int j = 0; j < h && more; ++j)
+        for (int i = 0; i < w && more; ++i) {
             const guchar* q = p + j * stride + i * n;
-            if ((uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2]) == kFlat) *x = i, *y = j, found = true;
+            if ((uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2]) == kFlat) more = seen(i, j);
         }
     g_object_unref(shot);
+}
+
+// The top-left pixel of the flat colour on the screen: slot 0 of the page
+// (the preview below it shows the same colour).
+bool find_flat(int* x, int* y) {
+    bool found = false;
+    each_flat_pixel([&](int i, int j) {
+        *x = i, *y = j, found = true;
+        return false;
+    });
     return found;
 }
+
+// How many pixels of the screen show the flat colour: the preview (160 by
+// 120) shows more of it than any thumbnail.
+int flat_pixels() {
+    int count = 0;
+    each_flat_pixel([&](int, int) { return ++count > 0; });
+    return count;
+}
+constexpr int kPreviewShown = 160 * 120 * 3 / 4;
 
 // The work area of the screen, which the full-screen window covers.
 Box work_area() {
@@ -262,6 +282,10 @@ TEST(BrowserProgram, QuitOrCloseDuringAPlayOrTheFullScreenEndsTheProgram) {
                 return moved && window_picture() != now;
             })) << "nothing plays";
         } else {
+            // Render to Screen renders the document the preview shows.
+            int flat = 0;
+            ASSERT_TRUE(pump_until([&] { return (flat = flat_pixels()) >= kPreviewShown; }))
+                << "no preview: " << flat << " pixels of its colour";
             start_action(kId, renderToScreen.c_str());
             ASSERT_TRUE(pump_until(full_screen_shown)) << "no full-screen window";
             const Box area = work_area();
