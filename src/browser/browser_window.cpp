@@ -20,6 +20,7 @@
 #include "platform/file_dialog.h"
 #include "platform/file_refs.h"
 #include "platform/four_char_code.h"
+#include "platform/inner_loops.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "platform/string_list.h"
@@ -463,12 +464,12 @@ void IB_MainDoc::SelectSlot(int slot) {
 // ---- Play, full screen, hand-off ----
 
 void IB_MainDoc::WaitRelease(bool space) {
-    while (space && isPressed(kKeySpace)) {
+    while (space && isPressed(kKeySpace) && !inner_loop_end_asked()) {
         if (host) host->pollEvents();
         std::this_thread::sleep_for(kKeyWaitStep);
     }
     Point p{};
-    while (Edoc::ButtonTrue(&p)) {
+    while (!inner_loop_end_asked() && Edoc::ButtonTrue(&p)) {
     }
     // The press that started the play is no click that ends it.
     if (host) host->pollEvents();
@@ -477,6 +478,10 @@ void IB_MainDoc::WaitRelease(bool space) {
 void IB_MainDoc::play_kv_anim(bool loaded) {
     std::string path;
     if (!SelectedDocument(&path)) return;
+    // The play reads this window until it ends: a request that comes
+    // meanwhile (Quit, the close box, a command) ends it at the next look
+    // (the players' stop test) and runs once it has returned.
+    const InnerLoopScope loop(InnerLoop::kPlay, this);
     WaitRelease(false);
     // The render core takes one render at a time: the worker waits.
     pager->pause();
@@ -525,7 +530,13 @@ void IB_MainDoc::ScreenRender() {
     if (!world || !pager->preview().valid) return;
     // The render core takes one render at a time: the worker waits.
     pager->pause();
-    if (full_screen_render(*this, world, &fullScreen) != kRenderRefused) ++mainRenders;
+    {
+        // A request that comes meanwhile (Quit, the close box, a command)
+        // stops the render, or ends the wait for the click after it, and
+        // runs once the full screen has gone.
+        const InnerLoopScope loop(InnerLoop::kOtherRender, this, KV_StopRender);
+        if (full_screen_render(*this, world, &fullScreen) != kRenderRefused) ++mainRenders;
+    }
     pager->resume();
     TakeResults();
     redraw = true;

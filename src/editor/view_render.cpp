@@ -141,11 +141,6 @@ void schedule_runner() {
     else k.runnerScheduled = false;
 }
 
-void stop_render() {
-    int expected = 0;
-    gAppInfos.abortWord.compare_exchange_strong(expected, 1);
-}
-
 void show_progress(Running& r, Clock::time_point now) {
     if ((r.kind != WindowRenderKind::kView && r.kind != WindowRenderKind::kDragPreview) || !r.doc) return;
     if (now - r.start < kProgressAfter || (r.progressShown && now - r.shown < kProgressPace)) return;
@@ -234,7 +229,7 @@ void stop_for_request() {
     Running& r = gKeeping.running;
     if (!r.window) return;
     r.byCommand = true;
-    stop_render();
+    KV_StopRender();
 }
 
 }  // namespace
@@ -294,21 +289,21 @@ int window_render_abort(renderjob* job, int row) {
     // render (keep_command_for_after_render); clicks and keys meant for the
     // windows are held for them and stop it, Escape stops it for good.
     const bool down = r.window->host && r.window->host->pollEvents();
-    if (isPressed(kKeyEscape) || (isPressed(kKeyCommand) && isPressed(kKeyPeriod))) stop_render();
-    if (r.kind == WindowRenderKind::kDialogStill && dialog_ending(r.window)) stop_render();
+    if (isPressed(kKeyEscape) || (isPressed(kKeyCommand) && isPressed(kKeyPeriod))) KV_StopRender();
+    if (r.kind == WindowRenderKind::kDialogStill && dialog_ending(r.window)) KV_StopRender();
     if (holds_input(r.kind)) {
         const bool clicked = gPressesSeen && gPressesSeen() != r.presses;
         const bool held = gInputHeld && gInputHeld() != r.held;
         if (clicked || held) {
             r.byInput = true;
-            stop_render();
+            KV_StopRender();
         }
     }
     // A drag's preview is of the place the pointer was: once it has moved
     // on (or the button is up) the drag looks again, its knob or view
     // following the pointer at once rather than after a preview that may
     // take minutes, and a new preview starts from where it now is.
-    if (r.kind == WindowRenderKind::kDragPreview && (!down || r.doc->host->pointerMovedOn())) stop_render();
+    if (r.kind == WindowRenderKind::kDragPreview && (!down || r.doc->host->pointerMovedOn())) KV_StopRender();
     if (gAppInfos.abortWord.load() == 0) show_progress(r, now);
     return gAppInfos.abortWord.load() != 0;
 }
@@ -324,7 +319,7 @@ bool keep_command_for_after_render(int32_t command, void* data, bool general) {
     keep_data(command, data, &k);
     gKeeping.kept.push_back(std::move(k));
     gKeeping.running.byCommand = true;
-    stop_render();
+    KV_StopRender();
     schedule_runner();
     return true;
 }
@@ -333,7 +328,7 @@ bool keep_layout_for_after_render(IB_MainDoc* doc) {
     if (!window_render_running()) return false;
     gKeeping.layoutKept = doc;
     gKeeping.running.byCommand = true;
-    stop_render();
+    KV_StopRender();
     schedule_runner();
     return true;
 }

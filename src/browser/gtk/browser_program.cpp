@@ -16,6 +16,7 @@
 #include "media/tree_sound.h"
 #include "platform/app_infos.h"
 #include "platform/four_char_code.h"
+#include "platform/inner_loops.h"
 #include "platform/mac_roman.h"
 #include "platform/program_command_line.h"
 #include "platform/program_version.h"
@@ -52,8 +53,6 @@ void show_about() {
     do_SplatchScreen_dlog(kAboutLayout, text, kAboutSeconds);
 }
 
-void on_quit(GSimpleAction*, GVariant*, gpointer) { DoGeneralCommand(int32_t(fourcc("quit")), nullptr); }
-
 // Option on Open in Korvane sends to Sequelo: its key (Ctrl+O with Alt) is
 // no accelerator of the menu item, so it has its own.
 void on_open_with_option(GSimpleAction*, GVariant*, gpointer) {
@@ -72,10 +71,13 @@ void fetch_events() {
     if (std::this_thread::get_id() == gMainThread) ui_gtk_poll_events();
 }
 
-// The players stop at a click in the window that plays.
+// The players stop at a click in the window that plays, and once a request
+// that came meanwhile (Quit, the window's close, a command) asked the play
+// to end: it runs when the play has returned.
 int button_down() {
     Edoc* w = gCurDoc;
-    return w && w->host && w->host->pollEvents() ? 1 : 0;
+    const bool clicked = w && w->host && w->host->pollEvents();
+    return clicked || inner_loop_end_asked() ? 1 : 0;
 }
 
 void started(int opening) {
@@ -100,11 +102,8 @@ void started(int opening) {
     gMainThread = std::this_thread::get_id();
     gFetchEventsHook = fetch_events;
     gMouseButtonDown = button_down;
-    const GActionEntry entries[] = {{"quit-key", on_quit, nullptr, nullptr, nullptr, {}},
-                                    {"open-option-key", on_open_with_option, nullptr, nullptr, nullptr, {}}};
+    const GActionEntry entries[] = {{"open-option-key", on_open_with_option, nullptr, nullptr, nullptr, {}}};
     g_action_map_add_action_entries(G_ACTION_MAP(ui_gtk_program()), entries, G_N_ELEMENTS(entries), nullptr);
-    const char* quit[] = {"<Primary>q", nullptr};
-    gtk_application_set_accels_for_action(ui_gtk_program(), "app.quit-key", quit);
     const char* openWithOption[] = {"<Primary><Alt>o", nullptr};
     gtk_application_set_accels_for_action(ui_gtk_program(), "app.open-option-key", openWithOption);
     // With folders named, their windows come next.

@@ -413,12 +413,15 @@ int RTask(renderjob* job) {
     return 0;
 }
 
+void KV_StopRender() {
+    int running = 0;
+    gAppInfos.abortWord.compare_exchange_strong(running, 1);
+}
+
 int KVeventabort(renderjob*, int row) {
     if (!gAppInfos.appActive || (row != kCheckBetweenBlocks && row % 16 != 1)) return 0;
     if (isPressed(kKeyEscape) || (isPressed(kKeyCommand) && isPressed(kKeyPeriod))) {
-        // A render already stopped (a deadline) keeps the reason it stopped for.
-        int running = 0;
-        gAppInfos.abortWord.compare_exchange_strong(running, 1);
+        KV_StopRender();
         return 1;
     }
     return 0;

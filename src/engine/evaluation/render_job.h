@@ -136,6 +136,11 @@ int RTask(renderjob* job);
 // its lane; band 0 calls the abort check on rows with row mod 64 = 1.
 // Inside a render RTask(&jobs[i]) is worker i taking its share of the pieces.
 
+// Stops the render that runs, as Escape does, at its next look at the abort
+// word; a render already stopped (a deadline) keeps the reason it stopped
+// for. A render that starts later clears the word.
+void KV_StopRender();
+
 // Sets the abort word when Escape, or Command with period, is held while
 // this program is active (tested on rows with row mod 16 = 1, and between
 // blocks). The render

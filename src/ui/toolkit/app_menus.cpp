@@ -197,7 +197,9 @@ void AppMenus::InstallMenus(int16_t count) {
     for (MenuModel& m : menus_) m = MenuModel{};
     bar_.clear();
 
-    // The application menu: About, Preferences (Ctrl+comma) and Quit.
+    // The application menu: About, Preferences (Ctrl+comma) and Quit
+    // (Ctrl+Q, in every program: a loop that reads the keys knows the key
+    // as Quit by its action).
     if (count >= 1) {
         MenuModel& app = menus_[kApplicationMenu];
         app.present = true;
@@ -215,7 +217,7 @@ void AppMenus::InstallMenus(int16_t count) {
         };
         app.items.push_back(item(1, "abou", escape_mnemonics("About " + name), {}));
         if (preferencesItem) app.items.push_back(item(2, "pref", "Preferences\u2026", menu_accelerator(',', 0)));
-        app.items.push_back(item(3, "quit", "Quit", {}));
+        app.items.push_back(item(3, "quit", "Quit", menu_accelerator('q', 0)));
         bar_.push_back(kApplicationMenu);
     }
     for (int16_t number = 2; number <= count; ++number) {

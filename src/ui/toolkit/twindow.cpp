@@ -160,8 +160,10 @@ int32_t TWindow::HandleEvent(WindowEvent& e) {
         return 0;
     case WindowEventKind::Close:
     case WindowEventKind::CloseBox:
+        // With Option every window closes: one close, which the loops' rule
+        // answers as it answers any other.
         if (!gAppInfos.singleDocument && gAppInfos.optionKey) {
-            App_CloseAllDoc();
+            inner_loop_request(LoopRequest::kClose, "close all", [] { App_CloseAllDoc(); });
             return 0;
         }
         if (!callback) return 0;
