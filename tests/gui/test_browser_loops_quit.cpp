@@ -16,6 +16,7 @@
 
 #include "engine/animation/keyframe_store.h"
 #include "engine/core/component_ids.h"
+#include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "platform/four_char_code.h"
