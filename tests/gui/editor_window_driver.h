@@ -394,15 +394,20 @@ struct EditorView : ::testing::Test {
     }
     // The view as the program shows it now.
     Picture view(const Probe& p) const { return screenshot(p.items.at(kRenderView)); }
-    // Once the view shows its full render and the probe and the view are as
-    // asked (the program follows the keys and the mouse in its own time).
+    // Once the view shows its full render, the items stand where the last
+    // probe had them (the window manager may place the window after it has
+    // drawn), and the probe and the view are as asked (the program follows
+    // the keys and the mouse in its own time).
     template <class Wanted>
     Probe rendered(Wanted wanted, std::source_location at = std::source_location::current()) const {
         Probe p;
+        std::map<int, Box> before;
         pump_until(
             [&] {
                 p = probe();
-                return p.pending == 0 && wanted(p, view(p));
+                const bool still = same_boxes(p.items, before);
+                before = p.items;
+                return still && p.pending == 0 && wanted(p, view(p));
             },
             kWaitMs, at);
         return p;

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 struct Box {
@@ -13,7 +14,12 @@ struct Box {
     int height() const { return bottom - top; }
     int midX() const { return (left + right) / 2; }
     int midY() const { return (top + bottom) / 2; }
+    bool operator==(const Box&) const = default;
 };
+
+// The same items in the same boxes, and some items: two looks at a window
+// that agree, its layout and place settled.
+inline bool same_boxes(const std::map<int, Box>& a, const std::map<int, Box>& b) { return !a.empty() && a == b; }
 
 // RGB bytes, row after row.
 using Rgb = std::vector<uint8_t>;

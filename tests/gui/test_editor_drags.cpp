@@ -56,6 +56,30 @@ int settled_knob(const Box& slider, std::source_location at = std::source_locati
     return x;
 }
 
+// The window's top left on the screen (inside the manager's frame).
+bool client_origin(Window w, int* x, int* y) {
+    Display* d = xtest_display();
+    Window child = 0;
+    return w && XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, x, y, &child);
+}
+
+// The top left of the window titled so, once it has stood still for a
+// second: the window manager places a new window when it comes to it, and
+// on a loaded machine that may be after the window has drawn.
+bool settled_origin(const std::string& title, int* x, int* y,
+                    std::source_location at = std::source_location::current()) {
+    return pump_until(
+        [&] {
+            int x0 = 0, y0 = 0;
+            if (!client_origin(client_titled(title.c_str()), &x0, &y0)) return false;
+            settle(1000);
+            return client_origin(client_titled(title.c_str()), x, y) && *x == x0 && *y == y0;
+        },
+        kWaitMs, at);
+}
+
+Box moved_by(const Box& b, int dx, int dy) { return Box{b.top + dy, b.left + dx, b.bottom + dy, b.right + dx}; }
+
 struct EditorDrags : ::testing::Test {
     TempFolder dir;
     GPid wm = 0;
@@ -102,29 +126,32 @@ struct EditorDrags : ::testing::Test {
     // with the command log, whose probe tells it. The programs the rows
     // drag run without it; under the same window manager and settings
     // their windows stand at the same place.
+    // Their boxes are kept from the window's top left, read once the window
+    // and the items stand still: a probe taken before the window manager
+    // had placed the window put every box off by the move, and the rows then
+    // pressed beside the knob and the button.
     std::map<int, Box> survey() {
         const std::string log = dir.file("survey.log");
         set_program_env("KORVANE_COMMAND_LOG", log);
         const GPid pid = open(fast("survey.korv"), "survey.korv");
         unset_program_env("KORVANE_COMMAND_LOG");
+        int x = 0, y = 0;
+        EXPECT_TRUE(settled_origin("survey.korv", &x, &y));
         Probe p;
-        pump_until([&] {
+        EXPECT_TRUE(pump_until([&] {
+            const Probe first = probe_of(log);
+            settle(500);
             p = probe_of(log);
-            return p.items.count(kSlider) && p.items.count(kEditGradation);
-        });
+            return same_boxes(first.items, p.items) && p.items.count(kSlider) && p.items.count(kEditGradation);
+        }));
         kill(pid, SIGKILL);
         wait_program_exit(pid);
         pump_until([] { return !program_running(kId); });
-        return p.items;
+        std::map<int, Box> fromOrigin;
+        for (const auto& [item, box] : p.items) fromOrigin[item] = moved_by(box, -x, -y);
+        return fromOrigin;
     }
 };
-
-// The window's top left on the screen (inside the manager's frame).
-bool client_origin(Window w, int* x, int* y) {
-    Display* d = xtest_display();
-    Window child = 0;
-    return w && XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, x, y, &child);
-}
 
 // The palette of the document saved at path.
 cpalette palette_of(const std::string& path) {
@@ -164,7 +191,6 @@ void drag_with(int x, int y, Ending ending, Shown shown, Quit quit) {
 TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt) {
     const std::map<int, Box> items = survey();
     ASSERT_TRUE(items.count(kSlider) && items.count(kEditGradation));
-    slider = items.at(kSlider);
     struct Row {
         Dragged dragged;
         bool slowDocument;
@@ -194,7 +220,10 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
                      std::to_string(int(r.ending)));
         const std::string path = r.slowDocument ? slow(name) : fast(name);
         const GPid pid = open(path, name);
-        settle(500);
+        // The surveyed boxes on this window, where the manager has put it.
+        int wx = 0, wy = 0;
+        ASSERT_TRUE(settled_origin(name, &wx, &wy));
+        slider = moved_by(items.at(kSlider), wx, wy);
         const int alone = toplevel_count();  // the document window alone
         if (r.dragged == Dragged::kViewSlider) {
             // The knob's start read as its end is: once it stands still.
@@ -232,7 +261,7 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
         opened.count = gradient_count(opened.count);
         cpalette expected = opened;
         transform_cpalette(&opened, &expected, kPaletteHue, int16_t(128 + ends_at(r.ending)));
-        const Box& button = items.at(kEditGradation);
+        const Box button = moved_by(items.at(kEditGradation), wx, wy);
         int dx = 0, dy = 0;
         xtest_click(button.midX(), button.midY());
         ASSERT_TRUE(pump_until([&] { return client_origin(client_titled("Edit Gradation"), &dx, &dy); }));
