@@ -274,12 +274,16 @@ TEST_F(MovieSetupDialog, AFieldBeingTypedIntoShowsItsValueWhole) {
             const std::vector<DrawnText> drawn = drawn_texts();
             return std::any_of(drawn.begin(), drawn.end(), [&](const DrawnText& t) { return t.text == typed + ".."; });
         });
+        // Each row once, however often the window painted the field meanwhile
+        // (a loaded machine may paint it twice).
         d.then([&, typed = std::string(r.typed)](const DrivenDialog&) {
+            bool drawn = false;
             for (const DrawnText& t : drawn_texts()) {
                 if (t.text != typed + "..") continue;
-                seen.push_back(t.text);
+                drawn = true;
                 if (t.overflows()) cut.push_back(t.text);
             }
+            if (drawn) seen.push_back(typed);
             record_drawn_texts(false);
         });
         d.key(XK_KP_Enter);
