@@ -250,6 +250,10 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     // Escape cancels its chooser.
     chord(XK_Control_L, XK_j);
     ASSERT_TRUE(pump_until([] { return window_titled("Save Picture"); }));
+    // Return once the program runs the dialog (its probe, answered from the
+    // dialog's loop, lists it): on a loaded machine the window showed well
+    // before, and a Return then went nowhere.
+    ASSERT_TRUE(pump_until([&] { return editor_gui::dialog_open(editor_gui::probe_of(log), "Save Picture"); }));
     xtest_key(XK_Return);
     ASSERT_TRUE(pump_until([] { return window_titled("Save PNG Picture as..."); }));
     // GTK's chooser fills its lists after it shows: Escape before that met a
