@@ -302,8 +302,9 @@ private:
         auto u16 = [&](size_t k) { return k + 2 <= b_.size() ? unsigned(b_[k] << 8 | b_[k + 1]) : 0u; };
         auto u32 = [&](size_t k) { return u16(k) << 16 | u16(k + 2); };
         const bool sized = lastByte_ > kHeaderBytes && u16(kHeaderBytes) == ((lastByte_ - kHeaderBytes) & 0xFFFF);
-        const bool header = u16(at_) == 0x0C00 &&
-                            (u32(at_ + 2) == 0xFFFFFFFF || (u16(at_ + 2) == 0xFFFE && u32(at_ + 6) != 0 && u32(at_ + 10) != 0));
+        const bool openPicture = u32(at_ + 2) == 0xFFFFFFFF;
+        const bool openCPicture = u16(at_ + 2) == 0xFFFE && u32(at_ + 6) != 0 && u32(at_ + 10) != 0;
+        const bool header = u16(at_) == 0x0C00 && (openPicture || openCPicture);
         return sized && header && u16(at_ + 2 + 24) == 0x001E;
     }
 

@@ -394,11 +394,17 @@ TEST(PictReader, NarrowRowsThatAlsoUnpackReadAsTheirWriterGivesThem) {
         {"8-bit, 3 x 4, rows of 4 bytes", narrow(0x98, 8, 3, 4), fourOf, four},
         {"8-bit, 6 x 4, rows of 6 bytes, with a mask region", narrow(0x99, 8, 6, 6),
          [&](int y) { return Bytes{0x05, 0x80, 0xFE, vary[y], 0xFE, uint8_t(~vary[y])}; },
-         [&](int y) { return Bytes{vary[y], vary[y], vary[y], uint8_t(~vary[y]), uint8_t(~vary[y]), uint8_t(~vary[y])}; }},
+         [&](int y) {
+             const uint8_t v = vary[y], n = uint8_t(~v);
+             return Bytes{v, v, v, n, n, n};
+         }},
         // Cyan, then the row's own colour: the colour twice when packed.
         {"16-bit, 2 x 4, rows of 4 bytes", narrow(0x9A, 16, 2, 4),
          [&](int y) { return Bytes{0x03, 0xFF, uint8_t(words[y] >> 8), uint8_t(words[y])}; },
-         [&](int y) { return Bytes{uint8_t(words[y] >> 8), uint8_t(words[y]), uint8_t(words[y] >> 8), uint8_t(words[y])}; }},
+         [&](int y) {
+             const uint8_t hi = uint8_t(words[y] >> 8), lo = uint8_t(words[y]);
+             return Bytes{hi, lo, hi, lo};
+         }},
         {"16-bit, 3 x 4, rows of 6 bytes, with a mask region", narrow(0x9B, 16, 3, 6),
          [&](int y) { return Bytes{0x05, 0x80, 0x80, 0xFE, uint8_t(words[y] >> 8), uint8_t(words[y])}; },
          [&](int y) {
@@ -451,7 +457,8 @@ TEST(PictReader, NarrowRowsThatAlsoUnpackReadAsTheirWriterGivesThem) {
         int apart = 0;
         for (int y = 0; y < kRows; ++y)
             for (int x = 0; x < w; ++x)
-                apart += colour(shape.shape, shape.asTheyAre(y), x, false) != colour(shape.shape, shape.unpacked(y), x, true);
+                apart += colour(shape.shape, shape.asTheyAre(y), x, false) !=
+                         colour(shape.shape, shape.unpacked(y), x, true);
         ASSERT_GT(apart, 0) << shape.what;
         for (const auto& writer : writers) {
             if (writer.version1 && shape.shape.described) continue;  // version 1 pictures hold bitmaps only
