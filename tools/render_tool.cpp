@@ -37,6 +37,7 @@
 #include "platform/regular_file.h"
 #include "platform/save_target.h"
 #include "platform/message_boxes.h"
+#include "platform/picture_save_formats.h"
 #include "platform/program_command_line.h"
 #include "platform/program_version.h"
 #include "treefiles/document_file.h"
@@ -92,26 +93,11 @@ private:
     std::thread thread_;  // last: it starts once the members it uses exist
 };
 
-struct Ending {
-    const char* ending;
-    OSType type;
-    bool heights;  // the ending always holds a height map
-};
-
-// The endings -o accepts: a raw file is always a height map.
-constexpr Ending kEndings[] = {
-    {"png", kTypePNG, false}, {"jpg", kTypeJPEG, false}, {"jpeg", kTypeJPEG, false}, {"tif", kTypeTIFF, false},
-    {"tiff", kTypeTIFF, false}, {"pdf", kTypePDF, false}, {"raw", 0, true},
-};
-
-const Ending* ending_of(const std::string& path) {
-    std::string ext = fs::path(path).extension().string();
-    if (ext.size() < 2) return nullptr;
-    ext.erase(0, 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    for (const Ending& e : kEndings)
-        if (ext == e.ending) return &e;
-    return nullptr;
+// The picture save format -o names by its ending (every format the editor's
+// Save Picture writes); null when none. A raw file is always a height map.
+const PictureSaveFormat* format_of(const std::string& path) {
+    const std::string ext = fs::path(path).extension().string();
+    return ext.size() < 2 ? nullptr : picture_save_format_of_ending(ext.substr(1));
 }
 
 template <typename T>
@@ -137,9 +123,9 @@ bool parse_seconds(const std::string& text, double* out) {
 // Checks the output path: a known ending, an existing folder, a name that is
 // not a folder and fits a file record.
 bool check_output(const RenderToolOptions& o, std::string* error) {
-    const Ending* e = ending_of(o.output);
+    const PictureSaveFormat* e = format_of(o.output);
     if (!e) {
-        *error = "cannot write '" + visible_name(o.output) + "': the ending must be png, jpg, tif, pdf or raw";
+        *error = "cannot write '" + visible_name(o.output) + "': the ending must be " + picture_save_endings_text();
         return false;
     }
     if (o.heightMap && !e->heights && e->type != kTypePNG) {
@@ -239,7 +225,7 @@ std::string render_tool_help() {
            "  --seed N        random seed of the start-up (default 7778)\n"
            "  --height-map    write the height map instead of the picture (.raw or .png)\n"
            "  --timeout S     stop once reading and rendering take longer than S seconds (exit 124, nothing written)\n"
-           "  -o FILE         output file: png, jpg, tif, pdf or raw (default korvane.png)\n"
+           "  -o FILE         output file: " + picture_save_endings_text() + " (default korvane.png)\n"
            "  --help          print this help and exit\n"
            "  --version       print the version and exit\n"
            "\n"
@@ -330,7 +316,7 @@ bool parse_render_tool_args(const std::vector<std::string>& args, RenderToolOpti
             o->document = a;
         }
     }
-    if (const Ending* e = ending_of(o->output); e && e->heights) o->heightMap = true;
+    if (const PictureSaveFormat* e = format_of(o->output); e && e->heights) o->heightMap = true;
     return check_output(*o, error);
 }
 
@@ -396,7 +382,7 @@ int run_render_tool(const RenderToolOptions& o, sfuncSystem* world, std::chrono:
     frefinfos file{};
     HFS_2_PSTRING(path.filename().string(), file.name);
     file.parent = FSRef{path.parent_path().string()};
-    const Ending* e = ending_of(o.output);
+    const PictureSaveFormat* e = format_of(o.output);
     file.type = e ? e->type : 0;
     KV_clear_error();
     const int written = Korvane_WritePicture(&file, &picture, world);

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr size_t kFrameAt = 512 + 2;
+constexpr size_t kHeaderBytes = 512;
+constexpr size_t kFrameAt = kHeaderBytes + 2;
 constexpr size_t kOpcodesAt = kFrameAt + 8;
 // PICT rectangles are 16-bit; no side may pass cairo's limit either.
 constexpr int64_t kMaxSide = 32767;
@@ -240,6 +241,8 @@ private:
     uint64_t unpacked_ = 0;
     // One past the last byte that is not zero: only padding follows it.
     size_t lastByte_ = 0;
+    // The picture carries QuickDraw's marks (recorded_by_quickdraw).
+    bool quickDraw_ = false;
     std::vector<uint8_t> row_;  // one unpacked row
     std::string refusal_;
 
@@ -264,6 +267,7 @@ private:
         } else {
             return fail("it does not start as a version 1 or 2 picture");
         }
+        quickDraw_ = recorded_by_quickdraw();
         // The frame is allocated whole: only when the bytes could draw it.
         if (area(frame_) / kMostPixelsAByte > b_.size())
             return fail("its " + std::to_string(b_.size()) + " bytes hold fewer pixels than its frame of " +
@@ -284,6 +288,24 @@ private:
         if (at_ < lastByte_) return fail("bytes follow the end of the picture");
         if (drawn_ < area(frame_)) return fail("its pixmaps hold fewer pixels than its frame of " + frameSides);
         return true;
+    }
+
+    // Whether the picture carries the marks QuickDraw gives every picture it
+    // records, where the writers that pack every row leave them out: a
+    // version 1 picture; or a version 2 one whose size word is its length
+    // after the 512 free bytes (low 16 bits; ImageMagick writes 512), whose
+    // header opcode's record is OpenPicture's (version -1) or OpenCPicture's
+    // (version -2 with its resolution; ImageMagick gives none), and whose
+    // first opcode after it is DefHilite (which ImageMagick never writes).
+    bool recorded_by_quickdraw() const {
+        if (version_ == 1) return true;
+        auto u16 = [&](size_t k) { return k + 2 <= b_.size() ? unsigned(b_[k] << 8 | b_[k + 1]) : 0u; };
+        auto u32 = [&](size_t k) { return u16(k) << 16 | u16(k + 2); };
+        const bool sized = lastByte_ > kHeaderBytes && u16(kHeaderBytes) == ((lastByte_ - kHeaderBytes) & 0xFFFF);
+        const bool openPicture = u32(at_ + 2) == 0xFFFFFFFF;
+        const bool openCPicture = u16(at_ + 2) == 0xFFFE && u32(at_ + 6) != 0 && u32(at_ + 10) != 0;
+        const bool header = u16(at_) == 0x0C00 && (openPicture || openCPicture);
+        return sized && header && u16(at_ + 2 + 24) == 0x001E;
     }
 
     size_t left() const { return b_.size() - at_; }
@@ -501,23 +523,35 @@ private:
 
     // The rows of a pixmap, each read and, where `to` holds it, drawn: pixel
     // (x, y) of the pixmap lands on (x + shiftX, y + shiftY) of the picture.
+    //
     // Rows under 8 bytes of a pixmap whose longer rows are packed QuickDraw
-    // gives as they are, and writers that pack every row give packed: they
-    // are read packed where that reading accounts for their bytes (each
-    // row's count and runs give exactly the row, only pixels its colour
-    // table names, opcodes where the rows end), else as they are. Where
-    // both readings account, the packed one is taken: rows as they are
-    // account whenever their lengths add up, which an incompressible packed
-    // row's count and padding often make them do (one black pixel packed is
-    // 02 FE 00 and a pad byte, a red pixel as it is), while rows as
-    // QuickDraw gives them that unpack exactly are a coincidence of every
-    // byte. Rows so short cost a few times their bytes to read either way,
-    // and the opcodes looked at after them a few steps.
+    // gives as they are, and writers that pack every row (ImageMagick) give
+    // packed. Which a pixmap holds is decided once for the pixmap, from all
+    // its rows and what the picture carries beyond them:
+    //   - a reading accounts for the rows when every row reads in it (a
+    //     packed row's count and runs give exactly the row), every pixel is
+    //     one its colour table names, and opcodes follow the last row;
+    //   - where one reading alone accounts, it is taken;
+    //   - where both do, the rows are taken as they are when the picture
+    //     carries QuickDraw's marks (recorded_by_quickdraw), packed when it
+    //     does not;
+    //   - where neither does, the rows are read as they are, and refused
+    //     naming the cause.
+    // Both readings account more often than chance would have it: an
+    // incompressible packed row's count and padding often add up to a row
+    // as it is (one black 32-bit pixel packed is 02 FE 00 and a pad byte,
+    // a red pixel as it is), and QuickDraw's rows that begin with their own
+    // length less one and runs that end the row (16-bit 03FF 7C00, 8-bit
+    // 03 80 FD xx, 1-bit 02 FE 00) unpack exactly too. Rows so short cost a
+    // few times their bytes to read either way, and the opcodes looked at
+    // after them a few steps.
     bool rows(const Pixmap& p, const Palette& palette, const Rect& to, int64_t shiftX, int64_t shiftY) {
         PixmapForm f = p.form(p.packs && p.rowBytes >= 8);
         if (p.packs && p.rowBytes < 8) {
             const PixmapForm packed = p.form(true);
-            if (accounts(p.bounds, packed, palette)) f = packed;
+            if (quickDraw_ ? !accounts(p.bounds, f, palette) && accounts(p.bounds, packed, palette)
+                           : accounts(p.bounds, packed, palette))
+                f = packed;
         }
         return read_rows(p.bounds, f, palette, &to, shiftX, shiftY);
     }

@@ -5,6 +5,15 @@
 // they are, as QuickDraw records them; longer rows are PackBits, each led by
 // its byte count (a word past 250 bytes).
 //
+// ImageMagick, the reader Linux users have, reads rows by rules of its own:
+// as they are, or with a count word past 200 bytes, by the bytes a row
+// unpacks to (an indexed row's rowBytes, a 32-bit row's components), and a
+// 32-bit row under 8 bytes as planes. Where the format leaves the writer a
+// choice, the writer takes the form both rules read the same way: an
+// indexed row padded past 250 bytes where it would be 201 to 250, and a
+// 32-bit row of four planes (an opaque alpha plane first) where three would
+// be read otherwise (1 or 2 pixels wide, and 63 to 66).
+//
 // Each read has a deadline, which our reader checks row by row.
 #include <algorithm>
 #include <array>
@@ -165,10 +174,42 @@ void pixmap_rows(ByteWriter& w, int height, size_t rowBytes, size_t planes, size
     }
 }
 
+// How a reader takes a pixmap's rows: as they are, or packed, each led by a
+// count byte or word.
+enum class RowForm { AsTheyAre, CountByte, CountWord };
+
+// QuickDraw's rule, by the pixmap's rowBytes.
+RowForm quickdraw_rows(size_t rowBytes) {
+    return rowBytes < 8 ? RowForm::AsTheyAre : rowBytes > 250 ? RowForm::CountWord : RowForm::CountByte;
+}
+
+// ImageMagick's, by the bytes a row unpacks to.
+RowForm imagemagick_rows(size_t unpacked) {
+    return unpacked < 8 ? RowForm::AsTheyAre : unpacked > 200 ? RowForm::CountWord : RowForm::CountByte;
+}
+
+// The rowBytes of an 8-bit pixmap: one byte a pixel, made even, and padded
+// on (two bytes at a time) while the two rules would read its rows apart.
+size_t indexed_row_bytes(int width) {
+    size_t rowBytes = (size_t(width) + 1) & ~size_t(1);
+    while (quickdraw_rows(rowBytes) != imagemagick_rows(rowBytes)) rowBytes += 2;
+    return rowBytes;
+}
+
+// The component planes of a 32-bit pixmap: three, or four (an alpha plane
+// first) where ImageMagick would read three otherwise than QuickDraw reads
+// the row. Rows as they are it reads as planes, QuickDraw as 4 bytes a
+// pixel: only one pixel of four planes reads the same, its pad byte the
+// alpha.
+size_t direct_planes(int width) {
+    const RowForm quickdraw = quickdraw_rows(4 * size_t(width));
+    return quickdraw != RowForm::AsTheyAre && quickdraw == imagemagick_rows(3 * size_t(width)) ? 3 : 4;
+}
+
 // An 8-bit pixmap of the table's colours: PackBitsRect, or BitsRect where
-// its rows (one byte a pixel, made even) are under 8 bytes.
+// its rows are under 8 bytes.
 void indexed_pixmap(ByteWriter& w, const uint8_t* data, int stride, int width, int height, const ColourTable& table) {
-    const size_t rowBytes = (size_t(width) + 1) & ~size_t(1);
+    const size_t rowBytes = indexed_row_bytes(width);
     words(w, {uint16_t(rowBytes < 8 ? 0x0090 : 0x0098), uint16_t(0x8000 | rowBytes)});
     pixmap_description(w, width, height, 0, 0, 8, 1);
     const std::vector<uint32_t>& colours = table.colours();
@@ -180,36 +221,41 @@ void indexed_pixmap(ByteWriter& w, const uint8_t* data, int stride, int width, i
     placement(w, width, height);
     pixmap_rows(w, height, rowBytes, 1, rowBytes, [&](int y, uint8_t* row) {
         for (int x = 0; x < width; ++x) row[x] = table.index(rgb_at(data, stride, x, y));
-        if (size_t(width) < rowBytes) row[width] = 0;
+        std::fill(row + width, row + rowBytes, uint8_t(0));
     });
 }
 
 // A 32-bit direct pixmap (DirectBitsRect): rows under 8 bytes as they are,
-// a pad byte then red, green and blue a pixel (packing 1); longer rows
-// packed as the row's reds, then greens, then blues (packing 4).
+// a pad byte (opaque alpha with four planes) then red, green and blue a
+// pixel (packing 1); longer rows packed as the row's planes, one after
+// another: alphas (all opaque) where there are four, reds, greens, blues
+// (packing 4).
 void direct_pixmap(ByteWriter& w, const uint8_t* data, int stride, int width, int height) {
-    const size_t rowBytes = size_t(width) * 4;
+    const size_t rowBytes = size_t(width) * 4, planes = direct_planes(width);
     const bool asTheyAre = rowBytes < 8;
     w.u16(0x009A);
     w.u32(0x000000FF);  // the base address, unused
     w.u16(uint16_t(0x8000 | rowBytes));
-    pixmap_description(w, width, height, asTheyAre ? 1 : 4, 16, 32, 3);
+    pixmap_description(w, width, height, asTheyAre ? 1 : 4, 16, 32, uint16_t(planes));
     placement(w, width, height);
     const size_t plane = size_t(width);
-    pixmap_rows(w, height, rowBytes, 3, plane, [&](int y, uint8_t* row) {
+    const uint8_t pad = planes == 4 ? 0xFF : 0;
+    pixmap_rows(w, height, rowBytes, planes, plane, [&](int y, uint8_t* row) {
+        uint8_t* red = row + (planes - 3) * plane;
+        if (planes == 4) std::fill(row, red, pad);
         for (int x = 0; x < width; ++x) {
             const uint32_t rgb = rgb_at(data, stride, x, y);
-            const uint8_t red = uint8_t(rgb >> 16), green = uint8_t(rgb >> 8), blue = uint8_t(rgb);
+            const uint8_t r = uint8_t(rgb >> 16), g = uint8_t(rgb >> 8), b = uint8_t(rgb);
             if (asTheyAre) {
                 uint8_t* p = row + 4 * x;
-                p[0] = 0;
-                p[1] = red;
-                p[2] = green;
-                p[3] = blue;
+                p[0] = pad;
+                p[1] = r;
+                p[2] = g;
+                p[3] = b;
             } else {
-                row[x] = red;
-                row[plane + x] = green;
-                row[2 * plane + x] = blue;
+                red[x] = r;
+                red[plane + x] = g;
+                red[2 * plane + x] = b;
             }
         }
     });

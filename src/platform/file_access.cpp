@@ -16,6 +16,7 @@
 #include "platform/derived_names.h"
 #include "platform/file_names.h"
 #include "platform/mac_roman.h"
+#include "platform/picture_save_formats.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -185,19 +186,6 @@ OSType xFile_getType(const FSRef* ref) {
     return file_type_of_ending(path.filename().string());
 }
 
-namespace {
-
-struct ImageKind {
-    OSType type;
-    const char* ending;
-};
-constexpr ImageKind kImageKinds[] = {
-    {fourcc("PNGf"), "png"}, {fourcc("TIFF"), "tif"}, {fourcc("PICT"), "pct"},
-    {fourcc("PDF "), "pdf"}, {fourcc("RAW "), "raw"}, {fourcc("JPEG"), "jpg"},
-};
-
-}  // namespace
-
 OSType picture_format_type(short format) {
     switch (format) {
         case 1: return fourcc("TIFF");
@@ -211,28 +199,30 @@ OSType picture_format_type(short format) {
 }
 
 bool is_picture_type(OSType type) {
-    if (type == fourcc("RAW ")) return false;
-    for (const ImageKind& k : kImageKinds)
-        if (k.type == type) return true;
-    return false;
+    const PictureSaveFormat* format = picture_save_format(type);
+    return format && !format->heights;
 }
 
+namespace {
+
+// The format a picture save of the type writes: PNG for a type no save writes.
+const PictureSaveFormat& written_format(OSType type) {
+    const PictureSaveFormat* format = picture_save_format(type);
+    return format ? *format : picture_save_formats().front();
+}
+
+}  // namespace
+
 void SetImageType(frefinfos* record, OSType type) {
-    ImageKind kind = kImageKinds[0];
-    for (const ImageKind& k : kImageKinds)
-        if (k.type == type) kind = k;
-    record->type = kind.type;
+    const PictureSaveFormat& format = written_format(type);
+    record->type = format.type;
     std::string name;
     PSTRING_2_HFS(record->name, &name);
-    const MadeName made = make_name(name, NameParts{.ending = kind.ending});
+    const MadeName made = make_name(name, NameParts{.ending = format.endings[0]});
     // A name the ending does not fit stays as it is, for the chooser to shorten.
     if (made.made()) HFS_2_PSTRING(made.name, record->name);
 }
 
-const char* picture_type_ending(OSType type) {
-    for (const ImageKind& k : kImageKinds)
-        if (k.type == type) return k.ending;
-    return kImageKinds[0].ending;
-}
+const char* picture_type_ending(OSType type) { return written_format(type).endings[0]; }
 
 void SetImageFormat(frefinfos* record, short format) { SetImageType(record, picture_format_type(format)); }

@@ -67,8 +67,8 @@ OSType xFile_getType(const FSRef* ref);
 // raw, 6 JPEG, else PNG.
 OSType picture_format_type(short format);
 
-// True for the types of the pictures a picture format writes (PNG, TIFF,
-// PICT, PDF, JPEG), not the raw height maps.
+// True for the types of the colour pictures a picture save writes
+// (picture_save_formats: PNG, JPEG, TIFF, PICT, PDF), not the raw height maps.
 bool is_picture_type(OSType type);
 
 // Sets the record's type and gives the name the type's ending as make_name
@@ -77,7 +77,8 @@ bool is_picture_type(OSType type);
 void SetImageType(frefinfos* record, OSType type);
 
 // The ending (without its dot) a picture or height map of the type is
-// written with: PNG's for a type that is no picture format's.
+// written with (its picture save format's first): PNG's for a type that is
+// no picture format's.
 const char* picture_type_ending(OSType type);
 
 // SetImageType with the format's type.

@@ -18,6 +18,7 @@
 #include "platform/file_names.h"
 #include "platform/file_refs.h"
 #include "platform/mac_roman.h"
+#include "platform/picture_save_formats.h"
 
 namespace {
 
@@ -241,26 +242,26 @@ bool store_chosen(frefinfos* record, const std::filesystem::path& chosen, const 
 
 struct GraphicKind {
     OSType type;
-    const char* ending;
+    const char* ending;  // null: its picture save format's (picture_save_formats)
     const char* prompt;
-    bool picture;  // a typed picture ending picks the format written
 };
 // The document ending is .korv so that a saved document is found again by
-// its type.
+// its type. A picture kind keeps every colour picture's ending as typed,
+// which picks the format written.
 constexpr GraphicKind kGraphicKinds[] = {
-    {fourcc("PICT"), "pct", "Save Picture as...", true},
-    {fourcc("MooV"), "mov", "Save Movie as...", false},
-    {fourcc("PDF "), "pdf", "Save PDF as...", true},
-    {fourcc("JPEG"), "jpg", "Save JPEG Picture as...", true},
-    {fourcc("RAW "), "raw", "Save HeightMap as...", false},
-    {fourcc("PNGf"), "png", "Save PNG Picture as...", true},
-    {fourcc("TIFF"), "tif", "Save Tiff Picture as...", true},
-    {fourcc("zrKv"), "korv", "Save Korvane system as...", false},
+    {fourcc("PICT"), nullptr, "Save Picture as..."},
+    {fourcc("MooV"), "mov", "Save Movie as..."},
+    {fourcc("PDF "), nullptr, "Save PDF as..."},
+    {fourcc("JPEG"), nullptr, "Save JPEG Picture as..."},
+    {fourcc("RAW "), nullptr, "Save HeightMap as..."},
+    {fourcc("PNGf"), nullptr, "Save PNG Picture as..."},
+    {fourcc("TIFF"), nullptr, "Save Tiff Picture as..."},
+    {fourcc("zrKv"), "korv", "Save Korvane system as..."},
 };
 
-// Every ending a picture save keeps as typed, and the movie's containers
-// (the movie writer picks MP4 by the ending).
-constexpr const char* kTypedPictureEndings[] = {"png", "jpg", "jpeg", "tif", "tiff", "pct", "pict", "pdf"};
+std::string kind_ending(const GraphicKind& k) { return k.ending ? k.ending : picture_type_ending(k.type); }
+
+// The movie's containers (the movie writer picks MP4 by the ending).
 constexpr const char* kMovieEndings[] = {"mov", "mp4", "m4v"};
 // The sound formats a save offers and the ending each writes (Sound
 // Designer II none); every sound ending typed picks its format.
@@ -334,8 +335,8 @@ std::vector<std::string> save_endings(OSType type) {
     const GraphicKind* kind = graphic_kind(type);
     std::vector<std::string> endings;
     auto add = [&](const auto& list) {
-        for (const char* e : list)
-            if (std::find(endings.begin(), endings.end(), e) == endings.end()) endings.push_back(e);
+        for (const auto& e : list)
+            if (std::find(endings.begin(), endings.end(), std::string(e)) == endings.end()) endings.emplace_back(e);
     };
     if (is_sound_save(type)) {
         for (const auto& k : kSoundKinds)
@@ -344,8 +345,8 @@ std::vector<std::string> save_endings(OSType type) {
         return endings;
     }
     if (!kind) return {};
-    endings.push_back(kind->ending);
-    if (kind->picture) add(kTypedPictureEndings);
+    endings.push_back(kind_ending(*kind));
+    if (is_picture_type(type)) add(picture_save_endings(true));
     if (type == fourcc("MooV")) add(kMovieEndings);
     return endings;
 }
@@ -353,8 +354,8 @@ std::vector<std::string> save_endings(OSType type) {
 OSType typed_save_type(OSType kind, const std::string& name) {
     const std::string typed = typed_ending(name, save_endings(kind));
     if (typed.empty()) return 0;
-    const GraphicKind* graphic = graphic_kind(kind);
-    return (graphic && graphic->picture) || is_sound_save(kind) ? file_type_of_extension(typed) : kind;
+    if (is_picture_type(kind)) return picture_save_format_of_ending(typed)->type;
+    return is_sound_save(kind) ? file_type_of_extension(typed) : kind;
 }
 
 void SetUpNavUserDatas(OSType type) {
@@ -443,7 +444,7 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
     std::string ending;
     if (const GraphicKind* kind = graphic_kind(type)) {
         const GraphicKind& k = *kind;
-        ending = k.ending;
+        ending = kind_ending(k);
         gIOdata.prompt = k.prompt;
         if (type == fourcc("zrKv")) gIOdata.packagesFlag = true;
         // The name with this kind's ending in place of the one it had.

@@ -52,6 +52,9 @@ struct PixmapShape {
     std::vector<uint32_t> table;
     // Rows under 8 bytes packed too, as writers that pack every row give them.
     bool packEveryRow = false;
+    // Set: row y's bytes, given as they are whatever the form, in place of
+    // the rows built from the pixels.
+    std::function<std::vector<uint8_t>(int)> rowBytesGiven;
 };
 
 // The colour table entry k of Pict::pixmap: 16-bit components, most of
@@ -62,9 +65,20 @@ inline void table_colour(int k, uint16_t rgb[3]) {
     rgb[2] = uint16_t(65535 - k * 255);
 }
 
+// The marks QuickDraw records in every version 2 picture and writers that
+// pack every row (ImageMagick) leave out, for Pict::marks: each may be left
+// out alone.
+struct PictMarks {
+    bool sized = true;        // the size word is the picture's length after the 512 free bytes
+    bool resolution = true;   // the header's record gives 72 dpi (ImageMagick's gives none)
+    bool defHilite = true;    // DefHilite follows the header
+    bool openPicture = false; // the header's record is OpenPicture's (version -1), not OpenCPicture's
+};
+
 struct Pict {
     std::vector<uint8_t> b;
     bool v2 = true;
+    bool sized = false;  // end() sets the size word
 
     Pict(int frameH, int frameW, bool version2 = true) : b(512, 0), v2(version2) {
         w16(0);
@@ -79,6 +93,31 @@ struct Pict {
             b.push_back(0x11);
             b.push_back(0x01);
         }
+    }
+    // Gives the picture QuickDraw's marks (a version 2 picture, before
+    // anything else is added): the header's record, DefHilite after it and
+    // the size word that end() sets.
+    void marks(const PictMarks& m) {
+        auto put = [&](size_t at, uint16_t v) {
+            b[at] = uint8_t(v >> 8);
+            b[at + 1] = uint8_t(v);
+        };
+        // The record after the header opcode at 526: version, reserved, then
+        // OpenCPicture's resolutions and source, or OpenPicture's fixed-point frame.
+        if (m.openPicture) {
+            put(528, 0xFFFF);
+            put(530, 0xFFFF);
+            for (size_t k = 0; k < 4; ++k) {  // left, top, right, bottom
+                const size_t side = 514 + 2 * (k ^ 1);
+                put(532 + 4 * k, uint16_t(b[side] << 8 | b[side + 1]));
+            }
+        } else if (m.resolution) {
+            put(532, 0x0048);
+            put(536, 0x0048);
+            for (size_t k = 0; k < 8; ++k) b[540 + k] = b[514 + k];
+        }
+        if (m.defHilite) w16(0x001E);
+        sized = m.sized;
     }
     // Moves the frame (the constructor puts it at 0, 0).
     void set_frame(int t, int l, int bo, int r) {
@@ -219,6 +258,11 @@ struct Pict {
             (rowBytes >= 8 || s.packEveryRow) && (direct ? pack == 3 || pack == 4 : pattern || s.op >= 0x98);
         for (int y = 0; y < s.height; ++y) {
             std::vector<uint8_t> row;
+            if (s.rowBytesGiven) {
+                row = s.rowBytesGiven(y);
+                b.insert(b.end(), row.begin(), row.end());
+                continue;
+            }
             if (!direct) {
                 row.assign(size_t(rowBytes), 0);
                 for (int x = 0; x < s.width; ++x)
@@ -251,6 +295,10 @@ struct Pict {
     }
     std::vector<uint8_t> end() {
         op(0xFF);
+        if (sized) {
+            b[512] = uint8_t((b.size() - 512) >> 8);
+            b[513] = uint8_t(b.size() - 512);
+        }
         return b;
     }
 };

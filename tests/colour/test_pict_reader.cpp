@@ -354,6 +354,134 @@ TEST(PictReader, NarrowRowsReadAsTheyAreAndPacked) {
     }
 }
 
+// Narrow rows that read both ways: rows as QuickDraw gives them whose bytes
+// are also one packed row each (a count of the row's length less one, then
+// runs that give exactly the row), at every depth. A picture with
+// QuickDraw's marks reads them as they are; the same rows in a picture
+// without them, as writers that pack every row give it, read packed, and a
+// picture that lacks any one mark is such a writer's. Every row is compared
+// with the pixels its bytes hold in the form read.
+TEST(PictReader, NarrowRowsThatAlsoUnpackReadAsTheirWriterGivesThem) {
+    constexpr int kRows = 4;
+    const uint8_t vary[kRows] = {0x00, 0x5A, 0xC3, 0xFF};
+    const uint16_t words[kRows] = {0x7C00, 0x03E0, 0x001F, 0x7FFF};
+    using Bytes = std::vector<uint8_t>;
+    struct Shape {
+        const char* what;
+        PixmapShape shape;
+        // Row y as QuickDraw gives it, and what it unpacks to.
+        std::function<Bytes(int)> asTheyAre, unpacked;
+    };
+    auto narrow = [](int op, int depth, int w, int rowBytes) {
+        PixmapShape s = op == 0x9A || op == 0x9B ? direct(depth, 0, w, kRows) : indexed(depth, w, kRows, rowBytes);
+        s.op = op;
+        s.rowBytes = rowBytes;
+        return s;
+    };
+    PixmapShape bitmap = narrow(0x98, 1, 24, 3);
+    bitmap.described = false;
+    // 02 FE v: three bytes v. 03 80 FD v: a no-op, then four bytes v.
+    auto threeOf = [&](int y) { return Bytes{0x02, 0xFE, vary[y]}; };
+    auto three = [&](int y) { return Bytes(3, vary[y]); };
+    auto fourOf = [&](int y) { return Bytes{0x03, 0x80, 0xFD, vary[y]}; };
+    auto four = [&](int y) { return Bytes(4, vary[y]); };
+    const Shape shapes[] = {
+        {"1-bit, 24 x 4, rows of 3 bytes", narrow(0x98, 1, 24, 3), threeOf, three},
+        {"a bitmap, 24 x 4, rows of 3 bytes", bitmap, threeOf, three},
+        {"2-bit, 12 x 4, rows of 3 bytes", narrow(0x98, 2, 12, 3), threeOf, three},
+        {"4-bit, 6 x 4, rows of 3 bytes", narrow(0x98, 4, 6, 3), threeOf, three},
+        {"4-bit, 8 x 4, rows of 4 bytes", narrow(0x98, 4, 8, 4), fourOf, four},
+        {"8-bit, 3 x 4, rows of 4 bytes", narrow(0x98, 8, 3, 4), fourOf, four},
+        {"8-bit, 6 x 4, rows of 6 bytes, with a mask region", narrow(0x99, 8, 6, 6),
+         [&](int y) { return Bytes{0x05, 0x80, 0xFE, vary[y], 0xFE, uint8_t(~vary[y])}; },
+         [&](int y) {
+             const uint8_t v = vary[y], n = uint8_t(~v);
+             return Bytes{v, v, v, n, n, n};
+         }},
+        // Cyan, then the row's own colour: the colour twice when packed.
+        {"16-bit, 2 x 4, rows of 4 bytes", narrow(0x9A, 16, 2, 4),
+         [&](int y) { return Bytes{0x03, 0xFF, uint8_t(words[y] >> 8), uint8_t(words[y])}; },
+         [&](int y) {
+             const uint8_t hi = uint8_t(words[y] >> 8), lo = uint8_t(words[y]);
+             return Bytes{hi, lo, hi, lo};
+         }},
+        {"16-bit, 3 x 4, rows of 6 bytes, with a mask region", narrow(0x9B, 16, 3, 6),
+         [&](int y) { return Bytes{0x05, 0x80, 0x80, 0xFE, uint8_t(words[y] >> 8), uint8_t(words[y])}; },
+         [&](int y) {
+             Bytes row;
+             for (int k = 0; k < 3; ++k) row.insert(row.end(), {uint8_t(words[y] >> 8), uint8_t(words[y])});
+             return row;
+         }},
+        // 03 80 FE v: a pad byte, then red 80, green FE and blue v; packed,
+        // v in each component's plane.
+        {"32-bit, 1 x 4, rows of 4 bytes", narrow(0x9A, 32, 1, 4),
+         [&](int y) { return Bytes{0x03, 0x80, 0xFE, vary[y]}; }, three},
+    };
+    // The colour of pixel x of a row, as it is or unpacked.
+    auto colour = [](const PixmapShape& s, const Bytes& row, int x, bool unpacked) -> uint32_t {
+        if (s.op == 0x9A || s.op == 0x9B) {
+            if (s.depth == 16) return rgb_of_x555(uint32_t(row[size_t(2 * x)] << 8 | row[size_t(2 * x + 1)]));
+            const size_t w = size_t(s.width);
+            const size_t at = unpacked ? size_t(x) : size_t(4 * x + 1), step = unpacked ? w : 1;
+            return uint32_t(row[at]) << 16 | uint32_t(row[at + step]) << 8 | row[at + 2 * step];
+        }
+        const int depth = s.described ? s.depth : 1;
+        const uint32_t value = (row[size_t(x * depth / 8)] >> (8 - depth - x * depth % 8)) & ((1u << depth) - 1);
+        if (!s.described) return value ? 0x000000u : 0xFFFFFFu;
+        return table_rgb(value);
+    };
+
+    const PictMarks quickDraw;
+    PictMarks openPicture, unsized, noResolution, noHilite;
+    openPicture.openPicture = true;
+    unsized.sized = false;
+    noResolution.resolution = false;
+    noHilite.defHilite = false;
+    const struct {
+        const char* what;
+        bool version1;
+        const PictMarks* marks;  // null: none
+        bool asTheyAre;          // the reading expected
+    } writers[] = {
+        {"QuickDraw's marks", false, &quickDraw, true},
+        {"QuickDraw's marks, OpenPicture's header", false, &openPicture, true},
+        {"a version 1 picture", true, nullptr, true},
+        {"no marks, as a packing writer gives it", false, nullptr, false},
+        {"QuickDraw's marks but the size word", false, &unsized, false},
+        {"QuickDraw's marks but the resolution", false, &noResolution, false},
+        {"QuickDraw's marks but DefHilite", false, &noHilite, false},
+    };
+    for (const Shape& shape : shapes) {
+        const int w = shape.shape.width;
+        // The two readings differ, or the shape shows nothing.
+        int apart = 0;
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < w; ++x)
+                apart += colour(shape.shape, shape.asTheyAre(y), x, false) !=
+                         colour(shape.shape, shape.unpacked(y), x, true);
+        ASSERT_GT(apart, 0) << shape.what;
+        for (const auto& writer : writers) {
+            if (writer.version1 && shape.shape.described) continue;  // version 1 pictures hold bitmaps only
+            SCOPED_TRACE(std::string(shape.what) + ", " + writer.what);
+            Pict p(kRows, w, !writer.version1);
+            if (writer.marks) p.marks(*writer.marks);
+            PixmapShape s = shape.shape;
+            s.rowBytesGiven = shape.asTheyAre;
+            p.pixmap(s, [](int, int) { return 0u; });
+            std::string why;
+            cairo_surface_t* image = read(p.end(), &why);
+            ASSERT_NE(image, nullptr) << why;
+            for (int y = 0; y < kRows; ++y) {
+                const Bytes row = writer.asTheyAre ? shape.asTheyAre(y) : shape.unpacked(y);
+                int differ = 0;
+                for (int x = 0; x < w; ++x) differ += pixel_at(image, x, y) != colour(s, row, x, !writer.asTheyAre);
+                EXPECT_EQ(differ, 0) << "row " << y << (writer.asTheyAre ? ", as it is" : ", unpacked");
+            }
+            cairo_surface_destroy(image);
+        }
+    }
+}
+
 // Pictures whose bytes do not hold what they claim are refused, naming the
 // cause; shapes and comments around the pixels are stepped over.
 TEST(PictReader, RefusesWhatItsBytesCannotHoldNamingTheCause) {

@@ -2,8 +2,9 @@
 // reads back with its pixels (drawn over black where they have alpha), in
 // the form QuickDraw records: an 8-bit pixmap for at most 256 colours, else
 // a 32-bit one; rows under 8 bytes as they are, longer rows packed, each
-// led by a count that is a word past 250 bytes. The picture library reads
-// the same pixels wherever its rules are QuickDraw's.
+// led by a count that is a word past 250 bytes. The picture library
+// (ImageMagick) reads the same pixels from every one: where its rules for
+// rows differ from QuickDraw's, the writer takes the form both read alike.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +43,7 @@ struct Form {
     unsigned rowBytes = 0;
     unsigned packType = 0;
     unsigned pixelSize = 0;
+    unsigned cmpCount = 0;
     bool sizeSaid = false;   // the header's size word is the picture's
     bool rowsToTheEnd = false;  // row after row leads to the end opcode, the file's last bytes
 };
@@ -63,6 +65,7 @@ Form form_of(const std::vector<uint8_t>& b) {
     const unsigned height = u16(at + 6) - u16(at + 2);
     f.packType = u16(at + 12);
     f.pixelSize = u16(at + 28);
+    f.cmpCount = u16(at + 30);
     at += 2 + 8 + 36;
     if (f.op != 0x9A) at += 8 + 8 * size_t(u16(at + 6) + 1);  // the colour table
     at += 18;  // source, destination, mode
@@ -84,34 +87,39 @@ Form form_of(const std::vector<uint8_t>& b) {
 }  // namespace
 
 TEST(PictWriter, EverySizeReadsBackWithItsPixelsInTheFormQuickDrawRecords) {
-    // The picture library reads rows otherwise where QuickDraw's rules and
-    // its own part (and the program read its files by its rules until now):
-    // it unpacks rows of one 32-bit pixel, takes rows of two (planes of 6
-    // bytes) as they are, and makes a count a word past 200 unpacked bytes.
-    constexpr bool kLibraryParts = false, kLibraryReads = true;
+    // ImageMagick reads rows as they are under 8 bytes and makes a count a
+    // word past 200 by the bytes a row unpacks to, QuickDraw by rowBytes
+    // (under 8, past 250): the writer pads 8-bit rows of 202 to 250 bytes to
+    // 252, and gives 32-bit rows an opaque alpha plane where three planes
+    // would be read apart.
     const struct {
         int w, h, colours;
         bool alpha;
-        unsigned op, packType;
-        bool library;
+        unsigned op, packType, rowBytes, cmpCount;
     } cases[] = {
-        {1, 1, 1, false, 0x90, 0, kLibraryReads},
-        {1, 17, 17, true, 0x90, 0, kLibraryReads},     // one pixel wide: rows of 2 bytes as they are
-        {3, 2, 6, false, 0x90, 0, kLibraryReads},
-        {6, 3, 18, true, 0x90, 0, kLibraryReads},      // rows of 6 bytes, the longest given as they are
-        {7, 5, 35, false, 0x98, 0, kLibraryReads},     // rows of 8 bytes, the shortest packed
-        {16, 16, 256, false, 0x98, 0, kLibraryReads},  // as many colours as a table holds
-        {17, 16, 257, false, 0x9A, 4, kLibraryReads},  // one more
-        {1, 300, 300, false, 0x9A, 1, kLibraryParts},  // one pixel wide, 32 bits: rows of 4 bytes as they are
-        {1, 600, 600, true, 0x9A, 1, kLibraryParts},
-        {2, 400, 800, true, 0x9A, 4, kLibraryParts},   // rows of 8 bytes, the shortest packed
-        {62, 5, 310, false, 0x9A, 4, kLibraryReads},   // rows of 248 bytes: count bytes
-        {63, 5, 315, false, 0x9A, 4, kLibraryParts},   // rows of 252 bytes: count words
-        {250, 3, 100, false, 0x98, 0, kLibraryParts},  // rows of 250 bytes: count bytes
-        {251, 3, 100, true, 0x98, 0, kLibraryReads},   // rows of 252 bytes: count words
-        {2000, 3, 100, true, 0x98, 0, kLibraryReads},
-        {2000, 3, 6000, false, 0x9A, 4, kLibraryReads},
-        {2000, 3, 6000, true, 0x9A, 4, kLibraryReads},
+        {1, 1, 1, false, 0x90, 0, 2, 1},
+        {1, 17, 17, true, 0x90, 0, 2, 1},       // one pixel wide: rows of 2 bytes as they are
+        {3, 2, 6, false, 0x90, 0, 4, 1},
+        {6, 3, 18, true, 0x90, 0, 6, 1},        // rows of 6 bytes, the longest given as they are
+        {7, 5, 35, false, 0x98, 0, 8, 1},       // rows of 8 bytes, the shortest packed
+        {16, 16, 256, false, 0x98, 0, 16, 1},   // as many colours as a table holds
+        {17, 16, 257, false, 0x9A, 4, 68, 3},   // one more
+        {1, 300, 300, false, 0x9A, 1, 4, 4},    // one pixel wide, 32 bits: rows of 4 bytes as they are
+        {1, 600, 600, true, 0x9A, 1, 4, 4},
+        {2, 400, 800, true, 0x9A, 4, 8, 4},     // rows of 8 bytes, the shortest packed
+        {3, 100, 300, false, 0x9A, 4, 12, 3},
+        {62, 5, 310, false, 0x9A, 4, 248, 3},   // rows of 248 bytes: count bytes
+        {63, 5, 315, false, 0x9A, 4, 252, 4},   // rows of 252 bytes: count words
+        {64, 64, 4096, false, 0x9A, 4, 256, 4},
+        {66, 5, 330, false, 0x9A, 4, 264, 4},
+        {67, 5, 335, false, 0x9A, 4, 268, 3},   // three planes of 67 bytes: count words for both
+        {200, 3, 100, false, 0x98, 0, 200, 1},  // rows of 200 bytes: count bytes
+        {201, 3, 100, false, 0x98, 0, 252, 1},  // rows of 202 bytes padded to 252: count words
+        {250, 3, 100, false, 0x98, 0, 252, 1},
+        {251, 3, 100, true, 0x98, 0, 252, 1},   // rows of 252 bytes: count words
+        {2000, 3, 100, true, 0x98, 0, 2000, 1},
+        {2000, 3, 6000, false, 0x9A, 4, 8000, 3},
+        {2000, 3, 6000, true, 0x9A, 4, 8000, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", " + std::to_string(c.colours) +
@@ -123,16 +131,15 @@ TEST(PictWriter, EverySizeReadsBackWithItsPixelsInTheFormQuickDrawRecords) {
         EXPECT_EQ(form.op, c.op);
         EXPECT_EQ(form.pixelSize, c.op == 0x9A ? 32u : 8u);
         EXPECT_EQ(form.packType, c.packType);
-        EXPECT_EQ(form.rowBytes, c.op == 0x9A ? 4u * unsigned(c.w) : unsigned(c.w + 1) & ~1u);
+        EXPECT_EQ(form.rowBytes, c.rowBytes);
+        EXPECT_EQ(form.cmpCount, c.cmpCount);
         EXPECT_TRUE(form.sizeSaid);
         EXPECT_TRUE(form.rowsToTheEnd);
         std::string why;
         cairo_surface_t* back = read_pict(bytes, {kMaxPicturePixels}, &why);
         EXPECT_EQ(differing(image, back), 0) << why;
-        cairo_surface_t* library = c.library ? library_read_pict(bytes) : nullptr;
-        if (c.library) {
-            EXPECT_EQ(differing(image, library), 0);
-        }
+        cairo_surface_t* library = library_read_pict(bytes);
+        EXPECT_EQ(differing(image, library), 0) << "as ImageMagick reads it";
         for (cairo_surface_t* s : {back, library, image})
             if (s) cairo_surface_destroy(s);
     }

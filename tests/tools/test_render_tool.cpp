@@ -27,9 +27,13 @@
 #include "colour/pict_builder.h"
 #include "colour/picture_fixture.h"
 #include "colour/png_decoding.h"
+#include "colour/picture_files.h"
+#include "editor/dialogs/picture_save_rules.h"
 #include "engine/default_world_fixture.h"
 #include "engine/core/program_startup.h"
 #include "engine/evaluation/render_job.h"
+#include "platform/file_access.h"
+#include "platform/file_dialog.h"
 #include "platform/file_name_table.h"
 #include "platform/saves_among_look_alikes.h"
 #include "platform/string_list.h"
@@ -262,6 +266,53 @@ TEST(RenderTool, ProgramExitCodesAndPrintedPath) {
     EXPECT_EQ(run_program("--size 48x32 -o " + path, &out), kExitOk);
     EXPECT_EQ(out, std::filesystem::absolute(path).string() + "\n");
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// korvane-render writes every format the editor's Save Picture writes, by
+// every ending that save gives or keeps as typed: the formats of its
+// settings, each under its own ending, and every ending of the picture
+// save's dialog. Each file is read back as its format, at its size.
+TEST(RenderTool, WritesEveryFormatSavePictureWrites) {
+    const OSType pictureKind = fourcc("PICT");
+    std::vector<std::pair<OSType, std::string>> saves;
+    auto add = [&](OSType type, const std::string& ending) {
+        if (std::find(saves.begin(), saves.end(), std::make_pair(type, ending)) == saves.end())
+            saves.emplace_back(type, ending);
+    };
+    for (int16_t format = 0; format <= kLastPictureFormat; ++format) {
+        const OSType type = picture_format_type(format);
+        add(type, picture_type_ending(type));
+    }
+    for (const std::string& ending : save_endings(pictureKind))
+        add(typed_save_type(pictureKind, "shot." + ending), ending);
+    const std::pair<OSType, PictureFormat> formats[] = {
+        {kTypePNG, PictureFormat::kPNG},   {kTypeJPEG, PictureFormat::kJPEG}, {kTypeTIFF, PictureFormat::kTIFF},
+        {kTypePICT, PictureFormat::kPICT}, {kTypePDF, PictureFormat::kPDF},
+    };
+    TempFolder folder;
+    for (const auto& [type, ending] : saves) {
+        SCOPED_TRACE("." + ending);
+        const std::string path = folder.file("shot." + ending);
+        std::string err;
+        EXPECT_EQ(run_program("--size 24x16 --threads 1 -o " + path, &err, true), kExitOk) << err;
+        const std::vector<uint8_t> bytes = file_bytes(path);
+        if (type == fourcc("RAW ")) {
+            EXPECT_EQ(bytes.size(), 24u * 16u * 2u);  // 16-bit heights
+            continue;
+        }
+        const auto format =
+            std::find_if(std::begin(formats), std::end(formats), [&](const auto& f) { return f.first == type; });
+        ASSERT_NE(format, std::end(formats));
+        EXPECT_EQ(picture_format(bytes), format->second);
+        bool grey = false;
+        cairo_surface_t* back = decode_picture(bytes, &grey);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(cairo_image_surface_get_width(back), 24);
+        EXPECT_EQ(cairo_image_surface_get_height(back), 16);
+        cairo_surface_destroy(back);
+    }
+    // PNG, JPEG, TIFF, PICT and PDF under each of their endings, and the raw heights.
+    EXPECT_EQ(saves.size(), 9u);
 }
 
 // Any name the file system allows is read as the document and written as
