@@ -29,6 +29,7 @@
 #include "treefiles/compiled_tree_files.h"
 #include "engine/core/compiled_tree_shape.h"
 #include "engine/core/pm_input_services.h"
+#include "treefiles/run_input_files.h"
 #include "treefiles/tree_file_form.h"
 
 MovieInputHooks gMovieInputHooks;
@@ -428,11 +429,12 @@ void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, const std::s
         const bool seen = asked != answers.end();
         if (seen) {
             file = asked->second;
-        } else {
+        } else if (!RunInputFiles::decided(document, stored, &file)) {
             if (!App_resolveSFile(documentFolder, name, InputFileKind{graphic_input_types(), document}, &file, askMode))
                 file = frefinfos{};
-            answers.emplace_back(stored, file);
+            RunInputFiles::decide(document, stored, file);
         }
+        if (!seen) answers.emplace_back(stored, file);
         const bool toldAlready = seen && file.state != kFileFound;
         if (file.state == kFileFound) {
             PMinput* input = &world->inputs[k];

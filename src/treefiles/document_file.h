@@ -54,9 +54,10 @@ void arb_setInputRefs(sfuncSystem* world, ByteWriter& record);
 
 // Reopens the input files the record names, looking in documentFolder;
 // `document` is the file read (empty when the bytes came from no file).
-// A file that cannot be had leaves its slot the document's name and
-// settings for it, so that the document written from the world still names
-// it.
+// While a run over several documents lasts (RunInputFiles), a document read
+// again takes what its first read found. A file that cannot be had leaves
+// its slot the document's name and settings for it, so that the document
+// written from the world still names it.
 void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, const std::string& document,
                    std::span<const uint8_t> record, short version);
 
