@@ -42,6 +42,7 @@
 #include "platform/file_names.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
+#include "treefiles/run_input_files.h"
 #include "ui/toolkit/export_progress.h"
 #include "ui/toolkit/window_host.h"
 
@@ -433,6 +434,12 @@ void IB_MainDoc::SaveBatchMovies() {
     if (!recent_file_there(recent[0], &firstPath)) return;
     // The batch replaces the document: its changes are asked about first.
     if (CheckSave() != 0) return;
+    // Each document reads, until the batch ends, the inputs its first read
+    // found (the first document's answers to its questions included), or
+    // none: a movie the batch writes under the name of a missing input is
+    // not taken for it, and the first document, read again at the end, is
+    // as it was at the start.
+    RunInputFiles inputs;
     if (DoOpenDirectST(FSRef{firstPath}, nullptr, false, 0) != 1) return;
     // Each document of the batch is exported whole.
     MovieRun run;
@@ -492,8 +499,8 @@ void IB_MainDoc::SaveBatchMovies() {
             set_prefs_compression_settings(gPrefs.renderSettings, run.compression);
             MovieSetup(false, &run.movie);
             run.reread();
-            // Nor over what this document's render reads now: a file may
-            // have come where a moved input is looked for since the batch began.
+            // Nor over what this document's render reads now (what the
+            // gathering found it reads, checked again as the render reads it).
             run_reads_render_inputs(&names, w, std::filesystem::path(path).filename().string());
             if (sequences ? !names_export(&names, outFile, run.format) : !names_refuse_none(names, outFile)) continue;
             MakeMovie(&run.movie, &outFile, screenJob);

@@ -33,6 +33,7 @@
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "platform/sys_beep.h"
+#include "treefiles/run_input_files.h"
 #include "ui/toolkit/export_progress.h"
 
 int (*gSavePictureSetup)(sfuncSystem* world, uint8_t* renderSettings) = nullptr;
@@ -395,7 +396,13 @@ void IB_MainDoc::BatchSaveStill() {
     // Every name is made before anything renders, and none is a document of
     // the batch, a file any of them reads or another picture of it: a
     // picture written for one document must not replace what a later one
-    // reads.
+    // reads. What the gathering finds each document reads, or finds
+    // missing, is what the document reads for its picture: a picture the
+    // batch writes under the name of a missing input is not taken for it,
+    // the document renders as it did alone and is listed as missing its
+    // input. Refusing the name instead would stop the whole batch over a
+    // file that is not there.
+    RunInputFiles inputs;
     if (!GatherBatchReads(&run.names, documents)) {
         run.cancel();
         return;
@@ -419,8 +426,8 @@ void IB_MainDoc::BatchSaveStill() {
         report.read(leftOut);
         if (read != 1) continue;
         opened = true;
-        // Nor over what this document's render reads now: a file may have
-        // come where a moved input is looked for since the batch began.
+        // Nor over what this document's render reads now (what the
+        // gathering found it reads, checked again as the render reads it).
         run_reads_render_inputs(&run.names, w, file_name_of(recent[k]));
         outFile = pictures[k];
         if (const std::string why = run.names.refusal(frefinfos_path(&outFile)); !why.empty()) {

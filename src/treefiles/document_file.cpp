@@ -29,6 +29,7 @@
 #include "treefiles/compiled_tree_files.h"
 #include "engine/core/compiled_tree_shape.h"
 #include "engine/core/pm_input_services.h"
+#include "treefiles/run_input_files.h"
 #include "treefiles/tree_file_form.h"
 
 MovieInputHooks gMovieInputHooks;
@@ -262,6 +263,24 @@ std::string input_name_not_kept(const unsigned char* name) {
            "the document begins the same way.";
 }
 
+// A slot whose file could not be had keeps what the document says of it:
+// the name as stored, the start frame, de-interlace and play mode, and that
+// it names a file. The document written from the world names the file
+// still, with those settings: an edit made while a picture is away (the
+// tools ask nothing), or after the question where it is was cancelled,
+// keeps the document's link to it, and the document read once the file is
+// back shows the picture again. The link goes only when the slot is given
+// something else (another file, the default picture chosen).
+static void keep_link_to_missing_file(PMinput* input, const unsigned char* name, uint32_t start,
+                                      uint8_t deinterlace, uint8_t playMode) {
+    std::memset(input->name, 0, sizeof input->name);
+    std::memcpy(input->name, name, size_t(name[0]) + 1);
+    input->startFrame = static_cast<int32_t>(std::min<uint32_t>(start, INT32_MAX));
+    input->deinterlace = deinterlace;
+    input->playMode = playMode;
+    input->namesMissingFile = 1;
+}
+
 // Says which input could not be had: a warning the tools print, and the
 // document window's message line.
 static void tell_input_missing(const unsigned char* name, bool found) {
@@ -365,8 +384,9 @@ void arb_setInputRefs(sfuncSystem* world, ByteWriter& w) {
         w.u32(static_cast<uint32_t>(in.startFrame));
         w.seek(docoff::kFileSpecs + docoff::kFileSpecBytes * size_t(k));
         w.zeros(docoff::kFileSpecBytes);
-        // A borrowed picture has no file; others are found again by name.
-        if (in.kind == kKindBorrowedPicture || in.kind == 0) continue;
+        // A borrowed picture has no file, unless it stands in for a file the
+        // document names that could not be had; others are found again by name.
+        if (!in.namesMissingFile && (in.kind == kKindBorrowedPicture || in.kind == 0)) continue;
         w.seek(docoff::kFileSpecs + docoff::kFileSpecBytes * size_t(k) + 6);
         write_spec_name(w, in.name, true);
     }
@@ -374,6 +394,9 @@ void arb_setInputRefs(sfuncSystem* world, ByteWriter& w) {
 
 void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, const std::string& document,
                    std::span<const uint8_t> record, short version) {
+    // A link kept to a missing file is the document's that named it: none
+    // passes to the document read now, which may name no file at all.
+    for (PMinput& in : world->inputs) in.namesMissingFile = 0;
     if (world->pictureNodeCount <= 0) return;
     const int slots = version <= kOldLayoutLastVersion ? kOldSlots : kPMInputs;
     ByteReader r(record);
@@ -406,11 +429,12 @@ void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, const std::s
         const bool seen = asked != answers.end();
         if (seen) {
             file = asked->second;
-        } else {
+        } else if (!RunInputFiles::decided(document, stored, &file)) {
             if (!App_resolveSFile(documentFolder, name, InputFileKind{graphic_input_types(), document}, &file, askMode))
                 file = frefinfos{};
-            answers.emplace_back(stored, file);
+            RunInputFiles::decide(document, stored, file);
         }
+        if (!seen) answers.emplace_back(stored, file);
         const bool toldAlready = seen && file.state != kFileFound;
         if (file.state == kFileFound) {
             PMinput* input = &world->inputs[k];
@@ -423,11 +447,16 @@ void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, const std::s
             opened = arb_opendirectinput(world, &file, short(k)) == 0;
             if (opened) input->playMode = playMode;  // the document's, not the new-movie default
         }
-        if (!opened && world->askMissingInputs) {
-            Korvane_UseXInput(&world->inputs[k], &world->defaultPicture, nullptr);
+        if (opened) continue;
+        PMinput* input = &world->inputs[k];
+        if (world->askMissingInputs) {
+            Korvane_UseXInput(input, &world->defaultPicture, nullptr);
             world->structureChanged = 1;
             if (!toldAlready) tell_input_missing(name, file.state == kFileFound);
+        } else if (input->kind != 0 && input->kind != kKindBorrowedPicture) {
+            continue;  // the browser leaves a slot that shows a file as it is
         }
+        keep_link_to_missing_file(input, name, start, deinterlace, playMode);
     }
 }
 

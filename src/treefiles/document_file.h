@@ -49,10 +49,15 @@ int arb_READ(sfuncSystem* world, const FSRef* file, short keysMode, short readPe
 
 // The master-input and input-slot fields of the record. Input files are
 // stored by name only (volume and folder id 0): they are found again by name.
+// A slot standing in for a file that could not be had keeps that name.
 void arb_setInputRefs(sfuncSystem* world, ByteWriter& record);
 
 // Reopens the input files the record names, looking in documentFolder;
 // `document` is the file read (empty when the bytes came from no file).
+// While a run over several documents lasts (RunInputFiles), a document read
+// again takes what its first read found. A file that cannot be had leaves
+// its slot the document's name and settings for it, so that the document
+// written from the world still names it.
 void arb_inputread(sfuncSystem* world, const FSRef* documentFolder, const std::string& document,
                    std::span<const uint8_t> record, short version);
 
@@ -81,7 +86,7 @@ inline constexpr short kResolveNeverAsk = 2;
 // document's folder only, 1 it is searched for and then asked for (the
 // editor), this: searched for and never asked for (a batch, which must not
 // stand waiting for an answer). With 1 and this, an input not found takes
-// the default picture and is told.
+// the default picture and is told; with any, its name stays the document's.
 inline constexpr uint8_t kMissingInputsNeverAsked = 2;
 
 // What kind of file an input is, for finding it again by the beginning of a

@@ -28,9 +28,14 @@
 #include "window_manager.h"
 #include "engine/evaluation/render_settings.h"
 #include "engine/evaluation/video_format.h"
+#include "engine/core/pm_input.h"
+#include "engine/core/tree_traversal.h"
+#include "engine/core/world.h"
+#include "engine/editing/tree_lifecycle.h"
 #include "media/codec_settings.h"
 #include "media/movie_input.h"
 #include "platform/four_char_code.h"
+#include "platform/mac_roman.h"
 #include "platform/recent_files.h"
 #include "ui/toolkit/app_menus.h"
 
@@ -694,6 +699,69 @@ TEST_F(EditorExportsUnderWindowManager, ABatchNeverWritesOverWhatALaterDocumentR
     }
     EXPECT_EQ(files(), before);
     EXPECT_TRUE(bytes(input) == kept) << "the input was written over";
+    App_Initfrefinfos();
+}
+
+namespace {
+
+// A document that shows its picture input, link.png (the world the test
+// made it in is not used again: the slot's pixels are the default picture's).
+void shows_link_png(sfuncSystem* w) {
+    arb_presetinit(w, kF21, 30);
+    w->nodes[0].slot = 0;
+    w->inputs[0].kind = kKindOwnedPicture;
+    w->inputs[0].frameCount = 0;
+    HFS_2_PSTRING("link.png", w->inputs[0].name);
+    arb_ServiceChanges(w, 1);
+}
+
+}  // namespace
+
+// Batch Save Picture over two documents, the second of which shows
+// link.png, missing when the batch begins: the picture the batch writes
+// for the first under that name is not taken for it. The second renders as
+// it does alone, the default picture in its input's place, is listed as
+// missing its input, and the window is left holding it so. Its picture is
+// the one the batch run again gives it with the second first (link.png
+// missing again when it is read); rendered from the first document's
+// picture, it would differ.
+TEST_F(EditorExportsUnderWindowManager, ABatchNeverTakesAPictureItWroteForALaterDocumentsMissingInput) {
+    const std::string first = document("link.korv"), later = document("b.korv", shows_link_png),
+                      input = dir.file("link.png");
+    const auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string missing = "b.korv: The input \"link.png\" is missing: the default picture is used in its place.";
+    // The batch to its end; what its alert said, or nothing.
+    const auto batch = [&] {
+        start_action(kId, command_action_name(kBatchPictures).c_str());
+        click_ok("Save Picture");
+        batch_begun();
+        const Probe end = band([](const Probe& p) {
+            return !p.exportOpen && (!p.message.empty() || p.help.rfind("Batch Save Picture:", 0) == 0);
+        });
+        return end.message.empty() ? std::string() : alert_then_ok();
+    };
+    // The document opened comes first: link.korv, then b.korv.
+    recent_documents({later});
+    preferences(0, 320, 240, 25, 64);
+    open_framed(first, "link.korv");
+    rendered();
+    EXPECT_EQ(batch(), missing);
+    EXPECT_EQ(probe().help, "Batch Save Picture: link.png, b.png written; the window holds b.korv.");
+    ASSERT_TRUE(std::filesystem::exists(input)) << "no picture was written for link.korv";
+    const std::string inBatch = bytes(dir.file("b.png"));
+    ASSERT_EQ(inBatch.substr(0, 4), "\x89PNG");
+
+    // The window holds b.korv, now first of the recent documents: b.korv,
+    // then link.korv, with link.png missing again.
+    std::filesystem::remove(input);
+    std::filesystem::remove(dir.file("b.png"));
+    EXPECT_EQ(batch(), missing);
+    const std::string alone = bytes(dir.file("b.png"));
+    ASSERT_EQ(alone.substr(0, 4), "\x89PNG");
+    EXPECT_TRUE(inBatch == alone) << "b.png was not rendered as b.korv alone renders";
     App_Initfrefinfos();
 }
 

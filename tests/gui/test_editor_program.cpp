@@ -696,6 +696,48 @@ TEST_F(EditorProgram, AMovedPictureInputIsAskedForOnce) {
     EXPECT_EQ(wait_exit(pid), 0);
 }
 
+// The same document, its question cancelled, then changed and saved in
+// place: both slots still name the picture, and the document read once the
+// picture is back shows it in both (the default picture stood in for it
+// only while it was away).
+TEST_F(EditorProgram, ASaveAfterTheQuestionForAMovedPictureWasCancelledKeepsItsName) {
+    const std::string a = document("a.korv", moved_picture_input);
+    const std::vector<uint8_t> before = bytes(a);
+    const GPid pid = start({a});
+    ASSERT_TRUE(pump_until([] { return window_titled("Where is moved-away.png?"); }));
+    settle(300);
+    xtest_key(XK_Escape);
+    ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
+    // The program's alert says the input is missing; Return answers it.
+    ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }));
+    settle(300);
+    ASSERT_TRUE(retry_until([] { xtest_key(XK_Return); }, [] { return !window_titled("Korvane"); }, 3000));
+    // A keyframe added, Ctrl+S: written in place.
+    chord(XK_Control_L, XK_b);
+    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }));
+    chord(XK_Control_L, XK_s);
+    ASSERT_TRUE(pump_until([&] { return logged("'save' 3 1") && bytes(a) != before; }));
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_exit(pid), 0);
+
+    std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png", dir.file("moved-away.png"));
+    sfuncSystem* w = gKorvaneWorld;
+    ASSERT_NE(w, nullptr);
+    // The slots the test document was made with show the default picture,
+    // which they do not own.
+    for (int slot : {0, 2}) w->inputs[slot].kind = kKindBorrowedPicture;
+    const FSRef saved{a};
+    ASSERT_EQ(arb_READ(w, &saved, 1, 1, nullptr), 1);
+    for (int slot : {0, 2}) {
+        SCOPED_TRACE(slot);
+        std::string name;
+        PSTRING_2_HFS(w->inputs[slot].name, &name);
+        EXPECT_EQ(w->inputs[slot].kind, kKindOwnedPicture);
+        EXPECT_EQ(name, "moved-away.png");
+        EXPECT_EQ(w->inputs[slot].file.path(), dir.file("moved-away.png"));
+    }
+}
+
 // Quit asked from outside (as a desktop session does) while the question
 // of a moved input is open: the question is answered Cancel and the
 // program ends, its chooser with it.

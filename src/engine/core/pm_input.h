@@ -25,6 +25,10 @@ struct PMinput {
     uint8_t deinterlace;       // de-interlace mode 0..3
     uint8_t used;              // a node of the main tree reads this slot
     FileRef file;              // the file opened into the slot; empty for none
+    // The document names a file for the slot (name) that could not be had:
+    // the slot shows a stand-in, and the document keeps naming the file.
+    // Whatever the slot is given next (clear_PMinput) ends it.
+    uint8_t namesMissingFile;
 };
 
 inline constexpr OSType kKindOwnedPicture = fourcc("imag");

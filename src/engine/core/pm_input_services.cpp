@@ -16,6 +16,7 @@ void clear_PMinput(PMinput* input) {
     }
     input->kind = 0;
     input->file.clear();
+    input->namesMissingFile = 0;
 }
 
 void init_PMinput(sfuncSystem* world) {

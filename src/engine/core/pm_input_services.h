@@ -12,7 +12,8 @@ extern MovieReleaseProc gReleaseMovieHook;
 
 // Empties one record by its kind tag: 'imag' frees its pixels, 'xsrc' only
 // forgets them (they are borrowed), another tag with frames releases the
-// movie; then the tag and the file's path are cleared.
+// movie; then the tag, the file's path and a missing file's mark are
+// cleared.
 void clear_PMinput(PMinput* input);
 
 // Clears the world's eight input records.
