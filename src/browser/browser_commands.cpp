@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "browser/browser_prefs.h"
+#include "browser/browser_window.h"
 #include "platform/app_infos.h"
 #include "platform/file_refs.h"
 #include "platform/byte_stream.h"
@@ -65,7 +66,9 @@ int16_t browser_menu_table(AppMenus* m, int16_t menu, int16_t item) {
     return 1;
 }
 
-std::vector<MenuFlag> menu_flags(int16_t menu, bool window) {
+std::vector<MenuFlag> menu_flags(int16_t menu, const Edoc* current) {
+    const bool window = current != nullptr;
+    const auto* browser = dynamic_cast<const IB_MainDoc*>(current);
     switch (menu) {
     case kFileMenu:
         return {{c("open"), window},
@@ -74,15 +77,17 @@ std::vector<MenuFlag> menu_flags(int16_t menu, bool window) {
     // Paste keeps its state.
     case kEditMenu: return {{c("undo"), false}, {c("cut "), false}, {c("copy"), false}, {c("clea"), false}};
     // The browser renders to the screen only: pictures and movies are the
-    // editor's, so their items stay greyed.
-    case kRenderMenu: return {{c("rndS"), window}, {c("rndr"), false}, {c("rndM"), false}};
+    // editor's, so their items stay greyed. Render to Screen is offered
+    // when the command would render, never when it would do nothing.
+    case kRenderMenu:
+        return {{c("rndS"), browser && browser->CanRenderToScreen()}, {c("rndr"), false}, {c("rndM"), false}};
     default: return {};
     }
 }
 
 void AdjustMenu(int16_t menu) {
     DChangeCursor(0);
-    for (const MenuFlag& f : menu_flags(menu, gCurDoc != nullptr)) gMenu.UpdateMenuFlag(f.command, f.enabled);
+    for (const MenuFlag& f : menu_flags(menu, gCurDoc)) gMenu.UpdateMenuFlag(f.command, f.enabled);
 }
 
 int32_t DoGeneralCommand(int32_t command, void* data) {

@@ -26,8 +26,8 @@ struct MenuFlag {
     int32_t command;
     bool enabled;
 };
-// What AdjustMenu sets for a menu, with or without a current window.
-std::vector<MenuFlag> menu_flags(int16_t menu, bool window);
+// What AdjustMenu sets for a menu, for the current window (null: none).
+std::vector<MenuFlag> menu_flags(int16_t menu, const Edoc* window);
 void AdjustMenu(int16_t menu);
 
 // Set by the program: makes a browser window (shown unless asked not to).

@@ -17,6 +17,7 @@
 #include "media/sound_runtime.h"
 #include "media/tree_sound.h"
 #include "platform/app_infos.h"
+#include "platform/error_report.h"
 #include "platform/file_dialog.h"
 #include "platform/file_refs.h"
 #include "platform/four_char_code.h"
@@ -26,6 +27,7 @@
 #include "platform/string_list.h"
 #include "platform/sys_beep.h"
 #include "ui/toolkit/program_messages.h"
+#include "ui/toolkit/text_drawing.h"
 #include "ui/toolkit/uitem.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +51,9 @@ const char kChoosePrompt[] = "Set directory to browse...";
 const unsigned char kFormatTooOld[] = "\016Format too old";
 const unsigned char kTooSlowBox[] = "\023too slow to preview";
 static_assert(sizeof kTooSlowBox - 2 == sizeof kTooSlowToPreview - 1);
+// A slot's label: its alignment byte (centred) and the room it keeps from the slot's sides.
+constexpr uint8_t kCentredText = 1;
+constexpr int kLabelMargin = 2;
 constexpr short kKeySpace = 49;
 // How long a wait for a key sleeps between two looks.
 constexpr auto kKeyWaitStep = 5ms;
@@ -232,9 +237,30 @@ void IB_MainDoc::DrawSlot(int i) {
         QZ_DrawAccessPix(&s.picture.pix, ctx,
                          FloatRect{float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)});
     } else if (s.state == SlotState::kBroken) {
-        textBackground = kGrey;
-        Draw_TextBox(this, s.reason == kTooSlowToPreview ? kTooSlowBox : kFormatTooOld, r);
+        DrawSlotLabel(s.reason == kTooSlowToPreview ? kTooSlowBox : kFormatTooOld, r);
     }
+}
+
+void IB_MainDoc::DrawSlotLabel(const unsigned char* text, Rect r) {
+    // On grey, in the window's text style, centred on as many lines as the
+    // slot's width asks: a slot is a few words wide, and a label cut at its
+    // edge reads as another word.
+    cairo_save(ctx);
+    cairo_rectangle(ctx, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_set_source_rgb(ctx, kGrey.red / 255.0, kGrey.green / 255.0, kGrey.blue / 255.0);
+    cairo_fill_preserve(ctx);
+    cairo_clip(ctx);
+    fontspec spec;
+    atsu_tinfos2fontspec(&textStyle, nullptr, &spec);
+    spec.alignment = kCentredText;
+    spec.fillColor = textColour;
+    const float width = float(r.right - r.left - 2 * kLabelMargin);
+    const TextBoxLines lines = atsu_measure(ctx, &spec, text, width);
+    const float height = float(lines.count * (lines.ascent + lines.descent));
+    const FloatRect box{float(r.left + kLabelMargin), float(r.top) + std::max(0.0f, (r.bottom - r.top - height) / 2),
+                        width, height};
+    atsu_draw(ctx, &spec, text, &box);
+    cairo_restore(ctx);
 }
 
 void IB_MainDoc::DrawPreview() {
@@ -525,22 +551,44 @@ void IB_MainDoc::play_kv_anim(bool loaded) {
     TakeResults();
 }
 
+bool IB_MainDoc::CanRenderToScreen() const {
+    std::string path;
+    return gKorvaneWorld && SelectedDocument(&path);
+}
+
 void IB_MainDoc::ScreenRender() {
     sfuncSystem* world = gKorvaneWorld;
-    if (!world || !pager->preview().valid) return;
+    std::string path;
+    if (!CanRenderToScreen() || !SelectedDocument(&path)) return;
     // The render core takes one render at a time: the worker waits.
     pager->pause();
-    {
+    // The world holds the selection once its preview is drawn; a preview
+    // still rendering, given up as too slow or not asked yet left it
+    // holding something else, or the document without its settings: the
+    // document is read now, as Play reads it.
+    const bool held = pager->preview().valid && pager->preview().slot == pager->selected();
+    std::string why;
+    const bool ready = held || read_document(world, path, nullptr, &why);
+    int result = kRenderRefused;
+    if (ready) {
+        KV_clear_error();
         // A request that comes meanwhile (Quit, the close box, a command)
         // stops the render, or ends the wait for the click after it, and
         // runs once the full screen has gone.
         const InnerLoopScope loop(InnerLoop::kOtherRender, this, KV_StopRender);
-        if (full_screen_render(*this, world, &fullScreen) != kRenderRefused) ++mainRenders;
+        result = full_screen_render(*this, world, &fullScreen);
+        if (result != kRenderRefused) ++mainRenders;
+        else why = KV_last_error().empty() ? "There is not enough memory for the picture." : KV_last_error();
     }
     pager->resume();
     TakeResults();
     redraw = true;
     invalidate(portBounds);
+    // The command never ends without a word: what kept the document off the
+    // screen is said (the reader's sentence names the document itself).
+    if (!ready) alert_user_text(why);
+    else if (result == kRenderRefused)
+        alert_user_text("\"" + shown_name(path) + "\" cannot be rendered to the screen. " + why);
 }
 
 void IB_MainDoc::HandOff(int32_t command) {

@@ -73,6 +73,12 @@ public:
     // 15.103: the selected document.
     void SelectSlot(int slot);
     void play_kv_anim(bool loaded);
+    // Whether Render to Screen can render the selected document: the one
+    // test that the menu item's enabling and the command both follow. Any
+    // document does, whatever its preview became (drawn, still rendering,
+    // given up as too slow): the command reads it when the preview did not,
+    // and says why when it cannot be read or rendered.
+    bool CanRenderToScreen() const;
     void ScreenRender();
     void HandOff(int32_t command);
 
@@ -82,6 +88,8 @@ public:
 
     // What the items draw: only pictures the worker delivered, never a render.
     void DrawSlot(int slot);
+    // Why a slot's document shows no picture, whole within the slot.
+    void DrawSlotLabel(const unsigned char* text, Rect r);
     void DrawPreview();
     void DrawProgress();
 

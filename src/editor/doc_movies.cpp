@@ -39,7 +39,6 @@
 #include "platform/derived_names.h"
 #include "platform/error_report.h"
 #include "platform/file_dialog.h"
-#include "platform/file_names.h"
 #include "platform/mac_roman.h"
 #include "platform/message_boxes.h"
 #include "treefiles/run_input_files.h"
@@ -356,12 +355,11 @@ long IB_MainDoc::MakeMovie(MovieRender* m, frefinfos* target, renderjob* job) {
 namespace {
 
 // The steps before an export's first frame: the movie named after the
-// document (without its ending), the range (the one set before, or the
-// whole animation), the set-up dialog and chooser, the window faded. False
-// when the user cancelled.
+// document (the chooser proposes its name with the movie's ending), the
+// range (the one set before, or the whole animation), the set-up dialog
+// and chooser, the window faded. False when the user cancelled.
 bool set_up_export(IB_MainDoc* doc, sfuncSystem* w, MovieRun* run, bool whole) {
     doc->outFile = doc->file;
-    RemoveExtension(doc->outFile.name, -1);
     if (whole) whole_animation(w);
     else kept_or_whole_animation(w);
     run->create(doc);

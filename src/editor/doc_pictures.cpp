@@ -319,10 +319,10 @@ void IB_MainDoc::SaveStill() {
     if (!run.setUp()) return;
     const short format = run.settings.format;
     const bool perKey = run.settings.perKeyframe != 0 && w->anim.keyCount > 0;
-    SetImageFormat(&outFile, format);
+    // The chooser makes its proposal of the document's own name, in its folder.
     outFile.state = 0;
     KV_clear_error();
-    if (!xGRAPHIC_FILE_PUT(&outFile, perKey ? fourcc("list") : outFile.type, nullptr)) {
+    if (!xGRAPHIC_FILE_PUT(&outFile, perKey ? fourcc("list") : picture_format_type(format), nullptr)) {
         // A name that cannot be had is said; a cancel is not.
         if (!KV_last_error().empty()) alert_text(KV_last_error());
         return;

@@ -160,6 +160,7 @@ void IB_MainDoc::Play_Sound(short playMode, short action, bool askFile) {
         rt->reRender.store(1);
         rt->soundFileFlag = 0;
         rt->outputInfos.file = file;
+        rt->outputInfos.madeOf = file.name[0] && !file.parent.path.empty() ? frefinfos_path(&file) : std::string();
         SetSoundEfileExtension(&rt->outputInfos, outputs > 1 ? kStereoSound : kMonoSound);
         KV_clear_error();
         KV_take_warnings();  // what earlier work left is not this file's

@@ -113,7 +113,9 @@ int32_t mySoundPutHookProc(OSType, const FSRef* item, Rect area, int16_t mode) {
 int sound_save_dialog(sdDocInfos* s) {
     SetUpNavUserDatas(s->file.type);
     GetSupportedCoreAudioTypes();
-    if (!s->file.parent.path.empty()) xSetDefaultLoc(&s->file.parent, s->file.name, false);
+    // The dialog opens in the folder, where its proposal is made: an item of
+    // the sound's name there (a folder too) is not where it opens.
+    if (!s->file.parent.path.empty()) xSetDefaultLoc(&s->file.parent, nullptr, false);
     gIOdata.prompt = "Save Sound as...";
     gIOdata.preview = mySoundPutHookProc;
     gIOdata.saveFlag = true;
@@ -121,8 +123,15 @@ int sound_save_dialog(sdDocInfos* s) {
     gSoundPutRecord = s;
     std::string name, chosen;
     PSTRING_2_HFS(s->file.name, &name);
-    // No ending is forced: the area chooses the kind and its ending.
-    const int answered = xMASTER_FILE_PUT(gIOdata.prompt, "", name, &chosen);
+    // No ending is forced: the area chooses the kind and its ending. The
+    // proposal is the sound's name, numbered before its kind's ending when
+    // it names the document the sound is made of.
+    const size_t endingDot = name.rfind('.');
+    const std::string ending = endingDot == std::string::npos ? std::string() : name.substr(endingDot + 1);
+    const bool kinds = file_type_of_name(name) == s->file.type || (s->file.type == kSoundTypeSd2 && ending == "LR");
+    const SaveProposal proposal{
+        .from = s->madeOf, .name = name, .ending = kinds ? ending : "", .shape = SaveShape::kFile};
+    const int answered = xMASTER_FILE_PUT(gIOdata.prompt, "", proposal, &chosen);
     gIOdata.saveFlag = false;
     gIOdata.preview = nullptr;
     gSoundPutRecord = nullptr;

@@ -59,6 +59,7 @@ struct sdDocInfos {
     double rate;           // frames per second
     int32_t length;        // frames
     SoundLoops loops;
+    std::string madeOf;    // a file made of another (a document's sound): that one's path, never proposed for it
 };
 
 // A linear PCM stream description.

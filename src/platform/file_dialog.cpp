@@ -15,6 +15,7 @@
 #include "platform/file_access.h"
 #include "platform/file_search.h"
 #include "platform/recent_files.h"
+#include "platform/save_proposals.h"
 #include "platform/file_names.h"
 #include "platform/file_refs.h"
 #include "platform/mac_roman.h"
@@ -84,8 +85,18 @@ std::optional<std::string> ask_open(const std::string& prompt, const std::vector
     return chosen;
 }
 
-std::optional<std::string> ask_save(const std::string& prompt, const std::string& extension, const std::string& name) {
+// The folder a dialog shows once its start is settled: the place given, or
+// the folder of the file given.
+std::string shown_folder() {
+    if (!gIOdata.hasDefaultLocation) return {};
+    const std::string& at = gIOdata.defaultLocation.path;
+    return is_a_folder(at) ? at : std::filesystem::path(at).parent_path().string();
+}
+
+std::optional<std::string> ask_save(const std::string& prompt, const std::string& extension,
+                                    const SaveProposal& proposal) {
     settle_start_location();
+    const std::string name = proposed_save_name(shown_folder(), proposal);
     std::optional<std::string> chosen = gFileDialogs->askSave(prompt, extension, name);
     note_answer(chosen, false);
     return chosen;
@@ -153,8 +164,14 @@ int NChooseFolder(const std::string& prompt, std::string* path) {
 
 int xMASTER_FILE_PUT(const std::string& prompt, const std::string& extension, const std::string& defaultName,
                      std::string* path) {
+    const SaveProposal proposal{.from = "", .name = defaultName, .ending = extension, .shape = SaveShape::kFile};
+    return xMASTER_FILE_PUT(prompt, extension, proposal, path);
+}
+
+int xMASTER_FILE_PUT(const std::string& prompt, const std::string& extension, const SaveProposal& proposal,
+                     std::string* path) {
     if (!gFileDialogs) return 0;
-    std::optional<std::string> chosen = ask_save(prompt, extension, defaultName);
+    std::optional<std::string> chosen = ask_save(prompt, extension, proposal);
     if (!chosen || chosen->empty()) return 0;
     std::string named;
     if (!with_typed_ending(*chosen, extension, &named)) return 0;
@@ -179,15 +196,6 @@ int xEFILE_PUT(frefinfos* file, const std::string& prompt, uint32_t type) {
     file->type = type;
     file->state = 0;
     return 1;
-}
-
-std::string proposed_save_name(const std::string& name, const std::string& ending) {
-    std::string base = name;
-    if (!ending.empty() && ends_with_extension(base, ending) && base.size() > ending.size() + 1)
-        base.erase(base.size() - ending.size() - 1);
-    if (file_type_of_name(base) != 0) base.erase(base.rfind('.'));
-    if (base.empty()) base = name;
-    return make_name(base, NameParts{.ending = ending}).name;
 }
 
 std::string last_save_folder(OSType type) {
@@ -305,15 +313,18 @@ int put_picture_list(frefinfos* record) {
     gIOdata.saveFlag = true;
     std::string name;
     PSTRING_2_HFS(record->name, &name);
-    name = proposed_save_name(name, "");
-    std::optional<std::string> chosen = gFileDialogs ? ask_save(gIOdata.prompt, "", name) : std::nullopt;
+    // The name of the file the list is made of, without its ending: the
+    // list writes nothing of that name, only the folder NAME# and what it holds.
+    const std::string from = name.empty() || record->parent.path.empty() ? std::string() : frefinfos_path(record);
+    const SaveProposal proposal{.from = from, .name = save_name_after(name, ""), .ending = "", .shape = SaveShape::kList};
+    std::optional<std::string> chosen = gFileDialogs ? ask_save(gIOdata.prompt, "", proposal) : std::nullopt;
     gIOdata.saveFlag = false;
     if (!chosen || chosen->empty()) return 0;
     const std::filesystem::path path(*chosen);
     // The pictures go into the folder NAME#: a name without room for the
     // "#" is refused, never cut.
     const std::string listName = path.filename().string();
-    const MadeName folderName = make_name(listName, NameParts{.suffix = "#"});
+    const MadeName folderName = list_folder_name(listName);
     if (!folderName.made()) {
         KV_report_error(made_name_message("The folder", folderName));
         return 0;
@@ -441,24 +452,25 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
     else if (is_folder(updated.parent.path)) set_default_location(updated.parent.path);
     else if (is_folder(last_save_folder(type))) set_default_location(last_save_folder(type));
     updated.type = type;
-    std::string ending;
+    // The record's own name, as the file it names is what the save is made of.
+    SaveProposal proposal{.from = current.empty() || record->parent.path.empty() ? std::string() : existing,
+                          .name = current, .ending = "", .shape = SaveShape::kFile};
     if (const GraphicKind* kind = graphic_kind(type)) {
         const GraphicKind& k = *kind;
-        ending = kind_ending(k);
+        proposal.ending = kind_ending(k);
         gIOdata.prompt = k.prompt;
         if (type == fourcc("zrKv")) gIOdata.packagesFlag = true;
-        // The name with this kind's ending in place of the one it had.
-        // A proposal that cannot be kept whole leaves the name for the
-        // user to shorten, the ending appended as far as it fits.
+        // The name with this kind's ending in place of the one it had. A
+        // proposal that cannot be kept whole leaves the name for the user
+        // to shorten.
         unsigned char proposed[256];
-        if (HFS_2_PSTRING(proposed_save_name(current, ending), proposed))
-            std::memcpy(updated.name, proposed, sizeof proposed);
+        if (HFS_2_PSTRING(save_name_after(current, proposal.ending), proposed))
+            proposal.name = save_name_after(current, proposal.ending);
     }
-    std::string name;
-    PSTRING_2_HFS(updated.name, &name);
+    const std::string ending = proposal.ending;
     gIOdata.selectionCount = 0;
     gIOdata.saveFlag = true;
-    std::optional<std::string> answer = gFileDialogs ? ask_save(gIOdata.prompt, ending, name) : std::nullopt;
+    std::optional<std::string> answer = gFileDialogs ? ask_save(gIOdata.prompt, ending, proposal) : std::nullopt;
     gIOdata.saveFlag = false;
     if (!answer || answer->empty()) return 0;
     // A typed ending of the kind is kept, and a picture's picks its format;

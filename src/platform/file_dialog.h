@@ -15,6 +15,7 @@
 
 #include "platform/file_refs.h"
 #include "platform/geometry.h"
+#include "platform/save_proposals.h"
 
 struct _cairo;  // cairo_t, without making the engine include cairo
 
@@ -55,6 +56,10 @@ int xMASTER_FILE_GET(const std::string& prompt, const std::vector<std::string>& 
 // *path, 0 when cancelled. The path always ends in "." + extension, so the
 // saved file is found again by its type.
 int xMASTER_FILE_PUT(const std::string& prompt, const std::string& extension, const std::string& defaultName,
+                     std::string* path);
+// The same for a save made of a file (a document): the dialog proposes
+// proposed_save_name's name for it in the folder it shows.
+int xMASTER_FILE_PUT(const std::string& prompt, const std::string& extension, const SaveProposal& proposal,
                      std::string* path);
 
 // Runs the choose-folder dialog: 1 with the chosen folder in *path; 0 when
@@ -132,18 +137,15 @@ void SetGraphicTypeList();
 int xMASTER_FILE_GET(FSRef* out, OSType signature);
 
 // The save dialog for a picture, movie, height map, document or picture
-// list: the record's name gets the type's ending and the prompt is the
+// list made of the file the record names (the document): the name
+// proposed is the record's name with the type's ending (a list's without
+// one), never that file itself (proposed_save_name), and the prompt is the
 // type's. A typed ending of save_endings stays (a picture's sets the
-// record's type); without one the type's ending is added. 'list' makes (or reuses) the folder NAME# in the chosen folder and
-// leaves the record named NAME in it. 1 with the record updated, 0 when
-// cancelled or the list folder cannot be had (the record unchanged).
+// record's type); without one the type's ending is added. 'list' makes (or
+// reuses) the folder NAME# in the chosen folder and leaves the record
+// named NAME in it. 1 with the record updated, 0 when cancelled or the
+// list folder cannot be had (the record unchanged).
 int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook);
-
-// The name a save dialog proposes for a file named `name` written with
-// `ending` ("" for none): the ending of the kind it was ("a.korv", or
-// "a.korv.png" built from it) replaced, an ending no kind uses kept
-// ("v1.2" gives "v1.2.png").
-std::string proposed_save_name(const std::string& name, const std::string& ending);
 
 // The endings a save dialog of that kind keeps as typed, the kind's own
 // first (empty for a kind without one): for a picture every picture

@@ -50,18 +50,20 @@ TEST(BrowserMenus, TheTableIsTheOneTypedOut) {
 }
 
 TEST(BrowserMenus, OpenAndSendsNeedAWindowAndEditingAndExportsAreOff) {
-    for (bool window : {false, true}) {
+    const Edoc other;
+    for (const Edoc* window : {static_cast<const Edoc*>(nullptr), &other}) {
         const std::vector<MenuFlag> file = menu_flags(kFileMenu, window);
         ASSERT_EQ(file.size(), 3u);
-        for (const MenuFlag& f : file) EXPECT_EQ(f.enabled, window);
+        for (const MenuFlag& f : file) EXPECT_EQ(f.enabled, window != nullptr);
         for (const MenuFlag& f : menu_flags(kEditMenu, window)) {
             EXPECT_FALSE(f.enabled);
             EXPECT_NE(f.command, code("past"));  // Paste keeps its state
         }
         // The browser renders to the screen only: Render Pict and Render
-        // Movie, which it has no use for, stay greyed.
-        for (const MenuFlag& f : menu_flags(kRenderMenu, window))
-            EXPECT_EQ(f.enabled, window && f.command == code("rndS")) << f.command;
+        // Movie, which it has no use for, stay greyed. Render to Screen
+        // follows the browser window's selection (BrowserWindow's tests):
+        // a window that is no browser's renders nothing.
+        for (const MenuFlag& f : menu_flags(kRenderMenu, window)) EXPECT_FALSE(f.enabled) << f.command;
         EXPECT_EQ(menu_flags(kRenderMenu, window).size(), 3u);
     }
 }
@@ -134,7 +136,8 @@ struct NoOutsideProgram : ProgramLauncher {
 TEST(BrowserMenus, SendToItemsOfMissingProgramsAreGreyedAndSaySo) {
     NoOutsideProgram none;
     ProgramLauncher* before = SetProgramLauncher(&none);
-    for (const MenuFlag& f : menu_flags(kFileMenu, true))
+    const Edoc window;
+    for (const MenuFlag& f : menu_flags(kFileMenu, &window))
         EXPECT_EQ(f.enabled, f.command == code("open")) << f.command;
     const struct {
         int16_t item;

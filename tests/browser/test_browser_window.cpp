@@ -32,7 +32,12 @@ struct Boxes : MessageBoxes {
     bool answer = false;
     std::string text;
     bool withCancel = false;
-    void alert(short, const std::string&) override {}
+    int alerts = 0;
+    std::string alerted;
+    void alert(short, const std::string& t) override {
+        ++alerts;
+        alerted = t;
+    }
     bool warning(short, const std::string& t, bool cancel) override {
         text = t;
         withCancel = cancel;
@@ -185,6 +190,47 @@ TEST_F(BrowserWindow, ABrokenDocumentShowsItsNameAndWhy) {
     const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(w->port) +
                                                         size_t(r.top + 1) * size_t(cairo_image_surface_get_stride(w->port)));
     EXPECT_EQ(row[r.left + 1] & 0xFFFFFF, 0x555555u);
+}
+
+// Render to Screen is offered exactly where it renders, and says why
+// when the document cannot be read: the menu item and the command follow
+// one test. A selection whose preview is not drawn (still rendering, or
+// given up as too slow) renders as any other; before, the command rendered
+// only from a drawn preview and did nothing, silently, however enabled.
+TEST_F(BrowserWindow, RenderToScreenIsOfferedWhereItRendersAndSaysWhyWhereItCannot) {
+    documents("A", 2);
+    file("A/doc 03.korv", browser_test::Bytes(10, 0));
+    IB_MainDoc* w = open();
+    settle(w);
+    ASSERT_EQ(w->pager->slot(2).state, SlotState::kBroken);
+    const struct {
+        const char* what;
+        int slot;
+        bool previewDrawn;  // the worker's results taken before the command
+        bool offered, renders;
+    } rows[] = {
+        {"a drawn preview", 0, true, true, true},
+        {"a preview not drawn yet", 1, false, true, true},
+        {"a document that cannot be read", 2, true, true, false},
+        {"an empty slot", 20, true, false, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        w->DoDocCommand(kCmdFirstSlot + r.slot, nullptr);
+        if (r.previewDrawn) settle(w);
+        bool offered = false;
+        for (const MenuFlag& f : menu_flags(kRenderMenu, w)) offered = offered || (f.command == code("rndS") && f.enabled);
+        EXPECT_EQ(offered, r.offered);
+        const int renders = w->mainRenders, alerts = boxes.alerts;
+        IB_MainDoc_Command(w, code("rndS"), nullptr);
+        EXPECT_EQ(w->mainRenders, renders + (r.renders ? 1 : 0));
+        EXPECT_EQ(w->fullScreen.state, 0);
+        // Offered, it renders or tells why: never nothing.
+        EXPECT_EQ(boxes.alerts, alerts + (r.offered && !r.renders ? 1 : 0));
+        if (r.offered && !r.renders) {
+            EXPECT_NE(boxes.alerted.find("doc 03.korv"), std::string::npos) << boxes.alerted;
+        }
+    }
 }
 
 TEST_F(BrowserWindow, OptionClickPreviewsThenPlays) {

@@ -615,3 +615,117 @@ TEST_F(MovieWindow, ACancelledExportSaysWhatItLeavesWritten) {
     gFetchEventsHook = nullptr;
     gEscapePressesSeen = nullptr;
 }
+
+namespace {
+
+// What a save writes for the name chosen in its chooser: that file, or for
+// a list its numbered pictures in the folder NAME#.
+enum class Writes { kFile, kList };
+
+// Why the save would meet in the folder, under the name proposed, something
+// it does not write (empty: nothing): the document, a folder or a pipe
+// where a file goes, for a list any file of the name itself or a file where
+// its folder goes.
+std::string left_alone(const std::filesystem::path& folder, const std::string& name, Writes writes,
+                       const std::filesystem::path& document) {
+    std::error_code ec;
+    const std::filesystem::path at = folder / name;
+    if (std::filesystem::equivalent(at, document, ec)) return "the document itself";
+    if (writes == Writes::kList) {
+        if (std::filesystem::exists(at, ec)) return "a file the list does not write";
+        const std::filesystem::path list = folder / (name + "#");
+        if (std::filesystem::exists(list, ec) && !std::filesystem::is_directory(list, ec)) return "a file where its folder goes";
+        return {};
+    }
+    if (std::filesystem::exists(at, ec) && !std::filesystem::is_regular_file(at, ec)) return "no file it can write";
+    return {};
+}
+
+}  // namespace
+
+// Every chooser the document window opens proposes a name that is neither
+// the document nor anything else the save would meet there and not write:
+// the chooser asks before it hands over the name of a file that is there,
+// and Return would answer for a file the save leaves alone. Such a name is
+// numbered before its ending. Before, One picture per keyframe proposed
+// the document's own name ("twirl.korv", from the "twirl.korv.png" its
+// picture would be named), a list made of a document without an ending its
+// name, and every save a folder of the name it proposed.
+TEST_F(MovieWindow, EveryChooserProposesANameItsSaveWritesNeverTheDocument) {
+    struct Caller {
+        const char* what;
+        int32_t command;
+        int16_t pictureFormat;  // Save Picture's format (4 a height map)
+        bool perKeyframe;
+        int16_t movieKind;      // Export Movie: 0 a movie, 1 a picture sequence
+        bool sound;             // the document's tree is heard
+        Writes writes;
+    };
+    const Caller callers[] = {
+        {"Save Picture", cmd("rndr"), 0, false, 0, false, Writes::kFile},
+        {"Save Picture as a height map", cmd("rndr"), 4, false, 0, false, Writes::kFile},
+        {"Save Picture, one picture per keyframe", cmd("rndr"), 0, true, 0, false, Writes::kList},
+        {"Export Movie", cmd("rndM"), 0, false, 0, false, Writes::kFile},
+        {"Export Movie as a picture sequence", cmd("rndM"), 0, false, 1, false, Writes::kList},
+        {"Batch Export Movies", cmd("an63"), 0, false, 0, false, Writes::kFile},
+        {"Batch Export Movies as picture sequences", cmd("an63"), 0, false, 1, false, Writes::kList},
+        {"Save Sound File", cmd("sndF"), 0, false, 0, true, Writes::kFile},
+        {"Save As", cmd("sava"), 0, false, 0, false, Writes::kFile},
+        {"Save Compiled As", cmd("svCT"), 0, false, 0, false, Writes::kFile},
+    };
+    struct Folder {
+        const char* what;
+        const char* document;
+        std::vector<std::string> files, folders;  // there besides it
+        // What each caller proposes, in the order above.
+        std::vector<std::string> proposed;
+    };
+    const Folder folders[] = {
+        {"the document alone", "twirl.korv", {}, {},
+         {"twirl.png", "twirl.raw", "twirl", "twirl.mov", "twirl", "twirl.mov", "twirl", "twirl.aif", "twirl 2.korv",
+          "twirl.cp21"}},
+        {"a document without an ending", "twirl", {}, {},
+         {"twirl.png", "twirl.raw", "twirl 2", "twirl.mov", "twirl 2", "twirl.mov", "twirl 2", "twirl.aif", "twirl.korv",
+          "twirl.cp21"}},
+        {"files and folders of the names", "twirl.korv", {"twirl", "twirl 2#"},
+         {"twirl.png", "twirl.raw", "twirl.mov", "twirl.aif", "twirl.cp21"},
+         {"twirl 2.png", "twirl 2.raw", "twirl 3", "twirl 2.mov", "twirl 3", "twirl 2.mov", "twirl 3", "twirl 2.aif",
+          "twirl 2.korv", "twirl 2.cp21"}},
+    };
+    for (const Folder& f : folders) {
+        ASSERT_EQ(f.proposed.size(), std::size(callers));
+        for (size_t k = 0; k < std::size(callers); ++k) {
+            const Caller& c = callers[k];
+            SCOPED_TRACE(std::string(f.what) + ", " + c.what);
+            for (const auto& e : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove_all(e.path());
+            App_Initfrefinfos();
+            recent_documents({f.document});
+            for (const std::string& name : f.files) folder.write(name, {1});
+            for (const std::string& name : f.folders) std::filesystem::create_directory(folder.path() / name);
+            doc->file.parent = FSRef{folder.path().string()};
+            HFS_2_PSTRING(f.document, doc->file.name);
+            doc->file.state = kDocSaved;
+            set_picture_settings(gPrefs.renderSettings, PictureSettings{c.pictureFormat, kW, kH, int16_t(c.perKeyframe ? 1 : 0)});
+            format(c.movieKind, 10);
+            IBAUgraph rt;
+            sfuncSystem* w = gKorvaneWorld;
+            if (c.sound) {
+                gAppInfos.sampleRate = 44100;
+                sound_runtime_init(&rt, nullptr, nullptr);
+                w->soundRuntime = &rt;
+                w->soundMode = 1;
+            }
+            // The chooser is cancelled: only its proposal is looked at.
+            FakeFileDialogs chooser;
+            IB_MainDoc_Command(doc, c.command, nullptr);
+            w->soundRuntime = nullptr;
+            w->soundMode = 0;
+            ASSERT_EQ(chooser.asked.size(), 1u);
+            const FakeFileDialogs::Question& q = chooser.asked[0];
+            EXPECT_EQ(q.folder, folder.path().string());
+            EXPECT_EQ(q.defaultName, f.proposed[k]);
+            const std::string why = left_alone(q.folder, q.defaultName, c.writes, folder.path() / f.document);
+            EXPECT_EQ(why, "") << "\"" << q.defaultName << "\" is " << why;
+        }
+    }
+}

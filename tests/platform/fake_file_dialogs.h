@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ public:
         std::string prompt;
         std::vector<std::string> extensions;  // the accepted endings, or the one of a save
         std::string defaultName;
+        std::string folder;  // where the dialog opens: the place it was given, or the folder of the file given
     };
 
     FakeFileDialogs() { previous_ = SetFileDialogs(this); }
@@ -27,20 +29,26 @@ public:
     std::vector<Question> asked;
 
     std::optional<std::string> askOpen(const std::string& prompt, const std::vector<std::string>& extensions) override {
-        asked.push_back({prompt, extensions, ""});
+        asked.push_back({prompt, extensions, "", ""});
         return next();
     }
     std::optional<std::string> askSave(const std::string& prompt, const std::string& extension,
                                        const std::string& defaultName) override {
-        asked.push_back({prompt, {extension}, defaultName});
+        asked.push_back({prompt, {extension}, defaultName, shown_folder()});
         return next();
     }
     std::optional<std::string> askFolder(const std::string& prompt) override {
-        asked.push_back({prompt, {}, ""});
+        asked.push_back({prompt, {}, "", ""});
         return next();
     }
 
 private:
+    static std::string shown_folder() {
+        if (!gIOdata.hasDefaultLocation) return {};
+        const std::string& at = gIOdata.defaultLocation.path;
+        std::error_code ec;
+        return std::filesystem::is_directory(at, ec) ? at : std::filesystem::path(at).parent_path().string();
+    }
     std::optional<std::string> next() {
         if (answers_.empty()) return std::nullopt;
         std::optional<std::string> a = answers_.front();

@@ -24,8 +24,34 @@ void wait_for_click(Edoc& window) {
 
 }  // namespace
 
+namespace {
+
+// The full-screen window whose render runs, and the presses it had when the
+// render began (main thread, where the render takes its abort check).
+const IBPopUpdlog* gRenderingWindow = nullptr;
+unsigned gPressesBefore = 0;
+
+// Marks the window's render for its scope.
+struct RenderingScope {
+    explicit RenderingScope(const IBPopUpdlog& pop) {
+        gRenderingWindow = &pop;
+        gPressesBefore = pop.host->pressesOn(nullptr);
+    }
+    ~RenderingScope() { gRenderingWindow = nullptr; }
+    RenderingScope(const RenderingScope&) = delete;
+    RenderingScope& operator=(const RenderingScope&) = delete;
+};
+
+}  // namespace
+
 int full_screen_abort(renderjob* job, int row) {
     if (gFetchEventsHook) gFetchEventsHook();
+    // A click on the window stops the render, as it dismisses the finished
+    // picture: a document whose render takes hours goes as any other does.
+    if (gRenderingWindow && gRenderingWindow->host && gRenderingWindow->host->pressesOn(nullptr) != gPressesBefore) {
+        KV_StopRender();
+        return 1;
+    }
     return KVeventabort(job, row);
 }
 
@@ -57,10 +83,14 @@ int full_screen_render(const Edoc& window, sfuncSystem* world, FullScreenShow* s
     jobs[0].abortCheck = full_screen_abort;
     jobs[0].blockChecks = true;
     show->state = 1;
-    const int result = Korvane_RenderToContext(jobs, 1, 1);
+    int result;
+    {
+        const RenderingScope rendering(*pop);
+        result = Korvane_RenderToContext(jobs, 1, 1);
+    }
     QZ_DisposeAccessPix(&pixels);
     show->state = 0;
-    // Stopped by Escape: the window goes at once.
+    // Stopped by Escape or a click: the window goes at once.
     if (result != kRenderFinished) return result;
     pop->flush();
     show->state = 2;

@@ -1,7 +1,7 @@
 // The full-screen render of a program's window: a black window without a
 // frame over the work area of the monitor that holds the window, the world
-// rendered into it antialiased, then shown until a click. Escape or
-// Ctrl+period stop the render, and the window goes at once.
+// rendered into it antialiased, then shown until a click. Escape,
+// Ctrl+period or a click on it stop the render, and the window goes at once.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ struct FullScreenShow {
 struct renderjob;
 
 // The full-screen render's abort check: fetches the events that wait, then
-// stops on Escape or Ctrl+period. The render calls it between blocks too,
+// stops on Escape, Ctrl+period or a click on the full-screen window. The render calls it between blocks too,
 // so a picture whose rows take minutes still stops at once.
 int full_screen_abort(renderjob* job, int row);
 

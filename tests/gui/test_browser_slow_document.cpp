@@ -1,0 +1,219 @@
+// Korvane Browser on a folder holding a document whose work multiplies
+// (legal, hours of rendering at the screen's size) beside a picture, run as
+// a user runs it under a window manager, with no test switch: its slot says
+// whole why it shows no picture, and Render to Screen renders it full
+// screen as any document, until Escape, a click or Quit ends the render.
+// Observed through the screen, the bus and the exit status.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/four_char_code.h"
+#include "platform/temp_folder.h"
+#include "running_programs.h"
+#include "screen_boxes.h"
+#include "test_paths.h"
+#include "ui/toolkit/app_menus.h"
+#include "window_manager.h"
+#include "xtest_input.h"
+
+namespace {
+
+constexpr const char* kId = "org.korvane.KorvaneBrowser";
+constexpr const char* kTitle = "Korvane Browser";
+// What a slot whose document shows no picture is filled with: a third of
+// full red, green and blue. Nothing else in the window has that colour over
+// more than a few pixels.
+constexpr uint32_t kSlotGrey = 0x555555;
+// A column or row of the slot holds at least that many of its grey pixels,
+// whatever the label's ink takes of it; a stray pixel of a text elsewhere
+// that happens to be that grey is alone.
+constexpr int kSlotGreyRun = 10;
+
+// The place and size on the screen of the browser's window (the client
+// window the window manager frames); false when none shows.
+bool browser_place(Box* out) {
+    const Window w = client_titled(kTitle);
+    Display* d = xtest_display();
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    XWindowAttributes a{};
+    Window child = 0;
+    int x = 0, y = 0;
+    const bool found = w && XGetWindowAttributes(d, w, &a) &&
+                       XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    if (found) *out = Box{y, x, y + a.height, x + a.width};
+    return found;
+}
+
+// The work area of the screen, which the full-screen window covers.
+Box work_area() {
+    GdkRectangle a;
+    gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &a);
+    return Box{a.y, a.x, a.y + a.height, a.x + a.width};
+}
+
+bool full_screen_shown() {
+    const Box area = work_area();
+    return any_toplevel([&](Window, const XWindowAttributes& a) {
+        return a.x == area.left && a.y == area.top && a.width == area.width() && a.height == area.height();
+    });
+}
+
+// The grey slot of the window as the screen shows it, and the box of the
+// ink its label puts on it; the slot is empty when the window shows none.
+struct GreySlot {
+    Box slot, ink;
+    bool found() const { return slot.width() > 0; }
+    std::string told() const {
+        std::ostringstream s;
+        s << "slot " << slot.left << "," << slot.top << " to " << slot.right << "," << slot.bottom << ", ink "
+          << ink.left << "," << ink.top << " to " << ink.right << "," << ink.bottom;
+        return s.str();
+    }
+};
+
+GreySlot grey_slot(const Box& window) {
+    const Rgb shot = screenshot(window);
+    const int w = window.width(), h = window.height();
+    GreySlot g;
+    if (shot.size() != size_t(w) * size_t(h) * 3) return g;
+    auto grey = [&](int x, int y) {
+        const uint8_t* p = &shot[(size_t(y) * size_t(w) + size_t(x)) * 3];
+        return (uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) == kSlotGrey;
+    };
+    std::vector<int> columns(size_t(w), 0), rows(size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (grey(x, y)) ++columns[size_t(x)], ++rows[size_t(y)];
+    auto first = [](const std::vector<int>& n) { return int(std::find_if(n.begin(), n.end(), [](int k) { return k >= kSlotGreyRun; }) - n.begin()); };
+    auto last = [](const std::vector<int>& n) { return int(n.rend() - std::find_if(n.rbegin(), n.rend(), [](int k) { return k >= kSlotGreyRun; })); };
+    const Box slot{first(rows), first(columns), last(rows), last(columns)};
+    if (slot.width() <= 0 || slot.height() <= 0) return g;
+    Box ink{slot.bottom, slot.right, slot.top, slot.left};
+    for (int y = slot.top; y < slot.bottom; ++y)
+        for (int x = slot.left; x < slot.right; ++x)
+            if (!grey(x, y)) ink = Box{std::min(ink.top, y), std::min(ink.left, x), std::max(ink.bottom, y + 1), std::max(ink.right, x + 1)};
+    g.slot = slot;
+    g.ink = ink;
+    return g;
+}
+
+struct BrowserSlowDocument : ::testing::Test {
+    TempFolder dir;
+    GPid wm = 0, pid = 0;
+
+    void SetUp() override {
+        use_xdg_homes(dir.file("home"));
+        // What a user runs: no command log, no probe.
+        unset_program_env("KORVANE_COMMAND_LOG");
+        unset_program_env("KORVANE_BROWSER_PROBE");
+        wm = start_window_manager();
+        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
+        ASSERT_TRUE(pump_until(window_manager_running));
+    }
+    void TearDown() override {
+        if (pid) end_started_programs({pid});
+        pid = 0;
+        pump_until([] { return !program_running(kId); });
+        stop_window_manager(wm);
+    }
+    // The slow document in a folder of its own, a picture beside it.
+    std::string slow_folder() const {
+        const std::filesystem::path to = dir.path() / "documents" / "Slow";
+        std::filesystem::create_directories(to);
+        std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv",
+                                   to / "slow.korv");
+        std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png", to / "picture.png");
+        return to.parent_path().string();
+    }
+};
+
+// The slot, given up as too slow to preview, says so whole: its label
+// stands inside the slot with room on every side, centred (before, one line
+// cut at the slot's right edge: "too slow to prev"). Render ▸ Render to
+// Screen, offered for the slot, covers the work area with the render, and
+// Escape, a click on it, and Ctrl+Q each end the render at once (the render
+// itself takes hours); the first two leave the browser as it was, Ctrl+Q
+// ends it with status 0. Before, the command did nothing and said nothing:
+// it rendered only from a drawn preview, which this document never has.
+TEST_F(BrowserSlowDocument, ItsSlotSaysWhyWholeAndRenderToScreenRendersItUntilEscapeAClickOrQuit) {
+    pid = start_program(KORVANE_BROWSER_BINARY, {slow_folder()});
+    Box window;
+    ASSERT_TRUE(pump_until([&] { return browser_place(&window); }));
+    // The keyboard follows the window manager's focus; the pointer rests on the window.
+    xtest_move(window.midX(), window.midY());
+
+    // The slot once its thumbnail is given up: a few seconds of work.
+    GreySlot label;
+    ASSERT_TRUE(pump_until([&] {
+        if (!browser_place(&window)) return false;
+        label = grey_slot(window);
+        if (!label.found()) return false;
+        // Drawn whole once two looks agree.
+        settle(300);
+        const GreySlot again = grey_slot(window);
+        return again.slot == label.slot && again.ink == label.ink;
+    })) << "no slot says why its document shows no picture";
+    ASSERT_GT(label.ink.width(), 0) << label.told();
+    constexpr int kRoom = 2;
+    EXPECT_GE(label.ink.left - label.slot.left, kRoom) << label.told();
+    EXPECT_GE(label.slot.right - label.ink.right, kRoom) << "the label runs into the slot's edge: " << label.told();
+    EXPECT_GE(label.ink.top - label.slot.top, kRoom) << label.told();
+    EXPECT_GE(label.slot.bottom - label.ink.bottom, kRoom) << label.told();
+    EXPECT_LE(std::abs((label.ink.left - label.slot.left) - (label.slot.right - label.ink.right)), kRoom)
+        << "the label stands off the slot's middle: " << label.told();
+
+    const std::string renderToScreen = command_action_name(int32_t(fourcc("rndS")));
+    enum class Ask { kEscape, kClick, kCtrlQ };
+    const struct {
+        const char* what;
+        Ask ask;
+    } rows[] = {{"Escape", Ask::kEscape}, {"a click", Ask::kClick}, {"Ctrl+Q", Ask::kCtrlQ}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(pump_until([&] { return action_enabled(kId, renderToScreen) == 1; })) << "Render to Screen greyed";
+        start_action(kId, renderToScreen.c_str());
+        ASSERT_TRUE(pump_until(full_screen_shown)) << "no full-screen window";
+        const Box area = work_area();
+        xtest_move(area.midX(), area.midY());
+        settle(300);
+        ASSERT_TRUE(full_screen_shown()) << "the full-screen window went by itself";
+        bool gone = false;
+        switch (r.ask) {
+        case Ask::kEscape:
+            // Held as a user holds it, until the render has seen it.
+            xtest_hold_key(XK_Escape, true);
+            gone = pump_until([] { return !full_screen_shown(); });
+            xtest_hold_key(XK_Escape, false);
+            break;
+        case Ask::kClick:
+            xtest_click(area.midX(), area.midY());
+            gone = pump_until([] { return !full_screen_shown(); });
+            break;
+        case Ask::kCtrlQ: {
+            xtest_chord(XK_Control_L, XK_q);
+            int status = -1;
+            ASSERT_TRUE(pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }))
+                << "the program still runs; the full screen " << (full_screen_shown() ? "shown" : "gone");
+            pid = 0;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            continue;
+        }
+        }
+        // The next row starts from the browser alone, as it was.
+        ASSERT_TRUE(gone) << "the render went on";
+        EXPECT_TRUE(browser_place(&window));
+        settle(300);
+        EXPECT_FALSE(full_screen_shown());
+    }
+}
+
+}  // namespace
