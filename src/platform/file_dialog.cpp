@@ -452,9 +452,13 @@ int xGRAPHIC_FILE_PUT(frefinfos* record, OSType type, PreviewProc hook) {
     else if (is_folder(updated.parent.path)) set_default_location(updated.parent.path);
     else if (is_folder(last_save_folder(type))) set_default_location(last_save_folder(type));
     updated.type = type;
-    // The record's own name, as the file it names is what the save is made of.
-    SaveProposal proposal{.from = current.empty() || record->parent.path.empty() ? std::string() : existing,
-                          .name = current, .ending = "", .shape = SaveShape::kFile};
+    // The record's own name, as the file it names is what the save is made
+    // of; a document's Save As writes that very file when its name is kept
+    // (replacing it is what a Save As over itself does), so it may propose it.
+    const bool writesItsOwnFile = type == fourcc("zrKv");
+    SaveProposal proposal{
+        .from = current.empty() || record->parent.path.empty() || writesItsOwnFile ? std::string() : existing,
+        .name = current, .ending = "", .shape = SaveShape::kFile};
     if (const GraphicKind* kind = graphic_kind(type)) {
         const GraphicKind& k = *kind;
         proposal.ending = kind_ending(k);

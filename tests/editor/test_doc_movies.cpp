@@ -619,8 +619,9 @@ TEST_F(MovieWindow, ACancelledExportSaysWhatItLeavesWritten) {
 namespace {
 
 // What a save writes for the name chosen in its chooser: that file, or for
-// a list its numbered pictures in the folder NAME#.
-enum class Writes { kFile, kList };
+// a list its numbered pictures in the folder NAME#; a document's Save As
+// writes its file, the document itself where the name is kept.
+enum class Writes { kFile, kList, kTheDocument };
 
 // Why the save would meet in the folder, under the name proposed, something
 // it does not write (empty: nothing): the document, a folder or a pipe
@@ -630,7 +631,7 @@ std::string left_alone(const std::filesystem::path& folder, const std::string& n
                        const std::filesystem::path& document) {
     std::error_code ec;
     const std::filesystem::path at = folder / name;
-    if (std::filesystem::equivalent(at, document, ec)) return "the document itself";
+    if (writes != Writes::kTheDocument && std::filesystem::equivalent(at, document, ec)) return "the document itself";
     if (writes == Writes::kList) {
         if (std::filesystem::exists(at, ec)) return "a file the list does not write";
         const std::filesystem::path list = folder / (name + "#");
@@ -647,7 +648,8 @@ std::string left_alone(const std::filesystem::path& folder, const std::string& n
 // the document nor anything else the save would meet there and not write:
 // the chooser asks before it hands over the name of a file that is there,
 // and Return would answer for a file the save leaves alone. Such a name is
-// numbered before its ending. Before, One picture per keyframe proposed
+// numbered before its ending. A document's Save As keeps proposing the
+// document's own name: that file is the one it writes. Before, One picture per keyframe proposed
 // the document's own name ("twirl.korv", from the "twirl.korv.png" its
 // picture would be named), a list made of a document without an ending its
 // name, and every save a folder of the name it proposed.
@@ -670,7 +672,7 @@ TEST_F(MovieWindow, EveryChooserProposesANameItsSaveWritesNeverTheDocument) {
         {"Batch Export Movies", cmd("an63"), 0, false, 0, false, Writes::kFile},
         {"Batch Export Movies as picture sequences", cmd("an63"), 0, false, 1, false, Writes::kList},
         {"Save Sound File", cmd("sndF"), 0, false, 0, true, Writes::kFile},
-        {"Save As", cmd("sava"), 0, false, 0, false, Writes::kFile},
+        {"Save As", cmd("sava"), 0, false, 0, false, Writes::kTheDocument},
         {"Save Compiled As", cmd("svCT"), 0, false, 0, false, Writes::kFile},
     };
     struct Folder {
@@ -682,7 +684,7 @@ TEST_F(MovieWindow, EveryChooserProposesANameItsSaveWritesNeverTheDocument) {
     };
     const Folder folders[] = {
         {"the document alone", "twirl.korv", {}, {},
-         {"twirl.png", "twirl.raw", "twirl", "twirl.mov", "twirl", "twirl.mov", "twirl", "twirl.aif", "twirl 2.korv",
+         {"twirl.png", "twirl.raw", "twirl", "twirl.mov", "twirl", "twirl.mov", "twirl", "twirl.aif", "twirl.korv",
           "twirl.cp21"}},
         {"a document without an ending", "twirl", {}, {},
          {"twirl.png", "twirl.raw", "twirl 2", "twirl.mov", "twirl 2", "twirl.mov", "twirl 2", "twirl.aif", "twirl.korv",
@@ -690,7 +692,7 @@ TEST_F(MovieWindow, EveryChooserProposesANameItsSaveWritesNeverTheDocument) {
         {"files and folders of the names", "twirl.korv", {"twirl", "twirl 2#"},
          {"twirl.png", "twirl.raw", "twirl.mov", "twirl.aif", "twirl.cp21"},
          {"twirl 2.png", "twirl 2.raw", "twirl 3", "twirl 2.mov", "twirl 3", "twirl 2.mov", "twirl 3", "twirl 2.aif",
-          "twirl 2.korv", "twirl 2.cp21"}},
+          "twirl.korv", "twirl 2.cp21"}},
     };
     for (const Folder& f : folders) {
         ASSERT_EQ(f.proposed.size(), std::size(callers));
