@@ -23,8 +23,8 @@ constexpr uint64_t kMostPixelsAByte = 512;
 // What the pixmaps draw is bounded by the frame, not by the file's length:
 // they may cover it a few times (a backdrop, then what lies on it; bands that
 // overlap), a frame under 512 x 512 counted as that, so that small pictures
-// of many small pixmaps read. So is what their packed rows unpack to, drawn
-// or not: as many frames of 32-bit pixels.
+// of many small pixmaps read. So is what their rows take, packed rows
+// unpacked, drawn or not: as many frames of 32-bit pixels.
 constexpr uint64_t kFramesDrawn = 4;
 constexpr uint64_t kLeastFrameDrawn = 512 * 512;
 constexpr uint64_t kBytesAPixel = 4;
@@ -33,11 +33,11 @@ constexpr uint64_t kBytesAPixel = 4;
 // opcodes rarely read as so many.
 constexpr int kOpcodesFollowing = 8;
 // Opcodes that draw nothing the reader keeps (a no-op, a pen, a clip, a
-// comment, a pattern) may take no more bytes than what the packed rows may
-// unpack to (as many frames of 32-bit pixels, 4 MB for a frame under
-// 512 x 512): a picture is its pixmaps, and what it says besides is a
-// small part of it. Without the bound a frame of one pixel over a file of
-// no-ops (zeros, in a version 2 picture) would be read to its end.
+// comment, a pattern, a pixmap outside the frame) may take no more bytes
+// than the rows may (as many frames of 32-bit pixels, 4 MB for a frame
+// under 512 x 512): a picture is its pixmaps, and what it says besides is
+// a small part of it. Without the bound a frame of one pixel over a file
+// of no-ops (zeros, in a version 2 picture) would be read to its end.
 // After the end opcode only padding may follow: the reader looks at this
 // many bytes of it (an opcode's longest data), enough to tell a picture
 // whose opcodes lost their way, whose own bytes go on at once, and never
@@ -297,7 +297,7 @@ private:
     int stride_ = 0;
     // The frame's pixels the pixmaps draw, counted once for each pixmap.
     uint64_t drawn_ = 0;
-    // The bytes the packed rows read so far unpack to.
+    // The bytes the rows read so far take, packed rows unpacked.
     uint64_t unpacked_ = 0;
     // The bytes of the opcodes that draw nothing the reader keeps.
     uint64_t idle_ = 0;
@@ -317,8 +317,8 @@ private:
         if (b_[at_] == 0x11 && b_[at_ + 1] == 0x01) {
             version_ = 1;
             at_ += 2;
-        } else if (b_[at_] == 0x00 && b_[at_ + 1] == 0x11 && left() >= 4 && b_.load(at_ + 4) && b_[at_ + 2] == 0x02 &&
-                   b_[at_ + 3] == 0xFF) {
+        } else if (b_[at_] == 0x00 && b_[at_ + 1] == 0x11 && left() >= 4 && b_.load(at_ + 4) &&
+                   b_[at_ + 2] == 0x02 && b_[at_ + 3] == 0xFF) {
             version_ = 2;
             at_ += 4;
         } else {
@@ -335,12 +335,13 @@ private:
         stride_ = cairo_image_surface_get_stride(image_);
         while (true) {
             const size_t start = at_;
+            const uint64_t drawn = drawn_;
             b_.keep_from(start);
             uint16_t op = 0;
             if (!next_opcode(&op)) return false;
             if (op == 0x00FF) break;
             if (!opcode(op)) return false;
-            if (opcode_data(op, version_).data == OpData::Bits) continue;
+            if (drawn_ > drawn) continue;  // a pixmap, bounded by what it draws
             idle_ += at_ - start;
             if (idle_ > kBytesAPixel * most_drawn())
                 return fail("its opcodes that draw nothing take more than " +
@@ -628,11 +629,12 @@ private:
         if (height > left() / leastRow)
             return fail("a pixmap of " + sides(bounds.width(), height) + " pixels needs more bytes than the " +
                         std::to_string(left()) + " left in the file");
-        if (to && f.packed) {
+        if (to) {
             unpacked_ += height * f.rowLength;
             if (unpacked_ > kBytesAPixel * most_drawn())
-                return fail("its packed rows unpack to more than " + std::to_string(kBytesAPixel * most_drawn()) +
-                            " bytes for its frame of " + sides(frame_.width(), frame_.height()));
+                return fail(std::string(f.packed ? "its packed rows unpack to" : "its rows take") + " more than " +
+                            std::to_string(kBytesAPixel * most_drawn()) + " bytes for its frame of " +
+                            sides(frame_.width(), frame_.height()));
         }
         const bool drawing = to && area(*to) > 0;
         bool wordCount = wordByRowBytes;
