@@ -34,10 +34,12 @@ constexpr uint64_t kBytesAPixel = 4;
 constexpr int kOpcodesFollowing = 8;
 // Opcodes that draw nothing the reader keeps (a no-op, a pen, a clip, a
 // comment, a pattern, a pixmap outside the frame) may take no more bytes
-// than the rows may (as many frames of 32-bit pixels, 4 MB for a frame
-// under 512 x 512): a picture is its pixmaps, and what it says besides is
-// a small part of it. Without the bound a frame of one pixel over a file
-// of no-ops (zeros, in a version 2 picture) would be read to its end.
+// than one frame of 32-bit pixels (1 MB for a frame under 512 x 512): a
+// picture is its pixmaps, and what it says besides is a small part of it.
+// Each counts as 16 bytes at the least, what stepping over an opcode costs
+// next to reading its data. Without the bound a frame of one pixel over a
+// file of no-ops (zeros, in a version 2 picture) would be read to its end.
+constexpr uint64_t kLeastOpcodeBytes = 16;
 // After the end opcode only padding may follow: the reader looks at this
 // many bytes of it (an opcode's longest data), enough to tell a picture
 // whose opcodes lost their way, whose own bytes go on at once, and never
@@ -342,10 +344,11 @@ private:
             if (op == 0x00FF) break;
             if (!opcode(op)) return false;
             if (drawn_ > drawn) continue;  // a pixmap, bounded by what it draws
-            idle_ += at_ - start;
-            if (idle_ > kBytesAPixel * most_drawn())
-                return fail("its opcodes that draw nothing take more than " +
-                            std::to_string(kBytesAPixel * most_drawn()) + " bytes for its frame of " + frameSides);
+            idle_ += std::max<uint64_t>(at_ - start, kLeastOpcodeBytes);
+            const uint64_t mostIdle = kBytesAPixel * std::max(area(frame_), kLeastFrameDrawn);
+            if (idle_ > mostIdle)
+                return fail("its opcodes that draw nothing take more than " + std::to_string(mostIdle) +
+                            " bytes for its frame of " + frameSides);
         }
         // After the end only padding may follow: anything else is a picture
         // whose opcodes lost their way.

@@ -157,11 +157,10 @@ TEST(PictureFileReads, EveryReaderRefusesWhatNoDecoderReadsAtTheCostOfItsFirstBy
     };
     // A refusal reads the file's first bytes, and the document that names it
     // (29 KB): 30 KB at the most, measured; the files are 900 MB and 2 GB. A
-    // JPEG's decoder reads on until 1 MB holds no marker (1.1 MB, in
-    // chunks), a PICT's until its opcodes that draw nothing pass 4 MB for a
-    // small frame (4.3 MB).
-    constexpr uint64_t kMostRead = uint64_t(1) << 20, kMostJpegRead = uint64_t(3) << 19,
-                       kMostPictRead = uint64_t(5) << 20;
+    // JPEG's decoder reads on until 1 MB has brought it no further (1.1 MB,
+    // in chunks), a PICT's until its no-ops pass what a small frame allows
+    // (400 KB, in chunks).
+    constexpr uint64_t kMostRead = uint64_t(1) << 20, kMostJpegRead = uint64_t(3) << 19;
     const uint64_t k900MB = uint64_t(900) << 20;
     const struct {
         const char* what;
@@ -187,7 +186,7 @@ TEST(PictureFileReads, EveryReaderRefusesWhatNoDecoderReadsAtTheCostOfItsFirstBy
          kMostRead},
         {"a PICT's header with a frame of 1 x 1 and 900 MB of zeros", k900MB,
          std::string(514, '\0') + std::string("\0\0\0\0\0\1\0\1\0\x11\x02\xFF", 12),
-         "its opcodes that draw nothing take more than 4194304 bytes for its frame of 1 x 1", kMostPictRead},
+         "its opcodes that draw nothing take more than 1048576 bytes for its frame of 1 x 1", kMostRead},
     };
     for (const auto& file : files) {
         for (const Reader& reader : readers) {

@@ -464,7 +464,7 @@ TEST(RenderTool, AHugeFileThatBeginsAsAPictureCostsWhatItsDecoderReads) {
         {"a PDF's first line", text("%PDF-1.4"), "it has no PDF trailer: its last 1024 bytes hold no \"startxref\""},
         {"a PSD's signature", text("8BPS"), "its PSD version is 0, where only 1 is read"},
         {"a PICT's header with a frame of 1 x 1", pict_header(1, 1),
-         "its opcodes that draw nothing take more than 4194304 bytes for its frame of 1 x 1"},
+         "its opcodes that draw nothing take more than 1048576 bytes for its frame of 1 x 1"},
         {"a JPEG whose last scan the zeros follow", without_end_marker(jpeg), ""},
         {"a progressive JPEG whose last scan the zeros follow", without_end_marker(progressive), ""},
         {"a JPEG whose first restart marker the zeros follow", up_to_first_restart(restarts), ""},
