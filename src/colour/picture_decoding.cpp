@@ -105,7 +105,8 @@ cairo_surface_t* decode_png(const PictureSource& source, bool* greyOnly, uint64_
         return nullptr;
     };
     if (!png_image_begin_read_from_stdio(&img, file)) return refuse(codec_cause("PNG", img.message));
-    if (!picture_size_allowed(img.width, img.height, maxPixels)) return refuse(picture_size_cause(img.width, img.height));
+    if (!picture_size_allowed(img.width, img.height, maxPixels))
+        return refuse(picture_size_cause(img.width, img.height));
     const bool colour = (img.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_COLORMAP)) != 0;
     const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     *greyOnly = !colour && !alpha;

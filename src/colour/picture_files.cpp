@@ -99,7 +99,8 @@ cairo_surface_t* decode_picture_file(const std::string& path, bool* greyOnly, st
         read = false;
     }
     // The decoder reads the file where it needs its bytes, and no further.
-    cairo_surface_t* image = read ? decode_picture(PictureSource(fd, size), greyOnly, kMaxPicturePixels, refusal) : nullptr;
+    cairo_surface_t* image =
+        read ? decode_picture(PictureSource(fd, size), greyOnly, kMaxPicturePixels, refusal) : nullptr;
     ::close(fd);
     return image;
 }

@@ -4,14 +4,11 @@
 #pragma once
 
 #include <fcntl.h>
-#include <jpeglib.h>
-#include <tiffio.h>
 #include <unistd.h>
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +17,10 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <cairo.h>
+#include <jpeglib.h>
+#include <tiffio.h>
 
 namespace picture_shapes {
 
@@ -70,7 +71,8 @@ inline std::vector<uint8_t> rgb_samples(cairo_surface_t* image) {
         const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image) +
                                                             y * cairo_image_surface_get_stride(image));
         for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c) rgb[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = uint8_t(row[x] >> (16 - 8 * c));
+            for (int c = 0; c < 3; ++c)
+                rgb[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = uint8_t(row[x] >> (16 - 8 * c));
     }
     return rgb;
 }
@@ -117,13 +119,15 @@ inline Bytes jpeg_of(cairo_surface_t* image, bool progressive, unsigned restartU
 // The JPEG up to its first restart marker, that marker included.
 inline Bytes up_to_first_restart(const Bytes& jpeg) {
     for (size_t k = 0; k + 1 < jpeg.size(); ++k)
-        if (jpeg[k] == 0xFF && jpeg[k + 1] >= 0xD0 && jpeg[k + 1] <= 0xD7) return Bytes(jpeg.begin(), jpeg.begin() + ptrdiff_t(k + 2));
+        if (jpeg[k] == 0xFF && jpeg[k + 1] >= 0xD0 && jpeg[k + 1] <= 0xD7)
+            return Bytes(jpeg.begin(), jpeg.begin() + ptrdiff_t(k + 2));
     return {};
 }
 
 // The JPEG without its end marker (its last two bytes).
 inline Bytes without_end_marker(Bytes jpeg) {
-    if (jpeg.size() >= 2 && jpeg[jpeg.size() - 2] == 0xFF && jpeg[jpeg.size() - 1] == 0xD9) jpeg.resize(jpeg.size() - 2);
+    if (jpeg.size() >= 2 && jpeg[jpeg.size() - 2] == 0xFF && jpeg[jpeg.size() - 1] == 0xD9)
+        jpeg.resize(jpeg.size() - 2);
     return jpeg;
 }
 

@@ -23,7 +23,8 @@ uint32_t pixel(const AccessPix& p, int x, int y) {
 }
 
 uint32_t image_pixel(cairo_surface_t* s, int x, int y) {
-    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
+    const uint8_t* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const uint32_t*>(row)[x];
 }
 
 int channel_diff(uint32_t a, uint32_t b) {
@@ -395,8 +396,8 @@ TEST(PictureFiles, PicturesAtTheEdgesOfTheirFormatsReadFromTheirFilesAsFromMemor
         {"zeros-after.png", joined(png, zeros), png, 40, 24},
         {"strips.tif", tiff_of(image, dir.file("strips-made.tif"), 5), tiff_of(image, dir.file("strips-again.tif"), 5),
          40, 24},
-        {"tiles.tif", tiff_of(image, dir.file("tiles-made.tif"), 0, 16), tiff_of(image, dir.file("tiles-again.tif"), 0, 16),
-         40, 24},
+        {"tiles.tif", tiff_of(image, dir.file("tiles-made.tif"), 0, 16),
+         tiff_of(image, dir.file("tiles-again.tif"), 0, 16), 40, 24},
         {"updated.pdf", pdf_with_update(20, 10, 12, 8), pdf_with_update(20, 10, 12, 8), 12, 8},
         {"zeros-after.pct", joined(pict, zeros), pict, 40, 24},
         {"version1.pct", pictVersion1, pictVersion1, 40, 24},

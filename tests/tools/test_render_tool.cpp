@@ -432,10 +432,11 @@ TEST(RenderTool, HostilePictsCostAboutWhatAnOrdinaryRenderCosts) {
 // PNG's header chunk, a JPEG's next marker, a TIFF's first directory, a
 // PDF's trailer, a PSD's version, a PICT's opcodes as they come) and reads
 // no more than the pixels need, so the render costs what the document costs
-// without it, within half a second of processor time and 100 MB; a refused
-// file is named with its cause. A whole picture followed by the zeros reads
-// at the same cost. Each was read whole before its decoder looked at it: 11
-// to 30 s of processor time and 955 MB (1.9 GB for the PDF).
+// without it, within half a second of processor time (beside the ordinary
+// render's own variation) and 100 MB; a refused file is named with its
+// cause. A whole picture followed by the zeros reads at the same cost. Each
+// was read whole before its decoder looked at it: 11 to 30 s of processor
+// time and 955 MB (1.9 GB for the PDF).
 TEST(RenderTool, AHugeFileThatBeginsAsAPictureCostsWhatItsDecoderReads) {
     using namespace picture_shapes;
 #ifdef __SANITIZE_ADDRESS__
@@ -444,6 +445,10 @@ TEST(RenderTool, AHugeFileThatBeginsAsAPictureCostsWhatItsDecoderReads) {
     constexpr double kSlack = 1;
 #endif
     constexpr double kMoreSeconds = 0.5 * kSlack;
+    // The same render's processor time varies up to twofold on a loaded
+    // machine (its page faults and its caches shared): the ordinary render
+    // counts twice. A file read whole cost twenty times more.
+    constexpr double kOrdinaryVaries = 2;
     constexpr long kMoreKb = 100 * 1024;
     constexpr uint64_t kSize = uint64_t(900) << 20;
     cairo_surface_t* image = test_image(24, 16, false);
@@ -458,8 +463,10 @@ TEST(RenderTool, AHugeFileThatBeginsAsAPictureCostsWhatItsDecoderReads) {
         Bytes head;
         const char* cause;  // empty: read
     } rows[] = {
-        {"a PNG's signature", text("\x89PNG\r\n\x1a\n"), "its PNG data cannot be decoded ([00][00][00][00]: invalid chunk type)"},
-        {"a JPEG's start", {0xFF, 0xD8, 0xFF}, "its JPEG header breaks off: more than 1 MB follows without the picture's start"},
+        {"a PNG's signature", text("\x89PNG\r\n\x1a\n"),
+         "its PNG data cannot be decoded ([00][00][00][00]: invalid chunk type)"},
+        {"a JPEG's start", {0xFF, 0xD8, 0xFF},
+         "its JPEG header breaks off: more than 1 MB follows without the picture's start"},
         {"a TIFF's header", text(std::string("II*\0", 4)), "its TIFF header leads to no picture directory"},
         {"a PDF's first line", text("%PDF-1.4"), "it has no PDF trailer: its last 1024 bytes hold no \"startxref\""},
         {"a PSD's signature", text("8BPS"), "its PSD version is 0, where only 1 is read"},
@@ -490,8 +497,10 @@ TEST(RenderTool, AHugeFileThatBeginsAsAPictureCostsWhatItsDecoderReads) {
                 << run.err;
         else
             EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
-        EXPECT_LE(run.cpuSeconds, ordinary.cpuSeconds + kMoreSeconds) << "the ordinary render took " << ordinary.cpuSeconds << " s";
-        EXPECT_LE(run.peakKb, ordinary.peakKb + kMoreKb) << "the ordinary render's peak was " << ordinary.peakKb << " KB";
+        EXPECT_LE(run.cpuSeconds, kOrdinaryVaries * ordinary.cpuSeconds + kMoreSeconds)
+            << "the ordinary render took " << ordinary.cpuSeconds << " s";
+        EXPECT_LE(run.peakKb, ordinary.peakKb + kMoreKb)
+            << "the ordinary render's peak was " << ordinary.peakKb << " KB";
     }
 }
 
