@@ -24,8 +24,8 @@ constexpr uint64_t kMostPixelsAByte = 512;
 // What the pixmaps draw is bounded by the frame, not by the file's length:
 // they may cover it a few times (a backdrop, then what lies on it; bands that
 // overlap), a frame under 512 x 512 counted as that, so that small pictures
-// of many small pixmaps read. So is what their packed rows unpack to, drawn
-// or not: as many frames of 32-bit pixels.
+// of many small pixmaps read. So is what their rows take, packed rows
+// unpacked, drawn or not: as many frames of 32-bit pixels.
 constexpr uint64_t kFramesDrawn = 4;
 constexpr uint64_t kLeastFrameDrawn = 512 * 512;
 constexpr uint64_t kBytesAPixel = 4;
@@ -33,6 +33,21 @@ constexpr uint64_t kBytesAPixel = 4;
 // up to a pixmap or the end) account for their bytes: bytes that are not
 // opcodes rarely read as so many.
 constexpr int kOpcodesFollowing = 8;
+// Opcodes that draw nothing the reader keeps (a no-op, a pen, a clip, a
+// comment, a pattern, a pixmap outside the frame) may take no more bytes
+// than one frame of 32-bit pixels (1 MB for a frame under 512 x 512): a
+// picture is its pixmaps, and what it says besides is a small part of it.
+// Each counts as 16 bytes at the least, what stepping over an opcode costs
+// next to reading its data. Without the bound a frame of one pixel over a
+// file of no-ops (zeros, in a version 2 picture) would be read to its end.
+constexpr uint64_t kLeastOpcodeBytes = 16;
+// After the end opcode only padding may follow: the reader looks at this
+// many bytes of it (an opcode's longest data), enough to tell a picture
+// whose opcodes lost their way, whose own bytes go on at once, and never
+// reads a long tail of zeros to its end.
+constexpr size_t kPaddingLooked = 64 * 1024;
+// A file's bytes are read this many at a time as the opcodes come to them.
+constexpr size_t kLoadedAtOnce = 256 * 1024;
 
 struct Rect {
     int64_t top = 0, left = 0, bottom = 0, right = 0;
@@ -209,9 +224,57 @@ OpcodeData opcode_data(uint16_t op, int version) {
     return {};
 }
 
+// The picture's bytes as the reader comes to them: bytes in memory as they
+// are; a file's read as far as the opcodes have gone, and kept from the
+// opcode being read on, so that a file costs what its opcodes read, in
+// time and in memory, whatever its length.
+class PictBytes {
+public:
+    explicit PictBytes(const PictureSource& source) : source_(source), size_(size_t(source.size())) {
+        if (source.file() < 0) {
+            data_ = source.memory().data();
+            loaded_ = size_;
+        }
+    }
+    size_t size() const { return size_; }
+    // Byte i, and the bytes from it on, once loaded.
+    uint8_t operator[](size_t i) const { return data_[i - base_]; }
+    const uint8_t* at(size_t i) const { return data_ + (i - base_); }
+    // Makes the bytes up to `end` readable; false when the file ends
+    // before (a file that shrank while read ends where its reading did).
+    bool load(size_t end) {
+        if (end <= loaded_) return true;
+        if (end > size_) return false;
+        if (kept_ > base_) {
+            file_.erase(file_.begin(), file_.begin() + ptrdiff_t(kept_ - base_));
+            base_ = kept_;
+        }
+        const size_t want = std::min(size_, std::max(end, loaded_ + kLoadedAtOnce));
+        file_.resize(want - base_);
+        const size_t got = source_.read(loaded_, file_.data() + (loaded_ - base_), want - loaded_);
+        if (got < want - loaded_) size_ = loaded_ + got;
+        loaded_ += got;
+        file_.resize(loaded_ - base_);
+        data_ = file_.data();
+        return end <= loaded_;
+    }
+    // The reading never comes back before `start`: a file's bytes before it
+    // go at the next load.
+    void keep_from(size_t start) {
+        if (source_.file() >= 0) kept_ = std::min(start, loaded_);
+    }
+
+private:
+    const PictureSource& source_;
+    size_t size_;
+    size_t base_ = 0, kept_ = 0, loaded_ = 0;  // file_ holds the bytes [base_, loaded_)
+    std::vector<uint8_t> file_;
+    const uint8_t* data_ = nullptr;
+};
+
 class Reader {
 public:
-    Reader(std::span<const uint8_t> bytes, const PictLimits& limits) : b_(bytes), limits_(limits) {}
+    Reader(const PictureSource& source, const PictLimits& limits) : b_(source), limits_(limits) {}
     ~Reader() {
         if (image_) cairo_surface_destroy(image_);
     }
@@ -227,7 +290,7 @@ public:
     }
 
 private:
-    std::span<const uint8_t> b_;
+    PictBytes b_;
     const PictLimits limits_;
     size_t at_ = 0;
     int version_ = 0;
@@ -237,10 +300,10 @@ private:
     int stride_ = 0;
     // The frame's pixels the pixmaps draw, counted once for each pixmap.
     uint64_t drawn_ = 0;
-    // The bytes the packed rows read so far unpack to.
+    // The bytes the rows read so far take, packed rows unpacked.
     uint64_t unpacked_ = 0;
-    // One past the last byte that is not zero: only padding follows it.
-    size_t lastByte_ = 0;
+    // The bytes of the opcodes that draw nothing the reader keeps.
+    uint64_t idle_ = 0;
     // The picture carries QuickDraw's marks (recorded_by_quickdraw).
     bool quickDraw_ = false;
     std::vector<uint8_t> row_;  // one unpacked row
@@ -248,9 +311,8 @@ private:
 
     bool read_picture() {
         if (!on_time()) return false;
-        if (b_.size() < kOpcodesAt + 2) return fail("the file ends inside the picture's header");
-        lastByte_ = b_.size();
-        while (lastByte_ > 0 && b_[lastByte_ - 1] == 0) --lastByte_;
+        if (b_.size() < kOpcodesAt + 2 || !b_.load(kOpcodesAt + 2))
+            return fail("the file ends inside the picture's header");
         at_ = kFrameAt;
         if (!rect(&frame_)) return false;
         if (frame_.width() < 1 || frame_.height() < 1) return fail("the picture's frame is empty");
@@ -260,8 +322,8 @@ private:
         if (b_[at_] == 0x11 && b_[at_ + 1] == 0x01) {
             version_ = 1;
             at_ += 2;
-        } else if (b_[at_] == 0x00 && b_[at_ + 1] == 0x11 && left() >= 4 && b_[at_ + 2] == 0x02 &&
-                   b_[at_ + 3] == 0xFF) {
+        } else if (b_[at_] == 0x00 && b_[at_ + 1] == 0x11 && left() >= 4 && b_.load(at_ + 4) &&
+                   b_[at_ + 2] == 0x02 && b_[at_ + 3] == 0xFF) {
             version_ = 2;
             at_ += 4;
         } else {
@@ -278,14 +340,23 @@ private:
         data_ = cairo_image_surface_get_data(image_);
         stride_ = cairo_image_surface_get_stride(image_);
         while (true) {
+            const size_t start = at_;
+            const uint64_t drawn = drawn_;
+            b_.keep_from(start);
             uint16_t op = 0;
             if (!next_opcode(&op)) return false;
             if (op == 0x00FF) break;
             if (!opcode(op)) return false;
+            if (drawn_ > drawn) continue;  // a pixmap, bounded by what it draws
+            idle_ += std::max<uint64_t>(at_ - start, kLeastOpcodeBytes);
+            const uint64_t mostIdle = kBytesAPixel * std::max(area(frame_), kLeastFrameDrawn);
+            if (idle_ > mostIdle)
+                return fail("its opcodes that draw nothing take more than " + std::to_string(mostIdle) +
+                            " bytes for its frame of " + frameSides);
         }
         // After the end only padding may follow: anything else is a picture
         // whose opcodes lost their way.
-        if (at_ < lastByte_) return fail("bytes follow the end of the picture");
+        if (!only_padding_follows()) return fail("bytes follow the end of the picture");
         if (drawn_ < area(frame_)) return fail("its pixmaps hold fewer pixels than its frame of " + frameSides);
         return true;
     }
@@ -293,22 +364,25 @@ private:
     // Whether the picture carries the marks QuickDraw gives every picture it
     // records, where the writers that pack every row leave them out: a
     // version 1 picture; or a version 2 one whose size word is its length
-    // after the 512 free bytes (low 16 bits; ImageMagick writes 512), whose
-    // header opcode's record is OpenPicture's (version -1) or OpenCPicture's
-    // (version -2 with its resolution; ImageMagick gives none), and whose
-    // first opcode after it is DefHilite (which ImageMagick never writes).
-    bool recorded_by_quickdraw() const {
+    // after the 512 free bytes (low 16 bits of the file's length less them,
+    // as the reading never looks at the whole file; ImageMagick writes 512),
+    // whose header opcode's record is OpenPicture's (version -1) or
+    // OpenCPicture's (version -2 with its resolution; ImageMagick gives
+    // none), and whose first opcode after it is DefHilite (which ImageMagick
+    // never writes).
+    bool recorded_by_quickdraw() {
         if (version_ == 1) return true;
-        auto u16 = [&](size_t k) { return k + 2 <= b_.size() ? unsigned(b_[k] << 8 | b_[k + 1]) : 0u; };
+        if (!b_.load(at_ + 28)) return false;
+        auto u16 = [&](size_t k) { return unsigned(b_[k] << 8 | b_[k + 1]); };
         auto u32 = [&](size_t k) { return u16(k) << 16 | u16(k + 2); };
-        const bool sized = lastByte_ > kHeaderBytes && u16(kHeaderBytes) == ((lastByte_ - kHeaderBytes) & 0xFFFF);
+        const bool sized = u16(kHeaderBytes) == ((b_.size() - kHeaderBytes) & 0xFFFF);
         const bool openPicture = u32(at_ + 2) == 0xFFFFFFFF;
         const bool openCPicture = u16(at_ + 2) == 0xFFFE && u32(at_ + 6) != 0 && u32(at_ + 10) != 0;
         const bool header = u16(at_) == 0x0C00 && (openPicture || openCPicture);
         return sized && header && u16(at_ + 2 + 24) == 0x001E;
     }
 
-    size_t left() const { return b_.size() - at_; }
+    size_t left() const { return b_.size() > at_ ? b_.size() - at_ : 0; }
     uint64_t most_drawn() const { return kFramesDrawn * std::max(area(frame_), kLeastFrameDrawn); }
 
     bool fail(std::string why) {
@@ -316,6 +390,13 @@ private:
         return false;
     }
     bool cut() { return fail("the file ends inside the picture"); }
+    // Whether nothing but zeros follows where the reading stands, as far as
+    // the reader looks (kPaddingLooked).
+    bool only_padding_follows() {
+        const size_t end = at_ + std::min(left(), kPaddingLooked);
+        if (!b_.load(end)) return false;
+        return std::all_of(b_.at(at_), b_.at(end), [](uint8_t v) { return v == 0; });
+    }
     bool on_time() { return std::chrono::steady_clock::now() < limits_.end || fail("reading it took too long"); }
 
     bool skip(uint64_t n) {
@@ -324,18 +405,18 @@ private:
         return true;
     }
     bool byte(uint8_t* v) {
-        if (left() < 1) return cut();
+        if (left() < 1 || !b_.load(at_ + 1)) return cut();
         *v = b_[at_++];
         return true;
     }
     bool word(uint16_t* v) {
-        if (left() < 2) return cut();
+        if (left() < 2 || !b_.load(at_ + 2)) return cut();
         *v = uint16_t(b_[at_] << 8 | b_[at_ + 1]);
         at_ += 2;
         return true;
     }
     bool rect(Rect* r) {
-        if (left() < 8) return cut();
+        if (left() < 8 || !b_.load(at_ + 8)) return cut();
         auto s16 = [&](size_t k) { return int64_t(int16_t(uint16_t(b_[at_ + k] << 8 | b_[at_ + k + 1]))); };
         *r = {s16(0), s16(2), s16(4), s16(6)};
         at_ += 8;
@@ -403,7 +484,7 @@ private:
         for (int k = 0; k < kOpcodesFollowing; ++k) {
             uint16_t op = 0;
             if (!next_opcode(&op)) return false;
-            if (op == 0x00FF) return at_ >= lastByte_;
+            if (op == 0x00FF) return only_padding_follows();
             const OpcodeData d = opcode_data(op, version_);
             if (d.data == OpData::Pattern || d.data == OpData::Bits) return true;
             if (!step_over(d)) return false;
@@ -588,11 +669,12 @@ private:
         if (height > left() / leastRow)
             return fail("a pixmap of " + sides(bounds.width(), height) + " pixels needs more bytes than the " +
                         std::to_string(left()) + " left in the file");
-        if (to && f.packed) {
+        if (to) {
             unpacked_ += height * f.rowLength;
             if (unpacked_ > kBytesAPixel * most_drawn())
-                return fail("its packed rows unpack to more than " + std::to_string(kBytesAPixel * most_drawn()) +
-                            " bytes for its frame of " + sides(frame_.width(), frame_.height()));
+                return fail(std::string(f.packed ? "its packed rows unpack to" : "its rows take") + " more than " +
+                            std::to_string(kBytesAPixel * most_drawn()) + " bytes for its frame of " +
+                            sides(frame_.width(), frame_.height()));
         }
         const bool drawing = to && area(*to) > 0;
         bool wordCount = wordByRowBytes;
@@ -600,7 +682,8 @@ private:
             if (!on_time()) return false;
             const int64_t py = int64_t(y) + shiftY;
             const bool drawRow = drawing && py >= to->top && py < to->bottom;
-            const uint8_t* row = b_.data() + at_;
+            if (!f.packed && !b_.load(at_ + size_t(f.rowLength))) return cut();
+            const uint8_t* row = f.packed ? row_.data() : b_.at(at_);
             if (!f.packed) {
                 at_ += size_t(f.rowLength);
             } else {
@@ -632,11 +715,11 @@ private:
     };
     RowRead packed_row(bool wordCount, const PixmapForm& f) {
         RowRead read;
-        if (left() < (wordCount ? 2u : 1u)) return read;
+        if (left() < (wordCount ? 2u : 1u) || !b_.load(at_ + (wordCount ? 2u : 1u))) return read;
         read.count = wordCount ? uint64_t(b_[at_] << 8 | b_[at_ + 1]) : b_[at_];
         at_ += wordCount ? 2 : 1;
-        if (read.count > left()) return read;
-        ByteReader in(b_.data() + at_, size_t(read.count));
+        if (read.count > left() || !b_.load(at_ + size_t(read.count))) return read;
+        ByteReader in(b_.at(at_), size_t(read.count));
         read.result = unpack_bits(in, row_.data(), row_.size(), f.unit) && in.remaining() == 0 ? RowResult::Read
                                                                                                : RowResult::Damaged;
         at_ += size_t(read.count);
@@ -692,6 +775,10 @@ private:
 
 }  // namespace
 
+cairo_surface_t* read_pict(const PictureSource& source, const PictLimits& limits, std::string* refusal) {
+    return Reader(source, limits).run(refusal);
+}
+
 cairo_surface_t* read_pict(std::span<const uint8_t> bytes, const PictLimits& limits, std::string* refusal) {
-    return Reader(bytes, limits).run(refusal);
+    return read_pict(PictureSource(bytes), limits, refusal);
 }

@@ -19,7 +19,10 @@
 // allocated or drawn: a frame more than its bytes can draw, or a pixmap
 // whose rows are not there, is refused at once, naming the cause. What its
 // pixmaps draw is bounded by its frame: pixmaps that would draw it more than
-// a few times over are refused before they are drawn.
+// a few times over are refused before they are drawn; so are the bytes of
+// the opcodes that draw nothing. The bytes are read from their source as
+// the opcodes come to them, so that a file costs what its opcodes read,
+// whatever its length.
 #pragma once
 
 #include <cairo.h>
@@ -29,6 +32,8 @@
 #include <span>
 #include <string>
 
+#include "colour/picture_source.h"
+
 struct PictLimits {
     // The most pixels of the frame, and of any one pixmap.
     uint64_t maxPixels = 0;
@@ -37,5 +42,7 @@ struct PictLimits {
 };
 
 // The picture as an opaque RGB24 image the size of its frame, or null with
-// the cause, in words for the user, in *refusal.
+// the cause, in words for the user, in *refusal. The source is read as the
+// opcodes come to its bytes, never further.
+cairo_surface_t* read_pict(const PictureSource& source, const PictLimits& limits, std::string* refusal);
 cairo_surface_t* read_pict(std::span<const uint8_t> bytes, const PictLimits& limits, std::string* refusal);

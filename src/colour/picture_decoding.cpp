@@ -1,12 +1,17 @@
 #include "colour/picture_decoding.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <csetjmp>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <poppler.h>
 #include <tiffio.h>
@@ -15,6 +20,10 @@ bool picture_size_allowed(uint64_t width, uint64_t height, uint64_t maxPixels) {
     if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
     if (width > 16000 && height > 16000) return false;
     return width * height <= maxPixels;
+}
+
+std::string picture_size_cause(uint64_t width, uint64_t height) {
+    return "it is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than pictures are read";
 }
 
 namespace {
@@ -30,6 +39,8 @@ cairo_surface_t* new_image(bool alpha, int width, int height) {
     return s;
 }
 
+constexpr const char* kNoMemory = "there is not enough memory for it";
+
 uint32_t* image_row(cairo_surface_t* s, int y) {
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
                                        ptrdiff_t(y) * cairo_image_surface_get_stride(s));
@@ -44,34 +55,73 @@ bool starts_with(std::span<const uint8_t> bytes, const char* magic, size_t n) {
     return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
 }
 
+// A decoder's own message, as the cause: "its PNG data cannot be decoded
+// (IHDR: CRC error)".
+std::string codec_cause(const char* format, const char* message) {
+    std::string text(message);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '.' || text.back() == ' ')) text.pop_back();
+    return std::string("its ") + format + " data cannot be decoded" + (text.empty() ? "" : " (" + text + ")");
+}
+
+// A place in a source, read in order as a file is (libpng's stdio reading).
+struct SourceCursor {
+    const PictureSource* source;
+    uint64_t at;
+};
+
+extern "C" ssize_t cursor_read(void* cookie, char* buf, size_t n) {
+    auto* c = static_cast<SourceCursor*>(cookie);
+    const size_t got = c->source->read(c->at, buf, n);
+    c->at += got;
+    return ssize_t(got);
+}
+
+extern "C" int cursor_seek(void* cookie, off64_t* offset, int whence) {
+    auto* c = static_cast<SourceCursor*>(cookie);
+    const int64_t base = whence == SEEK_CUR ? int64_t(c->at) : whence == SEEK_END ? int64_t(c->source->size()) : 0;
+    if (*offset < -base) return -1;
+    c->at = uint64_t(base + *offset);
+    *offset = off64_t(c->at);
+    return 0;
+}
+
 // PNG through libpng's simplified interface, which keeps its own error
-// recovery inside libpng.
-cairo_surface_t* decode_png(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels) {
+// recovery inside libpng, reading the source in order: the signature, the
+// header (IHDR) and the chunks up to the image's end, and nothing after.
+cairo_surface_t* decode_png(const PictureSource& source, bool* greyOnly, uint64_t maxPixels, std::string* refusal) {
+    SourceCursor cursor{&source, 0};
+    FILE* file = fopencookie(&cursor, "r", cookie_io_functions_t{cursor_read, nullptr, cursor_seek, nullptr});
+    if (!file) {
+        *refusal = kNoMemory;
+        return nullptr;
+    }
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return nullptr;
-    if (!picture_size_allowed(img.width, img.height, maxPixels)) {
+    const auto refuse = [&](std::string cause) -> cairo_surface_t* {
+        *refusal = std::move(cause);
         png_image_free(&img);
+        std::fclose(file);
         return nullptr;
-    }
+    };
+    if (!png_image_begin_read_from_stdio(&img, file)) return refuse(codec_cause("PNG", img.message));
+    if (!picture_size_allowed(img.width, img.height, maxPixels))
+        return refuse(picture_size_cause(img.width, img.height));
     const bool colour = (img.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_COLORMAP)) != 0;
     const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     *greyOnly = !colour && !alpha;
     cairo_surface_t* s = new_image(alpha, int(img.width), int(img.height));
-    if (!s) {
-        png_image_free(&img);
-        return nullptr;
-    }
+    if (!s) return refuse(kNoMemory);
     // BGRA bytes are the 0xAARRGGBB words of a little-endian machine; the
     // straight alpha is premultiplied afterwards for cairo.
     img.format = PNG_FORMAT_BGRA;
     if (!png_image_finish_read(&img, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s),
                                nullptr)) {
-        png_image_free(&img);
         cairo_surface_destroy(s);
-        return nullptr;
+        return refuse(codec_cause("PNG", img.message));
     }
+    png_image_free(&img);
+    std::fclose(file);
     for (int y = 0; y < int(img.height); ++y) {
         uint32_t* row = image_row(s, y);
         for (int x = 0; x < int(img.width); ++x) {
@@ -84,34 +134,164 @@ cairo_surface_t* decode_png(std::span<const uint8_t> bytes, bool* greyOnly, uint
 }
 
 // libjpeg reports errors by longjmp: the frame below holds only C objects
-// and every resource is reachable from volatile locals for the cleanup.
+// and every resource is reachable from volatile locals for the cleanup. The
+// cause is kept as text here, never in an object a longjmp would skip.
 struct JpegError {
     jpeg_error_mgr mgr;
     jmp_buf jump;
+    char cause[JMSG_LENGTH_MAX + 160];
 };
 
-extern "C" void jpeg_fail(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+extern "C" void jpeg_fail(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    char message[JMSG_LENGTH_MAX] = {};
+    (*cinfo->err->format_message)(cinfo, message);
+    std::snprintf(err->cause, sizeof err->cause, "%s", codec_cause("JPEG", message).c_str());
+    longjmp(err->jump, 1);
+}
 extern "C" void jpeg_quiet(j_common_ptr) {}
 
-cairo_surface_t* decode_jpeg(const uint8_t* data, size_t size, bool* greyOnly, uint64_t maxPixels) {
+// Refuses the picture, with the cause, from inside libjpeg's reading.
+[[noreturn]] void jpeg_refuse(j_decompress_ptr cinfo, const char* cause) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    std::snprintf(err->cause, sizeof err->cause, "%s", cause);
+    longjmp(err->jump, 1);
+}
+
+// libjpeg is never left to read on without a step forward. Between one
+// step (its header read, a scan begun, a row of blocks decoded) and the next
+// it may take what a row of blocks can hold at the most, 512 bytes a block
+// (64 coefficients of a 16-bit code and 16 bits of value, every byte
+// stuffed), and 1 MB besides for the segments and markers around them;
+// segments it steps over by their length are not read and not counted.
+// Bytes past that are no JPEG data, which libjpeg would look through to
+// the file's end for a marker (zeros where the header goes on, after the
+// last scan, or in place of a restart marker). Before the header is read
+// the file is refused; after it, the data end there as at a file's end
+// (libjpeg finds an end marker), and the picture is what its scans held.
+constexpr uint64_t kMostBytesBetweenSteps = uint64_t(1) << 20;
+constexpr uint64_t kMostBytesABlock = 512;
+constexpr size_t kJpegChunkBytes = 64 * 1024;
+
+// The source manager: the file in chunks, read as libjpeg asks; segments
+// libjpeg skips are stepped over unread.
+struct JpegSource {
+    jpeg_source_mgr mgr;
+    const PictureSource* source;
+    uint64_t at;
+    bool headerRead;
+    // libjpeg's last step, and the bytes it has taken since.
+    int scan;
+    JDIMENSION row;
+    bool header;
+    uint64_t taken;
+    // The last chunk given, less what libjpeg skipped of it.
+    uint64_t given;
+    uint64_t mostTaken;
+    JOCTET chunk[kJpegChunkBytes];
+};
+
+extern "C" void jpeg_source_start(j_decompress_ptr) {}
+extern "C" void jpeg_source_end(j_decompress_ptr) {}
+
+// An end marker in place of bytes that are not there (or no longer read).
+boolean jpeg_end_of_data(JpegSource* s) {
+    static const JOCTET kEnd[2] = {0xFF, JPEG_EOI};
+    s->mgr.next_input_byte = kEnd;
+    s->mgr.bytes_in_buffer = 2;
+    s->given = 0;
+    return TRUE;
+}
+
+// The most bytes a row of blocks of the picture holds, with 1 MB besides.
+uint64_t most_between_steps(j_decompress_ptr cinfo) {
+    uint64_t blocks = 0;
+    for (int c = 0; c < cinfo->num_components; ++c) {
+        const jpeg_component_info& comp = cinfo->comp_info[c];
+        blocks += uint64_t(comp.width_in_blocks + JDIMENSION(comp.h_samp_factor)) * uint64_t(comp.v_samp_factor);
+    }
+    return kMostBytesBetweenSteps + kMostBytesABlock * blocks;
+}
+
+extern "C" boolean jpeg_source_fill(j_decompress_ptr cinfo) {
+    auto* s = reinterpret_cast<JpegSource*>(cinfo->src);
+    if (cinfo->input_scan_number != s->scan || cinfo->input_iMCU_row != s->row || s->headerRead != s->header) {
+        s->scan = cinfo->input_scan_number;
+        s->row = cinfo->input_iMCU_row;
+        s->header = s->headerRead;
+        s->taken = 0;
+    } else {
+        s->taken += s->given;
+    }
+    if (s->taken > s->mostTaken) {
+        if (!s->headerRead)
+            jpeg_refuse(cinfo, "its JPEG header breaks off: more than 1 MB follows without the picture's start");
+        return jpeg_end_of_data(s);
+    }
+    const size_t got = s->source->read(s->at, s->chunk, sizeof s->chunk);
+    if (got == 0) {
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        return jpeg_end_of_data(s);
+    }
+    s->at += got;
+    s->given = got;
+    s->mgr.next_input_byte = s->chunk;
+    s->mgr.bytes_in_buffer = got;
+    return TRUE;
+}
+
+extern "C" void jpeg_source_skip(j_decompress_ptr cinfo, long count) {
+    auto* s = reinterpret_cast<JpegSource*>(cinfo->src);
+    if (count <= 0) return;
+    const size_t inChunk = std::min(size_t(count), s->mgr.bytes_in_buffer);
+    s->mgr.next_input_byte += inChunk;
+    s->mgr.bytes_in_buffer -= inChunk;
+    s->given -= std::min<uint64_t>(s->given, inChunk);
+    s->at += uint64_t(count) - inChunk;
+}
+
+// The pixels are read as soon as the last row is: libjpeg's finishing,
+// which reads on to the end marker, is never called, so what follows the
+// picture's data (an end marker, other data, or nothing that is JPEG) is
+// not read.
+cairo_surface_t* decode_jpeg(const PictureSource& source, bool* greyOnly, uint64_t maxPixels, std::string* refusal) {
     jpeg_decompress_struct cinfo;
     JpegError err;
+    auto* src = static_cast<JpegSource*>(std::calloc(1, sizeof(JpegSource)));
+    if (!src) {
+        *refusal = kNoMemory;
+        return nullptr;
+    }
     cairo_surface_t* volatile surface = nullptr;
     JSAMPLE* volatile scratch = nullptr;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpeg_fail;
     err.mgr.output_message = jpeg_quiet;
+    err.cause[0] = 0;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         if (surface) cairo_surface_destroy(surface);
         std::free(scratch);
+        std::free(src);
+        *refusal = err.cause;
         return nullptr;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
-        !picture_size_allowed(cinfo.image_width, cinfo.image_height, maxPixels)) {
+    src->mgr.init_source = jpeg_source_start;
+    src->mgr.fill_input_buffer = jpeg_source_fill;
+    src->mgr.skip_input_data = jpeg_source_skip;
+    src->mgr.resync_to_restart = jpeg_resync_to_restart;
+    src->mgr.term_source = jpeg_source_end;
+    src->source = &source;
+    src->mostTaken = kMostBytesBetweenSteps;
+    cinfo.src = &src->mgr;
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) jpeg_refuse(&cinfo, "it holds JPEG tables but no picture");
+    src->headerRead = true;
+    src->mostTaken = most_between_steps(&cinfo);
+    if (!picture_size_allowed(cinfo.image_width, cinfo.image_height, maxPixels)) {
+        *refusal = picture_size_cause(cinfo.image_width, cinfo.image_height);
         jpeg_destroy_decompress(&cinfo);
+        std::free(src);
         return nullptr;
     }
     const J_COLOR_SPACE in = cinfo.jpeg_color_space;
@@ -121,16 +301,16 @@ cairo_surface_t* decode_jpeg(const uint8_t* data, size_t size, bool* greyOnly, u
     jpeg_start_decompress(&cinfo);
     const int w = int(cinfo.output_width), h = int(cinfo.output_height);
     surface = new_image(false, w, h);
-    if (!surface) jpeg_fail(reinterpret_cast<j_common_ptr>(&cinfo));
+    if (!surface) jpeg_refuse(&cinfo, kNoMemory);
     if (grey || cmyk) {
         scratch = static_cast<JSAMPLE*>(std::malloc(size_t(w) * 4));
-        if (!scratch) jpeg_fail(reinterpret_cast<j_common_ptr>(&cinfo));
+        if (!scratch) jpeg_refuse(&cinfo, kNoMemory);
     }
     while (cinfo.output_scanline < cinfo.output_height) {
         const int y = int(cinfo.output_scanline);
         uint32_t* row = image_row(surface, y);
         JSAMPROW target = scratch ? scratch : reinterpret_cast<JSAMPROW>(row);
-        if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) jpeg_fail(reinterpret_cast<j_common_ptr>(&cinfo));
+        if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) jpeg_refuse(&cinfo, "its JPEG data ends before its rows");
         for (int x = 0; x < w; ++x) {
             if (grey) {
                 const uint32_t g = scratch[x];
@@ -145,53 +325,78 @@ cairo_surface_t* decode_jpeg(const uint8_t* data, size_t size, bool* greyOnly, u
             }
         }
     }
-    jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     std::free(scratch);
+    std::free(src);
     cairo_surface_mark_dirty(surface);
     *greyOnly = grey;
     return surface;
 }
 
-// TIFF from memory through libtiff's client procedures.
+// TIFF through libtiff's client procedures, which read the source where
+// libtiff seeks: the header, the first directory and the strips or tiles
+// the picture needs (libtiff itself reads no more of a strip than its
+// pixels could take).
 struct TiffSource {
-    const uint8_t* data;
-    size_t size;
-    size_t pos;
+    const PictureSource* source;
+    uint64_t at;
+    // libtiff's first error while reading this picture.
+    std::string error;
 };
+
+// libtiff's error procedure is the process's: each thread keeps the TIFF it
+// reads, and an error of another (a TIFF being written) is not kept.
+thread_local TiffSource* tReadingTiff = nullptr;
+
+extern "C" void tiff_error(thandle_t handle, const char*, const char* format, va_list args) {
+    TiffSource* reading = tReadingTiff;
+    if (!reading || handle != static_cast<thandle_t>(reading) || !reading->error.empty()) return;
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    reading->error = text;
+}
 
 extern "C" tmsize_t tiff_read(thandle_t h, void* buf, tmsize_t n) {
     auto* s = static_cast<TiffSource*>(h);
     if (n < 0) return 0;
-    const size_t count = std::min(size_t(n), s->size - s->pos);
-    std::memcpy(buf, s->data + s->pos, count);
-    s->pos += count;
+    const size_t count = s->source->read(s->at, buf, size_t(n));
+    s->at += count;
     return tmsize_t(count);
 }
 extern "C" tmsize_t tiff_no_write(thandle_t, void*, tmsize_t) { return 0; }
 extern "C" toff_t tiff_seek(thandle_t h, toff_t off, int whence) {
     auto* s = static_cast<TiffSource*>(h);
-    uint64_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->size : 0;
-    if (off > UINT64_MAX - base || base + off > s->size) return toff_t(-1);
-    s->pos = size_t(base + off);
-    return s->pos;
+    const uint64_t size = s->source->size();
+    uint64_t base = whence == SEEK_CUR ? s->at : whence == SEEK_END ? size : 0;
+    if (off > UINT64_MAX - base || base + off > size) return toff_t(-1);
+    s->at = base + off;
+    return s->at;
 }
 extern "C" int tiff_close(thandle_t) { return 0; }
-extern "C" toff_t tiff_size(thandle_t h) { return static_cast<TiffSource*>(h)->size; }
+extern "C" toff_t tiff_size(thandle_t h) { return static_cast<TiffSource*>(h)->source->size(); }
 extern "C" int tiff_map(thandle_t, void**, toff_t*) { return 0; }
 extern "C" void tiff_unmap(thandle_t, void*, toff_t) {}
 
-cairo_surface_t* decode_tiff(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels) {
+cairo_surface_t* decode_tiff(const PictureSource& source, bool* greyOnly, uint64_t maxPixels, std::string* refusal) {
     static const bool silenced = [] {
         TIFFSetErrorHandler(nullptr);
+        TIFFSetErrorHandlerExt(tiff_error);
         TIFFSetWarningHandler(nullptr);
         return true;
     }();
     (void)silenced;
-    TiffSource src{bytes.data(), bytes.size(), 0};
+    TiffSource src{&source, 0, {}};
+    tReadingTiff = &src;
+    const auto cause = [&](const char* otherwise) {
+        return src.error.empty() ? std::string(otherwise) : codec_cause("TIFF", src.error.c_str());
+    };
     TIFF* tif = TIFFClientOpen("picture", "rm", &src, tiff_read, tiff_no_write, tiff_seek, tiff_close, tiff_size,
                                tiff_map, tiff_unmap);
-    if (!tif) return nullptr;
+    if (!tif) {
+        tReadingTiff = nullptr;
+        *refusal = cause("its TIFF header leads to no picture directory");
+        return nullptr;
+    }
     uint32_t w = 0, h = 0;
     uint16_t photometric = 0, samples = 1, extraCount = 0;
     uint16_t* extra = nullptr;
@@ -200,9 +405,13 @@ cairo_surface_t* decode_tiff(std::span<const uint8_t> bytes, bool* greyOnly, uin
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
     const bool hasPhotometric = TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) == 1;
-    char message[1024];
+    char message[1024] = {};
     cairo_surface_t* s = nullptr;
-    if (picture_size_allowed(w, h, maxPixels) && TIFFRGBAImageOK(tif, message)) {
+    if (!picture_size_allowed(w, h, maxPixels)) {
+        *refusal = picture_size_cause(w, h);
+    } else if (!TIFFRGBAImageOK(tif, message)) {
+        *refusal = std::string("it is a TIFF of a kind that is not read (") + message + ")";
+    } else {
         const bool alpha = extraCount > 0;
         *greyOnly = !alpha && samples == 1 && hasPhotometric &&
                     (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
@@ -220,29 +429,66 @@ cairo_surface_t* decode_tiff(std::span<const uint8_t> bytes, bool* greyOnly, uin
                 }
             }
             cairo_surface_mark_dirty(s);
-        } else if (s) {
-            cairo_surface_destroy(s);
+        } else {
+            *refusal = raster ? cause("its TIFF pixels could not be decoded") : std::string(kNoMemory);
+            if (s) cairo_surface_destroy(s);
             s = nullptr;
         }
         if (raster) _TIFFfree(raster);
     }
     TIFFClose(tif);
+    tReadingTiff = nullptr;
     return s;
 }
 
+// A PDF is read from its end: its last bytes give where its cross-reference
+// (the table of its objects) starts, after the word "startxref", and a
+// reader finds every object from there. Readers look for it in the last
+// 1024 bytes (a PDF's last line is its end-of-file marker). Without it
+// poppler would rebuild the table by reading the whole file: a file whose
+// tail holds none is refused at the cost of that tail.
+constexpr size_t kPdfTailBytes = 1024;
+
+bool pdf_tail_names_its_table(const PictureSource& source) {
+    const uint64_t size = source.size();
+    const size_t n = size_t(std::min<uint64_t>(size, kPdfTailBytes));
+    std::string tail(n, '\0');
+    tail.resize(source.read(size - n, tail.data(), n));
+    return tail.find("startxref") != std::string::npos;
+}
+
 // Page 1 of a PDF at its page size (one pixel per point) on a transparent
-// background; a document without pages gives null.
-cairo_surface_t* decode_pdf(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels) {
-    GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+// background. Poppler reads a file through its own file stream, where its
+// objects are, and bytes in memory where they are.
+cairo_surface_t* decode_pdf(const PictureSource& source, bool* greyOnly, uint64_t maxPixels, std::string* refusal) {
+    if (!pdf_tail_names_its_table(source)) {
+        *refusal = "it has no PDF trailer: its last " + std::to_string(kPdfTailBytes) + " bytes hold no \"startxref\"";
+        return nullptr;
+    }
     GError* error = nullptr;
-    PopplerDocument* doc = poppler_document_new_from_bytes(data, nullptr, &error);
-    g_bytes_unref(data);
+    PopplerDocument* doc = nullptr;
+    if (source.file() >= 0) {
+        // Poppler closes the descriptor it is given, and reads 0 as the
+        // standard input: a copy above the standard three.
+        const int fd = ::fcntl(source.file(), F_DUPFD_CLOEXEC, 3);
+        if (fd < 0) {
+            *refusal = "it could not be opened again for the PDF reader";
+            return nullptr;
+        }
+        doc = poppler_document_new_from_fd(fd, nullptr, &error);
+    } else {
+        GBytes* data = g_bytes_new_static(source.memory().data(), source.memory().size());
+        doc = poppler_document_new_from_bytes(data, nullptr, &error);
+        g_bytes_unref(data);
+    }
     if (!doc) {
+        *refusal = codec_cause("PDF", error ? error->message : "");
         g_clear_error(&error);
         return nullptr;
     }
     cairo_surface_t* s = nullptr;
     PopplerPage* page = poppler_document_get_n_pages(doc) >= 1 ? poppler_document_get_page(doc, 0) : nullptr;
+    if (!page) *refusal = "its PDF has no page";
     if (page) {
         double pw = 0, ph = 0;
         poppler_page_get_size(page, &pw, &ph);
@@ -256,7 +502,13 @@ cairo_surface_t* decode_pdf(std::span<const uint8_t> bytes, bool* greyOnly, uint
                 cairo_destroy(cr);
                 cairo_surface_flush(s);
                 *greyOnly = false;
+            } else {
+                *refusal = kNoMemory;
             }
+        } else {
+            char size[64];
+            std::snprintf(size, sizeof size, "%g x %g", pw, ph);
+            *refusal = std::string("its first page is ") + size + " points, not a size pictures are read at";
         }
         g_object_unref(page);
     }
@@ -278,20 +530,29 @@ PictureFormat picture_format(std::span<const uint8_t> head) {
     return PictureFormat::kNone;
 }
 
-cairo_surface_t* decode_picture(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels,
+cairo_surface_t* decode_picture(const PictureSource& source, bool* greyOnly, uint64_t maxPixels,
                                 std::string* refusal) {
-    if (refusal) refusal->clear();
+    std::string why;
     bool grey = false;
     cairo_surface_t* s = nullptr;
-    switch (picture_format(bytes)) {
-        case PictureFormat::kPNG: s = decode_png(bytes, &grey, maxPixels); break;
-        case PictureFormat::kJPEG: s = decode_jpeg(bytes.data(), bytes.size(), &grey, maxPixels); break;
-        case PictureFormat::kTIFF: s = decode_tiff(bytes, &grey, maxPixels); break;
-        case PictureFormat::kPDF: s = decode_pdf(bytes, &grey, maxPixels); break;
-        case PictureFormat::kPSD: s = decode_psd(bytes, &grey, maxPixels); break;
-        case PictureFormat::kPICT: s = decode_pict(bytes, &grey, maxPixels, refusal); break;
-        case PictureFormat::kNone: break;
+    uint8_t head[kPictureHeadBytes];
+    const size_t headBytes = source.read(0, head, sizeof head);
+    switch (picture_format({head, headBytes})) {
+        case PictureFormat::kPNG: s = decode_png(source, &grey, maxPixels, &why); break;
+        case PictureFormat::kJPEG: s = decode_jpeg(source, &grey, maxPixels, &why); break;
+        case PictureFormat::kTIFF: s = decode_tiff(source, &grey, maxPixels, &why); break;
+        case PictureFormat::kPDF: s = decode_pdf(source, &grey, maxPixels, &why); break;
+        case PictureFormat::kPSD: s = decode_psd(source, &grey, maxPixels, &why); break;
+        case PictureFormat::kPICT: s = decode_pict(source, &grey, maxPixels, &why); break;
+        case PictureFormat::kNone: why = "it is not a PNG, JPEG, TIFF, PDF, PSD or PICT picture"; break;
     }
+    if (!s && why.empty()) why = "it could not be decoded";
     if (greyOnly) *greyOnly = s && grey;
+    if (refusal) *refusal = s ? std::string() : why;
     return s;
+}
+
+cairo_surface_t* decode_picture(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels,
+                                std::string* refusal) {
+    return decode_picture(PictureSource(bytes), greyOnly, maxPixels, refusal);
 }

@@ -4,7 +4,11 @@
 //
 // Picture bytes come from outside and are untrusted: the sides are read from
 // the header and checked before anything is decoded, every codec reports its
-// failures by result, and a picture that cannot be decoded gives null.
+// failures by result, and a picture that cannot be decoded gives null with
+// its cause. Each decoder reads its bytes from a PictureSource through its
+// own reading (libpng's, libjpeg's and libtiff's read procedures, poppler's
+// file stream, the PSD and PICT readers' own), as far as what it decodes
+// goes: a file is never read whole before its decoder has looked at it.
 #pragma once
 
 #include <cairo.h>
@@ -15,6 +19,8 @@
 #include <span>
 #include <string>
 
+#include "colour/picture_source.h"
+
 // The largest picture decoded: the pixel-buffer rules (sides up to 65,535,
 // not both above 16,000) and cairo's own side limit of 32,767.
 inline constexpr unsigned kMaxPictureSide = 32767;
@@ -23,6 +29,9 @@ inline constexpr uint64_t kMaxPicturePixels = uint64_t(32767) * 16000;
 // True when the sides can be decoded: both at least 1, neither above
 // kMaxPictureSide, not both above 16,000, and at most maxPixels pixels.
 bool picture_size_allowed(uint64_t width, uint64_t height, uint64_t maxPixels);
+
+// The cause given for a picture whose sides picture_size_allowed refuses.
+std::string picture_size_cause(uint64_t width, uint64_t height);
 
 // The formats decode_picture reads, told apart by their first bytes.
 enum class PictureFormat { kNone, kPNG, kJPEG, kTIFF, kPDF, kPSD, kPICT };
@@ -40,12 +49,18 @@ PictureFormat picture_format(std::span<const uint8_t> head);
 // picture this program reads or break a limit. *greyOnly is set when the
 // picture is grey without alpha (1-bit and grey pictures), which loads as an
 // 8-bit grey buffer whatever the caller asked. When refusal is given, a
-// reader that can say why it refused the bytes leaves the cause there, for
-// the user (empty otherwise).
+// refused picture leaves its cause there, in words for the user after "cannot
+// be read: " (empty when the picture is read).
+cairo_surface_t* decode_picture(const PictureSource& source, bool* greyOnly, uint64_t maxPixels = kMaxPicturePixels,
+                                std::string* refusal = nullptr);
 cairo_surface_t* decode_picture(std::span<const uint8_t> bytes, bool* greyOnly,
                                 uint64_t maxPixels = kMaxPicturePixels, std::string* refusal = nullptr);
 
-// The PSD decoder: grey or RGB, 8 or 16 bits, raw or RLE planes, optional alpha.
+// The PSD decoder: grey or RGB, 8 or 16 bits, raw or RLE planes, optional
+// alpha. It reads the header, steps over the sections before the merged
+// image by their lengths, and reads only the planes it uses.
+cairo_surface_t* decode_psd(const PictureSource& source, bool* greyOnly, uint64_t maxPixels,
+                            std::string* refusal = nullptr);
 cairo_surface_t* decode_psd(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels);
 
 // True when the bytes have a PICT's header: 512 free bytes, size, frame and
@@ -56,6 +71,8 @@ bool is_pict(std::span<const uint8_t> bytes);
 // against the limits and the bytes, and each pixmap's rows against the bytes
 // left, before anything is allocated or drawn. A picture that does not read
 // whole is refused, the cause in *refusal when given.
+cairo_surface_t* decode_pict(const PictureSource& source, bool* greyOnly, uint64_t maxPixels,
+                             std::string* refusal = nullptr);
 cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels,
                              std::string* refusal = nullptr);
 

@@ -81,29 +81,28 @@ cairo_surface_t* decode_picture_file(const std::string& path, bool* greyOnly, st
     const int fd = open_regular_file(path, O_RDONLY);
     if (fd < 0) return nullptr;
     struct stat st {};
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> head;
     bool read = ::fstat(fd, &st) == 0 && st.st_size >= 0;
     const uint64_t size = read ? uint64_t(st.st_size) : 0;
     if (read) {
-        bytes.resize(size_t(std::min<uint64_t>(size, kPictureHeadBytes)));
-        read = read_into(fd, &bytes);
+        head.resize(size_t(std::min<uint64_t>(size, kPictureHeadBytes)));
+        read = read_into(fd, &head);
     }
-    if (read && picture_format(bytes) == PictureFormat::kNone) {
+    if (!read) {
+        *refusal = "the file could not be read";
+    } else if (picture_format(head) == PictureFormat::kNone) {
         *refusal = "it is not a PNG, JPEG, TIFF, PDF, PSD or PICT picture";
         read = false;
-    } else if (read && size > kMaxPictureFileBytes) {
+    } else if (size > kMaxPictureFileBytes) {
         *refusal = "the file is " + std::to_string((size + kMegabyte - 1) / kMegabyte) + " MB, more than the " +
                    std::to_string(kMaxPictureFileBytes / kMegabyte) + " MB a picture file is read up to";
         read = false;
-    } else if (read) {
-        // The size can change while reading: read until the end or the size.
-        const size_t head = bytes.size();
-        bytes.resize(size_t(size));
-        read = read_into(fd, &bytes, head);
     }
+    // The decoder reads the file where it needs its bytes, and no further.
+    cairo_surface_t* image =
+        read ? decode_picture(PictureSource(fd, size), greyOnly, kMaxPicturePixels, refusal) : nullptr;
     ::close(fd);
-    if (!read) return nullptr;
-    return decode_picture(bytes, greyOnly, kMaxPicturePixels, refusal);
+    return image;
 }
 
 int QZ_LoadImageToAccessPix(AccessPix* p, const frefinfos* f, bool grey) {
@@ -152,10 +151,12 @@ cairo_surface_t* QZ_lookforImageFile(frefinfos* f, bool inResources) {
     std::string why;
     const bool named = MakeFileFSRef(&f->parent, name, &file) && readable_in_folder(f->parent, file, name);
     if (named) image = decode_picture_file(file.path, &greyOnly, &why);
-    // Missing or not a picture: try the other endings. The named file's
-    // cause is told only when none of them is a picture either.
+    // Missing or not a picture: try the other endings (the named file
+    // itself, when its ending is the first found, is not read again). The
+    // named file's cause is told only when none of them is a picture either.
     const std::string namedPath = file.path;
-    if (!image && findGfileExtension(f, &file)) image = decode_file(file.path, &greyOnly);
+    if (!image && findGfileExtension(f, &file) && !(named && file.path == namedPath))
+        image = decode_file(file.path, &greyOnly);
     if (!image && named) warn_unread(namedPath, why);
     return image;
 }

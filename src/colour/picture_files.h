@@ -26,11 +26,12 @@ inline constexpr OSType kTypeTIFF = fourcc("TIFF");
 inline constexpr const char* kPictureEndings[] = {"png", "pdf", "pct", "psd", "tif", "tiff"};
 
 // The one place a picture file is read. Its first bytes and its size are
-// looked at before it is read whole: a file that begins as no picture this
-// program reads, or is larger than a picture file is read (1 GB), is refused
-// at the cost of those bytes, the cause in *refusal. Otherwise the picture,
-// or null with the decoder's cause (empty when it gives none). A missing or
-// not regular file gives null with no cause: its callers name it.
+// looked at first: a file that begins as no picture this program reads, or
+// is larger than a picture file is read (1 GB), is refused at the cost of
+// those bytes, the cause in *refusal. Otherwise its decoder reads it from
+// the open file as far as it needs: the picture, or null with the
+// decoder's cause. A missing or not regular file gives null with no cause:
+// its callers name it.
 cairo_surface_t* decode_picture_file(const std::string& path, bool* greyOnly, std::string* refusal);
 
 // Loads the file named by f into p (grey or 32-bit colour; pictures that are

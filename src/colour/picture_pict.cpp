@@ -286,14 +286,19 @@ bool is_pict(std::span<const uint8_t> bytes) {
     return version1 || version2;
 }
 
-cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels,
-                             std::string* refusal) {
+cairo_surface_t* decode_pict(const PictureSource& source, bool* greyOnly, uint64_t maxPixels, std::string* refusal) {
     *greyOnly = false;  // read as colour whatever its pixels
-    if (!is_pict(bytes)) {
+    uint8_t head[kVersionAt + 4];
+    if (!is_pict({head, source.read(0, head, sizeof head)})) {
         if (refusal) *refusal = "it is not a PICT picture";
         return nullptr;
     }
-    return read_pict(bytes, {maxPixels, read_end()}, refusal);
+    return read_pict(source, {maxPixels, read_end()}, refusal);
+}
+
+cairo_surface_t* decode_pict(std::span<const uint8_t> bytes, bool* greyOnly, uint64_t maxPixels,
+                             std::string* refusal) {
+    return decode_pict(PictureSource(bytes), greyOnly, maxPixels, refusal);
 }
 
 bool encode_pict(cairo_surface_t* image, std::vector<uint8_t>* out) {

@@ -145,6 +145,39 @@ inline std::vector<uint8_t> quicktime() {
     return p.end();
 }
 
+// A frame of 1 x 1, then `bytes` of no-ops (zeros, in a version 2 picture).
+inline std::vector<uint8_t> noops_after_one_pixel(size_t bytes) {
+    Pict p(1, 1);
+    p.b.resize(p.b.size() + bytes, 0);
+    return p.end();
+}
+
+// A frame of 1 x 1 and `count` pixmaps of one pixel beside it.
+inline std::vector<uint8_t> pixmaps_beside_one_pixel(int count) {
+    Pict p(1, 1);
+    PixmapShape s;
+    s.top = s.left = 100;
+    s.colours = 2;
+    const size_t first = p.b.size();
+    p.pixmap(s, [](int, int) { return 1u; });
+    const std::vector<uint8_t> one(p.b.begin() + long(first), p.b.end());
+    for (int k = 1; k < count; ++k) p.b.insert(p.b.end(), one.begin(), one.end());
+    return p.end();
+}
+
+// A frame of 1 x 1 drawn by a pixmap a pixel wide and `height` rows tall,
+// its rows of 200 bytes given as they are.
+inline std::vector<uint8_t> tall_raw_rows_over_one_pixel(int height) {
+    Pict p(1, 1);
+    PixmapShape s;
+    s.op = 0x90;
+    s.height = height;
+    s.rowBytes = 200;
+    s.colours = 2;
+    p.pixmap(s, [](int, int y) { return uint32_t(y & 1); });
+    return p.end();
+}
+
 }  // namespace hostile_pict_shapes
 
 inline std::vector<HostilePict> hostile_picts() {
@@ -176,6 +209,12 @@ inline std::vector<HostilePict> hostile_picts() {
         {"bitmap-32767x32767.pct", bitmap_bounds(32767, 32767), "it holds a pixmap larger than pictures are read"},
         {"counts-neither-way.pct", counts_neither_way(), "does not unpack to its 210 bytes"},
         {"quicktime.pct", quicktime(), "it holds a QuickTime image (opcode 8200)"},
+        {"noops-after-1x1.pct", noops_after_one_pixel(256 << 10),
+         "its opcodes that draw nothing take more than 1048576 bytes for its frame of 1 x 1", true},
+        {"pixmaps-beside-1x1.pct", pixmaps_beside_one_pixel(12000),
+         "its opcodes that draw nothing take more than 1048576 bytes for its frame of 1 x 1", true},
+        {"raw-rows-1x21500-over-1x1.pct", tall_raw_rows_over_one_pixel(21500),
+         "its rows take more than 4194304 bytes for its frame of 1 x 1", true},
     };
     return all;
 }

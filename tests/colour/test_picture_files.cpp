@@ -11,13 +11,20 @@
 #include "colour/picture_files.h"
 #include "colour/pixel_buffer.h"
 #include "platform/app_infos.h"
+#include "pict_builder.h"
 #include "picture_fixture.h"
+#include "picture_shapes.h"
 #include "platform/temp_folder.h"
 
 namespace {
 
 uint32_t pixel(const AccessPix& p, int x, int y) {
     return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p.base) + y * p.rowBytes)[x];
+}
+
+uint32_t image_pixel(cairo_surface_t* s, int x, int y) {
+    const uint8_t* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const uint32_t*>(row)[x];
 }
 
 int channel_diff(uint32_t a, uint32_t b) {
@@ -341,4 +348,83 @@ TEST(PictureFiles, PsdDecodes) {
     ASSERT_EQ(got.p.width, 2);
     EXPECT_EQ(pixel(got.p, 0, 0), 0xFF0A141Eu);
     EXPECT_EQ(pixel(got.p, 1, 0), 0xFF28323Cu);
+}
+
+// Pictures at the edges of their formats read from their files as from
+// memory, each decoder reading the file as far as its pixels go: what
+// follows a picture's data (junk after a JPEG's end marker, zeros in its
+// place, a progressive JPEG's end marker after 2 MB of zeros, zeros after a
+// PICT's, PNG's or PSD's end) leaves its pixels as they were; JPEGs with
+// restart markers, version 1 PICTs, TIFFs in many strips or in tiles, and a
+// PDF's incremental update (its page takes the update's size) read whole.
+TEST(PictureFiles, PicturesAtTheEdgesOfTheirFormatsReadFromTheirFilesAsFromMemory) {
+    using namespace picture_shapes;
+    TempFolder dir;
+    cairo_surface_t* image = test_image(40, 24, false);
+    const Bytes jpeg = jpeg_of(image, false), progressive = jpeg_of(image, true), restarts = jpeg_of(image, false, 1);
+    Bytes png, pict;
+    ASSERT_TRUE(encode_png(image, image_alpha_info(image), &png));
+    ASSERT_TRUE(encode_pict(image, &pict));
+    Pict version1(24, 40, false);
+    PixmapShape bitmap;
+    bitmap.described = false;
+    bitmap.width = 40;
+    bitmap.height = 24;
+    version1.pixmap(bitmap, [](int x, int y) { return uint32_t((x / 4 + y / 3) & 1); });
+    const Bytes pictVersion1 = version1.end();
+    // A 2 x 2 grey PSD with alpha, planes packed, after a resources section.
+    const Bytes psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 2,  // version, reserved, channels
+                       0, 0, 0, 2, 0, 0, 0, 2, 0, 8, 0, 1,                // height, width, depth, grey
+                       0, 0, 0, 0, 0, 0, 0, 4, 1, 2, 3, 4, 0, 0, 0, 0,    // colour mode, resources, layers
+                       0, 1,                                              // packed
+                       0, 3, 0, 3, 0, 2, 0, 2,                            // the rows' counts
+                       1, 10, 200, 1, 30, 40, 0xFF, 255, 0xFF, 128};
+    const Bytes zeros(2 << 20, 0);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        Bytes reference;  // read from memory: the same pixels
+        int width, height;
+    } rows[] = {
+        {"junk-after-end.jpg", joined(jpeg, Bytes(64 << 10, 0x5A)), jpeg, 40, 24},
+        {"zeros-for-end.jpg", joined(without_end_marker(jpeg), zeros), jpeg, 40, 24},
+        {"restarts.jpg", restarts, restarts, 40, 24},
+        {"progressive.jpg", progressive, progressive, 40, 24},
+        {"progressive-zeros-for-end.jpg", joined(without_end_marker(progressive), zeros), progressive, 40, 24},
+        {"progressive-zeros-then-end.jpg", joined(joined(without_end_marker(progressive), zeros), {0xFF, 0xD9}),
+         progressive, 40, 24},
+        {"zeros-after.png", joined(png, zeros), png, 40, 24},
+        {"strips.tif", tiff_of(image, dir.file("strips-made.tif"), 5), tiff_of(image, dir.file("strips-again.tif"), 5),
+         40, 24},
+        {"tiles.tif", tiff_of(image, dir.file("tiles-made.tif"), 0, 16),
+         tiff_of(image, dir.file("tiles-again.tif"), 0, 16), 40, 24},
+        {"updated.pdf", pdf_with_update(20, 10, 12, 8), pdf_with_update(20, 10, 12, 8), 12, 8},
+        {"zeros-after.pct", joined(pict, zeros), pict, 40, 24},
+        {"version1.pct", pictVersion1, pictVersion1, 40, 24},
+        {"zeros-after.psd", joined(psd, zeros), psd, 2, 2},
+    };
+    cairo_surface_destroy(image);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_FALSE(r.bytes.empty());
+        dir.write(r.name, r.bytes);
+        bool grey = false, referenceGrey = false;
+        std::string why, referenceWhy;
+        cairo_surface_t* read = decode_picture_file(dir.file(r.name), &grey, &why);
+        cairo_surface_t* reference = decode_picture(r.reference, &referenceGrey, kMaxPicturePixels, &referenceWhy);
+        ASSERT_NE(read, nullptr) << why;
+        ASSERT_NE(reference, nullptr) << referenceWhy;
+        EXPECT_EQ(cairo_image_surface_get_width(read), r.width);
+        EXPECT_EQ(cairo_image_surface_get_height(read), r.height);
+        EXPECT_EQ(cairo_image_surface_get_width(reference), r.width);
+        EXPECT_EQ(cairo_image_surface_get_height(reference), r.height);
+        EXPECT_EQ(grey, referenceGrey);
+        int differ = 0;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x)
+                differ += image_pixel(read, x, y) != image_pixel(reference, x, y) ? 1 : 0;
+        EXPECT_EQ(differ, 0);
+        cairo_surface_destroy(read);
+        cairo_surface_destroy(reference);
+    }
 }

@@ -1,7 +1,8 @@
 // Every place that reads a picture file looks at its first bytes and its
-// size before it reads the file whole: a large file that is no picture, or a
-// picture file larger than one is read, is refused at the cost of those
-// bytes, and the user is told why.
+// size first, and its decoder then reads the file only as far as what shows
+// its form: a large file that is no picture, a picture file larger than one
+// is read, or a file that only begins as a picture, is refused at the cost
+// of those bytes, and the user is told why.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -154,20 +155,39 @@ TEST(PictureFileReads, EveryReaderRefusesWhatNoDecoderReadsAtTheCostOfItsFirstBy
              return std::string();
          }},
     };
+    // A refusal reads the file's first bytes, and the document that names it
+    // (29 KB): 30 KB at the most, measured; the files are 900 MB and 2 GB. A
+    // JPEG's decoder reads on until 1 MB has brought it no further (1.1 MB,
+    // in chunks), a PICT's until its no-ops pass what a small frame allows
+    // (400 KB, in chunks).
+    constexpr uint64_t kMostRead = uint64_t(1) << 20, kMostJpegRead = uint64_t(3) << 19;
+    const uint64_t k900MB = uint64_t(900) << 20;
     const struct {
         const char* what;
         uint64_t size;
         std::string head;
         const char* cause;
+        uint64_t mostRead;
     } files[] = {
         // Under the largest picture file: it was read whole before its first bytes were looked at.
-        {"900 MB of zeros", uint64_t(900) << 20, "", "it is not a PNG, JPEG, TIFF, PDF, PSD or PICT picture"},
+        {"900 MB of zeros", k900MB, "", "it is not a PNG, JPEG, TIFF, PDF, PSD or PICT picture", kMostRead},
         {"a PNG's first bytes and 2 GB of zeros", uint64_t(2) << 30, "\x89PNG\r\n\x1a\n",
-         "the file is 2048 MB, more than the 1024 MB a picture file is read up to"},
+         "the file is 2048 MB, more than the 1024 MB a picture file is read up to", kMostRead},
+        // Each was read whole before its decoder looked at it.
+        {"a PNG's signature and 900 MB of zeros", k900MB, "\x89PNG\r\n\x1a\n",
+         "its PNG data cannot be decoded ([00][00][00][00]: invalid chunk type)", kMostRead},
+        {"a JPEG's start and 900 MB of zeros", k900MB, "\xFF\xD8\xFF",
+         "its JPEG header breaks off: more than 1 MB follows without the picture's start", kMostJpegRead},
+        {"a TIFF's header and 900 MB of zeros", k900MB, std::string("II*\0", 4),
+         "its TIFF header leads to no picture directory", kMostRead},
+        {"a PDF's first line and 900 MB of zeros", k900MB, "%PDF-1.4",
+         "it has no PDF trailer: its last 1024 bytes hold no \"startxref\"", kMostRead},
+        {"a PSD's signature and 900 MB of zeros", k900MB, "8BPS", "its PSD version is 0, where only 1 is read",
+         kMostRead},
+        {"a PICT's header with a frame of 1 x 1 and 900 MB of zeros", k900MB,
+         std::string(514, '\0') + std::string("\0\0\0\0\0\1\0\1\0\x11\x02\xFF", 12),
+         "its opcodes that draw nothing take more than 1048576 bytes for its frame of 1 x 1", kMostRead},
     };
-    // A refusal reads the file's first bytes, and the document that names it
-    // (29 KB): 30 KB at the most, measured; the files are 900 MB and 2 GB.
-    constexpr uint64_t kMostRead = uint64_t(1) << 20;
     for (const auto& file : files) {
         for (const Reader& reader : readers) {
             SCOPED_TRACE(std::string(file.what) + ", " + reader.what);
@@ -180,7 +200,7 @@ TEST(PictureFileReads, EveryReaderRefusesWhatNoDecoderReadsAtTheCostOfItsFirstBy
             const std::string said = reader.read(folder);
             const uint64_t read = bytes_read() - before;
             EXPECT_GT(read, 0u) << "the file was not read at all";
-            EXPECT_LT(read, kMostRead);
+            EXPECT_LT(read, file.mostRead);
             if (std::string(reader.name) == "SphereMapB.tif") continue;  // the program's own files: nothing is said
             EXPECT_NE(said.find("\"" + std::string(reader.name) + "\" cannot be read: " + file.cause + "."),
                       std::string::npos)

@@ -26,6 +26,7 @@
 #include "colour/hostile_picts.h"
 #include "colour/pict_builder.h"
 #include "colour/picture_fixture.h"
+#include "colour/picture_shapes.h"
 #include "colour/png_decoding.h"
 #include "colour/picture_files.h"
 #include "editor/dialogs/picture_save_rules.h"
@@ -401,13 +402,15 @@ namespace {
 struct MeasuredRun {
     int status = -1;
     long peakKb = 0;  // the program's own peak of resident memory
+    double cpuSeconds = 0;  // its processor time, user and system
     std::chrono::duration<double> took{};
     std::string err;  // what it printed on standard error
 };
 
 // Runs the built program (under a time limit) and measures it: the peak
 // memory wait4 reports for the child (the largest of it and its own
-// children), the wall time and what it printed on standard error.
+// children), the processor time of both, the wall time and what it printed
+// on standard error.
 MeasuredRun run_measured(const std::vector<std::string>& args, const TempFolder& folder) {
     const std::string errFile = folder.file("measured-stderr.txt");
     std::vector<std::string> words = {"timeout", "60", KORVANE_RENDER_BINARY};
@@ -431,6 +434,8 @@ MeasuredRun run_measured(const std::vector<std::string>& args, const TempFolder&
     run.took = std::chrono::steady_clock::now() - start;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakKb = usage.ru_maxrss;
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     const std::vector<uint8_t> err = file_bytes(errFile);
     run.err.assign(err.begin(), err.end());
     return run;
@@ -470,6 +475,83 @@ TEST(RenderTool, HostilePictsCostAboutWhatAnOrdinaryRenderCosts) {
         EXPECT_LT(hostile.peakKb, ordinary.peakKb + 50 * 1024);
         // Seconds before; a generous ceiling for a loaded machine.
         EXPECT_LT(hostile.took, ordinary.took + std::chrono::seconds(2));
+    }
+}
+
+// A file of 900 MB that begins as a picture, then holds zeros, set as a
+// document's input: its decoder looks at what shows the format's form (a
+// PNG's header chunk, a JPEG's next marker, a TIFF's first directory, a
+// PDF's trailer, a PSD's version, a PICT's opcodes as they come) and reads
+// no more than the pixels need, so the render costs what the document costs
+// without it, within half a second of processor time (beside the ordinary
+// render's own variation) and 100 MB; a refused file is named with its
+// cause. A whole picture followed by the zeros reads at the same cost. Each
+// was read whole before its decoder looked at it: 11 to 30 s of processor
+// time and 955 MB (1.9 GB for the PDF).
+TEST(RenderTool, AHugeFileThatBeginsAsAPictureCostsWhatItsDecoderReads) {
+    using namespace picture_shapes;
+#ifdef __SANITIZE_ADDRESS__
+    constexpr double kSlack = 3;  // the programs run several times slower
+#else
+    constexpr double kSlack = 1;
+#endif
+    constexpr double kMoreSeconds = 0.5 * kSlack;
+    // The same render's processor time varies up to twofold on a loaded
+    // machine (its page faults and its caches shared): the ordinary render
+    // counts twice. A file read whole cost twenty times more.
+    constexpr double kOrdinaryVaries = 2;
+    constexpr long kMoreKb = 100 * 1024;
+    constexpr uint64_t kSize = uint64_t(900) << 20;
+    cairo_surface_t* image = test_image(24, 16, false);
+    std::vector<uint8_t> png, pict, tiff;
+    ASSERT_TRUE(encode_png(image, image_alpha_info(image), &png));
+    ASSERT_TRUE(encode_pict(image, &pict));
+    ASSERT_TRUE(encode_tiff(image, image_alpha_info(image), &tiff));
+    const Bytes jpeg = jpeg_of(image, false), progressive = jpeg_of(image, true), restarts = jpeg_of(image, false, 1);
+    cairo_surface_destroy(image);
+    const struct {
+        const char* what;
+        Bytes head;
+        const char* cause;  // empty: read
+    } rows[] = {
+        {"a PNG's signature", text("\x89PNG\r\n\x1a\n"),
+         "its PNG data cannot be decoded ([00][00][00][00]: invalid chunk type)"},
+        {"a JPEG's start", {0xFF, 0xD8, 0xFF},
+         "its JPEG header breaks off: more than 1 MB follows without the picture's start"},
+        {"a TIFF's header", text(std::string("II*\0", 4)), "its TIFF header leads to no picture directory"},
+        {"a PDF's first line", text("%PDF-1.4"), "it has no PDF trailer: its last 1024 bytes hold no \"startxref\""},
+        {"a PSD's signature", text("8BPS"), "its PSD version is 0, where only 1 is read"},
+        {"a PICT's header with a frame of 1 x 1", pict_header(1, 1),
+         "its opcodes that draw nothing take more than 1048576 bytes for its frame of 1 x 1"},
+        {"a JPEG whose last scan the zeros follow", without_end_marker(jpeg), ""},
+        {"a progressive JPEG whose last scan the zeros follow", without_end_marker(progressive), ""},
+        {"a JPEG whose first restart marker the zeros follow", up_to_first_restart(restarts), ""},
+        {"a whole PNG", png, ""},
+        {"a whole TIFF", tiff, ""},
+        {"a whole PICT", pict, ""},
+    };
+    TempFolder folder;
+    copy_into(folder, kHostile + "linked-input/doc.korv", "doc.korv");
+    const std::vector<std::string> args = {folder.file("doc.korv"), "--size", "64x36", "--threads", "2", "-o",
+                                           folder.file("out.png")};
+    const MeasuredRun ordinary = run_measured(args, folder);
+    ASSERT_EQ(ordinary.status, kExitOk) << ordinary.err;
+    ASSERT_NE(ordinary.err.find("\"link.png\" is missing"), std::string::npos) << ordinary.err;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(sparse_file(folder.file("link.png"), kSize, r.head));
+        const MeasuredRun run = run_measured(args, folder);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        if (*r.cause)
+            EXPECT_NE(run.err.find("warning: The picture \"link.png\" cannot be read: " + std::string(r.cause) + "."),
+                      std::string::npos)
+                << run.err;
+        else
+            EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+        EXPECT_LE(run.cpuSeconds, kOrdinaryVaries * ordinary.cpuSeconds + kMoreSeconds)
+            << "the ordinary render took " << ordinary.cpuSeconds << " s";
+        EXPECT_LE(run.peakKb, ordinary.peakKb + kMoreKb)
+            << "the ordinary render's peak was " << ordinary.peakKb << " KB";
     }
 }
 

@@ -1,0 +1,219 @@
+// Picture files at the edges of their formats, and the file shapes that only
+// begin as a picture: a format's first bytes, then zeros. The tests read
+// them from files (sparse ones, for the large) and from memory.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+#include <jpeglib.h>
+#include <tiffio.h>
+
+namespace picture_shapes {
+
+using Bytes = std::vector<uint8_t>;
+
+// A file of `size` bytes that begins with `head`; the rest is a hole, which
+// costs no disk and reads as zeros. False when it cannot be made.
+inline bool sparse_file(const std::string& path, uint64_t size, const Bytes& head) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return false;
+    const bool made =
+        ::write(fd, head.data(), head.size()) == ssize_t(head.size()) && ::ftruncate(fd, off_t(size)) == 0;
+    ::close(fd);
+    return made;
+}
+
+inline Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+inline Bytes joined(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A PICT's header with the frame 0, 0 .. height, width, and the version 2
+// opcode; its opcodes follow.
+inline Bytes pict_header(int width, int height) {
+    Bytes b(512 + 2, 0);
+    for (int v : {0, 0, height, width}) {
+        b.push_back(uint8_t(v >> 8));
+        b.push_back(uint8_t(v));
+    }
+    for (uint8_t v : {0x00, 0x11, 0x02, 0xFF}) b.push_back(v);
+    return b;
+}
+
+struct JpegFail {
+    jpeg_error_mgr mgr;
+    jmp_buf jump;
+};
+inline void jpeg_fixture_fail(j_common_ptr c) { longjmp(reinterpret_cast<JpegFail*>(c->err)->jump, 1); }
+
+// The image's colours, alpha dropped, as 8-bit RGB samples row by row.
+inline std::vector<uint8_t> rgb_samples(cairo_surface_t* image) {
+    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+    cairo_surface_flush(image);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image) +
+                                                            y * cairo_image_surface_get_stride(image));
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                rgb[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = uint8_t(row[x] >> (16 - 8 * c));
+    }
+    return rgb;
+}
+
+// The image as a JPEG, progressive (a sequence of scans, each refining the
+// last) when asked, with a restart marker after every `restartUnits` units
+// of blocks (MCUs) when given; empty on failure.
+inline Bytes jpeg_of(cairo_surface_t* image, bool progressive, unsigned restartUnits = 0) {
+    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    std::vector<uint8_t> rgb = rgb_samples(image);
+    jpeg_compress_struct cinfo;
+    JpegFail err;
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpeg_fixture_fail;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(out);
+        return {};
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(w);
+    cinfo.image_height = JDIMENSION(h);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
+    cinfo.restart_interval = restartUnits;
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = rgb.data() + size_t(cinfo.next_scanline) * size_t(w) * 3;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+// The JPEG up to its first restart marker, that marker included.
+inline Bytes up_to_first_restart(const Bytes& jpeg) {
+    for (size_t k = 0; k + 1 < jpeg.size(); ++k)
+        if (jpeg[k] == 0xFF && jpeg[k + 1] >= 0xD0 && jpeg[k + 1] <= 0xD7)
+            return Bytes(jpeg.begin(), jpeg.begin() + ptrdiff_t(k + 2));
+    return {};
+}
+
+// The JPEG without its end marker (its last two bytes).
+inline Bytes without_end_marker(Bytes jpeg) {
+    if (jpeg.size() >= 2 && jpeg[jpeg.size() - 2] == 0xFF && jpeg[jpeg.size() - 1] == 0xD9)
+        jpeg.resize(jpeg.size() - 2);
+    return jpeg;
+}
+
+// The bytes of a file.
+inline Bytes file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// The image's colours as an RGB TIFF written by libtiff at `path`, LZW
+// compressed, in strips of `rowsPerStrip` rows, or in tiles of `tile` x
+// `tile` pixels when tile is given (a multiple of 16); its bytes, empty on
+// failure.
+inline Bytes tiff_of(cairo_surface_t* image, const std::string& path, int rowsPerStrip, int tile = 0) {
+    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    const std::vector<uint8_t> rgb = rgb_samples(image);
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif) return {};
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW));
+    bool written = true;
+    if (tile > 0) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(tile));
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(tile));
+        std::vector<uint8_t> t(size_t(tile) * size_t(tile) * 3);
+        for (int ty = 0; ty < h; ty += tile)
+            for (int tx = 0; tx < w; tx += tile) {
+                std::fill(t.begin(), t.end(), 0);
+                for (int y = ty; y < std::min(h, ty + tile); ++y)
+                    for (int x = tx; x < std::min(w, tx + tile); ++x)
+                        std::memcpy(&t[(size_t(y - ty) * size_t(tile) + size_t(x - tx)) * 3],
+                                    &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3], 3);
+                written = written && TIFFWriteTile(tif, t.data(), uint32_t(tx), uint32_t(ty), 0, 0) >= 0;
+            }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(rowsPerStrip));
+        std::vector<uint8_t> row(size_t(w) * 3);
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(row.data(), &rgb[size_t(y) * size_t(w) * 3], row.size());
+            written = written && TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == 1;
+        }
+    }
+    TIFFClose(tif);
+    return written ? file_bytes(path) : Bytes{};
+}
+
+// A one-page PDF whose page is `width` x `height` points of red, then an
+// incremental update (a section appended to the file, with its own
+// cross-reference and trailer pointing back at the first) that gives the
+// page a new size of `newWidth` x `newHeight`.
+inline Bytes pdf_with_update(int width, int height, int newWidth, int newHeight) {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> at(5, 0);
+    const auto object = [&](int n, const std::string& body) {
+        at[size_t(n)] = pdf.size();
+        pdf += std::to_string(n) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    const auto page = [&](int w, int h) {
+        return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(w) + " " + std::to_string(h) +
+               "] /Contents 4 0 R >>";
+    };
+    const auto entry = [](size_t offset) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        return std::string(line);
+    };
+    const std::string content = "1 0 0 rg 0 0 1000 1000 re f";
+    object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object(3, page(width, height));
+    object(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    const size_t firstTable = pdf.size();
+    pdf += "xref\n0 5\n0000000000 65535 f \n";
+    for (int n = 1; n <= 4; ++n) pdf += entry(at[size_t(n)]);
+    pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(firstTable) + "\n%%EOF\n";
+    object(3, page(newWidth, newHeight));
+    const size_t secondTable = pdf.size();
+    pdf += "xref\n0 1\n0000000000 65535 f \n3 1\n" + entry(at[3]);
+    pdf += "trailer\n<< /Size 5 /Root 1 0 R /Prev " + std::to_string(firstTable) + " >>\nstartxref\n" +
+           std::to_string(secondTable) + "\n%%EOF\n";
+    return text(pdf);
+}
+
+}  // namespace picture_shapes
