@@ -19,6 +19,7 @@ struct Waiting {
 
 std::deque<Waiting> gWaiting;
 std::vector<std::string> gRunningKeys;  // the keys of the requests running now
+int gQuitsRunning = 0;                  // Quits and closes running now (their questions open)
 guint gRetrySource = 0, gEndedSource = 0, gOpenedSource = 0;
 
 // How often the waiting requests look again whether the loops have ended:
@@ -29,10 +30,13 @@ constexpr guint kOutsideRetryMilliseconds = 50;
 void run_one(Waiting w) {
     // A Quit that runs may end without quitting (its save question
     // answered Cancel): one that comes meanwhile (a log-out) is another
-    // Quit, never folded into it.
+    // Quit, never folded into it, and waits for the question's answer.
+    const bool quits = is_quit_request(w.kind);
     const bool folds = !w.key.empty() && w.kind != LoopRequest::kQuit;
     if (folds) gRunningKeys.push_back(w.key);
+    if (quits) ++gQuitsRunning;
     w.run();  // may open a loop of its own: the rest wait for it
+    if (quits) --gQuitsRunning;
     if (folds) gRunningKeys.erase(std::find(gRunningKeys.begin(), gRunningKeys.end(), w.key));
 }
 
@@ -152,7 +156,7 @@ size_t ui_gtk_outside_requests_waiting() { return gWaiting.size(); }
 void ui_gtk_install_outside_requests() {
     gLoopRequestHook = ui_gtk_run_outside_request;
     gDispatchDepthHook = dispatch_depth;
-    gQuitWaitingHook = quit_waiting;
+    gQuitRunningHook = [] { return gQuitsRunning > 0; };
     gInnerLoopOpenedHook = on_loop_opened;
     gInnerLoopEndedHook = on_loop_ended;
     gInnerLoopEndRefusedHook = on_end_refused;

@@ -2,8 +2,8 @@
 // file handed over, a menu command, a message of a companion program) runs
 // when the rule of the loops inside the main one lets it (inner_loops.h):
 // at once at the top level; else it waits, in order, until the loops have
-// ended, those that end for it (a play, a render, a chooser for Quit) asked
-// to. A Quit (or a window's close) is answered by the loops as soon as it
+// ended, those that end for it (a play, a render, a dialog or a chooser for
+// Quit) asked to. A Quit (or a window's close) is answered by the loops as soon as it
 // arrives, whatever waits before it, and by each loop that opens while it
 // waits; it runs in its turn. Requests that repeat one that waits (Quit,
 // the same file) or runs (the same file) are folded into it, and the
