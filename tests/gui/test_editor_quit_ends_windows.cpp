@@ -2,16 +2,23 @@
 // no test switch: a Quit from outside (what a desktop's Quit or a log-out
 // sends over the session bus) and Ctrl+Q typed in the window that stands
 // end every kind of modal window of the program as its Cancel would, and
-// then the program, asking first where a document has changes.
+// then the program, asking first where a document has changes. And what
+// reaches the program while a dialog stands waits for it: a file handed
+// over behind a flood of program messages opens once the dialog has gone,
+// and the messages dropped past their bound are said.
 // Observed through the exit status, the windows and the files only.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,19 +66,23 @@ void hand_over(const std::string& path) {
     g_object_unref(bus);
 }
 
-// Sends the running program a message as a companion program does (its
-// "opcd" action, the command's four bytes), without waiting.
-void send_message(const std::string& command) {
+// Program messages as a companion program sends them (the "opcd" action,
+// the command's four bytes), without waiting; they reach the program in
+// the order they were sent, before anything sent after them.
+void send_messages(const std::string& command, int times) {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    GVariantBuilder args;
-    g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
-    g_variant_builder_add(&args, "v", g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, command.data(), 4, 1));
-    g_dbus_connection_call(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "ActivateAction",
-                           g_variant_new("(sava{sv})", "opcd", &args, nullptr), nullptr,
-                           G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+    for (int k = 0; k < times; ++k) {
+        GVariantBuilder args;
+        g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
+        g_variant_builder_add(&args, "v", g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, command.data(), 4, 1));
+        g_dbus_connection_call(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "ActivateAction",
+                               g_variant_new("(sava{sv})", "opcd", &args, nullptr), nullptr,
+                               G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+    }
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
 }
+void send_message(const std::string& command) { send_messages(command, 1); }
 
 // True when the keyboard's focus is in the client window (or under it).
 bool keyboard_in(Window client) {
@@ -314,4 +325,96 @@ TEST_F(EditorQuitEndsWindows, AQuitOrCtrlQEndsEveryKindOfModalWindowAndThenThePr
     std::printf("[ QUIT TIMES ] from the Quit (or Ctrl+Q) to the program's end:\n");
     for (const QuitTime& t : quit_times()) std::printf("  %-72s %6.2f s\n", t.row.c_str(), t.seconds);
     std::fflush(stdout);
+}
+
+namespace {
+
+struct EditorWaitingRequests : EditorQuitEndsWindows {
+    // The program on the document as `open` starts it, what it writes on
+    // its standard error going into the file.
+    void open_writing_errors(const std::string& path, const char* title, const std::string& errors) {
+        const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const char* argv[] = {KORVANE_EDITOR_BINARY, path.c_str(), nullptr};
+        gchar** envp = g_get_environ();
+        for (const auto& [name, value] : program_environment())
+            envp = g_environ_setenv(envp, name.c_str(), value.c_str(), TRUE);
+        GError* error = nullptr;
+        const bool started = g_spawn_async_with_fds(nullptr, const_cast<char**>(argv), envp, G_SPAWN_DO_NOT_REAP_CHILD,
+                                                    nullptr, nullptr, &pid, -1, -1, fd, &error);
+        g_strfreev(envp);
+        ::close(fd);
+        ASSERT_TRUE(started) << (error ? error->message : "");
+        started_programs().push_back({current_test_name(), "korvane", pid});
+        Window w = 0;
+        ASSERT_TRUE(pump_until([&] { return (w = client_titled(title)) != 0 && keyboard_in(w); }));
+        int x = 0, y = 0;
+        ASSERT_TRUE(client_centre(w, &x, &y));
+        xtest_move(x, y);
+        settle(300);
+    }
+};
+
+std::string text_of(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// Program messages (any program may send them; these do nothing) come by
+// the 64 or the thousand while Preferences stands, and then a file is
+// handed over (a double-click in a file manager): once the dialog has
+// gone, the file opens. Past their bound of 64 the messages are dropped,
+// and once the requests have run an alert and the standard error say how
+// many; 64 drop none and say nothing. Before, the messages and the file
+// shared one bound of 64 waiting requests: the file past it never opened,
+// and nothing said so.
+TEST_F(EditorWaitingRequests, AFileHandedOverBehindAFloodOfMessagesOpensAndWhatIsDroppedIsSaid) {
+    const struct Row {
+        int messages;
+        const char* said;  // what the standard error and an alert say; null: nothing
+    } rows[] = {{64, nullptr}, {1000, " 936 messages were dropped and not carried out."}};
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.messages) + " messages");
+        [&] {
+            const std::string folder = (dir.path() / ("row" + std::to_string(n++))).string();
+            std::filesystem::create_directories(folder);
+            const std::string errors = folder + "/errors.txt";
+            open_writing_errors(write_default_document(folder, "doc.korv", four_seconds), "doc.korv", errors);
+            if (HasFatalFailure()) return;
+            const std::string other = write_default_document(folder, "other.korv", four_seconds);
+            start_action(kId, "preferences");
+            Window dialog = 0;
+            ASSERT_TRUE(pump_until([&] { return (dialog = client_titled("Preferences")) != 0 && keyboard_in(dialog); }));
+            send_messages("StoP", r.messages);
+            hand_over(other);
+            // The program has taken every call sent before this one's answer.
+            ASSERT_EQ(action_enabled(kId, "quit"), 1);
+            EXPECT_TRUE(client_titled("Preferences"));
+            EXPECT_FALSE(client_titled("other.korv"));  // the file waits for the dialog
+            int x = 0, y = 0;
+            ASSERT_TRUE(client_centre(dialog, &x, &y));
+            xtest_move(x, y);
+            const std::vector<Window> before = viewable_windows();
+            ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return client_titled("Preferences") == 0; }, 3000));
+            EXPECT_TRUE(pump_until([] { return client_titled("other.korv") != 0; })) << "the file handed over never opened";
+            if (r.said) {
+                EXPECT_TRUE(pump_until([&] { return added_client(before, "Korvane") != 0; })) << "no alert";
+                EXPECT_TRUE(pump_until([&] { return text_of(errors).find(r.said) != std::string::npos; }))
+                    << text_of(errors);
+            } else {
+                settle(1000);
+                EXPECT_FALSE(added_client(before, "Korvane")) << "an alert said something";
+                EXPECT_EQ(text_of(errors).find("dropped"), std::string::npos) << text_of(errors);
+            }
+            quit_from_outside();
+            int status = -1;
+            EXPECT_TRUE(pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            if (WIFEXITED(status) || WIFSIGNALED(status)) pid = 0;
+        }();
+        end();
+    }
 }

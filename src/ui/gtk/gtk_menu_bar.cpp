@@ -22,7 +22,9 @@ void on_activate(GSimpleAction* action, GVariant*, gpointer) {
         if (gAppInfos.commandProc) gAppInfos.commandProc(command, nullptr);
         ui_gtk_schedule_menu_adjust();
     };
-    ui_gtk_run_outside_request(loop_request_of_command(command), {}, run);
+    // The same command asked again while it waits or runs is that one.
+    const LoopRequest kind = loop_request_of_command(command);
+    ui_gtk_run_outside_request(kind, kind == LoopRequest::kCommand ? g_action_get_name(G_ACTION(action)) : "", run);
 }
 
 // Brings the window of a registry slot to the front.
