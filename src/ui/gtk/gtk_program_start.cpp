@@ -99,15 +99,19 @@ void ui_gtk_follow_focus() { gdk_event_handler_set(on_focus_event, nullptr, null
 
 bool ui_gtk_take_event(const GdkEvent* event) {
     if (event->type == GDK_FOCUS_CHANGE) gAppInfos.appActive = event->focus_change.in ? 1 : 0;
-    if (event->type == GDK_KEY_RELEASE && event->key.hardware_keycode == gQuitKeyDown) {
+    if (gQuitKeyDown && event->type == GDK_KEY_RELEASE && event->key.hardware_keycode == gQuitKeyDown) {
         gQuitKeyDown = 0;
         return true;
     }
     if (event->type != GDK_KEY_PRESS) return false;
     if (gQuitKeyDown && event->key.hardware_keycode == gQuitKeyDown) return true;
-    if (!ui_gtk_take_quit_key(&event->key)) return false;
+    // Held from before the Quit runs: it may run a loop of its own (its save
+    // question) that takes the key's release.
+    const guint held = gQuitKeyDown;
     gQuitKeyDown = event->key.hardware_keycode;
-    return true;
+    if (ui_gtk_take_quit_key(&event->key)) return true;
+    gQuitKeyDown = held;
+    return false;
 }
 
 void ui_gtk_install_shell_hooks() {
