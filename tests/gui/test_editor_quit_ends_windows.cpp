@@ -173,14 +173,21 @@ struct EditorQuitEndsWindows : ::testing::Test {
     // The program on the document (none: a new Untitled one), its window
     // shown, the pointer over it (the keyboard follows the window
     // manager's focus, which the window takes as it shows).
-    void open(const std::string& path, const char* title) {
+    // False when the window did not show.
+    bool open(const std::string& path, const char* title) {
         pid = start_program(KORVANE_EDITOR_BINARY, path.empty() ? std::vector<std::string>{} : std::vector{path});
+        return shown(title);
+    }
+    bool shown(const char* title) {
         Window w = 0;
-        ASSERT_TRUE(pump_until([&] { return (w = client_titled(title)) != 0 && keyboard_in(w); }));
         int x = 0, y = 0;
-        ASSERT_TRUE(client_centre(w, &x, &y));
+        const bool there = pump_until([&] { return (w = client_titled(title)) != 0 && keyboard_in(w); }) &&
+                           client_centre(w, &x, &y);
+        EXPECT_TRUE(there) << title << " did not show";
+        if (!there) return false;
         xtest_move(x, y);
         settle(300);
+        return true;
     }
     // The slow document (its work multiplies: its renders take minutes) in a
     // folder of its own, its picture input beside it.
@@ -257,8 +264,7 @@ TEST_F(EditorQuitEndsWindows, AQuitOrCtrlQEndsEveryKindOfModalWindowAndThenThePr
                     path = write_default_document((dir.path() / folder).string(), "doc.korv", four_seconds);
                     title = "doc.korv";
                 }
-                open(path, title.c_str());
-                if (HasFatalFailure()) return;
+                if (!open(path, title.c_str())) return;
                 if (r.doc == Doc::kChanged) {
                     chord(XK_Control_L, XK_b);  // a keyframe added
                     title = "*" + title;
@@ -303,7 +309,7 @@ TEST_F(EditorQuitEndsWindows, AQuitOrCtrlQEndsEveryKindOfModalWindowAndThenThePr
                         return question &&
                                (!r.title || client_titled(r.title) == 0 || std::string(r.title) == "Korvane") &&
                                keyboard_in(question);
-                    })) << "no save question";
+                    })) << (exports ? "no question of the export" : "no save question");
                     quit_times().push_back({what + (exports ? ", to the export's question" : ", to the save question"),
                                             since(asked)});
                     ASSERT_TRUE(client_centre(question, &x, &y));
@@ -331,10 +337,12 @@ namespace {
 
 struct EditorWaitingRequests : EditorQuitEndsWindows {
     // The program on the document as `open` starts it, what it writes on
-    // its standard error going into the file.
-    void open_writing_errors(const std::string& path, const char* title, const std::string& errors) {
+    // its standard error going into the file; false when its window did not
+    // show.
+    bool open_writing_errors(const std::string& path, const char* title, const std::string& errors) {
         const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
+        EXPECT_GE(fd, 0);
+        if (fd < 0) return false;
         const char* argv[] = {KORVANE_EDITOR_BINARY, path.c_str(), nullptr};
         gchar** envp = g_get_environ();
         for (const auto& [name, value] : program_environment())
@@ -344,14 +352,10 @@ struct EditorWaitingRequests : EditorQuitEndsWindows {
                                                     nullptr, nullptr, &pid, -1, -1, fd, &error);
         g_strfreev(envp);
         ::close(fd);
-        ASSERT_TRUE(started) << (error ? error->message : "");
+        EXPECT_TRUE(started) << (error ? error->message : "");
+        if (!started) return false;
         started_programs().push_back({current_test_name(), "korvane", pid});
-        Window w = 0;
-        ASSERT_TRUE(pump_until([&] { return (w = client_titled(title)) != 0 && keyboard_in(w); }));
-        int x = 0, y = 0;
-        ASSERT_TRUE(client_centre(w, &x, &y));
-        xtest_move(x, y);
-        settle(300);
+        return shown(title);
     }
 };
 
@@ -382,8 +386,8 @@ TEST_F(EditorWaitingRequests, AFileHandedOverBehindAFloodOfMessagesOpensAndWhatI
             const std::string folder = (dir.path() / ("row" + std::to_string(n++))).string();
             std::filesystem::create_directories(folder);
             const std::string errors = folder + "/errors.txt";
-            open_writing_errors(write_default_document(folder, "doc.korv", four_seconds), "doc.korv", errors);
-            if (HasFatalFailure()) return;
+            if (!open_writing_errors(write_default_document(folder, "doc.korv", four_seconds), "doc.korv", errors))
+                return;
             const std::string other = write_default_document(folder, "other.korv", four_seconds);
             start_action(kId, "preferences");
             Window dialog = 0;

@@ -156,10 +156,6 @@ void on_end_refused(LoopRequest asked) {
 
 int dispatch_depth() { return g_main_depth(); }
 
-}  // namespace
-
-namespace {
-
 void add_request(Waiting w) {
     const bool quits = is_quit_request(w.kind);
     if (!w.key.empty()) {
