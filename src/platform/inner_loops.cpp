@@ -8,7 +8,7 @@
 
 void (*gLoopRequestHook)(LoopRequest, std::string, std::function<void()>) = nullptr;
 int (*gDispatchDepthHook)() = nullptr;
-bool (*gQuitWaitingHook)() = nullptr;
+bool (*gQuitRunningHook)() = nullptr;
 void (*gInnerLoopOpenedHook)() = nullptr;
 void (*gInnerLoopEndedHook)() = nullptr;
 void (*gInnerLoopEndRefusedHook)(LoopRequest) = nullptr;
@@ -23,7 +23,7 @@ struct Recorded {
     std::function<void()> end;
     bool endAsked = false;
     LoopRequest endAskedFor = LoopRequest::kQuit;
-    bool behindQuit = false;  // opened while a Quit waited, by a request before it
+    bool quitsOwn = false;  // opened for a Quit or a close: its question, or what that opened
 };
 
 std::vector<Recorded> gLoops;
@@ -36,7 +36,7 @@ Recorded* find(uint32_t id) {
 }
 
 // What one loop answers a request.
-LoopAnswer answer_of(InnerLoop loop, LoopRequest request, bool behindQuit) {
+LoopAnswer answer_of(InnerLoop loop, LoopRequest request, bool quitsOwn) {
     using A = LoopAnswer;
     using R = LoopRequest;
     // Closing a document window ends the program with its last window.
@@ -50,19 +50,19 @@ LoopAnswer answer_of(InnerLoop loop, LoopRequest request, bool behindQuit) {
     switch (loop) {
     case InnerLoop::kModalDialog:
     case InnerLoop::kMessageBox:
-        // The user's answer is awaited: quitting or replacing the document
-        // under it would lose what it edits. One that a request before a
-        // waiting Quit opened holds nothing of the user's yet: the Quit
-        // closes it (Cancel) rather than wait for someone to read it.
-        return request == R::kQuit && behindQuit ? A::kEndLoop : A::kWait;
+    case InnerLoop::kNotice:
+    case InnerLoop::kFileChooser:
+        // A Quit (a log-out) ends every window that awaits the user's
+        // answer as its Cancel (a notice: its OK) would, then runs: nothing
+        // the window edits is kept, and a document's changes are asked
+        // about by the Quit itself. The Quit's own question (save the
+        // changes? stop the export?) and what it opens wait for the user's
+        // answer. A file or a command waits for the window's end: it would
+        // act on the document under it.
+        return request == R::kQuit && !quitsOwn ? A::kEndLoop : A::kWait;
     case InnerLoop::kUnnamed:
         // Nothing can end a nesting that no loop recorded.
         return A::kWait;
-    case InnerLoop::kNotice:
-        // Its OK is its only answer: Quit gives it (a log-out is not held
-        // up by a message), the rest waits until it has been read.
-        return request == R::kQuit ? A::kEndLoop : A::kWait;
-    case InnerLoop::kFileChooser:
     case InnerLoop::kPopupMenu:
     case InnerLoop::kDrag:
         // Quit answers them Cancel (a drag ends where it is); a file or a
@@ -83,30 +83,31 @@ LoopAnswer answer_of(InnerLoop loop, LoopRequest request, bool behindQuit) {
     return A::kWait;
 }
 
-// A loop opening now opens behind a waiting Quit unless a loop the user
-// holds stands around it (what the user opens in a dialog is the user's),
-// or the loop around it asks the user about ending (an export's question
-// is the Quit's own): the Quit ends whatever it opens in.
-bool opens_behind_quit() {
-    if (!gQuitWaitingHook || !gQuitWaitingHook()) return false;
-    if (gLoops.empty()) return true;
+// A loop opening now is a Quit's own (or a close's) when that Quit runs
+// (its save question, the chooser its Save opens), when the loop around it
+// asks the user whether it may end for one (an export's question), or when
+// the loop around it is one's own already.
+bool opens_as_quits_own() {
+    if (gQuitRunningHook && gQuitRunningHook()) return true;
+    if (gLoops.empty()) return false;
     const Recorded& around = gLoops.back();
-    return answer_of(around.kind, LoopRequest::kQuit, around.behindQuit) == LoopAnswer::kEndLoop;
+    return around.quitsOwn ||
+           (around.endAsked && answer_of(around.kind, LoopRequest::kQuit, false) == LoopAnswer::kAskLoop);
 }
 
 }  // namespace
 
-LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops, bool innermostBehindQuit) {
+LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops, bool innermostQuitsOwn) {
     if (loops.empty()) return LoopAnswer::kRunNow;
     // A dialog's still renders inside the dialog: a request the dialog
     // waits with waits for it too (stopping the still would not run it);
     // one the dialog ends for, or runs at once, ends the still first.
     if (loops.back() == InnerLoop::kDialogStill && request != LoopRequest::kInput &&
         request != LoopRequest::kIdleTask && loops.size() > 1) {
-        const LoopAnswer under = inner_loop_answer(request, loops.first(loops.size() - 1), innermostBehindQuit);
+        const LoopAnswer under = inner_loop_answer(request, loops.first(loops.size() - 1), innermostQuitsOwn);
         return under == LoopAnswer::kWait ? LoopAnswer::kWait : LoopAnswer::kEndLoop;
     }
-    return answer_of(loops.back(), request, innermostBehindQuit);
+    return answer_of(loops.back(), request, innermostQuitsOwn);
 }
 
 LoopRequest loop_request_of_command(int32_t command) {
@@ -123,17 +124,17 @@ LoopAnswer inner_loop_answer_now(LoopRequest request) {
     for (const Recorded& r : gLoops) kinds.push_back(r.kind);
     if (kinds.empty() && gDispatchDepthHook && gDispatchDepthHook() > 1) kinds.push_back(InnerLoop::kUnnamed);
     // A dialog's still answers as its dialog: the dialog's own opening
-    // tells whether a Quit may end it.
+    // tells whether it is a Quit's own.
     const auto answering = std::find_if(gLoops.rbegin(), gLoops.rend(),
                                         [](const Recorded& r) { return r.kind != InnerLoop::kDialogStill; });
-    return inner_loop_answer(request, kinds, answering != gLoops.rend() && answering->behindQuit);
+    return inner_loop_answer(request, kinds, answering != gLoops.rend() && answering->quitsOwn);
 }
 
 bool inner_loops_idle() { return inner_loop_answer_now(LoopRequest::kIdleTask) == LoopAnswer::kRunNow; }
 
 InnerLoopScope::InnerLoopScope(InnerLoop kind, Edoc* window, std::function<void()> end) : id_(gNextId++) {
-    const bool behindQuit = opens_behind_quit();
-    gLoops.push_back(Recorded{id_, kind, window, std::move(end), false, LoopRequest::kQuit, behindQuit});
+    const bool quitsOwn = opens_as_quits_own();
+    gLoops.push_back(Recorded{id_, kind, window, std::move(end), false, LoopRequest::kQuit, quitsOwn});
     if (gInnerLoopOpenedHook) gInnerLoopOpenedHook();
 }
 

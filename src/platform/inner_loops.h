@@ -7,7 +7,8 @@
 // tasks that wait for the top level. Deciding it in one place keeps them
 // from disagreeing: a request either waits until the loops have ended and
 // then runs, in order, or is answered by the loop (Quit stops a play,
-// cancels a chooser, asks before it stops an export), which then ends.
+// cancels a chooser or a dialog, asks before it stops an export), which
+// then ends.
 #pragma once
 
 #include <cstdint>
@@ -52,12 +53,13 @@ enum class LoopAnswer : uint8_t {
 
 // The rule: what the request gets while these loops run (the outermost
 // first). The innermost loop decides; once it has ended, the next one. A
-// window's close is answered as Quit. `innermostBehindQuit`: the innermost
-// loop that answers (a dialog's still answers as its dialog) opened while a
-// Quit waited for the loops (a request before the Quit opened it, not the
-// user): nothing of the user's is in it yet, and the Quit ends a dialog or a
-// message box as its close box would (Cancel).
-LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops, bool innermostBehindQuit = false);
+// window's close is answered as Quit. `innermostQuitsOwn`: the innermost
+// loop that answers (a dialog's still answers as its dialog) is a Quit's
+// own (or a close's): opened while one ran (its save question), by a loop
+// that asks whether it may end for one (an export's question), or inside
+// such a loop. A Quit ends every window that awaits the user's answer as
+// its Cancel would, but for those: they wait for the user's answer.
+LoopAnswer inner_loop_answer(LoopRequest request, std::span<const InnerLoop> loops, bool innermostQuitsOwn = false);
 
 // What a menu command or a program message is to the loops: 'quit' a Quit,
 // 'clos' a window's close, the rest a command.
@@ -121,12 +123,13 @@ void inner_loop_request(LoopRequest request, std::string foldKey, std::function<
 
 // Set by the interface library: its queue of waiting requests, the depth
 // of the dispatch (above 1 inside any nested loop), whether a Quit (or a
-// window's close) waits, called when a loop opens (a waiting Quit answers
-// it) and ends (waiting requests look again), and when a loop's question
-// about ending was answered No (with the request that asked).
+// window's close) runs now (what opens meanwhile is its own), called when
+// a loop opens (a waiting Quit answers it) and ends (waiting requests look
+// again), and when a loop's question about ending was answered No (with
+// the request that asked).
 extern void (*gLoopRequestHook)(LoopRequest request, std::string foldKey, std::function<void()> run);
 extern int (*gDispatchDepthHook)();
-extern bool (*gQuitWaitingHook)();
+extern bool (*gQuitRunningHook)();
 extern void (*gInnerLoopOpenedHook)();
 extern void (*gInnerLoopEndedHook)();
 extern void (*gInnerLoopEndRefusedHook)(LoopRequest asked);

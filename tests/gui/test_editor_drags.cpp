@@ -5,8 +5,8 @@
 // a document that renders at once and on one whose renders take minutes
 // (each step of the drag starts a preview, which the next move or the
 // release stops: the knob follows the pointer at once), and the gradient
-// editor's hue drag. Observed through the screen, the saved document and
-// the exit status.
+// editor's hue drag (a Quit then ends its dialog too, as its Cancel would).
+// Observed through the screen, the saved document and the exit status.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <sys/wait.h>
@@ -257,7 +257,8 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
         // The gradient editor from the panel's button; its hue button
         // dragged. Return keeps the dialog's palette, and Quit's save
         // question answered Return saves the document.
-        cpalette opened = palette_of(path);
+        const cpalette written = palette_of(path);
+        cpalette opened = written;
         opened.count = gradient_count(opened.count);
         cpalette expected = opened;
         transform_cpalette(&opened, &expected, kPaletteHue, int16_t(128 + ends_at(r.ending)));
@@ -287,13 +288,24 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
                 }));
                 before = screenshot(gradient);
             },
-            // Quit waits for the dialog; the drag it ends first.
+            // Quit ends the drag first, then the dialog as its Cancel would.
             [] { start_action(kId, "quit"); });
+        if (r.ending == Ending::kQuit) {
+            // The dialog's palette was not kept: nothing changed, nothing is
+            // asked, and the program ends with the document as it was.
+            int status = -1;
+            EXPECT_TRUE(pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            const cpalette now = palette_of(path);
+            ASSERT_EQ(now.count, written.count);
+            EXPECT_EQ(std::memcmp(now.colours, written.colours, sizeof(normalcolor) * size_t(written.count)), 0);
+            continue;
+        }
         // The dialog still stands (Escape ended the drag, not the dialog).
         settle(300);
         EXPECT_TRUE(client_titled("Edit Gradation"));
         EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, [] { return !client_titled("Edit Gradation"); }, 3000));
-        if (r.ending != Ending::kQuit) start_action(kId, "quit");
+        start_action(kId, "quit");
         EXPECT_TRUE(pump_until([&] { return toplevel_count() > alone; }));  // the save question
         int status = -1;
         EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 3000));

@@ -269,12 +269,12 @@ TEST_F(EditorLoops, QuitWhileANoticeIsShownAnswersItAndEndsTheProgram) {
 // A window that one of them opens (the About box, a dialog) is answered by
 // the waiting Quit as it opens, as its close box would: the program ends
 // without anyone answering it. The program's own quit message is a Quit.
-// Under Preferences, which the user opened before and which awaits its
-// answer, the Quit waits behind the messages and ends the program once the
-// dialog is closed. Before, any request before it kept the Quit from the
-// chooser, the quit message waited as a command, past 64 waiting requests
-// the Quit was dropped, and a window a request before the Quit opened
-// held it: the About box for its 25 s, a dialog until someone answered it.
+// Preferences, which the user opened before, is ended by the Quit as its
+// Cancel would, however many messages wait before it. Before, any request
+// before it kept the Quit from the chooser, the quit message waited as a
+// command, past 64 waiting requests the Quit was dropped, a window a
+// request before the Quit opened held it (the About box for its 25 s, a
+// dialog until someone answered it), and so did a dialog the user opened.
 TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
     // A menu command that asks nothing and changes nothing (Copy
     // Parameters), the About box, and a dialog (Animation & Camera setup).
@@ -283,7 +283,7 @@ TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
     const std::string setup = command_action_name(1169);
     struct Row {
         const char* what;
-        bool preferences;  // the loop: Preferences, which waits for its answer; else the chooser
+        bool preferences;  // the loop: Preferences, which the user opened; else the chooser
         int messages;      // program messages sent before the Quit
         bool file;         // a file handed over before it
         const std::string* command;  // a menu command over the bus before it
@@ -321,14 +321,6 @@ TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
         if (r.command) start_action(kId, r.command->c_str());
         const gint64 asked = g_get_monotonic_time();
         ask_to_quit(r.asked, nullptr);
-        if (r.preferences) {
-            settle(1000);
-            EXPECT_TRUE(program_running(kId));  // the dialog's answer is awaited
-            int x = 0, y = 0;
-            ASSERT_TRUE(window_titled("Preferences", &x, &y));
-            xtest_move(x, y);
-            ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !window_titled("Preferences"); }, 3000));
-        }
         EXPECT_EQ(wait_program_exit(pid), 0);
         // The About box closes itself after 25 s: a program that ended later
         // waited for it. Ending takes a few seconds at most, even in the

@@ -182,12 +182,13 @@ TEST_F(EditorProgram, StartedWithADocumentItOpensItAndASecondStartHandsItsOneOve
     EXPECT_EQ(wait_exit(first), 0);
 }
 
-// A file handed over and Quit asked from outside while a dialog waits for
-// its answer wait for it. Run at once, the file was opened into the document
-// under the animation set-up (whose Cancel then put the old tree back under
-// the new file's name, for a save to write), and Quit closed the document
-// under the dialog.
-TEST_F(EditorProgram, AFileHandedOverAndQuitFromOutsideWaitForTheOpenDialog) {
+// A file handed over while a dialog waits for its answer waits for it, and
+// a Quit asked from outside then ends the dialog as its Cancel would: the
+// file opens once the dialog has gone, then the program ends. Run at once,
+// the file was opened into the document under the animation set-up (whose
+// Cancel then put the old tree back under the new file's name, for a save
+// to write), and Quit closed the document under the dialog.
+TEST_F(EditorProgram, AFileHandedOverWaitsForTheOpenDialogAndQuitFromOutsideEndsIt) {
     const std::string a = document("a.korv"), b = document("b.korv");
     const GPid pid = start({a});
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
@@ -196,13 +197,13 @@ TEST_F(EditorProgram, AFileHandedOverAndQuitFromOutsideWaitForTheOpenDialog) {
     chord(XK_Control_L, XK_e);
     ASSERT_TRUE(pump_until([] { return window_titled("Animation & Camera setup"); }));
     EXPECT_EQ(wait_exit(start({b})), 0);  // handed over: its message has been taken
-    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     settle(300);
     EXPECT_TRUE(window_titled("Animation & Camera setup"));
     EXPECT_TRUE(window_titled("a.korv"));
     EXPECT_EQ(commands().size(), opened);  // the dialog's command is logged once it ends
-    // Cancel: the file handed over opens, then Quit ends the program.
-    ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !window_titled("Animation & Camera setup"); }, 3000));
+    // Quit: the dialog ends as Cancel, the file handed over opens, then the
+    // program ends.
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
     const std::vector<std::string> all = commands();
     std::vector<std::string> codes;

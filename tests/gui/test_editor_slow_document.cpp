@@ -253,9 +253,9 @@ TEST_F(EditorSlowDocument, AMovieShowsItsBandAtOnceAndAnswersDuringItsFirstFrame
 // Save Picture, Batch Save Picture and Export Movie on the slow document:
 // each dialog shows its items within moments of its command, answers a
 // program message while its still renders, and takes Escape, Return (OK),
-// its close box and a Quit at once (the Quit waits for the dialog's answer,
-// as it does under any dialog). Before, each stood blank, answering
-// nothing, until its still had rendered.
+// its close box and a Quit at once (the Quit ends it as its Cancel would,
+// as it does any dialog, and then the program). Before, each stood blank,
+// answering nothing, until its still had rendered.
 TEST_F(EditorSlowDocument, TheExportDialogsPaintAndAnswerWhileTheirStillsRender) {
     enum class End { kEscape, kReturn, kCloseBox, kQuit };
     struct Row {
@@ -294,13 +294,6 @@ TEST_F(EditorSlowDocument, TheExportDialogsPaintAndAnswerWhileTheirStillsRender)
         case End::kReturn: xtest_key(XK_Return); break;
         case End::kCloseBox: ask_to_close(r.dialog); break;
         case End::kQuit: start_action(kId, "quit"); break;
-        }
-        if (r.end == End::kQuit) {
-            // Kept until the dialog is answered: its Escape, then the
-            // program ends.
-            settle(1000);
-            EXPECT_TRUE(program_running(kId));
-            xtest_key(XK_Escape);
         }
         EXPECT_TRUE(pump_until([&] { return !client_titled(r.dialog); }, kAnswerMs))
             << r.dialog << " stands " << kAnswerMs << " ms after it was answered";

@@ -15,6 +15,7 @@
 #include "platform/app_infos.h"
 #include "platform/temp_folder.h"
 #include "platform/inner_loops.h"
+#include "platform/message_boxes.h"
 #include "platform/file_dialog.h"
 #include "ui/gtk/gtk_file_dialogs.h"
 #include "ui/gtk/gtk_outside_requests.h"
@@ -280,13 +281,13 @@ TEST_F(GtkWindows, RequestsFromOutsideWaitForTheDialogThenRunInOrder) {
     static std::vector<int> ran;
     static size_t ranDuringDialog;
     ran.clear();
-    ui_gtk_run_outside_request([] { ran.push_back(0); });
+    ui_gtk_run_program_message(LoopRequest::kCommand, [] { ran.push_back(0); });
     EXPECT_EQ(ran, std::vector<int>{0});
     OkDialog d(200, 4, 1, 0);
     show_ok_dialog(d);
     g_timeout_add(50, [](gpointer) -> gboolean {
-        ui_gtk_run_outside_request([] { ran.push_back(1); });
-        ui_gtk_run_outside_request([] { ran.push_back(2); });
+        ui_gtk_run_program_message(LoopRequest::kCommand, [] { ran.push_back(1); });
+        ui_gtk_run_program_message(LoopRequest::kCommand, [] { ran.push_back(2); });
         return G_SOURCE_REMOVE;
     }, nullptr);
     g_timeout_add(250, [](gpointer) -> gboolean {
@@ -299,51 +300,90 @@ TEST_F(GtkWindows, RequestsFromOutsideWaitForTheDialogThenRunInOrder) {
     EXPECT_TRUE(pump_until([] { return ran.size() == 3; }));
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
     g_idle_add([](gpointer) -> gboolean {
-        ui_gtk_run_outside_request([] { ran.push_back(3); });
+        ui_gtk_run_program_message(LoopRequest::kCommand, [] { ran.push_back(3); });
         return G_SOURCE_REMOVE;
     }, nullptr);
     ui_gtk_poll_events();  // the request comes in during the poll
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
 }
 
-// Requests that wait are folded and bounded: Quit and the same file asked
-// again while one waits (or runs) are asked once; past the bound the rest
-// are dropped, so that 300 hand-overs cannot bring a question back 300
-// times. A Quit (or a close) is never dropped: one that comes after the
-// bound is full waits, and runs after those before it; one that comes
-// while a Quit runs (its save question open, answered Cancel) is another
-// Quit, and runs once that one has ended (it was dropped as a repeat).
+// Records the alerts shown, in place of the boxes.
+struct AlertRecorder : MessageBoxes {
+    std::vector<std::string> alerts;
+    void alert(short, const std::string& text) override { alerts.push_back(text); }
+    bool warning(short, const std::string&, bool) override { return false; }
+};
+
+// Requests that wait are folded and bounded: Quit, the same file and the
+// same menu command asked again while one waits (or runs) are asked once,
+// so that 300 hand-overs cannot bring a question back 300 times; what a
+// person asked is never dropped (a hundred different commands all run, a
+// file after a flood opens), and program messages are bounded on their
+// own: past the bound the rest are dropped, and once the requests have run
+// an alert says how many. A Quit (or a close) is never dropped: one that
+// comes after the bound is full waits, and runs after those before it; one
+// that comes while a Quit runs (its save question open, answered Cancel)
+// is another Quit, and runs once that one has ended (it was dropped as a
+// repeat).
 TEST_F(GtkWindows, WaitingRequestsAreFoldedAndBounded) {
-    static int quits, closes, opens, commands, commandsBeforeQuit;
-    quits = closes = opens = commands = 0;
-    commandsBeforeQuit = -1;
+    static int quits, closes, opens, commands, messages, messagesBeforeQuit, afterFlood;
+    quits = closes = opens = commands = messages = afterFlood = 0;
+    messagesBeforeQuit = -1;
+    AlertRecorder recorder;
+    MessageBoxes* const boxes = SetMessageBoxes(&recorder);
     OkDialog d(200, 4, 1, 0);
     show_ok_dialog(d);
     g_timeout_add(50, [](gpointer) -> gboolean {
         for (int k = 0; k < 300; ++k) {
             ui_gtk_run_outside_request(LoopRequest::kOpenFile, "open /a.korv", [] { ++opens; });
-            ui_gtk_run_outside_request([] { ++commands; });
+            ui_gtk_run_program_message(LoopRequest::kCommand, [] { ++messages; });
+            ui_gtk_run_outside_request(LoopRequest::kCommand, "cmd-same", [] { ++commands; });
         }
-        // Every Quit is one Quit, whatever key it came with; so is every
-        // close that names no window.
+        for (int k = 0; k < 100; ++k)
+            ui_gtk_run_outside_request(LoopRequest::kCommand, "cmd-" + std::to_string(k), [] { ++commands; });
+        ui_gtk_run_outside_request(LoopRequest::kOpenFile, "open /b.korv", [] { ++afterFlood; });
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    run_answered_by_ok(d, 400);
+    EXPECT_EQ(d.answer, 1);
+    EXPECT_TRUE(pump_until([&] { return ui_gtk_outside_requests_waiting() == 0 && !recorder.alerts.empty(); }));
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(afterFlood, 1);
+    EXPECT_EQ(commands, 101);
+    EXPECT_EQ(messages, int(kMostWaitingMessages));
+    // Said once the requests have run: the 236 messages past the bound.
+    ASSERT_EQ(recorder.alerts.size(), 1u);
+    EXPECT_NE(recorder.alerts[0].find(": 236 messages were dropped"), std::string::npos) << recorder.alerts[0];
+    EXPECT_EQ(ui_gtk_program_messages_dropped(), 0u);
+    // Once it has run, the same request runs again.
+    ui_gtk_run_outside_request(LoopRequest::kCommand, "cmd-same", [] { ++commands; });
+    EXPECT_EQ(commands, 102);
+    // Every Quit is one Quit, whatever key it came with; so is every close
+    // that names no window. They run after the messages before them.
+    messages = 0;
+    OkDialog flooded(200, 4, 1, 0);
+    show_ok_dialog(flooded);
+    g_timeout_add(50, [](gpointer) -> gboolean {
+        for (int k = 0; k < 300; ++k) ui_gtk_run_program_message(LoopRequest::kCommand, [] { ++messages; });
         for (int k = 0; k < 300; ++k) {
             ui_gtk_run_outside_request(LoopRequest::kQuit, k % 2 ? "quit" : "", [] {
                 ++quits;
-                commandsBeforeQuit = commands;
+                messagesBeforeQuit = messages;
             });
             ui_gtk_run_outside_request(LoopRequest::kClose, {}, [] { ++closes; });
         }
         return G_SOURCE_REMOVE;
     }, nullptr);
-    run_answered_by_ok(d, 400);
-    EXPECT_EQ(d.answer, 1);
+    run_answered_by_ok(flooded, 400);
     EXPECT_TRUE(pump_until([] { return ui_gtk_outside_requests_waiting() == 0; }));
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(opens, 1);
-    EXPECT_EQ(commands, int(kMostWaitingRequests) - 1);
-    EXPECT_EQ(commandsBeforeQuit, commands);
-    // Once it has run, the same request runs again.
+    EXPECT_EQ(messagesBeforeQuit, int(kMostWaitingMessages));
+    // Told before the Quit, which may end the program: on the standard
+    // error, no alert the Quit would close unread.
+    EXPECT_EQ(ui_gtk_program_messages_dropped(), 0u);
+    EXPECT_EQ(recorder.alerts.size(), 1u);
+    SetMessageBoxes(boxes);
     ui_gtk_run_outside_request(LoopRequest::kQuit, "quit", [] { ++quits; });
     EXPECT_EQ(quits, 2);
     // A Quit whose question is open (a dialog of its own run), and a Quit

@@ -22,15 +22,15 @@ struct Row {
     const char* loop;
     L kind;
     A quit, file, command, input, idle;
-    A quitBehind;  // Quit's answer when the loop opened behind a waiting Quit
+    A quitOwn;  // Quit's answer when the loop is a Quit's own (its question, or what that opened)
 };
 
 // Every loop kind × every request.
 const Row kRows[] = {
-    {"modal dialog", L::kModalDialog, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kEndLoop},
-    {"file chooser", L::kFileChooser, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kEndLoop},
-    {"message box", L::kMessageBox, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kEndLoop},
-    {"notice", L::kNotice, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kEndLoop},
+    {"modal dialog", L::kModalDialog, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kWait},
+    {"file chooser", L::kFileChooser, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kWait},
+    {"message box", L::kMessageBox, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kWait},
+    {"notice", L::kNotice, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kWait},
     {"popup menu", L::kPopupMenu, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kEndLoop},
     {"drag", L::kDrag, A::kEndLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kEndLoop},
     {"play", L::kPlay, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait, A::kEndLoop},
@@ -74,46 +74,58 @@ TEST(InnerLoops, EachLoopKindAnswersEachRequestAndTheInnermostOfTwoDecides) {
                 const L over[] = {other.kind, row.kind};
                 EXPECT_EQ(inner_loop_answer(r, over), expected(row, r)) << "over " << other.loop;
             }
-            // Opened behind a waiting Quit, a loop that awaits the user's
-            // answer is ended by the Quit (or a close); the rest wait as before.
-            const A behind = is_quit_request(r) ? row.quitBehind : expected(row, r);
-            EXPECT_EQ(inner_loop_answer(r, alone, true), behind) << "behind a Quit";
+            // A Quit's own window (or a close's) waits for the user's
+            // answer to another Quit; the rest answer as before.
+            const A own = is_quit_request(r) ? row.quitOwn : expected(row, r);
+            EXPECT_EQ(inner_loop_answer(r, alone, true), own) << "a Quit's own";
         }
     }
 }
 
-// A loop that opens while a Quit waits was opened by a request before the
-// Quit, not by the user: the Quit ends it as it opens. But what the user
-// opens in a dialog that was open before the Quit is the user's, and the
-// question an export asks about ending is the Quit's own: both wait.
-TEST(InnerLoops, ALoopOpenedBehindAWaitingQuitIsEndedByIt) {
-    static bool quitWaits;
-    gQuitWaitingHook = [] { return quitWaits; };
+// A Quit ends every window that awaits the user's answer, but for the
+// Quit's own (or a close's): what opens while one runs (its save question),
+// the question of a loop that asks whether it may end for one (an export's),
+// and what opens in either (the chooser of the question's Save) wait for the
+// user's answer. What the user opened, in a dialog or not, and what opens in
+// a chooser a Quit cancels, are no Quit's own.
+TEST(InnerLoops, AQuitsOwnQuestionWaitsForItsAnswerAndEveryOtherWindowEnds) {
+    static bool quitRuns;
+    gQuitRunningHook = [] { return quitRuns; };
     const struct Case {
         const char* what;
-        bool quitWaits;
-        L around;       // the loop open before it (kUnnamed: none)
-        bool askedAround;  // that loop was asked to end for the Quit
-        A quit;         // the new dialog's answer to the Quit
+        bool quitRuns;
+        L around;          // the loop open before it (kUnnamed: none)
+        bool askedAround;  // that loop was asked to end for a Quit
+        bool nested;       // the window opens in a box opened in that loop
+        A quit;            // the new window's answer to a Quit
     } cases[] = {
-        {"nothing open, a Quit waits", true, L::kUnnamed, false, A::kEndLoop},
-        {"nothing open, no Quit waits", false, L::kUnnamed, false, A::kWait},
-        {"in a dialog the user holds", true, L::kModalDialog, false, A::kWait},
-        {"in a chooser the Quit cancels", true, L::kFileChooser, true, A::kEndLoop},
-        {"the question of an export the Quit asked", true, L::kExport, true, A::kWait},
+        {"nothing open, no Quit runs", false, L::kUnnamed, false, false, A::kEndLoop},
+        {"a Quit runs: its question", true, L::kUnnamed, false, false, A::kWait},
+        {"a Quit runs: what its question opens", true, L::kUnnamed, false, true, A::kWait},
+        {"in a dialog the user holds", false, L::kModalDialog, false, false, A::kEndLoop},
+        {"in a chooser the Quit cancels", false, L::kFileChooser, true, false, A::kEndLoop},
+        {"the question of an export the Quit asked", false, L::kExport, true, false, A::kWait},
+        {"what the export's question opens", false, L::kExport, true, true, A::kWait},
+        {"in an export no Quit asked", false, L::kExport, false, false, A::kEndLoop},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::optional<InnerLoopScope> around;
-        if (c.around != L::kUnnamed) around.emplace(c.around);  // opened before the Quit
-        quitWaits = c.quitWaits;
+        std::optional<InnerLoopScope> around, box;
+        if (c.around != L::kUnnamed) around.emplace(c.around);
         if (c.askedAround) inner_loop_ask_end(R::kQuit);
-        const InnerLoopScope dialog(L::kMessageBox);
+        quitRuns = c.quitRuns;
+        if (c.nested) {
+            box.emplace(L::kMessageBox);
+            quitRuns = false;  // what opens in the box is the Quit's own by the box
+        }
+        const InnerLoopScope dialog(L::kModalDialog);
+        quitRuns = false;
         EXPECT_EQ(inner_loop_answer_now(R::kQuit), c.quit);
+        EXPECT_EQ(inner_loop_answer_now(R::kClose), c.quit);
         EXPECT_EQ(inner_loop_answer_now(R::kOpenFile), A::kWait);
-        quitWaits = false;
     }
-    gQuitWaitingHook = nullptr;
+    quitRuns = false;
+    gQuitRunningHook = nullptr;
 }
 
 // A dialog's still stops for the input and holds it; every other request

@@ -17,8 +17,8 @@ GtkWindow* active_window() {
     return parent;
 }
 
-// A box ended from outside (opened behind a Quit) answers as its close
-// box does: Cancel.
+// A box ended from outside (by a Quit) answers as its close box does:
+// Cancel.
 void close_as_its_box(GtkWidget* box) { gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT); }
 
 // Runs a modal message dialog over the active window; the response.

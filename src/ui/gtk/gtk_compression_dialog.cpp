@@ -21,7 +21,9 @@ OSType code_of(const char* text) {
 }
 
 int run_modal(GtkDialog* dialog) {
-    const InnerLoopScope loop(InnerLoop::kModalDialog);
+    // A Quit from outside ends it as its close box would: Cancel.
+    const InnerLoopScope loop(InnerLoop::kModalDialog, nullptr,
+                              [dialog] { gtk_dialog_response(dialog, GTK_RESPONSE_DELETE_EVENT); });
     return gtk_dialog_run(dialog);
 }
 

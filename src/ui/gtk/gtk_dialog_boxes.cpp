@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "platform/gtk/gtk_message_boxes.h"
-#include "platform/inner_loops.h"
 #include "ui/toolkit/message_dialogs.h"
 
 namespace {
@@ -53,7 +52,6 @@ DialogMessageBoxes::DialogMessageBoxes() { gMainThread = std::this_thread::get_i
 
 void DialogMessageBoxes::alert(short layout, const std::string& text) {
     on_main_thread([&] {
-        const InnerLoopScope loop(InnerLoop::kMessageBox);
         if (run_alert_box(layout, &text) >= 0) return;
         say_unreadable(layout, text);
         GtkMessageBoxes().alert(layout, text);
@@ -62,7 +60,6 @@ void DialogMessageBoxes::alert(short layout, const std::string& text) {
 
 void DialogMessageBoxes::layoutAlert(short layout) {
     on_main_thread([&] {
-        const InnerLoopScope loop(InnerLoop::kMessageBox);
         if (run_alert_box(layout, nullptr) >= 0) return;
         say_unreadable(layout, std::string());
         GtkMessageBoxes().alert(layout, std::string());
@@ -72,7 +69,6 @@ void DialogMessageBoxes::layoutAlert(short layout) {
 bool DialogMessageBoxes::warning(short layout, const std::string& text, bool withCancel) {
     bool ok = false;
     on_main_thread([&] {
-        const InnerLoopScope loop(InnerLoop::kMessageBox);
         const int answer = run_warning_box(layout, &text, withCancel);
         if (answer >= 0) {
             ok = answer == 1;
@@ -87,7 +83,6 @@ bool DialogMessageBoxes::warning(short layout, const std::string& text, bool wit
 int DialogMessageBoxes::saveQuestion(short layout, const std::string* text) {
     int answer = 2;
     on_main_thread([&] {
-        const InnerLoopScope loop(InnerLoop::kMessageBox);
         answer = run_saveask_box(layout, text);
         if (answer >= 0) return;
         say_unreadable(layout, text ? *text : std::string());

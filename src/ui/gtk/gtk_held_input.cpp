@@ -89,8 +89,8 @@ void schedule_next() {
 }
 
 void handle_event(GdkEvent* e, gpointer) {
-    // In place of the program's own handler: what it notes is noted here.
-    ui_gtk_note_focus(e);
+    // In place of the program's own handler: what it takes is taken here.
+    if (ui_gtk_take_event(e)) return;
     if (is_input(e->type)) {
         // The rule of the loops: a view render stops for input meant for a
         // window and holds it; a dialog, a chooser or a pop-up opened

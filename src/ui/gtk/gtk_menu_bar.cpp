@@ -22,7 +22,9 @@ void on_activate(GSimpleAction* action, GVariant*, gpointer) {
         if (gAppInfos.commandProc) gAppInfos.commandProc(command, nullptr);
         ui_gtk_schedule_menu_adjust();
     };
-    ui_gtk_run_outside_request(loop_request_of_command(command), {}, run);
+    // The same command asked again while it waits or runs is that one.
+    const LoopRequest kind = loop_request_of_command(command);
+    ui_gtk_run_outside_request(kind, kind == LoopRequest::kCommand ? g_action_get_name(G_ACTION(action)) : "", run);
 }
 
 // Brings the window of a registry slot to the front.
@@ -258,7 +260,11 @@ void ui_gtk_attach_menu_bar(GtkApplication* app) {
     gMenu.listener = bar;
 }
 
-bool ui_gtk_take_quit_or_close_key(const GdkEventKey* key) {
+namespace {
+
+// Runs the action of the key's command when `takes` takes the request it
+// is to the loops; true when one ran.
+bool take_command_key(const GdkEventKey* key, bool (*takes)(LoopRequest)) {
     GApplication* app = g_application_get_default();
     if (!key || key->is_modifier || !GTK_IS_APPLICATION(app)) return false;
     const auto mods = GdkModifierType(key->state & gtk_accelerator_get_default_mod_mask());
@@ -271,10 +277,18 @@ bool ui_gtk_take_quit_or_close_key(const GdkEventKey* key) {
         if (detailed.rfind("app.", 0) != 0) continue;
         const std::string name = detailed.substr(4);
         int32_t command = 0;
-        if (!command_of_action_name(name, &command) || !is_quit_request(loop_request_of_command(command))) continue;
+        if (!command_of_action_name(name, &command) || !takes(loop_request_of_command(command))) continue;
         g_action_group_activate_action(G_ACTION_GROUP(app), name.c_str(), nullptr);
         taken = true;
     }
     g_strfreev(actions);
     return taken;
+}
+
+}  // namespace
+
+bool ui_gtk_take_quit_or_close_key(const GdkEventKey* key) { return take_command_key(key, is_quit_request); }
+
+bool ui_gtk_take_quit_key(const GdkEventKey* key) {
+    return take_command_key(key, [](LoopRequest r) { return r == LoopRequest::kQuit; });
 }

@@ -61,3 +61,6 @@ void ui_gtk_schedule_menu_adjust();
 // export's, a play's): its action runs, and the loops' rule answers it as
 // it answers the menu, the close box and the bus. True when it was one.
 bool ui_gtk_take_quit_or_close_key(const GdkEventKey* key);
+// The same for the key of Quit alone (Ctrl+Q), whatever window has the
+// keyboard: a dialog of the program, GTK's chooser, an alert, a document.
+bool ui_gtk_take_quit_key(const GdkEventKey* key);

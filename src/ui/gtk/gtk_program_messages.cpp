@@ -67,7 +67,7 @@ void on_opcd(GSimpleAction*, GVariant* parameter, gpointer) {
     std::vector<uint8_t> block = bytes_of(parameter);
     // The quit message is a Quit, however it came.
     const LoopRequest kind = loop_request_of_command(opcode_block_command(block));
-    ui_gtk_run_outside_request(kind, {}, [block = std::move(block)] { HandleOpcodeBlock(block); });
+    ui_gtk_run_program_message(kind, [block = std::move(block)] { HandleOpcodeBlock(block); });
 }
 void on_opcf(GSimpleAction*, GVariant* parameter, gpointer) {
     // A file handed over by a companion program: the same one twice opens once.

@@ -31,9 +31,11 @@ Run gRun;
 GtkApplication* gApp = nullptr;
 
 void on_focus_event(GdkEvent* event, gpointer) {
-    ui_gtk_note_focus(event);
-    gtk_main_do_event(event);
+    if (!ui_gtk_take_event(event)) gtk_main_do_event(event);
 }
+
+// The key of Quit held down: its repeats are no Quits of their own.
+guint gQuitKeyDown = 0;
 
 void flush_key_downs() {
     // Take every waiting event off the queue and put back all but the keys,
@@ -95,8 +97,21 @@ void on_activate(GApplication* app, gpointer) {
 
 void ui_gtk_follow_focus() { gdk_event_handler_set(on_focus_event, nullptr, nullptr); }
 
-void ui_gtk_note_focus(const GdkEvent* event) {
+bool ui_gtk_take_event(const GdkEvent* event) {
     if (event->type == GDK_FOCUS_CHANGE) gAppInfos.appActive = event->focus_change.in ? 1 : 0;
+    if (gQuitKeyDown && event->type == GDK_KEY_RELEASE && event->key.hardware_keycode == gQuitKeyDown) {
+        gQuitKeyDown = 0;
+        return true;
+    }
+    if (event->type != GDK_KEY_PRESS) return false;
+    if (gQuitKeyDown && event->key.hardware_keycode == gQuitKeyDown) return true;
+    // Held from before the Quit runs: it may run a loop of its own (its save
+    // question) that takes the key's release.
+    const guint held = gQuitKeyDown;
+    gQuitKeyDown = event->key.hardware_keycode;
+    if (ui_gtk_take_quit_key(&event->key)) return true;
+    gQuitKeyDown = held;
+    return false;
 }
 
 void ui_gtk_install_shell_hooks() {

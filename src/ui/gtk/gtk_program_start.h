@@ -48,9 +48,13 @@ GtkApplication* ui_gtk_program();
 // Keeps the application record's active flag: 1 while one of the
 // program's windows has the focus, 0 while another client's has it.
 void ui_gtk_follow_focus();
-// The flag from one event: whichever handler GDK hands the events to (the
-// one that holds input for a render too) notes each.
-void ui_gtk_note_focus(const GdkEvent* event);
+// What every event passes before a window has it, in whichever handler
+// GDK hands the events to (the one that holds input for a render too): the
+// flag noted, and the key of Quit (Ctrl+Q) taken as Quit whatever window
+// has the keyboard, so that the loops' rule answers it as it answers a
+// Quit from outside (a dialog's own keys would lose it, or keep it until
+// the dialog had ended). True when the event was taken: no window has it.
+bool ui_gtk_take_event(const GdkEvent* event);
 
 // The shell's hooks on GDK: dropping waiting key presses, the pointer's
 // screen position.

@@ -259,10 +259,10 @@ public:
         const int polling = gPointer.polling, waiting = gPointer.waiting;
         gPointer.polling = gPointer.waiting = 0;
         {
-            // A box that recorded its loop as what it is (a notice) is not
-            // recorded again as a dialog: the innermost record decides. A
-            // dialog ended from outside (opened behind a Quit) ends as its
-            // close box would: Cancel.
+            // A box that recorded its loop as what it is (a notice, a
+            // question) is not recorded again as a dialog: the innermost
+            // record decides. A dialog ended from outside (a Quit) ends as
+            // its close box would: Cancel.
             std::optional<InnerLoopScope> loop;
             if (!inner_loop_innermost_is(owner_))
                 loop.emplace(InnerLoop::kModalDialog, owner_, [this] {

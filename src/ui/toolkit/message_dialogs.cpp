@@ -140,11 +140,14 @@ int MessageBox_dlog::RunBox() {
     invalidate(portBounds);
     const std::string before = gMessageShown;
     if (ownMessage) gMessageShown = messageText;
-    if (onlyOk()) {
-        // Quit from outside answers it OK, as the user would.
-        const InnerLoopScope loop(InnerLoop::kNotice, this, [this] { Choose(1); });
-        RunAppModalLoopForWindow();
-    } else {
+    {
+        // A Quit from outside answers it as its close box would: a notice
+        // OK, a question Cancel (the loops' rule decides whether it does).
+        const InnerLoopScope loop(onlyOk() ? InnerLoop::kNotice : InnerLoop::kMessageBox, this, [this] {
+            WindowEvent e;
+            e.kind = WindowEventKind::CloseBox;
+            FrameEvent(e);
+        });
         RunAppModalLoopForWindow();
     }
     gMessageShown = before;

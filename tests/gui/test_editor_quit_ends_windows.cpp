@@ -1,0 +1,424 @@
+// Korvane run as a desktop session runs it, under a window manager and with
+// no test switch: a Quit from outside (what a desktop's Quit or a log-out
+// sends over the session bus) and Ctrl+Q typed in the window that stands
+// end every kind of modal window of the program as its Cancel would, and
+// then the program, asking first where a document has changes. And what
+// reaches the program while a dialog stands waits for it: a file handed
+// over behind a flood of program messages opens once the dialog has gone,
+// and the messages dropped past their bound are said.
+// Observed through the exit status, the windows and the files only.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "platform/four_char_code.h"
+#include "platform/temp_folder.h"
+#include "running_programs.h"
+#include "test_paths.h"
+#include "ui/toolkit/app_menus.h"
+#include "window_manager.h"
+#include "xtest_input.h"
+
+namespace {
+
+constexpr const char* kId = "org.korvane.Korvane";
+
+void four_seconds(sfuncSystem* w) {
+    w->anim.frameRate = 25;
+    w->anim.frameCount = 100;
+}
+
+// Quit as a desktop's Quit or a log-out sends it (org.gtk.Actions.Activate),
+// without waiting for an answer.
+void quit_from_outside() {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    g_dbus_connection_call(bus, kId, "/org/korvane/Korvane", "org.gtk.Actions", "Activate",
+                           g_variant_new("(s@av@a{sv})", "quit", g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0),
+                                         g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
+                           nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+}
+
+// Hands the file to the running program as a file manager does
+// (org.freedesktop.Application.Open), without waiting.
+void hand_over(const std::string& path) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    const gchar* uris[] = {uri, nullptr};
+    g_dbus_connection_call(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "Open",
+                           g_variant_new("(^as@a{sv})", uris, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
+                           nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    g_free(uri);
+    g_object_unref(bus);
+}
+
+// Program messages as a companion program sends them (the "opcd" action,
+// the command's four bytes), without waiting; they reach the program in
+// the order they were sent, before anything sent after them.
+void send_messages(const std::string& command, int times) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    for (int k = 0; k < times; ++k) {
+        GVariantBuilder args;
+        g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
+        g_variant_builder_add(&args, "v", g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, command.data(), 4, 1));
+        g_dbus_connection_call(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "ActivateAction",
+                               g_variant_new("(sava{sv})", "opcd", &args, nullptr), nullptr,
+                               G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+    }
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+}
+void send_message(const std::string& command) { send_messages(command, 1); }
+
+// True when the keyboard's focus is in the client window (or under it).
+bool keyboard_in(Window client) {
+    Display* d = xtest_display();
+    Window focus = 0;
+    int revert = 0;
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    XGetInputFocus(d, &focus, &revert);
+    bool in = false;
+    for (Window at = focus; at && at != PointerRoot && at != DefaultRootWindow(d) && !in;) {
+        in = at == client;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, at, &root, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        at = parent;
+    }
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return in;
+}
+
+// The client window's centre on the screen; false when it is not there.
+bool client_centre(Window w, int* x, int* y) {
+    Display* d = xtest_display();
+    XWindowAttributes a{};
+    Window child = 0;
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    const bool found = XGetWindowAttributes(d, w, &a) &&
+                       XTranslateCoordinates(d, w, DefaultRootWindow(d), a.width / 2, a.height / 2, x, y, &child);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return found;
+}
+
+// A viewable top-level window (a frame) not among `before`, 0 when none.
+Window added_window(const std::vector<Window>& before) {
+    Window found = 0;
+    any_toplevel([&](Window w, const XWindowAttributes&) {
+        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
+        found = w;
+        return true;
+    });
+    return found;
+}
+
+// The client window of that title in a frame not among `before`, 0 when none.
+Window added_client(const std::vector<Window>& before, const char* title) {
+    Window found = 0;
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    any_toplevel([&](Window w, const XWindowAttributes&) {
+        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
+        found = client_titled_as(w, title) ? w : client_under(w, title, 1);
+        return found != 0;
+    });
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return found;
+}
+
+struct QuitTime {
+    std::string row;
+    double seconds;
+};
+std::vector<QuitTime>& quit_times() {
+    static std::vector<QuitTime> all;
+    return all;
+}
+
+struct EditorQuitEndsWindows : ::testing::Test {
+    TempFolder dir;
+    GPid wm = 0, pid = 0;
+
+    void SetUp() override {
+        use_xdg_homes(dir.file("home"));
+        // What a user runs: no command log, no probe.
+        unset_program_env("KORVANE_COMMAND_LOG");
+        wm = start_window_manager();
+        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
+        ASSERT_TRUE(pump_until(window_manager_running));
+    }
+    void TearDown() override {
+        end();
+        stop_window_manager(wm);
+    }
+    void end() {
+        if (pid) end_started_programs({pid});
+        pid = 0;
+        pump_until([] { return !program_running(kId); });
+    }
+    // The program on the document (none: a new Untitled one), its window
+    // shown, the pointer over it (the keyboard follows the window
+    // manager's focus, which the window takes as it shows).
+    // False when the window did not show.
+    bool open(const std::string& path, const char* title) {
+        pid = start_program(KORVANE_EDITOR_BINARY, path.empty() ? std::vector<std::string>{} : std::vector{path});
+        return shown(title);
+    }
+    bool shown(const char* title) {
+        Window w = 0;
+        int x = 0, y = 0;
+        const bool there = pump_until([&] { return (w = client_titled(title)) != 0 && keyboard_in(w); }) &&
+                           client_centre(w, &x, &y);
+        EXPECT_TRUE(there) << title << " did not show";
+        if (!there) return false;
+        xtest_move(x, y);
+        settle(300);
+        return true;
+    }
+    // The slow document (its work multiplies: its renders take minutes) in a
+    // folder of its own, its picture input beside it.
+    std::string slow_document(const std::string& folder) const {
+        const std::filesystem::path to = dir.path() / folder;
+        std::filesystem::create_directories(to);
+        std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv",
+                                   to / "slow.korv");
+        std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png", to / "picture.png");
+        return (to / "slow.korv").string();
+    }
+};
+
+}  // namespace
+
+// Each kind of modal window of the program, open in front of a document:
+// Preferences (on a new Untitled document), the picture and movie set-ups
+// (Export Movie on a document whose still renders for minutes), Batch Save
+// Picture's set-up, Animation & Camera, the palette's pop-up, the gradient
+// and mutation dialogs, an alert, GTK's chooser and Compression Settings.
+// A Quit from outside ends it as its Cancel would and then the program;
+// Ctrl+Q typed in it does the same. A document with changes asks its save
+// question first, and the program ends at its answer. Before, a Quit waited
+// for as long as a dialog stood (a log-out behind a forgotten dialog until
+// the session killed the program, unsaved), Ctrl+Q typed in a dialog
+// fired once it had closed, and Ctrl+Q in an alert was lost.
+TEST_F(EditorQuitEndsWindows, AQuitOrCtrlQEndsEveryKindOfModalWindowAndThenTheProgram) {
+    const auto action = [](const char (&code)[5]) { return command_action_name(int32_t(fourcc(code))); };
+    const std::string batchPictures = command_action_name(1191), setup = command_action_name(1169);
+    enum class Doc { kUntitled, kPlain, kChanged, kSlow };
+    // How it opens: its menu command's action over the bus, the command in
+    // a program message (the panel's buttons have no menu item), or a
+    // missing file handed over (an alert says so).
+    enum class By { kAction, kMessage, kMissingFile };
+    struct Row {
+        const char* what;
+        Doc doc;
+        By by;
+        std::string opens;                 // the action, or the message's command
+        const char* title;                 // the window's title; null: a pop-up without one
+        std::vector<const char*> through;  // windows answered with Return on the way to it
+    } rows[] = {
+        {"Preferences", Doc::kUntitled, By::kAction, "preferences", "Preferences", {}},
+        {"Preferences, a changed document", Doc::kChanged, By::kAction, "preferences", "Preferences", {}},
+        {"Save Picture", Doc::kPlain, By::kAction, action("rndr"), "Save Picture", {}},
+        {"Batch Save Picture", Doc::kPlain, By::kAction, batchPictures, "Save Picture", {}},
+        {"Export Movie, the slow document", Doc::kSlow, By::kAction, action("rndM"), "Export Movie", {}},
+        {"Animation & Camera", Doc::kPlain, By::kAction, setup, "Animation & Camera setup", {}},
+        {"palette", Doc::kPlain, By::kMessage, "o119", nullptr, {}},
+        {"gradient", Doc::kPlain, By::kMessage, "o125", "Edit Gradation", {}},
+        {"mutations", Doc::kPlain, By::kAction, action("evol"), "Mutations", {}},
+        {"alert", Doc::kPlain, By::kMissingFile, "", "Korvane", {}},
+        {"alert, a changed document", Doc::kChanged, By::kMissingFile, "", "Korvane", {}},
+        {"the picture's chooser", Doc::kPlain, By::kAction, action("rndr"), "Save PNG Picture as...", {"Save Picture"}},
+        // Its Cancel writes the movie with the compression by default: the
+        // export begins, and asks before the Quit stops it.
+        {"Compression Settings", Doc::kPlain, By::kAction, action("rndM"), "Compression Settings",
+         {"Export Movie", "Save Movie as..."}},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        for (const bool key : {false, true}) {
+            const std::string what = std::string(r.what) + (key ? ", Ctrl+Q" : ", Quit from outside");
+            SCOPED_TRACE(what);
+            // A row that fails leaves the next rows to run.
+            [&] {
+                const std::string folder = "row" + std::to_string(n++);
+                std::filesystem::create_directories(dir.path() / folder);
+                std::string path, title = "Untitled";
+                if (r.doc == Doc::kSlow) {
+                    path = slow_document(folder);
+                    title = "slow.korv";
+                } else if (r.doc != Doc::kUntitled) {
+                    path = write_default_document((dir.path() / folder).string(), "doc.korv", four_seconds);
+                    title = "doc.korv";
+                }
+                if (!open(path, title.c_str())) return;
+                if (r.doc == Doc::kChanged) {
+                    chord(XK_Control_L, XK_b);  // a keyframe added
+                    title = "*" + title;
+                    ASSERT_TRUE(pump_until([&] { return client_titled(title.c_str()) != 0; }));
+                }
+                const std::vector<Window> before = viewable_windows();
+                if (r.by == By::kMissingFile) hand_over((dir.path() / folder / "missing.korv").string());
+                else if (r.by == By::kMessage) send_message(r.opens);
+                else start_action(kId, r.opens.c_str());
+                for (const char* on : r.through) {
+                    Window w = 0;
+                    ASSERT_TRUE(pump_until([&] { return (w = client_titled(on)) != 0 && keyboard_in(w); })) << on;
+                    ASSERT_TRUE(retry_until([] { xtest_key(XK_Return); }, [&] { return client_titled(on) == 0; }, 3000))
+                        << on;
+                }
+                // The window stands, with the keyboard (a pop-up leaves it
+                // with the document).
+                Window stands = 0;
+                ASSERT_TRUE(pump_until([&] {
+                    if (!r.title) return added_window(before) != 0 && keyboard_in(client_titled(title.c_str()));
+                    return (stands = client_titled(r.title)) != 0 && keyboard_in(stands);
+                }));
+                int x = 0, y = 0;
+                if (stands && client_centre(stands, &x, &y)) xtest_move(x, y);
+                settle(500);
+                ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended before it was asked to";
+                const std::vector<Window> standing = viewable_windows();
+                const gint64 asked = g_get_monotonic_time();
+                const auto since = [](gint64 t) { return double(g_get_monotonic_time() - t) / 1e6; };
+                if (key) xtest_chord(XK_Control_L, XK_q);
+                else quit_from_outside();
+                int status = -1;
+                const auto ended = [&] { return waitpid(pid, &status, WNOHANG) == pid; };
+                const bool exports = std::string(r.what) == "Compression Settings";
+                if (r.doc == Doc::kChanged || exports) {
+                    // The window ends and a question stands in its place: the
+                    // save question (Don't Save), or the export's (OK: stop
+                    // it), and the program ends.
+                    Window question = 0;
+                    ASSERT_TRUE(pump_until([&] {
+                        question = added_client(standing, "Korvane");
+                        return question &&
+                               (!r.title || client_titled(r.title) == 0 || std::string(r.title) == "Korvane") &&
+                               keyboard_in(question);
+                    })) << (exports ? "no question of the export" : "no save question");
+                    quit_times().push_back({what + (exports ? ", to the export's question" : ", to the save question"),
+                                            since(asked)});
+                    ASSERT_TRUE(client_centre(question, &x, &y));
+                    xtest_move(x, y);
+                    const gint64 answered = g_get_monotonic_time();
+                    if (exports) EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, ended, 3000));
+                    else EXPECT_TRUE(retry_until([] { xtest_chord(XK_Alt_L, XK_n); }, ended, 3000));
+                    quit_times().push_back({what + (exports ? ", OK to the end" : ", Don't Save to the end"), since(answered)});
+                } else {
+                    EXPECT_TRUE(pump_until(ended)) << "the program runs on";
+                    quit_times().push_back({what, since(asked)});
+                }
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                if (WIFEXITED(status) || WIFSIGNALED(status)) pid = 0;
+            }();
+            end();
+        }
+    }
+    std::printf("[ QUIT TIMES ] from the Quit (or Ctrl+Q) to the program's end:\n");
+    for (const QuitTime& t : quit_times()) std::printf("  %-72s %6.2f s\n", t.row.c_str(), t.seconds);
+    std::fflush(stdout);
+}
+
+namespace {
+
+struct EditorWaitingRequests : EditorQuitEndsWindows {
+    // The program on the document as `open` starts it, what it writes on
+    // its standard error going into the file; false when its window did not
+    // show.
+    bool open_writing_errors(const std::string& path, const char* title, const std::string& errors) {
+        const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE(fd, 0);
+        if (fd < 0) return false;
+        const char* argv[] = {KORVANE_EDITOR_BINARY, path.c_str(), nullptr};
+        gchar** envp = g_get_environ();
+        for (const auto& [name, value] : program_environment())
+            envp = g_environ_setenv(envp, name.c_str(), value.c_str(), TRUE);
+        GError* error = nullptr;
+        const bool started = g_spawn_async_with_fds(nullptr, const_cast<char**>(argv), envp, G_SPAWN_DO_NOT_REAP_CHILD,
+                                                    nullptr, nullptr, &pid, -1, -1, fd, &error);
+        g_strfreev(envp);
+        ::close(fd);
+        EXPECT_TRUE(started) << (error ? error->message : "");
+        if (!started) return false;
+        started_programs().push_back({current_test_name(), "korvane", pid});
+        return shown(title);
+    }
+};
+
+std::string text_of(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// Program messages (any program may send them; these do nothing) come by
+// the 64 or the thousand while Preferences stands, and then a file is
+// handed over (a double-click in a file manager): once the dialog has
+// gone, the file opens. Past their bound of 64 the messages are dropped,
+// and once the requests have run an alert and the standard error say how
+// many; 64 drop none and say nothing. Before, the messages and the file
+// shared one bound of 64 waiting requests: the file past it never opened,
+// and nothing said so.
+TEST_F(EditorWaitingRequests, AFileHandedOverBehindAFloodOfMessagesOpensAndWhatIsDroppedIsSaid) {
+    const struct Row {
+        int messages;
+        const char* said;  // what the standard error and an alert say; null: nothing
+    } rows[] = {{64, nullptr}, {1000, " 936 messages were dropped and not carried out."}};
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.messages) + " messages");
+        [&] {
+            const std::string folder = (dir.path() / ("row" + std::to_string(n++))).string();
+            std::filesystem::create_directories(folder);
+            const std::string errors = folder + "/errors.txt";
+            if (!open_writing_errors(write_default_document(folder, "doc.korv", four_seconds), "doc.korv", errors))
+                return;
+            const std::string other = write_default_document(folder, "other.korv", four_seconds);
+            start_action(kId, "preferences");
+            Window dialog = 0;
+            ASSERT_TRUE(pump_until([&] { return (dialog = client_titled("Preferences")) != 0 && keyboard_in(dialog); }));
+            send_messages("StoP", r.messages);
+            hand_over(other);
+            // The program has taken every call sent before this one's answer.
+            ASSERT_EQ(action_enabled(kId, "quit"), 1);
+            EXPECT_TRUE(client_titled("Preferences"));
+            EXPECT_FALSE(client_titled("other.korv"));  // the file waits for the dialog
+            int x = 0, y = 0;
+            ASSERT_TRUE(client_centre(dialog, &x, &y));
+            xtest_move(x, y);
+            const std::vector<Window> before = viewable_windows();
+            ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return client_titled("Preferences") == 0; }, 3000));
+            EXPECT_TRUE(pump_until([] { return client_titled("other.korv") != 0; })) << "the file handed over never opened";
+            if (r.said) {
+                EXPECT_TRUE(pump_until([&] { return added_client(before, "Korvane") != 0; })) << "no alert";
+                EXPECT_TRUE(pump_until([&] { return text_of(errors).find(r.said) != std::string::npos; }))
+                    << text_of(errors);
+            } else {
+                settle(1000);
+                EXPECT_FALSE(added_client(before, "Korvane")) << "an alert said something";
+                EXPECT_EQ(text_of(errors).find("dropped"), std::string::npos) << text_of(errors);
+            }
+            quit_from_outside();
+            int status = -1;
+            EXPECT_TRUE(pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            if (WIFEXITED(status) || WIFSIGNALED(status)) pid = 0;
+        }();
+        end();
+    }
+}
