@@ -2,8 +2,8 @@
 // reads back with its pixels (drawn over black where they have alpha), in
 // the form QuickDraw records: an 8-bit pixmap for at most 256 colours, else
 // a 32-bit one; rows under 8 bytes as they are, longer rows packed, each
-// led by a count that is a word past 250 bytes. The picture library reads
-// the same pixels wherever its rules are QuickDraw's.
+// led by a count that is a word past 250 bytes. (The picture library's
+// reading of them: test_pict_library_agreement.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +13,6 @@
 #include "colour/pict_reader.h"
 #include "colour/picture_decoding.h"
 #include "colour/picture_encoding.h"
-#include "pict_library_read.h"
 #include "picture_fixture.h"
 
 namespace {
@@ -84,34 +83,28 @@ Form form_of(const std::vector<uint8_t>& b) {
 }  // namespace
 
 TEST(PictWriter, EverySizeReadsBackWithItsPixelsInTheFormQuickDrawRecords) {
-    // The picture library reads rows otherwise where QuickDraw's rules and
-    // its own part (and the program read its files by its rules until now):
-    // it unpacks rows of one 32-bit pixel, takes rows of two (planes of 6
-    // bytes) as they are, and makes a count a word past 200 unpacked bytes.
-    constexpr bool kLibraryParts = false, kLibraryReads = true;
     const struct {
         int w, h, colours;
         bool alpha;
         unsigned op, packType;
-        bool library;
     } cases[] = {
-        {1, 1, 1, false, 0x90, 0, kLibraryReads},
-        {1, 17, 17, true, 0x90, 0, kLibraryReads},     // one pixel wide: rows of 2 bytes as they are
-        {3, 2, 6, false, 0x90, 0, kLibraryReads},
-        {6, 3, 18, true, 0x90, 0, kLibraryReads},      // rows of 6 bytes, the longest given as they are
-        {7, 5, 35, false, 0x98, 0, kLibraryReads},     // rows of 8 bytes, the shortest packed
-        {16, 16, 256, false, 0x98, 0, kLibraryReads},  // as many colours as a table holds
-        {17, 16, 257, false, 0x9A, 4, kLibraryReads},  // one more
-        {1, 300, 300, false, 0x9A, 1, kLibraryParts},  // one pixel wide, 32 bits: rows of 4 bytes as they are
-        {1, 600, 600, true, 0x9A, 1, kLibraryParts},
-        {2, 400, 800, true, 0x9A, 4, kLibraryParts},   // rows of 8 bytes, the shortest packed
-        {62, 5, 310, false, 0x9A, 4, kLibraryReads},   // rows of 248 bytes: count bytes
-        {63, 5, 315, false, 0x9A, 4, kLibraryParts},   // rows of 252 bytes: count words
-        {250, 3, 100, false, 0x98, 0, kLibraryParts},  // rows of 250 bytes: count bytes
-        {251, 3, 100, true, 0x98, 0, kLibraryReads},   // rows of 252 bytes: count words
-        {2000, 3, 100, true, 0x98, 0, kLibraryReads},
-        {2000, 3, 6000, false, 0x9A, 4, kLibraryReads},
-        {2000, 3, 6000, true, 0x9A, 4, kLibraryReads},
+        {1, 1, 1, false, 0x90, 0},
+        {1, 17, 17, true, 0x90, 0},     // one pixel wide: rows of 2 bytes as they are
+        {3, 2, 6, false, 0x90, 0},
+        {6, 3, 18, true, 0x90, 0},      // rows of 6 bytes, the longest given as they are
+        {7, 5, 35, false, 0x98, 0},     // rows of 8 bytes, the shortest packed
+        {16, 16, 256, false, 0x98, 0},  // as many colours as a table holds
+        {17, 16, 257, false, 0x9A, 4},  // one more
+        {1, 300, 300, false, 0x9A, 1},  // one pixel wide, 32 bits: rows of 4 bytes as they are
+        {1, 600, 600, true, 0x9A, 1},
+        {2, 400, 800, true, 0x9A, 4},   // rows of 8 bytes, the shortest packed
+        {62, 5, 310, false, 0x9A, 4},   // rows of 248 bytes: count bytes
+        {63, 5, 315, false, 0x9A, 4},   // rows of 252 bytes: count words
+        {250, 3, 100, false, 0x98, 0},  // rows of 250 bytes: count bytes
+        {251, 3, 100, true, 0x98, 0},   // rows of 252 bytes: count words
+        {2000, 3, 100, true, 0x98, 0},
+        {2000, 3, 6000, false, 0x9A, 4},
+        {2000, 3, 6000, true, 0x9A, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", " + std::to_string(c.colours) +
@@ -129,11 +122,7 @@ TEST(PictWriter, EverySizeReadsBackWithItsPixelsInTheFormQuickDrawRecords) {
         std::string why;
         cairo_surface_t* back = read_pict(bytes, {kMaxPicturePixels}, &why);
         EXPECT_EQ(differing(image, back), 0) << why;
-        cairo_surface_t* library = c.library ? library_read_pict(bytes) : nullptr;
-        if (c.library) {
-            EXPECT_EQ(differing(image, library), 0);
-        }
-        for (cairo_surface_t* s : {back, library, image})
+        for (cairo_surface_t* s : {back, image})
             if (s) cairo_surface_destroy(s);
     }
 }
