@@ -29,8 +29,8 @@ protected:
 
     // Waits for a new values line that satisfies the test; keeps it in last_.
     template <class Test>
-    bool waitValues(Test test) {
-        return waitLine("values ", test);
+    bool waitValues(Test test, std::source_location at = std::source_location::current()) {
+        return waitLine("values ", test, at);
     }
     double number(const char* key) { return std::stod(last_[key]); }
 
