@@ -144,12 +144,15 @@ test-sanitize: deps
 	cd build-sanitize && ctest -j $(JOBS) --output-on-failure
 
 # The optimised and the sanitizer builds' suites as a loaded machine runs
-# them: each ctest pinned to two cores beside two busy loops
-# (scripts/test-busy.sh; BUSY_CORES picks the cores). Not part of `make test`.
+# them: each ctest pinned to two cores beside BUSY_LOOPS busy loops
+# (scripts/test-busy.sh): 2 by default, one a core; BUSY_LOOPS=4 is the
+# heavier setting, two a core. BUSY_CORES picks the cores. Not part of
+# `make test`.
+BUSY_LOOPS ?= 2
 test-busy: build
 	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
-	bash scripts/test-busy.sh build build-sanitize
+	BUSY_LOOPS=$(BUSY_LOOPS) bash scripts/test-busy.sh build build-sanitize
 
 # The evaluation and render tests again under ThreadSanitizer: the bands
 # share the tree and the picture, so any data race fails the run. The

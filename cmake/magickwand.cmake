@@ -1,9 +1,15 @@
 # ImageMagick's MagickWand, for the tests alone: they read and write PICT
 # through it to hold our reader and writer to what the library gives. The
-# programs never link it. Only the files named here see its headers; its
-# OpenMP flag is left out (the library brings its own runtime).
+# programs never link it, and the tests do without it: where it is not
+# found, MAGICKWAND_FOUND is false and the tests that compare with it are
+# not built (tests/CMakeLists.txt says so). Only the files named here see
+# its headers; its OpenMP flag is left out (the library brings its own
+# runtime).
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(MAGICKWAND REQUIRED MagickWand)
+pkg_check_modules(MAGICKWAND QUIET MagickWand)
+if(NOT MAGICKWAND_FOUND)
+  return()
+endif()
 # Its headers are system headers: their warnings are not ours.
 set(KORVANE_MAGICKWAND_DEFINITIONS ${MAGICKWAND_CFLAGS_OTHER})
 list(FILTER KORVANE_MAGICKWAND_DEFINITIONS INCLUDE REGEX "^-D")

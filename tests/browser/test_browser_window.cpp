@@ -96,7 +96,9 @@ struct BrowserWindow : browser_test::BrowserFolder {
         return w;
     }
     void settle(IB_MainDoc* w) {
-        ASSERT_TRUE(w->pager->wait_idle(60));
+        ASSERT_TRUE(w->pager->wait_idle(60)) << "the worker still worked after a minute (a guard only), with "
+                                             << w->pager->rendered() << " of " << w->pager->document_count()
+                                             << " rendered";
         w->TakeResults();
     }
 };

@@ -39,7 +39,8 @@ struct ThumbnailPager : browser_test::BrowserFolder {
 
     // Waits for the worker and takes what it finished.
     std::vector<int> settle() {
-        EXPECT_TRUE(pager->wait_idle(60));
+        EXPECT_TRUE(pager->wait_idle(60)) << "the worker still worked after a minute (a guard only), with "
+                                          << pager->rendered() << " of " << pager->document_count() << " rendered";
         return pager->take_results();
     }
 
@@ -286,7 +287,8 @@ TEST_F(ThumbnailPager, AHeldWorkerLeavesTheModelFreeAndAnOldPageNeverPaintsOnThe
     start();
     pager->hold_after(3);
     pager->init(folder.path().string());
-    ASSERT_TRUE(pager->wait_idle(60));
+    ASSERT_TRUE(pager->wait_idle(60)) << "the worker still worked after a minute (a guard only), with "
+                                      << pager->rendered() << " of " << pager->document_count() << " rendered";
     // Three results wait; the next page is listed before they are taken.
     ASSERT_TRUE(pager->next_page());
     EXPECT_EQ(pager->page_start(), 32);
@@ -302,7 +304,8 @@ TEST_F(ThumbnailPager, AHeldWorkerLeavesTheModelFreeAndAnOldPageNeverPaintsOnThe
     // Escape after three: they stay, the rest wait.
     pager->hold_after(3);
     pager->previous_page();
-    ASSERT_TRUE(pager->wait_idle(60));
+    ASSERT_TRUE(pager->wait_idle(60)) << "the worker still worked after a minute (a guard only), with "
+                                      << pager->rendered() << " of " << pager->document_count() << " rendered";
     pager->take_results();
     EXPECT_EQ(pager->rendered(), 3);
     pager->stop();

@@ -1,7 +1,7 @@
-// The PICT reader: the pictures the picture library read come out with the
-// same pixels; every pixel form comes out as QuickDraw draws it, also where
-// the library read it wrong or not at all; and pictures whose bytes cannot
-// hold what they claim are refused, naming the cause.
+// The PICT reader: every pixel form comes out as QuickDraw draws it, also
+// where the picture library read it wrong or not at all; and pictures whose
+// bytes cannot hold what they claim are refused, naming the cause. (The
+// pictures the library reads: test_pict_library_agreement.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 #include "colour/picture_decoding.h"
 #include "colour/picture_encoding.h"
 #include "pict_builder.h"
-#include "pict_library_read.h"
+#include "pict_shapes.h"
 #include "picture_fixture.h"
 #include "test_paths.h"
 
@@ -24,12 +24,6 @@ namespace {
 std::vector<uint8_t> bytes_of(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-uint32_t pixel_at(cairo_surface_t* s, int x, int y) {
-    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                             ptrdiff_t(y) * cairo_image_surface_get_stride(s))[x] &
-           0xFFFFFFu;
 }
 
 cairo_surface_t* read(const std::vector<uint8_t>& bytes, std::string* why) {
@@ -44,31 +38,6 @@ std::vector<uint8_t> ours(int w, int h, bool alpha) {
     return bytes;
 }
 
-// An RGB picture of many colours, for the library to reduce to a palette.
-std::vector<uint8_t> library_indexed(int w, int h, size_t colours) {
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_surface_flush(image);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image) +
-                                        ptrdiff_t(y) * cairo_image_surface_get_stride(image))[x] =
-                uint32_t((x * 7 + y * 40) % 256) << 16 | uint32_t((x * 3) % 256) << 8 | uint32_t((y * 50) % 256);
-    cairo_surface_mark_dirty(image);
-    std::vector<uint8_t> bytes = library_write_indexed_pict(image, colours);
-    cairo_surface_destroy(image);
-    EXPECT_FALSE(bytes.empty());
-    return bytes;
-}
-
-// A picture of one pixmap that fills a frame of its size.
-std::vector<uint8_t> one(const PixmapShape& shape, const std::function<uint32_t(int, int)>& pixel, bool v2 = true) {
-    Pict p(shape.height, shape.width, v2);
-    p.pixmap(shape, pixel);
-    return p.end();
-}
-
-// Pixel values of the indexed pictures: every value of the depth appears.
-uint32_t index_at(int x, int y, int depth) { return uint32_t(x * 5 + y * 3) % (1u << depth); }
 // A table's 16-bit component to the nearest 8-bit one.
 uint32_t nearest(uint16_t v) { return (uint32_t(v) * 255 + 32767) / 65535; }
 uint32_t table_rgb(uint32_t k) {
@@ -76,98 +45,11 @@ uint32_t table_rgb(uint32_t k) {
     table_colour(int(k), c);
     return nearest(c[0]) << 16 | nearest(c[1]) << 8 | nearest(c[2]);
 }
-// 32-bit pixels whose alpha byte differs from their colour.
-uint32_t argb_at(int x, int y) {
-    return uint32_t(0x11 * (x % 3)) << 24 | uint32_t((x * 40 + y) % 256) << 16 | uint32_t((y * 30) % 256) << 8 |
-           uint32_t((x * y) % 256);
-}
 uint32_t x555_at(int x, int y) { return x == 0 ? 0x7FFF : uint32_t((x * 1111 + y * 977) & 0x7FFF); }
 uint32_t five(uint32_t v) { return (v << 3) | (v >> 2); }
 uint32_t rgb_of_x555(uint32_t v) { return five((v >> 10) & 31) << 16 | five((v >> 5) & 31) << 8 | five(v & 31); }
 
-PixmapShape indexed(int depth, int w, int h, int rowBytes = 0, int countBytes = 0) {
-    PixmapShape s;
-    s.depth = depth;
-    s.width = w;
-    s.height = h;
-    s.rowBytes = rowBytes;
-    s.countBytes = countBytes;
-    return s;
-}
-
-PixmapShape direct(int depth, int pack, int w, int h, int cmpCount = 3) {
-    PixmapShape s;
-    s.op = 0x9A;
-    s.depth = depth;
-    s.packType = pack;
-    s.width = w;
-    s.height = h;
-    s.cmpCount = cmpCount;
-    return s;
-}
-
 }  // namespace
-
-// Every picture that the picture library read reads with the same pixels:
-// this program's own files at sizes around each change of row form, the
-// library's own 8-bit files, the fuzzer's seeds, and crafted pixmaps of every
-// depth in the forms the library read right.
-TEST(PictReader, PicturesTheLibraryReadKeepTheirPixels) {
-    const std::filesystem::path seeds = std::filesystem::path(KORVANE_SOURCE_DIR) / "tests/fuzz/seeds/pict";
-    auto crafted = [](const PixmapShape& s) { return one(s, [&](int x, int y) { return index_at(x, y, s.depth); }); };
-    PixmapShape withRegion = indexed(8, 12, 5);
-    withRegion.op = 0x99;
-    PixmapShape deviceTable = indexed(4, 12, 5);
-    deviceTable.deviceTable = true;
-    const struct {
-        const char* what;
-        std::vector<uint8_t> bytes;
-    } cases[] = {
-        {"ours 3 x 1", ours(3, 1, false)},
-        {"ours 7 x 5 with alpha", ours(7, 5, true)},
-        // The program's own files at widths around each change of row form
-        // and count size.
-        {"ours 62 x 2", ours(62, 2, false)},
-        {"ours 63 x 3", ours(63, 3, false)},
-        {"ours 66 x 2", ours(66, 2, false)},
-        {"ours 67 x 2", ours(67, 2, false)},
-        {"ours 4 x 130 with alpha", ours(4, 130, true)},
-        {"ours 300 x 2", ours(300, 2, false)},
-        {"ours 640 x 480", ours(640, 480, false)},
-        {"the library's 8-bit 20 x 3", library_indexed(20, 3, 16)},
-        {"the library's 8-bit 210 x 4, count words", library_indexed(210, 4, 200)},
-        {"the library's 8-bit 301 x 40", library_indexed(301, 40, 256)},
-        {"seed opaque.pct", bytes_of(seeds / "opaque.pct")},
-        {"seed alpha.pct", bytes_of(seeds / "alpha.pct")},
-        {"1-bit pixmap", crafted(indexed(1, 80, 3))},
-        {"2-bit pixmap", crafted(indexed(2, 40, 3))},
-        {"4-bit pixmap", crafted(indexed(4, 20, 3))},
-        {"4-bit pixmap, a device's table", crafted(deviceTable)},
-        {"8-bit pixmap", crafted(indexed(8, 10, 3))},
-        {"8-bit rows of 6 bytes, unpacked", crafted(indexed(8, 6, 3))},
-        {"8-bit pixmap with a mask region", crafted(withRegion)},
-        {"8-bit rows of 400 bytes", crafted(indexed(8, 400, 3))},
-        {"32-bit planes", one(direct(32, 0, 10, 3), argb_at)},
-        {"32-bit planes with alpha", one(direct(32, 4, 10, 3, 4), argb_at)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        cairo_surface_t* library = library_read_pict(c.bytes);
-        ASSERT_NE(library, nullptr);
-        std::string why;
-        cairo_surface_t* image = read(c.bytes, &why);
-        ASSERT_NE(image, nullptr) << why;
-        const int w = cairo_image_surface_get_width(library), h = cairo_image_surface_get_height(library);
-        ASSERT_EQ(cairo_image_surface_get_width(image), w);
-        ASSERT_EQ(cairo_image_surface_get_height(image), h);
-        int differ = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) differ += pixel_at(image, x, y) != pixel_at(library, x, y);
-        EXPECT_EQ(differ, 0);
-        cairo_surface_destroy(image);
-        cairo_surface_destroy(library);
-    }
-}
 
 // Each pixel form as QuickDraw draws it, where the picture library read it
 // wrong or not at all: bitmaps (it drew nothing), rows given as they are

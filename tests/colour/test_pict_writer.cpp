@@ -2,9 +2,10 @@
 // reads back with its pixels (drawn over black where they have alpha), in
 // the form QuickDraw records: an 8-bit pixmap for at most 256 colours, else
 // a 32-bit one; rows under 8 bytes as they are, longer rows packed, each
-// led by a count that is a word past 250 bytes. The picture library
-// (ImageMagick) reads the same pixels from every one: where its rules for
-// rows differ from QuickDraw's, the writer takes the form both read alike.
+// led by a count that is a word past 250 bytes. Where the picture
+// library's rules for rows differ from QuickDraw's, the writer takes the
+// form both read alike (the library's reading of every size:
+// test_pict_library_agreement.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +15,6 @@
 #include "colour/pict_reader.h"
 #include "colour/picture_decoding.h"
 #include "colour/picture_encoding.h"
-#include "pict_library_read.h"
 #include "picture_fixture.h"
 
 namespace {
@@ -138,9 +138,7 @@ TEST(PictWriter, EverySizeReadsBackWithItsPixelsInTheFormQuickDrawRecords) {
         std::string why;
         cairo_surface_t* back = read_pict(bytes, {kMaxPicturePixels}, &why);
         EXPECT_EQ(differing(image, back), 0) << why;
-        cairo_surface_t* library = library_read_pict(bytes);
-        EXPECT_EQ(differing(image, library), 0) << "as ImageMagick reads it";
-        for (cairo_surface_t* s : {back, library, image})
+        for (cairo_surface_t* s : {back, image})
             if (s) cairo_surface_destroy(s);
     }
 }

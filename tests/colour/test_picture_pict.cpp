@@ -5,7 +5,9 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "colour/picture_decoding.h"
@@ -40,6 +42,23 @@ double thread_seconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// What reading an ordinary picture costs the reading thread, a pixel: the
+// least of a few reads of a 512 x 512 picture the program wrote.
+double ordinary_seconds_a_pixel() {
+    const std::vector<uint8_t> bytes = pict_of(512, 512, false);
+    double least = 1e300;
+    for (int k = 0; k < 3; ++k) {
+        bool grey = false;
+        std::string why;
+        const double start = thread_seconds();
+        cairo_surface_t* image = decode_pict(bytes, &grey, kMaxPicturePixels, &why);
+        least = std::min(least, thread_seconds() - start);
+        EXPECT_NE(image, nullptr) << why;
+        if (image) cairo_surface_destroy(image);
+    }
+    return least / (512.0 * 512.0);
 }
 
 void put16(std::vector<uint8_t>* b, size_t at, int v) {
@@ -203,21 +222,24 @@ TEST(PictPictures, DamagedOrOversizedPictsAreRefusedAndTheBufferStays) {
 
 // Crafted pictures, and shapes where a reader and a decoder that read the
 // opcodes two ways would part, are read or refused by what their bytes hold,
-// within a tenth of a second of the reading thread's time (a few
-// milliseconds each; seconds and gigabytes each once). Pictures that draw
-// their frame as often as pictures may get the cost of drawing it that often
-// on top: many pixmaps over one frame cost what the frame is worth, not what
-// the file's length could draw (a thousand of them took 0.9 s, 16 s under
-// the sanitizers). A refusal names the file and the cause; a picture read is
-// whole.
+// at most at the cost of a hundred ordinary reads of a 512 x 512 picture
+// (each costs a few at most; seconds and gigabytes each once), counted as
+// the reading thread's processor time against an ordinary read measured in
+// the same run, so a slower machine or build moves both alike. Pictures
+// that draw their frame as often as pictures may get the cost of drawing it
+// that often on top: many pixmaps over one frame cost what the frame is
+// worth, not what the file's length could draw (a thousand of them took
+// 0.9 s, some 1,700 ordinary reads). A refusal names the file and the
+// cause; a picture read is whole.
 TEST(PictPictures, HostilePictsAreReadOrRefusedCheaply) {
-    // Four times the frame, at a pixel drawn in 100 ns: about 40 under the
-    // sanitizers, 3 in the optimised build.
-    constexpr double kFramesDrawn = 4, kSecondsAPixel = 100e-9;
+    // Four times the frame, a pixel drawn at up to ten times a pixel of an
+    // ordinary read (about two and a half times, measured).
+    constexpr double kOrdinaryReads = 100, kFramesDrawn = 4, kDrawnAgainstRead = 10;
     auto frame_pixels = [](const std::vector<uint8_t>& b) {
         auto at = [&](size_t k) { return double(int16_t(uint16_t(b[k] << 8 | b[k + 1]))); };
         return (at(518) - at(514)) * (at(520) - at(516));
     };
+    const double aPixel = ordinary_seconds_a_pixel();
     for (const HostilePict& c : hostile_picts()) {
         SCOPED_TRACE(c.name);
         bool grey = false;
@@ -225,7 +247,9 @@ TEST(PictPictures, HostilePictsAreReadOrRefusedCheaply) {
         const double start = thread_seconds();
         cairo_surface_t* image = decode_pict(c.bytes, &grey, kMaxPicturePixels, &why);
         const double took = thread_seconds() - start;
-        EXPECT_LT(took, 0.1 + (c.drawsFrames ? kFramesDrawn * frame_pixels(c.bytes) * kSecondsAPixel : 0.0));
+        const double drawn = c.drawsFrames ? kFramesDrawn * frame_pixels(c.bytes) * kDrawnAgainstRead : 0.0;
+        EXPECT_LT(took, aPixel * (kOrdinaryReads * 512 * 512 + drawn))
+            << "as much as " << took / (aPixel * 512 * 512) << " ordinary reads (one: " << aPixel * 512 * 512 << " s)";
         EXPECT_EQ(image != nullptr, *c.cause == 0) << why;
         EXPECT_NE(why.find(c.cause), std::string::npos) << why;
         if (image) cairo_surface_destroy(image);

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,32 @@ struct DrivenDialog {
     IBbasedlog* frame = nullptr;  // null for a plain GTK box
     int left = 0, top = 0;        // the content's screen position
     int width = 0, height = 0;    // the content's size
+};
+
+// Counts the frames a window paints from when it is watched: a whole frame
+// of it is asked for then, so one comes whatever changed.
+struct PaintsWatched {
+    int count = 0;
+    GdkFrameClock* clock = nullptr;
+    gulong handler = 0;
+    void watch(GtkWindow* window) {
+        GdkWindow* g = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
+        clock = g ? gdk_window_get_frame_clock(g) : nullptr;
+        if (!clock) return void(ADD_FAILURE() << "no frame clock to watch the dialog's drawing by");
+        g_object_ref(clock);
+        handler = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer p) {
+                                       ++static_cast<PaintsWatched*>(p)->count;
+                                   }),
+                                   this);
+        gtk_widget_queue_draw(GTK_WIDGET(window));
+    }
+    void stop() {
+        if (!clock) return;
+        g_signal_handler_disconnect(clock, handler);
+        g_object_unref(clock);
+        clock = nullptr;
+    }
+    ~PaintsWatched() { stop(); }
 };
 
 class DialogDriver {
@@ -124,10 +151,20 @@ public:
             xtest_chord(XK_Control_L, XK_v);
         });
     }
-    // The dialog's content as the server shows it, after a tick to draw.
+    // The dialog's content as the server shows it, once the dialog has
+    // drawn what the steps before did: a frame of it is asked for, and the
+    // picture taken after that frame was painted (a tick's wait is no
+    // drawing: on a busy machine the next tick runs before the frame), once
+    // the server has what it drew.
     DialogDriver& screenshot(ScreenShot* out) {
-        step([](DialogDriver&) { gdk_display_sync(gdk_display_get_default()); });
-        return step([out](DialogDriver& d) {
+        auto paints = std::make_shared<PaintsWatched>();
+        step([paints](DialogDriver& d) {
+            gdk_display_sync(gdk_display_get_default());
+            paints->watch(d.dialog_.window);
+        });
+        until([paints] { return paints->count > 0; });
+        return step([out, paints](DialogDriver& d) {
+            paints->stop();
             gdk_display_sync(gdk_display_get_default());
             *out = grab_screen(d.dialog_.left, d.dialog_.top, d.dialog_.width, d.dialog_.height);
         });

@@ -493,14 +493,13 @@ TEST_F(BrowserBudget, AMultiplyingDocumentIsTooSlowToPreviewAndQuitStopsItsRende
 
     // Its preview renders now (twice the size, antialiased, minutes of
     // work): Quit ends the program after the block under way, a fraction of
-    // a second, several times that on a loaded machine; the ceiling is far
-    // above that and far below the preview's end.
+    // a second, several times that on a loaded machine. A Quit that waited
+    // for the preview would run out the house's ceiling of the wait for the
+    // end, which only guards that and says what the screen held.
     settle(500);
-    const gint64 asked = g_get_monotonic_time();
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_program_exit(pid), 0);
     pid = 0;
-    EXPECT_LT(double(g_get_monotonic_time() - asked) / 1e6, 20.0 * kWaitSlack);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ protected:
 
     // Waits for a new values line that satisfies the test; keeps it in last_.
     template <class Test>
-    bool waitValues(Test test) {
-        return waitLine("values ", test);
+    bool waitValues(Test test, std::source_location at = std::source_location::current()) {
+        return waitLine("values ", test, at);
     }
     double number(const char* key) { return std::stod(last_[key]); }
 
@@ -101,16 +101,17 @@ TEST_F(ControlsDemo, SlidersArrowsAndFieldDrags) {
 }
 
 TEST_F(ControlsDemo, TypingIntoAField) {
+    // The field as the window first drew it, not being edited.
+    const uint32_t unfocused = screen_pixel(kX + 320, kY + 150);
     click(280, 156);
     keys({XK_1, XK_2, XK_period, XK_5, XK_Return});
     ASSERT_TRUE(waitValues([](const Values& v) { return v.at("typed") == "12.5"; })) << text_;
     // Return ends the editing: the field no longer shows the focus colour.
-    settle(200);
-    const uint32_t unfocused = screen_pixel(kX + 320, kY + 150);
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 320, kY + 150) == unfocused; }));
     click(280, 156);
     keys({XK_minus, XK_1, XK_2, XK_period, XK_5});
     ASSERT_TRUE(waitValues([](const Values& v) { return v.at("typed") == "-12.5"; }));
-    EXPECT_NE(screen_pixel(kX + 320, kY + 150), unfocused);
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 320, kY + 150) != unfocused; }));
     keys({XK_Return});
     EXPECT_TRUE(pump_until([&] { return screen_pixel(kX + 320, kY + 150) == unfocused; }));
     // Keypad digits type as digits, whatever Num Lock says.

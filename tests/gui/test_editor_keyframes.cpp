@@ -148,6 +148,14 @@ TEST_F(EditorKeyframes, TheStripShowsTheKeysAndItsClicksSelectReplaceAppendAndDe
     chord(XK_Control_L, XK_b);
     const Probe two = keys(2, 1);
     ASSERT_EQ(two.keyCount, 2);
+    // The current key (1) is outlined in the UI colour, the other in grey:
+    // the strip as drawn for these keys (the probe may answer before it is).
+    const std::array<int, 3> ui{two.uiColour[0], two.uiColour[1], two.uiColour[2]};
+    const std::array<int, 3> grey{68, 68, 68};
+    EXPECT_TRUE(pump_until([&] {
+        return rgb(screen_pixel(cell(two, 1).left, cell(two, 1).midY())) == ui &&
+               rgb(screen_pixel(cell(two, 0).left, cell(two, 0).midY())) == grey;
+    }));
 
     // Each cell shows its key's icon as rendered here from the saved document.
     {
@@ -161,10 +169,8 @@ TEST_F(EditorKeyframes, TheStripShowsTheKeysAndItsClicksSelectReplaceAppendAndDe
             expect_icon_centre(screen_pixel(c.midX(), c.midY()), w->anim.icons[k]);
         }
     }
-    // The current key (1) is outlined in the UI colour, the other in grey.
-    const std::array<int, 3> ui{two.uiColour[0], two.uiColour[1], two.uiColour[2]};
     EXPECT_EQ(rgb(screen_pixel(cell(two, 1).left, cell(two, 1).midY())), ui);
-    EXPECT_EQ(rgb(screen_pixel(cell(two, 0).left, cell(two, 0).midY())), (std::array<int, 3>{68, 68, 68}));
+    EXPECT_EQ(rgb(screen_pixel(cell(two, 0).left, cell(two, 0).midY())), grey);
 
     // A click on cell 0: the view shows key 0, as rendered headless.
     click_cell(two, 0);

@@ -304,6 +304,9 @@ TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
     const std::string linked = copy_fixture("linked-input/doc.korv", "linked");
     const std::string plain = write_default_document(dir.path().string(), "plain.korv", four_seconds);
     const std::string other = write_default_document(dir.path().string(), "other.korv", four_seconds);
+    // How long the row that differs from the About box's only by the box
+    // took from its Quit to the program's end, here and now.
+    double fileAloneTook = -1;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         GPid pid = 0;
@@ -322,11 +325,14 @@ TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
         const gint64 asked = g_get_monotonic_time();
         ask_to_quit(r.asked, nullptr);
         EXPECT_EQ(wait_program_exit(pid), 0);
-        // The About box closes itself after 25 s: a program that ended later
-        // waited for it. Ending takes a few seconds at most, even in the
-        // sanitizer build on a loaded machine.
+        // The About box closes itself after 25 s (the program's own clock):
+        // a program that waited for it ended 25 s later than the same row
+        // without the box, however long ending takes on this machine now.
+        const double took = double(g_get_monotonic_time() - asked) / 1e6;
+        if (!r.preferences && r.file && !r.command && r.messages == 0) fileAloneTook = took;
         if (r.command == &about) {
-            EXPECT_LT(g_get_monotonic_time() - asked, gint64(20) * G_USEC_PER_SEC);
+            ASSERT_GE(fileAloneTook, 0) << "the row without the box runs first";
+            EXPECT_LT(took, fileAloneTook + 20) << "seconds from the Quit to the end; without the box: " << fileAloneTook;
         }
         EXPECT_FALSE(chooser_open());
         end_programs();

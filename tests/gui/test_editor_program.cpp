@@ -142,13 +142,15 @@ TEST_F(EditorProgram, APlainStartShowsTheSplashThenUntitledAndQuitKeepsThePrefer
 // does: told by the seconds the splash's own timer counted when it went
 // (the program's record), not by a clock outside that a loaded machine
 // stretches. A try whose input the box took only after its timer ended it
-// is tried again; when no try tells, the test fails.
+// is tried again, until the house's ceiling (a guard only); when no try
+// tells, the test fails, saying what each counted.
 TEST_F(EditorProgram, EscapeOrAClickOnThePictureClosesTheSplashAtOnce) {
     for (bool click : {false, true}) {
         SCOPED_TRACE(click ? "click" : "Escape");
         std::string seen;
         bool told = false;
-        for (int attempt = 0; attempt < 3 && !told; ++attempt) {
+        const gint64 guard = g_get_monotonic_time() + gint64(kWaitMs) * kWaitSlack * 1000;
+        while (!told && (seen.empty() || g_get_monotonic_time() < guard)) {
             std::filesystem::remove(log + ".splash");
             const GPid pid = start({});
             int x = 0, y = 0;

@@ -30,11 +30,12 @@ bool seen_rendering(GPid pid) {
     return pump_until([&] { return busy_over_a_second(pid) > 0.1; });
 }
 
-// How long the program may take to answer while it renders: it answers
-// between blocks (a fraction of a second each, several times that on a
-// loaded machine), where a program that answered only after the render
-// would take minutes to hours.
-constexpr double kAnswerCeilingSeconds = 10.0 * kWaitSlack;
+// The program answered while it rendered: its answer says the render is
+// still under way. It answers between blocks (a fraction of a second each,
+// several times that on a loaded machine); a program that answered only
+// after the render (minutes to hours) would answer with the render done, or
+// not within the probe's ceiling, which only guards against that.
+bool answered_rendering(const Probe& p) { return p.help.rfind("Rendering the view", 0) == 0; }
 
 struct EditorResponsive : EditorView {
     std::string copy(const std::string& fixture, const std::string& name) const {
@@ -46,13 +47,6 @@ struct EditorResponsive : EditorView {
             std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png",
                                        dir.file("picture.png"));
         return path;
-    }
-    // Answers the probe, timed.
-    Probe timed_probe(double* seconds) const {
-        const gint64 asked = g_get_monotonic_time();
-        const Probe p = probe();
-        *seconds = double(g_get_monotonic_time() - asked) / 1e6;
-        return p;
     }
 };
 
@@ -67,20 +61,23 @@ TEST_F(EditorResponsive, TheViewOfAMultiplyingDocumentRendersWhileTheProgramAnsw
     })) << p.help;
     EXPECT_EQ(p.pending, 1);
     EXPECT_NE(p.help.find("Escape stops it"), std::string::npos) << p.help;
-    double seconds = 0;
     for (int k = 0; k < 3; ++k) {
-        p = timed_probe(&seconds);
+        p = probe();
         EXPECT_EQ(p.pending, 1);
-        EXPECT_LT(seconds, kAnswerCeilingSeconds);
+        EXPECT_TRUE(answered_rendering(p)) << p.help;
     }
     EXPECT_TRUE(seen_rendering(pid));
+    // What a second of rendering costs the program here and now: the
+    // reference its rest is told against.
+    const double rendering = busy_over_a_second(pid);
 
     // Escape: the render stops (the processors rest), the view stays due.
     const Box v = p.items.at(kRenderView);
     xtest_move(v.midX(), v.midY());
     xtest_key(XK_Escape);
     ASSERT_TRUE(pump_until([&] { return probe().help.rfind("Rendering", 0) != 0; }));
-    EXPECT_LT(busy_over_a_second(pid), 0.3);
+    const double resting = busy_over_a_second(pid);
+    EXPECT_LT(resting, rendering / 4) << "processor seconds over a second, resting against rendering";
     EXPECT_EQ(probe().pending, 1);
 }
 
@@ -95,10 +92,11 @@ TEST_F(EditorResponsive, ADocumentHandedOverStopsTheRenderAndQuitEndsTheProgram)
     // Within a few seconds on a busy machine: the blocks of the first
     // document under way (a fraction of a second each) finish first.
     ASSERT_TRUE(pump_until([] { return window_titled("second.korv"); }));
-    double seconds = 0;
+    ASSERT_TRUE(pump_until([&] { return answered_rendering(probe()); }));
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(timed_probe(&seconds).pending, 1);
-        EXPECT_LT(seconds, kAnswerCeilingSeconds);
+        const Probe p = probe();
+        EXPECT_EQ(p.pending, 1);
+        EXPECT_TRUE(answered_rendering(p)) << p.help;
     }
     EXPECT_TRUE(seen_rendering(pid));  // rendering it
     // Quit: the render stops after the blocks under way (seconds of work

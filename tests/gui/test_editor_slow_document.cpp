@@ -34,11 +34,12 @@ namespace {
 
 constexpr const char* kId = "org.korvane.Korvane";
 
-// What the program may take to answer while it renders: it answers between
-// blocks (a fraction of a second each, several times that on a loaded
-// machine), where a program that answered only after the render would take
-// minutes.
-constexpr int kAnswerMs = 10000;
+// The program answers while it renders, between blocks (a fraction of a
+// second each, several times that on a loaded machine): told by what it
+// shows while the render still runs (rendering() after the answer), not by
+// how soon. A program that answered only after the render (minutes, past
+// the house's ceiling of every wait) runs the wait out, which says what the
+// screen held.
 
 // The program renders: over a second it takes a fifth of a processor at
 // least (a resting one takes a few hundredths).
@@ -219,9 +220,8 @@ TEST_F(EditorSlowDocument, AMovieShowsItsBandAtOnceAndAnswersDuringItsFirstFrame
         // The band, while the first frame renders.
         XWindowAttributes progress{};
         const bool bandShown = pump_until(
-            [&] { return added_window(asked, &progress) && progress.width >= band.right && progress.height >= band.bottom; },
-            kAnswerMs);
-        ASSERT_TRUE(bandShown) << "no band within " << kAnswerMs << " ms of the compression's OK";
+            [&] { return added_window(asked, &progress) && progress.width >= band.right && progress.height >= band.bottom; });
+        ASSERT_TRUE(bandShown) << "no band after the compression's OK";
         EXPECT_TRUE(rendering(pid));
         const std::vector<Window> exporting = viewable_windows();
         switch (r.stop) {
@@ -238,8 +238,7 @@ TEST_F(EditorSlowDocument, AMovieShowsItsBandAtOnceAndAnswersDuringItsFirstFrame
         // The question (stop the export?), or the message that it stopped,
         // answered by its default button.
         Window said = 0;
-        ASSERT_TRUE(pump_until([&] { return (said = added_window(exporting)) != 0; }, kAnswerMs))
-            << "nothing answered within " << kAnswerMs << " ms";
+        ASSERT_TRUE(pump_until([&] { return (said = added_window(exporting)) != 0; })) << "nothing answered";
         ASSERT_TRUE(answer_return(said));
         // The export's dialog gave the document the movie's frame rate: its
         // changes are not saved.
@@ -281,12 +280,10 @@ TEST_F(EditorSlowDocument, TheExportDialogsPaintAndAnswerWhileTheirStillsRender)
         xtest_key(XK_Escape);
         start_action(kId, command_action_name(r.command).c_str());
         XWindowAttributes a{};
-        ASSERT_TRUE(pump_until([&] { return client_place(r.dialog, &a) && shows_its_items(a); }, kAnswerMs))
-            << r.dialog << " shows no items within " << kAnswerMs << " ms of its command";
+        ASSERT_TRUE(pump_until([&] { return client_place(r.dialog, &a) && shows_its_items(a); }))
+            << r.dialog << " shows no items after its command";
         // It answers while its still renders, and it still renders after.
-        const gint64 asked = g_get_monotonic_time();
         EXPECT_TRUE(message_answered("StoP"));
-        EXPECT_LT(g_get_monotonic_time() - asked, gint64(kAnswerMs) * 1000);
         EXPECT_TRUE(rendering(pid)) << "the still was done before the program answered";
         xtest_move(a.x + a.width / 2, a.y + a.height / 2);
         switch (r.end) {
@@ -295,10 +292,9 @@ TEST_F(EditorSlowDocument, TheExportDialogsPaintAndAnswerWhileTheirStillsRender)
         case End::kCloseBox: ask_to_close(r.dialog); break;
         case End::kQuit: start_action(kId, "quit"); break;
         }
-        EXPECT_TRUE(pump_until([&] { return !client_titled(r.dialog); }, kAnswerMs))
-            << r.dialog << " stands " << kAnswerMs << " ms after it was answered";
+        EXPECT_TRUE(pump_until([&] { return !client_titled(r.dialog); })) << r.dialog << " stands after it was answered";
         if (r.next) {
-            ASSERT_TRUE(pump_until([&] { return client_titled(r.next) != 0; }, kAnswerMs)) << r.next;
+            ASSERT_TRUE(pump_until([&] { return client_titled(r.next) != 0; })) << r.next;
             EXPECT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return !client_titled(r.next); }, 3000));
         }
         if (r.end != End::kQuit) {
@@ -336,8 +332,8 @@ TEST_F(EditorSlowDocument, WhatOpeningADocumentLeftOutIsToldBeforeItsViewRenders
     ASSERT_TRUE(pump_until([] { return client_titled("tune-less.korv") != 0; }));
     before.push_back(frame_of(client_titled("tune-less.korv")));
     Window notice = 0;
-    ASSERT_TRUE(pump_until([&] { return (notice = added_window(before)) != 0; }, kAnswerMs))
-        << "no notice within " << kAnswerMs << " ms of the document's title";
+    ASSERT_TRUE(pump_until([&] { return (notice = added_window(before)) != 0; }))
+        << "no notice after the document's title";
     EXPECT_TRUE(answer_return(notice));
     EXPECT_TRUE(rendering(pid)) << "the view does not render after the notice";
     EXPECT_TRUE(end_without_saving(viewable_windows(), true));

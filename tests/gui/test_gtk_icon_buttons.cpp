@@ -128,12 +128,10 @@ TEST_F(NibDialog, HoverAndInactiveLooks) {
     EXPECT_TRUE(pump_until([&] { return screen_pixel(x, y) == 0xFF0000u; }));  // the normal picture
     xtest_move(x, y);
     ASSERT_TRUE(pump_until([&] { return kv_thview_highlight(KV_THVIEW(s.ok)) == 2; }));
-    settle();
-    EXPECT_NE(screen_pixel(x, y), 0xFF0000u);  // the highlighted picture, tinted
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(x, y) != 0xFF0000u; }));  // the highlighted picture, tinted
     xtest_move(5, 5);
     ASSERT_TRUE(pump_until([&] { return kv_thview_highlight(KV_THVIEW(s.ok)) == 0; }));
-    settle();
-    EXPECT_EQ(screen_pixel(x, y), 0xFF0000u);
+    EXPECT_TRUE(pump_until([&] { return screen_pixel(x, y) == 0xFF0000u; }));
     gtk_widget_set_sensitive(s.ok, FALSE);
     EXPECT_EQ(kv_thview_highlight(KV_THVIEW(s.ok)), 255);
 }
@@ -158,6 +156,7 @@ TEST_F(NibDialog, ReturnReachesTheFieldAndEnterEnds) {
         auto& k = *static_cast<Keys*>(p);
         GtkWindow* window = edoc_gtk_window(&k.shown->dialog);
         if (g_get_monotonic_time() - k.start > gint64(kWaitMs) * kWaitSlack * 1000) {
+            report_wait_ran_out(std::source_location::current(), double(g_get_monotonic_time() - k.start) / 1e6);
             k.gaveUp = true;
             k.shown->dialog.QuitAppModalLoopForWindow();
             return G_SOURCE_REMOVE;
@@ -177,7 +176,7 @@ TEST_F(NibDialog, ReturnReachesTheFieldAndEnterEnds) {
     }, &keys);
     s.dialog.answer = -1;
     s.dialog.RunAppModalLoopForWindow();
-    EXPECT_FALSE(keys.gaveUp);
+    EXPECT_FALSE(keys.gaveUp) << "at step " << keys.step << " (0: Return not yet sent; 1: Return sent, no activation)";
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(s.dialog.answer, 1);
 }

@@ -179,27 +179,35 @@ struct HeldClick {
     ButtonLook* pressed;
     WhileDown seen;
     Point releaseAt;
+    gint64 pressedAt = 0;
 };
 
-// Presses over `at`, looks at the window while the button is held, then
-// moves to releaseAt and releases there.
+// Presses over `at`, looks at the window while the button is held (until it
+// shows pressed, or the house's ceiling has passed, which says what the
+// screen held), then moves to releaseAt and releases there.
 void click_and_look(HeldClick& click, Point at) {
     ItemWindow& w = *click.window;
     xtest_move(w.windowLeft + at.h, w.windowTop + at.v);
     settle(100);
     xtest_button(1, true);
-    g_timeout_add(300, [](gpointer p) -> gboolean {
+    click.pressedAt = g_get_monotonic_time();
+    g_timeout_add(25, [](gpointer p) -> gboolean {
         auto* c = static_cast<HeldClick*>(p);
         c->seen.commands = gReceived.commands.size();
         c->seen.highlight = c->window->button()->info.highlight;
         c->seen.pressedLook = screen_shows(*c->window, *c->pressed);
+        const double waited = double(g_get_monotonic_time() - c->pressedAt) / 1e6;
+        if (!(c->seen.highlight == 1 && c->seen.pressedLook)) {
+            if (waited * 1000 < kWaitMs * kWaitSlack) return G_SOURCE_CONTINUE;
+            report_wait_ran_out(std::source_location::current(), waited);
+        }
         c->seen.checked = true;
         xtest_move(c->window->windowLeft + c->releaseAt.h, c->window->windowTop + c->releaseAt.v);
         g_usleep(50000);
         xtest_button(1, false);
         return G_SOURCE_REMOVE;
     }, &click);
-    pump_until([&] { return click.seen.checked; });
+    pump_until([&] { return click.seen.checked; }, 2 * kWaitMs);  // the look's own ceiling comes first
     settle(100);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <set>
 #include <string>
 
 #include "platform/app_infos.h"
@@ -22,20 +23,27 @@ std::string uri_of(const std::string& path) {
 
 // Pumps the main loop until a fresh manager (reading the saved list, which
 // GTK writes from an idle, late on a loaded machine) sees the wanted presence
-// of every URI, or the ceiling of every wait has passed.
-bool desktop_list_shows(const std::vector<std::pair<std::string, bool>>& wanted) {
-    const gint64 end = g_get_monotonic_time() + gint64(kWaitMs) * kWaitSlack * 1000;
-    while (g_get_monotonic_time() < end) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-        GtkRecentManager* fresh = gtk_recent_manager_new();
-        bool all = true;
-        for (const auto& [uri, present] : wanted) all = all && (gtk_recent_manager_has_item(fresh, uri.c_str()) == present);
-        g_object_unref(fresh);
-        if (all) return true;
-        g_usleep(20000);
-    }
-    return false;
+// of every URI; a wait that runs out says which URIs it last saw otherwise.
+bool desktop_list_shows(const std::vector<std::pair<std::string, bool>>& wanted,
+                        std::source_location at = std::source_location::current()) {
+    std::string otherwise;
+    const WaitWitness witness([&] { return "the desktop's list, against the wanted:" + otherwise; });
+    return pump_until(
+        [&] {
+            // Its items, listed (asking a manager whose list is not yet
+            // written whether it holds an item is an error of GTK's).
+            GtkRecentManager* fresh = gtk_recent_manager_new();
+            std::set<std::string> held;
+            GList* items = gtk_recent_manager_get_items(fresh);
+            for (GList* l = items; l; l = l->next) held.insert(gtk_recent_info_get_uri(static_cast<GtkRecentInfo*>(l->data)));
+            g_list_free_full(items, reinterpret_cast<GDestroyNotify>(gtk_recent_info_unref));
+            g_object_unref(fresh);
+            otherwise.clear();
+            for (const auto& [uri, present] : wanted)
+                if (held.count(uri) != (present ? 1u : 0u)) otherwise += std::string(present ? " lacks " : " still holds ") + uri;
+            return otherwise.empty();
+        },
+        kWaitMs, at);
 }
 
 }  // namespace

@@ -87,8 +87,8 @@ void click_ok(const OkDialog& d) {
 }
 
 // Runs the dialog's modal loop, its OK clicked after `delay` ms. A dialog
-// that takes no click ends after a minute, unanswered, instead of waiting
-// for ever.
+// that takes no click ends after the house's ceiling, unanswered, instead
+// of waiting for ever, and says what the screen held.
 void run_answered_by_ok(OkDialog& d, guint delay) {
     static OkDialog* dialog;
     dialog = &d;
@@ -96,7 +96,8 @@ void run_answered_by_ok(OkDialog& d, guint delay) {
         click_ok(*dialog);
         return G_SOURCE_REMOVE;
     }, nullptr);
-    const guint ceiling = g_timeout_add(60000, [](gpointer) -> gboolean {
+    const guint ceiling = g_timeout_add(guint(kWaitMs * kWaitSlack), [](gpointer) -> gboolean {
+        report_wait_ran_out(std::source_location::current(), kWaitMs * kWaitSlack / 1000.0);
         dialog->QuitAppModalLoopForWindow();
         return G_SOURCE_REMOVE;
     }, nullptr);
@@ -117,7 +118,6 @@ TEST_F(GtkWindows, TheServerShowsTheStatusLineBand) {
     paint_white(w);
     show_and_wait(w);
     w.TextDisplay((const unsigned char*)"\x02Hi", normalcolor{255, 0, 0, 255}, normalcolor{255, 255, 255, 255});
-    settle();
     const int x = w.windowLeft, y = w.windowTop;
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 100);
@@ -125,6 +125,12 @@ TEST_F(GtkWindows, TheServerShowsTheStatusLineBand) {
         int dx, dy;
         bool band;
     } rows[] = {{2, 174, true}, {297, 199, true}, {3, 199, true}, {1, 190, false}, {298, 190, false}, {150, 172, false}};
+    auto shown = [&](const Row& r) {
+        const uint32_t px = screen_pixel(x + r.dx, y + r.dy);
+        return r.band ? blue_of(px) == 255 && red_of(px) == 0 : px == 0xFFFFFFu;
+    };
+    // Once the band is drawn (the server shows it when the window has drawn).
+    pump_until([&] { return std::all_of(std::begin(rows), std::end(rows), shown); });
     for (const Row& r : rows) {
         const uint32_t px = screen_pixel(x + r.dx, y + r.dy);
         if (r.band) EXPECT_TRUE(blue_of(px) == 255 && red_of(px) == 0) << r.dx << "," << r.dy << " " << std::hex << px;
@@ -140,8 +146,9 @@ TEST_F(GtkWindows, FadeAndCentringOnScreen) {
     EXPECT_EQ(w.windowLeft, 760);
     EXPECT_EQ(w.windowTop, 390);
     w.FadeUI(0.0f);
-    settle();
-    EXPECT_NEAR(red_of(screen_pixel(760 + 200, 390 + 150)), 255 * std::pow(0.82, 7), 3);
+    const double faded = 255 * std::pow(0.82, 7);
+    pump_until([&] { return std::abs(red_of(screen_pixel(760 + 200, 390 + 150)) - faded) <= 3; });
+    EXPECT_NEAR(red_of(screen_pixel(760 + 200, 390 + 150)), faded, 3);
     normalcolor c{255, 0, 0, 0};
     const Point p{150, 200};
     w.FindWindowPointColor(&c, &p);
@@ -479,15 +486,18 @@ TEST_F(GtkWindows, ServerInputReachesTheWindow) {
 
 namespace {
 
-// Polls as a long render does, until the condition holds (false after the ceiling).
+// Polls as a long render does, until the condition holds (false after the
+// ceiling, which says what the screen held).
 template <class Done>
-bool poll_until(Edoc& w, Done done) {
-    const gint64 end = g_get_monotonic_time() + gint64(kWaitMs) * kWaitSlack * 1000;
+bool poll_until(Edoc& w, Done done, std::source_location at = std::source_location::current()) {
+    const WaitDepth depth;
+    const gint64 begun = g_get_monotonic_time(), end = begun + gint64(kWaitMs) * kWaitSlack * 1000;
     while (g_get_monotonic_time() < end) {
         w.host->pollEvents();
         if (done()) return true;
         g_usleep(5000);
     }
+    if (depth.outermost()) report_wait_ran_out(at, double(g_get_monotonic_time() - begun) / 1e6);
     return false;
 }
 

@@ -52,8 +52,8 @@ protected:
     }
 
     template <class Test>
-    bool waitPopUps(Test test) {
-        return waitLine("popups ", test);
+    bool waitPopUps(Test test, std::source_location at = std::source_location::current()) {
+        return waitLine("popups ", test, at);
     }
     // After a run that must change nothing: once the pop-up at (x, y) is
     // gone, no new line comes.

@@ -142,8 +142,9 @@ struct ShellDemo : ::testing::Test {
         s << in.rdbuf();
         return s.str();
     }
-    bool wait_for(const std::string& text) const {
-        return pump_until([&] { return lines().find(text) != std::string::npos; });
+    bool wait_for(const std::string& text, std::source_location at = std::source_location::current()) const {
+        const WaitWitness witness([&] { return "the demo's log, waiting for \"" + text + "\": " + lines(); });
+        return pump_until([&] { return lines().find(text) != std::string::npos; }, kWaitMs, at);
     }
     static bool running() { return program_running(kId); }
     // Activates an action of the running demo; false when the call failed.
@@ -337,11 +338,13 @@ TEST_F(ShellDemo, ShallowScreenShowsTheAlertAndExitsWithOne) {
     const GPid first = start({});
     int x = 0, y = 0;
     ASSERT_TRUE(pump_until([&] { return window_titled("Korvane", &x, &y); }));
-    // No window manager: the keyboard follows the pointer.
+    // No window manager: the keyboard follows the pointer. Return until the
+    // alert takes it (one sent before it could is lost).
     xtest_move(x, y);
-    settle(300);
-    xtest_key(XK_Return);
-    EXPECT_EQ(wait_exit(first), 1);
+    int status = -1;
+    EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, [&] { return waitpid(first, &status, WNOHANG) == first; }, 1000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    g_spawn_close_pid(first);
     EXPECT_EQ(lines().find("ready"), std::string::npos);
 }
 

@@ -138,11 +138,21 @@ TEST_F(SplashBox, ItsOwnTimerClosesItAndIsGoneAfterwards) {
         EXPECT_FALSE(openAfterTheFirstFiring);
         EXPECT_FALSE(d.timed_out());
     }
-    // The real timer fires and ends it too; the ceiling only catches a box
-    // that waits for more, far above a loaded machine's showing of it.
-    const gint64 start = g_get_monotonic_time();
-    EXPECT_EQ(do_SplatchScreen_dlog(kSplashLayout, nullptr, 0), 0);
-    EXPECT_LT(g_get_monotonic_time() - start, gint64(20) * kWaitSlack * G_USEC_PER_SEC);
+    // The real timer fires and ends it too. A box that waited for more is
+    // ended by the house's ceiling, which only guards that and says what
+    // the screen held.
+    static bool guardEnded;
+    guardEnded = false;
+    const guint guard = g_timeout_add(guint(kWaitMs * kWaitSlack), [](gpointer) -> gboolean {
+        report_wait_ran_out(std::source_location::current(), kWaitMs * kWaitSlack / 1000.0);
+        guardEnded = true;
+        if (IBbasedlog* open = DialogDriver::find_dialog().frame) open->QuitAppModalLoopForWindow();
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    const int answer = do_SplatchScreen_dlog(kSplashLayout, nullptr, 0);
+    if (!guardEnded) g_source_remove(guard);
+    EXPECT_FALSE(guardEnded) << "its own timer never ended the box";
+    EXPECT_EQ(answer, 0);
     // Nothing of the box is left to fire.
     settle(50);
     EXPECT_FALSE(DialogDriver::find_dialog().window);

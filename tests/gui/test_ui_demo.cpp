@@ -37,8 +37,7 @@ TEST(UiDemo, TheFrameDialogOpensAndClosesOnOk) {
     // The window stands at (60, 60): the layout's background, the status band at its bottom.
     constexpr uint32_t kBackground = 0xC8C8C8;
     EXPECT_TRUE(wait_for_pixel(65, 65, kBackground, true));
-    settle(300);
-    EXPECT_EQ(screen_pixel(60 + 2, 60 + 419), 0x28283Cu);
+    EXPECT_TRUE(wait_for_pixel(60 + 2, 60 + 419, 0x28283Cu, true));
     EXPECT_EQ(screen_pixel(60 + 1, 60 + 419), kBackground);
     // "Button" at (278..402, 10..54): the dialog, 1020 × 340, opens centred
     // at (450, 370); a point of it right of the window.

@@ -91,7 +91,10 @@ protected:
     // Waits for a new line beginning with the word that satisfies the test;
     // keeps it in last_ and reads on after it.
     template <class Test>
-    bool waitLine(const std::string& word, Test test) {
+    bool waitLine(const std::string& word, Test test, std::source_location at = std::source_location::current()) {
+        const WaitWitness witness([&] {
+            return "the demo printed, last: " + text_.substr(text_.size() > 600 ? text_.size() - 600 : 0);
+        });
         return pump_until([&] {
             drain();
             for (const std::string& line : lines(word)) {
@@ -103,7 +106,7 @@ protected:
                 }
             }
             return false;
-        });
+        }, kWaitMs, at);
     }
 
     GPid pid_ = 0;

@@ -135,22 +135,21 @@ if command -v Xvfb >/dev/null && command -v xauth >/dev/null && command -v dbus-
   mkdir -p "$out/home" "$out/folder"
   cp "$out/moved.korv" "$out/folder/"
   cat >"$work/shown.sh" <<'SHOWN'
-    # Starts PROGRAM ARG and waits (at most 60 s) for a window whose title
-    # begins with TITLE; it must carry the installed icon. Exit 0 shown with
-    # its icon, 2 shown without, 1 not shown: then what the program said,
-    # how it ended and what the screen showed are in SAID.
+    # Starts PROGRAM ARG and waits for a window whose title begins with
+    # TITLE; it must carry the installed icon. Exit 0 shown with its icon, 2
+    # shown without, 1 not shown: then what the program said, how it ended
+    # and what the screen showed are in SAID. The minute (of the clock, not
+    # of looks, which a loaded machine makes slower) only guards a program
+    # that never gets there.
     program=$1 arg=$2 title=$3 said=$4
     "$program" "$arg" >"$said" 2>&1 &
     pid=$!
-    for _ in $(seq 600); do
-      window=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title" | awk '{print $1}' | head -1)
-      if [ -n "$window" ]; then
-        status=2
-        for _ in $(seq 50); do
-          if xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q CARDINAL; then status=0; break; fi
-          sleep 0.1
-        done
-        kill $pid; wait $pid 2>/dev/null; exit $status
+    window=
+    while [ $SECONDS -lt 60 ]; do
+      [ -n "$window" ] ||
+        window=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title" | awk '{print $1}' | head -1)
+      if [ -n "$window" ] && xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q CARDINAL; then
+        kill $pid; wait $pid 2>/dev/null; exit 0
       fi
       if ! kill -0 $pid 2>/dev/null; then
         wait $pid
@@ -159,10 +158,17 @@ if command -v Xvfb >/dev/null && command -v xauth >/dev/null && command -v dbus-
       fi
       sleep 0.1
     done
-    echo "[no window after ${SECONDS} s on $DISPLAY; the screen held:]" >>"$said"
-    xwininfo -root -tree >>"$said" 2>&1
+    if [ -n "$window" ]; then
+      echo "[its window $window showed no icon in ${SECONDS} s; it holds:]" >>"$said"
+      xprop -id "$window" >>"$said" 2>&1
+      status=2
+    else
+      echo "[no window after ${SECONDS} s on $DISPLAY; the screen held:]" >>"$said"
+      xwininfo -root -tree >>"$said" 2>&1
+      status=1
+    fi
     kill $pid
-    exit 1
+    exit $status
 SHOWN
   for run in "korvane $out/folder/moved.korv moved.korv" "korvane-browser $out/folder Korvane Browser"; do
     read -r p arg title <<<"$run"  # the title is the rest of the line
@@ -173,7 +179,7 @@ SHOWN
       dbus-run-session -- bash "$work/shown.sh" "$moved/bin/$p" "$arg" "$title" "$out/$p.said" ||
       shown=$?
     [ $shown != 1 ] || fail "$p shows no window from the moved prefix: $(cat "$out/$p.said" 2>/dev/null)"
-    [ $shown != 2 ] || fail "$p's window has no icon"
+    [ $shown != 2 ] || fail "$p's window has no icon: $(cat "$out/$p.said" 2>/dev/null)"
     [ $shown = 0 ] || fail "$p could not be started on a virtual screen (status $shown)"
   done
 fi

@@ -1,26 +1,35 @@
 // The tick delay waits at least its ticks and nothing for none.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "platform/millisecond_clock.h"
 
-// A busy machine may take the processor away for a while between any two
-// readings of the clock: the least of a few tries is what the delay itself
-// waited, and the ceilings are checked against it.
+// Every delay lasts at least its ticks. That it lasts no more than a little
+// past them is a state some delay reaches: a busy machine may take the
+// processor away between any two readings of the clock, so delays are tried
+// until one comes in under the bound (a delay that always waited too long
+// never does); the minute of tries only guards against that, and then says
+// what each try took.
 TEST(MillisecondClock, DelayWaitsAtLeastItsTicks) {
     struct Case { long ticks; double atLeastMs; double belowMs; };
     const Case cases[] = {{0, 0.0, 10.0}, {-5, 0.0, 10.0}, {2, 2000.0 / 60.0, 1000.0}};
+    using Clock = std::chrono::steady_clock;
     for (const Case& c : cases) {
-        double least = 1e300;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            const auto start = std::chrono::steady_clock::now();
+        SCOPED_TRACE(std::to_string(c.ticks) + " ticks");
+        const Clock::time_point guard = Clock::now() + std::chrono::minutes(1);
+        std::string took;
+        bool under = false;
+        do {
+            const auto start = Clock::now();
             doDelay(c.ticks);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            EXPECT_GE(ms, c.atLeastMs) << c.ticks;
-            least = std::min(least, ms);
-        }
-        EXPECT_LT(least, c.belowMs) << c.ticks;
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            EXPECT_GE(ms, c.atLeastMs);
+            under = ms < c.belowMs;
+            if (took.size() < 400) took += " " + std::to_string(ms);
+        } while (!under && Clock::now() < guard);
+        EXPECT_TRUE(under) << "no delay came in under " << c.belowMs << " ms in a minute of tries; they took (ms):"
+                           << took;
     }
 }

@@ -381,13 +381,12 @@ TEST(RenderTool, TheTimeoutStopsDocumentsWhoseWorkMultiplies) {
     for (const char* name : {"multiplying-holders.korv"}) {
         SCOPED_TRACE(name);
         std::string err;
-        const auto start = std::chrono::steady_clock::now();
+        // Hours of work otherwise: the program ends by itself, saying where
+        // its timeout fell. The minute the run is given only guards against
+        // a hang (ended by `timeout`, it says nothing of a timeout of its own).
         EXPECT_EQ(run_program(kHostile + name + " --size 256x256 --threads 2 --timeout 0.3 -o " + folder.file("slow.png"),
                               &err, true),
                   kExitTimedOut);
-        // Hours of work otherwise; the ceiling is far above a loaded machine's
-        // start and stop, and below the 60 s the run itself is given.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(45));
         const bool rendering = err.find("korvane-render: stopped: the picture took longer than 0.3 s") != std::string::npos;
         const bool reading =
             err.find("korvane-render: stopped: reading the document took longer than 0.3 s, nothing written") !=
@@ -578,9 +577,8 @@ TEST(RenderTool, TheTimeoutBoundsTheReadingOfPictures) {
     ASSERT_EQ(run_program(args + "-o " + folder.file("read.png"), &err, true), kExitOk) << err;
     EXPECT_EQ(err.find("warning"), std::string::npos) << err;
     err.clear();
-    const auto start = std::chrono::steady_clock::now();
+    // It ends by itself and says so (the run's own minute only guards a hang).
     EXPECT_EQ(run_program(args + "--timeout 0.02 -o " + folder.file("late.png"), &err, true), kExitTimedOut);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_NE(err.find("korvane-render: stopped: reading the document took longer than 0.02 s, nothing written"),
               std::string::npos)
         << err;

@@ -4,7 +4,7 @@
 // finish a small picture and stop at a deadline.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <memory>
 
 #include "colour/pixel_buffer.h"
@@ -82,11 +82,20 @@ TEST(F23Render, NestedLoopersAtTheirHighestCountFinishOrStopAtADeadline) {
     jobs[0].picture = &p;
     findRenderMetrics(&jobs[0], 1);
     w->structureChanged = 1;
+    // Rows the render never reached keep this word in every pixel.
+    constexpr uint32_t kUnwritten = 0xA5C3E1F7u;
+    std::fill_n(static_cast<uint32_t*>(p.base), size_t(p.rowBytes / 4) * 64, kUnwritten);
+    auto unwritten = [&](int row) {
+        const uint32_t* at = static_cast<const uint32_t*>(p.base) + size_t(p.rowBytes / 4) * size_t(row);
+        return std::all_of(at, at + 64, [](uint32_t px) { return px == kUnwritten; });
+    };
     KV_SetRenderDeadline(&jobs[0], 0.01);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(KV_MultiProcRender(jobs, 0), kRenderDeadlinePassed);
-    // Far above a loaded machine's way to the next row end.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    // The whole picture is seconds of work: a render that stopped at its
+    // deadline left its last rows, one that went on to the end wrote them.
+    int left = 0;
+    for (int row = 0; row < 64; ++row) left += unwritten(row);
+    EXPECT_TRUE(unwritten(63)) << "the last row was written; " << left << " rows of 64 were left";
     QZ_DisposeAccessPix(&p);
     KV_SetRenderBands(bands);
     gAppInfos.abortWord.store(0);

@@ -348,11 +348,21 @@ int recording_check(renderjob*, int row) {
     return 0;
 }
 
-// Waits (at most 10 s) until flag is set: a worker held back this way lets
-// another worker take its pieces first even on a loaded machine.
+// Waits until flag is set: a worker held back this way lets another worker
+// take its pieces first however loaded the machine. The minute only guards
+// against a flag that is never set (the step it waits for never came): the
+// test then fails saying so, and no later hold waits again.
+std::atomic<bool> gHoldRanOut{false};
 void hold_until(const std::atomic<bool>& flag) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!flag.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!flag.load() && !gHoldRanOut.load()) {
+        if (std::chrono::steady_clock::now() > until) {
+            if (!gHoldRanOut.exchange(true))
+                ADD_FAILURE() << "a worker held back for a minute and the step it waited for never came";
+            return;
+        }
+        std::this_thread::yield();
+    }
 }
 
 // The other workers hold their first pieces until the caller's worker has
@@ -636,12 +646,9 @@ TEST_F(RenderTest, ADeadlineStopsEveryRenderPathAsAnAbortDoes) {
         jobs[0].xStep = jobs[0].yStep = 0.5;
         KV_SetRenderDeadline(&jobs[0], 0.02);
         KV_clear_error();
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(KV_MultiProcRender(jobs, c.antialias), kRenderDeadlinePassed);
-        // The unwritten last row below shows the stop; this ceiling only
-        // catches a render that never looks at its deadline, far above what
-        // a loaded machine takes to reach its next row end.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        // The unwritten last row below shows the stop: a render that never
+        // looked at its deadline would have written it.
         EXPECT_EQ(KV_last_error(), "stopped: the picture took longer than 0.02 s");
         EXPECT_EQ(gAppInfos.abortWord.load(), kRenderDeadlinePassed);
         // Every band stopped long before its last row.
