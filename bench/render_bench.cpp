@@ -7,15 +7,26 @@
 // and, to read the scaling against, `ratio machine_efficiency`: plain
 // arithmetic split over N threads, its speedup ÷ N, and
 // `ratio render_vs_machine_scaling`: render_efficiency ÷ machine_efficiency.
+// An export's render stops within its blocks, at their nested runs: `ratio
+// nested_runs_overhead` is such a render whose every block runs a one-node
+// inner tree 16 times through the engine's list (as holders and loops run
+// theirs, each run asking whether the render stops) ÷ the same render
+// calling that node itself. Its worker runs on a thread of its own: both
+// are measured in the processor time of the whole process, the fastest of
+// 12 interleaved runs.
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <thread>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench_ratio.h"
 #include "colour/pixel_buffer.h"
 #include "engine/evaluation/block_evaluation.h"
+#include "engine/evaluation/compiled_trees.h"
 #include "engine/evaluation/render_job.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/core/world.h"
@@ -83,6 +94,48 @@ void direct_rgb(gfunc* master, short lane, sfuncSystem*, uint32_t* pixels) {
         pixels[k] = 0xFF000000u | to_byte(s.outputs[0][k]) << 16 | to_byte(s.outputs[1][k]) << 8 | to_byte(s.outputs[2][k]);
 }
 
+int never_stop(renderjob*, int) { return 0; }
+
+// A holder's shape: every block runs an inner tree of one trivial node
+// kNestedRuns times, through the engine's list or by calling the node.
+constexpr int kNestedRuns = 16;
+struct Nesting {
+    std::unique_ptr<smalltree> inner = std::make_unique<smalltree>();
+    sfuncEvalList list{};
+    Nesting() {
+        gfunc* n = &inner->nodes[inner->count++];
+        n->eval = [](gfunc* node, short lane) {
+            double* out = node->lanes[lane].outputs[0];
+            for (int k = 0; k < kBlock; ++k) out[k] = out[k] * 0.5 + 1.0;
+        };
+        list.count = 1;
+    }
+};
+Nesting& nesting() {
+    static Nesting n;
+    return n;
+}
+void nested_result(gfunc* n, short lane) {
+    const double* inner = nesting().inner->nodes[0].lanes[lane].outputs[0];
+    const double* x = n->lanes[lane].inputs[0];
+    LaneSlot& s = n->lanes[lane];
+    for (int k = 0; k < kBlock; ++k) {
+        s.outputs[0][k] = x[k];
+        s.outputs[1][k] = inner[k];
+        s.outputs[2][k] = x[k] + inner[k];
+    }
+}
+void eval_nested_through_list(gfunc* n, short lane) {
+    Nesting& t = nesting();
+    for (int r = 0; r < kNestedRuns; ++r) KV_run_evallist(t.inner.get(), &t.list, lane);
+    nested_result(n, lane);
+}
+void eval_nested_direct(gfunc* n, short lane) {
+    gfunc* inner = &nesting().inner->nodes[0];
+    for (int r = 0; r < kNestedRuns; ++r) inner->eval(inner, lane);
+    nested_result(n, lane);
+}
+
 struct Scene {
     std::unique_ptr<sfuncSystem> world = std::make_unique<sfuncSystem>();
     AccessPix picture{};
@@ -104,9 +157,13 @@ struct Scene {
         QZ_AllocateRenderBuffer(&picture, w, h, 32);
     }
     ~Scene() { QZ_DisposeAccessPix(&picture); }
-    void render(int bands) {
+    // As an export's: an abort check that never stops it, looked at
+    // between blocks, and the stop within the blocks.
+    void render(int bands, bool exporting = false) {
         renderjob jobs[kRenderJobs] = {};
-        SetUpRender(world.get(), &jobs[0], nullptr, nullptr, nullptr);
+        SetUpRender(world.get(), &jobs[0], nullptr, nullptr, exporting ? never_stop : nullptr);
+        jobs[0].blockChecks = exporting;
+        jobs[0].stopWithinBlocks = exporting;
         jobs[0].picture = &picture;
         findRenderMetrics(&jobs[0], 1);
         world->structureChanged = 1;
@@ -145,6 +202,20 @@ void BM_TrivialTreeRender(benchmark::State& state) {
     for (auto _ : state) rgb_scene().render(1);
 }
 BENCHMARK(BM_TrivialTreeRender)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_NestedThroughListExport(benchmark::State& state) {
+    static Scene s(kF23, eval_nested_through_list, 14, 1024, 512);
+    gColourShaders.directRGB = direct_rgb;
+    for (auto _ : state) s.render(1, true);
+}
+BENCHMARK(BM_NestedThroughListExport)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(12);
+
+void BM_NestedDirectExport(benchmark::State& state) {
+    static Scene s(kF23, eval_nested_direct, 14, 1024, 512);
+    gColourShaders.directRGB = direct_rgb;
+    for (auto _ : state) s.render(1, true);
+}
+BENCHMARK(BM_NestedDirectExport)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(12);
 
 // The same picture filled by one plain loop: each pixel from its column and
 // row through the same conversion.
@@ -191,26 +262,50 @@ void BM_SpinNThreads(benchmark::State& state) {
 }
 BENCHMARK(BM_SpinNThreads)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The fastest run of each benchmark by its name without the suffixes: its
+// real time, or the processor time of the whole process for those measured
+// so (an export's render works on threads of its own, which a loaded
+// machine's waits for a processor would otherwise add to).
+class FastestTimes : public PlainWhenPipedReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.iterations <= 0 || run.run_type != Run::RT_Iteration) continue;
+            const std::string full = run.benchmark_name();
+            const std::string name = full.substr(0, full.find('/'));
+            const bool processor = full.find("process_time") != std::string::npos;
+            const double t = (processor ? run.cpu_accumulated_time : run.real_accumulated_time) / double(run.iterations);
+            auto it = seconds.find(name);
+            if (it == seconds.end() || t < it->second) seconds[name] = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    TimeCollector collector;
+    // The nested runs' pair runs many short repetitions, interleaved: each
+    // side's fastest counts, so that a loaded machine costs both alike.
+    initialize_interleaved(argc, argv);
+    FastestTimes collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    auto& t = collector.seconds_per_iteration;
+    auto& t = collector.seconds;
     const int n = bands_used();
     std::printf("N: %d\n", n);
-    if (!t.count("BM_NoiseOneBand/real_time") || !t.count("BM_NoiseNBands/real_time") ||
-        !t.count("BM_TrivialTreeRender/real_time") || !t.count("BM_PlainFill/real_time")) {
+    if (!t.count("BM_NoiseOneBand") || !t.count("BM_NoiseNBands") || !t.count("BM_TrivialTreeRender") ||
+        !t.count("BM_PlainFill") || !t.count("BM_NestedThroughListExport") || !t.count("BM_NestedDirectExport")) {
         std::printf("ratio render_speedup: unavailable\n");
         return 1;
     }
-    const double speedup = t["BM_NoiseOneBand/real_time"] / t["BM_NoiseNBands/real_time"];
+    const double speedup = t["BM_NoiseOneBand"] / t["BM_NoiseNBands"];
     std::printf("ratio render_speedup: %.3f\n", speedup);
     std::printf("ratio render_efficiency: %.3f\n", speedup / n);
-    std::printf("ratio eval_overhead: %.3f\n", t["BM_TrivialTreeRender/real_time"] / t["BM_PlainFill/real_time"]);
-    if (t.count("BM_SpinOneThread/real_time") && t.count("BM_SpinNThreads/real_time")) {
-        const double machine = t["BM_SpinOneThread/real_time"] / t["BM_SpinNThreads/real_time"] / n;
+    std::printf("ratio eval_overhead: %.3f\n", t["BM_TrivialTreeRender"] / t["BM_PlainFill"]);
+    std::printf("ratio nested_runs_overhead: %.3f\n", t["BM_NestedThroughListExport"] / t["BM_NestedDirectExport"]);
+    if (t.count("BM_SpinOneThread") && t.count("BM_SpinNThreads")) {
+        const double machine = t["BM_SpinOneThread"] / t["BM_SpinNThreads"] / n;
         std::printf("ratio machine_efficiency: %.3f\n", machine);
         std::printf("ratio render_vs_machine_scaling: %.3f\n", speedup / n / machine);
     }

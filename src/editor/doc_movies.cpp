@@ -121,7 +121,7 @@ private:
         done_ = done;
         text_ = std::move(text);
         if (!progress_->show(done_, text_)) return 0;
-        gAppInfos.abortWord.store(1);
+        KV_StopRender();
         return 1;
     }
     // The frame at the progress size, one source pixel per pixel shown: the

@@ -108,7 +108,7 @@ int picture_progress_check(renderjob* job, int row) {
                                                             : row >= 0 && gPictureProgress->rowDone(row, job->picture->height));
     if (KVeventabort(job, row)) return 1;
     if (!cancel) return 0;
-    gAppInfos.abortWord.store(1);
+    KV_StopRender();
     return 1;
 }
 
@@ -213,8 +213,10 @@ struct PictureRun {
                                                 settings.height, &doc->jobPix);
         if (!ready || !doc->jobPix.base) return false;
         doc->screenJob[0].abortCheck = picture_progress_check;
-        // Cancel answers at once, whatever one row of the document costs.
+        // Cancel answers at once, whatever one row of the document costs,
+        // or one block: a stopped picture is never written.
         doc->screenJob[0].blockChecks = true;
+        doc->screenJob[0].stopWithinBlocks = true;
         return true;
     }
     // Renders and writes one picture: true unless the user stopped it.
@@ -231,7 +233,7 @@ struct PictureRun {
         if (result == kRenderFinished && popUp) {
             std::string name;
             PSTRING_2_HFS(file.name, &name);
-            if (popUp->writing(name)) gAppInfos.abortWord.store(1);
+            if (popUp->writing(name)) KV_StopRender();
         }
         if (result == kRenderFinished && gAppInfos.abortWord.load() == 0)
             wrote = Korvane_WritePicture(&file, doc->screenJob[0].picture, world);

@@ -506,8 +506,10 @@ void render_movie_frame(MovieRender* m, int32_t frame) {
     renderjob jobs[kRenderJobs] = {};
     const Rect all{0, 0, int16_t(m->pixbuf.height), int16_t(m->pixbuf.width)};
     SetUpRender(m->world, &jobs[0], nullptr, &all, m->frameCheck);
-    // A frame someone waits on stops between blocks.
+    // A frame someone waits on stops between blocks, and within them: a
+    // stopped frame is never written.
     jobs[0].blockChecks = m->frameCheck != nullptr;
+    jobs[0].stopWithinBlocks = jobs[0].blockChecks;
     jobs[0].picture = &m->pixbuf;
     const VideoFrameFormat shape{m->format->displayWidth, m->format->displayHeight, m->pixbuf.width,
                                  m->pixbuf.height};

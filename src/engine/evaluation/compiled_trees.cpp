@@ -4,6 +4,7 @@
 
 #include "engine/core/component_kinds.h"
 #include "engine/evaluation/evaluation_preparation.h"
+#include "engine/evaluation/render_job.h"
 #include "engine/core/family_shape.h"
 #include "engine/core/handler_messages.h"
 #include "engine/core/world.h"
@@ -102,6 +103,9 @@ void prepare_evallist(smalltree* tree, sfuncEvalList* list) {
 }
 
 void KV_run_evallist(smalltree* tree, const sfuncEvalList* list, short lane) {
+    // A block of a stopped render that throws its picture away: its
+    // holders' passes and its loops' rounds end here, each at once.
+    if (render_block_stopping()) return;
     const int n = std::clamp<int>(list->count, 0, kMaxNodes);
     for (int i = 0; i < n; ++i) {
         const int index = list->index[i];

@@ -25,7 +25,8 @@ void prepareCTin4(sfuncSystem* world, smalltree* inner, gfunc* holder, int feedF
 // deep: a holder with an empty list has no inner tree to run.
 void prepare_evallist(smalltree* tree, sfuncEvalList* list);
 
-// Runs the listed nodes of tree for one lane.
+// Runs the listed nodes of tree for one lane; nothing once the export's
+// render this block belongs to is being stopped (render_block_stopping).
 void KV_run_evallist(smalltree* tree, const sfuncEvalList* list, short lane);
 
 // Lists the inner tree's output channels and adapts the holder (may be

@@ -19,6 +19,8 @@
 
 EventFetchProc gFetchEventsHook = nullptr;
 
+constinit thread_local bool render_job_detail::tRowMayStopWithin = false;
+
 namespace {
 
 // Workers 1..7 are kept from one render to the next, each asleep on its own
@@ -267,6 +269,15 @@ void supersampled_row(const renderjob* band, short lane, int r) {
 
 using RowProc = void (*)(const renderjob* band, short lane, int r);
 
+// One row on this thread: within a render whose stopped picture is thrown
+// away, the nested runs of its blocks look at the stop too
+// (render_block_stopping).
+void run_row(RowProc row, const renderjob* band, short lane, int r) {
+    render_job_detail::tRowMayStopWithin = band->blockChecks && band->stopWithinBlocks;
+    row(band, lane, r);
+    render_job_detail::tRowMayStopWithin = false;
+}
+
 // The row worker a job takes: heights always supersampled, colour as asked.
 RowProc row_proc_of(const renderjob* job) {
     if (job->picture->depth == 16) return supersampled_row<uint16_t, KVheightmap_evaluate_at>;
@@ -290,7 +301,7 @@ void render_rows(renderjob* job, int firstRow) {
     const RowProc row = row_proc_of(job);
     const short lane = lane_of(job);
     for (int r = firstRow; r < job->rowEnd; ++r) {
-        row(job, lane, r);
+        run_row(row, job, lane, r);
         if (r % 64 == 1 && job->bandIndex == 0) check_abort(job, r);
         if (aborted(job)) break;
         if (job->target) FullScreenproc(job, r);
@@ -387,7 +398,7 @@ void work_pieces(PieceQueue& q, int worker, short lane) {
         const int64_t p = q.next.fetch_add(1, std::memory_order_relaxed);
         if (p >= q.total) break;
         const renderjob* band = &q.bands[p % q.bandCount];
-        q.row(band, lane, band->rowStart + int(p / q.bandCount));
+        run_row(q.row, band, lane, band->rowStart + int(p / q.bandCount));
         // Pieces are taken in order, so the next one this worker takes is above p.
         mine.piece.store(p + 1, std::memory_order_release);
         mine.done.store(++done, std::memory_order_relaxed);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "colour/access_pix.h"
+#include "platform/app_infos.h"
 #include "platform/geometry.h"
 
 struct sfuncSystem;
@@ -67,6 +68,12 @@ struct renderjob {
     // minutes still stops at once. Events are then left to the abort check
     // (the render fetches none itself).
     bool blockChecks = false;
+    // Set on jobs[0] with blockChecks for a render whose picture is thrown
+    // away once stopped (an export's): the stop also ends the nested runs
+    // of the blocks under way (render_block_stopping), leaving their pixels
+    // unfinished. A render that shows what it had rendered before its stop
+    // (the view's) finishes the blocks under way instead.
+    bool stopWithinBlocks = false;
 };
 
 // The row an abort check is given between blocks.
@@ -140,6 +147,22 @@ int RTask(renderjob* job);
 // word; a render already stopped (a deadline) keeps the reason it stopped
 // for. A render that starts later clears the word.
 void KV_StopRender();
+
+// True on a thread that evaluates a block of a render that stops within
+// its blocks (stopWithinBlocks) once that render's stop was asked: the
+// block's nested runs (a holder's passes, a loop's rounds) then end at
+// once, so that an export of a document whose every block nests minutes of
+// work stops as soon as any other. False on any other thread and between
+// rows, whatever the abort word holds: a word left set by a render that
+// has ended cuts no other evaluation short (a sound's). Cheap: the
+// holders' and loops' every run asks it.
+namespace render_job_detail {
+// Set while this thread evaluates a row of a render that stops within its blocks.
+extern constinit thread_local bool tRowMayStopWithin;
+}  // namespace render_job_detail
+inline bool render_block_stopping() {
+    return render_job_detail::tRowMayStopWithin && gAppInfos.abortWord.load(std::memory_order_relaxed) != 0;
+}
 
 // Sets the abort word when Escape, or Command with period, is held while
 // this program is active (tested on rows with row mod 16 = 1, and between

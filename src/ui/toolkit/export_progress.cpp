@@ -96,7 +96,11 @@ bool ExportProgress::show(double done, const std::string& text) {
     // stays down in the key table until the next, for the export's own check.
     if (gFetchEventsHook) gFetchEventsHook();
     else if (window_ && window_->host) window_->host->pollEvents();
-    return stopAsked() || quitMayStop();
+    // Once the user has said stop, that is the answer for this export until
+    // it has ended: the blocks under way still finish and look at the band
+    // meanwhile, and a Quit or a close that asked must not ask again.
+    if (!stopping_) stopping_ = stopAsked() || quitMayStop();
+    return stopping_;
 }
 
 bool ExportProgress::quitMayStop() {

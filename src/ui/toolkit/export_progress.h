@@ -43,7 +43,8 @@ public:
     Rect cancelRect() const;
     // Draws the band (done 0..1), then takes the events that came: true when
     // the user asked to stop since the band first showed (a press on Cancel,
-    // or of Escape), or said yes when asked whether Quit may stop it.
+    // or of Escape), or said yes when asked whether Quit may stop it; true
+    // from then on, with nothing asked again.
     bool show(double done, const std::string& text);
     Edoc* window() const;
 
@@ -61,6 +62,8 @@ private:
     int width_ = 0;
     // The presses on the window and of Escape already looked at.
     unsigned presses_ = 0, escapes_ = 0;
+    // The user asked to stop (or let a Quit or a close stop) the export.
+    bool stopping_ = false;
 };
 
 // What the band of the export running now last showed, or of the last

@@ -12,6 +12,7 @@
 #include "colour/pixel_buffer.h"
 #include "platform/app_infos.h"
 #include "engine/eval_fixture.h"
+#include "engine/evaluation/compiled_trees.h"
 #include "engine/evaluation/render_job.h"
 #include "platform/error_report.h"
 
@@ -758,6 +759,111 @@ TEST_F(RenderTest, BlockChecksKeepThePicture) {
         ASSERT_EQ(render_with_block_checks(w.get(), &checked.p, m.antialias, true, never_stop), kRenderFinished);
         EXPECT_EQ(plain.bytes(), checked.bytes());
     }
+}
+
+namespace {
+
+// A holder's shape: each block runs an inner tree kNestedPasses times (a
+// fifth of a millisecond a pass) and its value says whether every pass ran
+// (4) or fewer (1).
+constexpr int kNestedPasses = 1000;
+std::atomic<int> gNestedPasses{0};
+int gLanePasses[kLanes];
+struct Nested {
+    std::unique_ptr<smalltree> inner = std::make_unique<smalltree>();
+    sfuncEvalList list{};
+};
+Nested* gNested = nullptr;
+void eval_inner_pass(gfunc*, short lane) {
+    ++gLanePasses[lane];
+    gNestedPasses.fetch_add(1);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+void eval_nesting(gfunc* n, short lane) {
+    gLanePasses[lane] = 0;
+    for (int r = 0; r < kNestedPasses; ++r) KV_run_evallist(gNested->inner.get(), &gNested->list, lane);
+    for (double& v : n->lanes[lane].outputs[0]) v = gLanePasses[lane] == kNestedPasses ? 4.0 : 1.0;
+}
+int gPassesAtStop = -1;
+// Stops the render once its workers are inside their first blocks.
+int stop_within_the_blocks(renderjob*, int) {
+    if (gAppInfos.abortWord.load() != 0) return 1;
+    if (gNestedPasses.load() < 4) return 0;
+    gPassesAtStop = gNestedPasses.load();
+    KV_StopRender();
+    return 1;
+}
+
+}  // namespace
+
+// A stop asked while the workers are deep in blocks whose nested runs take
+// a fifth of a second each (a holder's passes): an export's render, whose
+// stopped picture is thrown away, ends each block at the pass it is in; a
+// render that keeps what it had rendered (the view's) finishes the blocks
+// under way whole, and never keeps one cut short. Outside a render a word
+// left set cuts nothing.
+TEST_F(RenderTest, AnExportsStopEndsTheNestedRunsOfTheBlocksUnderWay) {
+    struct Case { const char* name; int depth, antialias, bands; bool withinBlocks; };
+    const Case cases[] = {{"export, plain, one band", 32, 0, 1, true},
+                          {"export, plain, four bands", 32, 0, 4, true},
+                          {"export, antialiased, four bands", 32, 1, 4, true},
+                          {"export, heights, four bands", 16, 1, 4, true},
+                          {"view, plain, four bands", 32, 0, 4, false},
+                          {"view, heights, one band", 16, 1, 1, false}};
+    Nested nested;
+    add(nested.inner.get(), kF21, 1, 0, eval_inner_pass);
+    nested.list.count = 1;
+    gNested = &nested;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        init_world(w.get());
+        gfunc* constant = add(w.get(), kF21, 1, 0, eval_constant);
+        constant->params[0] = 4.0;
+        KV_SetRenderBands(c.bands);
+        Picture whole(64, 8, c.depth), stopped(64, 8, c.depth);
+        const auto render_watched = [&](Picture* p, AbortCheckProc check) {
+            renderjob jobs[kRenderJobs] = {};
+            SetUpRender(w.get(), &jobs[0], nullptr, nullptr, check);
+            jobs[0].picture = &p->p;
+            jobs[0].blockChecks = true;
+            jobs[0].stopWithinBlocks = c.withinBlocks;
+            findRenderMetrics(&jobs[0], 1);
+            w->structureChanged = 1;
+            return KV_MultiProcRender(jobs, c.antialias);
+        };
+        ASSERT_EQ(render_watched(&whole, never_stop), kRenderFinished);
+        constant->eval = eval_nesting;
+        gNestedPasses.store(0);
+        gPassesAtStop = -1;
+        EXPECT_EQ(render_watched(&stopped, stop_within_the_blocks), 1);
+        ASSERT_GE(gPassesAtStop, 4);
+        const int after = gNestedPasses.load() - gPassesAtStop;
+        if (c.withinBlocks) {
+            // At most the pass each worker was in when the stop came.
+            EXPECT_LE(after, c.bands);
+            continue;
+        }
+        // The blocks under way ran on to their last pass.
+        EXPECT_GT(after, kNestedPasses - gPassesAtStop - c.bands);
+        const std::vector<uint8_t> a = whole.bytes(), b = stopped.bytes();
+        Picture untouched(64, 8, c.depth);
+        const std::vector<uint8_t> none = untouched.bytes();
+        const size_t pixel = size_t(c.depth / 8);
+        int cutShort = 0;
+        for (size_t k = 0; k < b.size(); k += pixel)
+            cutShort += !std::equal(&b[k], &b[k] + pixel, &a[k]) && !std::equal(&b[k], &b[k] + pixel, &none[k]);
+        EXPECT_EQ(cutShort, 0) << "pixels of blocks cut short were kept";
+    }
+    // The word left set by the last render: an evaluation outside a render
+    // runs every pass.
+    ASSERT_NE(gAppInfos.abortWord.load(), 0);
+    TestWorld w;
+    init_world(w.get());
+    gfunc* n = add(w.get(), kF21, 1, 0, eval_nesting);
+    eval_nesting(n, 0);
+    EXPECT_EQ(gLanePasses[0], kNestedPasses);
+    gNested = nullptr;
 }
 
 // Between blocks Escape is tested on every check, not only on the rows

@@ -1,11 +1,14 @@
 // The export's progress band: what stops an export is a press on its Cancel
-// or of Escape that came once the band showed, however short; a click that
-// began the export or one elsewhere does not. The band stands above the
-// document window.
+// or of Escape that came once the band showed, however short, or OK to the
+// question a Quit asks; a click that began the export or one elsewhere does
+// not, and a stop once asked stands. The band stands above the document
+// window.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "platform/inner_loops.h"
+#include "platform/message_boxes.h"
 #include "ui/toolkit/edoc.h"
 #include "ui/toolkit/event_loop_hooks.h"
 #include "ui/toolkit/export_progress.h"
@@ -103,8 +106,67 @@ TEST_F(ExportProgressStops, OnlyAPressOnCancelOrOfEscapeAfterTheBandShows) {
         h->queuedEscapes = c.escapes;
         h->queuedAt = c.onCancel ? middle(fresh.cancelRect()) : middle(fresh.pictureRect());
         EXPECT_EQ(fresh.show(0.5, "Rendering Row 150 of 300"), c.stops);
-        // A press is read once.
-        EXPECT_FALSE(fresh.show(0.6, "Rendering Row 180 of 300"));
+        // A press is read once; a stop, once asked, stands while the
+        // export ends.
+        EXPECT_EQ(fresh.show(0.6, "Rendering Row 180 of 300"), c.stops);
+    }
+}
+
+namespace {
+
+// Answers each warning as told, counting them.
+struct AnsweringBoxes : MessageBoxes {
+    bool answer = true;
+    int warnings = 0;
+    void alert(short, const std::string&) override {}
+    bool warning(short, const std::string&, bool) override {
+        ++warnings;
+        return answer;
+    }
+};
+
+}  // namespace
+
+// A Quit or a window's close asks once whether the export may stop, and
+// the answer stands for the export: OK stops it at every later look (the
+// blocks under way still look at the band) without asking again; Cancel
+// keeps it and drops the request. A stop already asked by Cancel is not
+// asked about when a Quit comes meanwhile.
+TEST_F(ExportProgressStops, TheAnswerToAQuitsQuestionStandsForTheExport) {
+    struct Case {
+        const char* name;
+        LoopRequest request;
+        bool cancelledFirst, answer;
+        bool stops;
+        int asked;
+    };
+    const Case cases[] = {
+        {"Quit, OK", LoopRequest::kQuit, false, true, true, 1},
+        {"the close box, OK", LoopRequest::kClose, false, true, true, 1},
+        {"Quit, Cancel", LoopRequest::kQuit, false, false, false, 1},
+        {"Cancel pressed, then Quit", LoopRequest::kQuit, true, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnsweringBoxes boxes;
+        boxes.answer = c.answer;
+        MessageBoxes* const saved = SetMessageBoxes(&boxes);
+        {
+            ExportProgress band(400, 300);
+            PressHost* h = gLastHost;
+            ASSERT_NE(h, nullptr);
+            EXPECT_FALSE(band.show(0.0, "Rendering Frame 0 of 100"));
+            if (c.cancelledFirst) {
+                h->queuedPresses = 1;
+                h->queuedAt = middle(band.cancelRect());
+                EXPECT_TRUE(band.show(0.0, "Rendering Frame 0 of 100"));
+            }
+            // The request asks the export, the innermost loop, to end.
+            inner_loop_ask_end(c.request);
+            for (int look = 1; look <= 3; ++look) EXPECT_EQ(band.show(0.0, "Rendering Frame 0 of 100"), c.stops) << look;
+            EXPECT_EQ(boxes.warnings, c.asked);
+        }
+        SetMessageBoxes(saved);
     }
 }
 

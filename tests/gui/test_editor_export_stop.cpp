@@ -1,0 +1,286 @@
+// An export of a document whose renders take minutes (legal, its work
+// multiplies) stopped by the question a close or a Quit asks while it runs,
+// as a user meets it under a window manager, with no test switch: one OK
+// stops the export (its band goes, the question never comes back, nothing
+// it wrote stays) and the close or the Quit goes on, with the save question
+// where the document has changes, until the program ends. Observed through
+// the windows, the keyboard's focus, the files and the exit status.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor/doc_pictures.h"
+#include "editor/editor_prefs.h"
+#include "engine/evaluation/render_settings.h"
+#include "engine/evaluation/video_format.h"
+#include "platform/four_char_code.h"
+#include "platform/temp_folder.h"
+#include "running_programs.h"
+#include "test_paths.h"
+#include "ui/toolkit/app_menus.h"
+#include "ui/toolkit/export_progress.h"
+#include "wait_witness.h"
+#include "window_manager.h"
+#include "xtest_input.h"
+
+namespace {
+
+constexpr const char* kId = "org.korvane.Korvane";
+// The user's preferences: pictures of 512 × 512, movies of 640 × 480 over
+// 100 frames. A frame or a picture of the document takes minutes.
+constexpr int kPictureSide = 512;
+constexpr int kMovieWidth = 640, kMovieHeight = 480, kMovieFrames = 100;
+
+bool viewable(Window w) {
+    return any_toplevel([&](Window v, const XWindowAttributes&) { return v == w; });
+}
+
+// A viewable top-level window (a frame) not among `before`, 0 when none;
+// its place and size in *a when asked.
+Window added_window(const std::vector<Window>& before, XWindowAttributes* place = nullptr) {
+    Window found = 0;
+    any_toplevel([&](Window w, const XWindowAttributes& a) {
+        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
+        found = w;
+        if (place) *place = a;
+        return true;
+    });
+    return found;
+}
+
+// The keyboard's focus is in the frame w.
+bool has_keyboard(Window w) {
+    Display* d = xtest_display();
+    Window focus = 0;
+    int revert = 0;
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    XGetInputFocus(d, &focus, &revert);
+    const bool holds = w && wait_witness_detail::holds(d, w, focus);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return holds;
+}
+
+// Return in the window of that title until it goes (its keyboard may come
+// a moment after it shows).
+bool answer_return(const char* title) {
+    if (!pump_until([&] { return client_titled(title) != 0; })) return false;
+    return retry_until([] { xtest_key(XK_Return); }, [&] { return client_titled(title) == 0; }, 3000);
+}
+
+// The title of the chooser that names the export ("Save ... as...": a
+// picture's names its format), empty while none shows.
+std::string chooser_title() {
+    std::string found;
+    any_toplevel([&](Window w, const XWindowAttributes&) {
+        const std::string t = wait_witness_detail::client_title(xtest_display(), w, 0);
+        if (t.size() > 8 && t.rfind("Save ", 0) == 0 && t.ends_with(" as...")) found = t;
+        return !found.empty();
+    });
+    return found;
+}
+
+// The document's window, whether its title says it has changes or not.
+Window document_window() {
+    const Window w = client_titled("slow.korv");
+    return w ? w : client_titled("*slow.korv");
+}
+
+std::string bytes_of(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+enum class Ask { kCtrlW, kCloseBox, kQuit };
+struct Row {
+    const char* what;
+    bool movie;
+    Ask ask;
+    bool asksToSave;  // the movie's set-up gave the document its frame rate: a change
+};
+
+struct EditorExportsStoppedByTheirQuestion : ::testing::Test {
+    TempFolder dir;
+    GPid wm = 0, pid = 0;
+
+    void SetUp() override {
+        use_xdg_homes(dir.file("home"));
+        // What a user runs: no command log, no probe.
+        unset_program_env("KORVANE_COMMAND_LOG");
+        wm = start_window_manager();
+        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
+        ASSERT_TRUE(pump_until(window_manager_running));
+        EditorPrefs p = default_prefs();
+        VideoFormatRecord f = render_settings_video_format(p.renderSettings);
+        f.outputKind = 0;
+        f.stdIndex = 0;
+        f.width = f.displayWidth = kMovieWidth;
+        f.height = f.displayHeight = kMovieHeight;
+        f.frameRate = 25;
+        f.firstFrame = 0;
+        f.endFrame = kMovieFrames;
+        write_video_format(p.renderSettings + kRenderSettingsVideoFormat, f);
+        set_picture_settings(p.renderSettings, PictureSettings{0, kPictureSide, kPictureSide, 0});
+        std::filesystem::create_directories(dir.file("home/config/korvane"));
+        ASSERT_TRUE(write_preferences(dir.file("home/config/korvane/Korvane.prefs"), p));
+    }
+    void TearDown() override {
+        end();
+        stop_window_manager(wm);
+    }
+    void end() {
+        if (pid) end_started_programs({pid});
+        pid = 0;
+        pump_until([] { return !program_running(kId); });
+    }
+    // The slow document in a folder of its own, its picture input beside it.
+    std::filesystem::path slow_document(const std::string& folder) const {
+        const std::filesystem::path to = dir.path() / folder;
+        std::filesystem::create_directories(to);
+        std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv",
+                                   to / "slow.korv");
+        std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png", to / "picture.png");
+        return to / "slow.korv";
+    }
+    std::set<std::string> files(const std::string& folder) const {
+        std::set<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path() / folder))
+            out.insert(e.path().filename().string());
+        return out;
+    }
+    // Save Picture or Export Movie answered OK, its chooser Return (the name
+    // it offers), a movie's compression OK: the export's band once it
+    // shows, 0 (said) when a step failed.
+    Window begin_export(bool movie) {
+        start_action(kId, command_action_name(int32_t(fourcc(movie ? "rndM" : "rndr"))).c_str());
+        if (!answer_return(movie ? "Export Movie" : "Save Picture")) return 0;
+        std::string chooser;
+        if (!pump_until([&] { return !(chooser = chooser_title()).empty(); })) return 0;
+        const std::vector<Window> beforeBand = viewable_windows();
+        if (!answer_return(chooser.c_str())) return 0;
+        if (movie) {
+            // A run's first movie asks for its compression: its OK by its key.
+            const char* compression = "Compression Settings";
+            if (!pump_until([&] { return client_titled(compression) != 0; }) ||
+                !retry_until([] { chord(XK_Alt_L, XK_o); }, [&] { return !client_titled(compression); }, 3000))
+                return 0;
+        }
+        const ProgressSize shown =
+            movie ? progress_size(kMovieWidth, kMovieHeight) : progress_size(kPictureSide, kPictureSide);
+        const Rect size = export_progress_window(shown.width, shown.height);
+        Window band = 0;
+        XWindowAttributes place{};
+        pump_until([&] {
+            band = added_window(beforeBand, &place);
+            return band && place.width >= size.right && place.height >= size.bottom;
+        });
+        return band && place.width >= size.right && place.height >= size.bottom ? band : 0;
+    }
+    // The slow document's export begun, its question asked as the row says
+    // and answered once with Return; then the close or the Quit goes on.
+    void stop_by_its_question(const Row& r, const std::string& folder) {
+        const std::filesystem::path document = slow_document(folder);
+        const std::string saved = bytes_of(document);
+        pid = start_program(KORVANE_EDITOR_BINARY, {document.string()});
+        ASSERT_TRUE(pump_until([&] { return document_window() != 0; }));
+        const std::set<std::string> before = files(folder);
+        const Window band = begin_export(r.movie);
+        ASSERT_NE(band, 0u) << "no band";
+
+        const std::vector<Window> exporting = viewable_windows();
+        switch (r.ask) {
+        case Ask::kCtrlW:
+            // To the program's window that has the keyboard (the band, or
+            // the document's).
+            ASSERT_TRUE(pump_until([&] { return has_keyboard(band) || has_keyboard(frame_of(document_window())); }));
+            chord(XK_Control_L, XK_w);
+            break;
+        case Ask::kCloseBox: ask_window_to_close(document_window()); break;
+        case Ask::kQuit: start_action(kId, "quit"); break;
+        }
+        Window question = 0;
+        ASSERT_TRUE(pump_until([&] { return (question = added_window(exporting)) != 0; })) << "no question";
+        ASSERT_TRUE(pump_until([&] { return has_keyboard(question); }));
+        std::vector<Window> seen = exporting;
+        seen.push_back(question);
+        // One Return: the question goes, then the band. A question asked
+        // again would stand, and the band with it, until answered.
+        xtest_key(XK_Return);
+        const gint64 ok = g_get_monotonic_time();
+        std::vector<Window> since;  // the windows that showed since the OK
+        const WaitWitness bandSeen([&] {
+            return std::string("the band ") + (viewable(band) ? "stands" : "has gone") + "; " +
+                   std::to_string(since.size()) + " window(s) shown since the OK, " +
+                   std::to_string(std::count_if(since.begin(), since.end(), viewable)) + " of them standing";
+        });
+        ASSERT_TRUE(pump_until([&] {
+            any_toplevel([&](Window w, const XWindowAttributes&) {
+                if (std::find(seen.begin(), seen.end(), w) == seen.end() &&
+                    std::find(since.begin(), since.end(), w) == since.end())
+                    since.push_back(w);
+                return false;
+            });
+            return !viewable(band) && !viewable(question);
+        })) << "the band stands: the export runs on";
+        const double seconds = double(g_get_monotonic_time() - ok) / 1e6;
+        std::printf("[          ] %s: from OK to the band's end %.2f s\n", r.what, seconds);
+        RecordProperty(std::string(r.what) + ": OK to the band's end (s)", std::to_string(seconds));
+
+        // The close or the Quit goes on: the save question where the
+        // document has changes (Don't Save), and the program ends by itself.
+        int answered = 0, status = -1;
+        const bool ended = pump_until([&] {
+            if (waitpid(pid, &status, WNOHANG) == pid) return true;
+            const Window asked = added_window(seen);
+            if (asked && has_keyboard(asked)) {
+                seen.push_back(asked);
+                chord(XK_Alt_L, XK_n);
+                ++answered;
+            }
+            return false;
+        });
+        ASSERT_TRUE(ended) << "the program runs on";
+        pid = 0;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        if (r.asksToSave) {
+            EXPECT_GE(answered, 1) << "nothing asked to save the changes";
+        }
+        EXPECT_EQ(files(folder), before) << "left beside the document";
+        EXPECT_TRUE(bytes_of(document) == saved) << "the document was written";
+    }
+};
+
+}  // namespace
+
+// Save Picture and Export Movie, each stopped by the close question (Ctrl+W
+// or the close box) and by the quit question (Quit over the bus), answered
+// once with Return: the band goes with the question and the question never
+// comes back; the close or the Quit goes on (the save question where the
+// export left the document changed, answered Don't Save) until the program
+// ends, leaving the folder as it was. Before, the export went on looking at
+// its band while the blocks under way finished and asked the same question
+// again at once, for as long as the band stood.
+TEST_F(EditorExportsStoppedByTheirQuestion, OneOkStopsTheExportAndTheCloseOrQuitGoesOn) {
+    const Row rows[] = {
+        {"picture, Ctrl+W", false, Ask::kCtrlW, false},
+        {"picture, Quit", false, Ask::kQuit, false},
+        {"movie, the close box", true, Ask::kCloseBox, true},
+        {"movie, Quit", true, Ask::kQuit, true},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        stop_by_its_question(r, "row" + std::to_string(n++));
+        // A row that failed leaves its program: the next starts its own.
+        end();
+    }
+}
