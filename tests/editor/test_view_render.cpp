@@ -254,21 +254,27 @@ TEST_F(ViewRender, TheDragPreviewStopsBetweenBlocks) {
 // What the window's own abort check answered during a drag preview once
 // it looked at the pointer (past its quiet start). Once it has answered "go
 // on" a few times, the pointer moves on: the row's preview then ends too.
+// A preview that goes on once the pointer has moved on or the button is up
+// would take minutes: the test counts that answer and ends it itself.
 struct PreviewAnswers {
     OffscreenHost* host = nullptr;
     int answers = 0;
     bool firstStopped = false;
+    int wentOnAfterTheMove = 0;
 };
 PreviewAnswers gPreviewAnswers;
 int watched_abort(renderjob* job, int row) {
     PreviewAnswers& a = gPreviewAnswers;
     const int polls = a.host->polls;
+    const bool moved = a.host->movedOn || !a.host->polledDown;
     const bool stop = window_render_abort(job, row) != 0;
     if (a.host->polls > polls) {
         if (a.answers++ == 0) a.firstStopped = stop;
+        if (!stop && moved) ++a.wentOnAfterTheMove;
         if (!stop && a.answers >= 3) a.host->movedOn = true;
     }
-    return stop;
+    if (!stop && a.wentOnAfterTheMove > 0) gAppInfos.abortWord.store(1);
+    return stop || a.wentOnAfterTheMove > 0;
 }
 
 // A drag's preview shows the place the pointer was: it runs on while the
@@ -297,6 +303,8 @@ TEST_F(ViewRender, TheDragPreviewStopsOnceThePointerHasMovedOnOrTheButtonIsUp) {
         doc->PreviewRender();
         EXPECT_GE(gPreviewAnswers.answers, 1);
         EXPECT_EQ(gPreviewAnswers.firstStopped, r.stops);
+        EXPECT_EQ(gPreviewAnswers.wentOnAfterTheMove, 0)
+            << "the preview went on once the pointer had moved on or the button was up";
         EXPECT_EQ(doc->previewShown, 0);  // stopped either way: the last whole picture stays
         EXPECT_FALSE(window_render_running());
     }

@@ -445,16 +445,23 @@ struct EditorView : ::testing::Test {
 };
 
 // The knob of a slider: the middle of the bright tick above its line, away
-// from its arrows, in screen pixels; -1 when none shows.
+// from its arrows, in screen pixels; -1 when none shows. The tick is 7
+// pixels wide: a bright band far wider is a slider not drawn yet (a window
+// that a busy program has not painted), whose middle is no knob.
 inline int knob_x(const Box& slider) {
+    constexpr int kWidestKnob = 16;
     const Picture shot = screenshot(slider);
     const int w = slider.width();
     if (shot.size() < size_t(w) * size_t(slider.height()) * 3) return -1;
     long sum = 0, n = 0;
+    int first = w, last = -1;
     for (int j = 0; j < slider.height() / 2; ++j)
         for (int i = w / 10; i < w - w / 10; ++i)
-            if (shot[(size_t(j) * size_t(w) + size_t(i)) * 3] > 150) sum += i, ++n;
-    return n > 0 ? slider.left + int(sum / n) : -1;
+            if (shot[(size_t(j) * size_t(w) + size_t(i)) * 3] > 150) {
+                sum += i, ++n;
+                first = std::min(first, i), last = std::max(last, i);
+            }
+    return n > 0 && last - first < kWidestKnob ? slider.left + int(sum / n) : -1;
 }
 
 inline void drag(int x0, int y0, int x1, int y1, int steps) {

@@ -155,10 +155,23 @@ bool full_screen_finished() {
     return full_screen_shown() && screen_pixel(area.right - 2, area.bottom - 2) == kFlat;
 }
 
-// The processor time the program spends from a request to its end, far
-// above what it takes (a fraction of a second, the sanitizer build's a few
-// times that) and far below the rest of the full-screen render.
-constexpr double kAfterRequestSeconds = 4.0 * kWaitSlack;
+// What the heavy document's full-screen picture costs here, in this build
+// and on this machine as it is loaded now: the processor time of the render
+// tool drawing it antialiased, as the full screen is, at a quarter of each
+// side of the work area, counted sixteen times (its start counted sixteen
+// times too: above the render's own). Zero when the tool failed.
+double full_screen_render_seconds(const std::string& document, Box area) {
+    TempFolder out;
+    const std::string size = std::to_string(area.width() / 4) + "x" + std::to_string(area.height() / 4);
+    const GPid pid =
+        start_program(KORVANE_RENDER_BINARY, {document, "--size", size, "--aa", "1", "-o", out.file("quarter.png")});
+    int status = -1;
+    rusage used{};
+    if (!pump_until([&] { return wait4(pid, &status, WNOHANG, &used) == pid; })) return 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+    return 16 * (double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                 double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6);
+}
 
 enum class Loop { kPlay, kFullScreenRender, kFullScreenPicture };
 
@@ -244,9 +257,13 @@ TEST(BrowserProgram, QuitOrCloseDuringAPlayOrTheFullScreenEndsTheProgram) {
     // Slot 0 flat, so that it can be found; slot 1 the play.
     ASSERT_FALSE(write_default_document(plays, "a flat.korv", flat).empty());
     ASSERT_FALSE(write_default_document(plays, "b moving.korv", moving_for_an_hour).empty());
-    ASSERT_FALSE(write_default_document(heavies, "heavy.korv", heavy).empty());
+    const std::string heavyDocument = write_default_document(heavies, "heavy.korv", heavy);
+    ASSERT_FALSE(heavyDocument.empty());
     ASSERT_FALSE(write_default_document(stills, "flat.korv", flat).empty());
     const std::string renderToScreen = command_action_name(int32_t(fourcc("rndS")));
+    // Measured before the rows, on the screen's work area (the full screen's).
+    const double renderSeconds = full_screen_render_seconds(heavyDocument, work_area());
+    ASSERT_GT(renderSeconds, 0) << "the render tool did not render the heavy document";
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         Started started;
@@ -306,12 +323,15 @@ TEST(BrowserProgram, QuitOrCloseDuringAPlayOrTheFullScreenEndsTheProgram) {
         started.pids.clear();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         // The render stops where it is: what the program does after the
-        // request is a fraction of a second of work, where the rest of the
-        // render is tens of processor seconds.
+        // request (the blocks under way when it came, then its end) is a
+        // small part of the render's own cost, where going on would spend
+        // the rest of it, nearly all of it.
         const double after = double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
                              double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6 - before;
         if (r.loop == Loop::kFullScreenRender) {
-            EXPECT_LT(after, kAfterRequestSeconds) << "the render went on";
+            EXPECT_LT(after, renderSeconds / 4)
+                << "the render went on: the program spent " << after << " s of processor time after the request; "
+                << "the whole render costs about " << renderSeconds << " s here";
         }
     }
 }

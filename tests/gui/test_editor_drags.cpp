@@ -229,7 +229,9 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
             // The knob's start read as its end is: once it stands still.
             const int x0 = settled_knob(slider);
             ASSERT_GE(x0, 0) << "no knob";
-            ASSERT_LT(x0 + 100, slider.right - slider.width() / 10);
+            ASSERT_LT(x0 + 100, slider.right - slider.width() / 10)
+                << "the knob at " << x0 << " leaves the drag's 100 pixels no room in the slider from " << slider.left
+                << " to " << slider.right;
             drag_with(
                 x0, slider.midY(), r.ending,
                 [&](int dx) { EXPECT_TRUE(pump_until([&] { return std::abs(knob_x(slider) - (x0 + dx)) <= 3; })); },

@@ -194,8 +194,10 @@ TEST_F(EditorResponsive, ASliderDraggedDuringTheRenderFollowsTheWholeDrag) {
         return p.help.rfind("Rendering the view: ", 0) == 0;
     })) << p.help;
     const Box slider = p.items.at(kSlider);
-    const int x0 = knob_x(slider), y = slider.midY();
-    ASSERT_GE(x0, 0) << "no knob";
+    // The knob once the window has drawn it: a busy program paints late.
+    int x0 = -1;
+    ASSERT_TRUE(pump_until([&] { return (x0 = knob_x(slider)) >= 0; })) << "no knob";
+    const int y = slider.midY();
     ASSERT_LT(x0 + 100, slider.right - slider.width() / 10);
     xtest_move(x0, y);
     settle(50);

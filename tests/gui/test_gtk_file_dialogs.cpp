@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -323,16 +325,68 @@ std::vector<GtkWidget*> typed_fields(GtkWidget* w) {
     return out;
 }
 
+// How the open chooser stands, as the test reads it: the folder it shows,
+// whether it is still loading a folder (GTK's busy cursor over it while it
+// does), the rows its file list holds (-1: no list) and the file selected.
+struct ChooserLook {
+    std::string folder;
+    bool loading = false;
+    int rows = -1;
+    std::string selected;
+    bool operator==(const ChooserLook&) const = default;
+
+    std::string told() const {
+        return "folder \"" + folder + "\"" + (loading ? ", loading" : "") + ", " + std::to_string(rows) +
+               " rows, selected \"" + selected + "\"";
+    }
+};
+
+GtkTreeView* file_list(GtkWidget* w) {
+    if (GTK_IS_TREE_VIEW(w)) return GTK_TREE_VIEW(w);
+    if (!GTK_IS_CONTAINER(w)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+    GtkTreeView* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = file_list(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+}
+
+ChooserLook look_at(GtkWidget* dialog) {
+    ChooserLook look;
+    look.folder = current_folder(GTK_FILE_CHOOSER(dialog));
+    GdkWindow* window = gtk_widget_get_window(dialog);
+    look.loading = window && gdk_window_get_cursor(window);
+    if (GtkTreeView* list = file_list(dialog))
+        if (GtkTreeModel* model = gtk_tree_view_get_model(list))
+            look.rows = gtk_tree_model_iter_n_children(model, nullptr);
+    char* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+    look.selected = f ? f : "";
+    g_free(f);
+    return look;
+}
+
 // The open chooser on the screen, driven one tick at a time: once its
 // folder shows the file, the row's first end; when it stays or comes back,
-// the file chosen and Open.
+// the file chosen and Open. Each step waits for the chooser to stand still
+// (its folder loaded, the same on a second look): GTK loads a folder in the
+// main loop, again whenever the chooser is shown anew, and completes a
+// selection asked for meanwhile only once the folder has loaded.
 struct ChooserEnds {
     ChooserEnd first;
     std::string file;
-    enum Phase { kReady, kFirstEnd, kAskedAgain, kDone } phase = kReady;
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    enum Phase { kReady, kFirstEnd, kEmptied, kAskedAgain, kDone } phase = kReady;
     bool timedOut = false;
-    int answers = 0;  // the chooser's answers so far (Open's comes a moment after its press)
+    int answers = 0;  // the chooser's answers so far (the no-file Open's comes a moment after its press)
+    ChooserLook last{}, before{};  // the looks of this tick and of the one before
+    // The selection last asked for, and when: asked again only once the
+    // chooser has moved since or the ask has had twice the time of the one
+    // before (asked on every tick, a change of folder that takes longer than
+    // a tick would be cancelled by the next for ever).
+    ChooserLook askedAt{};
+    gint64 askedWhen = 0, askWait = 500000;
     gint64 start = g_get_monotonic_time();
+    std::source_location at = std::source_location::current();
 
     static GtkWidget* shown_chooser() {
         GtkWidget* found = nullptr;
@@ -343,50 +397,103 @@ struct ChooserEnds {
         g_list_free(windows);
         return found;
     }
-    static std::string chosen(GtkWidget* dialog) {
-        char* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-        const std::string out = f ? f : "";
-        g_free(f);
-        return out;
+    // The chooser in its folder, that folder loaded, and as it was a tick
+    // before.
+    bool still(const ChooserLook& look) const {
+        return look == before && look.folder == folder && !look.loading && look.rows > 0;
     }
-    // The file selected, again until the chooser's folder shows it.
-    bool file_chosen(GtkWidget* dialog) const {
-        if (chosen(dialog) == file) return true;
+    // The file selected, asked for until the chooser stands still with it.
+    bool file_chosen(GtkWidget* dialog, const ChooserLook& look) {
+        if (still(look) && look.selected == file) return true;
+        const gint64 now = g_get_monotonic_time();
+        if (look.loading || look.selected == file || (look == askedAt && now - askedWhen < askWait)) return false;
+        if (look == askedAt) askWait = std::min<gint64>(askWait * 2, gint64(kWaitMs) * 1000 / 4);
+        askedAt = look;
+        askedWhen = now;
         gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(dialog), file.c_str());
         return false;
     }
-    // Open, as GTK answers it once its own check of the choice is done.
+    // Open clicked: GTK checks the choice and answers in the same call, so
+    // the answer carries the file the test saw selected.
+    void open_clicked(GtkWidget* dialog) const {
+        gtk_dialog_set_response_sensitive(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT, TRUE);
+        gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT)));
+    }
+    // Open, as GTK answers it once its own check of a typed name is done:
+    // its Open button pressed, answering a moment later with what the
+    // chooser then holds.
     static void open_taken(GtkWidget* dialog) {
         gtk_dialog_set_response_sensitive(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT, TRUE);
         g_signal_emit_by_name(chooser_widget(dialog), "response-requested");
     }
+    std::string told() const {
+        static const char* const phases[] = {"waiting for the file", "ending first", "emptied, waiting to press Open",
+                                             "asked again, waiting for the file", "done"};
+        return std::string("the chooser test ") + phases[phase] + ", " + std::to_string(answers) + " answers";
+    }
     static gboolean tick(gpointer p) {
         auto& d = *static_cast<ChooserEnds*>(p);
         GtkWidget* dialog = shown_chooser();
-        if (g_get_monotonic_time() - d.start > gint64(kWaitMs) * kWaitSlack * 1000) {
+        if (d.timedOut) return G_SOURCE_CONTINUE;
+        const gint64 now = g_get_monotonic_time();
+        if (now - d.start > gint64(kWaitMs) * kWaitSlack * 1000) {
             d.timedOut = true;
+            report_wait_ran_out(d.at, double(now - d.start) / 1e6);
             if (dialog) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
             return G_SOURCE_CONTINUE;
         }
-        if (!dialog || d.phase == kDone) return G_SOURCE_CONTINUE;
-        if (d.phase == kReady) {
-            if (!d.file_chosen(dialog)) return G_SOURCE_CONTINUE;
+        if (!dialog) return G_SOURCE_CONTINUE;
+        const ChooserLook look = look_at(dialog);
+        d.before = d.last;
+        d.last = look;
+        switch (d.phase) {
+        case kReady:
+            if (!d.file_chosen(dialog, look)) return G_SOURCE_CONTINUE;
             g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, int, gpointer ends) {
                                  ++static_cast<ChooserEnds*>(ends)->answers;
                              }),
                              &d);
             d.phase = kFirstEnd;
             return G_SOURCE_CONTINUE;
-        }
-        if (d.phase == kAskedAgain) {
-            if (d.answers == 0 && d.first != ChooserEnd::kHidden) return G_SOURCE_CONTINUE;
-            if (!d.file_chosen(dialog)) return G_SOURCE_CONTINUE;
-            d.phase = kDone;
+        case kFirstEnd: break;
+        case kEmptied:
+            // GTK selects a folder's first file when it has loaded one: the
+            // Open is taken once the chooser stands in its folder loaded,
+            // nothing selected on two looks.
+            if (!look.selected.empty()) {
+                gtk_file_chooser_unselect_all(GTK_FILE_CHOOSER(dialog));
+                return G_SOURCE_CONTINUE;
+            }
+            if (!d.still(look)) return G_SOURCE_CONTINUE;
+            d.phase = kAskedAgain;
             open_taken(dialog);
+            return G_SOURCE_CONTINUE;
+        case kAskedAgain: {
+            // Asked again: after the no-file Open's answer, or shown anew
+            // once hidden.
+            if (d.answers == 0 && d.first != ChooserEnd::kHidden) return G_SOURCE_CONTINUE;
+            if (!d.file_chosen(dialog, look)) return G_SOURCE_CONTINUE;
+            const int answered = d.answers;
+            d.open_clicked(dialog);
+            // GTK's own check may keep the chooser (it found no file after
+            // all): the next still look with the file clicks again.
+            if (d.answers > answered) d.phase = kDone;
+            return G_SOURCE_CONTINUE;
+        }
+        case kDone:
+            // Shown again after a file was chosen: the program asked once
+            // more. Cancelled, the row's checks say what the program said.
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
             return G_SOURCE_CONTINUE;
         }
         switch (d.first) {
-        case ChooserEnd::kFile: open_taken(dialog); break;
+        case ChooserEnd::kFile: {
+            if (!d.file_chosen(dialog, look)) return G_SOURCE_CONTINUE;
+            const int answered = d.answers;
+            d.open_clicked(dialog);
+            if (d.answers == answered) return G_SOURCE_CONTINUE;
+            break;
+        }
         case ChooserEnd::kCancel: gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); break;
         case ChooserEnd::kClosed: gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT); break;
         case ChooserEnd::kHidden: gtk_widget_hide(dialog); break;
@@ -396,11 +503,10 @@ struct ChooserEnds {
             for (GtkWidget* field : typed_fields(dialog)) gtk_entry_set_text(GTK_ENTRY(field), "");
             gtk_file_chooser_unselect_all(GTK_FILE_CHOOSER(dialog));
             gtk_window_set_focus(GTK_WINDOW(dialog), nullptr);
-            if (!chosen(dialog).empty()) return G_SOURCE_CONTINUE;
-            open_taken(dialog);
-            break;
+            d.phase = kEmptied;
+            return G_SOURCE_CONTINUE;
         }
-        d.phase = d.first == ChooserEnd::kNoFile || d.first == ChooserEnd::kHidden ? kAskedAgain : kDone;
+        d.phase = d.first == ChooserEnd::kHidden ? kAskedAgain : kDone;
         return G_SOURCE_CONTINUE;
     }
 };
@@ -433,11 +539,20 @@ TEST(GtkFileDialogs, AChooserThatEndsWithNoFileSaysSoAndAsksAgain) {
         RecordingMessageBoxes boxes;
         xSetDefaultLocfSS(&folder, false);
         ChooserEnds ends{r.first, file};
+        ends.at = std::source_location::current();
+        const WaitWitness witness([&] {
+            GtkWidget* shown = ChooserEnds::shown_chooser();
+            std::string told = ends.told() + "; " +
+                               (shown ? "the chooser shows " + look_at(shown).told() : "no chooser shown") +
+                               "; the program said";
+            for (const RecordingMessageBoxes::Shown& m : boxes.shown) told += " \"" + m.text + "\"";
+            return told + (boxes.shown.empty() ? " nothing" : "");
+        });
         const guint source = g_timeout_add(25, ChooserEnds::tick, &ends);
         std::string path = "/stale";
         const int got = xMASTER_FILE_GET("Open ...", {"korv"}, &path);
         g_source_remove(source);
-        EXPECT_FALSE(ends.timedOut) << "the chooser still stood after the ceiling, in phase " << int(ends.phase);
+        EXPECT_FALSE(ends.timedOut) << "the chooser still stood after the ceiling: " << ends.told();
         EXPECT_EQ(got, r.fileBack ? 1 : 0);
         EXPECT_EQ(path, r.fileBack ? file : "/stale");
         std::vector<std::string> said;

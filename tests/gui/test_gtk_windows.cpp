@@ -412,6 +412,65 @@ TEST_F(GtkWindows, WaitingRequestsAreFoldedAndBounded) {
     EXPECT_EQ(quits, 4);
 }
 
+// A request that waits is looked at again whatever runs: also inside a
+// loop that a request run by one of those looks opened, though that look
+// has not returned. The first request comes during a nesting no loop
+// recorded (it waits, and a later look runs it); it nests again, and a
+// command comes meanwhile (it waits too); then it plays (a loop that ends
+// for a command). The command's next look asks the play to end, and it
+// runs once the play has. Before, the looks were one timer repeating
+// itself: while it ran the first request, the command's look was never
+// made, and the play ran to its own end.
+TEST_F(GtkWindows, ARequestThatWaitsIsLookedAtAgainInsideALoopThatALookOpened) {
+    static bool playEndAsked, commandRan, commandRanDuringPlay;
+    static bool firstRan;
+    playEndAsked = commandRan = commandRanDuringPlay = firstRan = false;
+    static bool playing;
+    playing = false;
+    // A nesting of the main loop no loop recorded, inside a dispatch: a
+    // request that comes in it waits.
+    static const auto nest_until = [](const std::function<bool()>& done) {
+        return pump_until([&] { return done(); });
+    };
+    static const auto during_nesting = [](std::function<void()> request) {
+        g_idle_add(
+            [](gpointer p) -> gboolean {
+                auto* r = static_cast<std::function<void()>*>(p);
+                ui_gtk_run_outside_request(std::move(*r));
+                delete r;
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>(std::move(request)));
+        // It waits: the nesting goes on until it is seen waiting.
+        const size_t before = ui_gtk_outside_requests_waiting();
+        nest_until([before] { return ui_gtk_outside_requests_waiting() > before; });
+    };
+    g_idle_add(
+        [](gpointer) -> gboolean {
+            during_nesting([] {
+                firstRan = true;
+                during_nesting([] {
+                    commandRan = true;
+                    commandRanDuringPlay = playing;
+                });
+                // The play: a loop that a command ends, until it is asked to.
+                const InnerLoopScope play(InnerLoop::kPlay, nullptr, [] { playEndAsked = true; });
+                playing = true;
+                EXPECT_TRUE(nest_until([] { return playEndAsked; }))
+                    << "the play was never asked to end for the command waiting behind it; "
+                    << ui_gtk_outside_requests_waiting() << " requests wait";
+                playing = false;
+            });
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    EXPECT_TRUE(pump_until([] { return commandRan; }));
+    EXPECT_TRUE(firstRan);
+    EXPECT_TRUE(playEndAsked);
+    EXPECT_FALSE(commandRanDuringPlay);
+    EXPECT_EQ(ui_gtk_outside_requests_waiting(), 0u);
+}
+
 TEST_F(GtkWindows, AModalLoopWhoseWindowIsDestroyedEnds) {
     OkDialog d(200, 4, 1, 0);
     d.ShowCenterOffsetDialog(100, 100);

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <string>
 
 #include "dialog_driver.h"
 #include "editor_dialog_test.h"
@@ -41,12 +42,14 @@ struct PictureSaveDialog : EditorDialogTest {
 
 savepict_dlog* dialog_of(const DrivenDialog& d) { return dynamic_cast<savepict_dlog*>(d.frame); }
 
-// The rows of the preview's inset that are not the grey, and their width.
+// The rows of the preview's inset that are not the grey, and their width;
+// none when no picture was taken.
 struct Shown {
     int rows = 0, columns = 0;
 };
 Shown picture_in_inset(const ScreenShot& s, Rect inset) {
     Shown out;
+    if (s.pixels.empty()) return out;
     for (int v = inset.top; v < inset.bottom; ++v) {
         int n = 0;
         for (int h = inset.left; h < inset.right; ++h) n += s.at(h, v) != kGrey;
@@ -89,6 +92,20 @@ TEST_F(PictureSaveDialog, APresetFromThePopUpSetsTheSizeAndThePreviewAspectAndOk
         width = dialog_of(w)->values.width;
         height = dialog_of(w)->values.height;
         inset = preview_inset(w.frame->items->GetuitemBox(kPictPreviewItem));
+    });
+    // The preview renders the new size once the dialog's loop is idle, a
+    // while later on a loaded machine: the picture is taken once its still
+    // has finished.
+    const WaitWitness preview([] {
+        const savepict_dlog* p = dialog_of(DialogDriver::find_dialog());
+        if (!p) return std::string("the preview: no Save Picture dialog");
+        return "the preview: " + std::to_string(p->preview.finished()) + " stills finished, " +
+               (p->preview.shows(1920, 1080) ? "" : "none ") + "shown at 1920 x 1080; the size " +
+               std::to_string(p->values.width) + " x " + std::to_string(p->values.height);
+    });
+    d.until([] {
+        const savepict_dlog* p = dialog_of(DialogDriver::find_dialog());
+        return p && p->preview.shows(1920, 1080);
     });
     d.screenshot(&shot);
     d.click_ok();

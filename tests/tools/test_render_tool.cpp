@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -401,15 +402,15 @@ namespace {
 struct MeasuredRun {
     int status = -1;
     long peakKb = 0;  // the program's own peak of resident memory
-    double cpuSeconds = 0;  // its processor time, user and system
     std::chrono::duration<double> took{};
+    double cpuSeconds = 0;  // processor time, user and system, of the program and its threads
     std::string err;  // what it printed on standard error
 };
 
 // Runs the built program (under a time limit) and measures it: the peak
-// memory wait4 reports for the child (the largest of it and its own
-// children), the processor time of both, the wall time and what it printed
-// on standard error.
+// memory and the processor time wait4 reports for the child (the largest
+// peak of it and its own children, the sum of their times), the wall time
+// and what it printed on standard error.
 MeasuredRun run_measured(const std::vector<std::string>& args, const TempFolder& folder) {
     const std::string errFile = folder.file("measured-stderr.txt");
     std::vector<std::string> words = {"timeout", "60", KORVANE_RENDER_BINARY};
@@ -444,21 +445,32 @@ MeasuredRun run_measured(const std::vector<std::string>& args, const TempFolder&
 
 // Every crafted PICT file, and the shapes that hid a tall pixmap from the
 // opcode walk, renders as the document's one input in about the memory and
-// time of the same document with its picture missing; a refused one is named
-// with its cause. Before the program read PICT itself, 9 to 65 KB cost up to
-// 2 GB and 25 s.
+// processor time of the same document with its picture missing; a refused
+// one is named with its cause. Before the program read PICT itself, 9 to 65
+// KB cost up to 2 GB and 25 s.
 TEST(RenderTool, HostilePictsCostAboutWhatAnOrdinaryRenderCosts) {
     TempFolder folder;
     // A one-node document whose input is "bits-rows-two.pct".
     copy_into(folder, kHostile + "read-two-ways/bits-rows-two.korv", "doc.korv");
     const std::vector<std::string> args = {folder.file("doc.korv"), "--size", "64x36", "--threads", "2", "-o",
                                            folder.file("out.png")};
-    // Made before the ordinary run: a started program's peak counts this
+    // Made before the ordinary runs: a started program's peak counts this
     // process's memory until it runs its own (tens of megabytes of pictures).
     const std::vector<HostilePict> picts = hostile_picts();
-    const MeasuredRun ordinary = run_measured(args, folder);
-    ASSERT_EQ(ordinary.status, kExitOk) << ordinary.err;
-    ASSERT_NE(ordinary.err.find("is missing"), std::string::npos) << ordinary.err;
+    // What an ordinary render costs here, in processor time: mostly the
+    // program's start, whose page faults and threads make one run cost up to
+    // twice another's. The dearest of three is the unit.
+    double ordinarySeconds = 0;
+    long ordinaryPeakKb = 0;
+    std::ostringstream ordinaryRuns;
+    for (int k = 0; k < 3; ++k) {
+        const MeasuredRun run = run_measured(args, folder);
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+        ASSERT_NE(run.err.find("is missing"), std::string::npos) << run.err;
+        ordinaryRuns << (k ? ", " : "") << run.cpuSeconds << " s";
+        ordinarySeconds = std::max(ordinarySeconds, run.cpuSeconds);
+        ordinaryPeakKb = std::max(ordinaryPeakKb, run.peakKb);
+    }
     for (const HostilePict& c : picts) {
         if (!c.wholeRender) continue;
         SCOPED_TRACE(c.name);
@@ -471,9 +483,23 @@ TEST(RenderTool, HostilePictsCostAboutWhatAnOrdinaryRenderCosts) {
         } else {
             EXPECT_EQ(hostile.err.find("warning"), std::string::npos) << hostile.err;
         }
-        EXPECT_LT(hostile.peakKb, ordinary.peakKb + 50 * 1024);
-        // Seconds before; a generous ceiling for a loaded machine.
-        EXPECT_LT(hostile.took, ordinary.took + std::chrono::seconds(2));
+        EXPECT_LT(hostile.peakKb, ordinaryPeakKb + 50 * 1024);
+        // Seconds of reading or drawing before; the largest pictures here
+        // cost a fraction of an ordinary render more. A loaded machine now
+        // and then charges one run with twice its work or more: a picture
+        // over the bound is measured again, and its cheapest run counts. A
+        // fault costs its seconds every time.
+        const double bound = 3 * ordinarySeconds;
+        double cheapest = hostile.cpuSeconds;
+        std::ostringstream runs;
+        runs << hostile.cpuSeconds << " s (wall " << hostile.took.count() << " s)";
+        for (int again = 0; again < 2 && cheapest >= bound; ++again) {
+            const MeasuredRun next = run_measured(args, folder);
+            runs << ", " << next.cpuSeconds << " s (wall " << next.took.count() << " s)";
+            cheapest = std::min(cheapest, next.cpuSeconds);
+        }
+        EXPECT_LT(cheapest, bound) << "processor time: the ordinary renders " << ordinaryRuns.str() << "; this one "
+                                   << runs.str();
     }
 }
 

@@ -41,6 +41,8 @@ public:
     void draw(IBbasedlog* dialog, sfuncSystem* world, Rect item, int ax, int ay);
     // The stills finished so far.
     int finished() const { return finished_; }
+    // Whether the still shown is finished, of aspect ax : ay.
+    bool shows(int ax, int ay) const { return state_ == State::kDone && fits_ && ax_ == ax && ay_ == ay; }
 
     // Renders the still that waits for it, if any (the idle task).
     static void render_due();
