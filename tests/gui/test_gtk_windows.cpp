@@ -436,7 +436,7 @@ TEST_F(GtkWindows, ARequestThatWaitsIsLookedAtAgainInsideALoopThatALookOpened) {
         g_idle_add(
             [](gpointer p) -> gboolean {
                 auto* r = static_cast<std::function<void()>*>(p);
-                ui_gtk_run_outside_request(std::move(*r));
+                ui_gtk_run_outside_request(LoopRequest::kCommand, {}, std::move(*r));
                 delete r;
                 return G_SOURCE_REMOVE;
             },
