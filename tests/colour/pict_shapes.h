@@ -7,10 +7,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "colour/pict_reader.h"
+#include "colour/picture_decoding.h"
+#include "colour/picture_encoding.h"
 #include "pict_builder.h"
+#include "picture_fixture.h"
 
 // A picture of one pixmap that fills a frame of its size.
 inline std::vector<uint8_t> one(const PixmapShape& shape, const std::function<uint32_t(int, int)>& pixel,
@@ -55,4 +65,33 @@ inline uint32_t pixel_at(cairo_surface_t* s, int x, int y) {
     return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
                                              ptrdiff_t(y) * cairo_image_surface_get_stride(s))[x] &
            0xFFFFFFu;
+}
+
+// The pixels of `got` that differ from the image drawn over black.
+inline int differing(cairo_surface_t* image, cairo_surface_t* got) {
+    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    if (!got || cairo_image_surface_get_width(got) != w || cairo_image_surface_get_height(got) != h) return w * h;
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) differ += pixel_at(got, x, y) != pixel_at(image, x, y);
+    return differ;
+}
+
+inline std::vector<uint8_t> bytes_of(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A PICT read by the program's reader at the largest size pictures are read.
+inline cairo_surface_t* read_pict_bytes(const std::vector<uint8_t>& bytes, std::string* why) {
+    return read_pict(bytes, {kMaxPicturePixels}, why);
+}
+
+// The program's own PICT of the test image.
+inline std::vector<uint8_t> ours(int w, int h, bool alpha) {
+    cairo_surface_t* image = test_image(w, h, alpha);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(encode_pict(image, &bytes)) << w << " x " << h;
+    cairo_surface_destroy(image);
+    return bytes;
 }

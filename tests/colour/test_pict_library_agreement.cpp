@@ -21,23 +21,6 @@
 
 namespace {
 
-std::vector<uint8_t> bytes_of(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-cairo_surface_t* read(const std::vector<uint8_t>& bytes, std::string* why) {
-    return read_pict(bytes, {kMaxPicturePixels}, why);
-}
-
-std::vector<uint8_t> ours(int w, int h, bool alpha) {
-    cairo_surface_t* image = test_image(w, h, alpha);
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(encode_pict(image, &bytes)) << w << " x " << h;
-    cairo_surface_destroy(image);
-    return bytes;
-}
-
 // An RGB picture of many colours, for the library to reduce to a palette.
 std::vector<uint8_t> library_indexed(int w, int h, size_t colours) {
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -52,16 +35,6 @@ std::vector<uint8_t> library_indexed(int w, int h, size_t colours) {
     cairo_surface_destroy(image);
     EXPECT_FALSE(bytes.empty());
     return bytes;
-}
-
-// The pixels of `got` that differ from the image drawn over black.
-int differing(cairo_surface_t* image, cairo_surface_t* got) {
-    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
-    if (!got || cairo_image_surface_get_width(got) != w || cairo_image_surface_get_height(got) != h) return w * h;
-    int differ = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) differ += pixel_at(got, x, y) != pixel_at(image, x, y);
-    return differ;
 }
 
 }  // namespace
@@ -113,7 +86,7 @@ TEST(PictReader, PicturesTheLibraryReadKeepTheirPixels) {
         cairo_surface_t* library = library_read_pict(c.bytes);
         ASSERT_NE(library, nullptr);
         std::string why;
-        cairo_surface_t* image = read(c.bytes, &why);
+        cairo_surface_t* image = read_pict_bytes(c.bytes, &why);
         ASSERT_NE(image, nullptr) << why;
         const int w = cairo_image_surface_get_width(library), h = cairo_image_surface_get_height(library);
         ASSERT_EQ(cairo_image_surface_get_width(image), w);

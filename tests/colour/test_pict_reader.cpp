@@ -21,23 +21,6 @@
 
 namespace {
 
-std::vector<uint8_t> bytes_of(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-cairo_surface_t* read(const std::vector<uint8_t>& bytes, std::string* why) {
-    return read_pict(bytes, {kMaxPicturePixels}, why);
-}
-
-std::vector<uint8_t> ours(int w, int h, bool alpha) {
-    cairo_surface_t* image = test_image(w, h, alpha);
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(encode_pict(image, &bytes)) << w << " x " << h;
-    cairo_surface_destroy(image);
-    return bytes;
-}
-
 // A table's 16-bit component to the nearest 8-bit one.
 uint32_t nearest(uint16_t v) { return (uint32_t(v) * 255 + 32767) / 65535; }
 uint32_t table_rgb(uint32_t k) {
@@ -126,7 +109,7 @@ TEST(PictReader, EachPixelFormReadsAsQuickDrawDrawsIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string why;
-        cairo_surface_t* image = read(c.bytes, &why);
+        cairo_surface_t* image = read_pict_bytes(c.bytes, &why);
         ASSERT_NE(image, nullptr) << why;
         const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
         int differ = 0;
@@ -222,7 +205,7 @@ TEST(PictReader, NarrowRowsReadAsTheyAreAndPacked) {
         for (const auto& [form, bytes] : forms) {
             SCOPED_TRACE(std::string(source.what) + ", " + form);
             std::string why;
-            cairo_surface_t* image = read(bytes, &why);
+            cairo_surface_t* image = read_pict_bytes(bytes, &why);
             EXPECT_NE(image, nullptr) << why;
             if (!image) continue;
             ASSERT_EQ(cairo_image_surface_get_width(image), w);
@@ -351,7 +334,7 @@ TEST(PictReader, NarrowRowsThatAlsoUnpackReadAsTheirWriterGivesThem) {
             s.rowBytesGiven = shape.asTheyAre;
             p.pixmap(s, [](int, int) { return 0u; });
             std::string why;
-            cairo_surface_t* image = read(p.end(), &why);
+            cairo_surface_t* image = read_pict_bytes(p.end(), &why);
             ASSERT_NE(image, nullptr) << why;
             for (int y = 0; y < kRows; ++y) {
                 const Bytes row = writer.asTheyAre ? shape.asTheyAre(y) : shape.unpacked(y);
@@ -500,7 +483,7 @@ TEST(PictReader, RefusesWhatItsBytesCannotHoldNamingTheCause) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string why;
-        cairo_surface_t* image = read(c.bytes, &why);
+        cairo_surface_t* image = read_pict_bytes(c.bytes, &why);
         EXPECT_EQ(image != nullptr, *c.cause == 0) << why;
         EXPECT_NE(why.find(c.cause), std::string::npos) << why;
         if (image) cairo_surface_destroy(image);

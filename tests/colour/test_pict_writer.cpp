@@ -15,25 +15,10 @@
 #include "colour/pict_reader.h"
 #include "colour/picture_decoding.h"
 #include "colour/picture_encoding.h"
+#include "pict_shapes.h"
 #include "picture_fixture.h"
 
 namespace {
-
-uint32_t rgb_at(cairo_surface_t* s, int x, int y) {
-    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                             ptrdiff_t(y) * cairo_image_surface_get_stride(s))[x] &
-           0xFFFFFFu;
-}
-
-// The pixels of `got` that differ from the image drawn over black.
-int differing(cairo_surface_t* image, cairo_surface_t* got) {
-    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
-    if (!got || cairo_image_surface_get_width(got) != w || cairo_image_surface_get_height(got) != h) return w * h;
-    int differ = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) differ += rgb_at(got, x, y) != rgb_at(image, x, y);
-    return differ;
-}
 
 // The one pixmap of a picture the writer made, as QuickDraw's rules read
 // it, without the program's reader (which also takes the forms other

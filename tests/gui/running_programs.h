@@ -76,6 +76,24 @@ inline bool new_window(const std::vector<Window>& before, XWindowAttributes* out
     });
 }
 
+// A viewable top-level window (a frame, under a window manager) not among
+// `before`, 0 when none; its place and size in *place when asked.
+inline Window added_window(const std::vector<Window>& before, XWindowAttributes* place = nullptr) {
+    Window found = 0;
+    any_toplevel([&](Window w, const XWindowAttributes& a) {
+        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
+        found = w;
+        if (place) *place = a;
+        return true;
+    });
+    return found;
+}
+
+// The top-level window w is on the screen, viewable.
+inline bool viewable(Window w) {
+    return any_toplevel([&](Window v, const XWindowAttributes&) { return v == w; });
+}
+
 // The toplevel window of that title on the screen: its id and its place
 // and size.
 inline bool find_window_titled(const char* title, Window* id = nullptr, XWindowAttributes* attributes = nullptr) {

@@ -41,22 +41,7 @@ constexpr const char* kId = "org.korvane.Korvane";
 constexpr int kPictureSide = 512;
 constexpr int kMovieWidth = 640, kMovieHeight = 480, kMovieFrames = 100;
 
-bool viewable(Window w) {
-    return any_toplevel([&](Window v, const XWindowAttributes&) { return v == w; });
-}
 
-// A viewable top-level window (a frame) not among `before`, 0 when none;
-// its place and size in *a when asked.
-Window added_window(const std::vector<Window>& before, XWindowAttributes* place = nullptr) {
-    Window found = 0;
-    any_toplevel([&](Window w, const XWindowAttributes& a) {
-        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
-        found = w;
-        if (place) *place = a;
-        return true;
-    });
-    return found;
-}
 
 // The keyboard's focus is in the frame w.
 bool has_keyboard(Window w) {

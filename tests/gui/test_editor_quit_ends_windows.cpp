@@ -116,17 +116,6 @@ bool client_centre(Window w, int* x, int* y) {
     return found;
 }
 
-// A viewable top-level window (a frame) not among `before`, 0 when none.
-Window added_window(const std::vector<Window>& before) {
-    Window found = 0;
-    any_toplevel([&](Window w, const XWindowAttributes&) {
-        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
-        found = w;
-        return true;
-    });
-    return found;
-}
-
 // The client window of that title in a frame not among `before`, 0 when none.
 Window added_client(const std::vector<Window>& before, const char* title) {
     Window found = 0;

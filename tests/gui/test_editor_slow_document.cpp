@@ -45,22 +45,7 @@ constexpr const char* kId = "org.korvane.Korvane";
 // least (a resting one takes a few hundredths).
 bool rendering(GPid pid) { return busy_over_a_second(pid) > 0.2; }
 
-// A viewable top-level window (a frame, under a window manager) not among
-// `before`, 0 when none; its place and size in *a when asked.
-Window added_window(const std::vector<Window>& before, XWindowAttributes* place = nullptr) {
-    Window found = 0;
-    any_toplevel([&](Window w, const XWindowAttributes& a) {
-        if (std::find(before.begin(), before.end(), w) != before.end()) return false;
-        found = w;
-        if (place) *place = a;
-        return true;
-    });
-    return found;
-}
 
-bool viewable(Window w) {
-    return any_toplevel([&](Window v, const XWindowAttributes&) { return v == w; });
-}
 
 // The place and size on the screen of the client window of that title
 // (under the frame the window manager gives it); false when none shows.
