@@ -89,6 +89,25 @@ inline Window added_window(const std::vector<Window>& before, XWindowAttributes*
     return found;
 }
 
+// The place and size of window w and its top left on the screen; false
+// when it is not there. Another program's window may go at any moment, a
+// question just answered: an error of its going is no answer, never the
+// end of the test process (GDK ends a process on an error left untrapped).
+inline bool window_place(Window w, XWindowAttributes* a, int* rootX = nullptr, int* rootY = nullptr) {
+    Display* d = xtest_display();
+    XWindowAttributes seen{};
+    int x = 0, y = 0;
+    Window child = 0;
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    const bool found = w && XGetWindowAttributes(d, w, &seen) &&
+                       XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    if (found && a) *a = seen;
+    if (found && rootX) *rootX = x;
+    if (found && rootY) *rootY = y;
+    return found;
+}
+
 // The top-level window w is on the screen, viewable.
 inline bool viewable(Window w) {
     return any_toplevel([&](Window v, const XWindowAttributes&) { return v == w; });

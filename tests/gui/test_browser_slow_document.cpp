@@ -40,15 +40,9 @@ constexpr int kSlotGreyRun = 10;
 // The place and size on the screen of the browser's window (the client
 // window the window manager frames); false when none shows.
 bool browser_place(Box* out) {
-    const Window w = client_titled(kTitle);
-    Display* d = xtest_display();
-    gdk_x11_display_error_trap_push(gdk_display_get_default());
     XWindowAttributes a{};
-    Window child = 0;
     int x = 0, y = 0;
-    const bool found = w && XGetWindowAttributes(d, w, &a) &&
-                       XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
-    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    const bool found = window_place(client_titled(kTitle), &a, &x, &y);
     if (found) *out = Box{y, x, y + a.height, x + a.width};
     return found;
 }

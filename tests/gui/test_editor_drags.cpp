@@ -57,11 +57,7 @@ int settled_knob(const Box& slider, std::source_location at = std::source_locati
 }
 
 // The window's top left on the screen (inside the manager's frame).
-bool client_origin(Window w, int* x, int* y) {
-    Display* d = xtest_display();
-    Window child = 0;
-    return w && XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, x, y, &child);
-}
+bool client_origin(Window w, int* x, int* y) { return window_place(w, nullptr, x, y); }
 
 // The top left of the window titled so, once it has stood still for a
 // second: the window manager places a new window when it comes to it, and

@@ -507,7 +507,7 @@ TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
             const Window asked = new_window_id(exporting);
             ASSERT_NE(asked, Window(0));
             XWindowAttributes a{};
-            ASSERT_TRUE(XGetWindowAttributes(xtest_display(), asked, &a));
+            ASSERT_TRUE(window_place(asked, &a));
             xtest_move(a.x + a.width / 2, a.y + a.height / 2);
             ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return new_window_id(exporting) != asked; },
                                     3000));

@@ -106,14 +106,11 @@ bool keyboard_in(Window client) {
 
 // The client window's centre on the screen; false when it is not there.
 bool client_centre(Window w, int* x, int* y) {
-    Display* d = xtest_display();
     XWindowAttributes a{};
-    Window child = 0;
-    gdk_x11_display_error_trap_push(gdk_display_get_default());
-    const bool found = XGetWindowAttributes(d, w, &a) &&
-                       XTranslateCoordinates(d, w, DefaultRootWindow(d), a.width / 2, a.height / 2, x, y, &child);
-    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
-    return found;
+    int left = 0, top = 0;
+    if (!window_place(w, &a, &left, &top)) return false;
+    *x = left + a.width / 2, *y = top + a.height / 2;
+    return true;
 }
 
 // The client window of that title in a frame not among `before`, 0 when none.

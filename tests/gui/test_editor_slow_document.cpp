@@ -50,21 +50,14 @@ bool rendering(GPid pid) { return busy_over_a_second(pid) > 0.2; }
 // The place and size on the screen of the client window of that title
 // (under the frame the window manager gives it); false when none shows.
 bool client_place(const char* title, XWindowAttributes* out) {
-    const Window w = client_titled(title);
-    Display* d = xtest_display();
-    gdk_x11_display_error_trap_push(gdk_display_get_default());
-    Window child = 0;
-    const bool found = w && XGetWindowAttributes(d, w, out) &&
-                       XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &out->x, &out->y, &child);
-    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
-    return found;
+    return window_place(client_titled(title), out, &out->x, &out->y);
 }
 
 // Return in the window until it goes, the pointer over it (the keyboard may
 // come a moment after it shows).
 bool answer_return(Window w) {
     XWindowAttributes a{};
-    if (!XGetWindowAttributes(xtest_display(), w, &a)) return false;
+    if (!window_place(w, &a)) return false;
     xtest_move(a.x + a.width / 2, a.y + a.height / 2);
     return retry_until([] { xtest_key(XK_Return); }, [&] { return !viewable(w); }, 3000);
 }
@@ -154,7 +147,7 @@ struct EditorSlowDocument : ::testing::Test {
             if (!program_running(kId)) return true;
             if (const Window asked = added_window(before)) {
                 XWindowAttributes a{};
-                if (XGetWindowAttributes(xtest_display(), asked, &a)) xtest_move(a.x + a.width / 2, a.y + a.height / 2);
+                if (window_place(asked, &a)) xtest_move(a.x + a.width / 2, a.y + a.height / 2);
                 chord(XK_Alt_L, XK_n);
                 if (!pump_until([&] { return !viewable(asked); }, 1500)) xtest_key(XK_Return);
                 pump_until([&] { return !viewable(asked); }, 3000);
