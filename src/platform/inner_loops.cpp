@@ -9,6 +9,7 @@
 void (*gLoopRequestHook)(LoopRequest, std::string, std::function<void()>) = nullptr;
 int (*gDispatchDepthHook)() = nullptr;
 bool (*gQuitRunningHook)() = nullptr;
+bool (*gQuitWaitingHook)() = nullptr;
 void (*gInnerLoopOpenedHook)() = nullptr;
 void (*gInnerLoopEndedHook)() = nullptr;
 void (*gInnerLoopEndRefusedHook)(LoopRequest) = nullptr;
@@ -24,6 +25,7 @@ struct Recorded {
     bool endAsked = false;
     LoopRequest endAskedFor = LoopRequest::kQuit;
     bool quitsOwn = false;  // opened for a Quit or a close: its question, or what that opened
+    bool endedBeforeBegun = false;  // an export opened while a Quit waited or ran
 };
 
 std::vector<Recorded> gLoops;
@@ -91,8 +93,17 @@ bool opens_as_quits_own() {
     if (gQuitRunningHook && gQuitRunningHook()) return true;
     if (gLoops.empty()) return false;
     const Recorded& around = gLoops.back();
-    return around.quitsOwn ||
-           (around.endAsked && answer_of(around.kind, LoopRequest::kQuit, false) == LoopAnswer::kAskLoop);
+    // An export that ended before it began asked nothing: what it shows
+    // then (what its Cancel says) the Quit ends.
+    return around.quitsOwn || (around.endAsked && !around.endedBeforeBegun &&
+                               answer_of(around.kind, LoopRequest::kQuit, false) == LoopAnswer::kAskLoop);
+}
+
+// A loop that would ask whether a Quit may end it, opening while one waits
+// or runs: the Quit would ask a second time what its first answer (the
+// Cancel of the window it ended) or its asking meant already.
+bool ends_before_it_begins(InnerLoop kind) {
+    return answer_of(kind, LoopRequest::kQuit, false) == LoopAnswer::kAskLoop && quit_waits_or_runs();
 }
 
 }  // namespace
@@ -118,6 +129,10 @@ LoopRequest loop_request_of_command(int32_t command) {
 
 bool is_quit_request(LoopRequest request) { return request == LoopRequest::kQuit || request == LoopRequest::kClose; }
 
+bool quit_waits_or_runs() {
+    return (gQuitWaitingHook && gQuitWaitingHook()) || (gQuitRunningHook && gQuitRunningHook());
+}
+
 LoopAnswer inner_loop_answer_now(LoopRequest request) {
     std::vector<InnerLoop> kinds;
     kinds.reserve(gLoops.size());
@@ -134,7 +149,10 @@ bool inner_loops_idle() { return inner_loop_answer_now(LoopRequest::kIdleTask) =
 
 InnerLoopScope::InnerLoopScope(InnerLoop kind, Edoc* window, std::function<void()> end) : id_(gNextId++) {
     const bool quitsOwn = opens_as_quits_own();
-    gLoops.push_back(Recorded{id_, kind, window, std::move(end), false, LoopRequest::kQuit, quitsOwn});
+    const bool endedBeforeBegun = ends_before_it_begins(kind);
+    // Recorded as asked already: the Quit that waits does not ask it again.
+    gLoops.push_back(Recorded{id_, kind, window, std::move(end), endedBeforeBegun, LoopRequest::kQuit, quitsOwn,
+                              endedBeforeBegun});
     if (gInnerLoopOpenedHook) gInnerLoopOpenedHook();
 }
 
@@ -151,6 +169,11 @@ bool InnerLoopScope::end_asked() const {
 LoopRequest InnerLoopScope::end_asked_for() const {
     const Recorded* r = find(id_);
     return r ? r->endAskedFor : LoopRequest::kQuit;
+}
+
+bool InnerLoopScope::ended_before_begun() const {
+    const Recorded* r = find(id_);
+    return r && r->endedBeforeBegun;
 }
 
 void inner_loop_ask_end(LoopRequest asker) {

@@ -8,7 +8,8 @@
 // from disagreeing: a request either waits until the loops have ended and
 // then runs, in order, or is answered by the loop (Quit stops a play,
 // cancels a chooser or a dialog, asks before it stops an export), which
-// then ends.
+// then ends; an export that would begin while a Quit waits or runs ends
+// before it begins, asking nothing.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +69,9 @@ LoopRequest loop_request_of_command(int32_t command);
 // whatever waits before it.
 bool is_quit_request(LoopRequest request);
 
+// True while a Quit or a window's close waits for the loops or runs.
+bool quit_waits_or_runs();
+
 // What the request gets now, from the loops recorded (an event handled in
 // a nested dispatch that no loop recorded counts as an unnamed loop).
 LoopAnswer inner_loop_answer_now(LoopRequest request);
@@ -89,6 +93,13 @@ public:
     bool end_asked() const;
     // The request that asked it (a loop that asks the user names it).
     LoopRequest end_asked_for() const;
+    // A loop that would ask the user whether a Quit may end it (an export)
+    // does not begin while a Quit or a window's close waits or runs: the
+    // window that began it was ended by that Quit, or what the Quit ended
+    // (the export's own settings, answered Cancel) let it go on. It ends at
+    // once, as its Cancel would, before it has written anything, and asks
+    // nothing: the Quit goes on. True for such a loop (end_asked() is too).
+    bool ended_before_begun() const;
 
 private:
     uint32_t id_;
@@ -123,13 +134,16 @@ void inner_loop_request(LoopRequest request, std::string foldKey, std::function<
 
 // Set by the interface library: its queue of waiting requests, the depth
 // of the dispatch (above 1 inside any nested loop), whether a Quit (or a
-// window's close) runs now (what opens meanwhile is its own), called when
+// window's close) runs now (what opens meanwhile is its own) or waits,
+// called when
 // a loop opens (a waiting Quit answers it) and ends (waiting requests look
 // again), and when a loop's question about ending was answered No (with
 // the request that asked).
 extern void (*gLoopRequestHook)(LoopRequest request, std::string foldKey, std::function<void()> run);
 extern int (*gDispatchDepthHook)();
 extern bool (*gQuitRunningHook)();
+// Whether a Quit (or a window's close) waits for the loops to end.
+extern bool (*gQuitWaitingHook)();
 extern void (*gInnerLoopOpenedHook)();
 extern void (*gInnerLoopEndedHook)();
 extern void (*gInnerLoopEndRefusedHook)(LoopRequest asked);

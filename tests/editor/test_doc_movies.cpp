@@ -32,6 +32,7 @@
 #include "media/tree_sound.h"
 #include "platform/fake_file_dialogs.h"
 #include "platform/four_char_code.h"
+#include "platform/inner_loops.h"
 #include "platform/mac_roman.h"
 #include "platform/recent_files.h"
 #include "platform/recording_message_boxes.h"
@@ -614,6 +615,121 @@ TEST_F(MovieWindow, ACancelledExportSaysWhatItLeavesWritten) {
     }
     gFetchEventsHook = nullptr;
     gEscapePressesSeen = nullptr;
+}
+
+// No export begins while a Quit (or a window's close) waits: the Quit that
+// ended what stood before it (the export's settings, its chooser, the
+// compression asked at the movie's start) was the user's answer, and the
+// export ends at its band's first look as its Cancel would, asking
+// nothing, rendering nothing and leaving every file as it was; what its
+// Cancel says is said (the Quit ends that notice). The Quit waits in a
+// stand-in for the interface library's queue, which asks every loop that
+// opens meanwhile to end, as that queue does. Before, each export began
+// and asked "Stop the export and quit?".
+TEST_F(MovieWindow, NoExportBeginsWhileAQuitWaits) {
+    struct Row {
+        const char* name;
+        int32_t command;
+        int16_t movieKind;  // movies: 0 a movie file, 1 a PNG sequence
+        bool perKeyframe;   // Save Picture: one picture a keyframe
+        bool batch;         // the recent list holds a.korv, then b.korv
+        bool sound;         // the document's tree is heard
+        bool compression;   // no codec chosen: the movie asks its compression, where the Quit comes
+        std::vector<std::string> before;  // files there first
+        const char* chosen;               // the chooser's answer
+        const char* said;
+    };
+    const Row rows[] = {
+        {"Save Picture", cmd("rndr"), 0, false, false, false, false, {"p.png"}, "p.png",
+         "The picture export was cancelled: nothing was written."},
+        {"Save Picture per keyframe", cmd("rndr"), 0, true, false, false, false, {"shot#/shot1.png"}, "shot",
+         "The picture export was cancelled: nothing was written."},
+        {"Batch Save Picture", 1191, 0, false, true, false, false, {"a.png"}, nullptr,
+         "The picture export was cancelled: nothing was written."},
+        {"Export Movie", cmd("rndM"), 0, false, false, false, false, {"m.mov"}, "m.mov",
+         "The movie export was cancelled: nothing was written."},
+        {"Export Movie, the Quit ends its compression", cmd("rndM"), 0, false, false, false, true, {"m.mov"}, "m.mov",
+         "The movie export was cancelled: nothing was written."},
+        {"picture sequence", cmd("rndM"), 1, false, false, false, false, {"seq#/seq0001.png"}, "seq",
+         "The picture sequence export was cancelled: nothing was written."},
+        {"batch movies", cmd("an63"), 0, false, true, false, false, {"a.mov"}, "a.mov",
+         "The movie export was cancelled: nothing was written."},
+        {"batch movies, the Quit ends their compression", cmd("an63"), 0, false, true, false, true, {}, "a.mov",
+         "The movie export was cancelled: nothing was written."},
+        {"batch picture sequences", cmd("an63"), 1, false, true, false, false, {}, "a",
+         "The picture sequence export was cancelled: nothing was written."},
+        {"sound file", cmd("sndF"), 0, false, false, true, false, {"s.aif"}, "s.aif",
+         "The sound export was cancelled: nothing was written."},
+    };
+    static bool quitWaits;
+    static int looks;
+    gQuitWaitingHook = [] { return quitWaits; };
+    gInnerLoopOpenedHook = [] {
+        const LoopAnswer a = inner_loop_answer_now(LoopRequest::kQuit);
+        if (quitWaits && (a == LoopAnswer::kEndLoop || a == LoopAnswer::kAskLoop)) inner_loop_ask_end(LoopRequest::kQuit);
+    };
+    // Every look a band takes at the events once the Quit waits: none when
+    // no export begins (a batch's reading band looks before it comes).
+    gFetchEventsHook = [] { looks += quitWaits ? 1 : 0; };
+    // The compression asked at the movie's start: a Quit comes and ends it
+    // as its Cancel would.
+    struct EndedByAQuit : CompressionDialog {
+        int asked = 0;
+        bool run(CompressionSettings*) override {
+            ++asked;
+            quitWaits = true;
+            return false;
+        }
+    } compressionDialog;
+    CompressionDialog* const savedDialog = SetCompressionDialog(&compressionDialog);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (const auto& e : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove_all(e.path());
+        App_Initfrefinfos();
+        format(r.movieKind, 10);
+        set_picture_settings(gPrefs.renderSettings, PictureSettings{0, kW, kH, int16_t(r.perKeyframe ? 1 : 0)});
+        CompressionSettings codec;
+        if (!r.compression) codec.codecType = kCodecPng, codec.depth = 24;
+        set_prefs_compression_settings(gPrefs.renderSettings, codec);
+        if (r.batch) recent_documents({"b.korv", "a.korv"});
+        for (const std::string& f : r.before) {
+            std::filesystem::create_directories((folder.path() / f).parent_path());
+            folder.write(f, kOlderBytes);
+        }
+        FakeAudioBackend fake;
+        IBAUgraph rt;
+        sfuncSystem* w = gKorvaneWorld;
+        if (r.sound) {
+            gAppInfos.sampleRate = 44100;
+            sound_runtime_init(&rt, nullptr, nullptr);
+            w->soundRuntime = &rt;
+            w->soundMode = 1;
+        }
+        FakeFileDialogs chooser;
+        if (r.chosen) chooser.answer(folder.file(r.chosen));
+        boxes.shown.clear();
+        gAppInfos.abortWord.store(0);
+        looks = 0;
+        compressionDialog.asked = 0;
+        quitWaits = !r.compression;
+        IB_MainDoc_Command(doc, r.command, nullptr);
+        quitWaits = false;
+        w->soundRuntime = nullptr;
+        w->soundMode = 0;
+        EXPECT_EQ(compressionDialog.asked, r.compression ? 1 : 0);
+        std::vector<std::string> said;
+        for (const auto& box : boxes.shown) said.push_back((box.warning ? "asked: " : "") + box.text);
+        EXPECT_EQ(said, std::vector<std::string>{r.said});
+        EXPECT_EQ(looks, 0) << "the export's band showed";
+        std::vector<std::string> want = r.before;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(files_under(folder.path()), want);
+        for (const std::string& f : r.before) EXPECT_EQ(folder.read(f), kOlderBytes) << f << " was written over";
+    }
+    SetCompressionDialog(savedDialog);
+    gFetchEventsHook = nullptr;
+    gInnerLoopOpenedHook = nullptr;
+    gQuitWaitingHook = nullptr;
 }
 
 namespace {

@@ -126,6 +126,15 @@ Window added_client(const std::vector<Window>& before, const char* title) {
     return found;
 }
 
+// The files under a folder, by their paths in it.
+std::vector<std::string> names_under(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        out.push_back(std::filesystem::relative(e.path(), folder).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 struct QuitTime {
     std::string row;
     double seconds;
@@ -196,10 +205,14 @@ struct EditorQuitEndsWindows : ::testing::Test {
 // and mutation dialogs, an alert, GTK's chooser and Compression Settings.
 // A Quit from outside ends it as its Cancel would and then the program;
 // Ctrl+Q typed in it does the same. A document with changes asks its save
-// question first, and the program ends at its answer. Before, a Quit waited
-// for as long as a dialog stood (a log-out behind a forgotten dialog until
-// the session killed the program, unsaved), Ctrl+Q typed in a dialog
-// fired once it had closed, and Ctrl+Q in an alert was lost.
+// question first, and the program ends at its answer; nothing else is
+// asked, and nothing is written (the export that Compression Settings'
+// Cancel would let begin does not begin). Before, a Quit waited for as
+// long as a dialog stood (a log-out behind a forgotten dialog until the
+// session killed the program, unsaved), Ctrl+Q typed in a dialog fired
+// once it had closed, Ctrl+Q in an alert was lost, and a Quit in
+// Compression Settings let the movie begin and ask "Stop the export and
+// quit?".
 TEST_F(EditorQuitEndsWindows, AQuitOrCtrlQEndsEveryKindOfModalWindowAndThenTheProgram) {
     const auto action = [](const char (&code)[5]) { return command_action_name(int32_t(fourcc(code))); };
     const std::string batchPictures = command_action_name(1191), setup = command_action_name(1169);
@@ -228,8 +241,8 @@ TEST_F(EditorQuitEndsWindows, AQuitOrCtrlQEndsEveryKindOfModalWindowAndThenThePr
         {"alert", Doc::kPlain, By::kMissingFile, "", "Korvane", {}},
         {"alert, a changed document", Doc::kChanged, By::kMissingFile, "", "Korvane", {}},
         {"the picture's chooser", Doc::kPlain, By::kAction, action("rndr"), "Save PNG Picture as...", {"Save Picture"}},
-        // Its Cancel writes the movie with the compression by default: the
-        // export begins, and asks before the Quit stops it.
+        // Its Cancel would write the movie with the compression by default:
+        // the export that would begin ends with it, asking nothing.
         {"Compression Settings", Doc::kPlain, By::kAction, action("rndM"), "Compression Settings",
          {"Export Movie", "Save Movie as..."}},
     };
@@ -278,38 +291,39 @@ TEST_F(EditorQuitEndsWindows, AQuitOrCtrlQEndsEveryKindOfModalWindowAndThenThePr
                 settle(500);
                 ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended before it was asked to";
                 const std::vector<Window> standing = viewable_windows();
+                const std::vector<std::string> files = names_under(dir.path() / folder);
                 const gint64 asked = g_get_monotonic_time();
                 const auto since = [](gint64 t) { return double(g_get_monotonic_time() - t) / 1e6; };
                 if (key) xtest_chord(XK_Control_L, XK_q);
                 else quit_from_outside();
                 int status = -1;
                 const auto ended = [&] { return waitpid(pid, &status, WNOHANG) == pid; };
-                const bool exports = std::string(r.what) == "Compression Settings";
-                if (r.doc == Doc::kChanged || exports) {
-                    // The window ends and a question stands in its place: the
-                    // save question (Don't Save), or the export's (OK: stop
-                    // it), and the program ends.
+                if (r.doc == Doc::kChanged) {
+                    // The window ends and the save question stands in its
+                    // place (Don't Save), and the program ends.
                     Window question = 0;
                     ASSERT_TRUE(pump_until([&] {
                         question = added_client(standing, "Korvane");
                         return question &&
                                (!r.title || client_titled(r.title) == 0 || std::string(r.title) == "Korvane") &&
                                keyboard_in(question);
-                    })) << (exports ? "no question of the export" : "no save question");
-                    quit_times().push_back({what + (exports ? ", to the export's question" : ", to the save question"),
-                                            since(asked)});
+                    })) << "no save question";
+                    quit_times().push_back({what + ", to the save question", since(asked)});
                     ASSERT_TRUE(client_centre(question, &x, &y));
                     xtest_move(x, y);
                     const gint64 answered = g_get_monotonic_time();
-                    if (exports) EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, ended, 3000));
-                    else EXPECT_TRUE(retry_until([] { xtest_chord(XK_Alt_L, XK_n); }, ended, 3000));
-                    quit_times().push_back({what + (exports ? ", OK to the end" : ", Don't Save to the end"), since(answered)});
+                    EXPECT_TRUE(retry_until([] { xtest_chord(XK_Alt_L, XK_n); }, ended, 3000));
+                    quit_times().push_back({what + ", Don't Save to the end", since(answered)});
                 } else {
+                    // Nothing is asked: a question (the export's) would
+                    // wait for its answer.
                     EXPECT_TRUE(pump_until(ended)) << "the program runs on";
                     quit_times().push_back({what, since(asked)});
                 }
                 EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
                 if (WIFEXITED(status) || WIFSIGNALED(status)) pid = 0;
+                // What the window's Cancel leaves: nothing written.
+                EXPECT_EQ(names_under(dir.path() / folder), files);
             }();
             end();
         }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/four_char_code.h"
@@ -212,6 +213,55 @@ TEST(InnerLoops, AnExportKeptByTheUserIsAskedAgainByTheNextQuit) {
     }
     gInnerLoopEndRefusedHook = nullptr;
     EXPECT_EQ(dropped, (std::vector<R>{R::kClose, R::kQuit}));
+}
+
+// A loop that would ask whether a Quit may end it (an export) and opens
+// while a Quit or a window's close waits or runs ends before it begins,
+// asked already (the Quit does not ask it again), and what opens in it
+// then for a Quit that waits (what its Cancel says) is no Quit's own: the
+// Quit ends it. Every
+// other loop opens as it would; an export opened with no Quit about, or
+// asked by one that came after it, asks.
+TEST(InnerLoops, AnExportOpenedWhileAQuitWaitsOrRunsEndsBeforeItBegins) {
+    static bool waits, runs;
+    gQuitWaitingHook = [] { return waits; };
+    gQuitRunningHook = [] { return runs; };
+    const struct Case {
+        const char* what;
+        bool waits, runs;
+    } cases[] = {{"nothing asked", false, false},
+                 {"a Quit or a close waits", true, false},
+                 {"a Quit or a close runs", false, true},
+                 {"both", true, true}};
+    for (const Case& c : cases) {
+        for (const Row& row : kRows) {
+            SCOPED_TRACE(std::string(c.what) + ", " + row.loop);
+            waits = c.waits, runs = c.runs;
+            const bool ends = row.kind == L::kExport && (c.waits || c.runs);
+            const InnerLoopScope loop(row.kind);
+            EXPECT_EQ(loop.ended_before_begun(), ends);
+            EXPECT_EQ(loop.end_asked(), ends);
+            // What the export shows once it has stopped for a Quit that
+            // waits (its Cancel's notice) the Quit ends; what opens while a
+            // Quit runs is that Quit's own already.
+            if (row.kind != L::kExport || c.runs) continue;
+            const InnerLoopScope notice(L::kNotice);
+            EXPECT_EQ(inner_loop_answer_now(R::kQuit), A::kEndLoop);
+        }
+    }
+    waits = runs = false;
+    {
+        const InnerLoopScope exporting(L::kExport);
+        EXPECT_FALSE(exporting.ended_before_begun());
+        waits = true;  // a Quit comes while it runs: it asks
+        EXPECT_EQ(inner_loop_answer_now(R::kQuit), A::kAskLoop);
+        inner_loop_ask_end(R::kQuit);
+        EXPECT_TRUE(exporting.end_asked());
+        EXPECT_FALSE(exporting.ended_before_begun());
+    }
+    waits = false;
+    gQuitWaitingHook = nullptr;
+    gQuitRunningHook = nullptr;
 }
 
 // Input held for a window under a render waits while a dialog is open,

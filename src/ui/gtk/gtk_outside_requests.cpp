@@ -202,6 +202,7 @@ void ui_gtk_install_outside_requests() {
     gLoopRequestHook = ui_gtk_run_outside_request;
     gDispatchDepthHook = dispatch_depth;
     gQuitRunningHook = [] { return gQuitsRunning > 0; };
+    gQuitWaitingHook = quit_waiting;
     gInnerLoopOpenedHook = on_loop_opened;
     gInnerLoopEndedHook = on_loop_ended;
     gInnerLoopEndRefusedHook = on_end_refused;

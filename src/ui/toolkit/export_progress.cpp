@@ -36,6 +36,14 @@ ExportProgress::ExportProgress(int w, int h) {
     Rect r = export_progress_window(w, h);
     width_ = r.right;
     picture_ = export_progress_picture(w, h);
+    // An export that would begin while a Quit or a window's close waits or
+    // runs is stopped as its Cancel would stop it, unshown and unasked: the
+    // Quit that ended the window before it (its settings, answered Cancel)
+    // was the user's answer already.
+    if (loop_.ended_before_begun()) {
+        stopping_ = true;
+        return;
+    }
     window_.reset(OpenTempWindow(kPopUpClass, &r, 1, 0));
     if (window_) window_->openContext();
     // Over the document it exports, where its Cancel can be reached.
@@ -63,6 +71,7 @@ Rect ExportProgress::cancelRect() const {
 }
 
 bool ExportProgress::show(double done, const std::string& text) {
+    if (loop_.ended_before_begun()) return true;
     done = std::clamp(done, 0.0, 1.0);
     gShown.done = done;
     gShown.text = text;

@@ -44,7 +44,9 @@ public:
     // Draws the band (done 0..1), then takes the events that came: true when
     // the user asked to stop since the band first showed (a press on Cancel,
     // or of Escape), or said yes when asked whether Quit may stop it; true
-    // from then on, with nothing asked again.
+    // from then on, with nothing asked again. A band opened while a Quit (or
+    // a window's close) waits or runs never shows: true at its first look,
+    // asking nothing, so the export ends before it has written anything.
     bool show(double done, const std::string& text);
     Edoc* window() const;
 

@@ -170,6 +170,46 @@ TEST_F(ExportProgressStops, TheAnswerToAQuitsQuestionStandsForTheExport) {
     }
 }
 
+// A band that opens while a Quit or a window's close waits (the Quit ended
+// the export's settings as their Cancel would, and the export went on) or
+// runs stops its export at the first look, as its Cancel would, with no
+// window shown and nothing asked: the user who asked to quit is not asked
+// again. The queue asks every loop that opens while a Quit waits, as the
+// interface library's does. With nothing asked, the band runs and shows.
+TEST_F(ExportProgressStops, ABandOpenedWhileAQuitWaitsOrRunsStopsAtOnceAskingNothing) {
+    static bool waits, runs;
+    gQuitWaitingHook = [] { return waits; };
+    gQuitRunningHook = [] { return runs; };
+    gInnerLoopOpenedHook = [] {
+        const LoopAnswer a = inner_loop_answer_now(LoopRequest::kQuit);
+        if (waits && (a == LoopAnswer::kEndLoop || a == LoopAnswer::kAskLoop)) inner_loop_ask_end(LoopRequest::kQuit);
+    };
+    const struct Case {
+        const char* what;
+        bool waits, runs;
+    } cases[] = {{"a Quit or a close waits", true, false}, {"a Quit or a close runs", false, true},
+                 {"nothing asked", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnsweringBoxes boxes;
+        MessageBoxes* const saved = SetMessageBoxes(&boxes);
+        waits = c.waits, runs = c.runs;
+        gLastHost = nullptr;
+        {
+            ExportProgress band(400, 300);
+            const bool stops = c.waits || c.runs;
+            EXPECT_EQ(gLastHost != nullptr, !stops) << "the band's window";
+            for (int look = 1; look <= 3; ++look) EXPECT_EQ(band.show(0.0, "Rendering Frame 0 of 100"), stops) << look;
+            EXPECT_EQ(boxes.warnings, 0);
+        }
+        SetMessageBoxes(saved);
+    }
+    waits = runs = false;
+    gInnerLoopOpenedHook = nullptr;
+    gQuitWaitingHook = nullptr;
+    gQuitRunningHook = nullptr;
+}
+
 TEST_F(ExportProgressStops, TheBandStandsAboveTheDocumentWindow) {
     Edoc document;
     Edoc* const saved = gCurDoc;
