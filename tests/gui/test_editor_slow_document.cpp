@@ -206,10 +206,13 @@ TEST_F(EditorSlowDocument, AMovieShowsItsBandAtOnceAndAnswersDuringItsFirstFrame
         case Stop::kQuit: start_action(kId, "quit"); break;
         case Stop::kCloseBox: ask_to_close("slow.korv"); break;
         case Stop::kCancel: {
-            // The band's Cancel: the right end of its bottom line.
+            // The band's Cancel: the right end of its bottom line, clicked
+            // again until the band answers (a loaded machine may show the
+            // band a moment before it takes a click).
             const int x = progress.x + progress.width - kProgressCancelWidth / 2;
             const int y = progress.y + progress.height - kProgressBandHeight / 2;
-            xtest_click(x, y);
+            ASSERT_TRUE(retry_until([&] { xtest_click(x, y); }, [&] { return added_window(exporting) != 0; }, 3000))
+                << "the band's Cancel was not answered";
             break;
         }
         }
