@@ -506,6 +506,39 @@ std::vector<std::string> files_under(const std::filesystem::path& folder) {
 // What a file there before the export holds: no picture, movie or sound.
 const std::vector<uint8_t> kOlderBytes = {1, 2, 3};
 
+// The stage of an export row: the folder emptied but for the files there
+// first (older bytes), the movie's kind, one picture a keyframe or not, and
+// for a batch the recent documents.
+void stage_export(MovieWindow& t, int16_t movieKind, bool perKeyframe, bool batch,
+                  const std::vector<std::string>& before) {
+    for (const auto& e : std::filesystem::directory_iterator(t.folder.path())) std::filesystem::remove_all(e.path());
+    App_Initfrefinfos();
+    t.format(movieKind, 10);
+    set_picture_settings(gPrefs.renderSettings, PictureSettings{0, kW, kH, int16_t(perKeyframe ? 1 : 0)});
+    if (batch) t.recent_documents({"b.korv", "a.korv"});
+    for (const std::string& f : before) {
+        std::filesystem::create_directories((t.folder.path() / f).parent_path());
+        t.folder.write(f, kOlderBytes);
+    }
+}
+
+// The document's tree heard while it lives, where a row asks for sound.
+struct HeardTree {
+    FakeAudioBackend fake;
+    IBAUgraph rt;
+    explicit HeardTree(bool heard) {
+        if (!heard) return;
+        gAppInfos.sampleRate = 44100;
+        sound_runtime_init(&rt, nullptr, nullptr);
+        gKorvaneWorld->soundRuntime = &rt;
+        gKorvaneWorld->soundMode = 1;
+    }
+    ~HeardTree() {
+        gKorvaneWorld->soundRuntime = nullptr;
+        gKorvaneWorld->soundMode = 0;
+    }
+};
+
 }  // namespace
 
 // Every export cancelled where it has written something (or nothing) says
@@ -576,31 +609,15 @@ TEST_F(MovieWindow, ACancelledExportSaysWhatItLeavesWritten) {
         SCOPED_TRACE(r.name);
         row = &r;
         escapes = 0;
-        for (const auto& e : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove_all(e.path());
-        App_Initfrefinfos();
-        format(r.movieKind, 10);
-        set_picture_settings(gPrefs.renderSettings, PictureSettings{0, kW, kH, int16_t(r.perKeyframe ? 1 : 0)});
-        if (r.batch) recent_documents({"b.korv", "a.korv"});
-        for (const std::string& f : r.before) {
-            std::filesystem::create_directories((folder.path() / f).parent_path());
-            folder.write(f, kOlderBytes);
-        }
-        FakeAudioBackend fake;
-        IBAUgraph rt;
-        sfuncSystem* w = gKorvaneWorld;
-        if (r.sound) {
-            gAppInfos.sampleRate = 44100;
-            sound_runtime_init(&rt, nullptr, nullptr);
-            w->soundRuntime = &rt;
-            w->soundMode = 1;
-        }
+        stage_export(*this, r.movieKind, r.perKeyframe, r.batch, r.before);
         FakeFileDialogs chooser;
         if (r.chosen) chooser.answer(folder.file(r.chosen));
         boxes.shown.clear();
         gAppInfos.abortWord.store(0);
-        IB_MainDoc_Command(doc, r.command, nullptr);
-        w->soundRuntime = nullptr;
-        w->soundMode = 0;
+        {
+            const HeardTree heard(r.sound);
+            IB_MainDoc_Command(doc, r.command, nullptr);
+        }
         EXPECT_EQ(escapes, 1u) << "no Escape: the export ran to its end";
         std::vector<std::string> said;
         for (const auto& box : boxes.shown) said.push_back(box.text);
@@ -684,27 +701,10 @@ TEST_F(MovieWindow, NoExportBeginsWhileAQuitWaits) {
     CompressionDialog* const savedDialog = SetCompressionDialog(&compressionDialog);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        for (const auto& e : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove_all(e.path());
-        App_Initfrefinfos();
-        format(r.movieKind, 10);
-        set_picture_settings(gPrefs.renderSettings, PictureSettings{0, kW, kH, int16_t(r.perKeyframe ? 1 : 0)});
+        stage_export(*this, r.movieKind, r.perKeyframe, r.batch, r.before);
         CompressionSettings codec;
         if (!r.compression) codec.codecType = kCodecPng, codec.depth = 24;
         set_prefs_compression_settings(gPrefs.renderSettings, codec);
-        if (r.batch) recent_documents({"b.korv", "a.korv"});
-        for (const std::string& f : r.before) {
-            std::filesystem::create_directories((folder.path() / f).parent_path());
-            folder.write(f, kOlderBytes);
-        }
-        FakeAudioBackend fake;
-        IBAUgraph rt;
-        sfuncSystem* w = gKorvaneWorld;
-        if (r.sound) {
-            gAppInfos.sampleRate = 44100;
-            sound_runtime_init(&rt, nullptr, nullptr);
-            w->soundRuntime = &rt;
-            w->soundMode = 1;
-        }
         FakeFileDialogs chooser;
         if (r.chosen) chooser.answer(folder.file(r.chosen));
         boxes.shown.clear();
@@ -712,10 +712,11 @@ TEST_F(MovieWindow, NoExportBeginsWhileAQuitWaits) {
         looks = 0;
         compressionDialog.asked = 0;
         quitWaits = !r.compression;
-        IB_MainDoc_Command(doc, r.command, nullptr);
+        {
+            const HeardTree heard(r.sound);
+            IB_MainDoc_Command(doc, r.command, nullptr);
+        }
         quitWaits = false;
-        w->soundRuntime = nullptr;
-        w->soundMode = 0;
         EXPECT_EQ(compressionDialog.asked, r.compression ? 1 : 0);
         std::vector<std::string> said;
         for (const auto& box : boxes.shown) said.push_back((box.warning ? "asked: " : "") + box.text);

@@ -18,6 +18,7 @@
 #include "platform/four_char_code.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
+#include "user_run_fixture.h"
 #include "screen_boxes.h"
 #include "test_paths.h"
 #include "ui/toolkit/app_menus.h"
@@ -100,25 +101,8 @@ GreySlot grey_slot(const Box& window) {
     return g;
 }
 
-struct BrowserSlowDocument : ::testing::Test {
-    TempFolder dir;
-    GPid wm = 0, pid = 0;
-
-    void SetUp() override {
-        use_xdg_homes(dir.file("home"));
-        // What a user runs: no command log, no probe.
-        unset_program_env("KORVANE_COMMAND_LOG");
-        unset_program_env("KORVANE_BROWSER_PROBE");
-        wm = start_window_manager();
-        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
-        ASSERT_TRUE(pump_until(window_manager_running));
-    }
-    void TearDown() override {
-        if (pid) end_started_programs({pid});
-        pid = 0;
-        pump_until([] { return !program_running(kId); });
-        stop_window_manager(wm);
-    }
+struct BrowserSlowDocument : UserRunFixture {
+    BrowserSlowDocument() : UserRunFixture(kId) {}
     // The slow document in a folder of its own, a picture beside it.
     std::string slow_folder() const {
         const std::filesystem::path to = dir.path() / "documents" / "Slow";

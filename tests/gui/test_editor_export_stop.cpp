@@ -26,6 +26,7 @@
 #include "platform/four_char_code.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
+#include "user_run_fixture.h"
 #include "test_paths.h"
 #include "ui/toolkit/app_menus.h"
 #include "ui/toolkit/export_progress.h"
@@ -93,17 +94,12 @@ struct Row {
     bool asksToSave;  // the movie's set-up gave the document its frame rate: a change
 };
 
-struct EditorExportsStoppedByTheirQuestion : ::testing::Test {
-    TempFolder dir;
-    GPid wm = 0, pid = 0;
+struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
+    EditorExportsStoppedByTheirQuestion() : UserRunFixture(kId) {}
 
     void SetUp() override {
-        use_xdg_homes(dir.file("home"));
-        // What a user runs: no command log, no probe.
-        unset_program_env("KORVANE_COMMAND_LOG");
-        wm = start_window_manager();
-        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
-        ASSERT_TRUE(pump_until(window_manager_running));
+        UserRunFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         EditorPrefs p = default_prefs();
         VideoFormatRecord f = render_settings_video_format(p.renderSettings);
         f.outputKind = 0;
@@ -117,15 +113,6 @@ struct EditorExportsStoppedByTheirQuestion : ::testing::Test {
         set_picture_settings(p.renderSettings, PictureSettings{0, kPictureSide, kPictureSide, 0});
         std::filesystem::create_directories(dir.file("home/config/korvane"));
         ASSERT_TRUE(write_preferences(dir.file("home/config/korvane/Korvane.prefs"), p));
-    }
-    void TearDown() override {
-        end();
-        stop_window_manager(wm);
-    }
-    void end() {
-        if (pid) end_started_programs({pid});
-        pid = 0;
-        pump_until([] { return !program_running(kId); });
     }
     // The slow document in a folder of its own, its picture input beside it.
     std::filesystem::path slow_document(const std::string& folder) const {

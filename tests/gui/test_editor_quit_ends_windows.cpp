@@ -26,6 +26,7 @@
 #include "platform/four_char_code.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
+#include "user_run_fixture.h"
 #include "test_paths.h"
 #include "ui/toolkit/app_menus.h"
 #include "window_manager.h"
@@ -144,27 +145,8 @@ std::vector<QuitTime>& quit_times() {
     return all;
 }
 
-struct EditorQuitEndsWindows : ::testing::Test {
-    TempFolder dir;
-    GPid wm = 0, pid = 0;
-
-    void SetUp() override {
-        use_xdg_homes(dir.file("home"));
-        // What a user runs: no command log, no probe.
-        unset_program_env("KORVANE_COMMAND_LOG");
-        wm = start_window_manager();
-        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
-        ASSERT_TRUE(pump_until(window_manager_running));
-    }
-    void TearDown() override {
-        end();
-        stop_window_manager(wm);
-    }
-    void end() {
-        if (pid) end_started_programs({pid});
-        pid = 0;
-        pump_until([] { return !program_running(kId); });
-    }
+struct EditorQuitEndsWindows : UserRunFixture {
+    EditorQuitEndsWindows() : UserRunFixture(kId) {}
     // The program on the document (none: a new Untitled one), its window
     // shown, the pointer over it (the keyboard follows the window
     // manager's focus, which the window takes as it shows).

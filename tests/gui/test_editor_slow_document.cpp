@@ -22,6 +22,7 @@
 #include "platform/four_char_code.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
+#include "user_run_fixture.h"
 #include "screen_boxes.h"
 #include "test_paths.h"
 #include "treefiles/document_settings.h"
@@ -92,27 +93,8 @@ bool shows_its_items(const XWindowAttributes& a) {
     return colours.size() >= 64;
 }
 
-struct EditorSlowDocument : ::testing::Test {
-    TempFolder dir;
-    GPid wm = 0, pid = 0;
-
-    void SetUp() override {
-        use_xdg_homes(dir.file("home"));
-        // What a user runs: no command log, no probe.
-        unset_program_env("KORVANE_COMMAND_LOG");
-        wm = start_window_manager();
-        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
-        ASSERT_TRUE(pump_until(window_manager_running));
-    }
-    void TearDown() override {
-        end();
-        stop_window_manager(wm);
-    }
-    void end() {
-        if (pid) end_started_programs({pid});
-        pid = 0;
-        pump_until([] { return !program_running(kId); });
-    }
+struct EditorSlowDocument : UserRunFixture {
+    EditorSlowDocument() : UserRunFixture(kId) {}
     // The slow document in a folder of its own, its picture input beside it.
     std::string slow_document(const std::string& folder) const {
         const std::filesystem::path to = dir.path() / folder;
