@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -104,6 +105,7 @@ TEST(GtkAppMenuBar, ModelBecomesMenusAndActions) {
     g_action_group_activate_action(G_ACTION_GROUP(app), newAction.c_str(), nullptr);
     EXPECT_EQ(gCommands, (std::vector<int32_t>{int32_t(fourcc("new "))}));
     // Once the events are handled, each numbered menu is asked to adjust.
+    // (No adjust waited before the action: it ran as its item stood.)
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     EXPECT_EQ(gCommands, (std::vector<int32_t>{int32_t(fourcc("new ")), int32_t(fourcc("madj")),
@@ -172,6 +174,85 @@ TEST(GtkAppMenuBar, MarksAreActionStatesAndTheWindowMenuListsTheDocuments) {
     EXPECT_EQ(g_menu_model_get_n_items(windowMenu), 0);
     g_object_unref(windowMenu);
 
+    g_application_set_default(nullptr);
+    close_application(app);
+}
+
+// What the program's state allows of New: its 'madj' gives it to the menu.
+bool gNewAllowed = true;
+int32_t record_new_allowed(int32_t command, void*) {
+    if (command == int32_t(fourcc("madj"))) gMenu.UpdateMenuFlag(int32_t(fourcc("new ")), gNewAllowed);
+    else gCommands.push_back(command);
+    return 0;
+}
+
+// Ctrl+N pressed on the window, as the display delivers it.
+void press_ctrl_n(GtkWidget* window) {
+    GdkEvent* e = gdk_event_new(GDK_KEY_PRESS);
+    e->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    e->key.send_event = TRUE;
+    e->key.time = GDK_CURRENT_TIME;
+    e->key.keyval = GDK_KEY_n;
+    e->key.state = GDK_CONTROL_MASK;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_n, &keys,
+                                          &count) &&
+        count > 0)
+        e->key.hardware_keycode = guint16(keys[0].keycode);
+    g_free(keys);
+    gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(e);
+    gdk_event_free(e);
+}
+
+// The adjust that follows each event waits for idle time, which a long
+// render can keep from coming for as long as it runs. A command's key and
+// its action are decided by the state at the press, not by the last adjust:
+// a command allowed since runs at the first press (Undo right after the
+// change), and one greyed since does not run.
+TEST(GtkAppMenuBar, ACommandRunsAsTheStateAtItsPressAllowsNotAsTheLastAdjustLeftIt) {
+    GtkApplication* app = application_with_table("org.korvane.MenuBarPressState", table, record_new_allowed);
+    gMenu.InstallMenus(2);
+    g_application_set_default(G_APPLICATION(app));  // windows join it
+    ui_gtk_install();
+    auto doc = std::make_unique<TWindow>(6, 0, Rect{40, 40, 200, 300}, 0, false);
+    GtkWidget* window = GTK_WIDGET(edoc_gtk_window(doc.get()));
+    ASSERT_NE(window, nullptr);
+    gtk_widget_show(window);
+    const std::string newAction = command_action_name(int32_t(fourcc("new ")));
+    const struct {
+        const char* route;
+        bool allowedAtLastAdjust, allowedAtPress, runs;
+    } rows[] = {
+        {"key", false, true, true},
+        {"key", true, false, false},
+        {"key", true, true, true},
+        {"key", false, false, false},
+        {"item", true, false, false},
+        {"item", true, true, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.route) + (r.allowedAtLastAdjust ? " allowed" : " greyed") + " at the last adjust, " +
+                     (r.allowedAtPress ? "allowed" : "greyed") + " at the press");
+        gNewAllowed = r.allowedAtLastAdjust;
+        ui_gtk_schedule_menu_adjust();
+        pump();
+        ASSERT_EQ(g_action_group_get_action_enabled(G_ACTION_GROUP(app), newAction.c_str()), r.allowedAtLastAdjust);
+        gCommands.clear();
+        // The state changes, as a click's handling changes it; its adjust
+        // is asked for and has not run when the key or the item comes.
+        gNewAllowed = r.allowedAtPress;
+        ui_gtk_schedule_menu_adjust();
+        if (std::string(r.route) == "key") press_ctrl_n(window);
+        else g_action_group_activate_action(G_ACTION_GROUP(app), newAction.c_str(), nullptr);
+        const bool ran = std::count(gCommands.begin(), gCommands.end(), int32_t(fourcc("new "))) == 1;
+        EXPECT_EQ(ran, r.runs);
+        EXPECT_EQ(g_action_group_get_action_enabled(G_ACTION_GROUP(app), newAction.c_str()), r.allowedAtPress);
+    }
+    doc.reset();
+    pump();
+    gNewAllowed = true;
     g_application_set_default(nullptr);
     close_application(app);
 }

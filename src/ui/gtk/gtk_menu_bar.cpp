@@ -18,6 +18,10 @@ guint gAdjustSource = 0;
 void on_activate(GSimpleAction* action, GVariant*, gpointer) {
     int32_t command = 0;
     if (!command_of_action_name(g_action_get_name(G_ACTION(action)), &command)) return;
+    // The item was enabled as the menus stood at their last adjust; when a
+    // change has asked for another since, its state decides now: a command
+    // greyed meanwhile does not run.
+    if (ui_gtk_adjust_menus_if_asked() && !g_action_get_enabled(G_ACTION(action))) return;
     const auto run = [command] {
         if (gAppInfos.commandProc) gAppInfos.commandProc(command, nullptr);
         ui_gtk_schedule_menu_adjust();
@@ -250,6 +254,18 @@ void ui_gtk_schedule_menu_adjust() {
         nullptr);
 }
 
+void ui_gtk_adjust_menus_now() {
+    if (gAdjustSource) g_source_remove(gAdjustSource);
+    gAdjustSource = 0;
+    gMenu.AdjustMenus();
+}
+
+bool ui_gtk_adjust_menus_if_asked() {
+    if (!gAdjustSource) return false;
+    ui_gtk_adjust_menus_now();
+    return true;
+}
+
 void ui_gtk_attach_menu_bar(GtkApplication* app) {
     auto* bar = new AppMenuBarBinding(app);
     // The bar goes with its application; gMenu then tells no one.
@@ -267,6 +283,7 @@ namespace {
 bool take_command_key(const GdkEventKey* key, bool (*takes)(LoopRequest)) {
     GApplication* app = g_application_get_default();
     if (!key || key->is_modifier || !GTK_IS_APPLICATION(app)) return false;
+    ui_gtk_adjust_menus_if_asked();  // the key finds its command as the state now has it
     const auto mods = GdkModifierType(key->state & gtk_accelerator_get_default_mod_mask());
     gchar* accel = gtk_accelerator_name(gdk_keyval_to_lower(key->keyval), mods);
     gchar** actions = gtk_application_get_actions_for_accel(GTK_APPLICATION(app), accel);

@@ -53,8 +53,19 @@ void ui_gtk_attach_menu_bar(GtkApplication* app);
 
 // Sends 'madj' for every numbered menu once the events waiting now are
 // handled (several events in a row ask once). Called after each handled
-// user event, so the next command key finds its action's state up to date.
+// user event, so that the menus shown follow what it changed. The idle can
+// wait behind a long render: a command's key and its action do not rely on
+// it, they adjust the menus themselves first (below).
 void ui_gtk_schedule_menu_adjust();
+// Sends 'madj' for every numbered menu now, and drops the adjust that waits.
+// A window's command key does this before the key is looked up, so that
+// the key finds its command enabled as the program's state has it at the
+// press (Undo right after the change it undoes; no missing program's item).
+void ui_gtk_adjust_menus_now();
+// The same when an adjust waits (something changed since the last one);
+// true when it ran. An action about to run and the keys that loops take
+// (Quit, Close) check through it.
+bool ui_gtk_adjust_menus_if_asked();
 
 // A key press that asks to quit or to close a window (the keys of Quit and
 // of the close command) is that request whatever loop reads the keys (an

@@ -565,8 +565,13 @@ private:
         // while a modal dialog is up they stay in it: no command of a
         // window below runs, and its own fields get the editing keys.
         const bool underModal = ui_gtk_front_modal() != nullptr;
-        if (press && !ev->is_modifier && !underModal && gtk_window_activate_key(GTK_WINDOW(self->window_), ev))
-            return TRUE;
+        if (press && !ev->is_modifier && !underModal) {
+            // The menus as the state stands at this press: the adjust that
+            // waits for idle time comes late behind a render, and a key
+            // looked up before it would be lost or run a greyed command.
+            ui_gtk_adjust_menus_now();
+            if (gtk_window_activate_key(GTK_WINDOW(self->window_), ev)) return TRUE;
+        }
         WindowEvent e;
         e.kind = !press ? WindowEventKind::KeyUp : repeat ? WindowEventKind::KeyRepeat : WindowEventKind::KeyDown;
         e.keyCode = code;
