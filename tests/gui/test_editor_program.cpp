@@ -90,6 +90,12 @@ struct EditorProgram : ::testing::Test {
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
+    // The commands logged, for a failure's message.
+    std::string commands_text() const {
+        std::string text;
+        for (const std::string& line : commands()) text += (text.empty() ? "" : ", ") + line;
+        return text;
+    }
     bool logged(const std::string& line) const {
         const std::vector<std::string> all = commands();
         return std::find(all.begin(), all.end(), line) != all.end();
@@ -651,10 +657,11 @@ TEST_F(EditorProgram, HoldingOnTheSelectedNodePicksAComponent) {
     xtest_button(1, false);
     settle(400);
     chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([&] { return saved_id(a, node) == picked; })) << saved_id(a, node) << " " << picked;
+    ASSERT_TRUE(pump_until([&] { return saved_id(a, node) == picked; }))
+        << saved_id(a, node) << " " << picked << "; commands: " << commands_text();
     chord(XK_Control_L, XK_z);
     chord(XK_Control_L, XK_s);
-    EXPECT_TRUE(pump_until([&] { return saved_id(a, node) == 0; })) << saved_id(a, node);
+    EXPECT_TRUE(pump_until([&] { return saved_id(a, node) == 0; })) << saved_id(a, node) << "; commands: " << commands_text();
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 }

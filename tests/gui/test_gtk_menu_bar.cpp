@@ -186,8 +186,8 @@ int32_t record_new_allowed(int32_t command, void*) {
     return 0;
 }
 
-// Ctrl+N pressed on the window, as the display delivers it.
-void press_ctrl_n(GtkWidget* window) {
+// A press of Ctrl+N on the window, as the display gives it.
+GdkEvent* ctrl_n_event(GtkWidget* window) {
     GdkEvent* e = gdk_event_new(GDK_KEY_PRESS);
     e->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
     e->key.send_event = TRUE;
@@ -202,6 +202,12 @@ void press_ctrl_n(GtkWidget* window) {
         e->key.hardware_keycode = guint16(keys[0].keycode);
     g_free(keys);
     gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    return e;
+}
+
+// Ctrl+N pressed on the window, handled at once.
+void press_ctrl_n(GtkWidget* window) {
+    GdkEvent* e = ctrl_n_event(window);
     gtk_main_do_event(e);
     gdk_event_free(e);
 }
@@ -253,6 +259,73 @@ TEST(GtkAppMenuBar, ACommandRunsAsTheStateAtItsPressAllowsNotAsTheLastAdjustLeft
     doc.reset();
     pump();
     gNewAllowed = true;
+    g_application_set_default(nullptr);
+    close_application(app);
+}
+
+// A File menu with New (Ctrl+N) and Render, whose command polls the events
+// as a render does while the user presses Ctrl+N on the window.
+int16_t table_with_render(AppMenus* m, int16_t menu, int16_t item) {
+    static const char* kItems[] = {"New/N", "Render"};
+    static const int32_t kCommands[] = {int32_t(fourcc("new ")), int32_t(fourcc("rndr"))};
+    if (menu != 2) return 0;
+    const char* text = item == 0 ? "File" : item <= 2 ? kItems[item - 1] : nullptr;
+    if (!text) return 0;
+    m->itemText[0] = static_cast<unsigned char>(std::strlen(text));
+    std::memcpy(m->itemText + 1, text, m->itemText[0]);
+    m->itemCommand = item == 0 ? 2 : kCommands[item - 1];
+    return 1;
+}
+GtkWidget* gPressedOn = nullptr;
+constexpr int32_t kRenderEnded = -1;
+int32_t render_polls(int32_t command, void*) {
+    if (command == int32_t(fourcc("madj"))) return 0;
+    gCommands.push_back(command);
+    if (command == int32_t(fourcc("rndr"))) {
+        gdk_event_put(ctrl_n_event(gPressedOn));
+        ui_gtk_poll_events();
+        gCommands.push_back(kRenderEnded);
+    }
+    return 0;
+}
+
+// A command's key pressed while a command's render polls the events is
+// neither lost in the poll's key table nor run inside the render: it runs
+// once the render's command has ended.
+TEST(GtkAppMenuBar, ACommandKeyPressedWhileACommandPollsRunsOnceThatCommandHasEnded) {
+    GtkApplication* app = application_with_table("org.korvane.MenuBarPollKeys", table_with_render, render_polls);
+    gMenu.InstallMenus(2);
+    g_application_set_default(G_APPLICATION(app));  // windows join it
+    ui_gtk_install();
+    auto doc = std::make_unique<TWindow>(6, 0, Rect{40, 40, 200, 300}, 0, false);
+    gPressedOn = GTK_WIDGET(edoc_gtk_window(doc.get()));
+    ASSERT_NE(gPressedOn, nullptr);
+    gtk_widget_show(gPressedOn);
+    pump();
+    const std::string render = command_action_name(int32_t(fourcc("rndr")));
+    // Render runs from the main loop, as a menu command does.
+    gCommands.clear();
+    g_idle_add(
+        [](gpointer name) -> gboolean {
+            g_action_group_activate_action(G_ACTION_GROUP(g_application_get_default()), static_cast<const char*>(name),
+                                           nullptr);
+            return G_SOURCE_REMOVE;
+        },
+        const_cast<char*>(render.c_str()));
+    // The request waits for the loops' next look: a ceiling only guards
+    // a hang (a timer wakes the loop to look at it), and what was run
+    // is printed below.
+    const guint wake = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    const gint64 ceiling = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
+    while (std::count(gCommands.begin(), gCommands.end(), int32_t(fourcc("new "))) == 0 &&
+           g_get_monotonic_time() < ceiling)
+        g_main_context_iteration(nullptr, TRUE);
+    g_source_remove(wake);
+    pump();
+    EXPECT_EQ(gCommands, (std::vector<int32_t>{int32_t(fourcc("rndr")), kRenderEnded, int32_t(fourcc("new "))}));
+    doc.reset();
+    pump();
+    gPressedOn = nullptr;
     g_application_set_default(nullptr);
     close_application(app);
 }

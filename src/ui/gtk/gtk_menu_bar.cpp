@@ -283,7 +283,7 @@ namespace {
 bool take_command_key(const GdkEventKey* key, bool (*takes)(LoopRequest)) {
     GApplication* app = g_application_get_default();
     if (!key || key->is_modifier || !GTK_IS_APPLICATION(app)) return false;
-    ui_gtk_adjust_menus_if_asked();  // the key finds its command as the state now has it
+    ui_gtk_adjust_menus_now();  // the key finds its command as the state now has it
     const auto mods = GdkModifierType(key->state & gtk_accelerator_get_default_mod_mask());
     gchar* accel = gtk_accelerator_name(gdk_keyval_to_lower(key->keyval), mods);
     gchar** actions = gtk_application_get_actions_for_accel(GTK_APPLICATION(app), accel);
@@ -303,6 +303,10 @@ bool take_command_key(const GdkEventKey* key, bool (*takes)(LoopRequest)) {
 }
 
 }  // namespace
+
+bool ui_gtk_take_command_key(const GdkEventKey* key) {
+    return take_command_key(key, [](LoopRequest) { return true; });
+}
 
 bool ui_gtk_take_quit_or_close_key(const GdkEventKey* key) { return take_command_key(key, is_quit_request); }
 

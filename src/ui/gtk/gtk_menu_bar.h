@@ -58,19 +58,24 @@ void ui_gtk_attach_menu_bar(GtkApplication* app);
 // it, they adjust the menus themselves first (below).
 void ui_gtk_schedule_menu_adjust();
 // Sends 'madj' for every numbered menu now, and drops the adjust that waits.
-// A window's command key does this before the key is looked up, so that
-// the key finds its command enabled as the program's state has it at the
-// press (Undo right after the change it undoes; no missing program's item).
+// A command's key does this before the key is looked up, whatever loop
+// reads the keys, so that the key finds its command enabled as the
+// program's state has it at the press (Undo right after the change it
+// undoes; no missing program's item).
 void ui_gtk_adjust_menus_now();
 // The same when an adjust waits (something changed since the last one);
-// true when it ran. An action about to run and the keys that loops take
-// (Quit, Close) check through it.
+// true when it ran. An action about to run checks through it.
 bool ui_gtk_adjust_menus_if_asked();
 
-// A key press that asks to quit or to close a window (the keys of Quit and
-// of the close command) is that request whatever loop reads the keys (an
-// export's, a play's): its action runs, and the loops' rule answers it as
-// it answers the menu, the close box and the bus. True when it was one.
+// A command's key pressed while a loop polls the keys (an export's, a
+// play's, a render's inside a command) is that command's request, as its
+// menu item would be: its action runs, and the loops' rule answers it (a
+// Quit or a close ends the loop or asks; another command stops the loop or
+// waits for its end, then runs). The poll's key table never takes it, so
+// it is not lost. True when it was one.
+bool ui_gtk_take_command_key(const GdkEventKey* key);
+// The same for the keys of Quit and of the close command alone: under a
+// modal dialog no other command's key runs.
 bool ui_gtk_take_quit_or_close_key(const GdkEventKey* key);
 // The same for the key of Quit alone (Ctrl+Q), whatever window has the
 // keyboard: a dialog of the program, GTK's chooser, an alert, a document.

@@ -540,8 +540,11 @@ private:
         // Cancel under its own drag). Whatever loop handles the key.
         const bool endedDrag = code == kKeyEscape && press && !repeat && gFollowed.end();
         if (gPointer.polling) {
-            // Quit and a window's close are asked whatever loop polls.
-            if (press && !repeat && ui_gtk_take_quit_or_close_key(ev)) return TRUE;
+            // A command's key is its request whatever loop polls; under a
+            // modal dialog only Quit's and the close's are.
+            if (press && !repeat &&
+                (ui_gtk_front_modal() ? ui_gtk_take_quit_or_close_key(ev) : ui_gtk_take_command_key(ev)))
+                return TRUE;
             // A loop that polls reads the key table: a key pressed and
             // released within one poll stays down until the next one.
             if (code >= 0 && press) gPointer.pressedInPoll[code] = 1;
