@@ -283,7 +283,6 @@ namespace {
 bool take_command_key(const GdkEventKey* key, bool (*takes)(LoopRequest)) {
     GApplication* app = g_application_get_default();
     if (!key || key->is_modifier || !GTK_IS_APPLICATION(app)) return false;
-    ui_gtk_adjust_menus_now();  // the key finds its command as the state now has it
     const auto mods = GdkModifierType(key->state & gtk_accelerator_get_default_mod_mask());
     gchar* accel = gtk_accelerator_name(gdk_keyval_to_lower(key->keyval), mods);
     gchar** actions = gtk_application_get_actions_for_accel(GTK_APPLICATION(app), accel);
@@ -295,6 +294,7 @@ bool take_command_key(const GdkEventKey* key, bool (*takes)(LoopRequest)) {
         const std::string name = detailed.substr(4);
         int32_t command = 0;
         if (!command_of_action_name(name, &command) || !takes(loop_request_of_command(command))) continue;
+        ui_gtk_adjust_menus_now();  // the key finds its command as the state now has it
         g_action_group_activate_action(G_ACTION_GROUP(app), name.c_str(), nullptr);
         taken = true;
     }
