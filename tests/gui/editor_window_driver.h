@@ -397,14 +397,23 @@ struct EditorView : ::testing::Test {
     // Once the view shows its full render, the items stand where the last
     // probe had them (the window manager may place the window after it has
     // drawn), and the probe and the view are as asked (the program follows
-    // the keys and the mouse in its own time).
+    // the keys and the mouse in its own time). Each probe counts the texts
+    // drawn (and those that left their items) since the probe before: the
+    // probe returned counts them over every probe of the wait, so a window
+    // drawn between two of its looks is counted.
     template <class Wanted>
     Probe rendered(Wanted wanted, std::source_location at = std::source_location::current()) const {
         Probe p;
         std::map<int, Box> before;
+        int texts = 0;
+        std::vector<std::string> overflows;
         pump_until(
             [&] {
                 p = probe();
+                texts += p.texts;
+                overflows.insert(overflows.end(), p.overflows.begin(), p.overflows.end());
+                p.texts = texts;
+                p.overflows = overflows;
                 const bool still = same_boxes(p.items, before);
                 before = p.items;
                 return still && p.pending == 0 && wanted(p, view(p));
