@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "key_events.h"
 #include "platform/gtk/gtk_message_boxes.h"
 #include "xtest_input.h"
 
@@ -31,31 +32,12 @@ GtkWidget* button_labelled(GtkWidget* w, const char* label) {
     return found;
 }
 
-// An Escape key press delivered to the window as the display would.
-void press_escape(GtkWidget* w) {
-    GdkEvent* e = gdk_event_new(GDK_KEY_PRESS);
-    e->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(w)));
-    e->key.send_event = TRUE;
-    e->key.time = GDK_CURRENT_TIME;
-    e->key.keyval = GDK_KEY_Escape;
-    GdkKeymapKey* keys = nullptr;
-    gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_Escape, &keys,
-                                          &count) &&
-        count > 0)
-        e->key.hardware_keycode = guint16(keys[0].keycode);
-    g_free(keys);
-    gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_main_do_event(e);
-    gdk_event_free(e);
-}
-
 gboolean act_on_question(gpointer what) {
     GtkDialog* d = shown_question();
     if (!d || !gtk_widget_get_mapped(GTK_WIDGET(d))) return G_SOURCE_CONTINUE;
     switch (static_cast<Act>(GPOINTER_TO_INT(what))) {
     case Act::kEscape:
-        press_escape(GTK_WIDGET(d));
+        press_key(GTK_WIDGET(d), GDK_KEY_Escape);
         break;
     case Act::kCloseBox:
         gtk_window_close(GTK_WINDOW(d));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "key_events.h"
 #include "platform/app_infos.h"
 #include "platform/mac_roman.h"
 #include "platform/recent_files.h"
@@ -187,30 +188,10 @@ int32_t record_new_allowed(int32_t command, void*) {
 }
 
 // A press of Ctrl+N on the window, as the display gives it.
-GdkEvent* ctrl_n_event(GtkWidget* window) {
-    GdkEvent* e = gdk_event_new(GDK_KEY_PRESS);
-    e->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
-    e->key.send_event = TRUE;
-    e->key.time = GDK_CURRENT_TIME;
-    e->key.keyval = GDK_KEY_n;
-    e->key.state = GDK_CONTROL_MASK;
-    GdkKeymapKey* keys = nullptr;
-    gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_n, &keys,
-                                          &count) &&
-        count > 0)
-        e->key.hardware_keycode = guint16(keys[0].keycode);
-    g_free(keys);
-    gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-    return e;
-}
+GdkEvent* ctrl_n_event(GtkWidget* window) { return key_press_event(window, GDK_KEY_n, GDK_CONTROL_MASK); }
 
 // Ctrl+N pressed on the window, handled at once.
-void press_ctrl_n(GtkWidget* window) {
-    GdkEvent* e = ctrl_n_event(window);
-    gtk_main_do_event(e);
-    gdk_event_free(e);
-}
+void press_ctrl_n(GtkWidget* window) { press_key(window, GDK_KEY_n, GDK_CONTROL_MASK); }
 
 // The adjust that follows each event waits for idle time, which a long
 // render can keep from coming for as long as it runs. A command's key and
