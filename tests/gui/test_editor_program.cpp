@@ -661,7 +661,8 @@ TEST_F(EditorProgram, HoldingOnTheSelectedNodePicksAComponent) {
         << saved_id(a, node) << " " << picked << "; commands: " << commands_text();
     chord(XK_Control_L, XK_z);
     chord(XK_Control_L, XK_s);
-    EXPECT_TRUE(pump_until([&] { return saved_id(a, node) == 0; })) << saved_id(a, node) << "; commands: " << commands_text();
+    EXPECT_TRUE(pump_until([&] { return saved_id(a, node) == 0; }))
+        << saved_id(a, node) << "; commands: " << commands_text();
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 }

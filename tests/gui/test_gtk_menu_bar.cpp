@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "key_events.h"
@@ -28,16 +29,27 @@ int32_t record(int32_t command, void*) {
     return 0;
 }
 
-int16_t table(AppMenus* m, int16_t menu, int16_t item) {
-    static const char* kItems[] = {"New/N", "-", "Close/W"};
-    static const int32_t kCommands[] = {int32_t(fourcc("new ")), 0, int32_t(fourcc("clos"))};
-    if (menu != 2) return 0;
-    const char* text = item == 0 ? "File" : item <= 3 ? kItems[item - 1] : nullptr;
-    if (!text) return 0;
-    m->itemText[0] = static_cast<unsigned char>(std::strlen(text));
-    std::memcpy(m->itemText + 1, text, m->itemText[0]);
-    m->itemCommand = item == 0 ? 3 : kCommands[item - 1];
+// Gives the menu table's answer for one item: its text and its command.
+int16_t menu_item(AppMenus* m, std::string_view text, int32_t command) {
+    m->itemText[0] = static_cast<unsigned char>(text.size());
+    std::memcpy(m->itemText + 1, text.data(), text.size());
+    m->itemCommand = command;
     return 1;
+}
+
+// Answers the menu table's question for a File menu (2) of these items:
+// item 0 is the title, whose command is the count of items.
+template <size_t N>
+int16_t file_menu_item(AppMenus* m, int16_t menu, int16_t item, const char* const (&items)[N],
+                       const int32_t (&commands)[N]) {
+    if (menu != 2 || item < 0 || size_t(item) > N) return 0;
+    return item == 0 ? menu_item(m, "File", int32_t(N)) : menu_item(m, items[item - 1], commands[item - 1]);
+}
+
+int16_t table(AppMenus* m, int16_t menu, int16_t item) {
+    static const char* const kItems[] = {"New/N", "-", "Close/W"};
+    static const int32_t kCommands[] = {int32_t(fourcc("new ")), 0, int32_t(fourcc("clos"))};
+    return file_menu_item(m, menu, item, kItems, kCommands);
 }
 
 std::string attribute(GMenuModel* model, int index, const char* name) {
@@ -247,15 +259,9 @@ TEST(GtkAppMenuBar, ACommandRunsAsTheStateAtItsPressAllowsNotAsTheLastAdjustLeft
 // A File menu with New (Ctrl+N) and Render, whose command polls the events
 // as a render does while the user presses Ctrl+N on the window.
 int16_t table_with_render(AppMenus* m, int16_t menu, int16_t item) {
-    static const char* kItems[] = {"New/N", "Render"};
+    static const char* const kItems[] = {"New/N", "Render"};
     static const int32_t kCommands[] = {int32_t(fourcc("new ")), int32_t(fourcc("rndr"))};
-    if (menu != 2) return 0;
-    const char* text = item == 0 ? "File" : item <= 2 ? kItems[item - 1] : nullptr;
-    if (!text) return 0;
-    m->itemText[0] = static_cast<unsigned char>(std::strlen(text));
-    std::memcpy(m->itemText + 1, text, m->itemText[0]);
-    m->itemCommand = item == 0 ? 2 : kCommands[item - 1];
-    return 1;
+    return file_menu_item(m, menu, item, kItems, kCommands);
 }
 GtkWidget* gPressedOn = nullptr;
 constexpr int32_t kRenderEnded = -1;
@@ -315,11 +321,8 @@ TEST(GtkAppMenuBar, ACommandKeyPressedWhileACommandPollsRunsOnceThatCommandHasEn
 std::vector<std::string> gRecentNames;
 int16_t table_with_recent(AppMenus* m, int16_t menu, int16_t item) {
     if (menu != 3) return table(m, menu, item);
-    const std::string text = item == 0 ? "Recent" : gRecentNames.at(size_t(item - 1));
-    m->itemText[0] = static_cast<unsigned char>(text.size());
-    std::memcpy(m->itemText + 1, text.data(), text.size());
-    m->itemCommand = item == 0 ? int32_t(gRecentNames.size()) : kRecentCommandBase + item - 1;
-    return 1;
+    return item == 0 ? menu_item(m, "Recent", int32_t(gRecentNames.size()))
+                     : menu_item(m, gRecentNames.at(size_t(item - 1)), kRecentCommandBase + item - 1);
 }
 
 TEST(GtkAppMenuBar, AnEmptyRecentMenuSaysSoInOneInsensitiveItem) {
