@@ -208,7 +208,7 @@ void inner_loop_end_refused() {
     if (asked && gInnerLoopEndRefusedHook) gInnerLoopEndRefusedHook(r.endAskedFor);
 }
 
-void inner_loop_request(LoopRequest request, std::string foldKey, std::function<void()> run) {
-    if (gLoopRequestHook) gLoopRequestHook(request, std::move(foldKey), std::move(run));
+void inner_loop_request(LoopRequest request, std::string subject, std::function<void()> run) {
+    if (gLoopRequestHook) gLoopRequestHook(request, std::move(subject), std::move(run));
     else if (inner_loop_answer_now(request) == LoopAnswer::kRunNow) run();
 }

@@ -127,10 +127,11 @@ void inner_loop_end_refused();
 
 // Hands a request to those that wait for the loops (the interface
 // library's queue): it runs when the rule lets it, the loops that end for
-// it asked to; one whose fold key is not empty is dropped while one of the
-// same key waits. Without a queue it runs at once where the rule lets it;
-// elsewhere nothing could run it later: it is dropped.
-void inner_loop_request(LoopRequest request, std::string foldKey, std::function<void()> run);
+// it asked to; `subject` names what it acts on, by which it is folded into
+// one of the same (waiting_requests.h). Without a queue it runs at once
+// where the rule lets it; elsewhere nothing could run it later: it is
+// dropped.
+void inner_loop_request(LoopRequest request, std::string subject, std::function<void()> run);
 
 // Set by the interface library: its queue of waiting requests, the depth
 // of the dispatch (above 1 inside any nested loop), whether a Quit (or a
@@ -139,7 +140,7 @@ void inner_loop_request(LoopRequest request, std::string foldKey, std::function<
 // a loop opens (a waiting Quit answers it) and ends (waiting requests look
 // again), and when a loop's question about ending was answered No (with
 // the request that asked).
-extern void (*gLoopRequestHook)(LoopRequest request, std::string foldKey, std::function<void()> run);
+extern void (*gLoopRequestHook)(LoopRequest request, std::string subject, std::function<void()> run);
 extern int (*gDispatchDepthHook)();
 extern bool (*gQuitRunningHook)();
 // Whether a Quit (or a window's close) waits for the loops to end.

@@ -5,7 +5,9 @@
 // then the program, asking first where a document has changes. And what
 // reaches the program while a dialog stands waits for it: a file handed
 // over behind a flood of program messages opens once the dialog has gone,
-// and the messages dropped past their bound are said.
+// and the messages dropped past their bound are said; a flood of files
+// handed over is bounded, the missing ones said in one alert; a command
+// asked three times runs three times.
 // Observed through the exit status, the windows and the files only.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -22,12 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/program_startup.h"
 #include "engine/core/world.h"
 #include "platform/four_char_code.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
 #include "user_run_fixture.h"
 #include "test_paths.h"
+#include "treefiles/document_file.h"
 #include "ui/toolkit/app_menus.h"
 #include "window_manager.h"
 #include "xtest_input.h"
@@ -53,19 +57,23 @@ void quit_from_outside() {
     g_object_unref(bus);
 }
 
-// Hands the file to the running program as a file manager does
-// (org.freedesktop.Application.Open), without waiting.
-void hand_over(const std::string& path) {
+// Hands each file to the running program as a file manager does
+// (org.freedesktop.Application.Open), each in a call of its own, without
+// waiting; they reach the program in the order they were handed.
+void hand_over_each(const std::vector<std::string>& paths) {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    const gchar* uris[] = {uri, nullptr};
-    g_dbus_connection_call(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "Open",
-                           g_variant_new("(^as@a{sv})", uris, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
-                           nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+    for (const std::string& path : paths) {
+        gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+        const gchar* uris[] = {uri, nullptr};
+        g_dbus_connection_call(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "Open",
+                               g_variant_new("(^as@a{sv})", uris, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
+                               nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+        g_free(uri);
+    }
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-    g_free(uri);
     g_object_unref(bus);
 }
+void hand_over(const std::string& path) { hand_over_each({path}); }
 
 // Program messages as a companion program sends them (the "opcd" action,
 // the command's four bytes), without waiting; they reach the program in
@@ -339,11 +347,50 @@ struct EditorWaitingRequests : EditorQuitEndsWindows {
         started_programs().push_back({current_test_name(), "korvane", pid});
         return shown(title);
     }
+    // Preferences opened from outside, standing with the keyboard; 0 when
+    // it did not show.
+    Window preferences() {
+        start_action(kId, "preferences");
+        Window dialog = 0;
+        EXPECT_TRUE(pump_until([&] { return (dialog = client_titled("Preferences")) != 0 && keyboard_in(dialog); }));
+        return dialog;
+    }
+    // Escape typed in the dialog, the pointer over it, until it has gone.
+    bool escape(Window dialog) {
+        int x = 0, y = 0;
+        if (!client_centre(dialog, &x, &y)) return false;
+        xtest_move(x, y);
+        return retry_until([] { xtest_key(XK_Escape); }, [] { return client_titled("Preferences") == 0; }, 3000);
+    }
+    // A Quit from outside, and the program's end with status 0.
+    void quit_to_the_end() {
+        quit_from_outside();
+        int status = -1;
+        EXPECT_TRUE(pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        if (WIFEXITED(status) || WIFSIGNALED(status)) pid = 0;
+    }
 };
 
 std::string text_of(const std::string& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The program's resident memory, in kB (0 once it has gone).
+long resident_kb(GPid program) {
+    std::ifstream in("/proc/" + std::to_string(program) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+// The keyframes of the document saved in that file (-1 when it cannot be
+// read), read into one world: each world takes the process's pool for good.
+int keyframes_in(const std::string& path) {
+    static sfuncSystem* const w = Korvane_StartUp(ProgramKind::kKorvane, 1, nullptr);
+    const FSRef file{path};
+    return arb_READ(w, &file, 1, 1, nullptr) == 1 ? int(w->anim.keyCount) : -1;
 }
 
 }  // namespace
@@ -371,20 +418,16 @@ TEST_F(EditorWaitingRequests, AFileHandedOverBehindAFloodOfMessagesOpensAndWhatI
             if (!open_writing_errors(write_default_document(folder, "doc.korv", four_seconds), "doc.korv", errors))
                 return;
             const std::string other = write_default_document(folder, "other.korv", four_seconds);
-            start_action(kId, "preferences");
-            Window dialog = 0;
-            ASSERT_TRUE(pump_until([&] { return (dialog = client_titled("Preferences")) != 0 && keyboard_in(dialog); }));
+            const Window dialog = preferences();
+            ASSERT_TRUE(dialog);
             send_messages("StoP", r.messages);
             hand_over(other);
             // The program has taken every call sent before this one's answer.
             ASSERT_EQ(action_enabled(kId, "quit"), 1);
             EXPECT_TRUE(client_titled("Preferences"));
             EXPECT_FALSE(client_titled("other.korv"));  // the file waits for the dialog
-            int x = 0, y = 0;
-            ASSERT_TRUE(client_centre(dialog, &x, &y));
-            xtest_move(x, y);
             const std::vector<Window> before = viewable_windows();
-            ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return client_titled("Preferences") == 0; }, 3000));
+            ASSERT_TRUE(escape(dialog));
             EXPECT_TRUE(pump_until([] { return client_titled("other.korv") != 0; })) << "the file handed over never opened";
             if (r.said) {
                 EXPECT_TRUE(pump_until([&] { return added_client(before, "Korvane") != 0; })) << "no alert";
@@ -395,12 +438,99 @@ TEST_F(EditorWaitingRequests, AFileHandedOverBehindAFloodOfMessagesOpensAndWhatI
                 EXPECT_FALSE(added_client(before, "Korvane")) << "an alert said something";
                 EXPECT_EQ(text_of(errors).find("dropped"), std::string::npos) << text_of(errors);
             }
-            quit_from_outside();
-            int status = -1;
-            EXPECT_TRUE(pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-            if (WIFEXITED(status) || WIFSIGNALED(status)) pid = 0;
+            quit_to_the_end();
         }();
         end();
     }
+}
+
+// Files handed over by the thousand while Preferences stands (any program
+// on the session bus may hand over names; these are missing): the program
+// takes each at once, its memory does not grow with their number (against
+// a small hand-over in the same run), the user's Escape is taken, and once
+// the dialog has gone one alert (and the standard error) names the files
+// that could not be opened and how many past the bound were dropped.
+// Before, every name waited and each arrival was compared with all those
+// waiting (100,000 names: +184 MB, the Escape not taken for over a
+// minute), and each missing file was an alert of its own, one after
+// another.
+TEST_F(EditorWaitingRequests, AFloodOfFilesHandedOverIsBoundedAndTheMissingOnesAreSaidInOneAlert) {
+    const struct Row {
+        int names;
+        const char* dropped;  // what the standard error says was dropped; null: nothing
+    } rows[] = {{50, nullptr}, {20000, ": 19936 files were dropped and not opened."}};
+    long growth[2] = {0, 0};
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.names) + " names");
+        [&] {
+            const std::string folder = (dir.path() / ("row" + std::to_string(n))).string();
+            std::filesystem::create_directories(folder);
+            const std::string errors = folder + "/errors.txt";
+            if (!open_writing_errors(write_default_document(folder, "doc.korv", four_seconds), "doc.korv", errors))
+                return;
+            const Window dialog = preferences();
+            ASSERT_TRUE(dialog);
+            std::vector<std::string> names;
+            for (int k = 0; k < r.names; ++k) names.push_back(folder + "/missing-" + std::to_string(k) + ".korv");
+            const long before = resident_kb(pid);
+            hand_over_each(names);
+            // The program has taken every call sent before this one's answer.
+            ASSERT_EQ(action_enabled(kId, "quit"), 1);
+            growth[n] = resident_kb(pid) - before;
+            EXPECT_TRUE(client_titled("Preferences"));
+            const std::vector<Window> beforeAlert = viewable_windows();
+            ASSERT_TRUE(escape(dialog)) << "the Escape was not taken";
+            // One alert, naming the files that waited (the first 64).
+            Window alert = 0;
+            ASSERT_TRUE(pump_until([&] { return (alert = added_client(beforeAlert, "Korvane")) != 0 && keyboard_in(alert); }))
+                << "no alert";
+            const std::string said = text_of(errors);
+            EXPECT_NE(said.find("could not be opened"), std::string::npos) << said;
+            for (int k : {0, std::min(r.names, 64) - 1})
+                EXPECT_NE(said.find("/missing-" + std::to_string(k) + ".korv\""), std::string::npos) << k << ": " << said;
+            if (r.dropped) EXPECT_NE(said.find(r.dropped), std::string::npos) << said;
+            else EXPECT_EQ(said.find("dropped"), std::string::npos) << said;
+            ASSERT_TRUE(retry_until([] { xtest_key(XK_Return); }, [&] { return !viewable(alert); }, 3000));
+            // And no other after it.
+            settle(1000);
+            EXPECT_FALSE(added_client(beforeAlert, "Korvane")) << "another alert";
+            quit_to_the_end();
+        }();
+        end();
+        ++n;
+    }
+    std::printf("[ HAND-OVER ] resident memory grown by %ld kB for %d names, %ld kB for %d\n", growth[0], rows[0].names,
+                growth[1], rows[1].names);
+    // What the large flood holds beyond the small one stays far below what
+    // a waiting request holds for each name (above 1 kB).
+    EXPECT_LT(growth[1] - growth[0], long(rows[1].names - rows[0].names) / 8) << "kB";
+}
+
+// Add Keyframe asked three times while Preferences stands (its menu
+// action activated over the bus, as a desktop's exported menu does): once
+// the dialog has gone, three keyframes were added, as with no dialog.
+// Before, the repeats were folded into the first: one keyframe.
+TEST_F(EditorWaitingRequests, ACommandAskedThreeTimesBehindADialogRunsThreeTimes) {
+    const std::string folder = dir.path().string();
+    const std::string path = write_default_document(folder, "doc.korv", four_seconds);
+    const int keys = keyframes_in(path);
+    ASSERT_GE(keys, 0);
+    ASSERT_TRUE(open(path, "doc.korv"));
+    const Window dialog = preferences();
+    ASSERT_TRUE(dialog);
+    const std::string addKeyframe = command_action_name(int32_t(fourcc("kf40")));
+    for (int k = 0; k < 3; ++k) start_action(kId, addKeyframe.c_str());
+    ASSERT_EQ(action_enabled(kId, "quit"), 1);  // every call before it taken
+    EXPECT_TRUE(client_titled("Preferences"));
+    ASSERT_TRUE(escape(dialog));
+    Window changed = 0;
+    int x = 0, y = 0;
+    ASSERT_TRUE(pump_until([&] { return (changed = client_titled("*doc.korv")) != 0 && keyboard_in(changed); }));
+    ASSERT_TRUE(client_centre(changed, &x, &y));
+    xtest_move(x, y);
+    ASSERT_TRUE(retry_until([] { xtest_chord(XK_Control_L, XK_s); }, [] { return client_titled("doc.korv") != 0; }, 3000));
+    int saved = -1;
+    EXPECT_TRUE(pump_until([&] { return (saved = keyframes_in(path)) == keys + 3; }))
+        << saved << " keyframes saved, " << keys << " before";
 }

@@ -321,13 +321,13 @@ struct AlertRecorder : MessageBoxes {
     bool warning(short, const std::string&, bool) override { return false; }
 };
 
-// Requests that wait are folded and bounded: Quit, the same file and the
-// same menu command asked again while one waits (or runs) are asked once,
-// so that 300 hand-overs cannot bring a question back 300 times; what a
-// person asked is never dropped (a hundred different commands all run, a
-// file after a flood opens), and program messages are bounded on their
-// own: past the bound the rest are dropped, and once the requests have run
-// an alert says how many. A Quit (or a close) is never dropped: one that
+// Requests that wait are folded and bounded: Quit and the same file asked
+// again while one waits (or runs) are asked once, so that 300 hand-overs
+// cannot bring a question back 300 times; a menu command acts each time it
+// was asked, up to its kind's bound; each kind is bounded on its own (a
+// file after a flood of commands and messages opens): past the bound the
+// rest are dropped, and once the requests have run one alert says how
+// many of each. A Quit (or a close) is never dropped: one that
 // comes after the bound is full waits, and runs after those before it; one
 // that comes while a Quit runs (its save question open, answered Cancel)
 // is another Quit, and runs once that one has ended (it was dropped as a
@@ -342,13 +342,13 @@ TEST_F(GtkWindows, WaitingRequestsAreFoldedAndBounded) {
     show_ok_dialog(d);
     g_timeout_add(50, [](gpointer) -> gboolean {
         for (int k = 0; k < 300; ++k) {
-            ui_gtk_run_outside_request(LoopRequest::kOpenFile, "open /a.korv", [] { ++opens; });
+            ui_gtk_run_outside_request(LoopRequest::kOpenFile, "/a.korv", [] { ++opens; });
             ui_gtk_run_program_message(LoopRequest::kCommand, [] { ++messages; });
             ui_gtk_run_outside_request(LoopRequest::kCommand, "cmd-same", [] { ++commands; });
         }
         for (int k = 0; k < 100; ++k)
             ui_gtk_run_outside_request(LoopRequest::kCommand, "cmd-" + std::to_string(k), [] { ++commands; });
-        ui_gtk_run_outside_request(LoopRequest::kOpenFile, "open /b.korv", [] { ++afterFlood; });
+        ui_gtk_run_outside_request(LoopRequest::kOpenFile, "/b.korv", [] { ++afterFlood; });
         return G_SOURCE_REMOVE;
     }, nullptr);
     run_answered_by_ok(d, 400);
@@ -356,15 +356,17 @@ TEST_F(GtkWindows, WaitingRequestsAreFoldedAndBounded) {
     EXPECT_TRUE(pump_until([&] { return ui_gtk_outside_requests_waiting() == 0 && !recorder.alerts.empty(); }));
     EXPECT_EQ(opens, 1);
     EXPECT_EQ(afterFlood, 1);
-    EXPECT_EQ(commands, 101);
-    EXPECT_EQ(messages, int(kMostWaitingMessages));
-    // Said once the requests have run: the 236 messages past the bound.
+    EXPECT_EQ(commands, int(kMostWaitingOfAKind));
+    EXPECT_EQ(messages, int(kMostWaitingOfAKind));
+    // Said once the requests have run, in one alert: the 236 messages and
+    // the 336 commands past their bounds.
     ASSERT_EQ(recorder.alerts.size(), 1u);
     EXPECT_NE(recorder.alerts[0].find(": 236 messages were dropped"), std::string::npos) << recorder.alerts[0];
+    EXPECT_NE(recorder.alerts[0].find(": 336 commands were dropped"), std::string::npos) << recorder.alerts[0];
     EXPECT_EQ(ui_gtk_program_messages_dropped(), 0u);
-    // Once it has run, the same request runs again.
+    // Once they have run, the same request runs again.
     ui_gtk_run_outside_request(LoopRequest::kCommand, "cmd-same", [] { ++commands; });
-    EXPECT_EQ(commands, 102);
+    EXPECT_EQ(commands, int(kMostWaitingOfAKind) + 1);
     // Every Quit is one Quit, whatever key it came with; so is every close
     // that names no window. They run after the messages before them.
     messages = 0;
@@ -385,7 +387,7 @@ TEST_F(GtkWindows, WaitingRequestsAreFoldedAndBounded) {
     EXPECT_TRUE(pump_until([] { return ui_gtk_outside_requests_waiting() == 0; }));
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(messagesBeforeQuit, int(kMostWaitingMessages));
+    EXPECT_EQ(messagesBeforeQuit, int(kMostWaitingOfAKind));
     // Told before the Quit, which may end the program: on the standard
     // error, no alert the Quit would close unread.
     EXPECT_EQ(ui_gtk_program_messages_dropped(), 0u);

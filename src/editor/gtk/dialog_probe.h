@@ -13,6 +13,5 @@
 // for a GTK combo box without entries and "cutlabel TITLE\tTEXT" for a GTK
 // label whose text is wider or taller than the label; for a file chooser
 // "dialogfilter NAME" for each filter (the one in use first) and
-// "dialogshows NAME" for each file of its folder the one in use lists,
-// with "chooserselected PATH" for each file it selects.
+// "dialogshows NAME" for each file of its folder the one in use lists.
 void probe_dialogs(FILE* f);

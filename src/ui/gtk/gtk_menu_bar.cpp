@@ -26,7 +26,6 @@ void on_activate(GSimpleAction* action, GVariant*, gpointer) {
         if (gAppInfos.commandProc) gAppInfos.commandProc(command, nullptr);
         ui_gtk_schedule_menu_adjust();
     };
-    // The same command asked again while it waits or runs is that one.
     const LoopRequest kind = loop_request_of_command(command);
     ui_gtk_run_outside_request(kind, kind == LoopRequest::kCommand ? g_action_get_name(G_ACTION(action)) : "", run);
 }
@@ -46,7 +45,7 @@ constexpr const char* kOpenRecentAction = "open-recent";
 void on_open_recent(GSimpleAction*, GVariant* parameter, gpointer) {
     if (!parameter || !g_variant_is_of_type(parameter, G_VARIANT_TYPE_BYTESTRING)) return;
     const std::string path = g_variant_get_bytestring(parameter);
-    ui_gtk_run_outside_request(LoopRequest::kOpenFile, "open " + path, [path] {
+    ui_gtk_run_outside_request(LoopRequest::kOpenFile, path, [path] {
         App_OpenRecentFile(path, app_recent_menu());
         ui_gtk_schedule_menu_adjust();
     });

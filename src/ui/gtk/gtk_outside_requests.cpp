@@ -1,8 +1,6 @@
 #include "ui/gtk/gtk_outside_requests.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -13,17 +11,8 @@
 
 namespace {
 
-struct Waiting {
-    LoopRequest kind = LoopRequest::kCommand;
-    std::string key;
-    std::function<void()> run;
-    bool message = false;  // a program message: bounded, and dropped past the bound
-};
-
-std::deque<Waiting> gWaiting;
-std::vector<std::string> gRunningKeys;  // the keys of the requests running now
-int gQuitsRunning = 0;                  // Quits and closes running now (their questions open)
-size_t gDropped = 0;                    // program messages dropped, not yet told of
+WaitingRequests gWaiting;
+std::vector<std::string> gNotOpened;  // files handed over that were missing, not yet said
 guint gRetrySource = 0, gEndedSource = 0, gOpenedSource = 0;
 
 // How often the waiting requests look again whether the loops have ended:
@@ -31,42 +20,37 @@ guint gRetrySource = 0, gEndedSource = 0, gOpenedSource = 0;
 // dialog is open.
 constexpr guint kOutsideRetryMilliseconds = 50;
 
-constexpr const char* kSayDroppedKey = "say the messages dropped";
+bool quit_waiting() { return gWaiting.quit_waiting(); }
 
-bool quit_waiting();
-
-// Tells how many program messages were dropped since the last time: on
+// Says what the requests left undone since the last time (the files that
+// could not be opened, what was dropped past its bound), in one text: on
 // the standard error, and in an alert unless a Quit waits (it would close
 // the alert unread).
-void say_dropped() {
-    const size_t dropped = std::exchange(gDropped, 0);
-    if (dropped == 0) return;
-    const std::string text = "Other programs sent more messages than can wait while a window awaits its answer: " +
-                             std::to_string(dropped) + (dropped == 1 ? " message was" : " messages were") +
-                             " dropped and not carried out.";
+void say_undone() {
+    std::string text;
+    if (!gNotOpened.empty()) text = missing_files_message(std::exchange(gNotOpened, {}));
+    const auto dropped = gWaiting.take_dropped();
+    for (size_t bound = 0; bound < kRequestBounds; ++bound) {
+        const std::string sentence = dropped_requests_sentence(RequestBound(bound), dropped[bound]);
+        if (!sentence.empty()) text += (text.empty() ? "" : " ") + sentence;
+    }
+    if (text.empty()) return;
     std::fprintf(stderr, "korvane: %s\n", text.c_str());
     if (!quit_waiting()) alert_user_text(text);
 }
 
-void run_one(Waiting w) {
+bool anything_undone() { return !gNotOpened.empty() || gWaiting.any_dropped(); }
+
+void run_one(WaitingRequests::Request w) {
     // A Quit that runs may end without quitting (its save question
     // answered Cancel): one that comes meanwhile (a log-out) is another
     // Quit, never folded into it, and waits for the question's answer.
     const bool quits = is_quit_request(w.kind);
-    const bool folds = !w.key.empty() && w.kind != LoopRequest::kQuit;
-    if (folds) gRunningKeys.push_back(w.key);
-    if (quits) ++gQuitsRunning;
     w.run();  // may open a loop of its own: the rest wait for it
-    if (quits) --gQuitsRunning;
-    if (folds) gRunningKeys.erase(std::find(gRunningKeys.begin(), gRunningKeys.end(), w.key));
-    // The messages dropped are told of once the requests have run (not
-    // after a Quit, which may be ending the program: at the next time).
-    if (!quits && gWaiting.empty() && gDropped > 0)
-        gWaiting.push_back(Waiting{LoopRequest::kCommand, kSayDroppedKey, say_dropped});
-}
-
-bool quit_waiting() {
-    return std::any_of(gWaiting.begin(), gWaiting.end(), [](const Waiting& w) { return is_quit_request(w.kind); });
+    gWaiting.done(w);
+    // What was left undone is said once the requests have run (not after
+    // a Quit, which may be ending the program: at the next time).
+    if (!quits && gWaiting.empty() && anything_undone()) gWaiting.add(LoopRequest::kCommand, {}, false, say_undone);
 }
 
 // Asks the innermost loop to end for the request when its answer says so;
@@ -82,9 +66,7 @@ bool answer(LoopRequest kind) {
 // it waits (a request before it may open one): a chooser is cancelled, an
 // export asks. It runs in its turn, once the requests before it have.
 void answer_first_quit() {
-    const auto quit =
-        std::find_if(gWaiting.begin(), gWaiting.end(), [](const Waiting& w) { return is_quit_request(w.kind); });
-    if (quit != gWaiting.end()) answer(quit->kind);
+    if (const auto quit = gWaiting.first_quit()) answer(*quit);
 }
 
 // Each look is a source of its own: a request run from one may open a loop
@@ -99,13 +81,11 @@ void schedule_retry() {
 
 void run_waiting() {
     answer_first_quit();
-    while (!gWaiting.empty() && answer(gWaiting.front().kind)) {
-        // Those before a Quit or a close (which may end the program) are
-        // told of before it runs.
-        if (is_quit_request(gWaiting.front().kind)) say_dropped();
-        Waiting w = std::move(gWaiting.front());
-        gWaiting.pop_front();
-        run_one(std::move(w));
+    while (!gWaiting.empty() && answer(gWaiting.front_kind())) {
+        // What was left undone before a Quit or a close (which may end the
+        // program) is told of before it runs.
+        if (is_quit_request(gWaiting.front_kind())) say_undone();
+        run_one(gWaiting.take());
     }
     schedule_retry();
 }
@@ -148,60 +128,57 @@ void on_loop_ended() {
 // that request is dropped, and no other. A Quit that came while the
 // question stood (a log-out) asks in its turn.
 void on_end_refused(LoopRequest asked) {
-    const auto asker =
-        std::find_if(gWaiting.begin(), gWaiting.end(), [asked](const Waiting& w) { return w.kind == asked; });
-    if (asker != gWaiting.end()) gWaiting.erase(asker);
+    gWaiting.drop_first(asked);
     answer_first_quit();
 }
 
 int dispatch_depth() { return g_main_depth(); }
 
-void add_request(Waiting w) {
-    const bool quits = is_quit_request(w.kind);
-    if (!w.key.empty()) {
-        const auto same = [&w](const Waiting& other) { return other.key == w.key; };
-        if (std::any_of(gWaiting.begin(), gWaiting.end(), same)) return;
-        if (std::find(gRunningKeys.begin(), gRunningKeys.end(), w.key) != gRunningKeys.end()) return;
-    }
-    // The bound keeps a flood of program messages from piling up; what a
-    // person asked is folded above, never dropped.
-    if (w.message) {
-        const auto messages =
-            std::count_if(gWaiting.begin(), gWaiting.end(), [](const Waiting& other) { return other.message; });
-        if (size_t(messages) >= kMostWaitingMessages) {
-            ++gDropped;
-            return;
-        }
-    }
-    gWaiting.push_back(std::move(w));
-    if (gWaiting.size() == 1) run_waiting();
-    else if (quits) answer_first_quit();
+// Adds the request as its rule says; true when it waits. Nothing runs yet.
+bool add_request(LoopRequest kind, const std::string& subject, bool message, std::function<void()> run) {
+    if (gWaiting.add(kind, subject, message, std::move(run)) != WaitingRequests::Added::kWaits) return false;
+    if (is_quit_request(kind) && gWaiting.size() > 1) answer_first_quit();
+    return true;
+}
+
+// The requests just added run when the rule lets them: at once when none
+// waited before them.
+void look_again(size_t waitedBefore) {
+    if (waitedBefore == 0 && !gWaiting.empty()) run_waiting();
     schedule_retry();
 }
 
 }  // namespace
 
-void ui_gtk_run_outside_request(LoopRequest kind, std::string foldKey, std::function<void()> request) {
-    // Every Quit is one Quit, whoever asked; a close that names no window
-    // closes the current one, once.
-    if (kind == LoopRequest::kQuit) foldKey = "quit";
-    if (kind == LoopRequest::kClose && foldKey.empty()) foldKey = "close";
-    add_request(Waiting{kind, std::move(foldKey), std::move(request), false});
+void ui_gtk_run_outside_request(LoopRequest kind, std::string subject, std::function<void()> request) {
+    const size_t before = gWaiting.size();
+    add_request(kind, subject, false, std::move(request));
+    look_again(before);
+}
+
+void ui_gtk_run_outside_requests(LoopRequest kind,
+                                 std::vector<std::pair<std::string, std::function<void()>>> requests) {
+    const size_t before = gWaiting.size();
+    for (auto& [subject, run] : requests) add_request(kind, subject, false, std::move(run));
+    look_again(before);
 }
 
 void ui_gtk_run_program_message(LoopRequest kind, std::function<void()> request) {
-    if (is_quit_request(kind)) return ui_gtk_run_outside_request(kind, {}, std::move(request));
-    add_request(Waiting{kind, {}, std::move(request), true});
+    const size_t before = gWaiting.size();
+    add_request(kind, {}, true, std::move(request));
+    look_again(before);
 }
+
+void ui_gtk_say_file_not_opened(std::string path) { gNotOpened.push_back(std::move(path)); }
 
 size_t ui_gtk_outside_requests_waiting() { return gWaiting.size(); }
 
-size_t ui_gtk_program_messages_dropped() { return gDropped; }
+size_t ui_gtk_program_messages_dropped() { return gWaiting.dropped(RequestBound::kMessages); }
 
 void ui_gtk_install_outside_requests() {
     gLoopRequestHook = ui_gtk_run_outside_request;
     gDispatchDepthHook = dispatch_depth;
-    gQuitRunningHook = [] { return gQuitsRunning > 0; };
+    gQuitRunningHook = [] { return gWaiting.quit_running(); };
     gQuitWaitingHook = quit_waiting;
     gInnerLoopOpenedHook = on_loop_opened;
     gInnerLoopEndedHook = on_loop_ended;

@@ -7,37 +7,42 @@
 // soon as it arrives, whatever waits before it, and by each loop that opens
 // while it waits; it runs in its turn.
 //
-// What a person asked is never dropped: a Quit, a close, a file handed
-// over and a menu command wait whatever waits before them, and a repeat
-// of one that waits (the same file, the same command, any Quit) or runs
-// (the same file, the same command) is folded into it, which bounds them
-// by what there is to ask. Messages of other programs, which any program
-// may send by the thousand, are bounded on their own: past the bound they
-// are dropped, and once the waiting requests have run an alert says how
-// many were.
+// How a request is folded into one of the same and how many of its kind
+// may wait is the rule of waiting_requests.h: a Quit, a close and a file
+// fold, a command and a message run as many times as they were asked. What
+// was dropped past its kind's bound, and the files handed over that could
+// not be opened, are said once the waiting requests have run, in one alert
+// (and on the standard error; only there when a Quit waits, which would
+// close the alert unread).
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/inner_loops.h"
-
-// At most this many program messages wait (a quit message aside, which is
-// a Quit); more are dropped.
-inline constexpr size_t kMostWaitingMessages = 64;
+#include "platform/waiting_requests.h"
 
 // Runs the request now when the rule lets it, else once it does (after
-// those waiting). A request whose fold key is not empty is dropped while
-// one of the same key waits or runs (a Quit only while one waits); every
-// Quit has the same key, and so has every close that names no window.
-void ui_gtk_run_outside_request(LoopRequest kind, std::string foldKey, std::function<void()> request);
+// those waiting), unless its rule folds or drops it. `subject` names what
+// it acts on: the window closed (empty: the current one), the file opened,
+// the command asked.
+void ui_gtk_run_outside_request(LoopRequest kind, std::string subject, std::function<void()> request);
+// Requests that came together (the files of one hand-over): all wait
+// before the first runs, so that what they leave undone is said at once.
+void ui_gtk_run_outside_requests(LoopRequest kind,
+                                 std::vector<std::pair<std::string, std::function<void()>>> requests);
 // A message of another program: a Quit when it is the quit message, else
-// one of the bounded messages, never folded.
+// one of the bounded messages.
 void ui_gtk_run_program_message(LoopRequest kind, std::function<void()> request);
+// A file handed over could not be opened (there is no such file): said
+// with the others once the waiting requests have run.
+void ui_gtk_say_file_not_opened(std::string path);
 // The requests waiting now.
 size_t ui_gtk_outside_requests_waiting();
-// The program messages dropped that no alert has told of yet.
+// The program messages dropped that nothing has told of yet.
 size_t ui_gtk_program_messages_dropped();
 // Installs the hooks the loops' record calls.
 void ui_gtk_install_outside_requests();

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/app_infos.h"
@@ -72,25 +74,26 @@ void on_opcd(GSimpleAction*, GVariant* parameter, gpointer) {
 void on_opcf(GSimpleAction*, GVariant* parameter, gpointer) {
     // A file handed over by a companion program: the same one twice opens once.
     std::vector<uint8_t> block = bytes_of(parameter);
-    std::string key = "file " + std::string(block.begin(), block.end());
-    ui_gtk_run_outside_request(LoopRequest::kOpenFile, std::move(key),
+    std::string subject(block.begin(), block.end());
+    ui_gtk_run_outside_request(LoopRequest::kOpenFile, std::move(subject),
                                [block = std::move(block)] { HandleOpcodeFileBlock(block); });
 }
 
 void on_open(GApplication*, GFile** files, gint count, const gchar*, gpointer) {
-    std::vector<std::string> paths;
+    // Each file is a request of its own (the same file handed over again
+    // while it waits or opens is that one); those that are missing are
+    // said together once the requests have run.
+    std::vector<std::pair<std::string, std::function<void()>>> opens;
     for (gint i = 0; i < count; ++i) {
         // Only local files can be opened; others are skipped like missing ones.
         if (char* path = g_file_get_path(files[i])) {
-            paths.emplace_back(path);
+            opens.emplace_back(path, [path = std::string(path)] {
+                if (!OpenDocumentPath(path)) ui_gtk_say_file_not_opened(path);
+            });
             g_free(path);
         }
     }
-    // The same files handed over again while they wait open once.
-    std::string key = "open";
-    for (const std::string& p : paths) key += " " + p;
-    ui_gtk_run_outside_request(LoopRequest::kOpenFile, std::move(key),
-                               [paths = std::move(paths)] { OpenDocumentPaths(paths); });
+    ui_gtk_run_outside_requests(LoopRequest::kOpenFile, std::move(opens));
 }
 
 GDBusConnection* session_bus() { return g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr); }

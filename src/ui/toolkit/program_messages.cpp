@@ -103,28 +103,29 @@ int HandleOpcodeFileBlock(std::span<const uint8_t> block) {
     return 0;
 }
 
+bool OpenDocumentPath(const std::string& path) {
+    if (gAppInfos.singleDocument) command(kCommandNewDocument, nullptr);
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(path, ec);
+    if (ec || !std::filesystem::exists(p, ec) || ec) return false;
+    const std::filesystem::path parent = p.lexically_normal().parent_path();
+    const std::string leaf = p.lexically_normal().filename().string();
+    if (!is_single_file_name(leaf)) return true;
+    frefinfos file{};
+    HFS_2_PSTRING(leaf, file.name);
+    file.parent = FSRef{parent.string()};
+    const FSRef ref{p.lexically_normal().string()};
+    file.type = xFile_getType(&ref);
+    file.state = kFileFound;
+    want_first(file.type);
+    command(kCommandOpenFile, &file);
+    return true;
+}
+
 int OpenDocumentPaths(const std::vector<std::string>& paths) {
     std::vector<std::string> missing;
-    for (const std::string& path : paths) {
-        if (gAppInfos.singleDocument) command(kCommandNewDocument, nullptr);
-        std::error_code ec;
-        const std::filesystem::path p = std::filesystem::absolute(path, ec);
-        if (ec || !std::filesystem::exists(p, ec) || ec) {
-            missing.push_back(path);
-            continue;
-        }
-        const std::filesystem::path parent = p.lexically_normal().parent_path();
-        const std::string leaf = p.lexically_normal().filename().string();
-        if (!is_single_file_name(leaf)) continue;
-        frefinfos file{};
-        HFS_2_PSTRING(leaf, file.name);
-        file.parent = FSRef{parent.string()};
-        const FSRef ref{p.lexically_normal().string()};
-        file.type = xFile_getType(&ref);
-        file.state = kFileFound;
-        want_first(file.type);
-        command(kCommandOpenFile, &file);
-    }
+    for (const std::string& path : paths)
+        if (!OpenDocumentPath(path)) missing.push_back(path);
     // Once the others are open, the window names the missing ones, so that
     // a mistyped name is not taken for an empty start.
     if (!missing.empty()) alert_user_text(missing_files_message(missing));

@@ -65,6 +65,9 @@ std::vector<uint8_t> encode_opcode_file_block(OSType code, const frefinfos& file
 // first wanted type). Missing or unnamed paths are skipped; the missing ones
 // are then named in one alert. Returns 0.
 int OpenDocumentPaths(const std::vector<std::string>& paths);
+// One of them, as OpenDocumentPaths opens it; false when it is missing
+// (nothing said: the caller says the missing ones together).
+bool OpenDocumentPath(const std::string& path);
 
 // 'quit' and 'pref' from outside: handed on only when the message carries
 // no parameter of its own (a parameter nobody asked for means the sender

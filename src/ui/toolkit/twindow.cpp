@@ -136,8 +136,7 @@ void TWindow::AskToClose() {
         return;
     }
     // One request per window: asked again while it waits, it is asked once.
-    const std::string key = "close " + std::to_string(reinterpret_cast<uintptr_t>(this));
-    inner_loop_request(LoopRequest::kClose, key, [this] {
+    inner_loop_request(LoopRequest::kClose, std::to_string(reinterpret_cast<uintptr_t>(this)), [this] {
         // Quit may have closed it meanwhile.
         if (std::find(std::begin(gAppInfos.documents), std::end(gAppInfos.documents), this) ==
             std::end(gAppInfos.documents))
@@ -163,7 +162,7 @@ int32_t TWindow::HandleEvent(WindowEvent& e) {
         // With Option every window closes: one close, which the loops' rule
         // answers as it answers any other.
         if (!gAppInfos.singleDocument && gAppInfos.optionKey) {
-            inner_loop_request(LoopRequest::kClose, "close all", [] { App_CloseAllDoc(); });
+            inner_loop_request(LoopRequest::kClose, "all", [] { App_CloseAllDoc(); });
             return 0;
         }
         if (!callback) return 0;
