@@ -11,7 +11,8 @@
 #include <cstring>
 
 // The marker reader's count of the bytes it looked through for a marker,
-// kept for applications by libjpeg's own declarations of its parts.
+// kept for applications by libjpeg's own declarations of its parts (this
+// file is compiled alone, so that its first inclusion brings them).
 #define JPEG_INTERNALS
 #include <jpeglib.h>
 #include <jerror.h>
