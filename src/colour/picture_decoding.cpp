@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+// The marker reader's count of the bytes it looked through for a marker,
+// kept for applications by libjpeg's own declarations of its parts (this
+// file is compiled alone, so that its first inclusion brings them).
+#define JPEG_INTERNALS
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
@@ -164,11 +168,13 @@ extern "C" void jpeg_quiet(j_common_ptr) {}
 // (64 coefficients of a 16-bit code and 16 bits of value, every byte
 // stuffed), and 1 MB besides for the segments and markers around them;
 // segments it steps over by their length are not read and not counted.
-// Bytes past that are no JPEG data, which libjpeg would look through to
-// the file's end for a marker (zeros where the header goes on, after the
-// last scan, or in place of a restart marker). Before the header is read
-// the file is refused; after it, the data end there as at a file's end
-// (libjpeg finds an end marker), and the picture is what its scans held.
+// Before the header is read, more than that means the file is no JPEG:
+// refused. After it, bytes that libjpeg looks through for the next marker
+// (anything between segments that is not one, as after a scan or in place
+// of a restart marker) are read as libjpeg reads them, at the cost of their
+// bytes, and not counted: a picture whose scans such bytes part is read
+// whole. What else libjpeg would read on without a step (fill bytes, table
+// upon table) is refused, its cause given, rather than shown in part.
 constexpr uint64_t kMostBytesBetweenSteps = uint64_t(1) << 20;
 constexpr uint64_t kMostBytesABlock = 512;
 constexpr size_t kJpegChunkBytes = 64 * 1024;
@@ -185,8 +191,12 @@ struct JpegSource {
     JDIMENSION row;
     bool header;
     uint64_t taken;
-    // The last chunk given, less what libjpeg skipped of it.
+    // The last chunk given, less what libjpeg skipped of it, its last byte,
+    // and the count of bytes libjpeg had looked through for a marker when
+    // it was given.
     uint64_t given;
+    JOCTET last;
+    unsigned lookedThroughBefore;
     uint64_t mostTaken;
     JOCTET chunk[kJpegChunkBytes];
 };
@@ -194,7 +204,7 @@ struct JpegSource {
 extern "C" void jpeg_source_start(j_decompress_ptr) {}
 extern "C" void jpeg_source_end(j_decompress_ptr) {}
 
-// An end marker in place of bytes that are not there (or no longer read).
+// An end marker in place of bytes that are not there.
 boolean jpeg_end_of_data(JpegSource* s) {
     static const JOCTET kEnd[2] = {0xFF, JPEG_EOI};
     s->mgr.next_input_byte = kEnd;
@@ -213,30 +223,57 @@ uint64_t most_between_steps(j_decompress_ptr cinfo) {
     return kMostBytesBetweenSteps + kMostBytesABlock * blocks;
 }
 
+// The bytes of the last chunk that libjpeg looked through for a marker and
+// let go. Its marker reader counts them, and sets the count back to zero
+// where it finds a marker: then only those after the marker are known.
+uint64_t looked_through(j_decompress_ptr cinfo, const JpegSource* s) {
+    const unsigned now = cinfo->marker->discarded_bytes;
+    return now >= s->lookedThroughBefore ? now - s->lookedThroughBefore : now;
+}
+
 extern "C" boolean jpeg_source_fill(j_decompress_ptr cinfo) {
     auto* s = reinterpret_cast<JpegSource*>(cinfo->src);
+    const uint64_t lookedThrough = s->headerRead ? std::min(looked_through(cinfo, s), s->given) : 0;
     if (cinfo->input_scan_number != s->scan || cinfo->input_iMCU_row != s->row || s->headerRead != s->header) {
         s->scan = cinfo->input_scan_number;
         s->row = cinfo->input_iMCU_row;
         s->header = s->headerRead;
         s->taken = 0;
     } else {
-        s->taken += s->given;
+        s->taken += s->given - lookedThrough;
     }
     if (s->taken > s->mostTaken) {
         if (!s->headerRead)
             jpeg_refuse(cinfo, "its JPEG header breaks off: more than 1 MB follows without the picture's start");
-        return jpeg_end_of_data(s);
+        jpeg_refuse(cinfo, "its JPEG data goes on for more than 1 MB without adding to its picture");
     }
-    const size_t got = s->source->read(s->at, s->chunk, sizeof s->chunk);
+    // libjpeg let go of the whole chunk looking for a marker, and its last
+    // byte was no 0xFF (after which the next byte would be a marker's): it
+    // goes on letting go of every byte up to the next 0xFF, one at a time.
+    // Those bytes are stepped over here, at the cost of finding the 0xFF
+    // (holes of a sparse file, all zeros, at none).
+    const bool lookingThrough = s->given > 0 && lookedThrough == s->given && s->last != 0xFF;
+    if (lookingThrough) s->at = s->source->data_from(s->at);
+    size_t got = s->source->read(s->at, s->chunk, sizeof s->chunk);
+    size_t from = 0;
+    while (lookingThrough && got > 0) {
+        if (const void* ff = std::memchr(s->chunk, 0xFF, got)) {
+            from = size_t(static_cast<const JOCTET*>(ff) - s->chunk);
+            break;
+        }
+        s->at = s->source->data_from(s->at + got);
+        got = s->source->read(s->at, s->chunk, sizeof s->chunk);
+    }
     if (got == 0) {
         WARNMS(cinfo, JWRN_JPEG_EOF);
         return jpeg_end_of_data(s);
     }
     s->at += got;
-    s->given = got;
-    s->mgr.next_input_byte = s->chunk;
-    s->mgr.bytes_in_buffer = got;
+    s->given = got - from;
+    s->last = s->chunk[got - 1];
+    s->lookedThroughBefore = cinfo->marker->discarded_bytes;
+    s->mgr.next_input_byte = s->chunk + from;
+    s->mgr.bytes_in_buffer = got - from;
     return TRUE;
 }
 
@@ -248,6 +285,48 @@ extern "C" void jpeg_source_skip(j_decompress_ptr cinfo, long count) {
     s->mgr.bytes_in_buffer -= inChunk;
     s->given -= std::min<uint64_t>(s->given, inChunk);
     s->at += uint64_t(count) - inChunk;
+}
+
+// A scan goes over every block of the components it holds, whatever its
+// data: a scan of a few bytes (one run of empty blocks, or no data at all)
+// costs what the picture's blocks cost. A picture is read in one scan of
+// each component, a progressive one in about five; a scan for each of a
+// block's 64 coefficients, more than any writer makes, is 64 passes over
+// the picture. Scans beyond that are refused as they begin, before they
+// cost anything.
+constexpr uint64_t kMostPassesOverThePicture = 64;
+
+struct JpegProgress {
+    jpeg_progress_mgr mgr;
+    int scan;
+    uint64_t blocksGone;  // the blocks the scans so far go over
+    uint64_t mostBlocks;
+    char cause[160];
+};
+
+// The blocks of the picture, each component's padded to whole units, as
+// libjpeg keeps them.
+uint64_t picture_blocks(j_decompress_ptr cinfo) {
+    const auto padded = [](JDIMENSION n, int unit) {
+        return (uint64_t(n) + uint64_t(unit) - 1) / uint64_t(unit) * uint64_t(unit);
+    };
+    uint64_t blocks = 0;
+    for (int c = 0; c < cinfo->num_components; ++c) {
+        const jpeg_component_info& comp = cinfo->comp_info[c];
+        blocks += padded(comp.width_in_blocks, comp.h_samp_factor) * padded(comp.height_in_blocks, comp.v_samp_factor);
+    }
+    return blocks;
+}
+
+// Called by libjpeg as it reads, at least once a scan before the scan's
+// first row: each scan adds the blocks it goes over.
+extern "C" void jpeg_scan_begun(j_common_ptr common) {
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    auto* p = reinterpret_cast<JpegProgress*>(cinfo->progress);
+    if (cinfo->input_scan_number == p->scan) return;
+    p->scan = cinfo->input_scan_number;
+    p->blocksGone += uint64_t(cinfo->MCUs_per_row) * uint64_t(cinfo->MCU_rows_in_scan) * uint64_t(cinfo->blocks_in_MCU);
+    if (p->blocksGone > p->mostBlocks) jpeg_refuse(cinfo, p->cause);
 }
 
 // The pixels are read as soon as the last row is: libjpeg's finishing,
@@ -264,6 +343,7 @@ cairo_surface_t* decode_jpeg(const PictureSource& source, bool* greyOnly, uint64
     }
     cairo_surface_t* volatile surface = nullptr;
     JSAMPLE* volatile scratch = nullptr;
+    JpegProgress progress{};
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpeg_fail;
     err.mgr.output_message = jpeg_quiet;
@@ -294,6 +374,12 @@ cairo_surface_t* decode_jpeg(const PictureSource& source, bool* greyOnly, uint64
         std::free(src);
         return nullptr;
     }
+    progress.mgr.progress_monitor = jpeg_scan_begun;
+    progress.mostBlocks = kMostPassesOverThePicture * picture_blocks(&cinfo);
+    std::snprintf(progress.cause, sizeof progress.cause,
+                  "its JPEG scans go over its %u x %u pixels more than %d times, more than any picture needs",
+                  unsigned(cinfo.image_width), unsigned(cinfo.image_height), int(kMostPassesOverThePicture));
+    cinfo.progress = &progress.mgr;
     const J_COLOR_SPACE in = cinfo.jpeg_color_space;
     const bool grey = in == JCS_GRAYSCALE;
     const bool cmyk = in == JCS_CMYK || in == JCS_YCCK;

@@ -22,3 +22,10 @@ size_t PictureSource::read(uint64_t offset, void* out, size_t n) const {
     }
     return got;
 }
+
+uint64_t PictureSource::data_from(uint64_t offset) const {
+    if (fd_ < 0 || offset >= size_) return std::min(offset, size_);
+    const off_t data = ::lseek(fd_, off_t(offset), SEEK_DATA);
+    if (data < 0) return errno == ENXIO ? size_ : offset;
+    return std::min(uint64_t(data), size_);
+}

@@ -24,6 +24,12 @@ public:
     // only at the end (or where the file has shrunk or cannot be read).
     size_t read(uint64_t offset, void* out, size_t n) const;
 
+    // The first place from offset on where the file holds data: past a hole
+    // (what a sparse file leaves unwritten, which reads as zeros), else
+    // offset itself; the size when only a hole follows. It moves the
+    // descriptor's own position, which reading by pread never uses.
+    uint64_t data_from(uint64_t offset) const;
+
     // The bytes, when the source is in memory; empty for a file.
     std::span<const uint8_t> memory() const { return memory_; }
     // The open file, or −1 for bytes in memory.

@@ -77,12 +77,14 @@ inline std::vector<uint8_t> rgb_samples(cairo_surface_t* image) {
     return rgb;
 }
 
-// The image as a JPEG, progressive (a sequence of scans, each refining the
-// last) when asked, with a restart marker after every `restartUnits` units
-// of blocks (MCUs) when given; empty on failure.
-inline Bytes jpeg_of(cairo_surface_t* image, bool progressive, unsigned restartUnits = 0) {
-    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
-    std::vector<uint8_t> rgb = rgb_samples(image);
+// A JPEG written by libjpeg of `components` planes (1 grey, 3 RGB, 4 CMYK)
+// whose sample c of pixel (x, y) is sample(x, y, c), progressive (a
+// sequence of scans, each refining the last) when asked, with a restart
+// marker after every `restartUnits` units of blocks (MCUs) when given;
+// empty on failure.
+template <class Sample>
+Bytes jpeg_of_samples(int w, int h, int components, bool progressive, Sample sample, unsigned restartUnits = 0) {
+    std::vector<uint8_t> row(size_t(w) * size_t(components));
     jpeg_compress_struct cinfo;
     JpegFail err;
     unsigned char* out = nullptr;
@@ -98,22 +100,143 @@ inline Bytes jpeg_of(cairo_surface_t* image, bool progressive, unsigned restartU
     jpeg_mem_dest(&cinfo, &out, &size);
     cinfo.image_width = JDIMENSION(w);
     cinfo.image_height = JDIMENSION(h);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 95, TRUE);
     if (progressive) jpeg_simple_progression(&cinfo);
     cinfo.restart_interval = restartUnits;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = rgb.data() + size_t(cinfo.next_scanline) * size_t(w) * 3;
-        jpeg_write_scanlines(&cinfo, &row, 1);
+        const int y = int(cinfo.next_scanline);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < components; ++c) row[size_t(x * components + c)] = uint8_t(sample(x, y, c));
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     Bytes bytes(out, out + size);
     std::free(out);
     return bytes;
+}
+
+// The image as a JPEG (as jpeg_of_samples writes it).
+inline Bytes jpeg_of(cairo_surface_t* image, bool progressive, unsigned restartUnits = 0) {
+    const int w = cairo_image_surface_get_width(image);
+    const std::vector<uint8_t> rgb = rgb_samples(image);
+    return jpeg_of_samples(
+        w, cairo_image_surface_get_height(image), 3, progressive,
+        [&](int x, int y, int c) { return rgb[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)]; }, restartUnits);
+}
+
+// Where a scan of a JPEG lies: from the end of what came before it (its
+// tables), its start-of-scan segment, and its coded data up to the next
+// marker that is not a restart marker.
+struct JpegScan {
+    size_t from, header, data, end;
+};
+
+// The scans of a JPEG written by libjpeg, in order.
+inline std::vector<JpegScan> jpeg_scans(const Bytes& jpeg) {
+    std::vector<JpegScan> scans;
+    size_t at = 2, from = 2;
+    while (at + 3 < jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xD9) {
+        const size_t end = at + 2 + size_t(jpeg[at + 2] << 8 | jpeg[at + 3]);
+        if (jpeg[at + 1] != 0xDA) {
+            at = end;
+            continue;
+        }
+        size_t k = end;
+        while (k + 1 < jpeg.size() && !(jpeg[k] == 0xFF && jpeg[k + 1] != 0 && (jpeg[k + 1] & 0xF8) != 0xD0)) ++k;
+        scans.push_back({from, at, end, k});
+        from = at = k;
+    }
+    return scans;
+}
+
+// The bytes from..to of a JPEG.
+inline Bytes part(const Bytes& jpeg, size_t from, size_t to) {
+    return Bytes(jpeg.begin() + ptrdiff_t(from), jpeg.begin() + ptrdiff_t(to));
+}
+
+// The bytes with `times` copies of `piece` put in at `at`.
+inline Bytes with_inserted(const Bytes& bytes, size_t at, const Bytes& piece, size_t times) {
+    Bytes out = part(bytes, 0, at);
+    out.reserve(bytes.size() + piece.size() * times);
+    for (size_t k = 0; k < times; ++k) out.insert(out.end(), piece.begin(), piece.end());
+    out.insert(out.end(), bytes.begin() + ptrdiff_t(at), bytes.end());
+    return out;
+}
+
+// Progressive JPEGs whose scans are repeated `times` before their end,
+// each beside the picture it repeats and the cause its refusal gives: a
+// grey `side` x `side` picture's scan of a coded run of empty blocks (its
+// table before it) and its first scan without its data, and a CMYK picture
+// of as many samples whose first scan, of its four components at once, is
+// repeated without data. The pictures are one grey; read whole, each shows
+// it.
+struct RepeatedScans {
+    const char* what;
+    Bytes ordinary, bytes;
+    std::string cause;
+};
+inline std::vector<RepeatedScans> repeated_scans(int side, size_t times) {
+    const auto flat = [](int, int, int) { return 128; };
+    const Bytes grey = jpeg_of_samples(side, side, 1, true, flat);
+    const Bytes cmyk = jpeg_of_samples(side / 2, side / 2, 4, true, flat);
+    const std::vector<JpegScan> greyScans = jpeg_scans(grey), cmykScans = jpeg_scans(cmyk);
+    if (greyScans.size() < 2 || cmykScans.empty()) return {};
+    const auto repeated = [&](const Bytes& jpeg, size_t from, size_t to) {
+        return with_inserted(jpeg, jpeg.size() - 2, part(jpeg, from, to), times);
+    };
+    const auto cause = [](int n) {
+        return "its JPEG scans go over its " + std::to_string(n) + " x " + std::to_string(n) +
+               " pixels more than 64 times, more than any picture needs";
+    };
+    return {
+        {"a scan of a coded run of empty blocks", grey, repeated(grey, greyScans[1].from, greyScans[1].end),
+         cause(side)},
+        {"a scan without data", grey, repeated(grey, greyScans[0].header, greyScans[0].data), cause(side)},
+        {"a scan of four components without data", cmyk, repeated(cmyk, cmykScans[0].header, cmykScans[0].data),
+         cause(side / 2)},
+    };
+}
+
+// A JPEG's pixels as libjpeg itself decodes it from memory, reading every
+// scan to the end (0xFFRRGGBB, row by row), with its sides; empty when
+// libjpeg refuses it.
+struct LibjpegPicture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+inline LibjpegPicture libjpeg_decoded(const Bytes& jpeg) {
+    jpeg_decompress_struct cinfo;
+    JpegFail err;
+    LibjpegPicture picture;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpeg_fixture_fail;
+    err.mgr.output_message = [](j_common_ptr) {};
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return {};
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&cinfo);
+    picture.width = int(cinfo.output_width);
+    picture.height = int(cinfo.output_height);
+    picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
+    while (cinfo.output_scanline < cinfo.output_height) {
+        auto row = reinterpret_cast<JSAMPROW>(&picture.pixels[size_t(cinfo.output_scanline) * size_t(picture.width)]);
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    for (uint32_t& p : picture.pixels) p |= 0xFF000000u;
+    return picture;
 }
 
 // The JPEG up to its first restart marker, that marker included.

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <sstream>
 
 #include "colour/picture_decoding.h"
 #include "colour/picture_encoding.h"
@@ -426,5 +429,127 @@ TEST(PictureFiles, PicturesAtTheEdgesOfTheirFormatsReadFromTheirFilesAsFromMemor
         EXPECT_EQ(differ, 0);
         cairo_surface_destroy(read);
         cairo_surface_destroy(reference);
+    }
+}
+
+namespace {
+
+// The calling thread's processor time: what a read costs whatever else the
+// machine runs.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Reads the file as a document's picture is read; the processor time it took.
+double timed_read(const std::string& path, cairo_surface_t** image, std::string* why) {
+    bool grey = false;
+    const double start = thread_seconds();
+    *image = decode_picture_file(path, &grey, why);
+    return thread_seconds() - start;
+}
+
+}  // namespace
+
+// Each scan of a JPEG goes over every block of the components it holds,
+// whatever its data: a progressive JPEG whose scan of a run of empty blocks
+// (a few dozen bytes) is repeated 2,000 times cost forty readings of its
+// picture. Scans repeated beyond what any picture needs (the coded run,
+// scans without data, scans of four components at once) are refused with
+// the cause at the cost of a few readings of the picture.
+TEST(PictureFiles, RepeatedJpegScansAreRefusedAtTheCostOfAFewReadingsOfThePicture) {
+    // Up to where they are refused, the scans cost about two and a half
+    // readings of their picture, one grey: the cheapest a picture of its
+    // size can be.
+    constexpr double kOrdinaryReads = 5;
+    TempFolder dir;
+    const std::vector<picture_shapes::RepeatedScans> rows = picture_shapes::repeated_scans(1024, 2000);
+    ASSERT_FALSE(rows.empty());
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        dir.write("ordinary.jpg", r.ordinary);
+        dir.write("repeated.jpg", r.bytes);
+        double ordinary = 0;
+        for (int k = 0; k < 3; ++k) {
+            cairo_surface_t* image = nullptr;
+            std::string why;
+            ordinary = std::max(ordinary, timed_read(dir.file("ordinary.jpg"), &image, &why));
+            ASSERT_NE(image, nullptr) << why;
+            cairo_surface_destroy(image);
+        }
+        // A loaded machine now and then charges a read with twice its work:
+        // one over the bound is measured again, and its cheapest counts.
+        double cheapest = 1e300;
+        std::ostringstream runs;
+        for (int k = 0; k < 3 && cheapest >= kOrdinaryReads * ordinary; ++k) {
+            cairo_surface_t* image = nullptr;
+            std::string why;
+            const double took = timed_read(dir.file("repeated.jpg"), &image, &why);
+            runs << (k ? ", " : "") << took << " s";
+            cheapest = std::min(cheapest, took);
+            EXPECT_EQ(image, nullptr);
+            if (image) cairo_surface_destroy(image);
+            EXPECT_EQ(why, r.cause);
+        }
+        EXPECT_LT(cheapest, kOrdinaryReads * ordinary)
+            << "the ordinary read took " << ordinary << " s; this one " << runs.str();
+    }
+}
+
+// Bytes that are no JPEG data between two scans of a progressive picture
+// (what a damaged transfer or another program leaves) are looked through
+// for the next marker, as libjpeg looks through them: the picture reads as
+// libjpeg reads it, every pixel, however many such bytes come between. The
+// reader stopped at 1 MB of them and showed the first scans only. Fill
+// bytes without end (0xFF after 0xFF) are refused with the cause, never
+// shown in part.
+TEST(PictureFiles, BytesBetweenProgressiveScansAreLookedThroughAsLibjpegLooksThroughThem) {
+    using namespace picture_shapes;
+    TempFolder dir;
+    cairo_surface_t* image = coloured_image(800, 600, 5000, false);
+    const Bytes progressive = jpeg_of(image, true);
+    cairo_surface_destroy(image);
+    const std::vector<JpegScan> scans = jpeg_scans(progressive);
+    ASSERT_GE(scans.size(), 4u);
+    // 1.5 MB of bytes without 0xFF, but for a stuffed 0xFF 0x00 (which
+    // libjpeg looks through too) every 100,000.
+    Bytes junk(3 << 19);
+    for (size_t k = 0; k < junk.size(); ++k) junk[k] = uint8_t(k * 7 % 255);
+    for (size_t k = 50000; k + 1 < junk.size(); k += 100000) junk[k] = 0xFF, junk[k + 1] = 0;
+    const struct {
+        const char* what;
+        Bytes between;
+        const char* cause;  // empty: read as libjpeg reads it
+    } rows[] = {
+        {"1.5 MB of other bytes", junk, ""},
+        {"2 MB of fill bytes", Bytes(2 << 20, 0xFF),
+         "its JPEG data goes on for more than 1 MB without adding to its picture"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const Bytes bytes = with_inserted(progressive, scans[3].from, r.between, 1);
+        dir.write("parted.jpg", bytes);
+        bool grey = false;
+        std::string why;
+        cairo_surface_t* read = decode_picture_file(dir.file("parted.jpg"), &grey, &why);
+        if (*r.cause) {
+            EXPECT_EQ(read, nullptr);
+            EXPECT_EQ(why, r.cause);
+            if (read) cairo_surface_destroy(read);
+            continue;
+        }
+        ASSERT_NE(read, nullptr) << why;
+        const LibjpegPicture libjpeg = libjpeg_decoded(bytes);
+        ASSERT_EQ(libjpeg.width, 800);
+        ASSERT_EQ(libjpeg.height, 600);
+        ASSERT_EQ(cairo_image_surface_get_width(read), 800);
+        ASSERT_EQ(cairo_image_surface_get_height(read), 600);
+        int differ = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                differ += image_pixel(read, x, y) != libjpeg.pixels[size_t(y) * 800 + size_t(x)] ? 1 : 0;
+        EXPECT_EQ(differ, 0);
+        cairo_surface_destroy(read);
     }
 }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -441,6 +442,49 @@ MeasuredRun run_measured(const std::vector<std::string>& args, const TempFolder&
     return run;
 }
 
+// What an ordinary render costs here: mostly the program's start, whose
+// page faults and threads make one run cost up to twice another's. The
+// dearest processor time of three runs is the unit, the largest peak the
+// memory's; each run is checked by `check`.
+struct OrdinaryRenders {
+    double seconds = 0;
+    long peakKb = 0;
+    std::string runs;  // each run's processor time
+};
+OrdinaryRenders ordinary_renders(const std::vector<std::string>& args, const TempFolder& folder,
+                                 const std::function<void(const MeasuredRun&)>& check) {
+    OrdinaryRenders o;
+    for (int k = 0; k < 3; ++k) {
+        const MeasuredRun run = run_measured(args, folder);
+        check(run);
+        o.runs += (k ? ", " : "") + std::to_string(run.cpuSeconds) + " s";
+        o.seconds = std::max(o.seconds, run.cpuSeconds);
+        o.peakKb = std::max(o.peakKb, run.peakKb);
+    }
+    return o;
+}
+
+// The processor time of a hostile run that counts against `bound`. A
+// loaded machine now and then charges one run with twice its work or more:
+// a run over the bound is made again, twice at the most, and the cheapest
+// counts (a fault costs its seconds every time). Each run's times are
+// added to *runs.
+double cheapest_seconds(const MeasuredRun& first, const std::vector<std::string>& args, const TempFolder& folder,
+                        double bound, std::string* runs) {
+    double cheapest = first.cpuSeconds;
+    const auto say = [runs](const MeasuredRun& run) {
+        *runs += (runs->empty() ? "" : ", ") + std::to_string(run.cpuSeconds) + " s (wall " +
+                 std::to_string(run.took.count()) + " s)";
+    };
+    say(first);
+    for (int again = 0; again < 2 && cheapest >= bound; ++again) {
+        const MeasuredRun next = run_measured(args, folder);
+        say(next);
+        cheapest = std::min(cheapest, next.cpuSeconds);
+    }
+    return cheapest;
+}
+
 }  // namespace
 
 // Every crafted PICT file, and the shapes that hid a tall pixmap from the
@@ -457,20 +501,10 @@ TEST(RenderTool, HostilePictsCostAboutWhatAnOrdinaryRenderCosts) {
     // Made before the ordinary runs: a started program's peak counts this
     // process's memory until it runs its own (tens of megabytes of pictures).
     const std::vector<HostilePict> picts = hostile_picts();
-    // What an ordinary render costs here, in processor time: mostly the
-    // program's start, whose page faults and threads make one run cost up to
-    // twice another's. The dearest of three is the unit.
-    double ordinarySeconds = 0;
-    long ordinaryPeakKb = 0;
-    std::ostringstream ordinaryRuns;
-    for (int k = 0; k < 3; ++k) {
-        const MeasuredRun run = run_measured(args, folder);
-        ASSERT_EQ(run.status, kExitOk) << run.err;
-        ASSERT_NE(run.err.find("is missing"), std::string::npos) << run.err;
-        ordinaryRuns << (k ? ", " : "") << run.cpuSeconds << " s";
-        ordinarySeconds = std::max(ordinarySeconds, run.cpuSeconds);
-        ordinaryPeakKb = std::max(ordinaryPeakKb, run.peakKb);
-    }
+    const OrdinaryRenders ordinary = ordinary_renders(args, folder, [](const MeasuredRun& run) {
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_NE(run.err.find("is missing"), std::string::npos) << run.err;
+    });
     for (const HostilePict& c : picts) {
         if (!c.wholeRender) continue;
         SCOPED_TRACE(c.name);
@@ -483,23 +517,12 @@ TEST(RenderTool, HostilePictsCostAboutWhatAnOrdinaryRenderCosts) {
         } else {
             EXPECT_EQ(hostile.err.find("warning"), std::string::npos) << hostile.err;
         }
-        EXPECT_LT(hostile.peakKb, ordinaryPeakKb + 50 * 1024);
+        EXPECT_LT(hostile.peakKb, ordinary.peakKb + 50 * 1024);
         // Seconds of reading or drawing before; the largest pictures here
-        // cost a fraction of an ordinary render more. A loaded machine now
-        // and then charges one run with twice its work or more: a picture
-        // over the bound is measured again, and its cheapest run counts. A
-        // fault costs its seconds every time.
-        const double bound = 3 * ordinarySeconds;
-        double cheapest = hostile.cpuSeconds;
-        std::ostringstream runs;
-        runs << hostile.cpuSeconds << " s (wall " << hostile.took.count() << " s)";
-        for (int again = 0; again < 2 && cheapest >= bound; ++again) {
-            const MeasuredRun next = run_measured(args, folder);
-            runs << ", " << next.cpuSeconds << " s (wall " << next.took.count() << " s)";
-            cheapest = std::min(cheapest, next.cpuSeconds);
-        }
-        EXPECT_LT(cheapest, bound) << "processor time: the ordinary renders " << ordinaryRuns.str() << "; this one "
-                                   << runs.str();
+        // cost a fraction of an ordinary render more.
+        std::string runs;
+        EXPECT_LT(cheapest_seconds(hostile, args, folder, 3 * ordinary.seconds, &runs), 3 * ordinary.seconds)
+            << "processor time: the ordinary renders " << ordinary.runs << "; this one " << runs;
     }
 }
 
@@ -577,6 +600,40 @@ TEST(RenderTool, AHugeFileThatBeginsAsAPictureCostsWhatItsDecoderReads) {
             << "the ordinary render took " << ordinary.cpuSeconds << " s";
         EXPECT_LE(run.peakKb, ordinary.peakKb + kMoreKb)
             << "the ordinary render's peak was " << ordinary.peakKb << " KB";
+    }
+}
+
+// A progressive JPEG whose scans are repeated without bound, set as a
+// document's input, is refused with the cause at about the processor time
+// and memory of a render that reads the picture unrepeated: a grey 4096 x
+// 4096 picture whose scan of a coded run of empty blocks is repeated 20,000
+// times (1.1 MB) cost half a minute before, and its kin (scans without
+// data, scans of four components at once) up to as much.
+TEST(RenderTool, RepeatedJpegScansCostAboutWhatReadingThePictureCosts) {
+    const std::vector<picture_shapes::RepeatedScans> rows = picture_shapes::repeated_scans(4096, 20000);
+    ASSERT_FALSE(rows.empty());
+    TempFolder folder;
+    copy_into(folder, kHostile + "linked-input/doc.korv", "doc.korv");
+    const std::vector<std::string> args = {folder.file("doc.korv"), "--size", "64x36", "--threads", "2", "-o",
+                                           folder.file("out.png")};
+    // The grey picture read whole.
+    folder.write("link.png", rows[0].ordinary);
+    const OrdinaryRenders ordinary = ordinary_renders(args, folder, [](const MeasuredRun& run) {
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+    });
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        folder.write("link.png", r.bytes);
+        const MeasuredRun hostile = run_measured(args, folder);
+        EXPECT_EQ(hostile.status, kExitOk) << hostile.err;
+        EXPECT_NE(hostile.err.find("warning: The picture \"link.png\" cannot be read: " + r.cause + "."),
+                  std::string::npos)
+            << hostile.err;
+        EXPECT_LT(hostile.peakKb, ordinary.peakKb + 50 * 1024);
+        std::string runs;
+        EXPECT_LT(cheapest_seconds(hostile, args, folder, 3 * ordinary.seconds, &runs), 3 * ordinary.seconds)
+            << "processor time: the ordinary renders " << ordinary.runs << "; this one " << runs;
     }
 }
 
