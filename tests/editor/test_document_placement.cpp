@@ -56,7 +56,7 @@ TEST_F(LaidOutWindow, ThePanelsFollowTheRenderViewAndTheWholeIsCentred) {
     }
     EXPECT_EQ(box(kItemPaletteBox).right, v.right + 38);
     EXPECT_EQ(box(kItemTransportBox).top, v.bottom + 7);
-    EXPECT_EQ(box(kItemTransportBox).right, v.right + 12);
+    EXPECT_EQ(box(kItemTransportBox).right, v.right + 2);
     EXPECT_EQ(box(kItemHelpLine).right, v.right + 2);
     // The tree view and what stands on its centre line.
     EXPECT_EQ(tree.left, v.right + 64);
