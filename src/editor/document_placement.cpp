@@ -66,21 +66,20 @@ void IB_MainDoc::UIGrow() {
     }
     // Back where the layout put everything: the centring below then never
     // starts from an earlier size's placement (the tree view's width
-    // depends on the room right of the view).
+    // depends on the room right of the view, the height of the whole on
+    // where the rows under the view went).
     const Rect placed = items->GetuitemBox(kItemRenderView);
     items->Offsetuitems(int16_t(layoutViewCorner.h - placed.left), int16_t(layoutViewCorner.v - placed.top));
-    // The whole centred vertically in the window.
-    items->CompTotalBox();
-    items->Offsetuitems(0, int16_t((portHeight() - items->bounds.top - items->bounds.bottom) / 2));
     viewRect = items->GetuitemBox(kItemRenderView);
     items->layoutRect = portBounds;
     UIalignToMainview();
-    // Then horizontally, with a margin right of the tree view: a later
-    // placement of the tree view alone (its levels changed) then finds the
-    // room it had and keeps its width.
+    // Then the whole centred in the window, with a margin right of the tree
+    // view: a later placement of the tree view alone (its levels changed)
+    // then finds the room it had and keeps its width.
     items->CompTotalBox();
     const int right = std::max<int>(items->bounds.right, items->GetuitemBox(kItemTreeView).right + kTreeViewMargin);
-    items->Offsetuitems(int16_t((portWidth() - items->bounds.left - right) / 2), 0);
+    items->Offsetuitems(int16_t((portWidth() - items->bounds.left - right) / 2),
+                        int16_t((portHeight() - items->bounds.top - items->bounds.bottom) / 2));
     items->CompTotalBox();
     viewRect = items->GetuitemBox(kItemRenderView);
     if (gDocumentHooks.updateScroller) gDocumentHooks.updateScroller(this);
