@@ -44,6 +44,8 @@ int centre_x(Rect r) { return (r.left + r.right) / 2; }
 
 // The room kept right of the tree view when the whole is centred.
 constexpr int kTreeViewMargin = 7;
+// The box around the view row (Center, Zoom, +, -, Animation).
+constexpr short kViewRowBox = 55;
 
 }  // namespace
 
@@ -64,21 +66,20 @@ void IB_MainDoc::UIGrow() {
     }
     // Back where the layout put everything: the centring below then never
     // starts from an earlier size's placement (the tree view's width
-    // depends on the room right of the view).
+    // depends on the room right of the view, the height of the whole on
+    // where the rows under the view went).
     const Rect placed = items->GetuitemBox(kItemRenderView);
     items->Offsetuitems(int16_t(layoutViewCorner.h - placed.left), int16_t(layoutViewCorner.v - placed.top));
-    // The whole centred vertically in the window.
-    items->CompTotalBox();
-    items->Offsetuitems(0, int16_t((portHeight() - items->bounds.top - items->bounds.bottom) / 2));
     viewRect = items->GetuitemBox(kItemRenderView);
     items->layoutRect = portBounds;
     UIalignToMainview();
-    // Then horizontally, with a margin right of the tree view: a later
-    // placement of the tree view alone (its levels changed) then finds the
-    // room it had and keeps its width.
+    // Then the whole centred in the window, with a margin right of the tree
+    // view: a later placement of the tree view alone (its levels changed)
+    // then finds the room it had and keeps its width.
     items->CompTotalBox();
     const int right = std::max<int>(items->bounds.right, items->GetuitemBox(kItemTreeView).right + kTreeViewMargin);
-    items->Offsetuitems(int16_t((portWidth() - items->bounds.left - right) / 2), 0);
+    items->Offsetuitems(int16_t((portWidth() - items->bounds.left - right) / 2),
+                        int16_t((portHeight() - items->bounds.top - items->bounds.bottom) / 2));
     items->CompTotalBox();
     viewRect = items->GetuitemBox(kItemRenderView);
     if (gDocumentHooks.updateScroller) gDocumentHooks.updateScroller(this);
@@ -97,14 +98,24 @@ void IB_MainDoc::UIalignToMainview() {
     // The palette row, by its first box's right edge.
     const int paletteDh = v.right + 38 - s->GetuitemBox(kItemPaletteBox).right;
     for (short n = 48; n <= 53; ++n) move_item(s, n, paletteDh, 0);
-    // The transport row under the view; the view row and the help line follow it down.
+    // The rows under the view start at its left edge and end at its right,
+    // whatever its width: the transport row, the view row and the help
+    // line, then the keyframe strip and the file buttons, all down by as
+    // much as the view's bottom moved.
     const Rect transport = s->GetuitemBox(kItemTransportBox);
-    const int dh = v.right + 12 - transport.right, dv = v.bottom + 7 - transport.top;
+    const int dh = v.left - transport.left, dv = v.bottom + 7 - transport.top;
     for (short n = 56; n <= 64; ++n) move_item(s, n, dh, dv);
-    for (short n : {55, 65, 66, 67, 68, 69}) move_item(s, n, 0, dv);
-    move_item(s, kItemHelpLine, 0, dv);
-    const Rect help = s->GetuitemBox(kItemHelpLine);
-    span_x(s, kItemHelpLine, help.left, v.right + 2);
+    for (short n : {55, 65, 66, 67, 68, 69, 71}) move_item(s, n, 0, dv);
+    for (short n : {5, 6, 7, 8, 9, 33, 34, 35, 36, 37, 38, 39}) move_item(s, n, 0, dv);
+    for (short n : {short(kItemTransportBox), kViewRowBox, short(kItemHelpLine)}) span_x(s, n, v.left, v.right + 2);
+    // The scrub slider has the layout's width unless the row is too narrow
+    // for it: then it gives up the difference, and the time field after it
+    // keeps its width and its place inside the row.
+    const Rect scrub = s->GetuitemBox(kItemRandomPathTime), time = s->GetuitemBox(kItemDuration);
+    const int gap = time.left - scrub.right, room = v.right - 2 - gap - (time.right - time.left) - scrub.left;
+    const int scrubRight = scrub.left + std::max(0, std::min<int>(layoutScrubWidth, room));
+    span_x(s, kItemRandomPathTime, scrub.left, scrubRight);
+    place_left(s, kItemDuration, scrubRight + gap);
 
     const short t = updateArbreLayout();
     const Rect tree = s->GetuitemBox(kItemTreeView);

@@ -95,6 +95,8 @@ IB_MainDoc::IB_MainDoc(uint32_t windowClass, uint32_t attributes, Rect bounds, s
         items->layoutRect = Rect{0, 0, items->contentHeight, items->contentWidth};
         const Rect view = items->GetuitemBox(kItemRenderView);
         layoutViewCorner = Point{view.top, view.left};
+        const Rect scrub = items->GetuitemBox(kItemRandomPathTime);
+        layoutScrubWidth = int16_t(scrub.right - scrub.left);
     }
     UIGrow();
     closeContext();

@@ -73,6 +73,9 @@ public:
     // placement starts from there, so a window resized any number of times
     // is laid out as a new one of its size.
     Point layoutViewCorner = {};
+    // The scrub slider's width in the layout, which a view too narrow for
+    // the transport row's controls takes from.
+    int16_t layoutScrubWidth = 0;
     int32_t needsRender = 0;
     int32_t busy = 0;
     int32_t previewShown = 0;

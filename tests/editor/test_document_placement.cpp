@@ -29,6 +29,26 @@ void set_movie_size(short width, short height) {
     write_video_format(gPrefs.renderSettings + kRenderSettingsVideoFormat, f);
 }
 
+// Every item of the window stands where a new window of its size puts them.
+void laid_out_as_a_new_window(IB_MainDoc* doc) {
+    const Rect b = gPrefs.mainWindow;
+    IB_MainDoc fresh(6, 31, Rect{b.top, b.left, int16_t(b.top + doc->portHeight()), int16_t(b.left + doc->portWidth())},
+                     kDocumentLayout, false);
+    ASSERT_NE(fresh.items, nullptr);
+    ASSERT_EQ(fresh.portWidth(), doc->portWidth());
+    ASSERT_EQ(fresh.portHeight(), doc->portHeight());
+    ASSERT_EQ(fresh.items->count, doc->items->count);
+    for (short n = 0; n < fresh.items->count; ++n) {
+        const Rect got = doc->items->GetuitemBox(n), want = fresh.items->GetuitemBox(n);
+        EXPECT_TRUE(got.top == want.top && got.left == want.left && got.bottom == want.bottom && got.right == want.right)
+            << "item " << n << ": " << got.top << "," << got.left << "," << got.bottom << "," << got.right << " for "
+            << want.top << "," << want.left << "," << want.bottom << "," << want.right;
+    }
+    EXPECT_EQ(doc->viewRect.left, fresh.viewRect.left);
+    EXPECT_EQ(doc->viewRect.top, fresh.viewRect.top);
+    gCurDoc = doc;
+}
+
 TEST_F(LaidOutWindow, ThePanelsFollowTheRenderViewAndTheWholeIsCentred) {
     const Rect v = box(kItemRenderView);
     EXPECT_EQ(v.right - v.left, 896);
@@ -56,7 +76,7 @@ TEST_F(LaidOutWindow, ThePanelsFollowTheRenderViewAndTheWholeIsCentred) {
     }
     EXPECT_EQ(box(kItemPaletteBox).right, v.right + 38);
     EXPECT_EQ(box(kItemTransportBox).top, v.bottom + 7);
-    EXPECT_EQ(box(kItemTransportBox).right, v.right + 12);
+    EXPECT_EQ(box(kItemTransportBox).right, v.right + 2);
     EXPECT_EQ(box(kItemHelpLine).right, v.right + 2);
     // The tree view and what stands on its centre line.
     EXPECT_EQ(tree.left, v.right + 64);
@@ -139,23 +159,7 @@ TEST_F(LaidOutWindow, AnySequenceOfSizesEndsAsANewWindowOfTheLastSize) {
             trace += std::to_string(sw) + "x" + std::to_string(sh) + " ";
         }
         SCOPED_TRACE(trace);
-        const Rect b = gPrefs.mainWindow;
-        IB_MainDoc fresh(6, 31, Rect{b.top, b.left, int16_t(b.top + doc->portHeight()), int16_t(b.left + doc->portWidth())},
-                         kDocumentLayout, false);
-        ASSERT_NE(fresh.items, nullptr);
-        ASSERT_EQ(fresh.portWidth(), doc->portWidth());
-        ASSERT_EQ(fresh.portHeight(), doc->portHeight());
-        ASSERT_EQ(fresh.items->count, doc->items->count);
-        for (short n = 0; n < fresh.items->count; ++n) {
-            const Rect got = box(n), want = fresh.items->GetuitemBox(n);
-            EXPECT_TRUE(got.top == want.top && got.left == want.left && got.bottom == want.bottom &&
-                        got.right == want.right)
-                << "item " << n << ": " << got.top << "," << got.left << "," << got.bottom << "," << got.right
-                << " for " << want.top << "," << want.left << "," << want.bottom << "," << want.right;
-        }
-        EXPECT_EQ(doc->viewRect.left, fresh.viewRect.left);
-        EXPECT_EQ(doc->viewRect.top, fresh.viewRect.top);
-        gCurDoc = doc;
+        laid_out_as_a_new_window(doc);
     }
 }
 
@@ -187,6 +191,11 @@ TEST_F(LaidOutWindow, OtherMovieSizesGiveOtherViewsAndMinimums) {
         EXPECT_EQ(box(kItemTransportBox).top, v.bottom + 7);
         EXPECT_EQ(box(kItemPaletteBox).right, v.right + 38);
     }
+    // Back at the standard frame, the rows a narrower view had narrowed
+    // are as in a new window.
+    set_movie_size(1280, 720);
+    doc->ResizeUI(doc->portBounds);
+    laid_out_as_a_new_window(doc);
 }
 
 TEST_F(LaidOutWindow, UpdateUisetByCode) {
@@ -346,3 +355,4 @@ TEST_F(LaidOutWindow, AddKeyframeAppendsOneAndMarksTheDocumentUntilAllAreInUse) 
 }
 
 }  // namespace
+

@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "editor_window_driver.h"
+#include "managed_editor_view.h"
 #include "test_paths.h"
-#include "window_manager.h"
 
 namespace {
 
@@ -32,19 +31,7 @@ bool inside(const Box& b, const Box& frame) {
     return b.left >= frame.left && b.right <= frame.right && b.top >= frame.top && b.bottom <= frame.bottom;
 }
 
-struct EditorWindowSays : EditorView {
-    GPid wm = 0;
-
-    void SetUp() override {
-        EditorView::SetUp();
-        wm = start_window_manager();
-        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
-        ASSERT_TRUE(pump_until(window_manager_running));
-    }
-    void TearDown() override {
-        EditorView::TearDown();
-        stop_window_manager(wm);
-    }
+struct EditorWindowSays : ManagedEditorView {
     // Opens the menu with a click on its title and clicks the item whose
     // label begins so.
     void choose_menu(const std::string& menu, const std::string& item) const {
