@@ -340,8 +340,9 @@ void started(int opening) {
     if (!opening) editor_show_splash(kSplashSeconds);
     DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
     // Without an output device the sound is off: said once, where the user
-    // looks, rather than by the sound libraries on standard error.
-    if (audio_backend().defaultOutput() == 0)
+    // looks, rather than by the sound libraries on standard error (which are
+    // not loaded for it).
+    if (!audio_backend().outputMayPlay())
         if (auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc)) {
             unsigned char text[256];
             utf8_to_mac_roman("Sound is off: no sound output device was found", text);
