@@ -250,6 +250,13 @@ extern "C" void jpeg_source_skip(j_decompress_ptr cinfo, long count) {
     s->at += uint64_t(count) - inChunk;
 }
 
+// Called by libjpeg between rows of blocks: a read given up stops there,
+// not only where the source is read next (a chunk may hold many scans).
+extern "C" void jpeg_stop_check(j_common_ptr common) {
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    if (reinterpret_cast<JpegSource*>(cinfo->src)->source->stopped()) jpeg_refuse(cinfo, "its reading was stopped");
+}
+
 // The pixels are read as soon as the last row is: libjpeg's finishing,
 // which reads on to the end marker, is never called, so what follows the
 // picture's data (an end marker, other data, or nothing that is JPEG) is
@@ -285,6 +292,9 @@ cairo_surface_t* decode_jpeg(const PictureSource& source, bool* greyOnly, uint64
     src->source = &source;
     src->mostTaken = kMostBytesBetweenSteps;
     cinfo.src = &src->mgr;
+    jpeg_progress_mgr stopCheck{};
+    stopCheck.progress_monitor = jpeg_stop_check;
+    cinfo.progress = &stopCheck;
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) jpeg_refuse(&cinfo, "it holds JPEG tables but no picture");
     src->headerRead = true;
     src->mostTaken = most_between_steps(&cinfo);

@@ -1,10 +1,18 @@
 // Korvane on a virtual display with files a careless or hostile user leaves
-// it: preferences asking for a window far larger than the screen, and
-// documents whose sound file is a FIFO or claims a hundred minutes. Each time the editor opens a window
+// it: preferences asking for a window far larger than the screen,
+// documents whose sound file is a FIFO or claims a hundred minutes, and one
+// whose picture takes seconds to read. Each time the editor opens a window
 // that fits the screen, answers and quits on request.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+// libjpeg's header needs FILE and size_t first.
+#include <cstdio>
+#include <jpeglib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <ctime>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/picture_files.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
 #include "test_paths.h"
@@ -40,6 +49,58 @@ struct EditorHostileFiles : ::testing::Test {
 };
 
 int16_t i16(const std::vector<uint8_t>& b, size_t at) { return int16_t(b[at] << 8 | b[at + 1]); }
+
+// A grey side × side progressive JPEG of one colour whose AC scan (its
+// Huffman table, its start and one run of empty blocks) is repeated: each
+// repeat costs a walk over every block, a few bytes each.
+std::vector<uint8_t> repeated_scan_jpeg(int side, int repeats) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(side);
+    c.image_height = JDIMENSION(side);
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    static jpeg_scan_info scans[2] = {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}};
+    c.scan_info = scans;
+    c.num_scans = 2;
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(size_t(side), 128);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<uint8_t> file(out, out + size);
+    std::free(out);
+    jpeg_destroy_compress(&c);
+    // The AC scan begins with the first marker after the DC scan's data and
+    // ends before the end marker.
+    const auto marker = [&](size_t from) {
+        for (size_t k = from; k + 1 < file.size(); ++k)
+            if (file[k] == 0xFF && file[k + 1] != 0 && (file[k + 1] < 0xD0 || file[k + 1] > 0xD7)) return k;
+        return file.size();
+    };
+    size_t firstScan = 0;
+    while ((firstScan = marker(firstScan)) < file.size() && file[firstScan + 1] != 0xDA) firstScan += 2;
+    const size_t acBegins = marker(firstScan + 2);
+    const std::vector<uint8_t> ac(file.begin() + std::ptrdiff_t(acBegins), file.end() - 2);
+    std::vector<uint8_t> repeated(file.begin(), file.begin() + std::ptrdiff_t(acBegins));
+    for (int k = 0; k < repeats; ++k) repeated.insert(repeated.end(), ac.begin(), ac.end());
+    repeated.insert(repeated.end(), {0xFF, 0xD9});
+    return repeated;
+}
+
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 }  // namespace
 
@@ -98,4 +159,42 @@ TEST_F(EditorHostileFiles, ADocumentWithA27KilobyteSoundFileOfAHundredMinutesCos
     EXPECT_LT(peakKB, 600L * 1024);
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_program_exit(pid), 0);
+}
+
+// The editor started on a document whose picture takes seconds to read
+// answers a Quit while it reads, as it does while its view renders: asked
+// once the read is under way, the Quit ends the program at a small part of
+// what reading the whole picture costs.
+TEST_F(EditorHostileFiles, ADocumentWhosePictureTakesSecondsToReadQuitsOnRequestWhileItReads) {
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::filesystem::copy_file(kHostile + "linked-input/doc.korv", docs / "doc.korv");
+    const std::string picture = (docs / "link.png").string();
+    {
+        const std::vector<uint8_t> jpeg = repeated_scan_jpeg(4096, 2000);
+        std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
+                                                       std::streamsize(jpeg.size()));
+    }
+    // The whole read, here, as the editor would read it.
+    const double before = thread_seconds();
+    bool grey = false;
+    std::string why;
+    cairo_surface_t* read = decode_picture_file(picture, &grey, &why);
+    const double whole = thread_seconds() - before;
+    ASSERT_NE(read, nullptr) << why;
+    cairo_surface_destroy(read);
+    const GPid pid = start_program(KORVANE_EDITOR_BINARY, {(docs / "doc.korv").string()});
+    // Past its start (a fraction of a second) the editor is reading.
+    ASSERT_TRUE(pump_until([&] { return processor_seconds(pid) >= whole / 4; }));
+    const double asked = processor_seconds(pid);
+    int status = -1;
+    struct ::rusage used {};
+    ASSERT_TRUE(retry_until([] { activate_action(kId, "quit", nullptr); },
+                            [&] { return wait4(pid, &status, WNOHANG, &used) == pid; }, 1000));
+    g_spawn_close_pid(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const double ended = double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                         double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+    EXPECT_LT(ended - asked, whole / 4) << "the whole read costs " << whole << " s; asked at " << asked
+                                        << " s, the editor ended at " << ended << " s";
 }

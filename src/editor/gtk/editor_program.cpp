@@ -75,6 +75,7 @@
 #include "ui/toolkit/export_progress.h"
 #include "ui/toolkit/message_dialogs.h"
 #include "ui/toolkit/item_container.h"
+#include "ui/toolkit/picture_read_answers.h"
 #include "ui/toolkit/program_window.h"
 #include "ui/toolkit/uitem.h"
 #include "ui/toolkit/splash_dialog.h"
@@ -308,6 +309,8 @@ void started(int opening) {
     // table; clicks and keys wait for the view's render to end (and stop
     // it), an export's loop takes them.
     gFetchEventsHook = ui_gtk_poll_events;
+    // A picture that takes long to read leaves the program answering too.
+    install_picture_read_answers();
     gCompiledTreePreview = myPreviewsmalltree;
     install_editor_undo();
     install_parameter_panel();
