@@ -19,30 +19,20 @@
 
 namespace {
 
-// PortAudio's functions, from the library loaded on demand.
+// PortAudio's functions, from the library loaded on demand: each name here
+// is the library's with its "Pa_" left off.
+#define KORVANE_PORTAUDIO_FUNCTIONS(F)                                                                      \
+    F(Initialize) F(GetDeviceCount) F(GetDeviceInfo) F(GetDefaultInputDevice) F(GetDefaultOutputDevice)    \
+    F(IsFormatSupported) F(OpenStream) F(StartStream) F(StopStream) F(AbortStream) F(CloseStream)         \
+    F(IsStreamActive) F(IsStreamStopped)
+
 struct PortAudioLibrary {
     void* handle = nullptr;
-    decltype(&Pa_Initialize) Initialize = nullptr;
-    decltype(&Pa_GetDeviceCount) GetDeviceCount = nullptr;
-    decltype(&Pa_GetDeviceInfo) GetDeviceInfo = nullptr;
-    decltype(&Pa_GetDefaultInputDevice) GetDefaultInputDevice = nullptr;
-    decltype(&Pa_GetDefaultOutputDevice) GetDefaultOutputDevice = nullptr;
-    decltype(&Pa_IsFormatSupported) IsFormatSupported = nullptr;
-    decltype(&Pa_OpenStream) OpenStream = nullptr;
-    decltype(&Pa_StartStream) StartStream = nullptr;
-    decltype(&Pa_StopStream) StopStream = nullptr;
-    decltype(&Pa_AbortStream) AbortStream = nullptr;
-    decltype(&Pa_CloseStream) CloseStream = nullptr;
-    decltype(&Pa_IsStreamActive) IsStreamActive = nullptr;
-    decltype(&Pa_IsStreamStopped) IsStreamStopped = nullptr;
+#define KORVANE_PORTAUDIO_POINTER(name) decltype(&Pa_##name) name = nullptr;
+    KORVANE_PORTAUDIO_FUNCTIONS(KORVANE_PORTAUDIO_POINTER)
+#undef KORVANE_PORTAUDIO_POINTER
 };
 PortAudioLibrary pa;
-
-template <class F>
-bool bind(void* handle, const char* name, F* out) {
-    *out = reinterpret_cast<F>(dlsym(handle, name));
-    return *out != nullptr;
-}
 
 // Loads the library and finds its functions: false when it cannot be had.
 bool load_portaudio() {
@@ -51,15 +41,11 @@ bool load_portaudio() {
     if (!h) return false;
     PortAudioLibrary l;
     l.handle = h;
-    const bool all =
-        bind(h, "Pa_Initialize", &l.Initialize) && bind(h, "Pa_GetDeviceCount", &l.GetDeviceCount) &&
-        bind(h, "Pa_GetDeviceInfo", &l.GetDeviceInfo) &&
-        bind(h, "Pa_GetDefaultInputDevice", &l.GetDefaultInputDevice) &&
-        bind(h, "Pa_GetDefaultOutputDevice", &l.GetDefaultOutputDevice) &&
-        bind(h, "Pa_IsFormatSupported", &l.IsFormatSupported) && bind(h, "Pa_OpenStream", &l.OpenStream) &&
-        bind(h, "Pa_StartStream", &l.StartStream) && bind(h, "Pa_StopStream", &l.StopStream) &&
-        bind(h, "Pa_AbortStream", &l.AbortStream) && bind(h, "Pa_CloseStream", &l.CloseStream) &&
-        bind(h, "Pa_IsStreamActive", &l.IsStreamActive) && bind(h, "Pa_IsStreamStopped", &l.IsStreamStopped);
+    bool all = true;
+#define KORVANE_PORTAUDIO_BIND(name) \
+    all = all && (l.name = reinterpret_cast<decltype(l.name)>(dlsym(h, "Pa_" #name))) != nullptr;
+    KORVANE_PORTAUDIO_FUNCTIONS(KORVANE_PORTAUDIO_BIND)
+#undef KORVANE_PORTAUDIO_BIND
     if (!all) {
         dlclose(h);
         return false;

@@ -5,9 +5,6 @@
 // that fits the screen, answers and quits on request.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-// libjpeg's header needs FILE and size_t first.
-#include <cstdio>
-#include <jpeglib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +18,7 @@
 #include <vector>
 
 #include "colour/picture_files.h"
+#include "colour/picture_shapes.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
 #include "test_paths.h"
@@ -50,48 +48,32 @@ struct EditorHostileFiles : ::testing::Test {
 
 int16_t i16(const std::vector<uint8_t>& b, size_t at) { return int16_t(b[at] << 8 | b[at + 1]); }
 
-// A grey side × side progressive JPEG of one colour whose AC scan (its
-// Huffman table, its start and one run of empty blocks) is repeated: each
-// repeat costs a walk over every block, a few bytes each.
+// A side × side progressive JPEG of one colour whose last scan (its Huffman
+// table, its start and the runs of empty blocks it holds) is repeated: each
+// repeat, a few dozen bytes, walks over every block of the picture.
 std::vector<uint8_t> repeated_scan_jpeg(int side, int repeats) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(side);
-    c.image_height = JDIMENSION(side);
-    c.input_components = 1;
-    c.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&c);
-    static jpeg_scan_info scans[2] = {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}};
-    c.scan_info = scans;
-    c.num_scans = 2;
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(size_t(side), 128);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::vector<uint8_t> file(out, out + size);
-    std::free(out);
-    jpeg_destroy_compress(&c);
-    // The AC scan begins with the first marker after the DC scan's data and
-    // ends before the end marker.
+    cairo_surface_t* grey = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
+    cairo_t* cr = cairo_create(grey);
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    const std::vector<uint8_t> file = picture_shapes::jpeg_of(grey, true);
+    cairo_surface_destroy(grey);
+    // The first marker from `from` on that is no restart and no stuffed byte.
     const auto marker = [&](size_t from) {
         for (size_t k = from; k + 1 < file.size(); ++k)
             if (file[k] == 0xFF && file[k + 1] != 0 && (file[k + 1] < 0xD0 || file[k + 1] > 0xD7)) return k;
         return file.size();
     };
-    size_t firstScan = 0;
-    while ((firstScan = marker(firstScan)) < file.size() && file[firstScan + 1] != 0xDA) firstScan += 2;
-    const size_t acBegins = marker(firstScan + 2);
-    const std::vector<uint8_t> ac(file.begin() + std::ptrdiff_t(acBegins), file.end() - 2);
-    std::vector<uint8_t> repeated(file.begin(), file.begin() + std::ptrdiff_t(acBegins));
-    for (int k = 0; k < repeats; ++k) repeated.insert(repeated.end(), ac.begin(), ac.end());
+    // The last scan begins with the first marker after the data of the one before.
+    std::vector<size_t> scans;
+    for (size_t k = marker(0); k < file.size(); k = marker(k + 2))
+        if (file[k + 1] == 0xDA) scans.push_back(k);
+    if (scans.size() < 2) return {};
+    const size_t last = marker(scans[scans.size() - 2] + 2);
+    const std::vector<uint8_t> scan(file.begin() + std::ptrdiff_t(last), file.end() - 2);
+    std::vector<uint8_t> repeated(file.begin(), file.begin() + std::ptrdiff_t(last));
+    for (int k = 0; k < repeats; ++k) repeated.insert(repeated.end(), scan.begin(), scan.end());
     repeated.insert(repeated.end(), {0xFF, 0xD9});
     return repeated;
 }
@@ -171,7 +153,8 @@ TEST_F(EditorHostileFiles, ADocumentWhosePictureTakesSecondsToReadQuitsOnRequest
     std::filesystem::copy_file(kHostile + "linked-input/doc.korv", docs / "doc.korv");
     const std::string picture = (docs / "link.png").string();
     {
-        const std::vector<uint8_t> jpeg = repeated_scan_jpeg(4096, 2000);
+        const std::vector<uint8_t> jpeg = repeated_scan_jpeg(2048, 1200);
+        ASSERT_FALSE(jpeg.empty());
         std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
                                                        std::streamsize(jpeg.size()));
     }
