@@ -78,6 +78,15 @@ std::vector<uint8_t> repeated_scan_jpeg(int side, int repeats) {
     return repeated;
 }
 
+// Whether the process holds the file open (it reads it).
+bool holds_open(GPid pid, const std::filesystem::path& file) {
+    std::error_code e;
+    for (std::filesystem::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", e), end; !e && fd != end;
+         fd.increment(e))
+        if (std::filesystem::read_symlink(fd->path(), e) == file) return true;
+    return false;
+}
+
 double thread_seconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -167,8 +176,9 @@ TEST_F(EditorHostileFiles, ADocumentWhosePictureTakesSecondsToReadQuitsOnRequest
     ASSERT_NE(read, nullptr) << why;
     cairo_surface_destroy(read);
     const GPid pid = start_program(KORVANE_EDITOR_BINARY, {(docs / "doc.korv").string()});
-    // Past its start (a fraction of a second) the editor is reading.
-    ASSERT_TRUE(pump_until([&] { return processor_seconds(pid) >= whole / 4; }));
+    // The editor reads the picture while it holds it open.
+    const std::filesystem::path held = std::filesystem::canonical(picture);
+    ASSERT_TRUE(pump_until([&] { return holds_open(pid, held); }));
     const double asked = processor_seconds(pid);
     int status = -1;
     struct ::rusage used {};
