@@ -13,6 +13,7 @@ constexpr auto kQuietTime = std::chrono::milliseconds(250);
 constexpr auto kLookPace = std::chrono::milliseconds(20);
 
 PictureReadWatch gWatch;
+thread_local const std::atomic<bool>* tStop = nullptr;
 std::thread::id gWatchThread;
 bool gWatching = false;
 
@@ -38,6 +39,9 @@ struct Ending {
 
 }  // namespace
 
+PictureReadStopScope::PictureReadStopScope(const std::atomic<bool>* stop) : kept_(tStop) { tStop = stop; }
+PictureReadStopScope::~PictureReadStopScope() { tStop = kept_; }
+
 void set_picture_read_watch(const PictureReadWatch& watch) {
     gWatch = watch;
     gWatchThread = std::this_thread::get_id();
@@ -46,6 +50,11 @@ void set_picture_read_watch(const PictureReadWatch& watch) {
 cairo_surface_t* watched_picture_read(const std::function<cairo_surface_t*(const std::atomic<bool>& stop)>& read,
                                       bool* stopped) {
     *stopped = false;
+    if (tStop) {
+        cairo_surface_t* image = read(*tStop);
+        *stopped = tStop->load();
+        return image;
+    }
     std::atomic<bool> stop{false};
     if (!gWatch.look || gWatching || std::this_thread::get_id() != gWatchThread) return read(stop);
     Ending ending;

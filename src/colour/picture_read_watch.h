@@ -21,8 +21,22 @@ struct PictureReadWatch {
 // program's main thread); reads on other threads are not watched.
 void set_picture_read_watch(const PictureReadWatch& watch);
 
+// While one stands, the picture reads asked on its thread (a worker's, which
+// no watch looks at) stop once *stop is set, as when the watch stops them:
+// the worker's cancel reaches the decoder too.
+class PictureReadStopScope {
+public:
+    explicit PictureReadStopScope(const std::atomic<bool>* stop);
+    ~PictureReadStopScope();
+    PictureReadStopScope(const PictureReadStopScope&) = delete;
+    PictureReadStopScope& operator=(const PictureReadStopScope&) = delete;
+
+private:
+    const std::atomic<bool>* kept_;
+};
+
 // Runs read, which reads through a source stopped by the word it is given,
 // watched when asked on the watch's thread (not inside a watched read).
-// *stopped: the watch asked the read to stop.
+// *stopped: the watch (or the thread's stop word) asked the read to stop.
 cairo_surface_t* watched_picture_read(const std::function<cairo_surface_t*(const std::atomic<bool>& stop)>& read,
                                       bool* stopped);

@@ -9,6 +9,7 @@
 #include "colour/picture_decoding.h"
 #include "colour/picture_encoding.h"
 #include "colour/picture_files.h"
+#include "colour/picture_read_watch.h"
 #include "colour/pixel_buffer.h"
 #include "platform/app_infos.h"
 #include "pict_builder.h"
@@ -93,6 +94,34 @@ TEST(PictureFiles, EachFormatRoundTrips) {
                 if (c.type == kTypePDF && (x == 0 || y == 0 || x == 6 || y == 4)) continue;
                 EXPECT_LE(channel_diff(pixel(got.p, x, y), want), c.tolerance) << c.name << " " << x << "," << y;
             }
+    }
+    cairo_surface_destroy(image);
+}
+
+// A read given up (a worker's cancel, the program's Quit) ends at its
+// decoder's next read of the file: every format read through the source
+// refuses at once, saying why. (PDF is read by its library from the file.)
+TEST(PictureFiles, EachFormatEndsAtOnceOnceItsReadIsStopped) {
+    TempFolder dir;
+    cairo_surface_t* image = test_image(64, 48, false);
+    const struct {
+        const char* name;
+        OSType type;
+    } cases[] = {{"a.png", kTypePNG}, {"a.jpg", kTypeJPEG}, {"a.tif", kTypeTIFF}, {"a.pct", kTypePICT}};
+    for (const auto& c : cases) {
+        const frefinfos f = file_in(dir.path().string(), c.name, c.type);
+        ASSERT_EQ(Save_CGImage(&f, image, 0), 1) << c.name;
+        bool grey = false;
+        std::string why;
+        cairo_surface_t* read = decode_picture_file(dir.file(c.name), &grey, &why);
+        ASSERT_NE(read, nullptr) << c.name << ": " << why;
+        cairo_surface_destroy(read);
+        const std::atomic<bool> stop{true};
+        const PictureReadStopScope stopped(&stop);
+        read = decode_picture_file(dir.file(c.name), &grey, &why);
+        EXPECT_EQ(read, nullptr) << c.name;
+        if (read) cairo_surface_destroy(read);
+        EXPECT_EQ(why, "its reading was stopped") << c.name;
     }
     cairo_surface_destroy(image);
 }
