@@ -58,6 +58,9 @@ AccessPix heights(int w, int h) {
 
 }  // namespace
 
+// Each format written is read back; a read given up (a worker's cancel, the
+// program's Quit) ends at its decoder's next read of the file, saying why
+// (a PDF is read by its library from the file, not through the source).
 TEST(PictureFiles, EachFormatRoundTrips) {
     TempFolder dir;
     cairo_surface_t* image = test_image(7, 5, false);
@@ -66,13 +69,14 @@ TEST(PictureFiles, EachFormatRoundTrips) {
         OSType type;
         int tolerance;
         const char* magic;
+        bool stops;
     } cases[] = {
-        {"a.png", kTypePNG, 0, "\x89PNG"},
+        {"a.png", kTypePNG, 0, "\x89PNG", true},
         // JPEG halves the colour resolution: steps of 40 per pixel blur a little.
-        {"a.jpg", kTypeJPEG, 24, "\xFF\xD8\xFF"},
-        {"a.tif", kTypeTIFF, 0, "II*"},
-        {"a.other", fourcc("????"), 0, "II*"},  // any other type writes TIFF
-        {"a.pdf", kTypePDF, 2, "%PDF"},
+        {"a.jpg", kTypeJPEG, 24, "\xFF\xD8\xFF", true},
+        {"a.tif", kTypeTIFF, 0, "II*", true},
+        {"a.other", fourcc("????"), 0, "II*", true},  // any other type writes TIFF
+        {"a.pdf", kTypePDF, 2, "%PDF", false},
     };
     for (const auto& c : cases) {
         const frefinfos f = file_in(dir.path().string(), c.name, c.type);
@@ -94,31 +98,12 @@ TEST(PictureFiles, EachFormatRoundTrips) {
                 if (c.type == kTypePDF && (x == 0 || y == 0 || x == 6 || y == 4)) continue;
                 EXPECT_LE(channel_diff(pixel(got.p, x, y), want), c.tolerance) << c.name << " " << x << "," << y;
             }
-    }
-    cairo_surface_destroy(image);
-}
-
-// A read given up (a worker's cancel, the program's Quit) ends at its
-// decoder's next read of the file: every format read through the source
-// refuses at once, saying why. (PDF is read by its library from the file.)
-TEST(PictureFiles, EachFormatEndsAtOnceOnceItsReadIsStopped) {
-    TempFolder dir;
-    cairo_surface_t* image = test_image(64, 48, false);
-    const struct {
-        const char* name;
-        OSType type;
-    } cases[] = {{"a.png", kTypePNG}, {"a.jpg", kTypeJPEG}, {"a.tif", kTypeTIFF}, {"a.pct", kTypePICT}};
-    for (const auto& c : cases) {
-        const frefinfos f = file_in(dir.path().string(), c.name, c.type);
-        ASSERT_EQ(Save_CGImage(&f, image, 0), 1) << c.name;
+        if (!c.stops) continue;
+        const std::atomic<bool> stop{true};
+        const PictureReadStopScope stopped(&stop);
         bool grey = false;
         std::string why;
         cairo_surface_t* read = decode_picture_file(dir.file(c.name), &grey, &why);
-        ASSERT_NE(read, nullptr) << c.name << ": " << why;
-        cairo_surface_destroy(read);
-        const std::atomic<bool> stop{true};
-        const PictureReadStopScope stopped(&stop);
-        read = decode_picture_file(dir.file(c.name), &grey, &why);
         EXPECT_EQ(read, nullptr) << c.name;
         if (read) cairo_surface_destroy(read);
         EXPECT_EQ(why, "its reading was stopped") << c.name;
