@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "colour/picture_read_watch.h"
 #include "colour/pixel_buffer.h"
 #include "engine/core/pm_input_services.h"
 #include "engine/core/world.h"
@@ -91,7 +92,11 @@ bool read_document(sfuncSystem* world, const std::string& path, soundsettings* s
 
 bool read_and_render(sfuncSystem* world, const std::string& path, int width, int height, RenderKind kind,
                      soundsettings* sound, const std::atomic<bool>* cancel, Picture* out, std::string* reason) {
-    if (!read_document(world, path, sound, reason)) return false;
+    {
+        // Quitting or a new page stops the document's picture reads too.
+        const PictureReadStopScope stopReads(cancel);
+        if (!read_document(world, path, sound, reason)) return false;
+    }
     const int scale = kind == RenderKind::kPreview ? 2 : 1;
     const int w = width * scale, h = height * scale;
     Picture picture;

@@ -318,12 +318,15 @@ uint64_t picture_blocks(j_decompress_ptr cinfo) {
     return blocks;
 }
 
-// Called by libjpeg as it reads, at least once a scan before the scan's
-// first row: each scan adds the blocks it goes over.
-extern "C" void jpeg_scan_begun(j_common_ptr common) {
+// Called by libjpeg as it reads, between rows of blocks and at least once
+// a scan before the scan's first row. A read given up stops here, not only
+// where the source is read next (a chunk may hold many scans); and once the
+// header is read, each scan adds the blocks it goes over.
+extern "C" void jpeg_read_watch(j_common_ptr common) {
     auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    if (reinterpret_cast<JpegSource*>(cinfo->src)->source->stopped()) jpeg_refuse(cinfo, "its reading was stopped");
     auto* p = reinterpret_cast<JpegProgress*>(cinfo->progress);
-    if (cinfo->input_scan_number == p->scan) return;
+    if (p->mostBlocks == 0 || cinfo->input_scan_number == p->scan) return;
     p->scan = cinfo->input_scan_number;
     p->blocksGone += uint64_t(cinfo->MCUs_per_row) * uint64_t(cinfo->MCU_rows_in_scan) * uint64_t(cinfo->blocks_in_MCU);
     if (p->blocksGone > p->mostBlocks) jpeg_refuse(cinfo, p->cause);
@@ -365,6 +368,8 @@ cairo_surface_t* decode_jpeg(const PictureSource& source, bool* greyOnly, uint64
     src->source = &source;
     src->mostTaken = kMostBytesBetweenSteps;
     cinfo.src = &src->mgr;
+    progress.mgr.progress_monitor = jpeg_read_watch;
+    cinfo.progress = &progress.mgr;
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) jpeg_refuse(&cinfo, "it holds JPEG tables but no picture");
     src->headerRead = true;
     src->mostTaken = most_between_steps(&cinfo);
@@ -374,12 +379,10 @@ cairo_surface_t* decode_jpeg(const PictureSource& source, bool* greyOnly, uint64
         std::free(src);
         return nullptr;
     }
-    progress.mgr.progress_monitor = jpeg_scan_begun;
     progress.mostBlocks = kMostPassesOverThePicture * picture_blocks(&cinfo);
     std::snprintf(progress.cause, sizeof progress.cause,
                   "its JPEG scans go over its %u x %u pixels more than %d times, more than any picture needs",
                   unsigned(cinfo.image_width), unsigned(cinfo.image_height), int(kMostPassesOverThePicture));
-    cinfo.progress = &progress.mgr;
     const J_COLOR_SPACE in = cinfo.jpeg_color_space;
     const bool grey = in == JCS_GRAYSCALE;
     const bool cmyk = in == JCS_CMYK || in == JCS_YCCK;

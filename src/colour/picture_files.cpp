@@ -10,6 +10,7 @@
 
 #include "colour/picture_decoding.h"
 #include "colour/picture_encoding.h"
+#include "colour/picture_read_watch.h"
 #include "colour/pixel_buffer.h"
 #include "platform/app_infos.h"
 #include "platform/atomic_save.h"
@@ -76,8 +77,10 @@ std::string picture_size_refusal(OSType type, bool heights, int64_t width, int64
            " pixels a side; " + std::to_string(width) + " x " + std::to_string(height) + " is too large";
 }
 
-cairo_surface_t* decode_picture_file(const std::string& path, bool* greyOnly, std::string* refusal) {
-    refusal->clear();
+namespace {
+
+cairo_surface_t* read_picture_file(const std::string& path, bool* greyOnly, std::string* refusal,
+                                   const std::atomic<bool>& stop) {
     const int fd = open_regular_file(path, O_RDONLY);
     if (fd < 0) return nullptr;
     struct stat st {};
@@ -99,9 +102,21 @@ cairo_surface_t* decode_picture_file(const std::string& path, bool* greyOnly, st
         read = false;
     }
     // The decoder reads the file where it needs its bytes, and no further.
-    cairo_surface_t* image =
-        read ? decode_picture(PictureSource(fd, size), greyOnly, kMaxPicturePixels, refusal) : nullptr;
+    PictureSource source(fd, size);
+    source.stop_when(&stop);
+    cairo_surface_t* image = read ? decode_picture(source, greyOnly, kMaxPicturePixels, refusal) : nullptr;
     ::close(fd);
+    return image;
+}
+
+}  // namespace
+
+cairo_surface_t* decode_picture_file(const std::string& path, bool* greyOnly, std::string* refusal) {
+    refusal->clear();
+    bool stopped = false;
+    cairo_surface_t* image = watched_picture_read(
+        [&](const std::atomic<bool>& stop) { return read_picture_file(path, greyOnly, refusal, stop); }, &stopped);
+    if (!image && stopped) *refusal = "its reading was stopped";
     return image;
 }
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 size_t PictureSource::read(uint64_t offset, void* out, size_t n) const {
-    if (offset >= size_) return 0;
+    if (offset >= size_ || stopped()) return 0;
     n = size_t(std::min<uint64_t>(n, size_ - offset));
     if (fd_ < 0) {
         std::memcpy(out, memory_.data() + offset, n);

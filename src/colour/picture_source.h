@@ -5,6 +5,7 @@
 // the bytes that show it is none.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -19,6 +20,11 @@ public:
     PictureSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
 
     uint64_t size() const { return size_; }
+
+    // Once *stop is set the source gives no more bytes, as at its end: a
+    // read given up ends at its decoder's next read. The word outlives the source.
+    void stop_when(const std::atomic<bool>* stop) { stop_ = stop; }
+    bool stopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
 
     // Up to n bytes from offset on into out: the count read, fewer than n
     // only at the end (or where the file has shrunk or cannot be read).
@@ -39,4 +45,5 @@ private:
     std::span<const uint8_t> memory_;
     int fd_ = -1;
     uint64_t size_ = 0;
+    const std::atomic<bool>* stop_ = nullptr;
 };

@@ -42,6 +42,9 @@ public:
     // The default input and output devices' ids, 0 when there is none.
     virtual int32_t defaultInput() = 0;
     virtual int32_t defaultOutput() = 0;
+    // False when no sound can play here (sound is off), asked at start: a
+    // back-end that loads its library on demand answers without loading it.
+    virtual bool outputMayPlay() { return defaultOutput() != 0; }
     // The name of a device's input channel (from 1), empty when it has none.
     virtual std::string inputChannelName(int32_t device, int channel) = 0;
     // 0 when the device can deliver `channels` input channels at the rate.

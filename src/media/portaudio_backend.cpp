@@ -1,33 +1,75 @@
 // The audio back-end over PortAudio: device index + 1 is the device id, and
 // every stream carries non-interleaved 32-bit floats.
+//
+// PortAudio is loaded when sound is first asked for, never at start: its
+// start probes every host API, JACK's among them, and JACK's client library
+// starts a thread there that it frees if the thread is not scheduled within
+// its wait (a loaded machine); the thread then runs on freed memory and ends
+// the program. A run that plays no sound loads no sound library.
 #include <dlfcn.h>
 #include <portaudio.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 
 #include "media/audio_backend.h"
 
 namespace {
 
+// PortAudio's functions, from the library loaded on demand: each name here
+// is the library's with its "Pa_" left off.
+#define KORVANE_PORTAUDIO_FUNCTIONS(F)                                                                      \
+    F(Initialize) F(GetDeviceCount) F(GetDeviceInfo) F(GetDefaultInputDevice) F(GetDefaultOutputDevice)    \
+    F(IsFormatSupported) F(OpenStream) F(StartStream) F(StopStream) F(AbortStream) F(CloseStream)         \
+    F(IsStreamActive) F(IsStreamStopped)
+
+struct PortAudioLibrary {
+    void* handle = nullptr;
+#define KORVANE_PORTAUDIO_POINTER(name) decltype(&Pa_##name) name = nullptr;
+    KORVANE_PORTAUDIO_FUNCTIONS(KORVANE_PORTAUDIO_POINTER)
+#undef KORVANE_PORTAUDIO_POINTER
+};
+PortAudioLibrary pa;
+
+// Loads the library and finds its functions: false when it cannot be had.
+bool load_portaudio() {
+    if (pa.handle) return true;
+    void* h = dlopen("libportaudio.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!h) return false;
+    PortAudioLibrary l;
+    l.handle = h;
+    bool all = true;
+#define KORVANE_PORTAUDIO_BIND(name) \
+    all = all && (l.name = reinterpret_cast<decltype(l.name)>(dlsym(h, "Pa_" #name))) != nullptr;
+    KORVANE_PORTAUDIO_FUNCTIONS(KORVANE_PORTAUDIO_BIND)
+#undef KORVANE_PORTAUDIO_BIND
+    if (!all) {
+        dlclose(h);
+        return false;
+    }
+    pa = l;
+    return true;
+}
+
 class PortAudioStream : public AudioStream {
 public:
     PortAudioStream(PaStream* stream) : stream_(stream) {}
     ~PortAudioStream() override {
         if (stream_) {
-            Pa_AbortStream(stream_);
-            Pa_CloseStream(stream_);
+            pa.AbortStream(stream_);
+            pa.CloseStream(stream_);
         }
     }
     int start() override {
-        if (Pa_IsStreamActive(stream_) == 1) return 0;
-        return Pa_StartStream(stream_) == paNoError ? 0 : -1;
+        if (pa.IsStreamActive(stream_) == 1) return 0;
+        return pa.StartStream(stream_) == paNoError ? 0 : -1;
     }
     int stop() override {
-        if (Pa_IsStreamStopped(stream_) == 1) return 0;
-        return Pa_StopStream(stream_) == paNoError ? 0 : -1;
+        if (pa.IsStreamStopped(stream_) == 1) return 0;
+        return pa.StopStream(stream_) == paNoError ? 0 : -1;
     }
 
 private:
@@ -84,15 +126,15 @@ void silent_jack(const char*) {}
 void quiet_sound_libraries() {
     using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
     using JackHandler = void (*)(const char*);
-    if (auto set = reinterpret_cast<int (*)(AlsaHandler)>(dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler")))
+    if (auto set = reinterpret_cast<int (*)(AlsaHandler)>(dlsym(pa.handle, "snd_lib_error_set_handler")))
         set(silent_alsa);
     for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
-        if (auto set = reinterpret_cast<void (*)(JackHandler)>(dlsym(RTLD_DEFAULT, name))) set(silent_jack);
+        if (auto set = reinterpret_cast<void (*)(JackHandler)>(dlsym(pa.handle, name))) set(silent_jack);
 }
 
 PaDeviceIndex index_of(int32_t id, bool input) {
-    if (id == 0) return input ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
-    if (id < 0 || id > Pa_GetDeviceCount()) return paNoDevice;
+    if (id == 0) return input ? pa.GetDefaultInputDevice() : pa.GetDefaultOutputDevice();
+    if (id < 0 || id > pa.GetDeviceCount()) return paNoDevice;
     return PaDeviceIndex(id - 1);
 }
 
@@ -100,19 +142,19 @@ class PortAudioBackend : public AudioBackend {
 public:
     int initialise() override {
         std::lock_guard<std::mutex> hold(mutex_);
-        if (!initialised_) {
+        if (!initialised_ && load_portaudio()) {
             quiet_sound_libraries();
-            initialised_ = Pa_Initialize() == paNoError;
+            initialised_ = pa.Initialize() == paNoError;
         }
         return initialised_ ? 0 : -1;
     }
     int devices(std::vector<AudioDevice>* out) override {
         if (initialise() != 0) return -1;
-        const int count = Pa_GetDeviceCount();
+        const int count = pa.GetDeviceCount();
         if (count < 0) return -1;
         std::vector<AudioDevice> list;
         for (int i = 0; i < count; ++i) {
-            const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+            const PaDeviceInfo* info = pa.GetDeviceInfo(i);
             if (!info) continue;
             AudioDevice d;
             d.id = i + 1;
@@ -126,13 +168,23 @@ public:
     }
     int32_t defaultInput() override {
         if (initialise() != 0) return 0;
-        const PaDeviceIndex i = Pa_GetDefaultInputDevice();
+        const PaDeviceIndex i = pa.GetDefaultInputDevice();
         return i == paNoDevice ? 0 : i + 1;
     }
     int32_t defaultOutput() override {
         if (initialise() != 0) return 0;
-        const PaDeviceIndex i = Pa_GetDefaultOutputDevice();
+        const PaDeviceIndex i = pa.GetDefaultOutputDevice();
         return i == paNoDevice ? 0 : i + 1;
+    }
+    // Without the machine's sound devices (the kernel's sound folder, which
+    // the sound servers reach their hardware through too) nothing can play;
+    // with them, PortAudio is asked once it is loaded.
+    bool outputMayPlay() override {
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            if (!initialised_) return std::filesystem::exists("/dev/snd");
+        }
+        return defaultOutput() != 0;
     }
     // PortAudio knows no channel names.
     std::string inputChannelName(int32_t, int) override { return {}; }
@@ -140,7 +192,7 @@ public:
         if (initialise() != 0) return -1;
         PaStreamParameters in{};
         if (!parameters(device, channels, true, &in)) return -1;
-        return Pa_IsFormatSupported(&in, nullptr, rate) == paFormatIsSupported ? 0 : -1;
+        return pa.IsFormatSupported(&in, nullptr, rate) == paFormatIsSupported ? 0 : -1;
     }
     std::unique_ptr<AudioStream> openOutput(int32_t device, double rate, long frames, AudioOutputProc proc,
                                             void* context, int* status) override {
@@ -150,7 +202,7 @@ public:
         if (!parameters(device, 2, false, &out)) return nullptr;
         auto c = std::make_unique<OutputContext>(OutputContext{proc, context});
         PaStream* s = nullptr;
-        if (Pa_OpenStream(&s, nullptr, &out, rate, (unsigned long)frames, paClipOff, output_callback, c.get()) !=
+        if (pa.OpenStream(&s, nullptr, &out, rate, (unsigned long)frames, paClipOff, output_callback, c.get()) !=
             paNoError)
             return nullptr;
         *status = 0;
@@ -164,7 +216,7 @@ public:
         if (!parameters(device, channels, true, &in)) return nullptr;
         auto c = std::make_unique<InputContext>(InputContext{proc, context, in.channelCount});
         PaStream* s = nullptr;
-        if (Pa_OpenStream(&s, &in, nullptr, rate, (unsigned long)frames, paClipOff, input_callback, c.get()) !=
+        if (pa.OpenStream(&s, &in, nullptr, rate, (unsigned long)frames, paClipOff, input_callback, c.get()) !=
             paNoError)
             return nullptr;
         *status = 0;
@@ -176,7 +228,7 @@ private:
     static bool parameters(int32_t device, int channels, bool input, PaStreamParameters* p) {
         const PaDeviceIndex i = index_of(device, input);
         if (i == paNoDevice) return false;
-        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+        const PaDeviceInfo* info = pa.GetDeviceInfo(i);
         if (!info) return false;
         const int most = input ? info->maxInputChannels : info->maxOutputChannels;
         if (most < 1) return false;

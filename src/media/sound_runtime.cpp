@@ -138,17 +138,13 @@ bool IBAUgraph::Create(Edoc* w, const int32_t* dev) {
     asyncWrite = 0;
     reRender.store(0);
     preview.reset();
-    const int status = audio_backend().initialise();
-    graphMade = status == 0;
-    if (!graphMade) {
-        unsigned char text[256];
-        pstring_from_c(text, "Pa_Initialize");
-        reportText(text, status);
-    }
+    // The audio system is opened when a sound is first played, not here: a
+    // run that plays none never loads or probes the sound libraries.
+    graphMade = false;
     ratePending = 1;
     device = dev ? *dev : 0;
     gIBAUgraphPeek = this;
-    return graphMade;
+    return true;
 }
 
 void IBAUgraph::RebuildGraph() {
@@ -157,7 +153,16 @@ void IBAUgraph::RebuildGraph() {
     ratePending = 0;  // the stream is opened at the application's rate
     playing.store(0);
     ready = 0;
-    if (!graphMade) return;
+    if (!graphMade) {
+        const int status = audio_backend().initialise();
+        graphMade = status == 0;
+        if (!graphMade) {
+            unsigned char text[256];
+            pstring_from_c(text, "Pa_Initialize");
+            reportText(text, status);
+            return;
+        }
+    }
     int status = -1;
     output = audio_backend().openOutput(device, application_rate(), kOutputSlice, output_callback, this, &status);
     if (!output) {

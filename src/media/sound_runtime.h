@@ -59,10 +59,12 @@ public:
     IBAUgraph(const IBAUgraph&) = delete;
     IBAUgraph& operator=(const IBAUgraph&) = delete;
 
-    // Clears the record, makes the graph (false when the audio system cannot
-    // be used: nothing will play) and keeps the output device (0 default).
+    // Clears the record and keeps the output device (0 default); true. The
+    // audio system is opened by the first RebuildGraph.
     bool Create(Edoc* window, const int32_t* device);
-    // Reopens the output stream at the application's rate.
+    // Opens the audio system the first time (said in an alert when it cannot
+    // be used: nothing will play), then the output stream at the
+    // application's rate.
     void RebuildGraph();
     void StartPlay(double fromms, double toms = 0);
     void StopPlay();

@@ -44,9 +44,12 @@ LoopAnswer answer_of(InnerLoop loop, LoopRequest request, bool quitsOwn) {
     // Closing a document window ends the program with its last window.
     if (request == R::kClose) request = R::kQuit;
     // Input meant for a window: a loop with windows of its own takes it;
-    // the view's render and a dialog's still stop and hold it for the window.
+    // the view's render and a dialog's still stop and hold it for the
+    // window, and so is it held while a picture is read (which goes on).
     if (request == R::kInput)
-        return loop == InnerLoop::kViewRender || loop == InnerLoop::kDialogStill ? A::kEndLoop : A::kRunNow;
+        return loop == InnerLoop::kViewRender || loop == InnerLoop::kDialogStill || loop == InnerLoop::kPictureRead
+                   ? A::kEndLoop
+                   : A::kRunNow;
     // Only the top level runs the tasks that wait for it.
     if (request == R::kIdleTask) return A::kWait;
     switch (loop) {
@@ -77,6 +80,10 @@ LoopAnswer answer_of(InnerLoop loop, LoopRequest request, bool quitsOwn) {
     case InnerLoop::kOtherRender:
         // Nothing is lost by stopping them: the request runs once they have.
         return A::kEndLoop;
+    case InnerLoop::kPictureRead:
+        // Quit stops the read (the picture is not had; the program is
+        // ending); a file or a command waits for the picture it may act on.
+        return request == R::kQuit ? A::kEndLoop : A::kWait;
     case InnerLoop::kExport:
         // Stopping it loses the file being written: the user is asked, as
         // its Cancel button would; the rest waits for its end.

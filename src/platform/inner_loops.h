@@ -32,6 +32,7 @@ enum class InnerLoop : uint8_t {
     kDialogStill,     // a dialog's still: clicks and keys stop it and wait for it;
                       // a request is answered as the loop under it answers it
     kOtherRender,     // a drag's preview or the full-screen picture: its own loop reads the input
+    kPictureRead,     // a picture file being read: clicks and keys wait for it, Quit stops it
     kExport,
     kUnnamed,         // an event handled inside a loop that is not recorded
 };

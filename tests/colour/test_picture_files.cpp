@@ -12,6 +12,7 @@
 #include "colour/picture_decoding.h"
 #include "colour/picture_encoding.h"
 #include "colour/picture_files.h"
+#include "colour/picture_read_watch.h"
 #include "colour/pixel_buffer.h"
 #include "platform/app_infos.h"
 #include "pict_builder.h"
@@ -60,6 +61,9 @@ AccessPix heights(int w, int h) {
 
 }  // namespace
 
+// Each format written is read back; a read given up (a worker's cancel, the
+// program's Quit) ends at its decoder's next read of the file, saying why
+// (a PDF is read by its library from the file, not through the source).
 TEST(PictureFiles, EachFormatRoundTrips) {
     TempFolder dir;
     cairo_surface_t* image = test_image(7, 5, false);
@@ -68,13 +72,14 @@ TEST(PictureFiles, EachFormatRoundTrips) {
         OSType type;
         int tolerance;
         const char* magic;
+        bool stops;
     } cases[] = {
-        {"a.png", kTypePNG, 0, "\x89PNG"},
+        {"a.png", kTypePNG, 0, "\x89PNG", true},
         // JPEG halves the colour resolution: steps of 40 per pixel blur a little.
-        {"a.jpg", kTypeJPEG, 24, "\xFF\xD8\xFF"},
-        {"a.tif", kTypeTIFF, 0, "II*"},
-        {"a.other", fourcc("????"), 0, "II*"},  // any other type writes TIFF
-        {"a.pdf", kTypePDF, 2, "%PDF"},
+        {"a.jpg", kTypeJPEG, 24, "\xFF\xD8\xFF", true},
+        {"a.tif", kTypeTIFF, 0, "II*", true},
+        {"a.other", fourcc("????"), 0, "II*", true},  // any other type writes TIFF
+        {"a.pdf", kTypePDF, 2, "%PDF", false},
     };
     for (const auto& c : cases) {
         const frefinfos f = file_in(dir.path().string(), c.name, c.type);
@@ -96,6 +101,15 @@ TEST(PictureFiles, EachFormatRoundTrips) {
                 if (c.type == kTypePDF && (x == 0 || y == 0 || x == 6 || y == 4)) continue;
                 EXPECT_LE(channel_diff(pixel(got.p, x, y), want), c.tolerance) << c.name << " " << x << "," << y;
             }
+        if (!c.stops) continue;
+        const std::atomic<bool> stop{true};
+        const PictureReadStopScope stopped(&stop);
+        bool grey = false;
+        std::string why;
+        cairo_surface_t* read = decode_picture_file(dir.file(c.name), &grey, &why);
+        EXPECT_EQ(read, nullptr) << c.name;
+        if (read) cairo_surface_destroy(read);
+        EXPECT_EQ(why, "its reading was stopped") << c.name;
     }
     cairo_surface_destroy(image);
 }

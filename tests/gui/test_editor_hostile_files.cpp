@@ -1,10 +1,15 @@
 // Korvane on a virtual display with files a careless or hostile user leaves
-// it: preferences asking for a window far larger than the screen, and
-// documents whose sound file is a FIFO or claims a hundred minutes. Each time the editor opens a window
+// it: preferences asking for a window far larger than the screen,
+// documents whose sound file is a FIFO or claims a hundred minutes, and one
+// whose picture takes seconds to read. Each time the editor opens a window
 // that fits the screen, answers and quits on request.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <ctime>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "colour/picture_files.h"
+#include "colour/picture_shapes.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
 #include "test_paths.h"
@@ -40,6 +47,51 @@ struct EditorHostileFiles : ::testing::Test {
 };
 
 int16_t i16(const std::vector<uint8_t>& b, size_t at) { return int16_t(b[at] << 8 | b[at + 1]); }
+
+// A side × side progressive JPEG of one colour whose last scan (its Huffman
+// table, its start and the runs of empty blocks it holds) is repeated: each
+// repeat, a few dozen bytes, walks over every block of the picture.
+std::vector<uint8_t> repeated_scan_jpeg(int side, int repeats) {
+    cairo_surface_t* grey = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
+    cairo_t* cr = cairo_create(grey);
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    const std::vector<uint8_t> file = picture_shapes::jpeg_of(grey, true);
+    cairo_surface_destroy(grey);
+    // The first marker from `from` on that is no restart and no stuffed byte.
+    const auto marker = [&](size_t from) {
+        for (size_t k = from; k + 1 < file.size(); ++k)
+            if (file[k] == 0xFF && file[k + 1] != 0 && (file[k + 1] < 0xD0 || file[k + 1] > 0xD7)) return k;
+        return file.size();
+    };
+    // The last scan begins with the first marker after the data of the one before.
+    std::vector<size_t> scans;
+    for (size_t k = marker(0); k < file.size(); k = marker(k + 2))
+        if (file[k + 1] == 0xDA) scans.push_back(k);
+    if (scans.size() < 2) return {};
+    const size_t last = marker(scans[scans.size() - 2] + 2);
+    const std::vector<uint8_t> scan(file.begin() + std::ptrdiff_t(last), file.end() - 2);
+    std::vector<uint8_t> repeated(file.begin(), file.begin() + std::ptrdiff_t(last));
+    for (int k = 0; k < repeats; ++k) repeated.insert(repeated.end(), scan.begin(), scan.end());
+    repeated.insert(repeated.end(), {0xFF, 0xD9});
+    return repeated;
+}
+
+// Whether the process holds the file open (it reads it).
+bool holds_open(GPid pid, const std::filesystem::path& file) {
+    std::error_code e;
+    for (std::filesystem::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", e), end; !e && fd != end;
+         fd.increment(e))
+        if (std::filesystem::read_symlink(fd->path(), e) == file) return true;
+    return false;
+}
+
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 }  // namespace
 
@@ -98,4 +150,46 @@ TEST_F(EditorHostileFiles, ADocumentWithA27KilobyteSoundFileOfAHundredMinutesCos
     EXPECT_LT(peakKB, 600L * 1024);
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_program_exit(pid), 0);
+}
+
+// The editor started on a document whose picture takes seconds to read
+// answers a Quit while it reads, as it does while its view renders: asked
+// once the read is under way, the Quit ends the program at a small part of
+// what reading the whole picture costs.
+TEST_F(EditorHostileFiles, ADocumentWhosePictureTakesSecondsToReadQuitsOnRequestWhileItReads) {
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::filesystem::copy_file(kHostile + "linked-input/doc.korv", docs / "doc.korv");
+    const std::string picture = (docs / "link.png").string();
+    {
+        const std::vector<uint8_t> jpeg = repeated_scan_jpeg(2048, 1200);
+        ASSERT_FALSE(jpeg.empty());
+        std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
+                                                       std::streamsize(jpeg.size()));
+    }
+    // The whole read, here, as the editor would read it.
+    const double before = thread_seconds();
+    bool grey = false;
+    std::string why;
+    cairo_surface_t* read = decode_picture_file(picture, &grey, &why);
+    const double whole = thread_seconds() - before;
+    // A reader that bounds a picture's scans refuses this one cheaply: the
+    // test then needs another picture that takes seconds to read.
+    ASSERT_NE(read, nullptr) << why;
+    cairo_surface_destroy(read);
+    const GPid pid = start_program(KORVANE_EDITOR_BINARY, {(docs / "doc.korv").string()});
+    // The editor reads the picture while it holds it open.
+    const std::filesystem::path held = std::filesystem::canonical(picture);
+    ASSERT_TRUE(pump_until([&] { return holds_open(pid, held); }));
+    const double asked = processor_seconds(pid);
+    int status = -1;
+    struct ::rusage used {};
+    ASSERT_TRUE(retry_until([] { activate_action(kId, "quit", nullptr); },
+                            [&] { return wait4(pid, &status, WNOHANG, &used) == pid; }, 1000));
+    g_spawn_close_pid(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const double ended = double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                         double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+    EXPECT_LT(ended - asked, whole / 4) << "the whole read costs " << whole << " s; asked at " << asked
+                                        << " s, the editor ended at " << ended << " s";
 }

@@ -215,10 +215,28 @@ TEST_F(EditorView, AQuickClickInTheViewStopsPlaying) {
     EXPECT_TRUE(pump_until([&] { return probe().pending == 0; }));
 }
 
+namespace {
+
+// The libraries mapped into the program's memory whose names hold `part`.
+std::string mapped(GPid pid, const char* part) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    std::string line, found;
+    while (std::getline(in, line))
+        if (line.find(part) != std::string::npos) found += line.substr(line.find_last_of(' ') + 1) + " ";
+    return found;
+}
+
+}  // namespace
+
 // On a machine without a sound device the sound libraries' probing prints
-// nothing, and the window's help line says once that sound is off.
+// nothing, and the window's help line says once that sound is off. A play
+// without sound loads no sound library: their probing (JACK's client starts
+// a thread of its own) can end the program on a loaded machine.
 TEST_F(EditorView, WithoutASoundDeviceTheStartIsQuietAndTheHelpLineSaysSoundIsOff) {
-    const std::string path = document("quiet.korv");
+    const std::string path = document("quiet.korv", [](sfuncSystem* w) {
+        w->anim.frameRate = 25;
+        w->anim.frameCount = 25 * 600;
+    });
     const std::string errors = dir.file("stderr.txt");
     pid = start_program("/bin/sh", {"-c", std::string("exec '") + KORVANE_EDITOR_BINARY + "' '" + path + "' 2>'" +
                                               errors + "'"});
@@ -231,6 +249,13 @@ TEST_F(EditorView, WithoutASoundDeviceTheStartIsQuietAndTheHelpLineSaysSoundIsOf
     if (!std::filesystem::exists("/dev/snd")) {
         EXPECT_NE(p.help.find("Sound is off"), std::string::npos) << p.help;
     }
+    const Box v = p.items.at(kRenderView);
+    xtest_move(v.midX(), v.midY());
+    ASSERT_TRUE(retry_until([] { xtest_key(XK_space); }, [&] { return probe().pending == 1; }, 2000));
+    EXPECT_EQ(mapped(pid, "libportaudio"), "");
+    EXPECT_EQ(mapped(pid, "libjack"), "");
+    xtest_key(XK_Escape);
+    EXPECT_TRUE(pump_until([&] { return probe().pending == 0; }));
 }
 
 namespace {

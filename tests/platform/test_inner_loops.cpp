@@ -39,6 +39,7 @@ const Row kRows[] = {
     {"view render", L::kViewRender, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kWait, A::kEndLoop},
     {"dialog still", L::kDialogStill, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kWait, A::kEndLoop},
     {"preview render", L::kOtherRender, A::kEndLoop, A::kEndLoop, A::kEndLoop, A::kRunNow, A::kWait, A::kEndLoop},
+    {"picture read", L::kPictureRead, A::kEndLoop, A::kWait, A::kWait, A::kEndLoop, A::kWait, A::kEndLoop},
     {"export", L::kExport, A::kAskLoop, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kAskLoop},
     {"unnamed nesting", L::kUnnamed, A::kWait, A::kWait, A::kWait, A::kRunNow, A::kWait, A::kWait},
 };

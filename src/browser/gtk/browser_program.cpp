@@ -24,6 +24,7 @@
 #include "ui/gtk/gtk_program_start.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/cursors.h"
+#include "ui/toolkit/picture_read_answers.h"
 #include "ui/toolkit/program_window.h"
 #include "ui/toolkit/screen_devices.h"
 #include "ui/toolkit/splash_dialog.h"
@@ -101,6 +102,8 @@ void started(int opening) {
     gSendOpcode = SendAppOpcode;
     gMainThread = std::this_thread::get_id();
     gFetchEventsHook = fetch_events;
+    // A picture that takes long to read leaves the program answering too.
+    install_picture_read_answers();
     gMouseButtonDown = button_down;
     const GActionEntry entries[] = {{"open-option-key", on_open_with_option, nullptr, nullptr, nullptr, {}}};
     g_action_map_add_action_entries(G_ACTION_MAP(ui_gtk_program()), entries, G_N_ELEMENTS(entries), nullptr);

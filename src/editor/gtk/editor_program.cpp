@@ -75,6 +75,7 @@
 #include "ui/toolkit/export_progress.h"
 #include "ui/toolkit/message_dialogs.h"
 #include "ui/toolkit/item_container.h"
+#include "ui/toolkit/picture_read_answers.h"
 #include "ui/toolkit/program_window.h"
 #include "ui/toolkit/uitem.h"
 #include "ui/toolkit/splash_dialog.h"
@@ -308,6 +309,8 @@ void started(int opening) {
     // table; clicks and keys wait for the view's render to end (and stop
     // it), an export's loop takes them.
     gFetchEventsHook = ui_gtk_poll_events;
+    // A picture that takes long to read leaves the program answering too.
+    install_picture_read_answers();
     gCompiledTreePreview = myPreviewsmalltree;
     install_editor_undo();
     install_parameter_panel();
@@ -340,8 +343,9 @@ void started(int opening) {
     if (!opening) editor_show_splash(kSplashSeconds);
     DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
     // Without an output device the sound is off: said once, where the user
-    // looks, rather than by the sound libraries on standard error.
-    if (audio_backend().defaultOutput() == 0)
+    // looks, rather than by the sound libraries on standard error (which are
+    // not loaded for it).
+    if (!audio_backend().outputMayPlay())
         if (auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc)) {
             unsigned char text[256];
             utf8_to_mac_roman("Sound is off: no sound output device was found", text);
