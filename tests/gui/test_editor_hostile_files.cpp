@@ -162,7 +162,10 @@ TEST_F(EditorHostileFiles, ADocumentWhosePictureTakesSecondsToReadQuitsOnRequest
     std::filesystem::copy_file(kHostile + "linked-input/doc.korv", docs / "doc.korv");
     const std::string picture = (docs / "link.png").string();
     {
-        const std::vector<uint8_t> jpeg = repeated_scan_jpeg(2048, 1200);
+        // A large picture whose last scan is repeated as often as a reader
+        // takes (fewer passes than a scan for each coefficient): seconds to
+        // read, and read whole.
+        const std::vector<uint8_t> jpeg = repeated_scan_jpeg(8192, 60);
         ASSERT_FALSE(jpeg.empty());
         std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
                                                        std::streamsize(jpeg.size()));
@@ -173,8 +176,6 @@ TEST_F(EditorHostileFiles, ADocumentWhosePictureTakesSecondsToReadQuitsOnRequest
     std::string why;
     cairo_surface_t* read = decode_picture_file(picture, &grey, &why);
     const double whole = thread_seconds() - before;
-    // A reader that bounds a picture's scans refuses this one cheaply: the
-    // test then needs another picture that takes seconds to read.
     ASSERT_NE(read, nullptr) << why;
     cairo_surface_destroy(read);
     const GPid pid = start_program(KORVANE_EDITOR_BINARY, {(docs / "doc.korv").string()});
