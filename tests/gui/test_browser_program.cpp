@@ -151,7 +151,7 @@ struct BrowserAsUser : UserRunFixture {
 
 // Two windows on one folder, started together (the second start hands the
 // folder to the first, which opens a second window): their workers share
-// the one render core. Every cell of each window shows its document as the
+// the one render core. Every cell of a showcase document shows it as the
 // other window shows it; none says it has no picture. Before, a render the
 // core refused because the other window's ran marked its document "Format
 // too old" for good.
@@ -160,7 +160,13 @@ TEST_F(BrowserAsUser, TwoWindowsOnOneFolderEachRenderEveryDocument) {
     int documents = 0;
     for (const auto& e : std::filesystem::directory_iterator(tour)) documents += e.path().extension() == ".korv";
     ASSERT_GT(documents, 1);
-    documents = std::min(documents, 32);
+    // After them on the page, documents whose thumbnails each take the
+    // render core for a second or more: the windows' renders meet.
+    constexpr int kSlow = 4;
+    ASSERT_LE(documents + kSlow, 32);
+    for (int k = 1; k <= kSlow; ++k)
+        std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv",
+                                   tour + "/zz slow " + std::to_string(k) + ".korv");
     pid = start_program(KORVANE_BROWSER_BINARY, {tour});
     const GPid second = start_program(KORVANE_BROWSER_BINARY, {tour});
     std::vector<Window> windows;
@@ -179,10 +185,12 @@ TEST_F(BrowserAsUser, TwoWindowsOnOneFolderEachRenderEveryDocument) {
         std::ostringstream said;
         // Where the windows stand now: the window manager may still be placing them.
         if (!content_origin(windows[0], &x[0], &y[0]) || !content_origin(windows[1], &x[1], &y[1])) return false;
-        for (int c = 0; c < documents; ++c) {
+        for (int c = 0; c < documents + kSlow; ++c) {
             const Rgb a = screenshot(cell_box(x[0], y[0], c)), b = screenshot(cell_box(x[1], y[1], c));
+            // The slow ones say so, the same in both.
             for (const Rgb* shot : {&a, &b})
-                if (says_no_picture(*shot)) said << "cell " << c << " of window " << (shot == &a ? 1 : 2) << " says it has no picture; ";
+                if (c < documents && says_no_picture(*shot))
+                    said << "cell " << c << " of window " << (shot == &a ? 1 : 2) << " says it has no picture; ";
             if (uniform(a) || uniform(b)) said << "cell " << c << " not drawn yet; ";
             else if (a != b) said << "cell " << c << " differs between the windows; ";
         }

@@ -107,7 +107,9 @@ GreySlot grey_slot(const Box& window) {
 // foot: the pixels there that are not black, empty while it says nothing.
 Rgb full_screen_line(const Box& area) {
     constexpr int kFoot = 24;
-    const Rgb shot = screenshot(Box{area.bottom - kFoot, area.left, area.bottom, area.right});
+    // Inside the window's edge, which is stroked grey.
+    constexpr int kEdge = 2;
+    const Rgb shot = screenshot(Box{area.bottom - kFoot, area.left + kEdge, area.bottom - kEdge, area.right - kEdge});
     for (uint8_t v : shot)
         if (v != 0) return shot;
     return {};
