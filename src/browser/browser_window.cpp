@@ -373,7 +373,7 @@ void IB_MainDoc::TakeResults() {
             // Option-click: the preview read, then the document plays.
             if (playAfterPreview && pager->preview().slot == pager->selected()) {
                 playAfterPreview = false;
-                play_kv_anim(pager->preview().valid);
+                play_kv_anim(pager->world_holds_selection());
             }
         }
     }
@@ -486,7 +486,7 @@ long IB_MainDoc::DoDocCommand(int32_t command, char*) {
         return 0;
     case kCmdPlay: {
         std::string path;
-        if (SelectedDocument(&path)) play_kv_anim(pager->preview().valid && pager->preview().slot == pager->selected());
+        if (SelectedDocument(&path)) play_kv_anim(pager->world_holds_selection());
         return 0;
     }
     default: break;
@@ -590,6 +590,7 @@ void IB_MainDoc::play_kv_anim(bool loaded) {
     soundsettings sound = pager->preview().sound;
     if (!ready) {
         std::string why;
+        ThumbnailPager::world_replaced();
         ready = read_document(world, path, &sound, &why);
     }
     if (ready && world) {
@@ -644,12 +645,16 @@ void IB_MainDoc::ScreenRender() {
     // The render core takes one render at a time: every window's worker waits.
     pager->pause();
     // The world holds the selection once its preview is drawn; a preview
-    // still rendering, given up as too slow or not asked yet left it
-    // holding something else, or the document without its settings: the
-    // document is read now, as Play reads it.
-    const bool held = pager->preview().valid && pager->preview().slot == pager->selected();
+    // still rendering, given up as too slow or not asked yet, or another
+    // window's preview since, left it holding something else, or the
+    // document without its settings: the document is read now, as Play reads it.
+    const bool held = pager->world_holds_selection();
     std::string why;
-    const bool ready = held || read_document(world, path, nullptr, &why);
+    bool ready = held;
+    if (!ready) {
+        ThumbnailPager::world_replaced();
+        ready = read_document(world, path, nullptr, &why);
+    }
     int result = kRenderRefused;
     if (ready) {
         KV_clear_error();

@@ -32,6 +32,9 @@ struct RenderCore {
     std::mutex turn;
     std::vector<ThumbnailPager*> pagers;
     int pauses = 0;
+    // Whose preview the program's world holds, and of which selection.
+    std::atomic<const ThumbnailPager*> worldReader{nullptr};
+    std::atomic<uint64_t> worldRead{0};
 };
 
 RenderCore& render_core() {
@@ -268,6 +271,14 @@ std::vector<int> ThumbnailPager::take_results() {
     return changed;
 }
 
+bool ThumbnailPager::world_holds_selection() const {
+    const RenderCore& core = render_core();
+    return preview_.valid && preview_.slot == selected_ && core.worldReader.load() == this &&
+           core.worldRead.load() == previewGeneration_.load();
+}
+
+void ThumbnailPager::world_replaced() { render_core().worldReader = nullptr; }
+
 // ---- Older documents ----
 
 std::vector<std::string> ThumbnailPager::older_documents() const {
@@ -431,8 +442,13 @@ ThumbnailPager::Result ThumbnailPager::work(const Job& job) {
         Korvane_kill(second_.get());
         break;
     case JobKind::kPreview:
+        render_core().worldReader = nullptr;
         r.ok = read_and_render(world_, job.path, job.width, job.height, RenderKind::kPreview, &r.sound, &cancel_,
                                &r.picture, &r.reason, &r.failure);
+        if (r.ok) {
+            render_core().worldRead = job.generation;
+            render_core().worldReader = this;
+        }
         break;
     case JobKind::kRewrite:
         if (read_document(second_.get(), job.path, &r.sound, &r.reason) && rewrite_document(second_.get(), job.path, r.sound))

@@ -115,6 +115,12 @@ public:
     // and an empty one is only selected.
     bool select(int s);
     const Preview& preview() const { return preview_; }
+    // The program's world, which every window's preview reads into, holds
+    // this window's selection as its preview read it (another window's
+    // preview or a read on the main thread since replaced it).
+    bool world_holds_selection() const;
+    // The main thread read a document into the world.
+    static void world_replaced();
 
     // Takes the worker's results for the current page and selection; returns
     // the slots they changed (-1 for the preview).

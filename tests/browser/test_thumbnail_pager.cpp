@@ -387,7 +387,9 @@ TEST_F(ThumbnailPager, TwoPagersOnOneFolderEachDrawEveryDocument) {
         for (int i = 0; i < 32; ++i)
             EXPECT_EQ(p->slot(i).state, SlotState::kDrawn) << (p == &second ? "second " : "first ") << i << ": "
                                                            << p->slot(i).reason;
-    EXPECT_TRUE(pager->preview().valid || second.preview().valid);
+    // Both previews read into the one program world: it holds the last.
+    EXPECT_TRUE(pager->preview().valid && second.preview().valid);
+    EXPECT_NE(pager->world_holds_selection(), second.world_holds_selection());
 }
 
 // A render on the main thread, with two windows' workers at work: every
