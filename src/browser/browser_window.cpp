@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "platform/message_boxes.h"
 #include "platform/string_list.h"
 #include "platform/sys_beep.h"
+#include "ui/toolkit/event_loop_hooks.h"
 #include "ui/toolkit/program_messages.h"
 #include "ui/toolkit/text_drawing.h"
 #include "ui/toolkit/uitem.h"
@@ -48,15 +50,14 @@ constexpr normalcolor kOtherFolder{255, 204, 204, 204};
 constexpr normalcolor kGrey{255, 85, 85, 85};  // red, green and blue 1/3
 constexpr OSType kKorvane = fourcc("Reru"), kSequelo = fourcc("VudI"), kLumivex = fourcc("lmVx");
 const char kChoosePrompt[] = "Set directory to browse...";
-const unsigned char kFormatTooOld[] = "\016Format too old";
-const unsigned char kTooSlowBox[] = "\023too slow to preview";
-static_assert(sizeof kTooSlowBox - 2 == sizeof kTooSlowToPreview - 1);
 // A slot's label: its alignment byte (centred) and the room it keeps from the slot's sides.
 constexpr uint8_t kCentredText = 1;
 constexpr int kLabelMargin = 2;
 constexpr short kKeySpace = 49;
 // How long a wait for a key sleeps between two looks.
 constexpr auto kKeyWaitStep = 5ms;
+// The selected slot's ring, outside its picture.
+constexpr int kRingWidth = 2;
 static_assert(kDocumentSettingsOffset - 20 + kSoundSettingsBytes <= kRenderSettingsBytes);
 
 // The live windows, so a wake-up never reaches one that is gone (main thread).
@@ -68,6 +69,34 @@ std::set<IB_MainDoc*>& live_windows() {
 void wake() {
     if (gWakeMainLoop) gWakeMainLoop();
 }
+
+// A play reads the keyboard as a table of keys down, so a key pressed
+// during it reaches no window: each key the window acts on ends the play,
+// and the window then does what the key asks, as it would have without the
+// play (Return hands the document over). Mac key codes and the characters
+// Key takes.
+struct PlayEndingKey {
+    short code;
+    signed char character;
+};
+constexpr PlayEndingKey kPlayEndingKeys[] = {{36, 13}, {76, 3}, {123, 28}, {124, 29}, {126, 30}, {125, 31}};
+
+// The presses of keys before the play began.
+unsigned gKeysBeforePlay = 0;
+
+// The key the window acts on pressed last since the play began, 0 for none.
+signed char play_ending_key() {
+    short code = -1;
+    if (!gKeyPressesSeen || gKeyPressesSeen(&code) == gKeysBeforePlay) return 0;
+    for (const PlayEndingKey& k : kPlayEndingKeys)
+        if (k.code == code) return k.character;
+    return 0;
+}
+
+// The players' stop test during a play: the program's own (a click, a
+// request), or a key the window acts on.
+ButtonProc gStopBeforePlay = nullptr;
+int play_stop_test() { return play_ending_key() != 0 || (gStopBeforePlay && gStopBeforePlay()) ? 1 : 0; }
 
 std::vector<uint8_t> pascal(const std::string& utf8) {
     unsigned char p[256];
@@ -230,18 +259,34 @@ void IB_MainDoc::Draw() {
 }
 
 void IB_MainDoc::DrawSlot(int i) {
-    if (!ctx || i >= pager->document_count()) return;
+    if (!ctx || i < 0 || i >= kPageSlots) return;
+    DrawSelectionRing(i);
+    if (i >= pager->document_count()) return;
     const Rect& r = thumbnailRects[i];
     const Slot& s = pager->slot(i);
     if (s.state == SlotState::kDrawn) {
         QZ_DrawAccessPix(&s.picture.pix, ctx,
                          FloatRect{float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)});
     } else if (s.state == SlotState::kBroken) {
-        DrawSlotLabel(s.reason == kTooSlowToPreview ? kTooSlowBox : kFormatTooOld, r);
+        DrawSlotLabel(failure_label(s.failure), r);
     }
 }
 
-void IB_MainDoc::DrawSlotLabel(const unsigned char* text, Rect r) {
+void IB_MainDoc::DrawSelectionRing(int i) {
+    // Around the slot's picture, outside it: the picture stays whole.
+    if (!items) return;
+    const Rect& r = thumbnailRects[i];
+    const normalcolor& c = i == pager->selected() ? kSelectedFolder : items->uiColours[0];
+    cairo_save(ctx);
+    cairo_set_line_width(ctx, kRingWidth);
+    cairo_rectangle(ctx, r.left - kRingWidth / 2.0, r.top - kRingWidth / 2.0, r.right - r.left + kRingWidth,
+                    r.bottom - r.top + kRingWidth);
+    cairo_set_source_rgb(ctx, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
+    cairo_stroke(ctx);
+    cairo_restore(ctx);
+}
+
+void IB_MainDoc::DrawSlotLabel(const std::string& text, Rect r) {
     // On grey, in the window's text style, centred on as many lines as the
     // slot's width asks: a slot is a few words wide, and a label cut at its
     // edge reads as another word.
@@ -255,20 +300,27 @@ void IB_MainDoc::DrawSlotLabel(const unsigned char* text, Rect r) {
     spec.alignment = kCentredText;
     spec.fillColor = textColour;
     const float width = float(r.right - r.left - 2 * kLabelMargin);
-    const TextBoxLines lines = atsu_measure(ctx, &spec, text, width);
+    const TextBoxLines lines = atsu_measure_utf8(ctx, &spec, text, width);
     const float height = float(lines.count * (lines.ascent + lines.descent));
     const FloatRect box{float(r.left + kLabelMargin), float(r.top) + std::max(0.0f, (r.bottom - r.top - height) / 2),
                         width, height};
-    atsu_draw(ctx, &spec, text, &box);
+    atsu_draw_utf8(ctx, &spec, text, &box);
     cairo_restore(ctx);
 }
 
 void IB_MainDoc::DrawPreview() {
+    if (!ctx) return;
+    // The selected document's preview; while it renders, its thumbnail;
+    // else a box saying why it shows none (empty when nothing is selected).
     const Preview& p = pager->preview();
-    if (!ctx || p.picture.empty()) return;
+    const int s = pager->selected();
     const Rect& r = previewRect;
-    QZ_DrawAccessPix(&p.picture.pix, ctx,
-                     FloatRect{float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)});
+    const FloatRect box{float(r.left), float(r.top), float(r.right - r.left), float(r.bottom - r.top)};
+    const bool held = pager->holds_document(s);
+    const Slot* slot = held ? &pager->slot(s) : nullptr;
+    if (held && p.slot == s && !p.picture.empty()) QZ_DrawAccessPix(&p.picture.pix, ctx, box);
+    else if (slot && slot->state == SlotState::kDrawn) QZ_DrawAccessPix(&slot->picture.pix, ctx, box);
+    else DrawSlotLabel(failure_label(slot && p.failure == Failure::kNone ? slot->failure : p.failure), r);
 }
 
 void IB_MainDoc::DrawProgress() {
@@ -305,6 +357,11 @@ void IB_MainDoc::TakeResults() {
         if (slot >= 0) {
             DrawSlot(slot);
             invalidate(thumbnailRects[slot]);
+            // The preview shows the selection's thumbnail until its own picture comes.
+            if (slot == pager->selected()) {
+                DrawPreview();
+                invalidate(previewRect);
+            }
         } else {
             // The preferences' document settings are the selected document's.
             if (pager->preview().valid) {
@@ -316,7 +373,7 @@ void IB_MainDoc::TakeResults() {
             // Option-click: the preview read, then the document plays.
             if (playAfterPreview && pager->preview().slot == pager->selected()) {
                 playAfterPreview = false;
-                play_kv_anim(pager->preview().valid);
+                play_kv_anim(pager->world_holds_selection());
             }
         }
     }
@@ -429,7 +486,7 @@ long IB_MainDoc::DoDocCommand(int32_t command, char*) {
         return 0;
     case kCmdPlay: {
         std::string path;
-        if (SelectedDocument(&path)) play_kv_anim(pager->preview().valid && pager->preview().slot == pager->selected());
+        if (SelectedDocument(&path)) play_kv_anim(pager->world_holds_selection());
         return 0;
     }
     default: break;
@@ -459,7 +516,7 @@ void IB_MainDoc::CloseWindow() {
     callback = nullptr;
     live_windows().erase(this);
     // The worker stops now; it is joined when the window is deleted.
-    pager->pause();
+    pager->halt();
     Edoc_DeleteLater(this);
     bool anyLeft = false;
     for (Edoc* d : gAppInfos.documents) anyLeft = anyLeft || (d && d != this);
@@ -478,7 +535,21 @@ void IB_MainDoc::SelectSlot(int slot) {
     // A new selection ends the sound still being mixed for the last one first.
     if (sfuncSystem* world = gKorvaneWorld; world && world->audioGraph)
         static_cast<IBAUgraph*>(world->audioGraph)->stopTask();
-    if (!pager->select(slot)) return;
+    const int before = pager->selected();
+    const bool asked = pager->select(slot);
+    // The selection shows at once: its ring, and the preview as it stands.
+    openContext();
+    for (int i : {before, slot})
+        if (i >= 0 && i < kPageSlots) {
+            DrawSlot(i);
+            const Rect& r = thumbnailRects[i];
+            invalidate(Rect{int16_t(r.top - kRingWidth), int16_t(r.left - kRingWidth), int16_t(r.bottom + kRingWidth),
+                            int16_t(r.right + kRingWidth)});
+        }
+    DrawPreview();
+    invalidate(previewRect);
+    flush();
+    if (!asked) return;
     const Slot& s = pager->slot(slot);
     // A broken document: its name and why it cannot be shown.
     ShowStatus(s.state == SlotState::kBroken ? shown_name(s.path) + ": " + s.reason : shown_name(s.path));
@@ -504,18 +575,22 @@ void IB_MainDoc::WaitRelease(bool space) {
 void IB_MainDoc::play_kv_anim(bool loaded) {
     std::string path;
     if (!SelectedDocument(&path)) return;
+    // A key pressed from now on, before the play shows its first frame too, ends it.
+    gKeysBeforePlay = gKeyPressesSeen ? gKeyPressesSeen(nullptr) : 0;
+    signed char endingKey = 0;
     // The play reads this window until it ends: a request that comes
     // meanwhile (Quit, the close box, a command) ends it at the next look
     // (the players' stop test) and runs once it has returned.
-    const InnerLoopScope loop(InnerLoop::kPlay, this);
+    std::optional<InnerLoopScope> loop(std::in_place, InnerLoop::kPlay, this);
     WaitRelease(false);
-    // The render core takes one render at a time: the worker waits.
+    // The render core takes one render at a time: every window's worker waits.
     pager->pause();
     sfuncSystem* world = gKorvaneWorld;
     bool ready = loaded;
     soundsettings sound = pager->preview().sound;
     if (!ready) {
         std::string why;
+        ThumbnailPager::world_replaced();
         ready = read_document(world, path, &sound, &why);
     }
     if (ready && world) {
@@ -530,6 +605,8 @@ void IB_MainDoc::play_kv_anim(bool loaded) {
         const short mode = world->anim.mode;
         auto* graph = static_cast<IBAUgraph*>(world->audioGraph);
         playing = true;
+        gStopBeforePlay = gMouseButtonDown;
+        gMouseButtonDown = play_stop_test;
         if (world->soundMode == 1 && graph) {
             Korvane_SoundSetup(world, graph, sound.pitch);
             Anim_Start(graph->privateWorld.get(), mode, 1);
@@ -542,6 +619,8 @@ void IB_MainDoc::play_kv_anim(bool loaded) {
         } else {
             Korvane_previewMovie(&target, world, mode, previewRect, 160, 120);
         }
+        gMouseButtonDown = gStopBeforePlay;
+        endingKey = play_ending_key();
         playing = false;
         ++mainRenders;
         redraw = true;
@@ -549,6 +628,9 @@ void IB_MainDoc::play_kv_anim(bool loaded) {
     }
     pager->resume();
     TakeResults();
+    // Once the play has ended: what the key asks runs as at the top level.
+    loop.reset();
+    if (endingKey) Key(endingKey);
 }
 
 bool IB_MainDoc::CanRenderToScreen() const {
@@ -560,15 +642,19 @@ void IB_MainDoc::ScreenRender() {
     sfuncSystem* world = gKorvaneWorld;
     std::string path;
     if (!CanRenderToScreen() || !SelectedDocument(&path)) return;
-    // The render core takes one render at a time: the worker waits.
+    // The render core takes one render at a time: every window's worker waits.
     pager->pause();
     // The world holds the selection once its preview is drawn; a preview
-    // still rendering, given up as too slow or not asked yet left it
-    // holding something else, or the document without its settings: the
-    // document is read now, as Play reads it.
-    const bool held = pager->preview().valid && pager->preview().slot == pager->selected();
+    // still rendering, given up as too slow or not asked yet, or another
+    // window's preview since, left it holding something else, or the
+    // document without its settings: the document is read now, as Play reads it.
+    const bool held = pager->world_holds_selection();
     std::string why;
-    const bool ready = held || read_document(world, path, nullptr, &why);
+    bool ready = held;
+    if (!ready) {
+        ThumbnailPager::world_replaced();
+        ready = read_document(world, path, nullptr, &why);
+    }
     int result = kRenderRefused;
     if (ready) {
         KV_clear_error();

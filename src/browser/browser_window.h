@@ -88,8 +88,10 @@ public:
 
     // What the items draw: only pictures the worker delivered, never a render.
     void DrawSlot(int slot);
-    // Why a slot's document shows no picture, whole within the slot.
-    void DrawSlotLabel(const unsigned char* text, Rect r);
+    // The ring that marks the selected slot, or the ground where it was.
+    void DrawSelectionRing(int slot);
+    // Why a slot's document (or the preview) shows no picture, whole within the box.
+    void DrawSlotLabel(const std::string& label, Rect r);
     void DrawPreview();
     void DrawProgress();
 

@@ -91,40 +91,65 @@ bool read_document(sfuncSystem* world, const std::string& path, soundsettings* s
 }
 
 bool read_and_render(sfuncSystem* world, const std::string& path, int width, int height, RenderKind kind,
-                     soundsettings* sound, const std::atomic<bool>* cancel, Picture* out, std::string* reason) {
-    {
-        // Quitting or a new page stops the document's picture reads too.
-        const PictureReadStopScope stopReads(cancel);
-        if (!read_document(world, path, sound, reason)) return false;
+                     soundsettings* sound, const std::atomic<bool>* cancel, Picture* out, std::string* reason,
+                     Failure* failure) {
+    std::string why;
+    const Failure f = [&] {
+        {
+            // Quitting or a new page stops the document's picture reads too.
+            const PictureReadStopScope stopReads(cancel);
+            // A read stopped by them says nothing of the document's format.
+            if (!read_document(world, path, sound, &why))
+                return cancel && cancel->load() ? Failure::kStopped : Failure::kUnreadable;
+        }
+        const int scale = kind == RenderKind::kPreview ? 2 : 1;
+        const int w = width * scale, h = height * scale;
+        Picture picture;
+        renderjob jobs[kRenderJobs] = {};
+        KV_clear_error();
+        if (w < 1 || h < 1 ||
+            !Korvane_SetUpQuartzRender(nullptr, jobs, world, Rect{0, 0, int16_t(h), int16_t(w)}, w, h, &picture.pix)) {
+            why = "There is not enough memory for the picture.";
+            return Failure::kNotRendered;
+        }
+        jobs[0].abortCheck = cancel_check;
+        // Quitting, a new page or a new selection stops the render between blocks.
+        jobs[0].blockChecks = true;
+        const bool thumbnail = kind == RenderKind::kThumbnail;
+        KV_SetRenderDeadline(&jobs[0], thumbnail ? thumbnail_seconds(KV_RenderBands()) : kRenderSeconds);
+        tCancel = cancel;
+        const int result = KV_MultiProcRender(jobs, kind == RenderKind::kPreview ? 1 : 0);
+        tCancel = nullptr;
+        if (result == kRenderFinished) {
+            *out = std::move(picture);
+            return Failure::kNone;
+        }
+        if (cancel && cancel->load()) return Failure::kStopped;
+        why = KV_last_error();
+        // Another render held the core: a wait, not a fault of the document.
+        if (result == kRenderRefused && KV_RenderRefusedBusy()) return Failure::kCoreBusy;
+        if (result == kRenderDeadlinePassed) {
+            if (thumbnail) why = kTooSlowToPreview;
+            return Failure::kTooSlow;
+        }
+        if (why.empty()) why = "The picture could not be rendered.";
+        return Failure::kNotRendered;
+    }();
+    if (reason) *reason = why;
+    if (failure) *failure = f;
+    return f == Failure::kNone;
+}
+
+std::string failure_label(Failure failure) {
+    switch (failure) {
+    case Failure::kUnreadable: return "Format too old";
+    case Failure::kTooSlow: return kTooSlowToPreview;
+    case Failure::kNotRendered: return "Not rendered";
+    case Failure::kNone:
+    case Failure::kCoreBusy:
+    case Failure::kStopped: break;
     }
-    const int scale = kind == RenderKind::kPreview ? 2 : 1;
-    const int w = width * scale, h = height * scale;
-    Picture picture;
-    renderjob jobs[kRenderJobs] = {};
-    KV_clear_error();
-    if (w < 1 || h < 1 ||
-        !Korvane_SetUpQuartzRender(nullptr, jobs, world, Rect{0, 0, int16_t(h), int16_t(w)}, w, h, &picture.pix)) {
-        if (reason) *reason = "There is not enough memory for the picture.";
-        return false;
-    }
-    jobs[0].abortCheck = cancel_check;
-    // Quitting, a new page or a new selection stops the render between blocks.
-    jobs[0].blockChecks = true;
-    const bool thumbnail = kind == RenderKind::kThumbnail;
-    KV_SetRenderDeadline(&jobs[0], thumbnail ? thumbnail_seconds(KV_RenderBands()) : kRenderSeconds);
-    tCancel = cancel;
-    const int result = KV_MultiProcRender(jobs, kind == RenderKind::kPreview ? 1 : 0);
-    tCancel = nullptr;
-    if (result == kRenderFinished) {
-        *out = std::move(picture);
-        return true;
-    }
-    if (reason) {
-        if (cancel && cancel->load()) reason->clear();
-        else if (thumbnail && result == kRenderDeadlinePassed) *reason = kTooSlowToPreview;
-        else *reason = KV_last_error();
-    }
-    return false;
+    return {};
 }
 
 double thumbnail_seconds(int bands) { return kThumbnailWorkSeconds / std::max(1, bands); }

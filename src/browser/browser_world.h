@@ -23,6 +23,21 @@ inline constexpr double kThumbnailWorkSeconds = 8.0;
 // The reason of a thumbnail given up for its budget, as the page shows it.
 inline constexpr char kTooSlowToPreview[] = "too slow to preview";
 
+// What kept a document's picture from showing. read_and_render alone
+// decides it, and failure_label alone says what a slot shows for it.
+enum class Failure : uint8_t {
+    kNone,         // drawn
+    kUnreadable,   // the reader refused the file (its version, its bytes)
+    kTooSlow,      // its render ran out of its time
+    kNotRendered,  // read, but its render failed (memory, a refused input)
+    kCoreBusy,     // another render held the render core: nothing is wrong with the document
+    kStopped,      // stopped from outside (a new page or selection, a pause, quit)
+};
+
+// What a slot or the preview says of a document that shows no picture;
+// empty for a failure that is only a wait (busy, stopped), never shown.
+std::string failure_label(Failure failure);
+
 // The wall-clock seconds a thumbnail rendered in that many bands may take.
 double thumbnail_seconds(int bands);
 
@@ -55,10 +70,12 @@ enum class RenderKind : uint8_t { kThumbnail, kPreview };
 // when not null) and renders it at width × height for a thumbnail, twice
 // that for a preview. True with the picture in out; false with the reader's
 // or the render's reason (kTooSlowToPreview for a thumbnail past its
-// budget). Stops early, between blocks, when *cancel becomes true (false,
-// empty reason). Messages and beeps go where the calling thread sends them.
+// budget) and, when failure is not null, what kind of failure it was. Stops
+// early, between blocks, when *cancel becomes true (false, empty reason,
+// kStopped). Messages and beeps go where the calling thread sends them.
 bool read_and_render(sfuncSystem* world, const std::string& path, int width, int height, RenderKind kind,
-                     soundsettings* sound, const std::atomic<bool>* cancel, Picture* out, std::string* reason);
+                     soundsettings* sound, const std::atomic<bool>* cancel, Picture* out, std::string* reason,
+                     Failure* failure = nullptr);
 
 // The same read alone (the world keeps the document): 1 read, else the reason.
 bool read_document(sfuncSystem* world, const std::string& path, soundsettings* sound, std::string* reason);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <utility>
 
 #include "engine/core/world.h"
@@ -24,6 +25,26 @@ void record_beep(short) {
     if (tBeeps) tBeeps->fetch_add(1);
 }
 
+// The process's render core, which takes one render at a time: every
+// window's worker renders only with the turn, and the main thread's renders
+// set every worker aside (main thread: the list and the count).
+struct RenderCore {
+    std::mutex turn;
+    std::vector<ThumbnailPager*> pagers;
+    int pauses = 0;
+    // Whose preview the program's world holds, and of which selection.
+    std::atomic<const ThumbnailPager*> worldReader{nullptr};
+    std::atomic<uint64_t> worldRead{0};
+};
+
+RenderCore& render_core() {
+    static RenderCore core;
+    return core;
+}
+
+// How long a worker refused by a busy core waits before it asks again.
+constexpr auto kBusyRetry = std::chrono::milliseconds(50);
+
 }  // namespace
 
 // The worker's message boxes: counted, never shown; a warning answers Cancel.
@@ -40,6 +61,8 @@ public:
 
 ThumbnailPager::ThumbnailPager(sfuncSystem* world, std::function<void()> wake)
     : world_(world), second_(make_second_world(world)), wake_(std::move(wake)), recorder_(std::make_unique<Recorder>()) {
+    aside_ = render_core().pauses > 0;
+    render_core().pagers.push_back(this);
     worker_ = std::thread([this] { run(); });
 }
 
@@ -51,6 +74,7 @@ ThumbnailPager::~ThumbnailPager() {
     }
     work_.notify_all();
     worker_.join();
+    std::erase(render_core().pagers, this);
     if (second_) Korvane_kill(second_.get());
 }
 
@@ -156,6 +180,10 @@ void ThumbnailPager::ask_preview() {
     previewGeneration_.fetch_add(1);
     preview_.slot = selected_;
     preview_.valid = false;
+    // Whatever comes, the picture of another document is no longer the preview.
+    preview_.picture = Picture{};
+    preview_.reason.clear();
+    preview_.failure = Failure::kNone;
     if (!holds_document(selected_) || previewWidth_ < 1 || previewHeight_ < 1) {
         preview_.waiting = false;
         std::lock_guard lock(mutex_);
@@ -227,21 +255,29 @@ std::vector<int> ThumbnailPager::take_results() {
             s.state = r.ok ? SlotState::kDrawn : SlotState::kBroken;
             s.picture = std::move(r.picture);
             s.reason = std::move(r.reason);
+            s.failure = r.failure;
             changed.push_back(r.slot);
         } else if (r.kind == JobKind::kPreview) {
             preview_.waiting = false;
             preview_.valid = r.ok;
             preview_.reason = std::move(r.reason);
-            // A document that cannot be read leaves the picture shown before.
-            if (r.ok) {
-                preview_.picture = std::move(r.picture);
-                preview_.sound = r.sound;
-            }
+            preview_.failure = r.failure;
+            // A document that cannot be shown leaves no picture: never another document's.
+            preview_.picture = std::move(r.picture);
+            if (r.ok) preview_.sound = r.sound;
             changed.push_back(-1);
         }
     }
     return changed;
 }
+
+bool ThumbnailPager::world_holds_selection() const {
+    const RenderCore& core = render_core();
+    return preview_.valid && preview_.slot == selected_ && core.worldReader.load() == this &&
+           core.worldRead.load() == previewGeneration_.load();
+}
+
+void ThumbnailPager::world_replaced() { render_core().worldReader = nullptr; }
 
 // ---- Older documents ----
 
@@ -276,21 +312,43 @@ bool ThumbnailPager::idle_locked() const { return !running_ && !previewJob_ && q
 
 bool ThumbnailPager::held_locked() const { return holdAt_ >= 0 && posted_ >= holdAt_; }
 
-void ThumbnailPager::pause() {
+void ThumbnailPager::stand_aside(bool aside) {
+    {
+        std::lock_guard lock(mutex_);
+        aside_ = aside;
+        if (aside && running_) cancel_ = true;
+    }
+    work_.notify_all();
+}
+
+void ThumbnailPager::wait_not_running() {
     std::unique_lock lock(mutex_);
-    paused_ = true;
-    if (running_) cancel_ = true;
     idle_.wait(lock, [&] { return !running_; });
-    // The worker's stopped render leaves the shared abort word set.
+}
+
+void ThumbnailPager::pause() {
+    RenderCore& core = render_core();
+    if (core.pauses++ == 0)
+        for (ThumbnailPager* p : core.pagers) p->stand_aside(true);
+    for (ThumbnailPager* p : core.pagers) p->wait_not_running();
+    // The workers' stopped renders leave the shared abort word set.
     gAppInfos.abortWord.store(0);
 }
 
 void ThumbnailPager::resume() {
+    RenderCore& core = render_core();
+    if (core.pauses > 0 && --core.pauses == 0)
+        for (ThumbnailPager* p : core.pagers) p->stand_aside(false);
+}
+
+void ThumbnailPager::halt() {
     {
         std::lock_guard lock(mutex_);
-        paused_ = false;
+        paused_ = true;
+        if (running_) cancel_ = true;
     }
-    work_.notify_all();
+    wait_not_running();
+    gAppInfos.abortWord.store(0);
 }
 
 void ThumbnailPager::hold_after(int n) {
@@ -309,7 +367,7 @@ void ThumbnailPager::release() {
 bool ThumbnailPager::wait_idle(double seconds) {
     std::unique_lock lock(mutex_);
     return idle_.wait_for(lock, std::chrono::duration<double>(seconds),
-                          [&] { return !running_ && (idle_locked() || held_locked() || paused_); });
+                          [&] { return !running_ && (idle_locked() || held_locked() || stopped_locked()); });
 }
 
 WorkerRecord ThumbnailPager::recorded() const { return {recorder_->beeps.load(), recorder_->boxes.load()}; }
@@ -320,7 +378,7 @@ void ThumbnailPager::run() {
     tBeeps = &recorder_->beeps;
     std::unique_lock lock(mutex_);
     for (;;) {
-        work_.wait(lock, [&] { return quit_ || (!paused_ && !held_locked() && (previewJob_ || !queue_.empty())); });
+        work_.wait(lock, [&] { return quit_ || (!stopped_locked() && !held_locked() && (previewJob_ || !queue_.empty())); });
         if (quit_) break;
         Job job;
         if (previewJob_) {
@@ -334,19 +392,29 @@ void ThumbnailPager::run() {
         cancel_ = false;
         lock.unlock();
         std::optional<Result> result;
-        if (current(job)) result = work(job);
+        if (current(job)) {
+            // A render only with the turn; a pause or a new page that came
+            // while another window's worker had it leaves nothing to do.
+            std::unique_lock turn(render_core().turn, std::defer_lock);
+            if (job.kind != JobKind::kRewrite) turn.lock();
+            if (!cancel_.load()) result = work(job);
+        }
         lock.lock();
         running_.reset();
         bool posted = false;
-        if (!result) {
-            // Stopped for a render on the main thread: done again afterwards.
-            if (paused_ && !quit_ && current(job)) {
+        const bool stopped = result && result->failure == Failure::kStopped;
+        const bool busy = result && result->failure == Failure::kCoreBusy;
+        if (!result || stopped || busy) {
+            // Stopped for a render elsewhere, or refused while one ran: done
+            // again once it has ended. Stopped for a new page or selection: dropped.
+            if ((busy || stopped_locked()) && !quit_ && current(job)) {
                 if (job.kind == JobKind::kPreview) {
                     if (!previewJob_) previewJob_ = std::move(job);
                 } else {
                     queue_.push_front(std::move(job));
                 }
             }
+            if (busy) work_.wait_for(lock, kBusyRetry, [&] { return quit_; });
         } else if (current(job)) {
             if (job.kind == JobKind::kThumbnail) ++posted_;
             outbox_.push_back(std::move(*result));
@@ -364,29 +432,30 @@ void ThumbnailPager::run() {
     SetThreadMessageBoxes(nullptr);
 }
 
-std::optional<ThumbnailPager::Result> ThumbnailPager::work(const Job& job) {
-    Result r{job.kind, job.generation, job.slot, false, Picture{}, {}, soundsettings{}};
+ThumbnailPager::Result ThumbnailPager::work(const Job& job) {
+    Result r{job.kind, job.generation, job.slot, false, Picture{}, {}, soundsettings{}, Failure::kNone};
     switch (job.kind) {
     case JobKind::kThumbnail:
         r.ok = read_and_render(second_.get(), job.path, job.width, job.height, RenderKind::kThumbnail, nullptr,
-                               &cancel_, &r.picture, &r.reason);
+                               &cancel_, &r.picture, &r.reason, &r.failure);
         // The worker's world holds nothing between two documents.
         Korvane_kill(second_.get());
         break;
     case JobKind::kPreview:
+        render_core().worldReader = nullptr;
         r.ok = read_and_render(world_, job.path, job.width, job.height, RenderKind::kPreview, &r.sound, &cancel_,
-                               &r.picture, &r.reason);
+                               &r.picture, &r.reason, &r.failure);
+        if (r.ok) {
+            render_core().worldRead = job.generation;
+            render_core().worldReader = this;
+        }
         break;
     case JobKind::kRewrite:
         if (read_document(second_.get(), job.path, &r.sound, &r.reason) && rewrite_document(second_.get(), job.path, r.sound))
             rewritten_.fetch_add(1);
         Korvane_kill(second_.get());
         r.ok = true;
-        return r;
-    }
-    if (!r.ok && r.reason.empty()) {
-        if (cancel_.load()) return std::nullopt;
-        r.reason = "The picture could not be rendered.";
+        break;
     }
     return r;
 }

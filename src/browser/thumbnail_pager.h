@@ -10,8 +10,11 @@
 // them; `wake` tells it (from the worker) that there is something to take.
 // The worker shows nothing: its message boxes and beeps are recorded.
 //
-// The render core takes one render at a time and its abort word is global:
-// whoever else renders (play, full screen) pauses the worker first.
+// The render core takes one render at a time in the whole process and its
+// abort word is global: the workers of every window take turns at it, and
+// whoever else renders (play, full screen) pauses every worker first. A
+// render the core still refuses because another one holds it is done again
+// once the core is free; it never marks its document.
 #pragma once
 
 #include <array>
@@ -40,16 +43,19 @@ struct Slot {
     SlotState state = SlotState::kEmpty;
     Picture picture;
     std::string reason;  // why a broken document could not be shown
+    Failure failure = Failure::kNone;
 };
 
-// The preview of the selected document: the picture stays until another
-// document reads; `valid` says whether the world holds the selection.
+// The preview of the selected document: its picture, or none while it
+// renders and once it failed (then `failure` says why); `valid` says
+// whether the world holds the selection.
 struct Preview {
     int slot = -1;
     bool valid = false;
     bool waiting = false;
     Picture picture;
     std::string reason;
+    Failure failure = Failure::kNone;
     soundsettings sound{};
 };
 
@@ -109,6 +115,12 @@ public:
     // and an empty one is only selected.
     bool select(int s);
     const Preview& preview() const { return preview_; }
+    // The program's world, which every window's preview reads into, holds
+    // this window's selection as its preview read it (another window's
+    // preview or a read on the main thread since replaced it).
+    bool world_holds_selection() const;
+    // The main thread read a document into the world.
+    static void world_replaced();
 
     // Takes the worker's results for the current page and selection; returns
     // the slots they changed (-1 for the preview).
@@ -122,10 +134,13 @@ public:
     int rewritten() const { return rewritten_.load(); }
 
     // ---- The worker ----
-    // Stops it after its current document until resume (play, full screen
-    // render on the main thread); returns once it is idle.
+    // A render on the main thread (play, full screen): every window's worker
+    // stops its current document (done again later) until the matching
+    // resume; returns once none renders. Pauses nest.
     void pause();
     void resume();
+    // Stops this worker for good after its current document (its window closes).
+    void halt();
     // Tests: the worker holds after n more thumbnails until release.
     void hold_after(int n);
     void release();
@@ -151,6 +166,7 @@ private:
         Picture picture;
         std::string reason;
         soundsettings sound;
+        Failure failure;
     };
     class Recorder;
 
@@ -159,9 +175,12 @@ private:
     void ask_preview();
     bool current(const Job& job) const;
     void run();
-    std::optional<Result> work(const Job& job);
+    Result work(const Job& job);
+    void stand_aside(bool aside);
+    void wait_not_running();
     bool idle_locked() const;
     bool held_locked() const;
+    bool stopped_locked() const { return paused_ || aside_; }
 
     sfuncSystem* world_;
     std::unique_ptr<sfuncSystem> second_;
@@ -192,7 +211,8 @@ private:
     std::optional<Job> running_;
     std::vector<Result> outbox_;
     bool quit_ = false;
-    bool paused_ = false;
+    bool paused_ = false;  // halted: its window closes
+    bool aside_ = false;   // a render on the main thread runs
     int holdAt_ = -1;  // thumbnails posted at which the worker holds; -1 none
     int posted_ = 0;   // thumbnails posted
     std::unique_ptr<Recorder> recorder_;

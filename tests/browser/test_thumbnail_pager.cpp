@@ -275,6 +275,8 @@ TEST_F(ThumbnailPager, BrokenDocumentsAreMarkedWithTheirReasonAndNothingShownOrS
         const Slot& s = pager->slot(i);
         EXPECT_EQ(s.state, SlotState::kBroken) << s.path;
         EXPECT_FALSE(s.reason.empty()) << s.path;
+        // The reader refused each: the one failure the slot calls too old.
+        EXPECT_EQ(failure_label(s.failure), "Format too old") << s.path;
     }
     EXPECT_EQ(pager->slot(10).state, SlotState::kDrawn);
     EXPECT_EQ(pager->slot(11).state, SlotState::kDrawn) << pager->slot(11).reason;
@@ -315,7 +317,7 @@ TEST_F(ThumbnailPager, AHeldWorkerLeavesTheModelFreeAndAnOldPageNeverPaintsOnThe
     EXPECT_EQ(pager->slot(3).state, SlotState::kWaiting);
 }
 
-TEST_F(ThumbnailPager, SelectionPreviewsOnceAndAFailedReadKeepsTheOldPicture) {
+TEST_F(ThumbnailPager, SelectionPreviewsOnceAndAFailedReadShowsNoOtherDocument) {
     documents("P", 3);
     file("P/doc 04.korv", Bytes(10, 0));
     start();
@@ -330,6 +332,7 @@ TEST_F(ThumbnailPager, SelectionPreviewsOnceAndAFailedReadKeepsTheOldPicture) {
     EXPECT_FALSE(pager->select(0));  // again: nothing
     ASSERT_TRUE(pager->select(2));
     EXPECT_FALSE(pager->preview().valid);
+    EXPECT_TRUE(pager->preview().picture.empty()) << "the last document's picture stands for the new one";
     EXPECT_EQ(settle(), std::vector<int>{-1});
     ASSERT_TRUE(pager->preview().valid);
     const Picture shown = alone(pager->slot(2).path, RenderKind::kPreview);
@@ -339,7 +342,8 @@ TEST_F(ThumbnailPager, SelectionPreviewsOnceAndAFailedReadKeepsTheOldPicture) {
     settle();
     EXPECT_FALSE(pager->preview().valid);
     EXPECT_FALSE(pager->preview().reason.empty());
-    EXPECT_TRUE(browser_test::same_pixels(pager->preview().picture.pix, shown.pix));
+    EXPECT_TRUE(pager->preview().picture.empty()) << "the last document's picture stands for one that cannot be read";
+    EXPECT_EQ(failure_label(pager->preview().failure), "Format too old");
 
     for (int empty : {4, 31, 38}) {
         EXPECT_FALSE(pager->select(empty));
@@ -364,9 +368,38 @@ TEST_F(ThumbnailPager, OnlyAResizeRendersThePageAgain) {
     EXPECT_EQ(pager->slot(1).picture.pix.width, kSlotW + 8);
 }
 
+// Two windows on one folder at once: their workers share the one render
+// core, take turns at it, and every document of both pages draws; none is
+// marked for a render the core refused because the other ran.
+TEST_F(ThumbnailPager, TwoPagersOnOneFolderEachDrawEveryDocument) {
+    documents("P", 32);
+    start();
+    browser::ThumbnailPager second(world, [] {});
+    second.set_sizes(96, 64, kPreviewW, kPreviewH);
+    pager->set_sizes(96, 64, kPreviewW, kPreviewH);
+    pager->init(folder.path().string());
+    second.init(folder.path().string());
+    settle();
+    ASSERT_TRUE(second.wait_idle(60)) << "the second worker still worked after a minute (a guard only), with "
+                                      << second.rendered() << " rendered";
+    second.take_results();
+    for (const browser::ThumbnailPager* p : {pager.get(), &second})
+        for (int i = 0; i < 32; ++i)
+            EXPECT_EQ(p->slot(i).state, SlotState::kDrawn) << (p == &second ? "second " : "first ") << i << ": "
+                                                           << p->slot(i).reason;
+    // Both previews read into the one program world: it holds the last.
+    EXPECT_TRUE(pager->preview().valid && second.preview().valid);
+    EXPECT_NE(pager->world_holds_selection(), second.world_holds_selection());
+}
+
+// A render on the main thread, with two windows' workers at work: every
+// worker stands aside, and what they did not finish is done afterwards.
 TEST_F(ThumbnailPager, APausedWorkerLeavesTheRenderToTheMainThread) {
     documents("P", 6);
     start();
+    browser::ThumbnailPager other(world, [] {});
+    other.set_sizes(kSlotW, kSlotH, kPreviewW, kPreviewH);
+    other.init(folder.path().string());
     pager->init(folder.path().string());
     pager->pause();
     Picture mine;
@@ -376,7 +409,10 @@ TEST_F(ThumbnailPager, APausedWorkerLeavesTheRenderToTheMainThread) {
         << why;
     pager->resume();
     settle();
+    ASSERT_TRUE(other.wait_idle(60)) << "the other worker still worked after a minute (a guard only)";
+    other.take_results();
     EXPECT_EQ(pager->rendered(), 6);
+    EXPECT_EQ(other.rendered(), 6);
     EXPECT_TRUE(browser_test::same_pixels(pager->slot(5).picture.pix, mine.pix));
 }
 
@@ -465,6 +501,7 @@ TEST_F(ThumbnailPager, ADocumentPastItsBudgetIsTooSlowToPreview) {
     EXPECT_EQ(pager->slot(0).state, SlotState::kDrawn);
     EXPECT_EQ(pager->slot(1).state, SlotState::kBroken);
     EXPECT_EQ(pager->slot(1).reason, kTooSlowToPreview);
+    EXPECT_EQ(failure_label(pager->slot(1).failure), kTooSlowToPreview);
     EXPECT_EQ(pager->slot(2).state, SlotState::kDrawn);
 }
 

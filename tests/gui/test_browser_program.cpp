@@ -1,17 +1,24 @@
 // Korvane Browser on the samples: thumbnails arrive, a click previews, a
-// second start opens a window in the first, Ctrl+Q keeps the place.
+// second start opens a window in the first, Ctrl+Q keeps the place; and,
+// run as a user runs it under a window manager, two windows on one folder
+// each render every document, and Return hands the selection to Korvane
+// whatever was pressed before.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "browser_screen.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
 #include "test_paths.h"
+#include "user_run_fixture.h"
 #include "xtest_input.h"
 
 namespace {
@@ -119,6 +126,97 @@ TEST(BrowserProgram, ThumbnailsArriveAClickPreviewsAndCtrlQKeepsTheFolder) {
     EXPECT_TRUE(pump_until([] { return windows_titled("Korvane Browser") == 2; }));
     control_key(XK_q);
     EXPECT_EQ(wait_program_exit(again), 0);
+}
+
+using namespace browser_screen;
+
+constexpr const char* kEditorId = "org.korvane.Korvane";
+
+struct BrowserAsUser : UserRunFixture {
+    BrowserAsUser() : UserRunFixture(kId) {}
+    void TearDown() override {
+        // The editor a hand-over started is the browser's, not the test's.
+        if (program_running(kEditorId)) {
+            activate_action(kEditorId, "quit", nullptr);
+            pump_until([] { return !program_running(kEditorId); });
+        }
+        UserRunFixture::TearDown();
+    }
+    std::string samples() {
+        const std::string folder = dir.file("samples");
+        EXPECT_EQ(wait_program_exit(start_program(KORVANE_SAMPLES_BINARY, {folder})), 0);
+        return folder;
+    }
+};
+
+// Two windows on one folder, started together (the second start hands the
+// folder to the first, which opens a second window): their workers share
+// the one render core. Every cell of a showcase document shows it as the
+// other window shows it; none says it has no picture. Before, a render the
+// core refused because the other window's ran marked its document "Format
+// too old" for good.
+TEST_F(BrowserAsUser, TwoWindowsOnOneFolderEachRenderEveryDocument) {
+    const std::string tour = samples() + "/Tour";
+    int documents = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tour)) documents += e.path().extension() == ".korv";
+    ASSERT_GT(documents, 1);
+    // After them on the page, documents whose thumbnails each take the
+    // render core for a second or more: the windows' renders meet.
+    constexpr int kSlow = 4;
+    ASSERT_LE(documents + kSlow, 32);
+    for (int k = 1; k <= kSlow; ++k)
+        std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv",
+                                   tour + "/zz slow " + std::to_string(k) + ".korv");
+    pid = start_program(KORVANE_BROWSER_BINARY, {tour});
+    const GPid second = start_program(KORVANE_BROWSER_BINARY, {tour});
+    std::vector<Window> windows;
+    ASSERT_TRUE(pump_until([&] { return (windows = browser_windows()).size() == 2; }));
+    // Side by side: both in view.
+    XMoveWindow(xtest_display(), windows[0], 0, 100);
+    XMoveWindow(xtest_display(), windows[1], 960, 100);
+    XFlush(xtest_display());
+    int x[2] = {}, y[2] = {};
+    ASSERT_TRUE(pump_until([&] {
+        return content_origin(windows[0], &x[0], &y[0]) && content_origin(windows[1], &x[1], &y[1]) &&
+               std::abs(x[1] - x[0]) >= 700 && y[0] > 0 && y[1] > 0;
+    }));
+    std::string seen;
+    const bool rendered = pump_until([&] {
+        std::ostringstream said;
+        // Where the windows stand now: the window manager may still be placing them.
+        if (!content_origin(windows[0], &x[0], &y[0]) || !content_origin(windows[1], &x[1], &y[1])) return false;
+        for (int c = 0; c < documents + kSlow; ++c) {
+            const Rgb a = screenshot(cell_box(x[0], y[0], c)), b = screenshot(cell_box(x[1], y[1], c));
+            // The slow ones say so, the same in both.
+            for (const Rgb* shot : {&a, &b})
+                if (c < documents && says_no_picture(*shot))
+                    said << "cell " << c << " of window " << (shot == &a ? 1 : 2) << " says it has no picture; ";
+            if (uniform(a) || uniform(b)) said << "cell " << c << " not drawn yet; ";
+            else if (a != b) said << "cell " << c << " differs between the windows; ";
+        }
+        seen = said.str();
+        return seen.empty();
+    });
+    EXPECT_TRUE(rendered) << seen;
+    end_started_programs({second});
+}
+
+// Return hands the selected document to Korvane whatever was pressed
+// before: pressed while Space plays it, it ends the play and hands the
+// document over. Korvane, not running, starts with it. Before, the play
+// took the key as its own and nothing was handed over.
+TEST_F(BrowserAsUser, ReturnAfterSpaceHandsTheSelectionToKorvane) {
+    pid = start_program(KORVANE_BROWSER_BINARY, {samples() + "/Animated"});
+    int x = 0, y = 0;
+    ASSERT_TRUE(pump_until([&] {
+        const std::vector<Window> all = browser_windows();
+        if (all.size() != 1 || !content_origin(all[0], &x, &y)) return false;
+        const Box first = cell_box(x, y, 0);
+        return screen_pixel(first.midX(), first.midY()) == sample_colour(44) && ring_of(first, kSelectedRing);
+    })) << "the animated document's cell never showed selected";
+    xtest_key(XK_space);
+    xtest_key(XK_Return);
+    EXPECT_TRUE(pump_until([] { return client_titled("animated.korv") != 0; })) << "Korvane shows no animated.korv";
 }
 
 }  // namespace

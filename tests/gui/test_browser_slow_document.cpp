@@ -1,9 +1,10 @@
 // Korvane Browser on a folder holding a document whose work multiplies
 // (legal, hours of rendering at the screen's size) beside a picture, run as
 // a user runs it under a window manager, with no test switch: its slot says
-// whole why it shows no picture, and Render to Screen renders it full
-// screen as any document, until Escape, a click or Quit ends the render.
-// Observed through the screen, the bus and the exit status.
+// whole why it shows no picture, Render to Screen renders it full screen
+// as any document, saying how far it is, until Escape, a click or Quit ends
+// the render, and once selected it is what the preview shows, in no other
+// document's picture. Observed through the screen, the bus and the exit status.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "browser_screen.h"
 #include "platform/four_char_code.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
@@ -101,6 +103,18 @@ GreySlot grey_slot(const Box& window) {
     return g;
 }
 
+// The ink of the line the full-screen window says while it renders, at its
+// foot: the pixels there that are not black, empty while it says nothing.
+Rgb full_screen_line(const Box& area) {
+    constexpr int kFoot = 24;
+    // Inside the window's edge, which is stroked grey.
+    constexpr int kEdge = 2;
+    const Rgb shot = screenshot(Box{area.bottom - kFoot, area.left + kEdge, area.bottom - kEdge, area.right - kEdge});
+    for (uint8_t v : shot)
+        if (v != 0) return shot;
+    return {};
+}
+
 struct BrowserSlowDocument : UserRunFixture {
     BrowserSlowDocument() : UserRunFixture(kId) {}
     // The slow document in a folder of its own, a picture beside it.
@@ -133,6 +147,10 @@ TEST_F(BrowserSlowDocument, ItsSlotSaysWhyWholeAndRenderToScreenRendersItUntilEs
     GreySlot label;
     ASSERT_TRUE(pump_until([&] {
         if (!browser_place(&window)) return false;
+        // The cells only: the preview of the selected slot says as much.
+        int x = 0, y = 0;
+        if (!browser_screen::content_origin(client_titled(kTitle), &x, &y)) return false;
+        window.bottom = browser_screen::preview_box(x, y).top - 1;
         label = grey_slot(window);
         if (!label.found()) return false;
         // Drawn whole once two looks agree.
@@ -164,6 +182,15 @@ TEST_F(BrowserSlowDocument, ItsSlotSaysWhyWholeAndRenderToScreenRendersItUntilEs
         xtest_move(area.midX(), area.midY());
         settle(300);
         ASSERT_TRUE(full_screen_shown()) << "the full-screen window went by itself";
+        // No row of the document finishes for minutes: a line says the
+        // render goes on, and changes as it does.
+        Rgb line;
+        ASSERT_TRUE(pump_until([&] { return !(line = full_screen_line(area)).empty(); }))
+            << "the full-screen window shows nothing but black";
+        EXPECT_TRUE(pump_until([&] {
+            const Rgb now = full_screen_line(area);
+            return !now.empty() && now != line;
+        })) << "the full-screen window's line never changes";
         bool gone = false;
         switch (r.ask) {
         case Ask::kEscape:
@@ -192,6 +219,38 @@ TEST_F(BrowserSlowDocument, ItsSlotSaysWhyWholeAndRenderToScreenRendersItUntilEs
         settle(300);
         EXPECT_FALSE(full_screen_shown());
     }
+}
+
+// Selected after a document that previews, the slow document is what the
+// preview shows: not the other's picture but the grey of no picture, while
+// its cell bears the selection's ring and the other's no longer does.
+// Before, the preview kept the other document's picture under the slow
+// one's name, and no cell was drawn as selected.
+TEST_F(BrowserSlowDocument, SelectedItIsWhatThePreviewShowsAndItsCellIsDrawnSelected) {
+    using namespace browser_screen;
+    const std::string folder = slow_folder();
+    ASSERT_FALSE(write_default_document(folder + "/Slow", "a plain.korv").empty());
+    pid = start_program(KORVANE_BROWSER_BINARY, {folder});
+    std::vector<Window> windows;
+    int x = 0, y = 0;
+    // The plain document, selected first, previews.
+    Rgb plain;
+    ASSERT_TRUE(pump_until([&] {
+        windows = browser_windows();
+        if (windows.size() != 1 || !content_origin(windows[0], &x, &y)) return false;
+        plain = screenshot(preview_box(x, y));
+        return !says_no_picture(plain) && !(uniform(plain) && pixel_of(plain, 0) == kGround);
+    })) << "the first document never previewed";
+    const Box first = cell_box(x, y, 0), slow = cell_box(x, y, 1);
+    EXPECT_TRUE(pump_until([&] { return ring_of(first, kSelectedRing); })) << "the selected cell bears no ring";
+
+    ASSERT_TRUE(retry_until([&] { xtest_click(slow.midX(), slow.midY()); }, [&] { return ring_of(slow, kSelectedRing); },
+                            2000))
+        << "the slow document's cell is not drawn selected";
+    EXPECT_TRUE(pump_until([&] { return ring_of(first, kGround); })) << "the first cell still bears the ring";
+    EXPECT_TRUE(pump_until([&] { return says_no_picture(screenshot(preview_box(x, y))); }))
+        << "the preview shows another document's picture";
+    EXPECT_NE(screenshot(preview_box(x, y)), plain);
 }
 
 }  // namespace

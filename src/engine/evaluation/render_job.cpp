@@ -453,9 +453,16 @@ void FullScreenproc(renderjob* job, int row) {
     cairo_surface_flush(cairo_get_target(job->target->context));
 }
 
+namespace {
+thread_local bool tRefusedBusy = false;
+}  // namespace
+
+bool KV_RenderRefusedBusy() { return tRefusedBusy; }
+
 int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends, int bands) {
     bool expected = false;
-    if (!gRendering.compare_exchange_strong(expected, true)) {
+    tRefusedBusy = !gRendering.compare_exchange_strong(expected, true);
+    if (tRefusedBusy) {
         KV_report_error("The picture was not rendered: another render is running.");
         return kRenderRefused;
     }

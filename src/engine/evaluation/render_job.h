@@ -130,6 +130,11 @@ void MapRenderMetrics(renderjob* job, const VideoFrameFormat* format, int width,
 // rendered then; the reason is reported).
 int KV_MultiProcRender(renderjob* jobs, int antialias);
 
+// Whether the calling thread's last render was refused only because another
+// render held the core: nothing is wrong with its input, and it renders once
+// that render has ended.
+bool KV_RenderRefusedBusy();
+
 // The same with the bands' column ends given: band i covers columns
 // ends[i−1] .. ends[i]−1, the last end being the picture width.
 int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends, int bands);

@@ -51,6 +51,8 @@ struct PointerState {
     int waiting = 0;  // while above 0, clicks are not handed to windows
     unsigned presses = 0, polledPresses = 0;  // presses seen, and seen by the last poll
     unsigned escapes = 0;                     // presses of Escape seen (no repeats)
+    unsigned keyPresses = 0;                  // presses of any key seen (no repeats)
+    short lastKey = -1;                       // the Mac code of the last of them
     int polling = 0;  // while above 0, keys and drawing are not handed to windows either
     uint8_t pressedInPoll[kKeyCount] = {};
     uint8_t releaseAtNextPoll[kKeyCount] = {};
@@ -535,6 +537,7 @@ private:
         const bool press = ev->type == GDK_KEY_PRESS;
         const bool repeat = press && code >= 0 && gAppInfos.keys[code];
         if (code == kKeyEscape && press && !repeat) ++gPointer.escapes;
+        if (code >= 0 && press && !repeat) ++gPointer.keyPresses, gPointer.lastKey = code;
         // Escape ends a drag under way where the pointer is, as a release
         // there would, and reaches no window (a dialog would take it for
         // Cancel under its own drag). Whatever loop handles the key.
@@ -917,6 +920,10 @@ void ui_gtk_install() {
     gTopLevelIdleHook = run_at_top_level_idle;
     gPressesSeen = [] { return gPointer.presses; };
     gEscapePressesSeen = [] { return gPointer.escapes; };
+    gKeyPressesSeen = [](short* lastCode) {
+        if (lastCode) *lastCode = gPointer.lastKey;
+        return gPointer.keyPresses;
+    };
     gHoldInputHook = ui_gtk_hold_input;
     gInputHeld = ui_gtk_input_held;
     gInputWaiting = ui_gtk_input_waiting;

@@ -13,6 +13,7 @@ void (*gIdleHook)(void (*task)()) = nullptr;
 void (*gTopLevelIdleHook)(void (*task)()) = nullptr;
 unsigned (*gPressesSeen)() = nullptr;
 unsigned (*gEscapePressesSeen)() = nullptr;
+unsigned (*gKeyPressesSeen)(short* lastCode) = nullptr;
 void (*gHoldInputHook)(bool on) = nullptr;
 unsigned (*gInputHeld)() = nullptr;
 bool (*gInputWaiting)() = nullptr;

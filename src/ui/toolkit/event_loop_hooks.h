@@ -18,6 +18,10 @@ extern unsigned (*gPressesSeen)();
 // The presses of Escape seen so far, handed to a window or not: a tap
 // shorter than a poll's interval is still counted.
 extern unsigned (*gEscapePressesSeen)();
+// The presses of any key seen so far (no repeats), handed to a window or
+// not, and the Mac code of the last one in *lastCode when asked: a loop
+// that reads the key table learns of a tap it ended before looking.
+extern unsigned (*gKeyPressesSeen)(short* lastCode);
 // Called on as a render that holds input starts and off as it ends: while
 // it is the innermost loop (the loops' rule, platform/inner_loops.h), its
 // polls hold the clicks and keys meant for the windows instead of dropping

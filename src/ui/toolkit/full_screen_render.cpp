@@ -7,6 +7,12 @@
 #include "engine/evaluation/render_job.h"
 #include "platform/app_infos.h"
 #include "ui/toolkit/screen_devices.h"
+#include "ui/toolkit/text_drawing.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -28,24 +34,67 @@ namespace {
 
 // The full-screen window whose render runs, and the presses it had when the
 // render began (main thread, where the render takes its abort check).
-const IBPopUpdlog* gRenderingWindow = nullptr;
+IBPopUpdlog* gRenderingWindow = nullptr;
 unsigned gPressesBefore = 0;
+
+// The line the window shows while its render runs: a document whose rows
+// take minutes shows no row for as long, and a black screen with no sign
+// of work reads as a hang.
+struct ProgressLine {
+    std::chrono::steady_clock::time_point start;
+    int rows = 0;      // the picture's
+    int rowsDone = 0;  // the furthest row the render reported
+    std::string shown;
+};
+ProgressLine gLine;
 
 // Marks the window's render for its scope.
 struct RenderingScope {
-    explicit RenderingScope(const IBPopUpdlog& pop) {
+    RenderingScope(IBPopUpdlog& pop, int rows) {
         gRenderingWindow = &pop;
         gPressesBefore = pop.host->pressesOn(nullptr);
+        gLine = ProgressLine{std::chrono::steady_clock::now(), rows, 0, {}};
     }
     ~RenderingScope() { gRenderingWindow = nullptr; }
     RenderingScope(const RenderingScope&) = delete;
     RenderingScope& operator=(const RenderingScope&) = delete;
 };
 
+constexpr int kLineHeight = 22, kLineMargin = 8;
+constexpr float kLineInk[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+
+// Says what runs, how far it is and what stops it, at the window's foot,
+// once a second (and at once): the rows finished so far stand above it.
+void show_progress_line(IBPopUpdlog& pop, int row) {
+    if (!pop.ctx) return;
+    gLine.rowsDone = std::max(gLine.rowsDone, row + 1);
+    const int percent = gLine.rows > 0 ? std::clamp(gLine.rowsDone * 100 / gLine.rows, 0, 100) : 0;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - gLine.start);
+    char text[128];
+    std::snprintf(text, sizeof text, "Rendering to the screen: %d %% after %d s (Escape, a click or Quit stops it)",
+                  percent, int(seconds.count()));
+    if (gLine.shown == text) return;
+    gLine.shown = text;
+    const int width = pop.portWidth(), height = pop.portHeight();
+    const FloatRect box{float(kLineMargin), float(height - kLineHeight), float(width - 2 * kLineMargin),
+                        float(kLineHeight)};
+    cairo_save(pop.ctx);
+    cairo_rectangle(pop.ctx, 0, height - kLineHeight, width, kLineHeight);
+    cairo_set_source_rgb(pop.ctx, 0, 0, 0);
+    cairo_fill(pop.ctx);
+    fontspec spec;
+    atsu_tinfos2fontspec(&pop.textStyle, nullptr, &spec);
+    spec.fillColor = kLineInk;
+    atsu_draw_utf8(pop.ctx, &spec, gLine.shown, &box);
+    cairo_restore(pop.ctx);
+    pop.flush();
+}
+
 }  // namespace
 
 int full_screen_abort(renderjob* job, int row) {
     if (gFetchEventsHook) gFetchEventsHook();
+    if (gRenderingWindow) show_progress_line(*gRenderingWindow, row);
     // A click on the window stops the render, as it dismisses the finished
     // picture: a document whose render takes hours goes as any other does.
     if (gRenderingWindow && gRenderingWindow->host && gRenderingWindow->host->pressesOn(nullptr) != gPressesBefore) {
@@ -85,7 +134,7 @@ int full_screen_render(const Edoc& window, sfuncSystem* world, FullScreenShow* s
     show->state = 1;
     int result;
     {
-        const RenderingScope rendering(*pop);
+        const RenderingScope rendering(*pop, height);
         result = Korvane_RenderToContext(jobs, 1, 1);
     }
     QZ_DisposeAccessPix(&pixels);

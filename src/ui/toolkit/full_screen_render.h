@@ -1,6 +1,7 @@
 // The full-screen render of a program's window: a black window without a
 // frame over the work area of the monitor that holds the window, the world
-// rendered into it antialiased, then shown until a click. Escape,
+// rendered into it antialiased, then shown until a click. While it renders,
+// a line at its foot says how far it is and what stops it: Escape,
 // Ctrl+period or a click on it stop the render, and the window goes at once.
 #pragma once
 
