@@ -90,6 +90,15 @@ protected:
         if (t != std::string::npos) v["text"] = line.substr(t + 6);
         return v;
     }
+    // Whether a new line beginning with the word that satisfies the test has
+    // come (the effect an act waits for), without reading on past it.
+    template <class Test>
+    bool hasLine(const std::string& word, Test test) {
+        drain();
+        for (const std::string& line : lines(word))
+            if (test(parse(line))) return true;
+        return false;
+    }
     // Waits for a new line beginning with the word that satisfies the test;
     // keeps it in last_ and reads on after it.
     template <class Test>
