@@ -49,7 +49,11 @@ std::string clipboard_text() {
 
 struct WindowActs : ::testing::Test {
     GtkWidget* window = nullptr;
+    GtkWidget* menu = nullptr;
+    // A menu left open (a failed test) would hold the pointer and keyboard
+    // for the tests after.
     void TearDown() override {
+        if (menu) gtk_widget_destroy(menu);
         if (window) gtk_widget_destroy(window);
         settle(20);
     }
@@ -95,7 +99,7 @@ TEST_F(WindowActs, AClickFollowsAWindowThatMovesAfterItIsMapped) {
 TEST_F(WindowActs, EscapeWaitsForAMenuThatMapsSecondsLate) {
     GtkWidget* button = gtk_button_new_with_label("File");
     make_window(100, 400, button);
-    GtkWidget* menu = gtk_menu_new();
+    menu = gtk_menu_new();
     for (const char* label : {"New", "Open", "Close"})
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_menu_item_new_with_label(label));
     gtk_widget_show_all(menu);
@@ -108,7 +112,7 @@ TEST_F(WindowActs, EscapeWaitsForAMenuThatMapsSecondsLate) {
                      }),
                      menu);
     gtk_widget_show_all(window);
-    const auto open = [menu] { return gtk_widget_get_mapped(menu) != 0; };
+    const auto open = [m = menu] { return gtk_widget_get_mapped(m) != 0; };
     ASSERT_TRUE(click_until_seen(widget_target(button, "File"), open));
     EXPECT_TRUE(keys_until_seen(widget_target(menu, "the menu"), [] { xtest_key(XK_Escape); },
                                 [&] { return !open(); }));
