@@ -251,6 +251,26 @@ Target demo_window() {
     return t;
 }
 
+// How many of the program's windows (pop-ups aside) are over the point.
+int windows_over(int x, int y) {
+    int n = 0;
+    any_toplevel([&](Window, const XWindowAttributes& a) {
+        n += !a.override_redirect && x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
+        return false;
+    });
+    return n;
+}
+
+// The pop-up menu is the top of the stack: no window covers it.
+bool menu_on_top() {
+    bool top = false;
+    any_toplevel([&](Window, const XWindowAttributes& a) {
+        top = a.override_redirect && a.width > 40 && a.height > 40;
+        return false;
+    });
+    return top;
+}
+
 // The pop-up menu on the screen (an override-redirect window of ours).
 Target menu_shown() {
     return x_window_target(
@@ -271,7 +291,12 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     xtest_move(200, 250);
     // Ctrl+D (disabled) then Ctrl+N, again until Ctrl+N's command shows:
     // the Ctrl+D before it reached the same window, holding the keyboard.
-    const auto twoNew = [&] { return lines().find("command new \ncommand new \n") != std::string::npos; };
+    // The new window shown too: the program logs the command before its
+    // window shows, and a click meant for the new window would reach the
+    // one under it, whose menu the new window then covers.
+    const auto twoNew = [&] {
+        return lines().find("command new \ncommand new \n") != std::string::npos && windows_over(200, 250) >= 2;
+    };
     ASSERT_TRUE(keys_until_seen(
         demo_window(),
         [] {
@@ -286,7 +311,7 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     // than the first.
     const Target file = window_over(200, 250, "the demo's window", part_around(88, 12, 24, 16));
     Rect menu{};
-    ASSERT_TRUE(click_until_seen(file, [&] { return popup_menu(&menu); }));
+    ASSERT_TRUE(click_until_seen(file, [&] { return popup_menu(&menu) && menu_on_top(); }));
     // Seven items (the separator draws no text), the last one disabled; the
     // menu is drawn (and may be placed again) some time after it is mapped.
     std::vector<int> bands;

@@ -9,6 +9,7 @@
 // then misses for good.
 #pragma once
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -32,8 +33,9 @@ struct Stand {
     uint64_t ink = 0;       // the pixels where the act lands (the whole place by default)
     int colours = 0;        // how many colours they hold (a few at most are counted)
     std::string what;       // how the look names it, for a report
+    Window window = 0;      // its X window, for a target of another program
     bool operator==(const Stand& o) const {
-        return shown == o.shown && place == o.place && keyboard == o.keyboard && ink == o.ink;
+        return shown == o.shown && window == o.window && place == o.place && keyboard == o.keyboard && ink == o.ink;
     }
 };
 
@@ -85,6 +87,22 @@ inline Box landing(const Target& t, const Box& place) { return t.part ? t.part(p
 
 }  // namespace window_acts_detail
 
+// A window manager runs on the display (it gives the keyboard to the windows
+// it frames).
+inline bool window_manager_running() {
+    Display* d = xtest_display();
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                                        &left, &data) == Success &&
+                     items == 1;
+    if (data) XFree(data);
+    return has;
+}
+
 // The two looks that agree are this far apart at least: a window manager
 // moving a window just shown, or a program drawing it, is caught between.
 inline constexpr int kStandLookMs = 60;
@@ -107,7 +125,19 @@ inline bool wait_until_stands(const Target& t, Stand* seen, int milliseconds = k
             // Keys land on the whole window, which may change while it stands
             // (a caret blinks, a preview renders): drawn is enough there.
             if (t.keys && !t.part) now.ink = 0;
-            if (now.shown && t.keys && !now.keyboard) xtest_move(now.place.midX(), now.place.midY());
+            // A key target shown without the keyboard gets the pointer, and,
+            // with no window manager to give it the keyboard, the keyboard
+            // too, as a window manager gives it to a window it frames.
+            if (now.shown && t.keys && !now.keyboard) {
+                xtest_move(now.place.midX(), now.place.midY());
+                if (now.window && !window_manager_running()) {
+                    GdkDisplay* display = gdk_display_get_default();
+                    gdk_x11_display_error_trap_push(display);
+                    XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), now.window, RevertToPointerRoot, CurrentTime);
+                    XFlush(GDK_DISPLAY_XDISPLAY(display));
+                    gdk_x11_display_error_trap_pop_ignored(display);
+                }
+            }
             const bool stands = now.shown && now == last && now.colours > 1 && (!t.keys || now.keyboard);
             last = now;
             lastAt = g_get_monotonic_time();
@@ -203,6 +233,7 @@ inline Target x_window_target(std::function<Window()> find, std::string what,
         gdk_x11_display_error_trap_pop_ignored(display);
         if (!found) return s;
         s.shown = true;
+        s.window = w;
         s.place = Box{y, x, y + a.height, x + a.width};
         s.keyboard = keys;
         return s;

@@ -78,19 +78,6 @@ inline Target window_since(const std::vector<Window>& before) {
     return t;
 }
 
-inline bool window_manager_running() {
-    Display* d = xtest_display();
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, left = 0;
-    unsigned char* data = nullptr;
-    const bool has = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &items,
-                                        &left, &data) == Success &&
-                     items == 1;
-    if (data) XFree(data);
-    return has;
-}
 
 // Starts openbox on the display; 0 when there is none to start (the test
 // is then skipped).
