@@ -89,13 +89,13 @@ TEST_F(EditorView, ADragPansTheViewSpacePlaysUntilEscapeAndTheNextClickIsAnswere
     // Space plays (the animation lasts seconds): the view waits for its
     // render until Escape stops the play.
     xtest_move(v.midX(), v.midY());
-    EXPECT_TRUE(keys_to("pan.korv", [] { xtest_key(XK_space); }, [&] {
+    EXPECT_TRUE(keys_to("*pan.korv", [] { xtest_key(XK_space); }, [&] {
         const Probe p = probe();
         return p.undo == 2 && p.pending == 1;
     }));
     settle(300);
     EXPECT_EQ(probe().pending, 1);  // still playing
-    EXPECT_TRUE(keys_to("pan.korv", [] { xtest_key(XK_Escape); }, [&] { return probe().pending == 0; }));
+    EXPECT_TRUE(keys_to("*pan.korv", [] { xtest_key(XK_Escape); }, [&] { return probe().pending == 0; }));
     EXPECT_EQ(rendered().pending, 0);
     // The next click in the view pans again.
     drag(v.midX(), v.midY(), v.midX() - 32, v.midY(), 2);
