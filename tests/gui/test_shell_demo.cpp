@@ -310,12 +310,14 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     // opens its menu, whose last item, the disabled one, is drawn fainter
     // than the first.
     const Target file = window_over(200, 250, "the demo's window", part_around(88, 12, 24, 16));
-    Rect menu{};
-    ASSERT_TRUE(click_until_seen(file, [&] { return popup_menu(&menu) && menu_on_top(); }));
     // Seven items (the separator draws no text), the last one disabled; the
-    // menu is drawn (and may be placed again) some time after it is mapped.
+    // menu is drawn (and may be placed again) some time after it is mapped,
+    // and a window raised late (the new one, as it presents itself) may
+    // cover it: the click again until the menu shows them on top.
+    Rect menu{};
     std::vector<int> bands;
-    EXPECT_TRUE(pump_until([&] { return popup_menu(&menu) && (bands = text_band_darkness(menu)).size() == 7u; }));
+    EXPECT_TRUE(click_until_seen(
+        file, [&] { return popup_menu(&menu) && menu_on_top() && (bands = text_band_darkness(menu)).size() == 7u; }));
     ASSERT_EQ(bands.size(), 7u) << "menu at " << menu.left << "," << menu.top << " to " << menu.right << ","
                                 << menu.bottom;
     EXPECT_GT(bands.back(), bands.front() + 0x30);
