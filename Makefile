@@ -144,15 +144,18 @@ test-sanitize: deps
 	cd build-sanitize && ctest -j $(JOBS) --output-on-failure
 
 # The optimised and the sanitizer builds' suites as a loaded machine runs
-# them: each ctest pinned to two cores beside BUSY_LOOPS busy loops
-# (scripts/test-busy.sh): 2 by default, one a core; BUSY_LOOPS=4 is the
-# heavier setting, two a core. BUSY_CORES picks the cores. Not part of
-# `make test`.
-BUSY_LOOPS ?= 2
+# them (scripts/test-busy.sh). BUSY=cores (the default): each ctest pinned
+# to two cores beside BUSY_LOOPS busy loops, 2 by default, one a core;
+# BUSY_LOOPS=4 is the heavier setting, two a core; BUSY_CORES picks the
+# cores. BUSY=machine: the whole suite at ctest -j $(nproc) beside two busy
+# loops a core and a build of this tree repeated in a scratch folder at
+# nice 10, as a loaded CI builder meets it. Not part of `make test`.
+BUSY ?= cores
+BUSY_LOOPS ?=
 test-busy: build
 	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
-	BUSY_LOOPS=$(BUSY_LOOPS) bash scripts/test-busy.sh build build-sanitize
+	BUSY_SETTING=$(BUSY) $(if $(BUSY_LOOPS),BUSY_LOOPS=$(BUSY_LOOPS)) bash scripts/test-busy.sh build build-sanitize
 
 # The evaluation and render tests again under ThreadSanitizer: the bands
 # share the tree and the picture, so any data race fails the run. The

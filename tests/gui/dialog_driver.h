@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "platform/app_infos.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/dialog_frame.h"
+#include "window_acts.h"
 #include "xtest_input.h"
 
 // What the X server shows of a window's content: 0xRRGGBB pixels.
@@ -180,6 +182,30 @@ public:
         conditions_.resize(steps_.size());
         conditions_.back() = std::move(condition);
         return *this;
+    }
+
+    // Does the act, then again every few seconds (each wait twice the one
+    // before) until its effect shows: a key or a click the dialog may take
+    // late or not at all (its field not yet holding the keyboard) is given
+    // again, never over its own effect.
+    DialogDriver& act_until(std::function<void(const DrivenDialog&)> act, std::function<bool()> effect) {
+        struct Tries {
+            gint64 last = 0;
+            int every = kFirstTryMs;
+        };
+        auto tries = std::make_shared<Tries>();
+        step([act, tries](DialogDriver& d) {
+            act(d.dialog_);
+            tries->last = g_get_monotonic_time();
+        });
+        return until([this, act, effect, tries] {
+            if (effect()) return true;
+            if (g_get_monotonic_time() - tries->last < gint64(tries->every) * 1000) return false;
+            act(dialog_);
+            tries->last = g_get_monotonic_time();
+            tries->every = std::min(tries->every * 2, kWaitMs / 4);
+            return false;
+        });
     }
 
     // Waits until a menu the dialog opened is on the screen and holds the

@@ -196,37 +196,42 @@ std::string clipboard_text() {
 
 // The editing keys in a number field of a modal dialog act in the field:
 // each row's keys, after the ones before, give the field that value (the
-// rate's range is 1..60).
+// rate's range is 1..60); a row that copies or cuts gives the clipboard
+// that text, its chord again until it does.
 TEST_F(AnimSetupDialog, EditingKeysActInTheFocusedField) {
     struct Row {
         const char* what;
         std::function<void(DialogDriver&)> keys;
         double rate;
-        const char* clipboard;  // nullptr: not checked
+        KeySym clip = 0;               // Ctrl+ this key after the keys: copies or cuts
+        const char* clipboard = nullptr;  // what it gives the clipboard
     };
     const auto ctrl = [](KeySym k) { return [k](const DrivenDialog&) { xtest_chord(XK_Control_L, k); }; };
     const std::vector<Row> rows = {
-        {"typed, Home, typed: in at the start", [](DialogDriver& d) { d.type("4").key(XK_Home).type("1"); }, 14, nullptr},
-        {"Ctrl+A: the next digit replaces all", [&](DialogDriver& d) { d.then(ctrl(XK_a)).type("30"); }, 30, nullptr},
+        {"typed, Home, typed: in at the start", [](DialogDriver& d) { d.type("4").key(XK_Home).type("1"); }, 14},
+        {"Ctrl+A: the next digit replaces all", [&](DialogDriver& d) { d.then(ctrl(XK_a)).type("30"); }, 30},
         {"Home then End: typed at the end",
-         [&](DialogDriver& d) { d.then(ctrl(XK_a)).type("1").key(XK_Home).key(XK_End).type("2"); }, 12, nullptr},
-        {"Ctrl+C copies the field", [&](DialogDriver& d) { d.then(ctrl(XK_a)).type("42").then(ctrl(XK_c)); }, 42, "42"},
-        {"Ctrl+X cuts: the field reads 0, kept in its range",
-         [&](DialogDriver& d) { d.type("7").then(ctrl(XK_x)); }, 1, "427"},
-        {"Ctrl+V pastes as typed", [](DialogDriver& d) { d.paste("33"); }, 33, nullptr},
-        {"Ctrl+Z: the value before the first edit", [&](DialogDriver& d) { d.then(ctrl(XK_z)); }, 25, nullptr},
+         [&](DialogDriver& d) { d.then(ctrl(XK_a)).type("1").key(XK_Home).key(XK_End).type("2"); }, 12},
+        {"Ctrl+C copies the field", [&](DialogDriver& d) { d.then(ctrl(XK_a)).type("42"); }, 42, XK_c, "42"},
+        {"Ctrl+X cuts: the field reads 0, kept in its range", [](DialogDriver& d) { d.type("7"); }, 1, XK_x, "427"},
+        {"Ctrl+V pastes as typed", [](DialogDriver& d) { d.paste("33"); }, 33},
+        {"Ctrl+Z: the value before the first edit", [&](DialogDriver& d) { d.then(ctrl(XK_z)); }, 25},
     };
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "", -1);
     std::vector<std::string> clipboards(rows.size());
     DialogDriver d;
     d.click(kAnimRateItem);
     for (size_t k = 0; k < rows.size(); ++k) {
         rows[k].keys(d);
+        if (rows[k].clip) {
+            const std::string want = rows[k].clipboard;
+            d.act_until(ctrl(rows[k].clip), [&clipboards, k, want] { return (clipboards[k] = clipboard_text()) == want; });
+        }
         const double want = rows[k].rate;
         d.until([want] {
             const AnimSetup_dlog* p = dialog_of(DialogDriver::find_dialog());
             return p && p->values.frameRate == want;
         });
-        if (rows[k].clipboard) d.then([&clipboards, k](const DrivenDialog&) { clipboards[k] = clipboard_text(); });
     }
     d.key(XK_Escape);
     d.start();

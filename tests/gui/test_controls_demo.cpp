@@ -20,11 +20,14 @@ class ControlsDemo : public UiDemoProgram {
 protected:
     void SetUp() override {
         startDemo();
-        // The demo window's "Controls" button.
-        xtest_click(60 + 70, 60 + 286);
-        ASSERT_TRUE(waitValues([](const Values&) { return true; }));
+        // The demo window's "Controls" button, until the controls answer.
+        const auto any = [](const Values&) { return true; };
+        ASSERT_TRUE(click_until_seen(window_over(65, 65, "the demo's window", part_around(70, 286, 40, 16)),
+                                     [&] { return hasLine("values ", any); }));
+        ASSERT_TRUE(waitValues(any));
         ASSERT_TRUE(pump_until([] { return screen_pixel(kX + 5, kY + 100) == 0xD6D6D6u; }));
-        settle(300);
+        Stand seen;
+        ASSERT_TRUE(wait_until_stands(window_over(kX + 5, kY + 100, "the controls window"), &seen));
     }
 
     // Waits for a new values line that satisfies the test; keeps it in last_.
@@ -180,18 +183,21 @@ TEST_F(ControlsDemo, ChoicesTextAndButtons) {
 
 TEST_F(ControlsDemo, PopUpsWindowBindsItsPads) {
     // The demo window's "Pop-ups and colours" button; its window stands at (560, 420).
-    xtest_click(60 + 222, 60 + 286);
-    ASSERT_TRUE(waitLine("popups ", [](const Values&) { return true; }));
+    const auto any = [](const Values&) { return true; };
+    ASSERT_TRUE(click_until_seen(window_over(65, 65, "the demo's window", part_around(222, 286, 40, 16)),
+                                 [&] { return hasLine("popups ", any); }));
+    ASSERT_TRUE(waitLine("popups ", any));
     ASSERT_TRUE(pump_until([] { return screen_pixel(560 + 5, 420 + 200) == 0xD6D6D6u; }));
-    settle(300);
     // Bars from x = 352, 186 wide: a click at 60 pixels in edits element 2 (it holds 50).
-    xtest_click(560 + 352 + 60, 420 + 38);
-    settle(200);
-    ASSERT_TRUE(waitLine("popups ", [](const Values& v) {
+    const auto barSet = [](const Values& v) {
         return v.count("bars") && v.at("bars").rfind("10,30,", 0) == 0 && v.at("bars").rfind("10,30,50,", 0) != 0;
-    }));
+    };
+    ASSERT_TRUE(click_until_seen(window_over(565, 620, "the pop-ups window", part_around(352 + 60, 38, 16, 16)),
+                                 [&] { return hasLine("popups ", barSet); }));
+    ASSERT_TRUE(waitLine("popups ", barSet));
     // A press at the lit sphere's centre turns the light straight at the viewer.
-    xtest_click(560 + 60, 420 + 250);
-    settle(200);
-    ASSERT_TRUE(waitLine("popups ", [](const Values& v) { return v.count("lit") && v.at("lit").rfind("0,0,1,", 0) == 0; }));
+    const auto litAhead = [](const Values& v) { return v.count("lit") && v.at("lit").rfind("0,0,1,", 0) == 0; };
+    ASSERT_TRUE(click_until_seen(window_over(565, 620, "the pop-ups window", part_around(60, 250, 100, 100)),
+                                 [&] { return hasLine("popups ", litAhead); }));
+    ASSERT_TRUE(waitLine("popups ", litAhead));
 }

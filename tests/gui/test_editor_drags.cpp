@@ -302,7 +302,7 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
         // The dialog still stands (Escape ended the drag, not the dialog).
         settle(300);
         EXPECT_TRUE(client_titled("Edit Gradation"));
-        EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, [] { return !client_titled("Edit Gradation"); }, 3000));
+        EXPECT_TRUE(key_until_gone("Edit Gradation"));
         start_action(kId, "quit");
         EXPECT_TRUE(pump_until([&] { return toplevel_count() > alone; }));  // the save question
         int status = -1;

@@ -58,10 +58,7 @@ bool has_keyboard(Window w) {
 
 // Return in the window of that title until it goes (its keyboard may come
 // a moment after it shows).
-bool answer_return(const char* title) {
-    if (!pump_until([&] { return client_titled(title) != 0; })) return false;
-    return retry_until([] { xtest_key(XK_Return); }, [&] { return client_titled(title) == 0; }, 3000);
-}
+bool answer_return(const char* title) { return key_until_gone(title); }
 
 // The title of the chooser that names the export ("Save ... as...": a
 // picture's names its format), empty while none shows.

@@ -107,10 +107,7 @@ struct EditorExports : EditorView {
     }
     // Return in the window of that title until it goes: its keyboard may
     // come a moment after it shows.
-    static bool answer_return(const char* title) {
-        if (!pump_until([&] { return window_titled(title); })) return false;
-        return retry_until([] { xtest_key(XK_Return); }, [&] { return !window_titled(title); }, 3000);
-    }
+    static bool answer_return(const char* title) { return key_until_gone(title); }
     // Through the file chooser of that title: Return once it shows, until
     // it goes (a Return meant for the dialog before may already have
     // answered it: then the export has begun).

@@ -12,6 +12,7 @@
 #include "engine/core/program_startup.h"
 #include "engine/core/world.h"
 #include "treefiles/document_file.h"
+#include "window_manager.h"
 
 namespace {
 
@@ -158,11 +159,11 @@ TEST_F(EditorGradient, APaletteChosenIsAskedAboutBeforeNewAndQuit) {
     // File ▸ New and Quit each ask first; Escape answers Cancel and keeps it.
     for (KeySym key : {XK_n, XK_q}) {
         SCOPED_TRACE(key == XK_n ? "New" : "Quit");
-        chord(XK_Control_L, key);
-        ASSERT_TRUE(pump_until([&] { return toplevel_count() > shown; }));
-        settle(300);
-        xtest_key(XK_Escape);
-        ASSERT_TRUE(pump_until([&] { return toplevel_count() == shown; }));
+        const std::vector<Window> before = viewable_windows();
+        ASSERT_TRUE(keys_to("*asked.korv", [key] { xtest_chord(XK_Control_L, key); },
+                            [&] { return added_window(before) != 0; }));
+        ASSERT_TRUE(keys_until_seen(window_since(before), [] { xtest_key(XK_Escape); },
+                                    [&] { return toplevel_count() == shown; }));
         EXPECT_TRUE(window_titled("*asked.korv"));
     }
 }

@@ -27,6 +27,7 @@
 #include "screen_boxes.h"
 #include "test_paths.h"
 #include "ui/toolkit/app_menus.h"
+#include "window_manager.h"
 #include "xtest_input.h"
 
 namespace {
@@ -108,23 +109,19 @@ struct EditorLoops : ::testing::Test {
         std::filesystem::permissions(out, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
         return out.string();
     }
-    // The program on the document, its window shown.
+    // The program on the document, its window standing with the keyboard.
     GPid open(const std::string& path, const char* title) {
         const GPid pid = start({path});
         EXPECT_TRUE(pump_until([&] { return window_titled(title); }));
-        settle(300);
+        Stand seen;
+        EXPECT_TRUE(wait_until_stands(titled_target(title), &seen));
         return pid;
     }
 };
 
-// Return in the window of that title until it goes.
-bool answer_return(const char* title) {
-    if (!pump_until([&] { return window_titled(title); })) return false;
-    XWindowAttributes a{};
-    // Without a window manager the keyboard follows the pointer.
-    if (find_window_titled(title, nullptr, &a)) xtest_move(a.x + a.width / 2, a.y + 20);
-    return retry_until([] { xtest_key(XK_Return); }, [&] { return !window_titled(title); }, 3000);
-}
+// Return in the window of that title until it goes (without a window
+// manager the keyboard follows the pointer, which the act moves there).
+bool answer_return(const char* title) { return key_until_gone(title); }
 
 // Asks the window of that title to close, as its close box or a window
 // manager does (WM_DELETE_WINDOW).

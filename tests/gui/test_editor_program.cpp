@@ -36,6 +36,8 @@
 #include "treefiles/document_file.h"
 #include "ui/toolkit/app_menus.h"
 #include "ui/toolkit/cell_grid.h"
+#include "window_acts.h"
+#include "window_manager.h"
 #include "xtest_input.h"
 
 namespace {
@@ -200,12 +202,13 @@ TEST_F(EditorProgram, AFileHandedOverWaitsForTheOpenDialogAndQuitFromOutsideEnds
     const std::string a = document("a.korv"), b = document("b.korv");
     const GPid pid = start({a});
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
-    settle(300);
+    Stand seen;
+    ASSERT_TRUE(wait_until_stands(titled_target("a.korv"), &seen));
     const size_t opened = commands().size();
-    chord(XK_Control_L, XK_e);
-    ASSERT_TRUE(pump_until([] { return window_titled("Animation & Camera setup"); }));
+    ASSERT_TRUE(keys_to("a.korv", [] { xtest_chord(XK_Control_L, XK_e); },
+                        [] { return window_titled("Animation & Camera setup"); }));
     EXPECT_EQ(wait_exit(start({b})), 0);  // handed over: its message has been taken
-    settle(300);
+    settle(300);  // a look after: nothing closes the dialog
     EXPECT_TRUE(window_titled("Animation & Camera setup"));
     EXPECT_TRUE(window_titled("a.korv"));
     EXPECT_EQ(commands().size(), opened);  // the dialog's command is logged once it ends
@@ -223,13 +226,13 @@ TEST_F(EditorProgram, AFileHandedOverWaitsForTheOpenDialogAndQuitFromOutsideEnds
 // program exports it: 1, 0, or −1 when it has no such item.
 int command_enabled(int32_t command) { return action_enabled(kId, command_action_name(command)); }
 
-// Ctrl+Q, and the save question comes up.
-bool quit_asks() {
-    const int before = toplevel_count();
-    chord(XK_Control_L, XK_q);
-    if (!pump_until([&] { return toplevel_count() > before; })) return false;
-    settle(300);
-    return true;
+// Ctrl+Q in the window of that title until the save question comes up;
+// the question, to answer.
+Target quit_asks(const char* title, bool* asked) {
+    const std::vector<Window> before = viewable_windows();
+    *asked = keys_until_seen(titled_target(title), [] { xtest_chord(XK_Control_L, XK_q); },
+                             [&] { return added_window(before) != 0; });
+    return window_since(before);
 }
 
 // Waits until the window's place and size stay the same for half a second.
@@ -253,29 +256,33 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     const std::vector<uint8_t> saved = bytes(a);
     const GPid pid = start({a});
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
-    settle(300);
+    Stand seen;
+    ASSERT_TRUE(wait_until_stands(titled_target("a.korv"), &seen));
     const size_t opened = commands().size();  // 501 and 'ofsr' of the start
     // Save Picture shows its options, then, on OK, asks where to save;
     // Escape cancels its chooser.
-    chord(XK_Control_L, XK_j);
-    ASSERT_TRUE(pump_until([] { return window_titled("Save Picture"); }));
+    ASSERT_TRUE(keys_to("a.korv", [] { xtest_chord(XK_Control_L, XK_j); }, [] { return window_titled("Save Picture"); }));
     // Return once the program runs the dialog (its probe, answered from the
     // dialog's loop, lists it): on a loaded machine the window showed well
     // before, and a Return then went nowhere.
     ASSERT_TRUE(pump_until([&] { return editor_gui::dialog_open(editor_gui::probe_of(log), "Save Picture"); }));
-    xtest_key(XK_Return);
-    ASSERT_TRUE(pump_until([] { return window_titled("Save PNG Picture as..."); }));
-    // GTK's chooser fills its lists after it shows: Escape before that met a
-    // GTK critical of its own.
-    settle(300);
-    ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !window_titled("Save PNG Picture as..."); }, 3000));
-    chord(XK_Control_L, XK_l);
-    // The animation set-up; Escape closes it.
-    chord(XK_Control_L, XK_e);
-    ASSERT_TRUE(pump_until([] { return window_titled("Animation & Camera setup"); }));
-    // A dialog takes the keyboard a moment after it shows: Escape again
-    // until it goes.
-    ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !window_titled("Animation & Camera setup"); }, 3000));
+    ASSERT_TRUE(keys_to("Save Picture", [] { xtest_key(XK_Return); },
+                        [] { return window_titled("Save PNG Picture as..."); }));
+    // GTK's chooser fills its lists after it shows (Escape before that met a
+    // GTK critical of its own): Escape once it stands with the keyboard.
+    ASSERT_TRUE(keys_to("Save PNG Picture as...", [] { xtest_key(XK_Escape); },
+                        [] { return !window_titled("Save PNG Picture as..."); }));
+    // Ctrl+L (greyed) then the animation set-up, together until the set-up
+    // shows: the greyed key reached the same window first. Escape closes it.
+    ASSERT_TRUE(keys_to(
+        "a.korv",
+        [] {
+            xtest_chord(XK_Control_L, XK_l);
+            xtest_chord(XK_Control_L, XK_e);
+        },
+        [] { return window_titled("Animation & Camera setup"); }));
+    ASSERT_TRUE(keys_to("Animation & Camera setup", [] { xtest_key(XK_Escape); },
+                        [] { return !window_titled("Animation & Camera setup"); }));
     ASSERT_TRUE(pump_until([&] { return commands().size() >= opened + 2; }));
     const std::vector<std::string> all = commands();
     const std::vector<std::string> keyed(all.begin() + long(opened), all.end());
@@ -284,25 +291,33 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     // No keyframes: the items that need them are insensitive, and so are their keys.
     EXPECT_TRUE(pump_until([] { return command_enabled(1165) == 0 && command_enabled(1167) == 0; }));
     EXPECT_EQ(command_enabled(code("kf40")), 1);
-    chord(XK_Control_L, XK_i);
-    settle(300);
+    // Ctrl+I (insensitive) then Ctrl+B, together until the keyframe is
+    // added: the insensitive key reached the window first, and did nothing.
+    ASSERT_TRUE(keys_to(
+        "a.korv",
+        [] {
+            xtest_chord(XK_Control_L, XK_i);
+            xtest_chord(XK_Control_L, XK_b);
+        },
+        [&] { return logged("'kf40' 4 1"); }));
     EXPECT_FALSE(logged("1167 3 0"));
-    chord(XK_Control_L, XK_b);
-    chord(XK_Control_L, XK_b);
-    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 2"); }));
-    EXPECT_TRUE(logged("'kf40' 4 1"));
+    ASSERT_TRUE(keys_to("*a.korv", [] { xtest_chord(XK_Control_L, XK_b); }, [&] { return logged("'kf40' 4 2"); }));
     EXPECT_TRUE(pump_until([] { return command_enabled(1165) == 1 && command_enabled(1167) == 1; }));
 
     // Changed since its last save: quitting asks. Cancel keeps it open.
     // The question takes the keyboard a moment after it shows (later on a
-    // busy machine): its key is pressed again until it is answered.
-    ASSERT_TRUE(quit_asks());
-    ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return logged("'quit' 4 2"); }, 3000));
+    // busy machine): its key is given once it holds it, again until it is
+    // answered.
+    bool asked = false;
+    Target question = quit_asks("*a.korv", &asked);
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(keys_until_seen(question, [] { xtest_key(XK_Escape); }, [&] { return logged("'quit' 4 2"); }));
     EXPECT_TRUE(window_titled("*a.korv"));  // the title marks the changes
     EXPECT_TRUE(program_running(kId));
     // "Don't Save" quits and leaves the file as it was.
-    ASSERT_TRUE(quit_asks());
-    EXPECT_TRUE(retry_until([] { chord(XK_Alt_L, XK_n); }, [] { return !program_running(kId); }, 3000));
+    question = quit_asks("*a.korv", &asked);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(keys_until_seen(question, [] { xtest_chord(XK_Alt_L, XK_n); }, [] { return !program_running(kId); }));
     EXPECT_EQ(wait_exit(pid), 0);
     EXPECT_EQ(bytes(a), saved);
 }
@@ -323,11 +338,11 @@ TEST_F(EditorProgram, SaveOnQuittingAChangedDocumentWritesItThenQuits) {
     const std::vector<uint8_t> saved = bytes(a);
     const GPid pid = start({a});
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
-    settle(300);
-    chord(XK_Control_L, XK_b);
-    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }));
-    ASSERT_TRUE(quit_asks());
-    xtest_key(XK_Return);
+    ASSERT_TRUE(keys_to("a.korv", [] { xtest_chord(XK_Control_L, XK_b); }, [&] { return logged("'kf40' 4 1"); }));
+    bool asked = false;
+    const Target question = quit_asks("*a.korv", &asked);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(keys_until_seen(question, [] { xtest_key(XK_Return); }, [] { return !program_running(kId); }));
     EXPECT_EQ(wait_exit(pid), 0);
     EXPECT_NE(bytes(a), saved);  // now with its keyframe
 }
@@ -411,12 +426,10 @@ TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
 TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenFile) {
     const GPid pid = start({});
     ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }));
-    settle(300);
-    xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
-    settle(300);
+    ASSERT_TRUE(keys_to("Korvane", [] { xtest_key(XK_Escape); }, [] { return window_titled("Untitled"); }));
     // A new document: Ctrl+S asks where, through the chooser.
-    chord(XK_Control_L, XK_s);
+    ASSERT_TRUE(keys_to("Untitled", [] { xtest_chord(XK_Control_L, XK_s); },
+                        [] { return window_titled("Save Korvane system as..."); }));
     ASSERT_TRUE(editor_gui::name_in_chooser(log, "Save Korvane system as...", dir.file("n.korv")));
     ASSERT_TRUE(editor_gui::return_until_gone(log, "Save Korvane system as..."));
     ASSERT_TRUE(pump_until([] { return window_titled("n.korv"); }));
@@ -437,11 +450,8 @@ TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenF
     ASSERT_TRUE(editor_gui::return_until_gone(log, "Open ..."));
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     EXPECT_TRUE(pump_until([] { return command_enabled(888000) == 1 && command_enabled(888001) == 1; }));
-    chord(XK_Control_L, XK_o);
-    ASSERT_TRUE(pump_until([] { return window_titled("Open ..."); }));
-    settle(300);
-    xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([] { return !window_titled("Open ..."); }));
+    ASSERT_TRUE(keys_to("a.korv", [] { xtest_chord(XK_Control_L, XK_o); }, [] { return window_titled("Open ..."); }));
+    ASSERT_TRUE(keys_to("Open ...", [] { xtest_key(XK_Escape); }, [] { return !window_titled("Open ..."); }));
     EXPECT_TRUE(window_titled("a.korv"));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
@@ -455,21 +465,18 @@ TEST_F(EditorProgram, NewGivesAnUntitledDocumentWhoseSaveNeverProposesTheOldName
     const std::vector<uint8_t> saved = bytes(a);
     const GPid pid = start({a});
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
-    settle(300);
-    chord(XK_Control_L, XK_b);
-    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }));
-    const int before = toplevel_count();
-    chord(XK_Control_L, XK_n);
-    ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }));
-    settle(300);
-    // Don't Save, again until the question has taken it.
-    ASSERT_TRUE(retry_until([] { chord(XK_Alt_L, XK_n); }, [] { return window_titled("Untitled"); }, 3000));
+    ASSERT_TRUE(keys_to("a.korv", [] { xtest_chord(XK_Control_L, XK_b); }, [&] { return logged("'kf40' 4 1"); }));
+    const std::vector<Window> before = viewable_windows();
+    ASSERT_TRUE(keys_to("*a.korv", [] { xtest_chord(XK_Control_L, XK_n); }, [&] { return added_window(before) != 0; }));
+    // Don't Save, once the question holds the keyboard, again until it has
+    // taken it.
+    ASSERT_TRUE(keys_until_seen(window_since(before), [] { xtest_chord(XK_Alt_L, XK_n); },
+                                [] { return window_titled("Untitled"); }));
     EXPECT_TRUE(pump_until([&] { return logged("' new' 1 0"); }));
-    chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([] { return window_titled("Save Korvane system as..."); }));
-    settle(300);
-    xtest_key(XK_Return);
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled.korv"); }));
+    ASSERT_TRUE(keys_to("Untitled", [] { xtest_chord(XK_Control_L, XK_s); },
+                        [] { return window_titled("Save Korvane system as..."); }));
+    ASSERT_TRUE(keys_to("Save Korvane system as...", [] { xtest_key(XK_Return); },
+                        [] { return window_titled("Untitled.korv"); }));
     EXPECT_EQ(bytes(a), saved);
     EXPECT_FALSE(bytes(dir.file("Untitled.korv")).empty());
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
@@ -691,14 +698,13 @@ TEST_F(EditorProgram, AMovedPictureInputIsAskedForOnce) {
     const std::string a = document("a.korv", moved_picture_input);
     const GPid pid = start({a});
     ASSERT_TRUE(pump_until([] { return window_titled("Where is moved-away.png?"); }));
-    settle(300);
-    xtest_key(XK_Escape);
+    ASSERT_TRUE(keys_to("Where is moved-away.png?", [] { xtest_key(XK_Escape); },
+                        [] { return !window_titled("Where is moved-away.png?"); }));
     // The title follows the whole read: every question was asked by then.
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     // The program's alert says the input is missing; Return answers it.
     ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }));
-    settle(300);
-    ASSERT_TRUE(retry_until([] { xtest_key(XK_Return); }, [] { return !window_titled("Korvane"); }, 3000));
+    ASSERT_TRUE(keys_to("Korvane", [] { xtest_key(XK_Return); }, [] { return !window_titled("Korvane"); }));
     // The cancelled question goes away and is not asked again.
     EXPECT_TRUE(pump_until([] { return !window_titled("Where is moved-away.png?"); }));
     settle(500);
@@ -716,18 +722,16 @@ TEST_F(EditorProgram, ASaveAfterTheQuestionForAMovedPictureWasCancelledKeepsItsN
     const std::vector<uint8_t> before = bytes(a);
     const GPid pid = start({a});
     ASSERT_TRUE(pump_until([] { return window_titled("Where is moved-away.png?"); }));
-    settle(300);
-    xtest_key(XK_Escape);
+    ASSERT_TRUE(keys_to("Where is moved-away.png?", [] { xtest_key(XK_Escape); },
+                        [] { return !window_titled("Where is moved-away.png?"); }));
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     // The program's alert says the input is missing; Return answers it.
     ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }));
-    settle(300);
-    ASSERT_TRUE(retry_until([] { xtest_key(XK_Return); }, [] { return !window_titled("Korvane"); }, 3000));
+    ASSERT_TRUE(keys_to("Korvane", [] { xtest_key(XK_Return); }, [] { return !window_titled("Korvane"); }));
     // A keyframe added, Ctrl+S: written in place.
-    chord(XK_Control_L, XK_b);
-    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }));
-    chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([&] { return logged("'save' 3 1") && bytes(a) != before; }));
+    ASSERT_TRUE(keys_to("a.korv", [] { xtest_chord(XK_Control_L, XK_b); }, [&] { return logged("'kf40' 4 1"); }));
+    ASSERT_TRUE(keys_to("*a.korv", [] { xtest_chord(XK_Control_L, XK_s); },
+                        [&] { return logged("'save' 3 1") && bytes(a) != before; }));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 

@@ -171,8 +171,8 @@ struct EditorQuitEndsWindows : UserRunFixture {
         EXPECT_TRUE(there) << title << " did not show";
         if (!there) return false;
         xtest_move(x, y);
-        settle(300);
-        return true;
+        Stand seen;
+        return wait_until_stands(titled_target(title), &seen);
     }
     // The slow document (its work multiplies: its renders take minutes) in a
     // folder of its own, its picture input beside it.

@@ -14,6 +14,7 @@
 
 #include "editor_window_driver.h"
 #include "test_paths.h"
+#include "window_manager.h"
 
 namespace {
 
@@ -65,14 +66,12 @@ TEST_F(EditorRecent, TheMenuFollowsEachOpenAndSaveAndEachItemOpensTheFileItNames
         ASSERT_EQ(probe_until([&](const Probe& p) { return p.document == next; }).document, next);
     }
     // A new document saved under the name the chooser offers.
-    chord(XK_Control_L, XK_n);
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
-    settle(300);
-    chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([] { return window_titled("Save Korvane system as..."); }));
-    settle(300);
-    xtest_key(XK_Return);
-    ASSERT_TRUE(pump_until([] { return window_titled("Untitled.korv"); }));
+    ASSERT_TRUE(keys_to("Perlin noise.korv", [] { xtest_chord(XK_Control_L, XK_n); },
+                        [] { return window_titled("Untitled"); }));
+    ASSERT_TRUE(keys_to("Untitled", [] { xtest_chord(XK_Control_L, XK_s); },
+                        [] { return window_titled("Save Korvane system as..."); }));
+    ASSERT_TRUE(keys_to("Save Korvane system as...", [] { xtest_key(XK_Return); },
+                        [] { return window_titled("Untitled.korv"); }));
     const std::string saved = probe_until([](const Probe& p) { return !p.document.empty(); }).document;
     ASSERT_EQ(name_of(saved), "Untitled.korv");
 

@@ -28,6 +28,7 @@
 #include "treefiles/document_settings.h"
 #include "ui/toolkit/app_menus.h"
 #include "ui/toolkit/export_progress.h"
+#include "window_acts.h"
 #include "window_manager.h"
 #include "xtest_input.h"
 
@@ -54,18 +55,12 @@ bool client_place(const char* title, XWindowAttributes* out) {
     return window_place(client_titled(title), out, &out->x, &out->y);
 }
 
-// Return in the window until it goes, the pointer over it (the keyboard may
-// come a moment after it shows).
+// Return in the window, once it holds the keyboard, until it goes.
 bool answer_return(Window w) {
-    XWindowAttributes a{};
-    if (!window_place(w, &a)) return false;
-    xtest_move(a.x + a.width / 2, a.y + a.height / 2);
-    return retry_until([] { xtest_key(XK_Return); }, [&] { return !viewable(w); }, 3000);
+    return keys_until_seen(x_window_target([w] { return viewable(w) ? w : 0; }, "the question"),
+                           [] { xtest_key(XK_Return); }, [&] { return !viewable(w); });
 }
-bool answer_return(const char* title) {
-    if (!pump_until([&] { return client_titled(title) != 0; })) return false;
-    return retry_until([] { xtest_key(XK_Return); }, [&] { return client_titled(title) == 0; }, 3000);
-}
+bool answer_return(const char* title) { return key_until_gone(title); }
 
 // Asks the window of that title to close, as its close box does.
 bool ask_to_close(const char* title) {
@@ -104,14 +99,17 @@ struct EditorSlowDocument : UserRunFixture {
         std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png", to / "picture.png");
         return (to / "slow.korv").string();
     }
-    // The program on the document, its window shown and the pointer over it
-    // (the keyboard follows the window manager's focus).
+    // The program on the document, its window standing with the keyboard
+    // and the pointer over it.
     void open(const std::string& path) {
         pid = start_program(KORVANE_EDITOR_BINARY, {path});
         XWindowAttributes a{};
         ASSERT_TRUE(pump_until([&] { return client_place("slow.korv", &a); }));
         xtest_move(a.x + a.width / 2, a.y + a.height / 2);
-        settle(300);
+        Stand seen;
+        Target window = x_window_target([] { return client_titled("slow.korv"); }, "slow.korv");
+        window.keys = true;
+        ASSERT_TRUE(wait_until_stands(window, &seen));
     }
     // The program's exit status once it ends (−1 when it did not).
     int exit_status() {
@@ -175,7 +173,8 @@ TEST_F(EditorSlowDocument, AMovieShowsItsBandAtOnceAndAnswersDuringItsFirstFrame
         const char* compression = "Compression Settings";
         ASSERT_TRUE(pump_until([&] { return client_titled(compression) != 0; }));
         const std::vector<Window> asked = viewable_windows();
-        ASSERT_TRUE(retry_until([] { chord(XK_Alt_L, XK_o); }, [&] { return !client_titled(compression); }, 3000))
+        ASSERT_TRUE(keys_until_seen(x_window_target([&] { return client_titled(compression); }, compression),
+                                    [] { xtest_chord(XK_Alt_L, XK_o); }, [&] { return !client_titled(compression); }))
             << "the compression dialog stood: the program took no events";
         // The band, while the first frame renders.
         XWindowAttributes progress{};
@@ -188,12 +187,14 @@ TEST_F(EditorSlowDocument, AMovieShowsItsBandAtOnceAndAnswersDuringItsFirstFrame
         case Stop::kQuit: start_action(kId, "quit"); break;
         case Stop::kCloseBox: ask_to_close("slow.korv"); break;
         case Stop::kCancel: {
-            // The band's Cancel: the right end of its bottom line, clicked
-            // again until the band answers (a loaded machine may show the
-            // band a moment before it takes a click).
-            const int x = progress.x + progress.width - kProgressCancelWidth / 2;
-            const int y = progress.y + progress.height - kProgressBandHeight / 2;
-            ASSERT_TRUE(retry_until([&] { xtest_click(x, y); }, [&] { return added_window(exporting) != 0; }, 3000))
+            // The band's Cancel: the right end of its bottom line, found
+            // anew at each try (the window manager may place the band after
+            // it shows), clicked until the band answers (a loaded machine
+            // may show the band a moment before it takes a click).
+            const Target cancel = x_window_target([&] { return added_window(asked); }, "the band", [](const Box& b) {
+                return Box{b.bottom - kProgressBandHeight, b.right - kProgressCancelWidth, b.bottom, b.right};
+            });
+            ASSERT_TRUE(click_until_seen(cancel, [&] { return added_window(exporting) != 0; }))
                 << "the band's Cancel was not answered";
             break;
         }

@@ -27,6 +27,7 @@
 #include "test_paths.h"
 #include "treefiles/document_file.h"
 #include "ui/toolkit/app_menus.h"
+#include "window_manager.h"
 
 namespace {
 
@@ -88,14 +89,13 @@ TEST_F(EditorView, ADragPansTheViewSpacePlaysUntilEscapeAndTheNextClickIsAnswere
     // Space plays (the animation lasts seconds): the view waits for its
     // render until Escape stops the play.
     xtest_move(v.midX(), v.midY());
-    xtest_key(XK_space);
-    EXPECT_TRUE(pump_until([&] {
+    EXPECT_TRUE(keys_to("*pan.korv", [] { xtest_key(XK_space); }, [&] {
         const Probe p = probe();
         return p.undo == 2 && p.pending == 1;
     }));
     settle(300);
     EXPECT_EQ(probe().pending, 1);  // still playing
-    xtest_key(XK_Escape);
+    EXPECT_TRUE(keys_to("*pan.korv", [] { xtest_key(XK_Escape); }, [&] { return probe().pending == 0; }));
     EXPECT_EQ(rendered().pending, 0);
     // The next click in the view pans again.
     drag(v.midX(), v.midY(), v.midX() - 32, v.midY(), 2);
@@ -113,8 +113,7 @@ TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) 
 
     // 'v': a black window over the work area with the render, until a click.
     xtest_move(v.midX(), v.midY());
-    xtest_key(XK_v);
-    ASSERT_TRUE(pump_until(full));
+    ASSERT_TRUE(keys_to("full.korv", [] { xtest_key(XK_v); }, full));
     ASSERT_TRUE(pump_until([&] { return probe().fullScreen == 2; }));  // rendered, waiting
     settle(300);
     EXPECT_TRUE(full());
@@ -165,17 +164,26 @@ TEST_F(EditorView, TheModePopUpChosenByClickWritesTheNodeAndRenders) {
     const Probe first = rendered();
     const Picture before = view(first);
     const Box mode = first.items.at(kModePopUp);
-    xtest_click(mode.midX(), mode.midY());
     // The menu: a window of its own above the others.
-    ASSERT_TRUE(pump_until([] {
-        return any_toplevel([](Window, const XWindowAttributes& a) { return a.override_redirect && a.height > 100; });
-    }));
-    settle(300);
-    // The menu opens at the pointer: the third mode.
-    xtest_key(XK_Down);
-    xtest_key(XK_Down);
-    xtest_key(XK_Down);
-    xtest_key(XK_Return);
+    const auto menu = [] {
+        Window shown = 0;
+        any_toplevel([&](Window w, const XWindowAttributes& a) {
+            if (a.override_redirect && a.height > 100) shown = w;
+            return shown != 0;
+        });
+        return shown;
+    };
+    const Target button = x_window_target([] { return client_titled("mode.korv"); }, "mode.korv", [mode](const Box&) {
+        return mode;
+    });
+    ASSERT_TRUE(click_until_seen(button, [&] { return menu() != 0; }));
+    // The menu opens at the pointer (it holds the keyboard): the third mode.
+    ASSERT_TRUE(act_until(
+        x_window_target(menu, "the menu"),
+        [](const Box&) {
+            for (KeySym key : {XK_Down, XK_Down, XK_Down, XK_Return}) xtest_key(key);
+        },
+        [&] { return menu() == 0; }));
     ASSERT_TRUE(pump_until([&] { return view(first) != before; }));
     const Probe chosen = rendered();
     const Picture after = view(chosen);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 #include <memory>
 
 #include "platform/app_infos.h"
@@ -14,6 +16,7 @@
 #include "ui/toolkit/colour_popup.h"
 #include "ui/toolkit/popup_menu_model.h"
 #include "ui/toolkit/twindow.h"
+#include "window_acts.h"
 #include "xtest_input.h"
 
 namespace {
@@ -180,14 +183,27 @@ TEST_F(ProgramStart, StringListMenusOpenBelowThePointerAndAnswerTheCode) {
     EXPECT_EQ(ui_gtk_popup_record_at_pointer(three_items(0)), 3);
     EXPECT_EQ(gMenuX, 504);  // the corner 4 right of and 12 below the pointer
     EXPECT_EQ(gMenuY, 512);
-    // A greyed item takes no click; Escape then closes the menu with no choice.
-    gMenuClick = {0, false};
-    g_timeout_add(50, click_menu_item, nullptr);
-    g_timeout_add(400, [](gpointer) -> gboolean {
+    // A greyed item takes no click; Escape then closes the menu with no
+    // choice. Both are given once the menu is up, however late it maps, and
+    // again while it stays open.
+    struct Tries {
+        gint64 last = 0;
+        int every = kFirstTryMs;
+    } tries;
+    const guint greyedThenEscape = g_timeout_add(50, [](gpointer p) -> gboolean {
+        auto& t = *static_cast<Tries*>(p);
+        GtkWidget* grab = gtk_grab_get_current();
+        if (!grab || !GTK_IS_MENU(grab) || !gtk_widget_get_mapped(grab)) return G_SOURCE_CONTINUE;
+        if (t.last && g_get_monotonic_time() - t.last < gint64(t.every) * 1000) return G_SOURCE_CONTINUE;
+        if (t.last) t.every = std::min(t.every * 2, kWaitMs / 4);
+        t.last = g_get_monotonic_time();
+        gMenuClick = {0, false};
+        click_menu_item(nullptr);
         xtest_key(XK_Escape);
-        return G_SOURCE_REMOVE;
-    }, nullptr);
+        return G_SOURCE_CONTINUE;
+    }, &tries);
     EXPECT_EQ(ui_gtk_popup_record_at_pointer(three_items(1)), 0);
+    g_source_remove(greyedThenEscape);
     gMenuClick = {0, true};
     g_timeout_add(50, click_menu_item, nullptr);
     EXPECT_EQ(ui_gtk_popup_record_at_pointer(three_items(0)), 0);

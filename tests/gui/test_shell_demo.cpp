@@ -27,6 +27,7 @@
 #include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/program_messages.h"
 #include "running_programs.h"
+#include "window_acts.h"
 #include "xtest_input.h"
 
 namespace {
@@ -87,18 +88,6 @@ int darkest_in(int x, int y, int w, int h) {
         }
     g_object_unref(shot);
     return darkest;
-}
-
-// One of the program's windows (not a pop-up) is on the screen over the
-// point. Without a window manager the keyboard follows the pointer: keys
-// sent before the window is there go nowhere, and the program logs its
-// first command before its window is shown.
-bool window_at(int x, int y, XWindowAttributes* found = nullptr) {
-    return any_toplevel([&](Window, const XWindowAttributes& a) {
-        const bool over = !a.override_redirect && x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
-        if (over && found) *found = a;
-        return over;
-    });
 }
 
 // The file dialog of that title shows its accepting button (the last one,
@@ -254,46 +243,101 @@ std::vector<int> text_band_darkness(Rect r) {
     return bands;
 }
 
+// The program's window on top over the point, taking the keys: the
+// program logs its first command before its window shows.
+Target demo_window() {
+    Target t = window_over(200, 250, "the demo's window");
+    t.keys = true;
+    return t;
+}
+
+// How many of the program's windows (pop-ups aside) are over the point.
+int windows_over(int x, int y) {
+    int n = 0;
+    any_toplevel([&](Window, const XWindowAttributes& a) {
+        n += !a.override_redirect && x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
+        return false;
+    });
+    return n;
+}
+
+// The pop-up menu is the top of the stack: no window covers it.
+bool menu_on_top() {
+    bool top = false;
+    any_toplevel([&](Window, const XWindowAttributes& a) {
+        top = a.override_redirect && a.width > 40 && a.height > 40;
+        return false;
+    });
+    return top;
+}
+
+// The pop-up menu on the screen (an override-redirect window of ours).
+Target menu_shown() {
+    return x_window_target(
+        [] {
+            Window found = 0;
+            any_toplevel([&](Window w, const XWindowAttributes& a) {
+                if (a.override_redirect && a.width > 40 && a.height > 40) found = w;
+                return false;
+            });
+            return found;
+        },
+        "the menu");
+}
+
 TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     const GPid first = start({});
     ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
-    // No window manager: the keyboard follows the pointer into the window.
     xtest_move(200, 250);
-    ASSERT_TRUE(pump_until([] { return window_at(200, 250); }));
-    settle(300);
-    for (KeySym key : {XK_d, XK_n}) control_key(key);
-    EXPECT_TRUE(wait_for("command new \ncommand new \n"));
+    // Ctrl+D (disabled) then Ctrl+N, again until Ctrl+N's command shows:
+    // the Ctrl+D before it reached the same window, holding the keyboard.
+    // The new window shown too: the program logs the command before its
+    // window shows, and a click meant for the new window would reach the
+    // one under it, whose menu the new window then covers.
+    const auto twoNew = [&] {
+        return lines().find("command new \ncommand new \n") != std::string::npos && windows_over(200, 250) >= 2;
+    };
+    ASSERT_TRUE(keys_until_seen(
+        demo_window(),
+        [] {
+            for (KeySym key : {XK_d, XK_n}) control_key(key);
+        },
+        twoNew))
+        << lines();
     EXPECT_EQ(lines().find("command lock"), std::string::npos) << lines();
 
     // The bar is on screen above the content: "File", its second title,
     // opens its menu, whose last item, the disabled one, is drawn fainter
     // than the first.
-    XWindowAttributes window{};
-    ASSERT_TRUE(window_at(200, 250, &window));
-    xtest_click(window.x + 88, window.y + 12);
-    Rect menu{};
-    ASSERT_TRUE(pump_until([&] { return popup_menu(&menu); }));
+    const Target file = window_over(200, 250, "the demo's window", part_around(88, 12, 24, 16));
     // Seven items (the separator draws no text), the last one disabled; the
-    // menu is drawn (and may be placed again) some time after it is mapped.
+    // menu is drawn (and may be placed again) some time after it is mapped,
+    // and a window raised late (the new one, as it presents itself) may
+    // cover it: the click again until the menu shows them on top.
+    Rect menu{};
     std::vector<int> bands;
-    EXPECT_TRUE(pump_until([&] { return popup_menu(&menu) && (bands = text_band_darkness(menu)).size() == 7u; }));
+    EXPECT_TRUE(click_until_seen(
+        file, [&] { return popup_menu(&menu) && menu_on_top() && (bands = text_band_darkness(menu)).size() == 7u; }));
     ASSERT_EQ(bands.size(), 7u) << "menu at " << menu.left << "," << menu.top << " to " << menu.right << ","
                                 << menu.bottom;
     EXPECT_GT(bands.back(), bands.front() + 0x30);
-    xtest_key(XK_Escape);
+    // Escape closes it (the menu holds the keyboard while it is open).
+    EXPECT_TRUE(act_until(menu_shown(), [](const Box&) { xtest_key(XK_Escape); }, [&] { return !popup_menu(&menu); }));
     EXPECT_TRUE(activate("quit", nullptr));
     EXPECT_EQ(wait_exit(first), 0);
 }
 
-
-// Waits for the dialog of that title, with the pointer over it (the
-// keyboard follows the pointer), and lets it settle.
-bool dialog_ready(const char* title) {
-    int x = 0, y = 0;
-    if (!pump_until([&] { return window_titled(title, &x, &y); })) return false;
-    xtest_move(x, y);
-    settle(500);
-    return true;
+// The file dialog of that title, taking the keys once it stands with the
+// keyboard (the pointer over it: the keyboard follows it).
+Target dialog_titled(const char* title) {
+    Target t = x_window_target(
+        [title] {
+            Window w = 0;
+            return find_window_titled(title, &w) ? w : Window(0);
+        },
+        title);
+    t.keys = true;
+    return t;
 }
 
 TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
@@ -302,30 +346,41 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     const GPid first = start({});
     ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
     xtest_move(200, 250);
-    ASSERT_TRUE(pump_until([] { return window_at(200, 250); }));
-    settle(300);
-    // Open: the location field takes the path.
-    control_key(XK_o);
-    ASSERT_TRUE(dialog_ready("Open a document"));
-    control_key(XK_l);
-    settle(500);
-    xtest_type(a);
-    EXPECT_TRUE(pump_until([] { return accept_button_sensitive("Open a document"); }));
-    xtest_key(XK_Return);
-    EXPECT_TRUE(wait_for("opened " + a + "\n")) << lines();
+    // Open: the location field takes the path; Return opens it.
+    const char* open = "Open a document";
+    ASSERT_TRUE(keys_until_seen(demo_window(), [] { control_key(XK_o); }, [&] { return window_titled(open); }));
+    EXPECT_TRUE(keys_until_seen(
+        dialog_titled(open),
+        [&] {
+            control_key(XK_l);
+            control_key(XK_a);
+            xtest_type(a);
+        },
+        [&] { return accept_button_sensitive(open); }));
+    EXPECT_TRUE(keys_until_seen(dialog_titled(open), [] { xtest_key(XK_Return); },
+                                [&] { return lines().find("opened " + a + "\n") != std::string::npos; }))
+        << lines();
     // Save: the name field takes a whole path; the ending is added.
+    const char* save = "Save PNG Picture as...";
     activate_later(command_action_name(int32_t(fourcc("sava"))).c_str());
-    ASSERT_TRUE(dialog_ready("Save PNG Picture as..."));
-    control_key(XK_a);
-    xtest_type(dir.file("shot"));
-    EXPECT_TRUE(pump_until([] { return accept_button_sensitive("Save PNG Picture as..."); }));
-    xtest_key(XK_Return);
-    EXPECT_TRUE(wait_for("save " + dir.file("shot.png") + "\n")) << lines();
+    ASSERT_TRUE(pump_until([&] { return window_titled(save); }));
+    EXPECT_TRUE(keys_until_seen(
+        dialog_titled(save),
+        [&] {
+            control_key(XK_a);
+            xtest_type(dir.file("shot"));
+        },
+        [&] { return accept_button_sensitive(save); }));
+    EXPECT_TRUE(keys_until_seen(dialog_titled(save), [] { xtest_key(XK_Return); },
+                                [&] { return lines().find("save " + dir.file("shot.png") + "\n") != std::string::npos; }))
+        << lines();
     // Choose folder: Escape cancels.
+    const char* folder = "Choose a folder";
     activate_later(command_action_name(int32_t(fourcc("fold"))).c_str());
-    ASSERT_TRUE(dialog_ready("Choose a folder"));
-    xtest_key(XK_Escape);
-    EXPECT_TRUE(wait_for("command fold\ncancelled\n")) << lines();
+    ASSERT_TRUE(pump_until([&] { return window_titled(folder); }));
+    EXPECT_TRUE(keys_until_seen(dialog_titled(folder), [] { xtest_key(XK_Escape); },
+                                [&] { return lines().find("command fold\ncancelled\n") != std::string::npos; }))
+        << lines();
     EXPECT_TRUE(activate("quit", nullptr));
     EXPECT_EQ(wait_exit(first), 0);
 }

@@ -19,6 +19,7 @@
 #include "colour/cairo_probe.h"
 #include "ui/toolkit/curve_drawing.h"
 #include "ui_demo_program.h"
+#include "window_acts.h"
 #include "xtest_input.h"
 
 namespace {
@@ -42,11 +43,11 @@ TEST(UiDemo, TheFrameDialogOpensAndClosesOnOk) {
     // "Button" at (278..402, 10..54): the dialog, 1020 × 340, opens centred
     // at (450, 370); a point of it right of the window.
     const uint32_t before = screen_pixel(1400, 375);
-    xtest_click(60 + 340, 60 + 32);
-    EXPECT_TRUE(wait_for_pixel(1400, 375, kBackground, true));
+    EXPECT_TRUE(click_until_seen(window_over(65, 65, "the demo's window", part_around(340, 32, 120, 40)),
+                                 [] { return screen_pixel(1400, 375) == kBackground; }));
     // Its OK picture lies 8 pixels below the items' bounds, at their right edge.
-    xtest_click(450 + 994, 370 + 314);
-    EXPECT_TRUE(wait_for_pixel(1400, 375, before, true));
+    EXPECT_TRUE(click_until_seen(window_over(1400, 375, "the frame dialog", part_around(994, 314, 24, 20)),
+                                 [&] { return screen_pixel(1400, 375) == before; }));
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -140,7 +141,8 @@ TEST(UiDemo, ADragAcrossTheCurveStripDrawsTheValuesItSets) {
     const int out = demo.out;
     const int top = kWindowY + kStrip.top;
     EXPECT_TRUE(pump_until([&] { return screen_pixel(kWindowX + kStrip.left + 1, top + 1) == 0x1E2832u; }));
-    settle(300);
+    Stand seen;
+    ASSERT_TRUE(wait_until_stands(window_over(kWindowX + 5, kWindowY + 5, "the demo's window"), &seen));
     // From sample 2 to sample 9, one movement, at 3/4 of the strip's height.
     xtest_move(screen_x_of(2), top + 40);
     settle(100);
@@ -154,26 +156,31 @@ TEST(UiDemo, ADragAcrossTheCurveStripDrawsTheValuesItSets) {
     const double scale = 90 / 1.055;
     EXPECT_DOUBLE_EQ(values[9], (90 - 22) / scale - 0.015);
     for (int t = 1; t < 7; ++t) EXPECT_NEAR(values[size_t(2 + t)], values[2] + (values[9] - values[2]) * t / 7, 1e-12);
-    // The strip on screen is those values drawn.
-    settle(200);
+    // The strip on screen is those values drawn, once the demo has drawn
+    // them (its line comes before its drawing).
     CairoProbe expected(420, 420, 0xFF000000u);
     ContextOwner owner(expected.cr);
     std::vector<double> drawn = values;
     dvector_normdrawEdit(&owner, drawn.data(), 24, kStrip, kCurve, kBackground, nullptr);
-    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), kWindowX + kStrip.left, top,
-                                                 kStrip.right - kStrip.left, kStrip.bottom - kStrip.top);
-    ASSERT_NE(shot, nullptr);
-    int differing = 0;
-    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
-    const guchar* px = gdk_pixbuf_get_pixels(shot);
-    for (int y = 0; y < kStrip.bottom - kStrip.top; ++y)
-        for (int x = 0; x < kStrip.right - kStrip.left; ++x) {
-            const guchar* p = px + y * stride + x * channels;
-            const uint32_t screen = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-            if (screen != (expected.at(kStrip.left + x, kStrip.top + y) & 0xFFFFFFu)) ++differing;
-        }
-    g_object_unref(shot);
-    EXPECT_EQ(differing, 0);
+    const auto differing = [&] {
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), kWindowX + kStrip.left, top,
+                                                     kStrip.right - kStrip.left, kStrip.bottom - kStrip.top);
+        if (!shot) return -1;
+        int count = 0;
+        const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+        const guchar* px = gdk_pixbuf_get_pixels(shot);
+        for (int y = 0; y < kStrip.bottom - kStrip.top; ++y)
+            for (int x = 0; x < kStrip.right - kStrip.left; ++x) {
+                const guchar* p = px + y * stride + x * channels;
+                const uint32_t screen = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+                if (screen != (expected.at(kStrip.left + x, kStrip.top + y) & 0xFFFFFFu)) ++count;
+            }
+        g_object_unref(shot);
+        return count;
+    };
+    int last = -1;
+    const WaitWitness witness([&] { return "pixels of the strip unlike the values drawn: " + std::to_string(last); });
+    EXPECT_TRUE(pump_until([&] { return (last = differing()) == 0; }));
 }
 
 TEST(UiDemo, PictureButtonsPrintTheirCommandOnThePressAndTheCustomItemItsClicks) {
@@ -181,7 +188,8 @@ TEST(UiDemo, PictureButtonsPrintTheirCommandOnThePressAndTheCustomItemItsClicks)
     ASSERT_TRUE(demo.started);
     const int out = demo.out;
     EXPECT_TRUE(pump_until([&] { return screen_pixel(kWindowX + 5, kWindowY + 5) == 0xC8C8C8u; }));
-    settle(300);
+    Stand seen;
+    ASSERT_TRUE(wait_until_stands(window_over(kWindowX + 5, kWindowY + 5, "the demo's window"), &seen));
     // Picture button variant 0 at (66..110, 420..530) sends 1001: the line
     // comes while the button is still held.
     std::string text;

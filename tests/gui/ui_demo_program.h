@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "test_paths.h"
+#include "window_acts.h"
 #include "xtest_input.h"
 
 // The demo's command line: the program on its demo layout and the
@@ -33,13 +34,14 @@ struct UiDemoCommand {
 class UiDemoProgram : public ::testing::Test {
 protected:
     // Starts the demo on its demo layout and waits for its window (its
-    // content at (60, 60)).
+    // content at (60, 60)) to stand.
     void startDemo() {
         UiDemoCommand command;
         ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, command.argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
                                              nullptr, nullptr, &pid_, nullptr, &out_, nullptr, nullptr));
         ASSERT_TRUE(pump_until([] { return screen_pixel(65, 65) == 0xC8C8C8u; }));
-        settle(300);
+        Stand seen;
+        ASSERT_TRUE(wait_until_stands(window_over(65, 65, "the demo's window"), &seen));
     }
     void TearDown() override {
         if (pid_) kill(pid_, SIGTERM);
@@ -87,6 +89,15 @@ protected:
         const size_t t = line.find(" text=");
         if (t != std::string::npos) v["text"] = line.substr(t + 6);
         return v;
+    }
+    // Whether a new line beginning with the word that satisfies the test has
+    // come (the effect an act waits for), without reading on past it.
+    template <class Test>
+    bool hasLine(const std::string& word, Test test) {
+        drain();
+        for (const std::string& line : lines(word))
+            if (test(parse(line))) return true;
+        return false;
     }
     // Waits for a new line beginning with the word that satisfies the test;
     // keeps it in last_ and reads on after it.

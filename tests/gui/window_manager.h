@@ -7,11 +7,13 @@
 #include <gtk/gtk.h>
 #include <signal.h>
 
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "running_programs.h"
+#include "window_acts.h"
 #include "xtest_input.h"
 
 inline bool client_titled_as(Window w, const char* title) {
@@ -46,19 +48,36 @@ inline Window client_titled(const char* title) {
     return w;
 }
 
-inline bool window_manager_running() {
-    Display* d = xtest_display();
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, left = 0;
-    unsigned char* data = nullptr;
-    const bool has = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &items,
-                                        &left, &data) == Success &&
-                     items == 1;
-    if (data) XFree(data);
-    return has;
+// The window of that title (the client under its frame under a window
+// manager) as the target of keys.
+inline Target titled_target(const char* title) {
+    Target t = x_window_target([name = std::string(title)] { return client_titled(name.c_str()); }, title);
+    t.keys = true;
+    return t;
 }
+
+// The keys given to the window of that title once it stands with the
+// keyboard, again until `done` holds.
+template <class Keys, class Done>
+bool keys_to(const char* title, Keys keys, Done done, std::source_location at = std::source_location::current()) {
+    return keys_until_seen(titled_target(title), keys, done, at);
+}
+
+// The key (Return, Escape) given to the window of that title once it shows
+// and stands with the keyboard, again until it goes.
+inline bool key_until_gone(const char* title, KeySym key = XK_Return,
+                           std::source_location at = std::source_location::current()) {
+    if (!pump_until([&] { return client_titled(title) != 0; }, kWaitMs, at)) return false;
+    return keys_to(title, [key] { xtest_key(key); }, [title] { return client_titled(title) == 0; }, at);
+}
+
+// The window that came up since `before` (a question) as the target of keys.
+inline Target window_since(const std::vector<Window>& before) {
+    Target t = x_window_target([before] { return added_window(before); }, "the window come up");
+    t.keys = true;
+    return t;
+}
+
 
 // Starts openbox on the display; 0 when there is none to start (the test
 // is then skipped).

@@ -68,11 +68,14 @@ inline constexpr int kWaitSlack = 1;
 #endif
 
 // The ceiling of every wait for something a test expects (a window, a log
-// line, a file, what a click or a key does), far above the slowest run seen
-// on a machine loaded several times over. A wait ends as soon as its
-// condition holds, so a passing test takes no longer: only a failing one
-// waits it out.
-inline constexpr int kWaitMs = 60000;
+// line, a file, what a click or a key does): a guard against a hang only.
+// A machine running every core at a quarter of its speed (the whole suite
+// beside other builds, `make test-busy BUSY=machine`) stretches a right
+// program's slowest answer, a start with its first render or a short
+// export, four times over; the ceiling stands far above that. A wait ends
+// as soon as its condition holds, so a passing test takes no longer: only a
+// failing one waits it out.
+inline constexpr int kWaitMs = 120000;
 
 // The same ceiling for a call over the session bus (a program that is busy
 // answers late, the bus itself too on a loaded machine).

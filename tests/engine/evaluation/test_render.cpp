@@ -246,10 +246,15 @@ namespace {
 std::atomic<int> gStarted{0};
 int gStopRow = -1;
 double gStopY = 0;
+// Holds each row it evaluates until the abort word is set: another thread's
+// cancel then always comes while the render has rows to go, however the
+// scheduler orders the threads.
+std::atomic<bool> gHoldUntilCancelled{false};
 // Sets the abort word on the row whose y is gStopY.
 void eval_stopper(gfunc* n, short lane) {
     gStarted.store(1);
     if (gStopRow >= 0 && n->lanes[lane].inputs[1][0] == gStopY) gAppInfos.abortWord.store(1);
+    while (gHoldUntilCancelled.load() && gAppInfos.abortWord.load() == 0) std::this_thread::yield();
     eval_pattern(n, lane);
 }
 
@@ -305,12 +310,15 @@ TEST_F(RenderTest, AnotherThreadCancels) {
     KV_SetRenderBands(3);
     Picture pic(300, 2000, 32);
     gStarted.store(0);
+    // The canceller waits for the render's first row, which waits for it.
+    gHoldUntilCancelled.store(true);
     std::thread canceller([] {
         while (!gStarted.load()) std::this_thread::yield();
         gAppInfos.abortWord.store(1);
     });
     const int result = render(w.get(), &pic.p, 0);
     canceller.join();
+    gHoldUntilCancelled.store(false);
     EXPECT_NE(result, kRenderFinished);
     check_rows_complete_or_untouched(pic, {0, 100, 200});
     EXPECT_EQ(pic.at(0, 1999), kSentinel);
@@ -785,12 +793,15 @@ void eval_nesting(gfunc* n, short lane) {
     for (double& v : n->lanes[lane].outputs[0]) v = gLanePasses[lane] == kNestedPasses ? 4.0 : 1.0;
 }
 int gPassesAtStop = -1;
-// Stops the render once its workers are inside their first blocks.
+// Stops the render once its workers are inside their first blocks, then
+// counts the passes begun: every pass counted after that began after the
+// stop (a count read before it would miss those the workers began while
+// this thread waited to stop them).
 int stop_within_the_blocks(renderjob*, int) {
     if (gAppInfos.abortWord.load() != 0) return 1;
     if (gNestedPasses.load() < 4) return 0;
-    gPassesAtStop = gNestedPasses.load();
     KV_StopRender();
+    gPassesAtStop = gNestedPasses.load();
     return 1;
 }
 

@@ -1,0 +1,148 @@
+// The act of the window tests (window_acts.h) against windows of this
+// process made to miss an act given once: a window that moves after it is
+// mapped and takes no click before, a menu that maps seconds after its
+// click, a field that takes the keyboard a while after its window shows.
+// Each act passes through the helper; an act given once at the place first
+// read, or on a fixed timer, misses every time.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "window_acts.h"
+#include "xtest_input.h"
+
+namespace {
+
+// Runs `fn` once after `ms` milliseconds.
+template <class Fn>
+void later(guint ms, Fn fn) {
+    auto* held = new Fn(std::move(fn));
+    g_timeout_add(ms, [](gpointer p) -> gboolean {
+        auto* f = static_cast<Fn*>(p);
+        (*f)();
+        delete f;
+        return G_SOURCE_REMOVE;
+    }, held);
+}
+
+// Runs `fn` once, when the widget is first mapped on the screen.
+void once_mapped(GtkWidget* w, std::function<void()> fn) {
+    g_signal_connect_data(w, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
+                              auto* f = static_cast<std::function<void()>*>(p);
+                              if (*f) std::exchange(*f, nullptr)();
+                              return FALSE;
+                          }),
+                          new std::function<void()>(std::move(fn)),
+                          [](gpointer p, GClosure*) { delete static_cast<std::function<void()>*>(p); },
+                          GConnectFlags(0));
+}
+
+std::string clipboard_text() {
+    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    std::string out = text ? text : "";
+    g_free(text);
+    return out;
+}
+
+struct WindowActs : ::testing::Test {
+    GtkWidget* window = nullptr;
+    GtkWidget* menu = nullptr;
+    // A menu left open (a failed test) would hold the pointer and keyboard
+    // for the tests after.
+    void TearDown() override {
+        if (menu) gtk_widget_destroy(menu);
+        if (window) gtk_widget_destroy(window);
+        settle(20);
+    }
+    GtkWidget* make_window(int x, int y, GtkWidget* content) {
+        window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_move(GTK_WINDOW(window), x, y);
+        gtk_window_set_default_size(GTK_WINDOW(window), 240, 120);
+        gtk_container_add(GTK_CONTAINER(window), content);
+        return window;
+    }
+};
+
+// The window is mapped at one place, takes no click there (its program
+// still busy), then moves and takes clicks at the new place, as a window
+// manager places a window a loaded program has just shown. The click read
+// at the first place, however often repeated, never reaches it.
+TEST_F(WindowActs, AClickFollowsAWindowThatMovesAfterItIsMapped) {
+    GtkWidget* button = gtk_button_new_with_label("Cancel");
+    make_window(100, 100, button);
+    static bool taking;
+    static int clicks;
+    taking = false, clicks = 0;
+    g_signal_connect(button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) { clicks += taking; }), nullptr);
+    GtkWidget* w = window;
+    once_mapped(window, [w] {
+        later(400, [w] {
+            gtk_window_move(GTK_WINDOW(w), 700, 500);
+            taking = true;
+        });
+    });
+    gtk_widget_show_all(window);
+    EXPECT_TRUE(click_until_seen(widget_target(button, "Cancel"), [] { return clicks > 0; }));
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
+    EXPECT_EQ(x, 700);
+    EXPECT_EQ(y, 500);
+}
+
+// A button whose menu maps two seconds after the click, holding the
+// keyboard: Escape is given once the menu stands, and closes it. Escape on
+// a timer that started with the click goes to the window before the menu
+// is there, and the menu stays open.
+TEST_F(WindowActs, EscapeWaitsForAMenuThatMapsSecondsLate) {
+    GtkWidget* button = gtk_button_new_with_label("File");
+    make_window(100, 400, button);
+    menu = gtk_menu_new();
+    for (const char* label : {"New", "Open", "Close"})
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_menu_item_new_with_label(label));
+    gtk_widget_show_all(menu);
+    gtk_menu_attach_to_widget(GTK_MENU(menu), button, nullptr);
+    g_signal_connect(button, "clicked", G_CALLBACK(+[](GtkButton* b, gpointer m) {
+                         later(2000, [b, m] {
+                             gtk_menu_popup_at_widget(GTK_MENU(m), GTK_WIDGET(b), GDK_GRAVITY_SOUTH_WEST,
+                                                      GDK_GRAVITY_NORTH_WEST, nullptr);
+                         });
+                     }),
+                     menu);
+    gtk_widget_show_all(window);
+    const auto open = [m = menu] { return gtk_widget_get_mapped(m) != 0; };
+    ASSERT_TRUE(click_until_seen(widget_target(button, "File"), open));
+    EXPECT_TRUE(keys_until_seen(widget_target(menu, "the menu"), [] { xtest_key(XK_Escape); },
+                                [&] { return !open(); }));
+}
+
+// A window whose field takes the keyboard a second and a half after the
+// window shows (another field has it first): Ctrl+A, Ctrl+C copy that
+// field once it holds the keyboard. Keys pressed once a moment after the
+// window showed copy the other field.
+TEST_F(WindowActs, KeysWaitForAFieldThatTakesTheKeyboardLate) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+    GtkWidget* first = gtk_entry_new();
+    GtkWidget* field = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(first), "7");
+    gtk_entry_set_text(GTK_ENTRY(field), "42");
+    gtk_container_add(GTK_CONTAINER(box), first);
+    gtk_container_add(GTK_CONTAINER(box), field);
+    make_window(500, 100, box);
+    gtk_widget_grab_focus(first);
+    once_mapped(window, [field] { later(1500, [field] { gtk_widget_grab_focus(field); }); });
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "", -1);
+    gtk_widget_show_all(window);
+    gtk_window_present(GTK_WINDOW(window));
+    EXPECT_TRUE(keys_until_seen(
+        widget_target(field, "the field"),
+        [] {
+            xtest_chord(XK_Control_L, XK_a);
+            xtest_chord(XK_Control_L, XK_c);
+        },
+        [] { return clipboard_text() == "42"; }));
+}
+
+}  // namespace
