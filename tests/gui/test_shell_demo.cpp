@@ -327,17 +327,20 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     EXPECT_EQ(wait_exit(first), 0);
 }
 
-// The file dialog of that title, taking the keys once it stands with the
-// keyboard (the pointer over it: the keyboard follows it).
-Target dialog_titled(const char* title) {
-    Target t = x_window_target(
-        [title] {
-            Window w = 0;
-            return find_window_titled(title, &w) ? w : Window(0);
-        },
-        title);
-    t.keys = true;
-    return t;
+bool window_at(int x, int y, XWindowAttributes* found = nullptr) {
+    return any_toplevel([&](Window, const XWindowAttributes& a) {
+        const bool over = !a.override_redirect && x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
+        if (over && found) *found = a;
+        return over;
+    });
+}
+
+bool dialog_ready(const char* title) {
+    int x = 0, y = 0;
+    if (!pump_until([&] { return window_titled(title, &x, &y); })) return false;
+    xtest_move(x, y);
+    settle(500);
+    return true;
 }
 
 TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
@@ -346,41 +349,30 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     const GPid first = start({});
     ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
     xtest_move(200, 250);
-    // Open: the location field takes the path; Return opens it.
-    const char* open = "Open a document";
-    ASSERT_TRUE(keys_until_seen(demo_window(), [] { control_key(XK_o); }, [&] { return window_titled(open); }));
-    EXPECT_TRUE(keys_until_seen(
-        dialog_titled(open),
-        [&] {
-            control_key(XK_l);
-            control_key(XK_a);
-            xtest_type(a);
-        },
-        [&] { return accept_button_sensitive(open); }));
-    EXPECT_TRUE(keys_until_seen(dialog_titled(open), [] { xtest_key(XK_Return); },
-                                [&] { return lines().find("opened " + a + "\n") != std::string::npos; }))
-        << lines();
+    ASSERT_TRUE(pump_until([] { return window_at(200, 250); }));
+    settle(300);
+    // Open: the location field takes the path.
+    control_key(XK_o);
+    ASSERT_TRUE(dialog_ready("Open a document"));
+    control_key(XK_l);
+    settle(500);
+    xtest_type(a);
+    EXPECT_TRUE(pump_until([] { return accept_button_sensitive("Open a document"); }));
+    xtest_key(XK_Return);
+    EXPECT_TRUE(wait_for("opened " + a + "\n")) << lines();
     // Save: the name field takes a whole path; the ending is added.
-    const char* save = "Save PNG Picture as...";
     activate_later(command_action_name(int32_t(fourcc("sava"))).c_str());
-    ASSERT_TRUE(pump_until([&] { return window_titled(save); }));
-    EXPECT_TRUE(keys_until_seen(
-        dialog_titled(save),
-        [&] {
-            control_key(XK_a);
-            xtest_type(dir.file("shot"));
-        },
-        [&] { return accept_button_sensitive(save); }));
-    EXPECT_TRUE(keys_until_seen(dialog_titled(save), [] { xtest_key(XK_Return); },
-                                [&] { return lines().find("save " + dir.file("shot.png") + "\n") != std::string::npos; }))
-        << lines();
+    ASSERT_TRUE(dialog_ready("Save PNG Picture as..."));
+    control_key(XK_a);
+    xtest_type(dir.file("shot"));
+    EXPECT_TRUE(pump_until([] { return accept_button_sensitive("Save PNG Picture as..."); }));
+    xtest_key(XK_Return);
+    EXPECT_TRUE(wait_for("save " + dir.file("shot.png") + "\n")) << lines();
     // Choose folder: Escape cancels.
-    const char* folder = "Choose a folder";
     activate_later(command_action_name(int32_t(fourcc("fold"))).c_str());
-    ASSERT_TRUE(pump_until([&] { return window_titled(folder); }));
-    EXPECT_TRUE(keys_until_seen(dialog_titled(folder), [] { xtest_key(XK_Escape); },
-                                [&] { return lines().find("command fold\ncancelled\n") != std::string::npos; }))
-        << lines();
+    ASSERT_TRUE(dialog_ready("Choose a folder"));
+    xtest_key(XK_Escape);
+    EXPECT_TRUE(wait_for("command fold\ncancelled\n")) << lines();
     EXPECT_TRUE(activate("quit", nullptr));
     EXPECT_EQ(wait_exit(first), 0);
 }
