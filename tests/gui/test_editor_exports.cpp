@@ -161,19 +161,7 @@ struct EditorExports : EditorView {
 
 // The same under a window manager (openbox) started on the display: windows
 // are framed and stacked by it, and the keyboard follows its focus.
-struct EditorExportsUnderWindowManager : EditorExports {
-    GPid wm = 0;
-
-    void SetUp() override {
-        EditorExports::SetUp();
-        wm = start_window_manager();
-        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
-        ASSERT_TRUE(pump_until(window_manager_running));
-    }
-    void TearDown() override {
-        EditorExports::TearDown();
-        stop_window_manager(wm);
-    }
+struct EditorExportsUnderWindowManager : UnderWindowManager<EditorExports> {
     void open_framed(const std::string& path, const char* title) {
         pid = start_program(KORVANE_EDITOR_BINARY, {path});
         ASSERT_TRUE(pump_until([&] { return client_titled(title) != 0; }));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <X11/Xatom.h>
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <signal.h>
 
@@ -99,6 +100,26 @@ inline void stop_window_manager(GPid wm) {
     XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False));
     XSync(d, False);
 }
+
+// A window test's fixture under a window manager (openbox) started on the
+// display: windows are framed, placed, stacked and given the keyboard as on
+// a desktop. The test's own tools install openbox, so a manager that does
+// not start fails the test rather than passing it unseen.
+template <class Base>
+struct UnderWindowManager : Base {
+    GPid wm = 0;
+
+    void SetUp() override {
+        Base::SetUp();
+        wm = start_window_manager();
+        ASSERT_TRUE(wm) << "no window manager (openbox) to frame the windows";
+        ASSERT_TRUE(pump_until(window_manager_running));
+    }
+    void TearDown() override {
+        Base::TearDown();
+        stop_window_manager(wm);
+    }
+};
 
 // The window directly under the root (a frame) that holds w.
 inline Window frame_of(Window w) {
