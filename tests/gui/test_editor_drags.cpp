@@ -92,7 +92,7 @@ struct EditorDrags : ::testing::Test {
     void SetUp() override {
         use_xdg_homes(dir.file("home"));
         wm = start_window_manager();
-        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
+        ASSERT_TRUE(wm) << "no window manager (openbox) to frame the windows";
         ASSERT_TRUE(pump_until(window_manager_running));
     }
     void TearDown() override {

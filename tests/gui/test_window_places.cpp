@@ -87,7 +87,7 @@ struct WindowPlaces : ::testing::Test {
     void SetUp() override {
         use_xdg_homes(dir.path().string());
         wm = start_window_manager();
-        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
+        ASSERT_TRUE(wm) << "no window manager (openbox) to frame the windows";
         ASSERT_TRUE(pump_until(window_manager_running));
     }
     void TearDown() override {

@@ -21,7 +21,7 @@ struct UserRunFixture : ::testing::Test {
         unset_program_env("KORVANE_COMMAND_LOG");
         unset_program_env("KORVANE_BROWSER_PROBE");
         wm = start_window_manager();
-        if (!wm) GTEST_SKIP() << "no window manager (openbox) to frame the windows";
+        ASSERT_TRUE(wm) << "no window manager (openbox) to frame the windows";
         ASSERT_TRUE(pump_until(window_manager_running));
     }
     void TearDown() override {
