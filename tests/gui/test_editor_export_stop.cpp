@@ -170,17 +170,23 @@ struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
         case Ask::kCtrlW:
             // To the program's window that has the keyboard (the band, or
             // the document's).
-            ASSERT_TRUE(pump_until([&] { return has_keyboard(band) || has_keyboard(frame_of(document_window())); }));
-            chord(XK_Control_L, XK_w);
+            ASSERT_TRUE(keys_until_seen(x_window_target(
+                                            [&] {
+                                                const Window document = frame_of(document_window());
+                                                return has_keyboard(band) || !document ? band : document;
+                                            },
+                                            "the band or the document"),
+                                        [] { xtest_chord(XK_Control_L, XK_w); },
+                                        [&] { return question_since(exporting) != 0; }));
             break;
         case Ask::kCloseBox: ask_window_to_close(document_window()); break;
         case Ask::kQuit: start_action(kId, "quit"); break;
         }
         Window question = 0;
-        ASSERT_TRUE(pump_until([&] { return (question = added_window(exporting)) != 0; })) << "no question";
-        ASSERT_TRUE(pump_until([&] { return has_keyboard(question); }));
+        ASSERT_TRUE(pump_until([&] { return (question = question_since(exporting)) && has_keyboard(question); }))
+            << "no question holds the keyboard";
         std::vector<Window> seen = exporting;
-        seen.push_back(question);
+        seen.push_back(frame_of(question));
         // One Return: the question goes, then the band. A question asked
         // again would stand, and the band with it, until answered.
         xtest_key(XK_Return);
@@ -198,7 +204,7 @@ struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
                     since.push_back(w);
                 return false;
             });
-            return !viewable(band) && !viewable(question);
+            return !viewable(band) && !on_screen(question);
         })) << "the band stands: the export runs on";
         const double seconds = double(g_get_monotonic_time() - ok) / 1e6;
         std::printf("[          ] %s: from OK to the band's end %.2f s\n", r.what, seconds);
@@ -209,9 +215,9 @@ struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
         int answered = 0, status = -1;
         const bool ended = pump_until([&] {
             if (waitpid(pid, &status, WNOHANG) == pid) return true;
-            const Window asked = added_window(seen);
+            const Window asked = question_since(seen);
             if (asked && has_keyboard(asked)) {
-                seen.push_back(asked);
+                seen.push_back(frame_of(asked));
                 chord(XK_Alt_L, XK_n);
                 ++answered;
             }

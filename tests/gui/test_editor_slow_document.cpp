@@ -55,10 +55,10 @@ bool client_place(const char* title, XWindowAttributes* out) {
     return window_place(client_titled(title), out, &out->x, &out->y);
 }
 
-// Return in the window, once it holds the keyboard, until it goes.
-bool answer_return(Window w) {
-    return keys_until_seen(x_window_target([w] { return viewable(w) ? w : 0; }, "the question"),
-                           [] { xtest_key(XK_Return); }, [&] { return !viewable(w); });
+// Return in the question come up since `before` (found anew at each try),
+// once it holds the keyboard, until it goes.
+bool answer_return(const std::vector<Window>& before) {
+    return answer_question(before, [] { xtest_key(XK_Return); });
 }
 bool answer_return(const char* title) { return key_until_gone(title); }
 
@@ -125,12 +125,13 @@ struct EditorSlowDocument : UserRunFixture {
         if (quit) start_action(kId, "quit");
         return pump_until([&] {
             if (!program_running(kId)) return true;
-            if (const Window asked = added_window(before)) {
+            if (const Window asked = question_since(before)) {
                 XWindowAttributes a{};
-                if (window_place(asked, &a)) xtest_move(a.x + a.width / 2, a.y + a.height / 2);
+                int x = 0, y = 0;
+                if (window_place(asked, &a, &x, &y)) xtest_move(x + a.width / 2, y + a.height / 2);
                 chord(XK_Alt_L, XK_n);
-                if (!pump_until([&] { return !viewable(asked); }, 1500)) xtest_key(XK_Return);
-                pump_until([&] { return !viewable(asked); }, 3000);
+                if (!pump_until([&] { return !on_screen(asked); }, 1500)) xtest_key(XK_Return);
+                pump_until([&] { return !on_screen(asked); }, 3000);
             }
             return false;
         });
@@ -194,16 +195,15 @@ TEST_F(EditorSlowDocument, AMovieShowsItsBandAtOnceAndAnswersDuringItsFirstFrame
             const Target cancel = x_window_target([&] { return added_window(asked); }, "the band", [](const Box& b) {
                 return Box{b.bottom - kProgressBandHeight, b.right - kProgressCancelWidth, b.bottom, b.right};
             });
-            ASSERT_TRUE(click_until_seen(cancel, [&] { return added_window(exporting) != 0; }))
+            ASSERT_TRUE(click_until_seen(cancel, [&] { return question_since(exporting) != 0; }))
                 << "the band's Cancel was not answered";
             break;
         }
         }
         // The question (stop the export?), or the message that it stopped,
         // answered by its default button.
-        Window said = 0;
-        ASSERT_TRUE(pump_until([&] { return (said = added_window(exporting)) != 0; })) << "nothing answered";
-        ASSERT_TRUE(answer_return(said));
+        ASSERT_TRUE(pump_until([&] { return question_since(exporting) != 0; })) << "nothing answered";
+        ASSERT_TRUE(answer_return(exporting));
         // The export's dialog gave the document the movie's frame rate: its
         // changes are not saved.
         EXPECT_TRUE(end_without_saving(exporting, r.stop == Stop::kCancel));
@@ -295,10 +295,8 @@ TEST_F(EditorSlowDocument, WhatOpeningADocumentLeftOutIsToldBeforeItsViewRenders
     EXPECT_EQ(wait_program_exit(second), 0);  // handed over
     ASSERT_TRUE(pump_until([] { return client_titled("tune-less.korv") != 0; }));
     before.push_back(frame_of(client_titled("tune-less.korv")));
-    Window notice = 0;
-    ASSERT_TRUE(pump_until([&] { return (notice = added_window(before)) != 0; }))
-        << "no notice after the document's title";
-    EXPECT_TRUE(answer_return(notice));
+    ASSERT_TRUE(pump_until([&] { return question_since(before) != 0; })) << "no notice after the document's title";
+    EXPECT_TRUE(answer_return(before));
     EXPECT_TRUE(rendering(pid)) << "the view does not render after the notice";
     EXPECT_TRUE(end_without_saving(viewable_windows(), true));
     EXPECT_EQ(exit_status(), 0);

@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <source_location>
 #include <string>
 #include <utility>
@@ -72,11 +73,93 @@ inline bool key_until_gone(const char* title, KeySym key = XK_Return,
     return keys_to(title, [key] { xtest_key(key); }, [title] { return client_titled(title) == 0; }, at);
 }
 
-// The window that came up since `before` (a question) as the target of keys.
+// The window a program made under the top-level window w: the one that
+// bears WM_STATE, which a window manager sets on each window it frames; w
+// itself when unframed.
+inline Window client_of(Window w) {
+    Display* d = xtest_display();
+    const Atom state = XInternAtom(d, "WM_STATE", False);
+    Window found = 0;
+    std::vector<Window> level{w};
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    for (int depth = 0; depth < 4 && !found && !level.empty(); ++depth) {
+        std::vector<Window> next;
+        for (Window at : level) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, left = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(d, at, state, 0, 0, False, AnyPropertyType, &type, &format, &items, &left, &data) ==
+                    Success &&
+                type != None)
+                found = at;
+            if (data) XFree(data);
+            if (found) break;
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(d, at, &root, &parent, &children, &count)) next.insert(next.end(), children, children + count);
+            if (children) XFree(children);
+        }
+        level = std::move(next);
+    }
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return found ? found : w;
+}
+
+// The window w, at any depth, is on the screen.
+inline bool on_screen(Window w) {
+    XWindowAttributes a{};
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    const bool shown = w && XGetWindowAttributes(xtest_display(), w, &a) && a.map_state == IsViewable;
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return shown;
+}
+
+// The question come up since `before`, found anew at each call: the
+// program's window (the client, which stays what it is where the window
+// manager frames it anew) of a top-level window not among `before` that is
+// not a pop-up (menus, tool tips and pop-ups are drawn unframed over the
+// rest and go by themselves: a question is never one), the one holding the
+// keyboard where one does, else the top one; 0 when none stands.
+inline Window question_since(const std::vector<Window>& before) {
+    Display* d = xtest_display();
+    Window focus = 0, top = 0, keyed = 0;
+    int revert = 0;
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    XGetInputFocus(d, &focus, &revert);
+    any_toplevel([&](Window w, const XWindowAttributes& a) {
+        if (a.override_redirect || std::find(before.begin(), before.end(), w) != before.end()) return false;
+        top = w;
+        if (focus && wait_witness_detail::holds(d, w, focus)) keyed = w;
+        return false;
+    });
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    const Window frame = keyed ? keyed : top;
+    return frame ? client_of(frame) : 0;
+}
+
+// The question come up since `before` as the target of keys, found anew
+// at each look.
 inline Target window_since(const std::vector<Window>& before) {
-    Target t = x_window_target([before] { return added_window(before); }, "the window come up");
+    Target t = x_window_target([before] { return question_since(before); }, "the window come up");
     t.keys = true;
     return t;
+}
+
+// Keys to the question come up since `before`, again (the question found
+// anew) until the one they were given to has gone; false when it stands
+// to the end of the ceiling.
+template <class Keys>
+bool answer_question(const std::vector<Window>& before, Keys keys,
+                     std::source_location at = std::source_location::current()) {
+    Window given = 0;
+    return keys_until_seen(
+        window_since(before),
+        [&] {
+            given = question_since(before);
+            keys();
+        },
+        [&] { return given && !on_screen(given); }, at);
 }
 
 
