@@ -1,7 +1,8 @@
 // The act of the window tests (window_acts.h) against windows of this
 // process made to miss an act given once: a window that moves after it is
 // mapped and takes no click before, a menu that maps seconds after its
-// click, a field that takes the keyboard a while after its window shows.
+// click, a field that takes the keyboard a while after its window shows, a
+// question that a pop-up comes before.
 // Each act passes through the helper; an act given once at the place first
 // read, or on a fixed timer, misses every time.
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <string>
 #include <utility>
 
+#include "running_programs.h"
 #include "window_acts.h"
+#include "window_manager.h"
 #include "xtest_input.h"
 
 namespace {
@@ -143,6 +146,33 @@ TEST_F(WindowActs, KeysWaitForAFieldThatTakesTheKeyboardLate) {
             xtest_chord(XK_Control_L, XK_c);
         },
         [] { return clipboard_text() == "42"; }));
+}
+
+// A question answered by Return, as the editor's are, found anew at each
+// try among the windows that came up, pop-ups aside: a window taken once
+// as what first came up (a tool tip shown just before the question) is
+// looked at to the ceiling after it has gone, while the question stands.
+TEST_F(WindowActs, ReturnReachesTheQuestionNotAPopUpThatCameBeforeIt) {
+    static int answered;
+    answered = 0;
+    const std::vector<Window> before = viewable_windows();
+    GtkWidget* popup = gtk_window_new(GTK_WINDOW_POPUP);
+    gtk_window_move(GTK_WINDOW(popup), 300, 300);
+    gtk_window_set_default_size(GTK_WINDOW(popup), 120, 24);
+    gtk_widget_show_all(popup);
+    ASSERT_TRUE(pump_until([&] { return added_window(before) != 0; }));
+    make_window(600, 400, gtk_label_new("Stop the export?"));
+    g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget* w, GdkEventKey* e, gpointer) -> gboolean {
+                         if (e->keyval != GDK_KEY_Return) return FALSE;
+                         ++answered;
+                         gtk_widget_hide(w);
+                         return TRUE;
+                     }),
+                     nullptr);
+    once_mapped(window, [popup] { later(300, [popup] { gtk_widget_destroy(popup); }); });
+    gtk_widget_show_all(window);
+    EXPECT_TRUE(answer_question(before, [] { xtest_key(XK_Return); }));
+    EXPECT_EQ(answered, 1);
 }
 
 }  // namespace
