@@ -197,7 +197,7 @@ TEST_F(ShellDemo, ASecondStartHandsItsFilesToTheFirstAndMessagesArrive) {
 
     // Quit with a parameter nobody asked for does not quit.
     EXPECT_FALSE(activate("quit", g_variant_new_int32(1)));
-    settle(200);
+    settle(200);  // a look a while after: it has not quit
     EXPECT_TRUE(running());
     EXPECT_TRUE(activate("quit", nullptr));
     EXPECT_EQ(wait_exit(first), 0);
@@ -411,13 +411,12 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
 TEST_F(ShellDemo, ShallowScreenShowsTheAlertAndExitsWithOne) {
     if (gdk_visual_get_depth(gdk_screen_get_system_visual(gdk_screen_get_default())) >= 24) GTEST_SKIP();
     const GPid first = start({});
-    int x = 0, y = 0;
-    ASSERT_TRUE(pump_until([&] { return window_titled("Korvane", &x, &y); }));
-    // No window manager: the keyboard follows the pointer. Return until the
-    // alert takes it (one sent before it could is lost).
-    xtest_move(x, y);
+    ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }));
+    // Return once the alert stands with the keyboard, until the program has
+    // ended (one sent before it could take it is lost).
     int status = -1;
-    EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, [&] { return waitpid(first, &status, WNOHANG) == first; }, 1000));
+    EXPECT_TRUE(keys_to("Korvane", [] { xtest_key(XK_Return); },
+                        [&] { return waitpid(first, &status, WNOHANG) == first; }));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     g_spawn_close_pid(first);
     EXPECT_EQ(lines().find("ready"), std::string::npos);
