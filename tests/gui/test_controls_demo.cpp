@@ -48,6 +48,19 @@ protected:
         window_acts_detail::ink_of(Box{kY, kX, kY + 310, kX + 760}, &s);
         return s.ink;
     }
+    // The act once the target stands, again while the window drew nothing
+    // new after it.
+    template <class Act>
+    bool until_drawn(const Target& target, Act act, std::source_location at) {
+        uint64_t before = 0;
+        return act_until(
+            target,
+            [&](const Box& b) {
+                before = drawn();
+                act(b);
+            },
+            [&] { return drawn() != before; }, at);
+    }
     // A drag between the window points, pressed once the window stands
     // there, the pointer resting a moment (the user's hold) after the press
     // and the move; given again from its start while the window drew
@@ -55,11 +68,9 @@ protected:
     // is never repeated over its own late effect, unless the window showed
     // nothing for the first try's wait.
     bool drag(int x0, int y0, int x1, int y1, std::source_location at = std::source_location::current()) {
-        uint64_t before = 0;
-        return act_until(
+        return until_drawn(
             window(x0, y0),
             [&](const Box& b) {
-                before = drawn();
                 xtest_move(b.midX(), b.midY());
                 xtest_button(1, true);
                 settle(120);
@@ -67,24 +78,17 @@ protected:
                 settle(120);
                 xtest_button(1, false);
             },
-            [&] { return drawn() != before; }, at);
+            at);
     }
     // A click at the window point once the window stands there, again until
-    // `done` holds (by default: the window drew something new).
+    // `done` holds (by default: until the window drew something new).
     template <class Done>
     bool click(int x, int y, Done done, int button = 1, std::source_location at = std::source_location::current()) {
         return act_until(
             window(x, y), [button](const Box& b) { xtest_click(b.midX(), b.midY(), button); }, done, at);
     }
     bool click(int x, int y, std::source_location at = std::source_location::current()) {
-        uint64_t before = 0;
-        return act_until(
-            window(x, y),
-            [&](const Box& b) {
-                before = drawn();
-                xtest_click(b.midX(), b.midY());
-            },
-            [&] { return drawn() != before; }, at);
+        return until_drawn(window(x, y), [](const Box& b) { xtest_click(b.midX(), b.midY()); }, at);
     }
     // Typed keys, once: given to the field a click put in editing, which
     // the window holds with the keyboard (typed text given again would be

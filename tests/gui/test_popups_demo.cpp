@@ -13,6 +13,7 @@
 
 #include "running_programs.h"
 #include "ui_demo_program.h"
+#include "window_manager.h"
 
 namespace {
 
@@ -73,21 +74,24 @@ protected:
     static Target window(int x, int y, int width = 24, int height = 24) {
         return window_over(kX + 5, kY + 200, "the pop-ups window", part_around(x, y, width, height));
     }
-    // Presses at the window point once the window stands there, again (let
-    // go first) until the pop-up it opens shows (`opened`).
+    // Presses at the window point once the window stands there and the
+    // pop-up it opens is not open (closed after the act before), again (let
+    // go first) until that pop-up shows (`opened`).
     template <class Opened>
     bool press(int x, int y, Opened opened, int width = 24, int height = 24,
                std::source_location at = std::source_location::current()) {
         return act_until(
             window(x, y, width, height),
-            [](const Box& b) {
+            [&](const Box& b) {
                 xtest_button(1, false);
+                pump_until([&] { return !opened(); }, kWaitMs / 4);
                 xtest_move(b.midX(), b.midY());
                 xtest_button(1, true);
             },
             opened, at);
     }
-    // A drag from the window point: pressed once the window stands there;
+    // A drag from the window point: pressed once the window stands there
+    // and the pop-up it opens is not open (closed after the act before);
     // once the pop-up it opens shows (`opened`), the pointer rests at each
     // screen point in turn, `pause` ms (the user's hold: a list scrolls
     // while it rests over a strip), and lets go at the last. Given again
@@ -101,6 +105,7 @@ protected:
         return act_until(
             window(x, y),
             [&](const Box& b) {
+                pump_until([&] { return !opened(); }, kWaitMs / 4);
                 xtest_move(b.midX(), b.midY());
                 xtest_button(1, true);
                 took = pump_until(opened, kWaitMs / 4);
@@ -270,20 +275,6 @@ std::pair<int, uint64_t> menus_seen() {
     return {count, ink};
 }
 
-// The top pop-up menu.
-Target top_menu() {
-    return x_window_target(
-        [] {
-            Window found = 0;
-            any_toplevel([&](Window w, const XWindowAttributes& a) {
-                if (a.override_redirect && a.width > 40 && a.height > 40) found = w;
-                return false;
-            });
-            return found;
-        },
-        "the menu");
-}
-
 TEST_F(PopUpsDemo, StringListSubMenuAnswersItsListAndEntry) {
     // "Shape" (variant 0 over list 90): its third choice leads to list 120;
     // the keyboard walks the menu there and takes the sub-menu's second
@@ -292,7 +283,7 @@ TEST_F(PopUpsDemo, StringListSubMenuAnswersItsListAndEntry) {
     for (KeySym k : {XK_Down, XK_Down, XK_Down, XK_Right, XK_Down}) {
         std::pair<int, uint64_t> before;
         ASSERT_TRUE(act_until(
-            top_menu(),
+            top_popup_menu(),
             [&](const Box&) {
                 before = menus_seen();
                 xtest_key(k);
@@ -301,7 +292,7 @@ TEST_F(PopUpsDemo, StringListSubMenuAnswersItsListAndEntry) {
             << k;
     }
     const auto chosen = [](const Values& v) { return v.at("shape") != "1"; };
-    ASSERT_TRUE(act_until(top_menu(), [](const Box&) { xtest_key(XK_Return); },
+    ASSERT_TRUE(act_until(top_popup_menu(), [](const Box&) { xtest_key(XK_Return); },
                           [&] { return hasLine("popups ", chosen); }));
     ASSERT_TRUE(waitPopUps(chosen));
     EXPECT_EQ(last_.at("shape"), "30721");  // 120 × 256 + 1

@@ -272,20 +272,6 @@ bool menu_on_top() {
     return top;
 }
 
-// The pop-up menu on the screen (an override-redirect window of ours).
-Target menu_shown() {
-    return x_window_target(
-        [] {
-            Window found = 0;
-            any_toplevel([&](Window w, const XWindowAttributes& a) {
-                if (a.override_redirect && a.width > 40 && a.height > 40) found = w;
-                return false;
-            });
-            return found;
-        },
-        "the menu");
-}
-
 TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     const GPid first = start({});
     ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
@@ -323,7 +309,7 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
                                 << menu.bottom;
     EXPECT_GT(bands.back(), bands.front() + 0x30);
     // Escape closes it (the menu holds the keyboard while it is open).
-    EXPECT_TRUE(act_until(menu_shown(), [](const Box&) { xtest_key(XK_Escape); }, [&] { return !popup_menu(&menu); }));
+    EXPECT_TRUE(act_until(top_popup_menu(), [](const Box&) { xtest_key(XK_Escape); }, [&] { return !popup_menu(&menu); }));
     EXPECT_TRUE(activate("quit", nullptr));
     EXPECT_EQ(wait_exit(first), 0);
 }
