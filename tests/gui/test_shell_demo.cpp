@@ -28,6 +28,7 @@
 #include "ui/toolkit/program_messages.h"
 #include "running_programs.h"
 #include "window_acts.h"
+#include "window_manager.h"
 #include "xtest_input.h"
 
 namespace {
@@ -196,7 +197,7 @@ TEST_F(ShellDemo, ASecondStartHandsItsFilesToTheFirstAndMessagesArrive) {
 
     // Quit with a parameter nobody asked for does not quit.
     EXPECT_FALSE(activate("quit", g_variant_new_int32(1)));
-    settle(200);
+    settle(200);  // a look a while after: it has not quit
     EXPECT_TRUE(running());
     EXPECT_TRUE(activate("quit", nullptr));
     EXPECT_EQ(wait_exit(first), 0);
@@ -271,20 +272,6 @@ bool menu_on_top() {
     return top;
 }
 
-// The pop-up menu on the screen (an override-redirect window of ours).
-Target menu_shown() {
-    return x_window_target(
-        [] {
-            Window found = 0;
-            any_toplevel([&](Window w, const XWindowAttributes& a) {
-                if (a.override_redirect && a.width > 40 && a.height > 40) found = w;
-                return false;
-            });
-            return found;
-        },
-        "the menu");
-}
-
 TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
     const GPid first = start({});
     ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
@@ -322,25 +309,53 @@ TEST_F(ShellDemo, CommandKeysReachTheProgramAndADisabledOnesDoNot) {
                                 << menu.bottom;
     EXPECT_GT(bands.back(), bands.front() + 0x30);
     // Escape closes it (the menu holds the keyboard while it is open).
-    EXPECT_TRUE(act_until(menu_shown(), [](const Box&) { xtest_key(XK_Escape); }, [&] { return !popup_menu(&menu); }));
+    EXPECT_TRUE(act_until(top_popup_menu(), [](const Box&) { xtest_key(XK_Escape); }, [&] { return !popup_menu(&menu); }));
     EXPECT_TRUE(activate("quit", nullptr));
     EXPECT_EQ(wait_exit(first), 0);
 }
 
-bool window_at(int x, int y, XWindowAttributes* found = nullptr) {
-    return any_toplevel([&](Window, const XWindowAttributes& a) {
-        const bool over = !a.override_redirect && x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
-        if (over && found) *found = a;
-        return over;
-    });
+// The text selected in any program (the X primary selection): a field
+// whose text is all selected shows it here.
+std::string selected_text() {
+    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_PRIMARY));
+    const std::string out = text ? text : "";
+    g_free(text);
+    return out;
 }
 
-bool dialog_ready(const char* title) {
-    int x = 0, y = 0;
-    if (!pump_until([&] { return window_titled(title, &x, &y); })) return false;
-    xtest_move(x, y);
-    settle(500);
-    return true;
+// The field of the file dialog of that title, holding the keyboard, gets
+// the path (its text replaced; Ctrl+L first shows an Open dialog's
+// location field), then all its text selected, which is read back; typed
+// anew until it is the path. The field completes the names of the folder
+// typed into it as they come, in the background: on a loaded machine a
+// completion that came late (a folder of many names, /tmp) took the place
+// of keys typed after it, and the dialog then refused the mangled path.
+bool path_typed(const char* title, const std::string& path, bool location,
+                std::source_location at = std::source_location::current()) {
+    std::string seen, before;
+    const WaitWitness witness([&] { return "the text selected: \"" + seen + "\""; });
+    const std::string name = path.substr(path.rfind('/'));
+    // The whole text selected since the keys (a completion selects only the
+    // end it adds).
+    const auto whole = [&] {
+        seen = selected_text();
+        return seen != before && seen.starts_with('/') && seen.ends_with(name);
+    };
+    return pump_until(
+        [&] {
+            return keys_to(
+                       title,
+                       [&] {
+                           before = selected_text();
+                           if (location) control_key(XK_l);
+                           control_key(XK_a);
+                           xtest_type(path);
+                           control_key(XK_a);
+                       },
+                       whole, at) &&
+                   seen == path;
+        },
+        kWaitMs, at);
 }
 
 TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
@@ -348,30 +363,29 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     std::ofstream(a) << "x";
     const GPid first = start({});
     ASSERT_TRUE(wait_for("ready 0\ncommand new \n"));
-    xtest_move(200, 250);
-    ASSERT_TRUE(pump_until([] { return window_at(200, 250); }));
-    settle(300);
-    // Open: the location field takes the path.
-    control_key(XK_o);
-    ASSERT_TRUE(dialog_ready("Open a document"));
-    control_key(XK_l);
-    settle(500);
-    xtest_type(a);
+    // Open: the location field takes the path; Return, once the dialog takes
+    // it (it checks a typed location in the background and ignores Return
+    // while its accepting button is greyed), opens the document.
+    ASSERT_TRUE(keys_until_seen(demo_window(), [] { control_key(XK_o); },
+                                [] { return window_titled("Open a document"); }));
+    ASSERT_TRUE(path_typed("Open a document", a, true));
     EXPECT_TRUE(pump_until([] { return accept_button_sensitive("Open a document"); }));
-    xtest_key(XK_Return);
-    EXPECT_TRUE(wait_for("opened " + a + "\n")) << lines();
+    EXPECT_TRUE(keys_to("Open a document", [] { xtest_key(XK_Return); },
+                        [&] { return lines().find("opened " + a + "\n") != std::string::npos; }))
+        << lines();
+    EXPECT_TRUE(pump_until([] { return !window_titled("Open a document"); }));
     // Save: the name field takes a whole path; the ending is added.
     activate_later(command_action_name(int32_t(fourcc("sava"))).c_str());
-    ASSERT_TRUE(dialog_ready("Save PNG Picture as..."));
-    control_key(XK_a);
-    xtest_type(dir.file("shot"));
+    ASSERT_TRUE(pump_until([] { return window_titled("Save PNG Picture as..."); }));
+    ASSERT_TRUE(path_typed("Save PNG Picture as...", dir.file("shot"), false));
     EXPECT_TRUE(pump_until([] { return accept_button_sensitive("Save PNG Picture as..."); }));
-    xtest_key(XK_Return);
-    EXPECT_TRUE(wait_for("save " + dir.file("shot.png") + "\n")) << lines();
+    EXPECT_TRUE(keys_to("Save PNG Picture as...", [] { xtest_key(XK_Return); },
+                        [&] { return lines().find("save " + dir.file("shot.png") + "\n") != std::string::npos; }))
+        << lines();
+    EXPECT_TRUE(pump_until([] { return !window_titled("Save PNG Picture as..."); }));
     // Choose folder: Escape cancels.
     activate_later(command_action_name(int32_t(fourcc("fold"))).c_str());
-    ASSERT_TRUE(dialog_ready("Choose a folder"));
-    xtest_key(XK_Escape);
+    EXPECT_TRUE(key_until_gone("Choose a folder", XK_Escape));
     EXPECT_TRUE(wait_for("command fold\ncancelled\n")) << lines();
     EXPECT_TRUE(activate("quit", nullptr));
     EXPECT_EQ(wait_exit(first), 0);
@@ -383,13 +397,12 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
 TEST_F(ShellDemo, ShallowScreenShowsTheAlertAndExitsWithOne) {
     if (gdk_visual_get_depth(gdk_screen_get_system_visual(gdk_screen_get_default())) >= 24) GTEST_SKIP();
     const GPid first = start({});
-    int x = 0, y = 0;
-    ASSERT_TRUE(pump_until([&] { return window_titled("Korvane", &x, &y); }));
-    // No window manager: the keyboard follows the pointer. Return until the
-    // alert takes it (one sent before it could is lost).
-    xtest_move(x, y);
+    ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }));
+    // Return once the alert stands with the keyboard, until the program has
+    // ended (one sent before it could take it is lost).
     int status = -1;
-    EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, [&] { return waitpid(first, &status, WNOHANG) == first; }, 1000));
+    EXPECT_TRUE(keys_to("Korvane", [] { xtest_key(XK_Return); },
+                        [&] { return waitpid(first, &status, WNOHANG) == first; }));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     g_spawn_close_pid(first);
     EXPECT_EQ(lines().find("ready"), std::string::npos);

@@ -98,32 +98,37 @@ struct RunningDemo {
     }
 };
 
+// The first whole line starting with the word in the text; empty while none.
+std::string line_in(const std::string& text, const std::string& word) {
+    const size_t start = text.find(word);
+    const size_t end = start == std::string::npos ? start : text.find('\n', start);
+    return end == std::string::npos ? std::string() : text.substr(start, end - start);
+}
+
+// Reads what the demo printed so far onto the text; whether a whole line
+// starting with the word has arrived.
+bool line_arrived(int fd, const std::string& word, std::string& text) {
+    char buffer[4096];
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(fd, &set);
+    timeval none{0, 0};
+    if (select(fd + 1, &set, nullptr, nullptr, &none) > 0) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) text.append(buffer, size_t(n));
+    }
+    return !line_in(text, word).empty();
+}
+
 // Reads the demo's output until a whole line starting with the word has
 // arrived (the text read so far kept in text); that line, or empty.
 std::string read_line(int fd, const std::string& word, std::string& text) {
-    auto line_at = [&] {
-        const size_t start = text.find(word);
-        const size_t end = start == std::string::npos ? start : text.find('\n', start);
-        return end == std::string::npos ? std::string() : text.substr(start, end - start);
-    };
-    pump_until([&] {
-        char buffer[4096];
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(fd, &set);
-        timeval none{0, 0};
-        if (select(fd + 1, &set, nullptr, nullptr, &none) > 0) {
-            const ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n > 0) text.append(buffer, size_t(n));
-        }
-        return !line_at().empty();
-    });
-    return line_at();
+    pump_until([&] { return line_arrived(fd, word, text); });
+    return line_in(text, word);
 }
 
 // Reads the demo's output until a "curve" line arrives; its 24 values.
-std::vector<double> read_curve(int fd) {
-    std::string text;
+std::vector<double> read_curve(int fd, std::string& text) {
     std::istringstream in(read_line(fd, "curve", text));
     std::string word;
     in >> word;
@@ -141,17 +146,23 @@ TEST(UiDemo, ADragAcrossTheCurveStripDrawsTheValuesItSets) {
     const int out = demo.out;
     const int top = kWindowY + kStrip.top;
     EXPECT_TRUE(pump_until([&] { return screen_pixel(kWindowX + kStrip.left + 1, top + 1) == 0x1E2832u; }));
-    Stand seen;
-    ASSERT_TRUE(wait_until_stands(window_over(kWindowX + 5, kWindowY + 5, "the demo's window"), &seen));
-    // From sample 2 to sample 9, one movement, at 3/4 of the strip's height.
-    xtest_move(screen_x_of(2), top + 40);
-    settle(100);
-    xtest_button(1, true);
-    settle(150);
-    xtest_move(screen_x_of(9), top + 22);
-    settle(150);
-    xtest_button(1, false);
-    const std::vector<double> values = read_curve(out);
+    // From sample 2 to sample 9, one movement, at 3/4 of the strip's height,
+    // pressed once the strip stands, the pointer resting a moment (the
+    // user's hold) after the press and the move; the whole drag again until
+    // the demo prints the curve (it sets the same values).
+    std::string text;
+    ASSERT_TRUE(act_until(
+        window_over(kWindowX + 5, kWindowY + 5, "the demo's window", part_around(kStrip.left + 45, kStrip.top + 40, 90, 80)),
+        [&](const Box&) {
+            xtest_move(screen_x_of(2), top + 40);
+            xtest_button(1, true);
+            settle(150);
+            xtest_move(screen_x_of(9), top + 22);
+            settle(150);
+            xtest_button(1, false);
+        },
+        [&] { return line_arrived(out, "curve", text); }));
+    const std::vector<double> values = read_curve(out, text);
     ASSERT_EQ(values.size(), 24u);
     const double scale = 90 / 1.055;
     EXPECT_DOUBLE_EQ(values[9], (90 - 22) / scale - 0.015);
@@ -188,18 +199,25 @@ TEST(UiDemo, PictureButtonsPrintTheirCommandOnThePressAndTheCustomItemItsClicks)
     ASSERT_TRUE(demo.started);
     const int out = demo.out;
     EXPECT_TRUE(pump_until([&] { return screen_pixel(kWindowX + 5, kWindowY + 5) == 0xC8C8C8u; }));
-    Stand seen;
-    ASSERT_TRUE(wait_until_stands(window_over(kWindowX + 5, kWindowY + 5, "the demo's window"), &seen));
     // Picture button variant 0 at (66..110, 420..530) sends 1001: the line
-    // comes while the button is still held.
+    // comes while the button is still held (pressed again, let go first,
+    // until it comes).
     std::string text;
-    xtest_move(kWindowX + 470, kWindowY + 88);
-    settle(100);
-    xtest_button(1, true);
-    EXPECT_EQ(read_line(out, "command", text), "command 1001");
+    const auto part = [](int x, int y, int width, int height) {
+        return window_over(kWindowX + 5, kWindowY + 5, "the demo's window", part_around(x, y, width, height));
+    };
+    EXPECT_TRUE(act_until(
+        part(470, 88, 40, 40),
+        [](const Box& b) {
+            xtest_button(1, false);
+            xtest_move(b.midX(), b.midY());
+            xtest_button(1, true);
+        },
+        [&] { return line_arrived(out, "command", text); }));
+    EXPECT_EQ(line_in(text, "command"), "command 1001");
     xtest_button(1, false);
-    settle(100);
-    // The custom item at (234..278, 540..1010): the click in window coordinates.
-    xtest_click(kWindowX + 700, kWindowY + 250);
-    EXPECT_EQ(read_line(out, "custom click", text), "custom click 700 250");
+    // The custom item at (234..278, 540..1010): the click in window
+    // coordinates, until the demo prints it.
+    EXPECT_TRUE(click_until_seen(part(700, 250, 40, 40), [&] { return line_arrived(out, "custom click", text); }));
+    EXPECT_EQ(line_in(text, "custom click"), "custom click 700 250");
 }

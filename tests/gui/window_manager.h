@@ -227,3 +227,18 @@ inline std::vector<std::pair<Window, XWindowAttributes>> stacked_frames() {
     });
     return out;
 }
+
+// The top pop-up menu on the screen (an unframed window of ours larger
+// than a tool tip), found anew at each look.
+inline Target top_popup_menu() {
+    return x_window_target(
+        [] {
+            Window found = 0;
+            any_toplevel([&](Window w, const XWindowAttributes& a) {
+                if (a.override_redirect && a.width > 40 && a.height > 40) found = w;
+                return false;
+            });
+            return found;
+        },
+        "the menu");
+}
