@@ -93,7 +93,7 @@ TEST_F(EditorView, ADragPansTheViewSpacePlaysUntilEscapeAndTheNextClickIsAnswere
         const Probe p = probe();
         return p.undo == 2 && p.pending == 1;
     }));
-    settle(300);
+    settle(300);  // a look after: the play goes on by itself
     EXPECT_EQ(probe().pending, 1);  // still playing
     EXPECT_TRUE(keys_to("*pan.korv", [] { xtest_key(XK_Escape); }, [&] { return probe().pending == 0; }));
     EXPECT_EQ(rendered().pending, 0);
@@ -152,7 +152,7 @@ TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) 
     EXPECT_TRUE(pump_until([&] { return !full(); }));
     XTestFakeKeyEvent(d, escape, False, 0);
     XFlush(d);
-    settle(300);
+    settle(300);  // the held key let go before the next keys
 
     // Alt+v, and Animation ▸ Play Full Screen (Ctrl+P) for the Alt-click on
     // the full-screen button: the animation plays there until Escape.
@@ -223,7 +223,7 @@ TEST_F(EditorView, AQuickClickInTheViewStopsPlaying) {
         const Probe p = probe();
         return p.undo == 2 && p.pending == 1;
     }));
-    settle(300);
+    settle(300);  // a look after: the play goes on by itself
     ASSERT_EQ(probe().pending, 1);  // still playing
     // The click lands in the view, which plays: the window stands where its
     // tree view stands still.
