@@ -29,6 +29,7 @@
 #include "running_programs.h"
 #include "screen_boxes.h"
 #include "test_paths.h"
+#include "window_manager.h"
 #include "xtest_input.h"
 
 namespace editor_gui {
@@ -232,25 +233,59 @@ inline bool dialog_shows_at(const std::string& dialog, int x, int y) {
     const std::string top = title_on_top_at(x, y);
     return top.empty() || top == dialog;
 }
-// Clicks on the button, where the probe finds it at each try, until
-// `done` holds: the window manager may still be placing a dialog just
-// shown, which moves its buttons, and a click may only close the name
-// field's completions. A button another window covers is not clicked:
-// the click would reach that window.
+// The box the probe finds at each look (a dialog's button, a menu's title
+// or item) as the target of a click: shown while the probe reports it and,
+// for a dialog's, no other window stands over its middle there (the click
+// would reach that window).
+template <class BoxOf>
+Target probe_target(const std::string& log, BoxOf boxOf, std::string what, std::string dialog = {}) {
+    Target t;
+    t.look = [log, boxOf, what = std::move(what), dialog = std::move(dialog)] {
+        Stand s;
+        s.what = what;
+        const Box b = boxOf(probe_of(log, 10000));
+        if (b.width() <= 0 || b.height() <= 0) return s;
+        if (!dialog.empty() && !dialog_shows_at(dialog, b.midX(), b.midY())) return s;
+        s.shown = true;
+        s.place = b;
+        return s;
+    };
+    return t;
+}
+// The button of the dialog of that title, where the probe finds it at each
+// look, as the target of a click.
+template <class Button>
+Target dialog_button(const std::string& log, const std::string& dialog, Button button) {
+    return probe_target(
+        log, [dialog, button](const Probe& q) { return dialog_open(q, dialog) ? Box(button(q)) : Box{}; },
+        "a button of \"" + dialog + '"', dialog);
+}
+// Clicks on the button once it stands, where the probe finds it at each
+// try, until `done` holds: the window manager may still be placing a
+// dialog just shown, which moves its buttons, and a click may only close
+// the name field's completions.
 template <class Button, class Done>
 bool click_until(const std::string& log, const std::string& dialog, Button button, Done done,
                  std::source_location at = std::source_location::current()) {
-    return retry_until(
-        [&] {
-            const Box b = button_of(log, dialog, button, at);
-            if (b.width() > 0 && dialog_shows_at(dialog, b.midX(), b.midY())) xtest_click(b.midX(), b.midY());
-        },
-        done, 3000, at);
+    return click_until_seen(dialog_button(log, dialog, button), done, at);
 }
 template <class Button>
 bool click_until_gone(const std::string& log, const std::string& dialog, Button button,
                       std::source_location at = std::source_location::current()) {
     return click_until(log, dialog, button, [&] { return !dialog_open(probe_of(log), dialog); }, at);
+}
+// The chooser of that title as the target of keys: its top strip (the name
+// or location field and the folder's buttons), where the pointer rests
+// while it takes them. The middle of a chooser is its file list, whose
+// rows a resting pointer may pick over the name typed.
+inline Target chooser_target(const std::string& chooser) {
+    Target t = titled_target(chooser.c_str());
+    t.look = [look = t.look] {
+        Stand s = look();
+        if (s.shown) s.place.bottom = std::min(s.place.bottom, s.place.top + 48);
+        return s;
+    };
+    return t;
 }
 // The save chooser of that title shown, its whole name field replaced by
 // the path, again until the field holds it: the chooser takes the
@@ -258,12 +293,13 @@ bool click_until_gone(const std::string& log, const std::string& dialog, Button 
 inline bool name_in_chooser(const std::string& log, const std::string& chooser, const std::string& path,
                             std::source_location at = std::source_location::current()) {
     if (button_of(log, chooser, button_labelled("Save"), at).width() <= 0) return false;
-    return retry_until(
+    return keys_until_seen(
+        chooser_target(chooser),
         [&] {
             chord(XK_Control_L, XK_a);
             type_text(path);
         },
-        [&] { return probe_of(log).chooserName == path; }, 3000, at);
+        [&] { return probe_of(log).chooserName == path; }, at);
 }
 // The open chooser of that title shown, the path typed into its location
 // field (Ctrl+L, the field's text replaced), again until that field holds
@@ -271,20 +307,22 @@ inline bool name_in_chooser(const std::string& log, const std::string& chooser, 
 inline bool path_in_chooser(const std::string& log, const std::string& chooser, const std::string& path,
                             std::source_location at = std::source_location::current()) {
     if (!pump_until([&] { return dialog_open(probe_of(log), chooser); }, kWaitMs, at)) return false;
-    return retry_until(
+    return keys_until_seen(
+        chooser_target(chooser),
         [&] {
             chord(XK_Control_L, XK_l);
             chord(XK_Control_L, XK_a);
             type_text(path);
         },
-        [&] { return probe_of(log).chooserLocation == path; }, 3000, at);
+        [&] { return probe_of(log).chooserLocation == path; }, at);
 }
 
 // Return in the chooser of that title, again while it stays: a Return
 // typed while the location field shows its completions only closes them.
 inline bool return_until_gone(const std::string& log, const std::string& chooser,
                               std::source_location at = std::source_location::current()) {
-    return retry_until([] { xtest_key(XK_Return); }, [&] { return !dialog_open(probe_of(log), chooser); }, 3000, at);
+    return keys_until_seen(chooser_target(chooser), [] { xtest_key(XK_Return); },
+                           [&] { return !dialog_open(probe_of(log), chooser); }, at);
 }
 
 using Picture = Rgb;
@@ -332,6 +370,15 @@ struct EditorView : ::testing::Test {
     }
 
     Probe probe() const { return probe_of(log); }
+    // The document window, the one under the view's middle, as the target
+    // of an act; `part`, when given, the part of the screen that must stand
+    // still and drawn (elsewhere than a view that plays).
+    static Target window_of(const Probe& p, const Box& part = {}) {
+        const Box v = p.items.at(kRenderView);
+        std::function<Box(const Box&)> landing;
+        if (part.width() > 0) landing = [part](const Box&) { return part; };
+        return window_over(v.midX(), v.midY(), "the document window", landing);
+    }
     // Once the probe answers and says what is asked (the last answer when
     // the wait ran out).
     template <class Wanted>
@@ -382,14 +429,9 @@ struct EditorView : ::testing::Test {
                 kWaitMs, at))
             return {};
         const std::string said = p.message;
-        pump_until(
-            [&] {
-                const Probe q = probe();
-                if (q.message.empty()) return true;
-                if (q.dialogOk.width() > 0) xtest_click(q.dialogOk.midX(), q.dialogOk.midY());
-                return pump_until([&] { return probe().message.empty(); }, 3000);
-            },
-            kWaitMs, at);
+        click_until_seen(probe_target(log, [](const Probe& q) { return q.message.empty() ? Box{} : q.dialogOk; },
+                                      "the alert's OK"),
+                         [&] { return probe().message.empty(); }, at);
         return said;
     }
     // The view as the program shows it now.
@@ -446,7 +488,11 @@ struct EditorView : ::testing::Test {
         const Picture changed = view(after);
         EXPECT_NE(changed, before);
         EXPECT_EQ(changed, headless(after));
-        chord(XK_Control_L, XK_z);
+        // The undo record goes at once (the view renders in its own time):
+        // Ctrl+Z is given again only where it was not taken.
+        const Box v = after.items.at(kRenderView);
+        ASSERT_TRUE(keys_until_seen(window_over(v.midX(), v.midY(), "the document window"),
+                                    [] { xtest_chord(XK_Control_L, XK_z); }, [&] { return probe().undo == 0; }));
         const Probe undone = rendered([&](const Probe&, const Picture& shown) { return shown == before; });
         EXPECT_EQ(undone.undo, 0);
         EXPECT_EQ(view(undone), before);
@@ -473,7 +519,15 @@ inline int knob_x(const Box& slider) {
     return n > 0 && last - first < kWidestKnob ? slider.left + int(sum / n) : -1;
 }
 
+// Presses at the first point once the window there stands, drawn and
+// still about that point (elsewhere the view may be rendering), and moves
+// the pointer to the second in steps, the button held; the caller lets it
+// go once the drag shows.
 inline void drag(int x0, int y0, int x1, int y1, int steps) {
+    Stand stands;
+    EXPECT_TRUE(wait_until_stands(
+        window_over(x0, y0, "the window under the press", [=](const Box&) { return Box{y0 - 8, x0 - 16, y0 + 8, x0 + 16}; }),
+        &stands));
     xtest_move(x0, y0);
     settle(50);
     xtest_button(1, true);

@@ -82,12 +82,15 @@ struct EditorDialogsLook : EditorView {
         }
     }
 
+    // Opens the dialog: its menu command over the bus, or a click in the
+    // document window once it stands, again until the dialog shows.
     void open_dialog(const DialogCase& c, const Probe& p) const {
+        int h = 0, v = 0;
         switch (c.how) {
-            case Opener::Menu: start_action(kId, command_action_name(c.command).c_str()); break;
+            case Opener::Menu: start_action(kId, command_action_name(c.command).c_str()); return;
             case Opener::Item: {
                 const Box& b = p.items.at(c.item);
-                click(p, b.midX(), b.midY());
+                h = b.midX(), v = b.midY();
                 break;
             }
             case Opener::InputCell:
@@ -96,10 +99,13 @@ struct EditorDialogsLook : EditorView {
                 const Box& b = p.items.at(kItemTreeView);
                 const Point o = tree_matrix_origin(Rect{int16_t(b.top), int16_t(b.left), int16_t(b.bottom),
                                                         int16_t(b.right)});
-                click(p, o.h + 8, o.v + 8, c.how == Opener::InputCellConnect);
+                h = o.h + 8, v = o.v + 8;
                 break;
             }
         }
+        EXPECT_TRUE(act_until(window_over(h * p.scale, v * p.scale, "the document window"),
+                              [&](const Box&) { click(p, h, v, c.how == Opener::InputCellConnect); },
+                              [&] { return window_titled(c.name); }));
     }
 
     // The dialog once the probe has seen it drawn and drawing no more, or
@@ -127,22 +133,18 @@ struct EditorDialogsLook : EditorView {
         EXPECT_LE(a.y + a.height, screenHeight);
     }
 
-    // A click on its Cancel button (Escape where it has none) until the
-    // program has no dialog open (its window may linger on the screen a
-    // moment after it closed).
+    // A click on its Cancel button (Escape where it has none), once it
+    // stands, until the program has no dialog open (its window may linger
+    // on the screen a moment after it closed).
     void close_dialog(const char* title, int scale) const {
-        const bool closed = retry_until([&] {
-            const Probe p = probe();
-            if (p.dialogs.empty()) return;
-            if (p.dialogCancel.width() > 0) {
-                xtest_click(p.dialogCancel.midX() * scale, p.dialogCancel.midY() * scale);
-            } else {
-                XWindowAttributes a{};
-                if (find_window_titled(title, nullptr, &a)) xtest_move(a.x + 4, a.y + 4);
-                xtest_key(XK_Escape);
-            }
-            XSync(xtest_display(), False);
-        }, [&] { return probe().dialogs.empty(); }, 1000);
+        const auto cancel = [scale](const Probe& q) {
+            const Box& b = q.dialogCancel;
+            return q.dialogs.empty() ? Box{} : Box{b.top * scale, b.left * scale, b.bottom * scale, b.right * scale};
+        };
+        const auto none = [&] { return probe().dialogs.empty(); };
+        const bool closed = cancel(probe()).width() > 0
+                                ? click_until_seen(probe_target(log, cancel, std::string(title) + "'s Cancel", title), none)
+                                : keys_to(title, [] { xtest_key(XK_Escape); }, none);
         if (!closed) {
             const Probe p = probe();
             XWindowAttributes a{};
@@ -177,7 +179,13 @@ TEST_F(EditorDialogsLook, EveryDialogStandsOnTheScreenWithItsTextsInsideAndNoEmp
             if (k.item < 0) continue;
             SCOPED_TRACE("after a click on item " + std::to_string(k.item));
             const Box b = probe().dialogItems.at(k.item);
-            click(first, b.left + int(b.width() * k.across), b.top + int(b.height() * k.down));
+            const int h = b.left + int(b.width() * k.across), v = b.top + int(b.height() * k.down);
+            // Once, on the dialog standing: what the click shows (a state
+            // drawn anew, or nothing new) is for the look that follows to
+            // judge, which a second click would change.
+            Stand stands;
+            ASSERT_TRUE(wait_until_stands(x_window_target([&] { return client_titled(c.name); }, c.name), &stands));
+            click(first, h, v);
             look_at(c.name, screenWidth, screenHeight);
         }
         close_dialog(c.name, first.scale);

@@ -58,17 +58,11 @@ struct EditorDocumentShown : EditorView {
         xtest_button(1, false);
         EXPECT_TRUE(pump_until([&] { return window_titled(("*" + title).c_str()); })) << title;
     }
-    // Clicks the box the probe gives until the condition holds (the window
-    // manager may still be placing a dialog just shown).
+    // Clicks the box the probe gives, once it stands, until the condition
+    // holds (the window manager may still be placing a dialog just shown).
     template <class BoxOf, class Done>
-    bool click_until(BoxOf boxOf, Done done) const {
-        return pump_until([&] {
-            const Probe q = probe();
-            if (done(q)) return true;
-            const Box b = boxOf(q);
-            if (b.width() > 0) xtest_click(b.midX(), b.midY());
-            return pump_until([&] { return done(probe()); }, 3000);
-        });
+    bool click_until(BoxOf boxOf, Done done, std::source_location at = std::source_location::current()) const {
+        return click_until_seen(probe_target(log, boxOf, "the box the probe gives"), [&] { return done(probe()); }, at);
     }
     // The save question, answered "Don't Save" by a click on its button.
     void dont_save(const std::string& name) const {
@@ -77,20 +71,22 @@ struct EditorDocumentShown : EditorView {
         EXPECT_TRUE(click_until([](Probe q) { return q.dialogItems[4]; },
                                 [&](const Probe& q) { return !q.message.starts_with(asks); }));
     }
-    // A menu's item whose label begins so, chosen by two clicks.
-    void choose(const std::string& menu, const std::string& label) const {
-        const Probe p = probe_until([&](const Probe& q) { return q.menus.count(menu) && q.menus.at(menu).width() > 0; });
-        ASSERT_TRUE(p.menus.count(menu)) << menu;
-        const Box title = p.menus.at(menu);
-        xtest_click(title.midX(), title.midY());
-        Box item;
-        pump_until([&] {
-            for (const Probe::MenuItem& i : probe().itemsOf(menu))
-                if (i.label.starts_with(label) && i.box.height() > 0) item = i.box;
-            return item.height() > 0;
-        });
-        ASSERT_GT(item.height(), 0) << menu << " > " << label;
-        xtest_click(item.midX(), item.midY());
+    // A menu's item whose label begins so, chosen by two clicks: on the
+    // menu's title until the menu shows the item, then on the item until
+    // `done` holds (what it does shows).
+    template <class Done>
+    void choose(const std::string& menu, const std::string& label, Done done) const {
+        const auto item = [menu, label](const Probe& q) {
+            Box b;
+            for (const Probe::MenuItem& i : q.itemsOf(menu))
+                if (i.label.starts_with(label) && i.box.height() > 0) b = i.box;
+            return b;
+        };
+        const auto title = [menu](const Probe& q) { return q.menus.count(menu) ? q.menus.at(menu) : Box{}; };
+        ASSERT_TRUE(click_until_seen(probe_target(log, title, "the menu " + menu),
+                                     [&] { return item(probe()).height() > 0; }))
+            << menu << " > " << label;
+        ASSERT_TRUE(click_until_seen(probe_target(log, item, menu + " > " + label), done)) << menu << " > " << label;
     }
 };
 
@@ -110,19 +106,23 @@ TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
              // Pressed and held, "Presets" lists the presets; released on the first.
              const Box presets = first.items.at(kItemPresets);
              const std::vector<Window> before = viewable_windows();
+             // Pressed once, on the window standing: the press is held.
+             Stand stands;
+             ASSERT_TRUE(wait_until_stands(window_of(first, presets), &stands));
              xtest_move(presets.midX(), presets.midY());
              xtest_button(1, true);
              XWindowAttributes list{};
              ASSERT_TRUE(pump_until([&] { return new_window(before, &list); })) << "no list of presets";
-             settle(200);
+             // Released on the first once the list stands drawn.
+             ASSERT_TRUE(wait_until_stands(x_window_target([before] { return added_window(before); }, "the presets"),
+                                           &stands));
              xtest_move(list.x + list.width / 4, list.y + 9);
              settle(200);
              xtest_button(1, false);
              dont_save("a.korv");
              ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
              EXPECT_EQ(probe().document, "");
-             choose("Edit", "Undo");
-             EXPECT_TRUE(pump_until([] { return window_titled("*a.korv"); }));
+             choose("Edit", "Undo", [] { return window_titled("*a.korv"); });
              EXPECT_EQ(probe_until([&](const Probe& q) { return q.document == a; }).document, a);
              EXPECT_EQ(bytes(a), saved);  // Don't Save wrote nothing
          }},
@@ -140,19 +140,22 @@ TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
              EXPECT_TRUE(running.help.starts_with("Rendering the view")) << running.help;
              // Not rendered yet is blank: the lower half shows nothing of a.korv.
              EXPECT_TRUE(blank_from(view(running), v, v.height() / 2));
-             xtest_move(v.midX(), v.midY());
-             xtest_key(XK_Escape);
              const std::string unfinished = "The view is unfinished: its render was stopped.";
+             EXPECT_TRUE(keys_until_seen(window_of(first), [] { xtest_key(XK_Escape); },
+                                         [&] { return probe().help.starts_with(unfinished); }));
              const Probe stopped = probe_until([&](const Probe& q) { return q.help.starts_with(unfinished); });
              EXPECT_TRUE(stopped.help.starts_with(unfinished)) << stopped.help;
              EXPECT_EQ(stopped.pending, 1);
              EXPECT_TRUE(blank_from(view(stopped), v, v.height() / 2));
              // It stays said, the pointer moving over the window.
              xtest_move(v.midX(), v.bottom + 30);
-             settle(500);
+             settle(500);  // a look after: nothing takes it back
              EXPECT_TRUE(probe().help.starts_with(unfinished));
-             // A click in the window renders again, as it says.
-             xtest_click(v.left + 10, v.bottom + 30);
+             // A click in the window renders again, as it says. The window
+             // stands where its tree view does (the view is blank).
+             EXPECT_TRUE(act_until(window_of(first, first.items.at(kTreeView)),
+                                   [&](const Box&) { xtest_click(v.left + 10, v.bottom + 30); },
+                                   [&] { return probe().help.starts_with("Rendering the view"); }));
              const Probe again = probe_until([](const Probe& q) { return q.help.starts_with("Rendering the view"); });
              EXPECT_TRUE(again.help.starts_with("Rendering the view")) << again.help;
          }},
@@ -184,8 +187,7 @@ TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
              EXPECT_EQ(probe().help, missing);
              EXPECT_TRUE(window_titled("doc.korv"));
              // The next document's help line says nothing of it.
-             choose("File", "New");
-             ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
+             choose("File", "New", [] { return window_titled("Untitled"); });
              const Probe next = probe_until([](const Probe& q) { return q.help.find("link.png") == std::string::npos; });
              EXPECT_EQ(next.help.find("link.png"), std::string::npos) << next.help;
          }},
@@ -198,7 +200,8 @@ TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
              // Beside c.korv, where the chooser opens: its name alone is
              // typed once the chooser shows that folder.
              std::filesystem::copy_file(kHostile + "linked-input/doc.korv", dir.path() / "doc.korv");
-             choose("File", "Open");
+             const std::string saveQuestion = "Save the changes to \u201cc.korv\u201d";
+             choose("File", "Open", [&] { return probe().message.starts_with(saveQuestion); });
              dont_save("c.korv");
              ASSERT_TRUE(pump_until([&] {
                  const Probe q = probe();
@@ -224,14 +227,23 @@ TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
              const Probe first = rendered();
              EXPECT_EQ(first.timeField, "0:00:00");
              const Box play = first.items.at(57);
-             xtest_click(play.midX(), play.midY());
-             xtest_move(play.midX(), play.bottom + 60);
-             const Probe playing = probe_until([](const Probe& q) {
+             // Clicked, the pointer then off the button (its help line gives
+             // way to the play's).
+             const auto counts = [](const Probe& q) {
                  return q.help.starts_with("Key Time") && !q.timeField.empty() && q.timeField != "0:00:00";
-             });
+             };
+             EXPECT_TRUE(act_until(
+                 window_of(first, play),
+                 [&](const Box&) {
+                     xtest_click(play.midX(), play.midY());
+                     xtest_move(play.midX(), play.bottom + 60);
+                 },
+                 [&] { return counts(probe()); }));
+             const Probe playing = probe_until(counts);
              EXPECT_NE(playing.timeField, "0:00:00");
              EXPECT_EQ(playing.timeField, playing.help.substr(playing.help.rfind(' ') + 1)) << playing.help;
-             xtest_key(XK_Escape);
+             EXPECT_TRUE(keys_until_seen(window_of(first), [] { xtest_key(XK_Escape); },
+                                         [&] { return probe().pending == 0; }));
          }},
     };
     for (const Row& r : rows) {

@@ -46,6 +46,38 @@ bool window_title_begins(const std::string& start) {
 
 bool chooser_open() { return window_title_begins("Where is "); }
 
+// The top-level window whose title begins with the text (0 when none).
+Window window_beginning(const std::string& start) {
+    Window found = 0;
+    any_toplevel([&](Window w, const XWindowAttributes&) {
+        char* name = nullptr;
+        if (XFetchName(xtest_display(), w, &name) && name && std::string(name).rfind(start, 0) == 0) found = w;
+        if (name) XFree(name);
+        return found != 0;
+    });
+    return found;
+}
+
+// The "Where is" chooser as the target of keys.
+Target chooser() {
+    Target t = x_window_target([] { return window_beginning("Where is "); }, "the \"Where is\" chooser");
+    t.keys = true;
+    return t;
+}
+
+// Waits until the target stands (shown, placed, drawn): the loop it is
+// runs and takes what comes.
+bool stands(const Target& t) {
+    Stand seen;
+    return wait_until_stands(t, &seen);
+}
+
+// The window come up since `before` (a notice, a question), not as the
+// target of keys.
+Target shown_since(const std::vector<Window>& before) {
+    return x_window_target([before] { return question_since(before); }, "the window come up");
+}
+
 // Hands the files to the running program as a second start or a file
 // manager does (org.freedesktop.Application.Open), without waiting.
 void hand_over(const std::string& path, int times) {
@@ -177,9 +209,11 @@ bool start_play(const char* title, const std::string& action = {}) {
     if (!window_titled(title, &x, &y)) return false;
     xtest_move(x, y);
     const Rgb still = still_picture(title);
-    if (action.empty()) xtest_key(XK_space);
-    else start_action(kId, action.c_str());
-    return !still.empty() && pump_until([&] { return window_picture(title) != still; });
+    if (still.empty()) return false;
+    const auto moves = [&] { return window_picture(title) != still; };
+    if (action.empty()) return keys_to(title, [] { xtest_key(XK_space); }, moves);
+    start_action(kId, action.c_str());
+    return pump_until(moves);
 }
 
 // A viewable window that was not there before and is not titled `other`;
@@ -197,17 +231,27 @@ bool new_window_but(const std::vector<Window>& before, const char* other, XWindo
 }
 
 // How Quit is asked: the Quit action or the quit message over the bus, the
-// close box of the window of that title, or Ctrl+W typed in it (the
-// pointer over it: without a window manager the keyboard follows it).
+// close box of the window of that title, or Ctrl+W typed in the window at
+// the point (x, y) (the document window or a band over it; without a
+// window manager the keyboard follows the pointer), again until `asked`
+// holds (the question shows).
 enum class Asked { kQuitAction, kQuitMessage, kCloseBox, kCloseKey };
 
-void ask_to_quit(Asked how, const char* title) {
+template <class Done>
+void ask_to_quit(Asked how, const char* title, Done asked, int x = 0, int y = 0) {
     switch (how) {
     case Asked::kQuitAction: start_action(kId, "quit"); break;
     case Asked::kQuitMessage: send_message("quit", 1); break;
     case Asked::kCloseBox: ask_to_close(title); break;
-    case Asked::kCloseKey: xtest_chord(XK_Control_L, XK_w); break;
+    case Asked::kCloseKey:
+        EXPECT_TRUE(keys_until_seen(window_over(x, y, "the window the keys go to"),
+                                    [] { xtest_chord(XK_Control_L, XK_w); }, asked));
+        break;
     }
+}
+void ask_to_quit(Asked how, const char* title) {
+    ASSERT_NE(how, Asked::kCloseKey) << "keys wait for what they do";
+    ask_to_quit(how, title, [] { return true; });
 }
 
 // A viewable window that was not there before: its id (0 when none).
@@ -235,7 +279,7 @@ TEST_F(EditorLoops, QuitWithAMissingInputsChooserOpenEndsTheProgram) {
         const std::string path = copy_fixture(fixture, "doc" + std::to_string(n++));
         const GPid pid = start({path});
         ASSERT_TRUE(pump_until(chooser_open));
-        settle(300);
+        ASSERT_TRUE(stands(chooser()));
         EXPECT_TRUE(activate_action(kId, "quit", nullptr));
         EXPECT_EQ(wait_program_exit(pid), 0);
         EXPECT_FALSE(chooser_open());
@@ -250,10 +294,11 @@ TEST_F(EditorLoops, QuitWhileANoticeIsShownAnswersItAndEndsTheProgram) {
     const GPid pid = start({path});
     ASSERT_TRUE(pump_until(chooser_open));
     const int withChooser = toplevel_count();
-    ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !chooser_open(); }, 3000));
+    const std::vector<Window> before = viewable_windows();
+    ASSERT_TRUE(keys_until_seen(chooser(), [] { xtest_key(XK_Escape); }, [] { return !chooser_open(); }));
     // The notice stands where the chooser stood.
     ASSERT_TRUE(pump_until([&] { return !chooser_open() && toplevel_count() == withChooser; }));
-    settle(300);
+    ASSERT_TRUE(stands(shown_since(before)));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_program_exit(pid), 0);
 }
@@ -311,11 +356,12 @@ TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
             pid = open(plain, "plain.korv");
             start_action(kId, "preferences");
             ASSERT_TRUE(pump_until([] { return window_titled("Preferences"); }));
+            ASSERT_TRUE(stands(titled_target("Preferences")));
         } else {
             pid = start({linked});
             ASSERT_TRUE(pump_until(chooser_open));
+            ASSERT_TRUE(stands(chooser()));
         }
-        settle(300);
         send_message("StoP", r.messages);
         if (r.file) hand_over(other, 1);
         if (r.command) start_action(kId, r.command->c_str());
@@ -371,11 +417,13 @@ TEST_F(EditorLoops, QuitWhileAnAnimationPlaysEndsTheProgram) {
             EXPECT_TRUE(start_play("play.korv", r.action)) << "nothing plays";
         }
         const int before = toplevel_count();
+        const std::vector<Window> playing = viewable_windows();
         ask_to_quit(r.asked, "play.korv");
         if (r.changes) {
             // The random path moved the view: Don't Save in the question.
             ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }));
-            EXPECT_TRUE(retry_until([] { chord(XK_Alt_L, XK_n); }, [] { return !program_running(kId); }, 3000));
+            EXPECT_TRUE(keys_until_seen(window_since(playing), [] { xtest_chord(XK_Alt_L, XK_n); },
+                                        [] { return !program_running(kId); }));
         }
         EXPECT_EQ(wait_program_exit(pid), 0);
         end_programs();
@@ -402,18 +450,18 @@ TEST_F(EditorLoops, AFileHandedOverDuringALoopOpensOnceItHasEnded) {
         const std::string path = copy_fixture("linked-input/doc.korv", "linked");
         const GPid pid = start({path});
         ASSERT_TRUE(pump_until(chooser_open));
-        settle(300);
+        ASSERT_TRUE(stands(chooser()));
         hand_over(path, 300);
         hand_over(other, 1);
-        settle(1000);
+        settle(1000);  // a look after: nothing else opens while it waits
         EXPECT_TRUE(chooser_open());  // the files wait for its answer
         EXPECT_FALSE(window_titled("other.korv"));
         // Cancel: the document opens (the same file handed over while it
         // was opening is that open), then the other file, and nothing asks
         // again.
-        ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !chooser_open(); }, 3000));
+        ASSERT_TRUE(keys_until_seen(chooser(), [] { xtest_key(XK_Escape); }, [] { return !chooser_open(); }));
         EXPECT_TRUE(pump_until([] { return window_titled("other.korv"); }));
-        settle(1500);
+        settle(1500);  // a look after: no chooser comes back
         EXPECT_FALSE(chooser_open());
         EXPECT_TRUE(activate_action(kId, "quit", nullptr));
         EXPECT_EQ(wait_program_exit(pid), 0);
@@ -482,14 +530,13 @@ TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
             ASSERT_TRUE(pump_until(
                 [&] { return window_titled(compression) || new_window_but(beforeExport, compression); }));
             // Its OK by its key (Return would open its list of codecs).
-            XWindowAttributes a{};
-            if (find_window_titled(compression, nullptr, &a)) {
-                xtest_move(a.x + a.width / 2, a.y + a.height / 2);
-                ASSERT_TRUE(retry_until([] { chord(XK_Alt_L, XK_o); }, [&] { return !window_titled(compression); },
-                                        3000));
+            if (window_titled(compression)) {
+                ASSERT_TRUE(keys_to(compression, [] { xtest_chord(XK_Alt_L, XK_o); },
+                                    [&] { return !window_titled(compression); }));
             }
         } else {
-            chord(XK_Control_L, XK_j);
+            ASSERT_TRUE(keys_to("e.korv", [] { xtest_chord(XK_Control_L, XK_j); },
+                                [] { return window_titled("Save Picture"); }));
             ASSERT_TRUE(answer_return("Save Picture"));
             ASSERT_TRUE(answer_return("Save PNG Picture as..."));
         }
@@ -503,14 +550,13 @@ TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
         const auto answer_escape = [&] {
             const Window asked = new_window_id(exporting);
             ASSERT_NE(asked, Window(0));
-            XWindowAttributes a{};
-            ASSERT_TRUE(window_place(asked, &a));
-            xtest_move(a.x + a.width / 2, a.y + a.height / 2);
-            ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return new_window_id(exporting) != asked; },
-                                    3000));
+            const Target question = x_window_target([asked] { return asked; }, "the question");
+            ASSERT_TRUE(keys_until_seen(question, [] { xtest_key(XK_Escape); },
+                                        [&] { return new_window_id(exporting) != asked; }));
         };
+        const auto asks = [&] { return new_window(exporting); };
         if (r.escapeFirst) {
-            ask_to_quit(r.asked, "e.korv");
+            ask_to_quit(r.asked, "e.korv", asks, x, y);
             ASSERT_TRUE(pump_until([&] { return new_window(exporting, &question); }));
             answer_escape();
             // Kept: the export goes on, and nothing else shows (a stopped
@@ -520,21 +566,22 @@ TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
             EXPECT_TRUE(program_running(kId));
             xtest_move(x, y);
         }
-        ask_to_quit(r.asked, "e.korv");
+        ask_to_quit(r.asked, "e.korv", asks, x, y);
         ASSERT_TRUE(pump_until([&] { return new_window(exporting, &question); }));
         EXPECT_TRUE(program_running(kId));  // it asks; nothing ended yet
         if (r.quitWhileAsking) {
             // The Quit waits for the close's question; Cancel there keeps
-            // the export and drops the close alone: the Quit asks next.
+            // the export and drops the close alone: the Quit asks next. Its
+            // coming is not seen: a Quit that comes after the Cancel asks
+            // all the same.
             start_action(kId, "quit");
             settle(1000);
             answer_escape();
             ASSERT_TRUE(pump_until([&] { return new_window(exporting, &question); })) << "the Quit was dropped";
         }
-        xtest_move(question.x + question.width / 2, question.y + question.height / 2);
         int status = -1;
-        EXPECT_TRUE(
-            retry_until([] { xtest_key(XK_Return); }, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 3000));
+        EXPECT_TRUE(keys_until_seen(window_since(exporting), [] { xtest_key(XK_Return); },
+                                    [&] { return waitpid(pid, &status, WNOHANG) == pid; }));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         for (const auto& e : std::filesystem::directory_iterator(folder))
             EXPECT_EQ(e.path().filename(), "e.korv") << "left by the stopped export";
@@ -553,7 +600,7 @@ TEST_F(EditorLoops, QuitDuringARenderEndsAndAChangedDocumentAsksFirst) {
         std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png",
                                    dir.path() / "render" / "picture.png");
         const GPid pid = open(path, "doc.korv");
-        settle(1500);  // past the render's quiet time: it polls
+        settle(1500);  // past the render's quiet time: it polls (nothing shows it)
         EXPECT_TRUE(activate_action(kId, "quit", nullptr));
         EXPECT_EQ(wait_program_exit(pid), 0);
     }
@@ -565,18 +612,18 @@ TEST_F(EditorLoops, QuitDuringARenderEndsAndAChangedDocumentAsksFirst) {
             return std::vector<char>((std::istreambuf_iterator<char>(in)), {});
         }();
         const GPid pid = open(path, "changed.korv");
-        int x = 0, y = 0;
-        ASSERT_TRUE(window_titled("changed.korv", &x, &y));
-        xtest_move(x, y);
-        chord(XK_Control_L, XK_b);  // a keyframe added
-        ASSERT_TRUE(pump_until([] { return window_titled("*changed.korv"); }));
+        // A keyframe added.
+        ASSERT_TRUE(keys_to("changed.korv", [] { xtest_chord(XK_Control_L, XK_b); },
+                            [] { return window_titled("*changed.korv"); }));
         ASSERT_TRUE(start_play("*changed.korv", kRandomPlay));
         const int before = toplevel_count();
+        const std::vector<Window> playing = viewable_windows();
         start_action(kId, "quit");  // its answer waits for the question's
         ASSERT_TRUE(pump_until([&] { return toplevel_count() > before; }));  // the question
-        settle(300);
+        ASSERT_TRUE(stands(shown_since(playing)));
         EXPECT_TRUE(program_running(kId));
-        EXPECT_TRUE(retry_until([] { chord(XK_Alt_L, XK_n); }, [] { return !program_running(kId); }, 3000));
+        EXPECT_TRUE(keys_until_seen(window_since(playing), [] { xtest_chord(XK_Alt_L, XK_n); },
+                                    [] { return !program_running(kId); }));
         EXPECT_EQ(wait_program_exit(pid), 0);
         std::ifstream in(path, std::ios::binary);
         EXPECT_TRUE(std::vector<char>((std::istreambuf_iterator<char>(in)), {}) == saved);
@@ -602,27 +649,28 @@ TEST_F(EditorLoops, AMenuCommandOverTheBusRunsOnceTheLoopHasEnded) {
             ASSERT_TRUE(pump_until(chooser_open));
         } else {
             pid = open(plain, "plain.korv");
-            int x = 0, y = 0;
-            ASSERT_TRUE(window_titled("plain.korv", &x, &y));
             if (loop == "modal dialog") {
-                xtest_move(x, y);
-                chord(XK_Control_L, XK_e);
                 dialog = "Animation & Camera setup";
-                ASSERT_TRUE(pump_until([&] { return window_titled(dialog); }));
+                ASSERT_TRUE(keys_to("plain.korv", [] { xtest_chord(XK_Control_L, XK_e); },
+                                    [&] { return window_titled(dialog); }));
             } else {
                 ASSERT_TRUE(start_play("plain.korv"));
             }
         }
-        settle(500);
+        // The loop stands (a play was seen to run).
+        if (dialog) {
+            ASSERT_TRUE(stands(titled_target(dialog)));
+        } else if (loop == "chooser") {
+            ASSERT_TRUE(stands(chooser()));
+        }
         start_action(kId, "cmd-61626f75");  // About
         if (r.waits) {
-            settle(1000);
+            settle(1000);  // a look after: About waits for the loop's answer
             EXPECT_FALSE(window_titled("Korvane"));
-            ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); },
-                                    [&] { return dialog ? !window_titled(dialog) : !chooser_open(); }, 3000));
+            ASSERT_TRUE(keys_until_seen(dialog ? titled_target(dialog) : chooser(), [] { xtest_key(XK_Escape); },
+                                        [&] { return dialog ? !window_titled(dialog) : !chooser_open(); }));
         }
-        EXPECT_TRUE(pump_until([] { return window_titled("Korvane"); }));
-        EXPECT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [] { return !window_titled("Korvane"); }, 3000));
+        EXPECT_TRUE(key_until_gone("Korvane", XK_Escape));
         EXPECT_TRUE(activate_action(kId, "quit", nullptr));
         EXPECT_EQ(wait_program_exit(pid), 0);
     }

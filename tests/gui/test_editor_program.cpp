@@ -102,6 +102,12 @@ struct EditorProgram : ::testing::Test {
         const std::vector<std::string> all = commands();
         return std::find(all.begin(), all.end(), line) != all.end();
     }
+    // How many times the command of that code ("'undo'") is logged.
+    size_t times_logged(const std::string& code) const {
+        const std::vector<std::string> all = commands();
+        return size_t(std::count_if(all.begin(), all.end(),
+                                    [&](const std::string& line) { return line.rfind(code + " ", 0) == 0; }));
+    }
     // A document of the default world, shaped by `shape` when given.
     std::string document(const std::string& name, void (*shape)(sfuncSystem*) = nullptr) const {
         const std::string path = write_default_document(dir.path().string(), name, shape);
@@ -161,12 +167,17 @@ TEST_F(EditorProgram, EscapeOrAClickOnThePictureClosesTheSplashAtOnce) {
         while (!told && (seen.empty() || g_get_monotonic_time() < guard)) {
             std::filesystem::remove(log + ".splash");
             const GPid pid = start({});
-            int x = 0, y = 0;
-            ASSERT_TRUE(pump_until([&] { return window_titled("Korvane", &x, &y); }));
-            // The input again while the splash stands (one sent before its
-            // window took the keyboard goes to none).
-            retry_until([&] { click ? xtest_click(x, y) : xtest_key(XK_Escape); },
-                        [] { return !window_titled("Korvane"); }, 1000);
+            ASSERT_TRUE(pump_until([&] { return window_titled("Korvane"); }));
+            // The input once the splash stands, with the keyboard for a key,
+            // again while it stands (one sent before its window took the
+            // keyboard goes to none). Its own timer may end it first.
+            const Target splash{titled_target("Korvane").look, !click, {}};
+            const auto gone = [] { return !window_titled("Korvane"); };
+            Stand stood;
+            pump_until([&] { return gone() || wait_until_stands(splash, &stood, 1000); });
+            if (!gone())
+                act_until(splash, [&](const Box& b) { click ? xtest_click(b.midX(), b.midY()) : xtest_key(XK_Escape); },
+                          gone);
             ASSERT_TRUE(pump_until([] { return window_titled("Untitled"); }));
             EXPECT_FALSE(window_titled("Korvane"));
             const auto [counted, limit] = splash_went(log);
@@ -406,7 +417,7 @@ TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
         return find_window_titled("a.korv", nullptr, &moved) && moved.x == 150 && moved.y == 120 && moved.width == 1400 &&
                moved.height == 800;
     }));
-    settle(300);
+    settle(300);  // the program takes the new place in its own time (nothing shows it)
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 
@@ -437,15 +448,14 @@ TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenF
     const std::vector<uint8_t> first = bytes(dir.file("n.korv"));
     EXPECT_FALSE(first.empty());
     // A keyframe added, Ctrl+S: written in place, no chooser.
-    chord(XK_Control_L, XK_b);
-    ASSERT_TRUE(pump_until([&] { return logged("'kf40' 4 1"); }));
-    chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([&] { return logged("'save' 3 1") && bytes(dir.file("n.korv")) != first; }));
+    ASSERT_TRUE(keys_to("n.korv", [] { xtest_chord(XK_Control_L, XK_b); }, [&] { return logged("'kf40' 4 1"); }));
+    ASSERT_TRUE(keys_to("*n.korv", [] { xtest_chord(XK_Control_L, XK_s); },
+                        [&] { return logged("'save' 3 1") && bytes(dir.file("n.korv")) != first; }));
     EXPECT_FALSE(window_titled("Save Korvane system as..."));
     // Ctrl+O, a path, Return: the document opens, first of the recent files;
     // Ctrl+O and Escape change nothing.
     const std::string a = document("a.korv");
-    chord(XK_Control_L, XK_o);
+    ASSERT_TRUE(keys_to("n.korv", [] { xtest_chord(XK_Control_L, XK_o); }, [] { return window_titled("Open ..."); }));
     ASSERT_TRUE(editor_gui::path_in_chooser(log, "Open ...", a));
     ASSERT_TRUE(editor_gui::return_until_gone(log, "Open ..."));
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
@@ -592,16 +602,17 @@ TEST_F(EditorProgram, ClickingTheOtherNodeSelectsItInTheTreeView) {
     // The other node lies one row (42 pixels) above or below, same column.
     const bool above = !green(before.at(gx, gy - 42)) && before.at(gx, gy - 42) != before.at(gx - 40, gy - 42);
     const int ox = gx, oy = above ? gy - 42 : gy + 42;
-    xtest_click(ox, oy);
     // The program redraws the view in its own time.
     int nx = 0, ny = 0;
     bool oldPlain = false;
-    pump_until([&] {
+    const auto selected = [&] {
         const Shot after(win.x, win.y, win.width, win.height);
         oldPlain = !green(after.at(gx, gy));
         return selected_icon(after, cx, rowY + 10, &nx, &ny) && std::abs(nx - ox) <= 3 && std::abs(ny - oy) <= 3 &&
                oldPlain;
-    });
+    };
+    click_until_seen(window_over(ox, oy, "a.korv", [=](const Box&) { return Box{oy - 10, ox - 10, oy + 10, ox + 10}; }),
+                     selected);
     EXPECT_LE(std::abs(nx - ox), 3);
     EXPECT_LE(std::abs(ny - oy), 3);
     EXPECT_TRUE(oldPlain);
@@ -648,27 +659,37 @@ TEST_F(EditorProgram, HoldingOnTheSelectedNodePicksAComponent) {
     Get_matrixBox(&cell, &grid, 2);
     const int16_t picked = components[2];
     const int node = gy > rowY + 60 ? 1 : 0;
+    // Pressed once, on the window standing: the press is held.
+    const Target window =
+        window_over(gx, gy, "a.korv", [=](const Box&) { return Box{gy - 10, gx - 10, gy + 10, gx + 10}; });
+    Stand stands;
+    ASSERT_TRUE(wait_until_stands(window, &stands));
     xtest_move(gx, gy);
     xtest_button(1, true);
     XWindowAttributes list{};
+    Window listWindow = 0;
     ASSERT_TRUE(pump_until([&] {
-        return any_toplevel([&](Window, const XWindowAttributes& w) {
-            if (w.width != size.h + 3 || w.height != size.v + 3) return false;
-            list = w;
+        return any_toplevel([&](Window w, const XWindowAttributes& a) {
+            if (a.width != size.h + 3 || a.height != size.v + 3) return false;
+            list = a;
+            listWindow = w;
             return true;
         });
     })) << "no list of " << size.h + 3 << " x " << size.v + 3;
     EXPECT_LE(list.y + list.height, gdk_window_get_height(gdk_get_default_root_window()));
+    // Released over the entry once the list stands drawn.
+    ASSERT_TRUE(wait_until_stands(x_window_target([listWindow] { return listWindow; }, "the list"), &stands));
     xtest_move(list.x + (cell.left + cell.right) / 2, list.y + (cell.top + cell.bottom) / 2);
     settle(200);
     xtest_button(1, false);
-    settle(400);
-    chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([&] { return saved_id(a, node) == picked; }))
+    EXPECT_TRUE(keys_until_seen(window, [] { xtest_chord(XK_Control_L, XK_s); },
+                                [&] { return saved_id(a, node) == picked; }))
         << saved_id(a, node) << " " << picked << "; commands: " << commands_text();
-    chord(XK_Control_L, XK_z);
-    chord(XK_Control_L, XK_s);
-    EXPECT_TRUE(pump_until([&] { return saved_id(a, node) == 0; }))
+    const size_t undone = times_logged("'undo'");
+    ASSERT_TRUE(keys_until_seen(window, [] { xtest_chord(XK_Control_L, XK_z); },
+                                [&] { return times_logged("'undo'") > undone; }))
+        << commands_text();
+    EXPECT_TRUE(keys_until_seen(window, [] { xtest_chord(XK_Control_L, XK_s); }, [&] { return saved_id(a, node) == 0; }))
         << saved_id(a, node) << "; commands: " << commands_text();
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
@@ -707,7 +728,7 @@ TEST_F(EditorProgram, AMovedPictureInputIsAskedForOnce) {
     ASSERT_TRUE(keys_to("Korvane", [] { xtest_key(XK_Return); }, [] { return !window_titled("Korvane"); }));
     // The cancelled question goes away and is not asked again.
     EXPECT_TRUE(pump_until([] { return !window_titled("Where is moved-away.png?"); }));
-    settle(500);
+    settle(500);  // a look after: it does not come back
     EXPECT_FALSE(window_titled("Where is moved-away.png?"));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
@@ -789,23 +810,40 @@ TEST_F(EditorProgram, TheNodeMenusOfModifierClicksOpenFromTheirKeys) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         const std::vector<Window> before = viewable_windows();
+        // The pop-up come up: it holds the keyboard's grab wherever the
+        // pointer is, which must stay off it while the button is held.
+        // (A window off the screen, a toolkit's helper, is none.)
+        const auto shown = [before] {
+            Window top = 0;
+            any_toplevel([&](Window w, const XWindowAttributes& a) {
+                if (std::find(before.begin(), before.end(), w) == before.end() && a.x + a.width > 0 && a.y + a.height > 0)
+                    top = w;
+                return false;
+            });
+            return top;
+        };
+        const Target popUp = x_window_target(shown, "the pop-up");
+        const auto closed = [&] { return shown() == 0; };
+        // Pressed once, on the window standing: the press is held.
+        Stand stands;
+        ASSERT_TRUE(wait_until_stands(
+            window_over(v.gx, v.gy, "a.korv", [&](const Box&) { return Box{v.gy - 10, v.gx - 10, v.gy + 10, v.gx + 10}; }),
+            &stands));
         xtest_move(v.gx, v.gy);
         xtest_hold_key(r.modifier, true);
         xtest_button(1, true);
         XWindowAttributes byClick{};
         const bool clicked = pump_until([&] { return new_window(before, &byClick); });
         xtest_hold_key(r.modifier, false);
-        xtest_key(XK_Escape);
-        EXPECT_TRUE(pump_until([&] { return !new_window(before, nullptr); }));
+        EXPECT_TRUE(act_until(popUp, [](const Box&) { xtest_key(XK_Escape); }, closed));
         xtest_button(1, false);
         ASSERT_TRUE(clicked);
-        chord(XK_Control_L, r.key);
         XWindowAttributes byKey{};
-        ASSERT_TRUE(pump_until([&] { return new_window(before, &byKey); }));
+        ASSERT_TRUE(keys_to("a.korv", [&] { xtest_chord(XK_Control_L, r.key); },
+                            [&] { return new_window(before, &byKey); }));
         EXPECT_EQ(byKey.width, byClick.width);
         EXPECT_EQ(byKey.height, byClick.height);
-        xtest_key(XK_Escape);
-        ASSERT_TRUE(pump_until([&] { return !new_window(before, nullptr); }));
+        ASSERT_TRUE(act_until(popUp, [](const Box&) { xtest_key(XK_Escape); }, closed));
     }
     EXPECT_TRUE(window_titled("a.korv"));  // unchanged: no "*"
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));

@@ -36,20 +36,25 @@ struct EditorRecent : EditorView {
         for (const Probe::MenuItem& i : p.itemsOf("Recent")) labels.push_back(i.label);
         return labels;
     }
-    // Opens the Recent menu with a click on its title and clicks its item k.
-    void choose_recent(size_t k) const {
-        Probe p = probe_until([](const Probe& q) { return q.menus.count("Recent") && q.menus.at("Recent").width() > 0; });
-        ASSERT_TRUE(p.menus.count("Recent"));
-        const Box title = p.menus.at("Recent");
-        xtest_click(title.midX(), title.midY());
-        p = probe_until([&](const Probe& q) {
+    // Opens the Recent menu with a click on its title, again until the menu
+    // shows its item k, then clicks that item until `done` holds (what it
+    // does shows).
+    template <class Done>
+    void choose_recent(size_t k, Done done) const {
+        const auto title = [](const Probe& q) { return q.menus.count("Recent") ? q.menus.at("Recent") : Box{}; };
+        const auto item = [k](const Probe& q) {
             const std::vector<Probe::MenuItem> items = q.itemsOf("Recent");
-            return items.size() > k && items[k].box.height() > 0;
-        });
-        const std::vector<Probe::MenuItem> items = p.itemsOf("Recent");
-        ASSERT_GT(items.size(), k);
-        ASSERT_GT(items[k].box.height(), 0) << "the Recent menu did not open";
-        xtest_click(items[k].box.midX(), items[k].box.midY());
+            return items.size() > k ? items[k].box : Box{};
+        };
+        ASSERT_TRUE(click_until_seen(editor_gui::probe_target(log, title, "the Recent menu's title"),
+                                     [&] { return item(probe()).height() > 0; }))
+            << "the Recent menu did not open";
+        ASSERT_TRUE(click_until_seen(editor_gui::probe_target(log, item, "the Recent menu's item " + std::to_string(k)),
+                                     done));
+    }
+    // Return in the program's alert until it goes.
+    void answer_alert() const {
+        EXPECT_TRUE(keys_to("Korvane", [] { xtest_key(XK_Return); }, [&] { return probe().message.empty(); }));
     }
 };
 
@@ -89,7 +94,7 @@ TEST_F(EditorRecent, TheMenuFollowsEachOpenAndSaveAndEachItemOpensTheFileItNames
     for (size_t k : {3u, 1u, 2u, 0u, 2u}) {
         const std::string wanted = order[k];
         SCOPED_TRACE(wanted);
-        choose_recent(k);
+        choose_recent(k, [&] { return probe().document == wanted; });
         order.erase(order.begin() + long(k));
         order.insert(order.begin(), wanted);
         p = probe_until([&](const Probe& q) { return q.document == wanted && q.pending == 0 && q.recent == order; });
@@ -103,10 +108,10 @@ TEST_F(EditorRecent, TheMenuFollowsEachOpenAndSaveAndEachItemOpensTheFileItNames
 
     // A file gone since: said so, and the document shown stays.
     std::filesystem::remove(b);
-    choose_recent(3);
+    choose_recent(3, [&] { return !probe().message.empty(); });
     p = probe_until([](const Probe& q) { return !q.message.empty(); });
     EXPECT_NE(p.message.find("\"" + b + "\" could not be opened"), std::string::npos) << p.message;
-    xtest_key(XK_Return);
+    answer_alert();
     p = probe_until([](const Probe& q) { return q.message.empty(); });
     EXPECT_EQ(p.document, a);
 }
@@ -143,7 +148,7 @@ TEST_F(EditorRecent, EachFileHandedOverOpensAndTheMissingOnesAreNamed) {
         Probe p = probe_until([](const Probe& q) { return !q.message.empty(); });
         EXPECT_NE(p.message.find("\"" + missing + "\""), std::string::npos) << p.message;
         EXPECT_EQ(p.message.find("x.korv"), std::string::npos) << p.message;
-        xtest_key(XK_Return);
+        answer_alert();
         p = probe_until([&](const Probe& q) { return q.message.empty() && q.document == y; });
         EXPECT_EQ(p.document, y);
         ASSERT_GE(p.recent.size(), 2u);

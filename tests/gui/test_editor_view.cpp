@@ -61,10 +61,10 @@ TEST_F(EditorView, ASliderDragPreviewsThenRendersInFullAndUndoGivesTheFirstViewB
     changed_then_undone(before, 1);
 
     // Ctrl+C: another client reads the last full render as a PNG.
-    chord(XK_Control_L, XK_c);
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     const GdkAtom pngType = gdk_atom_intern("image/png", FALSE);
-    EXPECT_TRUE(pump_until([&] { return gtk_clipboard_wait_is_target_available(clipboard, pngType); }));
+    EXPECT_TRUE(keys_until_seen(window_of(first), [] { xtest_chord(XK_Control_L, XK_c); },
+                                [&] { return gtk_clipboard_wait_is_target_available(clipboard, pngType); }));
     GtkSelectionData* png = gtk_clipboard_wait_for_contents(clipboard, pngType);
     ASSERT_NE(png, nullptr);
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_mime_type("image/png", nullptr);
@@ -93,7 +93,7 @@ TEST_F(EditorView, ADragPansTheViewSpacePlaysUntilEscapeAndTheNextClickIsAnswere
         const Probe p = probe();
         return p.undo == 2 && p.pending == 1;
     }));
-    settle(300);
+    settle(300);  // a look after: the play goes on by itself
     EXPECT_EQ(probe().pending, 1);  // still playing
     EXPECT_TRUE(keys_to("*pan.korv", [] { xtest_key(XK_Escape); }, [&] { return probe().pending == 0; }));
     EXPECT_EQ(rendered().pending, 0);
@@ -110,49 +110,57 @@ TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) 
     GdkRectangle area;
     gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &area);
     auto full = [&] { return window_covering(area.x, area.y, area.width, area.height); };
+    // The full-screen window as the target of a click or a key.
+    const Target fullWindow = x_window_target(
+        [area] {
+            Window shown = 0;
+            any_toplevel([&](Window w, const XWindowAttributes& a) {
+                if (a.x == area.x && a.y == area.y && a.width == area.width && a.height == area.height) shown = w;
+                return shown != 0;
+            });
+            return shown;
+        },
+        "the full-screen window");
+    const Target window = window_of(first);
 
     // 'v': a black window over the work area with the render, until a click.
     xtest_move(v.midX(), v.midY());
     ASSERT_TRUE(keys_to("full.korv", [] { xtest_key(XK_v); }, full));
     ASSERT_TRUE(pump_until([&] { return probe().fullScreen == 2; }));  // rendered, waiting
-    settle(300);
+    settle(300);  // a look after: nothing closes it by itself
     EXPECT_TRUE(full());
-    xtest_click(area.x + area.width / 2, area.y + area.height / 2);
-    EXPECT_TRUE(pump_until([&] { return !full(); }));
+    EXPECT_TRUE(click_until_seen(fullWindow, [&] { return !full(); }));
 
     // Escape leaves the finished render as a click does.
-    xtest_key(XK_v);
-    ASSERT_TRUE(pump_until([&] { return full() && probe().fullScreen == 2; }));
-    xtest_key(XK_Escape);
-    EXPECT_TRUE(pump_until([&] { return !full(); }));
+    ASSERT_TRUE(keys_until_seen(window, [] { xtest_key(XK_v); }, [&] { return full() && probe().fullScreen == 2; }));
+    EXPECT_TRUE(keys_until_seen(fullWindow, [] { xtest_key(XK_Escape); }, [&] { return !full(); }));
     EXPECT_EQ(probe().fullScreen, 0);
 
     // Escape during the render: the window goes at once, without a click.
     const int shown = probe().fullScreens;
     Display* d = xtest_display();
     const KeyCode escape = XKeysymToKeycode(d, XK_Escape);
+    Stand stands;
+    ASSERT_TRUE(wait_until_stands(Target{window.look, true, {}}, &stands));
     XTestFakeKeyEvent(d, escape, True, 0);
     XFlush(d);
     settle(100);
-    xtest_key(XK_v);
-    EXPECT_TRUE(pump_until([&] {
+    EXPECT_TRUE(keys_until_seen(window, [] { xtest_key(XK_v); }, [&] {
         const Probe p = probe();
         return p.fullScreens > shown && p.fullScreen == 0;
     }));
     EXPECT_TRUE(pump_until([&] { return !full(); }));
     XTestFakeKeyEvent(d, escape, False, 0);
     XFlush(d);
-    settle(300);
+    settle(300);  // the held key let go before the next keys
 
     // Alt+v, and Animation ▸ Play Full Screen (Ctrl+P) for the Alt-click on
     // the full-screen button: the animation plays there until Escape.
     for (const KeySym modifier : {XK_Alt_L, XK_Control_L}) {
-        chord(modifier, modifier == XK_Alt_L ? XK_v : XK_p);
-        ASSERT_TRUE(pump_until(full));
-        settle(500);
+        ASSERT_TRUE(keys_until_seen(window, [&] { xtest_chord(modifier, modifier == XK_Alt_L ? XK_v : XK_p); }, full));
+        settle(500);  // a look after: it plays on until Escape
         EXPECT_TRUE(full());
-        xtest_key(XK_Escape);
-        EXPECT_TRUE(pump_until([&] { return !full(); }));
+        EXPECT_TRUE(keys_until_seen(fullWindow, [] { xtest_key(XK_Escape); }, [&] { return !full(); }));
     }
     EXPECT_EQ(probe().undo, 2);
 }
@@ -211,16 +219,17 @@ TEST_F(EditorView, AQuickClickInTheViewStopsPlaying) {
          "click.korv");
     const Probe first = rendered();
     const Box v = first.items.at(kRenderView);
-    xtest_move(v.midX(), v.midY());
-    xtest_key(XK_space);
-    ASSERT_TRUE(pump_until([&] {
+    ASSERT_TRUE(keys_until_seen(window_of(first), [] { xtest_key(XK_space); }, [&] {
         const Probe p = probe();
         return p.undo == 2 && p.pending == 1;
     }));
-    settle(300);
+    settle(300);  // a look after: the play goes on by itself
     ASSERT_EQ(probe().pending, 1);  // still playing
-    xtest_click(v.midX(), v.midY());
-    EXPECT_TRUE(pump_until([&] { return probe().pending == 0; }));
+    // The click lands in the view, which plays: the window stands where its
+    // tree view stands still.
+    EXPECT_TRUE(act_until(window_of(first, first.items.at(kTreeView)),
+                          [&](const Box&) { xtest_click(v.midX(), v.midY()); },
+                          [&] { return probe().pending == 0; }));
 }
 
 namespace {
@@ -257,13 +266,10 @@ TEST_F(EditorView, WithoutASoundDeviceTheStartIsQuietAndTheHelpLineSaysSoundIsOf
     if (!std::filesystem::exists("/dev/snd")) {
         EXPECT_NE(p.help.find("Sound is off"), std::string::npos) << p.help;
     }
-    const Box v = p.items.at(kRenderView);
-    xtest_move(v.midX(), v.midY());
-    ASSERT_TRUE(retry_until([] { xtest_key(XK_space); }, [&] { return probe().pending == 1; }, 2000));
+    ASSERT_TRUE(keys_until_seen(window_of(p), [] { xtest_key(XK_space); }, [&] { return probe().pending == 1; }));
     EXPECT_EQ(mapped(pid, "libportaudio"), "");
     EXPECT_EQ(mapped(pid, "libjack"), "");
-    xtest_key(XK_Escape);
-    EXPECT_TRUE(pump_until([&] { return probe().pending == 0; }));
+    EXPECT_TRUE(keys_until_seen(window_of(p), [] { xtest_key(XK_Escape); }, [&] { return probe().pending == 0; }));
 }
 
 namespace {
@@ -307,6 +313,10 @@ TEST_F(EditorView, ZoomKeysStepTheViewAsTheCommandClickDoes) {
         SCOPED_TRACE(r.what);
         if (r.click) {
             // Held until the zoom shows, then let go: button, then modifiers.
+            // Pressed once, on the window standing: a second press would
+            // zoom again.
+            Stand stands;
+            ASSERT_TRUE(wait_until_stands(window_of(first, v), &stands));
             xtest_move(v.midX(), v.midY());
             xtest_hold_key(XK_Control_L, true);
             if (!r.zoomIn) xtest_hold_key(XK_Alt_L, true);
@@ -317,7 +327,8 @@ TEST_F(EditorView, ZoomKeysStepTheViewAsTheCommandClickDoes) {
             if (!r.zoomIn) xtest_hold_key(XK_Alt_L, false);
             xtest_hold_key(XK_Control_L, false);
         } else {
-            chord(XK_Control_L, r.key);
+            ASSERT_TRUE(keys_until_seen(window_of(first), [&] { xtest_chord(XK_Control_L, r.key); },
+                                        [&] { return probe().undo == 4; }));
         }
         const Probe after = rendered([&](const Probe&, const Picture& shown) { return shown != before; });
         EXPECT_EQ(after.undo, 4);
@@ -329,7 +340,8 @@ TEST_F(EditorView, ZoomKeysStepTheViewAsTheCommandClickDoes) {
         // One step each: a key, and a click held still.
         const double n = std::log(width(zoomed) / width(start)) / std::log(ratio);
         EXPECT_NEAR(n, 1.0, 1e-6);
-        chord(XK_Control_L, XK_z);
+        ASSERT_TRUE(keys_until_seen(window_of(first), [] { xtest_chord(XK_Control_L, XK_z); },
+                                    [&] { return probe().undo == 0; }));
         const Probe undone = rendered([&](const Probe&, const Picture& shown) { return shown == before; });
         EXPECT_EQ(view(undone), before);
     }
@@ -409,7 +421,9 @@ TEST_F(EditorView, TwoProbesInARowLeaveTheWorldAsTheUserLeftIt) {
     open(path, "colours.korv");
     const Probe opened = rendered();
     ASSERT_EQ(opened.flags.substr(0, 3), "12 ");
-    xtest_key(XK_bracketleft);
+    const std::vector<uint8_t> original = file_bytes(path);
+    ASSERT_TRUE(keys_until_seen(window_of(opened), [] { xtest_key(XK_bracketleft); },
+                                [&] { return probe().flags.substr(0, 3) == "11 "; }));
     // Once the view has rendered the step: preparing a render sets the
     // alpha flag anew, as it does for the user.
     const Probe first = probe_until([](const Probe& p) { return p.flags.substr(0, 3) == "11 " && p.pending == 0; });
@@ -418,8 +432,8 @@ TEST_F(EditorView, TwoProbesInARowLeaveTheWorldAsTheUserLeftIt) {
     const Probe second = probe();
     EXPECT_EQ(second.flags, first.flags);
     const std::vector<uint8_t> probed = file_bytes(log + ".korv");
-    chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([] { return window_titled("colours.korv"); }));
+    ASSERT_TRUE(keys_until_seen(window_of(opened), [] { xtest_chord(XK_Control_L, XK_s); },
+                                [&] { return window_titled("colours.korv") && file_bytes(path) != original; }));
     EXPECT_TRUE(file_bytes(path) == probed) << "Save wrote another document than the probe";
 }
 

@@ -56,7 +56,12 @@ namespace window_acts_detail {
 inline void ink_of(const Box& b, Stand* s) {
     s->ink = 0, s->colours = 0;
     if (b.width() <= 0 || b.height() <= 0) return;
-    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), b.left, b.top, b.width(), b.height());
+    // The box is in the screen's pixels; the root, in a test run at a GDK
+    // scale (the dialogs at scale 2), takes its own units.
+    GdkWindow* root = gdk_get_default_root_window();
+    const int k = std::max(1, gdk_window_get_scale_factor(root));
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, b.left / k, b.top / k, (b.right + k - 1) / k - b.left / k,
+                                                 (b.bottom + k - 1) / k - b.top / k);
     if (!shot) return;
     const int w = gdk_pixbuf_get_width(shot), h = gdk_pixbuf_get_height(shot);
     const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
