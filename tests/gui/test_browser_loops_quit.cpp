@@ -188,14 +188,23 @@ Target browser_window(bool keys) {
     return t;
 }
 
+// What the request is given to: Ctrl+Q to the loop's window, the close to
+// the browser's window, wherever the full screen covers it with black
+// (shown is enough there).
+Target asked_of(Asked how, Loop loop) {
+    if (how == Asked::kCtrlQ) return loop == Loop::kPlay ? browser_window(true) : full_screen_target(true);
+    Target closed = browser_window(false);
+    closed.colours = 1;
+    return closed;
+}
+
 // Asks the program to end, again until `ended`: the keys and the close box
-// go to the loop's window once it stands; the Quit action and the quit
-// message, over the bus, once.
+// go to their window once it stands; the Quit action and the quit message,
+// over the bus, once.
 template <class Ended>
 bool ask(Asked how, Loop loop, Ended ended) {
-    const Target window = loop == Loop::kPlay ? browser_window(how == Asked::kCtrlQ) : full_screen_target(true);
     switch (how) {
-    case Asked::kCtrlQ: return keys_until_seen(window, [] { xtest_chord(XK_Control_L, XK_q); }, ended);
+    case Asked::kCtrlQ: return keys_until_seen(asked_of(how, loop), [] { xtest_chord(XK_Control_L, XK_q); }, ended);
     case Asked::kQuitAction: start_action(kId, "quit"); break;
     case Asked::kQuitMessage: {
         // As a companion program sends it: its "opcd" action, the command's four bytes.
@@ -211,19 +220,14 @@ bool ask(Asked how, Loop loop, Ended ended) {
         break;
     }
     case Asked::kCloseBox:
-    case Asked::kCloseAllBox: {
-        // The close is asked of the browser's window, wherever the full
-        // screen covers it with black: shown is enough.
-        Target closed = browser_window(false);
-        closed.colours = 1;
+    case Asked::kCloseAllBox:
         return act_until(
-            closed,
+            asked_of(how, loop),
             [](const Box&) {
                 Window w = 0;
                 if (find_window_titled(kTitle, &w)) ask_window_to_close(w);
             },
             ended);
-    }
     }
     return pump_until(ended);
 }
@@ -342,6 +346,12 @@ TEST(BrowserProgram, QuitOrCloseDuringAPlayOrTheFullScreenEndsTheProgram) {
             xtest_move(area.midX(), area.midY());
             if (r.loop == Loop::kFullScreenRender) EXPECT_FALSE(full_screen_finished()) << "rendered already";
             else EXPECT_TRUE(pump_until(full_screen_finished));
+        }
+        // What the request goes to stands before the cost is counted from
+        // it: the render runs on meanwhile.
+        if (r.asked == Asked::kCtrlQ || r.asked == Asked::kCloseBox || r.asked == Asked::kCloseAllBox) {
+            Stand seen;
+            ASSERT_TRUE(wait_until_stands(asked_of(r.asked, r.loop), &seen));
         }
         const double before = processor_seconds(pid);
         int status = -1;
