@@ -89,4 +89,37 @@ inline bool ring_of(const Box& cell, uint32_t colour) {
     return true;
 }
 
+// The work area of the screen, which the full-screen window covers.
+inline Box work_area() {
+    GdkRectangle a;
+    gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &a);
+    return Box{a.y, a.x, a.y + a.height, a.x + a.width};
+}
+
+// The window covering the work area: the full screen (0 while none shows).
+inline Window full_screen_window() {
+    const Box area = work_area();
+    Window found = 0;
+    any_toplevel([&](Window w, const XWindowAttributes& a) {
+        const bool covers = a.x == area.left && a.y == area.top && a.width == area.width() && a.height == area.height();
+        if (covers) found = w;
+        return covers;
+    });
+    return found;
+}
+
+inline bool full_screen_shown() { return full_screen_window() != 0; }
+
+// The full-screen window as the target of keys, for which shown is enough
+// (a render goes on in it, its line at the foot changes), or of a click on
+// its top left corner, which stands while the render goes on below. It may
+// show a flat picture: one colour is drawn.
+inline Target full_screen_target(bool keys) {
+    Target t = x_window_target(full_screen_window, "the full-screen window");
+    if (!keys) t.part = [](const Box& b) { return Box{b.top, b.left, b.top + 40, b.left + 40}; };
+    t.keys = keys;
+    t.colours = 1;
+    return t;
+}
+
 }  // namespace browser_screen

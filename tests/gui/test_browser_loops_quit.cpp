@@ -21,14 +21,20 @@
 #include "engine/editing/tree_lifecycle.h"
 #include "platform/four_char_code.h"
 #include "platform/temp_folder.h"
+#include "browser_screen.h"
 #include "running_programs.h"
 #include "sample_documents.h"
 #include "screen_boxes.h"
 #include "test_paths.h"
 #include "ui/toolkit/app_menus.h"
+#include "window_acts.h"
 #include "xtest_input.h"
 
 namespace {
+
+using browser_screen::full_screen_shown;
+using browser_screen::full_screen_target;
+using browser_screen::work_area;
 
 constexpr const char* kId = "org.korvane.KorvaneBrowser";
 constexpr const char* kTitle = "Korvane Browser";
@@ -135,20 +141,6 @@ int flat_pixels() {
 }
 constexpr int kPreviewShown = 160 * 120 * 3 / 4;
 
-// The work area of the screen, which the full-screen window covers.
-Box work_area() {
-    GdkRectangle a;
-    gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &a);
-    return Box{a.y, a.x, a.y + a.height, a.x + a.width};
-}
-
-bool full_screen_shown() {
-    const Box area = work_area();
-    return any_toplevel([&](Window, const XWindowAttributes& a) {
-        return a.x == area.left && a.y == area.top && a.width == area.width() && a.height == area.height();
-    });
-}
-
 // The full-screen picture is shown, its render finished.
 bool full_screen_finished() {
     const Box area = work_area();
@@ -182,9 +174,37 @@ enum class Loop { kPlay, kFullScreenRender, kFullScreenPicture };
 // window.
 enum class Asked { kCtrlQ, kQuitAction, kQuitMessage, kCloseBox, kCloseAllBox };
 
-void ask(Asked how) {
+// The browser's window as the target of an act: its menu bar stands still
+// while a play moves the preview below it.
+Target browser_window(bool keys) {
+    Target t = x_window_target(
+        [] {
+            Window w = 0;
+            find_window_titled(kTitle, &w);
+            return w;
+        },
+        kTitle, [](const Box& b) { return Box{b.top, b.left, b.top + 20, b.right}; });
+    t.keys = keys;
+    return t;
+}
+
+// What the request is given to: Ctrl+Q to the loop's window, the close to
+// the browser's window, wherever the full screen covers it with black
+// (shown is enough there).
+Target asked_of(Asked how, Loop loop) {
+    if (how == Asked::kCtrlQ) return loop == Loop::kPlay ? browser_window(true) : full_screen_target(true);
+    Target closed = browser_window(false);
+    closed.colours = 1;
+    return closed;
+}
+
+// Asks the program to end, again until `ended`: the keys and the close box
+// go to their window once it stands; the Quit action and the quit message,
+// over the bus, once.
+template <class Ended>
+bool ask(Asked how, Loop loop, Ended ended) {
     switch (how) {
-    case Asked::kCtrlQ: xtest_chord(XK_Control_L, XK_q); break;
+    case Asked::kCtrlQ: return keys_until_seen(asked_of(how, loop), [] { xtest_chord(XK_Control_L, XK_q); }, ended);
     case Asked::kQuitAction: start_action(kId, "quit"); break;
     case Asked::kQuitMessage: {
         // As a companion program sends it: its "opcd" action, the command's four bytes.
@@ -200,12 +220,16 @@ void ask(Asked how) {
         break;
     }
     case Asked::kCloseBox:
-    case Asked::kCloseAllBox: {
-        Window w = 0;
-        if (find_window_titled(kTitle, &w)) ask_window_to_close(w);
-        break;
+    case Asked::kCloseAllBox:
+        return act_until(
+            asked_of(how, loop),
+            [](const Box&) {
+                Window w = 0;
+                if (find_window_titled(kTitle, &w)) ask_window_to_close(w);
+            },
+            ended);
     }
-    }
+    return pump_until(ended);
 }
 
 // Ends what a failed row left running, so that the next row starts a
@@ -284,14 +308,26 @@ TEST(BrowserProgram, QuitOrCloseDuringAPlayOrTheFullScreenEndsTheProgram) {
             const bool option = r.asked == Asked::kCloseAllBox;
             if (option) xtest_hold_key(XK_Alt_L, true);
             const Rgb before = window_picture();
-            xtest_click(left + 78 + 37, top + 28);
+            // Clicked until the window shows the slot's document (or its play).
+            XWindowAttributes a{};
+            ASSERT_TRUE(find_window_titled(kTitle, nullptr, &a));
+            Target slot = browser_window(false);
+            slot.part = part_around(left + 78 + 37 - a.x, top + 28 - a.y, 81, 62);
+            ASSERT_TRUE(click_until_seen(slot, [&] {
+                const Rgb now = window_picture();
+                return !now.empty() && now != before;
+            }));
+            Rgb seen = before;
             if (!option) {
-                ASSERT_FALSE(still_window().empty());
-                xtest_move(x, y);
-                xtest_key(XK_space);
+                seen = still_window();
+                ASSERT_FALSE(seen.empty());
+                // Space until the window moves on.
+                ASSERT_TRUE(keys_until_seen(browser_window(true), [] { xtest_key(XK_space); }, [&] {
+                    const Rgb now = window_picture();
+                    return !now.empty() && now != seen;
+                }));
             }
             // It plays: the window moves on, and on again.
-            Rgb seen = before;
             EXPECT_TRUE(pump_until([&] {
                 const Rgb now = window_picture();
                 const bool moved = !now.empty() && now != seen;
@@ -311,12 +347,17 @@ TEST(BrowserProgram, QuitOrCloseDuringAPlayOrTheFullScreenEndsTheProgram) {
             if (r.loop == Loop::kFullScreenRender) EXPECT_FALSE(full_screen_finished()) << "rendered already";
             else EXPECT_TRUE(pump_until(full_screen_finished));
         }
+        // What the request goes to stands before the cost is counted from
+        // it: the render runs on meanwhile.
+        if (r.asked == Asked::kCtrlQ || r.asked == Asked::kCloseBox || r.asked == Asked::kCloseAllBox) {
+            Stand seen;
+            ASSERT_TRUE(wait_until_stands(asked_of(r.asked, r.loop), &seen));
+        }
         const double before = processor_seconds(pid);
-        ask(r.asked);
-        if (r.asked == Asked::kCloseAllBox) xtest_hold_key(XK_Alt_L, false);
         int status = -1;
         rusage used{};
-        const bool ended = pump_until([&] { return wait4(pid, &status, WNOHANG, &used) == pid; });
+        const bool ended = ask(r.asked, r.loop, [&] { return wait4(pid, &status, WNOHANG, &used) == pid; });
+        if (r.asked == Asked::kCloseAllBox) xtest_hold_key(XK_Alt_L, false);
         EXPECT_TRUE(ended) << "the program still runs; its window " << (window_titled(kTitle) ? "shown" : "gone")
                            << ", the full screen " << (full_screen_shown() ? "shown" : "gone");
         if (!ended) continue;

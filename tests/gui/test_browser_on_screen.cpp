@@ -30,11 +30,13 @@
 #include "platform/four_char_code.h"
 #include "platform/temp_folder.h"
 #include "ui/toolkit/app_menus.h"
+#include "browser_screen.h"
 #include "running_programs.h"
 #include "sample_documents.h"
 #include "screen_boxes.h"
 #include "test_paths.h"
 #include "treefiles/document_file.h"
+#include "window_acts.h"
 #include "xtest_input.h"
 
 namespace {
@@ -114,15 +116,19 @@ unsigned owner_pid(const char* name) {
     return pid;
 }
 
+// Holds the keys down, or lets them go (in the order given, either way).
+void hold_keys(std::initializer_list<KeySym> keys, bool down) {
+    Display* d = xtest_display();
+    for (KeySym k : keys) XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), down ? True : False, 0);
+    XFlush(d);
+}
+
 // Holds the keys down while the action runs, then lets them go.
 template <class Action>
 void holding(std::initializer_list<KeySym> keys, Action action) {
-    Display* d = xtest_display();
-    for (KeySym k : keys) XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, 0);
-    XFlush(d);
+    hold_keys(keys, true);
     action();
-    for (KeySym k : keys) XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), False, 0);
-    XFlush(d);
+    hold_keys(keys, false);
 }
 
 // An animation of 12 frames at the rate, sound made by its tree or not.
@@ -233,7 +239,50 @@ struct BrowserOnScreen : ::testing::Test {
         EXPECT_TRUE(met);
         return p;
     }
-    void click(const Box& b) const { xtest_click(b.midX(), b.midY()); }
+    // The browser's window as the target of keys (with no window manager
+    // the helper gives it the keyboard).
+    static Target window() {
+        Target t = x_window_target(
+            [] {
+                Window w = 0;
+                find_window_titled("Korvane Browser", &w);
+                return w;
+            },
+            "the browser's window");
+        t.keys = true;
+        return t;
+    }
+    // The item the probe placed at that box, found anew in the window at
+    // each look; with a few pixels around it, as a flat sample shows one
+    // colour only.
+    static Target item(const Box& b) {
+        XWindowAttributes a{};
+        find_window_titled("Korvane Browser", nullptr, &a);
+        Target t = window();
+        t.keys = false;
+        t.part = part_around(b.midX() - a.x, b.midY() - a.y, b.width() + 6, b.height() + 6);
+        return t;
+    }
+    // The probe once it answers as wanted, the item clicked until it does.
+    template <class Wanted>
+    Probe click(const Box& b, Wanted wanted) const {
+        Probe p;
+        EXPECT_TRUE(click_until_seen(item(b), [&] {
+            p = probe();
+            return p.read && wanted(p);
+        }));
+        return p;
+    }
+    // The same for keys given to the window.
+    template <class Keys, class Wanted>
+    Probe keys(Keys given, Wanted wanted) const {
+        Probe p;
+        EXPECT_TRUE(keys_until_seen(window(), given, [&] {
+            p = probe();
+            return p.read && wanted(p);
+        }));
+        return p;
+    }
     void hold(int n) const { EXPECT_TRUE(activate_action(kId, "hold", g_variant_new_int32(n))); }
     void release() const { EXPECT_TRUE(activate_action(kId, "release", nullptr)); }
 };
@@ -250,8 +299,7 @@ TEST_F(BrowserOnScreen, TheHeldWorkerLeavesTheWindowAnsweringAndTheOldPageNeverP
     EXPECT_EQ(first.windowTop, first.canvasTop);
     EXPECT_EQ(first.windowLeft, first.canvasLeft);
     hold(3);
-    click(first.items.at(kFirstFolder + kColours));
-    Probe p = until([](const Probe& q) { return q.count == 32 && q.rendered == 3; });
+    Probe p = click(first.items.at(kFirstFolder + kColours), [](const Probe& q) { return q.count == 32 && q.rendered == 3; });
     for (int s = 0; s < 3; ++s)
         EXPECT_TRUE(pump_until([&] { return screen_pixel(p.slots[s].midX(), p.slots[s].midY()) == sample_colour(s); }))
             << s;
@@ -263,13 +311,11 @@ TEST_F(BrowserOnScreen, TheHeldWorkerLeavesTheWindowAnsweringAndTheOldPageNeverP
     EXPECT_NE(screen_pixel(bar.left + 1 + filled + 8, bar.midY()), 0x3CFFC8u);
 
     // Held, the next page and an arrow change the model at once.
-    click(p.items.at(kNext));
-    p = until([](const Probe& q) { return q.pageStart == 32; });
+    p = click(p.items.at(kNext), [](const Probe& q) { return q.pageStart == 32; });
     EXPECT_EQ(p.count, 8);
     EXPECT_EQ(p.rendered, 0);
     EXPECT_EQ(p.status, "colour 33.korv");
-    xtest_key(XK_Right);
-    p = until([](const Probe& q) { return q.selected == 1; });
+    p = keys([] { xtest_key(XK_Right); }, [](const Probe& q) { return q.selected == 1; });
     EXPECT_EQ(p.status, "colour 34.korv");
     EXPECT_EQ(p.rendered, 0);
 
@@ -285,7 +331,7 @@ TEST_F(BrowserOnScreen, TheHeldWorkerLeavesTheWindowAnsweringAndTheOldPageNeverP
 TEST_F(BrowserOnScreen, EachOfFortySlotsShowsTheHeadlessRenderOfItsDocument) {
     const std::string folder = samples();
     const Probe first = start(folder);
-    click(first.items.at(kFirstFolder + kColours));
+    click(first.items.at(kFirstFolder + kColours), [](const Probe& q) { return q.pageStart == 0 && q.count == 32; });
     for (int page = 0; page < 2; ++page) {
         const int count = page == 0 ? 32 : 8;
         const Probe p = until([&](const Probe& q) {
@@ -300,7 +346,7 @@ TEST_F(BrowserOnScreen, EachOfFortySlotsShowsTheHeadlessRenderOfItsDocument) {
             ASSERT_FALSE(wanted.empty());
             EXPECT_TRUE(pump_until([&] { return screenshot(b) == wanted; })) << name;
         }
-        if (page == 0) click(p.items.at(kNext));
+        if (page == 0) click(p.items.at(kNext), [](const Probe& q) { return q.pageStart == 32; });
     }
 }
 
@@ -315,27 +361,29 @@ TEST_F(BrowserOnScreen, PlayAndSpacePlayUntilTheLastFrameEscapeOrAClickEndItAndA
     const int renders = p.renders;
 
     // The Play button: it plays until Escape.
-    click(p.items.at(kPlay));
-    until([](const Probe& q) { return q.playing == 1; });
-    holding({XK_Escape}, [&] { p = until([&](const Probe& q) { return q.playing == 0 && q.renders == renders + 1; }); });
+    click(p.items.at(kPlay), [](const Probe& q) { return q.playing == 1; });
+    // Held as a user holds it, until the play has seen it.
+    p = keys([] { xtest_hold_key(XK_Escape, true); },
+             [&](const Probe& q) { return q.playing == 0 && q.renders == renders + 1; });
+    xtest_hold_key(XK_Escape, false);
     // The space bar: it plays until a click.
-    xtest_key(XK_space);
-    until([](const Probe& q) { return q.playing == 1; });
-    click(p.preview);
-    p = until([&](const Probe& q) { return q.playing == 0 && q.renders == renders + 2; });
+    keys([] { xtest_key(XK_space); }, [](const Probe& q) { return q.playing == 1; });
+    p = click(p.preview, [&](const Probe& q) { return q.playing == 0 && q.renders == renders + 2; });
     EXPECT_EQ(p.fullScreens, 0);  // the click ended the play, nothing else
 
     // A second long: it ends by itself at its last frame.
-    xtest_key(XK_Right);
+    keys([] { xtest_key(XK_Right); }, [](const Probe& q) { return q.selected == 1; });
     until([](const Probe& q) { return q.previewValid && q.previewSlot == 1; });
-    xtest_key(XK_space);
+    // A play of a second may begin and end between two looks: its end is
+    // its witness too.
+    keys([] { xtest_key(XK_space); }, [&](const Probe& q) { return q.playing == 1 || q.renders == renders + 3; });
     p = until([&](const Probe& q) { return q.playing == 0 && q.renders == renders + 3; });
     EXPECT_EQ(p.soundStarts, 0);
 
     // A sound: mixed from its start to its end and played beside its animation.
-    xtest_key(XK_Right);
+    keys([] { xtest_key(XK_Right); }, [](const Probe& q) { return q.selected == 2; });
     until([](const Probe& q) { return q.previewValid && q.previewSlot == 2; });
-    xtest_key(XK_space);
+    keys([] { xtest_key(XK_space); }, [&](const Probe& q) { return q.playing == 1 || q.renders == renders + 4; });
     p = until([&](const Probe& q) { return q.playing == 0 && q.renders == renders + 4; });
     EXPECT_EQ(p.soundStarts, 1);
     EXPECT_GT(p.soundFrames, 0);
@@ -350,53 +398,54 @@ TEST_F(BrowserOnScreen, FullScreenCoversTheWorkAreaUntilAClickAndEscapeOrCtrlPer
     std::filesystem::create_directories(folder + "/Heavy");
     ASSERT_FALSE(write_default_document(folder + "/Heavy", "heavy.korv", heavy).empty());
     const Probe first = start(folder);
-    click(first.items.at(kFirstFolder + kColours));
-    Probe p = until([](const Probe& q) { return q.count == 32 && q.rendered == 32; });
-    click(p.slots[2]);
+    Probe p = click(first.items.at(kFirstFolder + kColours), [](const Probe& q) { return q.count == 32; });
+    p = until([](const Probe& q) { return q.count == 32 && q.rendered == 32; });
+    click(p.slots[2], [](const Probe& q) { return q.selected == 2; });
     p = until([](const Probe& q) { return q.previewValid && q.previewSlot == 2; });
     GdkRectangle area;
     gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &area);
-    auto full = [&] {
-        return any_toplevel([&](Window, const XWindowAttributes& a) {
-            return a.x == area.x && a.y == area.y && a.width == area.width && a.height == area.height;
-        });
-    };
+    auto full = [] { return browser_screen::full_screen_shown(); };
 
     // A click on the preview: the document over the work area until a click.
-    click(p.preview);
+    click(p.preview, [&](const Probe& q) { return q.fullScreens == 1; });
     ASSERT_TRUE(pump_until(full));
     until([](const Probe& q) { return q.fullScreen == 2; });
     for (auto [x, y] : {std::pair{area.x + 3, area.y + 3}, {area.x + area.width / 2, area.y + area.height / 2},
                         {area.x + area.width - 4, area.y + area.height - 4}})
         EXPECT_TRUE(pump_until([&] { return screen_pixel(x, y) == sample_colour(2); })) << x << "," << y;
-    xtest_click(area.x + area.width / 2, area.y + area.height / 2);
-    EXPECT_TRUE(pump_until([&] { return !full(); }));
+    EXPECT_TRUE(click_until_seen(browser_screen::full_screen_target(false), [&] { return !full(); }));
     p = until([](const Probe& q) { return q.fullScreen == 0 && q.fullScreens == 1; });
 
     // Escape, or Ctrl+period, pressed during the render of a document that
     // takes its time: the window goes at once, without a click.
-    click(p.items.at(kFirstFolder + 4));  // "Heavy"
+    click(p.items.at(kFirstFolder + 4), [](const Probe& q) { return q.status == "heavy.korv"; });  // "Heavy"
     p = until([](const Probe& q) { return q.previewValid && q.status == "heavy.korv"; });
     int shown = 1;
-    for (auto keys : {std::initializer_list<KeySym>{XK_Escape}, std::initializer_list<KeySym>{XK_Control_L, XK_period}}) {
-        click(p.preview);
+    for (auto held : {std::initializer_list<KeySym>{XK_Escape}, std::initializer_list<KeySym>{XK_Control_L, XK_period}}) {
         ++shown;
-        until([&](const Probe& q) { return q.fullScreens == shown && q.fullScreen == 1; });
+        click(p.preview, [&](const Probe& q) { return q.fullScreens == shown && q.fullScreen == 1; });
         // Held as a user holds them, until the render has seen them.
-        holding(keys, [&] { until([&](const Probe& q) { return q.fullScreens == shown && q.fullScreen == 0; }); });
+        EXPECT_TRUE(keys_until_seen(
+            browser_screen::full_screen_target(true), [&] { hold_keys(held, true); },
+            [&] {
+                const Probe q = probe();
+                return q.read && q.fullScreens == shown && q.fullScreen == 0;
+            }))
+            << shown;
+        hold_keys(held, false);
         EXPECT_TRUE(pump_until([&] { return !full(); })) << shown;
     }
 }
 
 TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneAndTheSendToKeysOfMissingProgramsSendNothing) {
     const Probe first = start(samples());
-    click(first.items.at(kFirstFolder + kColours));
-    Probe p = until([](const Probe& q) { return q.count == 32; });
-    click(p.slots[2]);
-    until([](const Probe& q) { return q.selected == 2; });
+    Probe p = click(first.items.at(kFirstFolder + kColours), [](const Probe& q) { return q.count == 32; });
+    p = until([](const Probe& q) { return q.count == 32 && q.rendered == 32; });
+    click(p.slots[2], [](const Probe& q) { return q.selected == 2; });
+    auto opens = [](const Probe& q) { return std::count(q.commands.begin(), q.commands.end(), int32_t(fourcc("open"))); };
 
     // Ctrl+O: Korvane is not running, so it starts with the document.
-    chord(XK_Control_L, XK_o);
+    keys([] { xtest_chord(XK_Control_L, XK_o); }, [&](const Probe& q) { return opens(q) >= 1; });
     ASSERT_TRUE(pump_until([] { return window_titled("colour 03.korv"); }));
     ASSERT_TRUE(pump_until([] { return program_running(kEditorId); }));
     const unsigned editor = owner_pid(kEditorId);
@@ -416,20 +465,28 @@ TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneAndTheSendToKeysOfMissi
     // Neither Lumivex nor Sequelo is installed here: Send to Lumivex is
     // greyed, so Ctrl+L sends nothing; Alt+Ctrl+O (Open with Alt, Send to
     // Sequelo) reaches the window and goes nowhere.
-    click(p.slots[3]);
-    until([](const Probe& q) { return q.selected == 3; });
-    chord(XK_Control_L, XK_l);
-    holding({XK_Alt_L, XK_Control_L}, [] { xtest_key(XK_o); });
-    p = until([](const Probe& q) {
-        return std::count(q.commands.begin(), q.commands.end(), int32_t(fourcc("open"))) == 2;
-    });
+    click(p.slots[3], [](const Probe& q) { return q.selected == 3; });
+    // Ctrl+L shows nothing: given in one act with Alt+Ctrl+O after it,
+    // whose command the probe tells.
+    p = keys(
+        [] {
+            xtest_chord(XK_Control_L, XK_l);
+            holding({XK_Alt_L, XK_Control_L}, [] { xtest_key(XK_o); });
+        },
+        [&](const Probe& q) { return opens(q) >= 2; });
+    EXPECT_EQ(opens(p), 2);
     EXPECT_FALSE(p.received("svqu"));
 
     // A double click selects and opens: the running Korvane shows the
     // document itself.
     lower_korvane(4);
-    click(p.slots[4]);
-    click(p.slots[4]);
+    // Given once, the item standing first: a second double click would
+    // hand Korvane the document again, which the count below tells.
+    const Target slot = item(p.slots[4]);
+    Stand seen;
+    ASSERT_TRUE(wait_until_stands(slot, &seen));
+    const Box at = slot.part(seen.place);
+    for (int k = 0; k < 2; ++k) xtest_click(at.midX(), at.midY());
     ASSERT_TRUE(pump_until([] { return window_titled("colour 05.korv"); }));
     EXPECT_EQ(owner_pid(kEditorId), editor);
     // It was handed two documents, the one it started with and colour 05:
@@ -457,17 +514,21 @@ TEST_F(BrowserOnScreen, OnlyWhatTheBrowserDoesIsOfferedAndParentAtTheTopAsksFrom
     EXPECT_EQ(browser_command_enabled(int32_t(fourcc("rndM"))), 0);
     // Into a sub-folder (one of folders only), then Parent: back at the
     // top, no question.
-    click(p.items.at(kFirstFolder + kDeeper));
-    p = until([&](const Probe& q) { return q.current == folder + "/Deeper"; });
-    click(p.items.at(kParent));
-    p = until([&](const Probe& q) { return q.current == folder; });
+    p = click(p.items.at(kFirstFolder + kDeeper), [&](const Probe& q) { return q.current == folder + "/Deeper"; });
+    p = click(p.items.at(kParent), [&](const Probe& q) { return q.current == folder; });
     EXPECT_EQ(p.chooser, "");
     // Parent at the top: the folder chooser, in the folder above.
-    click(p.items.at(kParent));
-    p = until([](const Probe& q) { return !q.chooser.empty() && !q.chooserFolder.empty(); });
+    p = click(p.items.at(kParent), [](const Probe& q) { return !q.chooser.empty() && !q.chooserFolder.empty(); });
     EXPECT_EQ(p.chooser, "Set directory to browse...");
     EXPECT_EQ(p.chooserFolder, dir.path().string());
-    ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return probe().chooser.empty(); }, 3000));
+    Target chooser = x_window_target(
+        [] {
+            Window w = 0;
+            find_window_titled("Set directory to browse...", &w);
+            return w;
+        },
+        "the folder chooser");
+    ASSERT_TRUE(keys_until_seen(chooser, [] { xtest_key(XK_Escape); }, [&] { return probe().chooser.empty(); }));
     EXPECT_EQ(probe().current, folder);
 }
 
@@ -487,8 +548,7 @@ TEST_F(BrowserBudget, AMultiplyingDocumentIsTooSlowToPreviewAndQuitStopsItsRende
                                    folder + "/Slow/" + name);
     const Probe first = start(folder);
     ASSERT_EQ(first.count, 3);
-    click(first.slots[1]);
-    const Probe slow = until([](const Probe& p) { return p.selected == 1; });
+    const Probe slow = click(first.slots[1], [](const Probe& p) { return p.selected == 1; });
     EXPECT_NE(slow.status.find("b slow.korv: too slow to preview"), std::string::npos) << slow.status;
 
     // Its preview renders now (twice the size, antialiased, minutes of

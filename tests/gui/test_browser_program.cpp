@@ -19,6 +19,7 @@
 #include "running_programs.h"
 #include "test_paths.h"
 #include "user_run_fixture.h"
+#include "window_acts.h"
 #include "xtest_input.h"
 
 namespace {
@@ -75,6 +76,24 @@ void control_key(KeySym sym) {
     XFlush(d);
 }
 
+// The browser's window (the first of its windows) as the target of an act,
+// at the part of that size around the screen point, which is where the
+// window stands now; the whole window for keys.
+Target browser_window(int x = 0, int y = 0, int width = 0, int height = 0) {
+    Target t = x_window_target(
+        [] {
+            Window w = 0;
+            find_window_titled("Korvane Browser", &w);
+            return w;
+        },
+        "the browser's window");
+    XWindowAttributes a{};
+    if (width > 0 && find_window_titled("Korvane Browser", nullptr, &a))
+        t.part = part_around(x - a.x, y - a.y, width, height);
+    t.keys = width == 0;
+    return t;
+}
+
 TEST(BrowserProgram, ThumbnailsArriveAClickPreviewsAndCtrlQKeepsTheFolder) {
     TempFolder dir;
     const std::string samples = dir.file("samples"), config = dir.file("config");
@@ -88,12 +107,14 @@ TEST(BrowserProgram, ThumbnailsArriveAClickPreviewsAndCtrlQKeepsTheFolder) {
     ASSERT_TRUE(pump_until([&] { return find_first_slot(&x, &y); }));
     const int left = x - 8, top = y - 78;
     // The third folder button: "Colours", its 32 first documents.
-    xtest_click(left + 147, top + 16);
     auto slot_centre = [&](int s) { return screen_pixel(left + 8 + s % 8 * 78 + 37, top + 78 + s / 8 * 59 + 28); };
+    EXPECT_TRUE(click_until_seen(browser_window(left + 147, top + 16, 40, 20),
+                                 [&] { return slot_centre(0) == sample_colour(0); }));
     EXPECT_TRUE(pump_until([&] { return slot_centre(0) == sample_colour(0) && slot_centre(31) == sample_colour(31); }));
-    // A click on slot 2 previews its document.
-    xtest_click(left + 8 + 2 * 78 + 37, top + 78 + 28);
-    EXPECT_TRUE(pump_until([&] { return screen_pixel(left + 95, top + 383) == sample_colour(2); }));
+    // A click on slot 2 previews its document (the part with the ground
+    // around the slot's flat colour).
+    EXPECT_TRUE(click_until_seen(browser_window(left + 8 + 2 * 78 + 37, top + 78 + 28, 81, 62),
+                                 [&] { return screen_pixel(left + 95, top + 383) == sample_colour(2); }));
 
     // Moved by the window system, it reopens there, on the folder it showed.
     Window id = 0;
@@ -107,7 +128,8 @@ TEST(BrowserProgram, ThumbnailsArriveAClickPreviewsAndCtrlQKeepsTheFolder) {
         return find_window_titled("Korvane Browser", nullptr, &moved) && moved.x == before.x + 150 &&
                moved.y == before.y + 100;
     }));
-    control_key(XK_q);
+    EXPECT_TRUE(keys_until_seen(browser_window(), [] { control_key(XK_q); },
+                                [] { return !window_titled("Korvane Browser"); }));
     EXPECT_EQ(wait_program_exit(pid), 0);
     std::ifstream in(config + "/korvane/Korvane Browser.prefs", std::ios::binary);
     const std::vector<uint8_t> prefs((std::istreambuf_iterator<char>(in)), {});
@@ -124,7 +146,8 @@ TEST(BrowserProgram, ThumbnailsArriveAClickPreviewsAndCtrlQKeepsTheFolder) {
     // A second start with a folder opens a window in the first and ends.
     ASSERT_EQ(wait_program_exit(start_program(KORVANE_BROWSER_BINARY, {samples + "/Deeper"})), 0);
     EXPECT_TRUE(pump_until([] { return windows_titled("Korvane Browser") == 2; }));
-    control_key(XK_q);
+    EXPECT_TRUE(keys_until_seen(browser_window(), [] { control_key(XK_q); },
+                                [] { return windows_titled("Korvane Browser") == 0; }));
     EXPECT_EQ(wait_program_exit(again), 0);
 }
 
@@ -214,8 +237,14 @@ TEST_F(BrowserAsUser, ReturnAfterSpaceHandsTheSelectionToKorvane) {
         const Box first = cell_box(x, y, 0);
         return screen_pixel(first.midX(), first.midY()) == sample_colour(44) && ring_of(first, kSelectedRing);
     })) << "the animated document's cell never showed selected";
-    xtest_key(XK_space);
-    xtest_key(XK_Return);
+    // Both keys in one act: Space's play is not what is waited for.
+    EXPECT_TRUE(keys_until_seen(
+        titled_target(kTitle),
+        [] {
+            xtest_key(XK_space);
+            xtest_key(XK_Return);
+        },
+        [] { return program_running(kEditorId) || client_titled("animated.korv") != 0; }));
     EXPECT_TRUE(pump_until([] { return client_titled("animated.korv") != 0; })) << "Korvane shows no animated.korv";
 }
 

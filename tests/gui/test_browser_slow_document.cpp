@@ -24,10 +24,15 @@
 #include "screen_boxes.h"
 #include "test_paths.h"
 #include "ui/toolkit/app_menus.h"
+#include "window_acts.h"
 #include "window_manager.h"
 #include "xtest_input.h"
 
 namespace {
+
+using browser_screen::full_screen_shown;
+using browser_screen::full_screen_target;
+using browser_screen::work_area;
 
 constexpr const char* kId = "org.korvane.KorvaneBrowser";
 constexpr const char* kTitle = "Korvane Browser";
@@ -48,20 +53,6 @@ bool browser_place(Box* out) {
     const bool found = window_place(client_titled(kTitle), &a, &x, &y);
     if (found) *out = Box{y, x, y + a.height, x + a.width};
     return found;
-}
-
-// The work area of the screen, which the full-screen window covers.
-Box work_area() {
-    GdkRectangle a;
-    gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &a);
-    return Box{a.y, a.x, a.y + a.height, a.x + a.width};
-}
-
-bool full_screen_shown() {
-    const Box area = work_area();
-    return any_toplevel([&](Window, const XWindowAttributes& a) {
-        return a.x == area.left && a.y == area.top && a.width == area.width() && a.height == area.height();
-    });
 }
 
 // The grey slot of the window as the screen shows it, and the box of the
@@ -180,6 +171,7 @@ TEST_F(BrowserSlowDocument, ItsSlotSaysWhyWholeAndRenderToScreenRendersItUntilEs
         ASSERT_TRUE(pump_until(full_screen_shown)) << "no full-screen window";
         const Box area = work_area();
         xtest_move(area.midX(), area.midY());
+        // A look a moment after it showed: it stays until asked to go.
         settle(300);
         ASSERT_TRUE(full_screen_shown()) << "the full-screen window went by itself";
         // No row of the document finishes for minutes: a line says the
@@ -195,18 +187,16 @@ TEST_F(BrowserSlowDocument, ItsSlotSaysWhyWholeAndRenderToScreenRendersItUntilEs
         switch (r.ask) {
         case Ask::kEscape:
             // Held as a user holds it, until the render has seen it.
-            xtest_hold_key(XK_Escape, true);
-            gone = pump_until([] { return !full_screen_shown(); });
+            gone = keys_until_seen(full_screen_target(true), [] { xtest_hold_key(XK_Escape, true); }, [] { return !full_screen_shown(); });
             xtest_hold_key(XK_Escape, false);
             break;
         case Ask::kClick:
-            xtest_click(area.midX(), area.midY());
-            gone = pump_until([] { return !full_screen_shown(); });
+            gone = click_until_seen(full_screen_target(false), [] { return !full_screen_shown(); });
             break;
         case Ask::kCtrlQ: {
-            xtest_chord(XK_Control_L, XK_q);
             int status = -1;
-            ASSERT_TRUE(pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }))
+            ASSERT_TRUE(keys_until_seen(full_screen_target(true), [] { xtest_chord(XK_Control_L, XK_q); },
+                                        [&] { return waitpid(pid, &status, WNOHANG) == pid; }))
                 << "the program still runs; the full screen " << (full_screen_shown() ? "shown" : "gone");
             pid = 0;
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -216,6 +206,7 @@ TEST_F(BrowserSlowDocument, ItsSlotSaysWhyWholeAndRenderToScreenRendersItUntilEs
         // The next row starts from the browser alone, as it was.
         ASSERT_TRUE(gone) << "the render went on";
         EXPECT_TRUE(browser_place(&window));
+        // A look a moment after it went: it does not come back.
         settle(300);
         EXPECT_FALSE(full_screen_shown());
     }
@@ -244,8 +235,14 @@ TEST_F(BrowserSlowDocument, SelectedItIsWhatThePreviewShowsAndItsCellIsDrawnSele
     const Box first = cell_box(x, y, 0), slow = cell_box(x, y, 1);
     EXPECT_TRUE(pump_until([&] { return ring_of(first, kSelectedRing); })) << "the selected cell bears no ring";
 
-    ASSERT_TRUE(retry_until([&] { xtest_click(slow.midX(), slow.midY()); }, [&] { return ring_of(slow, kSelectedRing); },
-                            2000))
+    // The slow cell, found anew in the window at each try.
+    const Target slowCell = x_window_target([&] { return client_titled(kTitle); }, "the slow document's cell",
+                                            [](const Box& b) {
+                                                int cx = b.left, cy = b.top;
+                                                content_origin(client_titled(kTitle), &cx, &cy);
+                                                return cell_box(cx, cy, 1);
+                                            });
+    ASSERT_TRUE(click_until_seen(slowCell, [&] { return ring_of(slow, kSelectedRing); }))
         << "the slow document's cell is not drawn selected";
     EXPECT_TRUE(pump_until([&] { return ring_of(first, kGround); })) << "the first cell still bears the ring";
     EXPECT_TRUE(pump_until([&] { return says_no_picture(screenshot(preview_box(x, y))); }))

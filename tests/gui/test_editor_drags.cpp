@@ -157,17 +157,33 @@ cpalette palette_of(const std::string& path) {
     return world->tables.palette;
 }
 
-// Presses at x and moves 25, 50, 75 and 100 pixels to the right, 0.3 s
-// apart as a hand does, then releases; what the ending adds comes between.
-// For Quit, `shown(dx)` waits until the drag shows the press (0) and the
-// step at +25, and `quit()` asks then: a request from outside comes in no
-// order with the pointer's events, and the drag ends where it stood.
-template <class Shown, class Quit>
-void drag_with(int x, int y, Ending ending, Shown shown, Quit quit) {
-    xtest_move(x, y);
-    settle(50);
-    xtest_button(1, true);
-    if (ending == Ending::kQuit) shown(0);
+// Presses at the point `at` finds in the part of the target it lands on,
+// once the target stands, and moves 25 pixels right, again from the start
+// (the button let go first) until `took()` sees the drag's first step: a
+// press a loaded machine takes late or not at all moves nothing after it.
+// Then on to 50, 75 and 100 pixels, 0.3 s apart as a hand does, and
+// releases; what the ending adds comes between. For Quit, `shown(dx)` waits
+// until the drag shows the press (0) and the step at +25, and `quit()`
+// asks then: a request from outside comes in no order with the pointer's
+// events, and the drag ends where it stood. Escape, given once within the
+// drag, goes to the window holding the keyboard: where the drag ends tells
+// whether it took.
+template <class At, class Took, class Shown, class Quit>
+void drag_with(const Target& pressed, At at, Ending ending, Took took, Shown shown, Quit quit) {
+    int x = 0, y = 0;
+    bool down = false;
+    EXPECT_TRUE(act_until(
+        pressed,
+        [&](const Box& part) {
+            if (down) xtest_button(1, false);
+            at(part, &x, &y);
+            xtest_move(x, y);
+            xtest_button(1, true);
+            down = true;
+            if (ending == Ending::kQuit) shown(0);
+            xtest_move(x + 25, y);
+        },
+        took));
     for (int dx : {25, 50, 75, 100}) {
         xtest_move(x + dx, y);
         if (ending == Ending::kQuit && dx == 25) {
@@ -175,7 +191,12 @@ void drag_with(int x, int y, Ending ending, Shown shown, Quit quit) {
             quit();
         }
         g_usleep(300000);
-        if (ending == Ending::kEscape && dx == 50) xtest_key(XK_Escape);
+        if (ending == Ending::kEscape && dx == 50) {
+            Target keys = pressed;
+            keys.keys = true;
+            EXPECT_TRUE(pump_until([&] { return keys.look().keyboard; })) << "Escape would go to no window";
+            xtest_key(XK_Escape);
+        }
     }
     xtest_button(1, false);
     if (ending == Ending::kReleaseThenAway)
@@ -228,10 +249,22 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
             ASSERT_LT(x0 + 100, slider.right - slider.width() / 10)
                 << "the knob at " << x0 << " leaves the drag's 100 pixels no room in the slider from " << slider.left
                 << " to " << slider.right;
+            // The slider of the window, where the window stands at each
+            // look; pressed on its knob.
+            const Box surveyed = items.at(kSlider);
+            const Target onSlider = x_window_target([&] { return client_titled(name.c_str()); }, "the view's slider",
+                                                    [surveyed](const Box& place) {
+                                                        return moved_by(surveyed, place.left, place.top);
+                                                    });
+            auto knob_shows = [&](int dx) { return std::abs(knob_x(slider) - (x0 + dx)) <= 3; };
+            std::vector<Window> beforeQuestion;
             drag_with(
-                x0, slider.midY(), r.ending,
-                [&](int dx) { EXPECT_TRUE(pump_until([&] { return std::abs(knob_x(slider) - (x0 + dx)) <= 3; })); },
+                onSlider,
+                [&](const Box& part, int* x, int* y) { *x = part.left + x0 - slider.left, *y = part.midY(); },
+                r.ending, [&] { return knob_shows(25); },
+                [&](int dx) { EXPECT_TRUE(pump_until([&] { return knob_shows(dx); })); },
                 [&] {
+                    beforeQuestion = viewable_windows();
                     start_action(kId, "quit");
                     // Its save question (the drag changed the document)
                     // stands while the button is still down.
@@ -239,7 +272,8 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
                 });
             if (r.ending == Ending::kQuit) {
                 // Escape answers the save question Cancel: the program runs on.
-                EXPECT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return toplevel_count() == alone; }, 3000));
+                EXPECT_TRUE(answer_question(beforeQuestion, [] { xtest_key(XK_Escape); }));
+                EXPECT_TRUE(pump_until([&] { return toplevel_count() == alone; }));
             }
             // The value's steps may round the knob a pixel or two.
             const int x1 = settled_knob(slider);
@@ -260,9 +294,11 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
         opened.count = gradient_count(opened.count);
         cpalette expected = opened;
         transform_cpalette(&opened, &expected, kPaletteHue, int16_t(128 + ends_at(r.ending)));
-        const Box button = moved_by(items.at(kEditGradation), wx, wy);
         int dx = 0, dy = 0;
-        xtest_click(button.midX(), button.midY());
+        const Box surveyed = items.at(kEditGradation);
+        const Target edit = x_window_target([&] { return client_titled(name.c_str()); }, "Edit Gradation's button",
+                                            [surveyed](const Box& place) { return moved_by(surveyed, place.left, place.top); });
+        ASSERT_TRUE(click_until_seen(edit, [] { return client_titled("Edit Gradation") != 0; }));
         ASSERT_TRUE(pump_until([&] { return client_origin(client_titled("Edit Gradation"), &dx, &dy); }));
         // The dialog's gradient drawn and steady before the press.
         const Box gradient{dy + kGradientTop, dx + kGradientLeft, dy + kGradientBottom, dx + kGradientRight};
@@ -274,8 +310,15 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
             return first == opening;
         }));
         Picture before = opening;
+        // The hue button, where the dialog stands at each look.
+        const Target hue = x_window_target([] { return client_titled("Edit Gradation"); }, "the hue button",
+                                           part_around(kHueH, kHueV, 16, 16));
         drag_with(
-            dx + kHueH, dy + kHueV, r.ending,
+            hue,
+            [](const Box& part, int* x, int* y) { *x = part.midX(), *y = part.midY(); },
+            r.ending,
+            // The first step drawn: the gradient changed.
+            [&] { return screenshot(gradient) != opening; },
             [&](int) {
                 // The step drawn, and steady.
                 EXPECT_TRUE(pump_until([&] {
@@ -299,14 +342,17 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
             EXPECT_EQ(std::memcmp(now.colours, written.colours, sizeof(normalcolor) * size_t(written.count)), 0);
             continue;
         }
-        // The dialog still stands (Escape ended the drag, not the dialog).
+        // The dialog still stands a moment after the drag (Escape ended
+        // the drag, not the dialog).
         settle(300);
         EXPECT_TRUE(client_titled("Edit Gradation"));
         EXPECT_TRUE(key_until_gone("Edit Gradation"));
+        const std::vector<Window> beforeQuestion = viewable_windows();
         start_action(kId, "quit");
         EXPECT_TRUE(pump_until([&] { return toplevel_count() > alone; }));  // the save question
         int status = -1;
-        EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 3000));
+        EXPECT_TRUE(keys_until_seen(window_since(beforeQuestion), [] { xtest_key(XK_Return); },
+                                    [&] { return waitpid(pid, &status, WNOHANG) == pid; }));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         const cpalette now = palette_of(path);
         ASSERT_EQ(now.count, expected.count);

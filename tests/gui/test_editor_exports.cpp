@@ -71,6 +71,31 @@ int count_in(const std::string& text) {
     return start == of ? -1 : std::atoi(text.c_str() + start);
 }
 
+// The button the probe places at the box on the screen, as the part of the
+// top window there (a band, an alert, a question), where that window stands
+// at each look.
+Target button_at(const Box& b, const char* what) {
+    const Stand now = window_over(b.midX(), b.midY(), what).look();
+    const Window w = now.window;
+    return x_window_target([w] { return w; }, what,
+                           part_around(b.midX() - now.place.left, b.midY() - now.place.top, b.width(), b.height()));
+}
+
+// Clicks the button once, the program held (stopped) while the click goes
+// to the server, so that it lands where the probe found the program, and
+// only once the button stands as the program drew it: one click is the act
+// under test.
+void click_held(GPid pid, const Box& b, const char* what) {
+    kill(pid, SIGSTOP);
+    const Target button = button_at(b, what);
+    Stand seen;
+    EXPECT_TRUE(wait_until_stands(button, &seen));
+    const Box at = button.part(seen.place);
+    xtest_click(at.midX(), at.midY());
+    XSync(xtest_display(), False);
+    kill(pid, SIGCONT);
+}
+
 struct EditorExports : EditorView {
     // Each run's first movie asks for its compression (OK with none picked
     // is H.264): its OK clicked where the program says it is, with or
@@ -121,8 +146,15 @@ struct EditorExports : EditorView {
         if (!shown) return true;
         // Without a window manager the chooser may not get the keyboard by
         // itself: a click in its name field gives it.
+        // (The row of the field, its label and edges, is what stands drawn.)
         XWindowAttributes a{};
-        if (find_window_titled(title, nullptr, &a)) xtest_click(a.x + a.width / 2, a.y + 20);
+        const Target chooser = titled_target(title);
+        if (find_window_titled(title, nullptr, &a) && !chooser.look().keyboard) {
+            Target field = chooser;
+            field.keys = false;
+            field.part = part_around(a.width / 2, 20, a.width - 20, 24);
+            if (!click_until_seen(field, [&] { return chooser.look().keyboard || !window_titled(title); })) return false;
+        }
         return answer_return(title);
     }
     // What follows the chooser has come: the compression dialog or the
@@ -249,10 +281,7 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
         // The click comes while the program is held where the probe found
         // it, so that it lands during the render on a machine of any speed
         // (a picture's rows can all be done in the moment a click takes).
-        kill(pid, SIGSTOP);
-        xtest_click(half.exportCancel.midX(), half.exportCancel.midY());
-        XSync(xtest_display(), False);
-        kill(pid, SIGCONT);
+        click_held(pid, half.exportCancel, "the band's Cancel");
         const Probe said = band([](const Probe& p) { return !p.message.empty(); });
         EXPECT_EQ(said.message, c.message);
         EXPECT_FALSE(said.exportOpen);
@@ -384,13 +413,17 @@ TEST_F(EditorExports, TheBandStaysAboveItsDocumentWhenTheDocumentIsActivatedAgai
         XSetInputFocus(d, focus, RevertToPointerRoot, CurrentTime);
         XSync(d, False);
         gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+        // A moment for the program to answer the focus: a band it lowered
+        // would show below.
         settle(300);
     }
     // The program has taken the focus (a probe answered after it).
     ASSERT_TRUE(probe().exportOpen);
     EXPECT_EQ(topmost_at(cancel.midX(), cancel.midY()), bandWindow);
     // Escape stops it.
-    xtest_key(XK_Escape);
+    Target documentKeys = x_window_target([documentWindow] { return documentWindow; }, "m.korv");
+    documentKeys.keys = true;
+    EXPECT_TRUE(keys_until_seen(documentKeys, [] { xtest_key(XK_Escape); }, [&] { return !probe().message.empty(); }));
     EXPECT_EQ(band([](const Probe& p) { return !p.message.empty(); }).message,
               "The movie export was cancelled: nothing was written.");
 }
@@ -431,12 +464,9 @@ TEST_F(EditorExportsUnderWindowManager, SaveAsOntoANamedPipeSaysWhatItIsAndLeave
     };
     ASSERT_TRUE(click_until(chooser, [](Probe q) { return q.dialogButtons["Save"]; },
                             [&] { return replace(probe()).width() > 0; }));
-    ASSERT_TRUE(pump_until([&] {
-        const Box r = replace(probe());
-        if (r.width() <= 0) return true;
-        xtest_click(r.midX(), r.midY());
-        return pump_until([&] { return replace(probe()).width() <= 0; }, 3000);
-    }));
+    if (const Box r = replace(probe()); r.width() > 0) {
+        ASSERT_TRUE(click_until_seen(button_at(r, "Replace"), [&] { return replace(probe()).width() <= 0; }));
+    }
     const Probe said = band([](const Probe& p) { return !p.message.empty(); });
     EXPECT_NE(said.message.find("named pipe"), std::string::npos) << said.message;
     EXPECT_NE(said.message.find("pipe.korv"), std::string::npos) << said.message;
@@ -513,6 +543,12 @@ TEST_F(EditorExportsUnderWindowManager, AMovieProgressStandsAboveItsWindowAndAnE
     EXPECT_GE(progress.y, 0);
     EXPECT_LE(progress.x + progress.width, DisplayWidth(d, DefaultScreen(d)));
     EXPECT_LE(progress.y + progress.height, DisplayHeight(d, DefaultScreen(d)));
+    // The tap is given once (one is enough, as the test shows), once the
+    // program's document or progress holds the keyboard.
+    const Target progressKeys = x_window_target([w = frames[top].first] { return w; }, "the progress");
+    const Target documentKeys = titled_target("m.korv");
+    EXPECT_TRUE(pump_until([&] { return progressKeys.look().keyboard || documentKeys.look().keyboard; }))
+        << "the tap would go to no window of the program";
     // The program is held while the key goes down and up, as a frame's
     // render keeps it from its events: the tap comes whole between two polls.
     kill(pid, SIGSTOP);
@@ -538,6 +574,7 @@ TEST_F(EditorExportsUnderWindowManager, QuitDuringAMovieAsksAboveTheProgressThen
     ASSERT_TRUE(begin_movie_by_mouse(&before));
     const Probe running = rendering_frames();
     ASSERT_TRUE(running.exportOpen) << running.exportText;
+    const std::vector<Window> exporting = viewable_windows();
     start_action(kId, "quit");
     const Probe asked = band([](const Probe& p) { return p.message.find("asked to quit") != std::string::npos; });
     ASSERT_NE(asked.message.find("Stop the export and quit?"), std::string::npos) << asked.message;
@@ -551,7 +588,8 @@ TEST_F(EditorExportsUnderWindowManager, QuitDuringAMovieAsksAboveTheProgressThen
     // OK (Return in the question, which has the keyboard), then the
     // cancelled export's message, and the program ends.
     int status = -1;
-    EXPECT_TRUE(retry_until([] { xtest_key(XK_Return); }, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 3000));
+    EXPECT_TRUE(keys_until_seen(window_since(exporting), [] { xtest_key(XK_Return); },
+                                [&] { return waitpid(pid, &status, WNOHANG) == pid; }));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     pid = 0;
     EXPECT_EQ(files(), before);
@@ -631,18 +669,20 @@ TEST_F(EditorExportsUnderWindowManager, ABatchOfPicturesAsksNothingStopsAtItsCan
         });
         EXPECT_FALSE(client_titled("Where is link.png?"));
         ASSERT_TRUE(running.exportOpen) << running.exportText;
-        xtest_click(running.exportCancel.midX(), running.exportCancel.midY());
+        EXPECT_TRUE(click_until_seen(button_at(running.exportCancel, "the band's Cancel"), [&] {
+            const Probe p = probe();
+            return !p.exportOpen || !p.message.empty();
+        }));
         // Within a second on an idle machine; the ceiling is generous.
         const Probe said = band([](const Probe& p) { return !p.exportOpen && !p.message.empty(); });
         EXPECT_FALSE(said.exportOpen);
         EXPECT_EQ(said.message, "The picture export was cancelled: the pictures it had written were removed.");
         // Its OK clicked until the next alert, the batch's list, replaces it.
-        EXPECT_TRUE(pump_until([&] {
-            const Probe q = probe();
-            if (q.message != said.message) return true;
-            if (q.dialogOk.width() > 0) xtest_click(q.dialogOk.midX(), q.dialogOk.midY());
-            return pump_until([&] { return probe().message != said.message; }, 3000);
-        }));
+        const Probe alert = probe_until([&](const Probe& q) { return q.message != said.message || q.dialogOk.width() > 0; });
+        if (alert.message == said.message) {
+            EXPECT_TRUE(click_until_seen(button_at(alert.dialogOk, "the alert's OK"),
+                                         [&] { return probe().message != said.message; }));
+        }
         EXPECT_EQ(alert_then_ok(), missing);
         // Nothing more is written once it has ended.
         EXPECT_EQ(files(), before);
@@ -795,10 +835,7 @@ TEST_F(EditorExportsUnderWindowManager, ABatchOfMoviesCancelledAtItsSecondSaysTh
     ASSERT_TRUE(second_renders(second)) << "band: " << second.exportText << "; said: " << second.message
                                         << "; dialogs:" << dialogs;
     // Held where the probe found it, so the click lands on the band's Cancel.
-    kill(pid, SIGSTOP);
-    xtest_click(second.exportCancel.midX(), second.exportCancel.midY());
-    XSync(xtest_display(), False);
-    kill(pid, SIGCONT);
+    click_held(pid, second.exportCancel, "the band's Cancel");
     const Probe said = band([](const Probe& p) { return !p.message.empty(); });
     EXPECT_EQ(said.message, "The movie export was cancelled: \"a.mov\" was written and stays.");
     std::set<std::string> left = before;

@@ -27,6 +27,26 @@ bool one_colour(const Picture& p) {
     return true;
 }
 
+// The part of the window titled so that the box on the screen now covers,
+// where the window stands at each look.
+Target in_window(const char* title, const Box& b) {
+    XWindowAttributes a{};
+    find_window_titled(title, nullptr, &a);
+    return x_window_target([name = std::string(title)] { return client_titled(name.c_str()); }, title,
+                           part_around(b.midX() - a.x, b.midY() - a.y, b.width(), b.height()));
+}
+
+// The pop-up list shown over the windows (0 while none shows).
+Window library_list() {
+    Window found = 0;
+    any_toplevel([&](Window w, const XWindowAttributes& a) {
+        if (!a.override_redirect || a.width < 160 || a.height < 14 * 8) return false;
+        found = w;
+        return true;
+    });
+    return found;
+}
+
 struct EditorGradient : EditorView {
     // The palette of the document the probe saved.
     cpalette saved_palette(const Probe& p) const {
@@ -37,21 +57,14 @@ struct EditorGradient : EditorView {
     }
     // Opens the library's list from the palette button below the panel's
     // gradient and clicks its first slot.
-    void pick_first_library_palette(const Probe& p) const {
-        const Box& button = p.items.at(50);
-        xtest_click(button.midX(), button.midY());
-        XWindowAttributes list{};
-        ASSERT_TRUE(pump_until([&] {
-            return any_toplevel([&](Window, const XWindowAttributes& a) {
-                if (!a.override_redirect || a.width < 160 || a.height < 14 * 8) return false;
-                list = a;
-                return true;
-            });
-        }));
-        // A list opened by a click takes presses only after its first 0.3 s;
-        // entry 1, the library's first slot, is its second 14-pixel cell.
+    void pick_first_library_palette(const Probe& p, const char* title) const {
+        ASSERT_TRUE(click_until_seen(in_window(title, p.items.at(50)), [] { return library_list() != 0; }));
+        // A list opened by a click takes presses only after its first 0.3 s
+        // (one sooner is clicked again when the list stays); entry 1, the
+        // library's first slot, is its second 14-pixel cell.
         settle(400);
-        xtest_click(list.x + 30, list.y + 14 + 7);
+        ASSERT_TRUE(click_until_seen(x_window_target(library_list, "the library's list", part_around(30, 14 + 7, 40, 12)),
+                                     [] { return library_list() == 0; }));
     }
 };
 
@@ -67,8 +80,8 @@ TEST_F(EditorGradient, ADraggedHueKeptByReturnRecoloursThePalette) {
     cpalette expected = opened;
     transform_cpalette(&opened, &expected, kPaletteHue, 10);
 
-    const Box& button = first.items.at(kEditGradation);
-    xtest_click(button.midX(), button.midY());
+    ASSERT_TRUE(click_until_seen(in_window("gradient.korv", first.items.at(kEditGradation)),
+                                 [] { return window_titled("Edit Gradation"); }));
     XWindowAttributes a{};
     ASSERT_TRUE(pump_until([&] { return find_window_titled("Edit Gradation", nullptr, &a); }));
     // Each step waits until the dialog's gradient shows it: a busy program
@@ -100,17 +113,26 @@ TEST_F(EditorGradient, ADraggedHueKeptByReturnRecoloursThePalette) {
         opening = screenshot(gradient);
         return first == opening && !one_colour(opening);
     }));
-    xtest_move(a.x + kHueH, a.y + kHueV);
-    settle(50);
-    xtest_button(1, true);
+    // Pressed on the hue button once it stands, again (let go first) until
+    // the gradient shows the press.
+    bool down = false;
+    ASSERT_TRUE(act_until(
+        x_window_target([] { return client_titled("Edit Gradation"); }, "the hue button",
+                        part_around(kHueH, kHueV, 16, 16)),
+        [&](const Box& hue) {
+            if (down) xtest_button(1, false);
+            xtest_move(hue.midX(), hue.midY());
+            xtest_button(1, true);
+            down = true;
+        },
+        [&] { return screenshot(gradient) != opening; }));
     const Picture pressed = shown_after(opening);  // amount 128
     xtest_move(a.x + kHueH - 300, a.y + kHueV);
     const Picture atLeftEnd = shown_after(pressed);  // amount 0, anchored here
     xtest_move(a.x + kHueH - 290, a.y + kHueV);
     shown_after(atLeftEnd);  // amount 10
     xtest_button(1, false);
-    xtest_key(XK_Return);
-    ASSERT_TRUE(pump_until([] { return !window_titled("Edit Gradation"); }));
+    ASSERT_TRUE(keys_to("Edit Gradation", [] { xtest_key(XK_Return); }, [] { return !window_titled("Edit Gradation"); }));
 
     const Probe after = rendered([&](const Probe& p, const Picture&) {
         return screenshot(p.items.at(kPanelGradient)) != panelBefore;
@@ -132,7 +154,7 @@ TEST_F(EditorGradient, APaletteChosenFromTheLibraryPopUpBecomesTheDocumentsPalet
     ASSERT_NE(std::memcmp(before.colours, wanted.colours, sizeof(normalcolor) * size_t(wanted.count)), 0);
 
     // The palette button below the panel's gradient opens the library's list.
-    pick_first_library_palette(first);
+    pick_first_library_palette(first, "library.korv");
     if (HasFatalFailure()) return;
     const Probe after = rendered([&](const Probe& p, const Picture&) {
         const cpalette now = saved_palette(p);
@@ -146,7 +168,7 @@ TEST_F(EditorGradient, APaletteChosenFromTheLibraryPopUpBecomesTheDocumentsPalet
 
 TEST_F(EditorGradient, APaletteChosenIsAskedAboutBeforeNewAndQuit) {
     open(document("asked.korv"), "asked.korv");
-    pick_first_library_palette(rendered());
+    pick_first_library_palette(rendered(), "asked.korv");
     if (HasFatalFailure()) return;
     // The choice marks the document: its title says so.
     ASSERT_TRUE(pump_until([] { return window_titled("*asked.korv"); }));

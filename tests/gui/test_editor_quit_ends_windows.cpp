@@ -256,20 +256,17 @@ TEST_F(EditorQuitEndsWindows, AQuitOrCtrlQEndsEveryKindOfModalWindowAndThenThePr
                 }
                 if (!open(path, title.c_str())) return;
                 if (r.doc == Doc::kChanged) {
-                    chord(XK_Control_L, XK_b);  // a keyframe added
-                    title = "*" + title;
-                    ASSERT_TRUE(pump_until([&] { return client_titled(title.c_str()) != 0; }));
+                    // A keyframe added.
+                    const std::string changed = "*" + title;
+                    ASSERT_TRUE(keys_to(title.c_str(), [] { xtest_chord(XK_Control_L, XK_b); },
+                                        [&] { return client_titled(changed.c_str()) != 0; }));
+                    title = changed;
                 }
                 const std::vector<Window> before = viewable_windows();
                 if (r.by == By::kMissingFile) hand_over((dir.path() / folder / "missing.korv").string());
                 else if (r.by == By::kMessage) send_message(r.opens);
                 else start_action(kId, r.opens.c_str());
-                for (const char* on : r.through) {
-                    Window w = 0;
-                    ASSERT_TRUE(pump_until([&] { return (w = client_titled(on)) != 0 && keyboard_in(w); })) << on;
-                    ASSERT_TRUE(retry_until([] { xtest_key(XK_Return); }, [&] { return client_titled(on) == 0; }, 3000))
-                        << on;
-                }
+                for (const char* on : r.through) ASSERT_TRUE(key_until_gone(on)) << on;
                 // The window stands, with the keyboard (a pop-up leaves it
                 // with the document).
                 Window stands = 0;
@@ -278,17 +275,26 @@ TEST_F(EditorQuitEndsWindows, AQuitOrCtrlQEndsEveryKindOfModalWindowAndThenThePr
                     return (stands = client_titled(r.title)) != 0 && keyboard_in(stands);
                 }));
                 int x = 0, y = 0;
-                if (stands && client_centre(stands, &x, &y)) xtest_move(x, y);
-                settle(500);
+                // What Ctrl+Q is typed in, standing with the keyboard: the
+                // window, or the document under a pop-up.
+                const Target typedIn = titled_target(r.title ? r.title : title.c_str());
+                Stand seen;
+                ASSERT_TRUE(wait_until_stands(typedIn, &seen));
                 ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended before it was asked to";
                 const std::vector<Window> standing = viewable_windows();
                 const std::vector<std::string> files = names_under(dir.path() / folder);
                 const gint64 asked = g_get_monotonic_time();
                 const auto since = [](gint64 t) { return double(g_get_monotonic_time() - t) / 1e6; };
-                if (key) xtest_chord(XK_Control_L, XK_q);
-                else quit_from_outside();
                 int status = -1;
-                const auto ended = [&] { return waitpid(pid, &status, WNOHANG) == pid; };
+                bool gone = false;  // its status taken: asked again, the answer stays
+                const auto ended = [&] { return gone || (gone = waitpid(pid, &status, WNOHANG) == pid); };
+                // Typed until the window answers: the program ends, or its
+                // save question stands.
+                if (key)
+                    ASSERT_TRUE(keys_until_seen(typedIn, [] { xtest_chord(XK_Control_L, XK_q); }, [&] {
+                        return r.doc == Doc::kChanged ? added_client(standing, "Korvane") != 0 : ended();
+                    }));
+                else quit_from_outside();
                 if (r.doc == Doc::kChanged) {
                     // The window ends and the save question stands in its
                     // place (Don't Save), and the program ends.
@@ -303,7 +309,7 @@ TEST_F(EditorQuitEndsWindows, AQuitOrCtrlQEndsEveryKindOfModalWindowAndThenThePr
                     ASSERT_TRUE(client_centre(question, &x, &y));
                     xtest_move(x, y);
                     const gint64 answered = g_get_monotonic_time();
-                    EXPECT_TRUE(retry_until([] { xtest_chord(XK_Alt_L, XK_n); }, ended, 3000));
+                    EXPECT_TRUE(keys_until_seen(window_since(standing), [] { xtest_chord(XK_Alt_L, XK_n); }, ended));
                     quit_times().push_back({what + ", Don't Save to the end", since(answered)});
                 } else {
                     // Nothing is asked: a question (the export's) would
@@ -356,12 +362,10 @@ struct EditorWaitingRequests : EditorQuitEndsWindows {
         EXPECT_TRUE(pump_until([&] { return (dialog = client_titled("Preferences")) != 0 && keyboard_in(dialog); }));
         return dialog;
     }
-    // Escape typed in the dialog, the pointer over it, until it has gone.
+    // Escape typed in the dialog, standing with the keyboard, until it has gone.
     bool escape(Window dialog) {
-        int x = 0, y = 0;
-        if (!client_centre(dialog, &x, &y)) return false;
-        xtest_move(x, y);
-        return retry_until([] { xtest_key(XK_Escape); }, [] { return client_titled("Preferences") == 0; }, 3000);
+        if (!dialog) return false;
+        return key_until_gone("Preferences", XK_Escape);
     }
     // A Quit from outside, and the program's end with status 0.
     void quit_to_the_end() {
@@ -505,7 +509,9 @@ TEST_F(EditorWaitingRequests, AFloodOfFilesHandedOverIsBoundedAndTheMissingOnesA
                 EXPECT_NE(said.find("/missing-" + std::to_string(k) + ".korv\""), std::string::npos) << k << ": " << said;
             if (r.dropped) EXPECT_NE(said.find(r.dropped), std::string::npos) << said;
             else EXPECT_EQ(said.find("dropped"), std::string::npos) << said;
-            ASSERT_TRUE(retry_until([] { xtest_key(XK_Return); }, [&] { return !viewable(alert); }, 3000));
+            Target alertKeys = x_window_target([alert] { return alert; }, "the alert");
+            alertKeys.keys = true;
+            ASSERT_TRUE(keys_until_seen(alertKeys, [] { xtest_key(XK_Return); }, [&] { return !viewable(alert); }));
             // And no other after it.
             settle(1000);
             EXPECT_FALSE(added_client(beforeAlert, "Korvane")) << "another alert";
@@ -539,12 +545,8 @@ TEST_F(EditorWaitingRequests, ACommandAskedThreeTimesBehindADialogRunsThreeTimes
     ASSERT_EQ(action_enabled(kId, "quit"), 1);  // every call before it taken
     EXPECT_TRUE(client_titled("Preferences"));
     ASSERT_TRUE(escape(dialog));
-    Window changed = 0;
-    int x = 0, y = 0;
-    ASSERT_TRUE(pump_until([&] { return (changed = client_titled("*doc.korv")) != 0 && keyboard_in(changed); }));
-    ASSERT_TRUE(client_centre(changed, &x, &y));
-    xtest_move(x, y);
-    ASSERT_TRUE(retry_until([] { xtest_chord(XK_Control_L, XK_s); }, [] { return client_titled("doc.korv") != 0; }, 3000));
+    ASSERT_TRUE(pump_until([&] { return client_titled("*doc.korv") != 0; }));
+    ASSERT_TRUE(keys_to("*doc.korv", [] { xtest_chord(XK_Control_L, XK_s); }, [] { return client_titled("doc.korv") != 0; }));
     int saved = -1;
     EXPECT_TRUE(pump_until([&] { return (saved = keyframes_in(path)) == keys + 3; }))
         << saved << " keyframes saved, " << keys << " before";

@@ -152,12 +152,11 @@ TEST_F(WindowPlaces, ADialogOpensWhereTheLastOneWas) {
     for (Place& p : dialogs) {
         // The keys go to the focused window: the document window is given the focus first.
         XSetInputFocus(d, client_titled("a.korv"), RevertToParent, CurrentTime);
-        settle(100);
-        chord(XK_Control_L, XK_comma);
+        ASSERT_TRUE(keys_to("a.korv", [] { xtest_chord(XK_Control_L, XK_comma); },
+                            [] { return client_titled("Preferences") != 0; }));
         ASSERT_TRUE(settled_place("Preferences", &p));
         ASSERT_TRUE(size_of("Preferences", &dialog));
-        xtest_key(XK_Escape);
-        ASSERT_TRUE(pump_until([] { return !client_titled("Preferences"); }));
+        ASSERT_TRUE(key_until_gone("Preferences", XK_Escape));
     }
     EXPECT_EQ(dialogs[1], dialogs[0]);
     // The first centred on the window's content, which stands below the

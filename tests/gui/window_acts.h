@@ -47,6 +47,9 @@ struct Target {
     std::function<Stand()> look;
     bool keys = false;
     std::function<Box(const Box& place)> part;
+    // The colours the part must show to stand drawn: one where it may be a
+    // flat picture.
+    int colours = 2;
 };
 
 namespace window_acts_detail {
@@ -114,7 +117,7 @@ inline constexpr int kStandLookMs = 60;
 
 // Waits until the target stands: shown, two looks kStandLookMs apart the
 // same (the pixels of the part a click lands on too), that part drawn (more
-// than one colour), the keyboard held where keys are meant. A key target shown without the keyboard gets the pointer
+// than one colour, unless the target allows one), the keyboard held where keys are meant. A key target shown without the keyboard gets the pointer
 // over it (with no window manager the keyboard follows the pointer). The
 // last look in *seen either way.
 inline bool wait_until_stands(const Target& t, Stand* seen, int milliseconds = kWaitMs,
@@ -143,7 +146,7 @@ inline bool wait_until_stands(const Target& t, Stand* seen, int milliseconds = k
                     gdk_x11_display_error_trap_pop_ignored(display);
                 }
             }
-            const bool stands = now.shown && now == last && now.colours > 1 && (!t.keys || now.keyboard);
+            const bool stands = now.shown && now == last && now.colours >= t.colours && (!t.keys || now.keyboard);
             last = now;
             lastAt = g_get_monotonic_time();
             *seen = now;
