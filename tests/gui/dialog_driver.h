@@ -117,6 +117,10 @@ public:
             return Box{y - 2, x - 2, y + 3, x + 3};
         });
     }
+    // The middle of a box on the screen, found in the dialog.
+    DialogDriver& click_box(std::function<Box(const DrivenDialog&)> box) {
+        return clickOn([box = std::move(box)](const DialogDriver& d) { return box(d.dialog_); });
+    }
     // The widget of that id in the "Dialogs" file.
     DialogDriver& click_named(const char* id) {
         return clickOn([id = std::string(id)](const DialogDriver& d) {
