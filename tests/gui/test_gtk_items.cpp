@@ -132,17 +132,6 @@ void show_and_wait(Edoc& w) {
     ASSERT_TRUE(wait_until_stands(widget_target(GTK_WIDGET(edoc_gtk_window(&w)), "the window"), &seen));
 }
 
-// Moves the pointer there and waits until it is there.
-void pointer_to(int x, int y) {
-    xtest_move(x, y);
-    pump_until([&] {
-        int px = 0, py = 0;
-        gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())), nullptr,
-                                &px, &py);
-        return px == x && py == y;
-    });
-}
-
 // The layout drawn off screen, then the button drawn again over it at the
 // highlight as the pressed (1) and hover (2) drawings do; plain (0) is the
 // layout as drawn.

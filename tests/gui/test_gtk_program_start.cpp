@@ -58,17 +58,6 @@ struct ProgramStart : ::testing::Test {
     std::unique_ptr<TWindow> window;
 };
 
-// Puts the pointer where the pop-ups open, and waits until it is there.
-void pointer_to(int x, int y) {
-    xtest_move(x, y);
-    pump_until([&] {
-        int px = 0, py = 0;
-        gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())), nullptr,
-                                &px, &py);
-        return px == x && py == y;
-    });
-}
-
 // Gives the act to the menu that holds the grab once it stands (mapped,
 // drawn, at the same place two looks apart), read anew each time, then
 // again after each wait twice the one before while the menu stays open: a
