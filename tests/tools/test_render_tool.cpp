@@ -643,17 +643,17 @@ TEST(RenderTool, RepeatedJpegScansCostAboutWhatReadingThePictureCosts) {
 TEST(RenderTool, TheTimeoutBoundsTheReadingOfPictures) {
     TempFolder folder;
     // A document whose one input is "direct32-1x8000.pct", given a picture
-    // that takes 67 million pixels to draw: 4 bitmaps over one frame of
-    // 4096 x 4096 (as often as pictures may draw their frame), each row a
-    // few bytes of runs (a few hundredths of a second or more wherever it
-    // runs).
+    // that takes 16 million pixels to draw: a bitmap over a frame of 4096 x
+    // 4096, each row a few bytes of runs. That is a tenth of a second or
+    // more wherever it runs, and a few seconds of processor time under the
+    // sanitizers: read at a quarter of a core's speed, it stays well inside
+    // the reader's own deadline (30 s by the clock).
     copy_into(folder, kHostile + "tall-narrow/direct32-1x8000.korv", "doc.korv");
     Pict slow(4096, 4096);
     PixmapShape bitmap;
     bitmap.described = false;
     bitmap.width = bitmap.height = 4096;
-    for (int k = 0; k < 4; ++k)
-        slow.pixmap(bitmap, [k](int x, int y) { return uint32_t((x / 512 + y / 512 + k) & 1); });
+    slow.pixmap(bitmap, [](int x, int y) { return uint32_t((x / 512 + y / 512) & 1); });
     folder.write("direct32-1x8000.pct", slow.end());
     const std::string args = folder.file("doc.korv") + " --size 16x16 --threads 1 ";
     std::string err;
