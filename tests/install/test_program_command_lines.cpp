@@ -15,6 +15,7 @@
 
 #include "platform/file_name_table.h"
 #include "platform/temp_folder.h"
+#include "program_run_guard.h"
 #include "test_paths.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::string slurp(const std::string& path) {
 
 Ran run(const std::string& program, const std::string& args) {
     TempFolder folder;
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 " + program + " " + args + " >" +
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + guarded_run() + program + " " + args + " >" +
                                 folder.file("out") + " 2>" + folder.file("err") + " </dev/null";
     const int status = std::system(command.c_str());
     Ran r;

@@ -14,6 +14,7 @@
 #include "colour/colour_word.h"
 #include "colour/png_decoding.h"
 #include "platform/temp_folder.h"
+#include "program_run_guard.h"
 #include "test_paths.h"
 
 // The picture at width × height without antialias, from the program's
@@ -24,7 +25,7 @@ inline std::vector<uint32_t> render_tool_picture(const std::string& document, in
                                                  int threads) {
     TempFolder folder;
     const std::string out = folder.file("picture.png");
-    const std::string command = "timeout 120 '" + std::string(KORVANE_RENDER_BINARY) + "' '" + document + "' --size " +
+    const std::string command = guarded_run() + "'" + std::string(KORVANE_RENDER_BINARY) + "' '" + document + "' --size " +
                                 std::to_string(width) + "x" + std::to_string(height) + " --aa 0 --seed " +
                                 std::to_string(seed) + " --threads " + std::to_string(threads) + " -o '" + out +
                                 "' >/dev/null 2>&1";

@@ -9,12 +9,13 @@
 #include <string>
 
 #include "platform/temp_folder.h"
+#include "program_run_guard.h"
 #include "test_paths.h"
 
 namespace {
 
 int run_tool(const std::string& args) {
-    const int status = std::system(("timeout 60 " + std::string(KORVANE_LAYOUT_BINARY) + " " + args + " >/dev/null 2>&1").c_str());
+    const int status = std::system((guarded_run() + std::string(KORVANE_LAYOUT_BINARY) + " " + args + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/file_refs.h"
 #include "platform/mac_roman.h"
 #include "platform/temp_folder.h"
+#include "program_run_guard.h"
 #include "test_paths.h"
 #include "treefiles/document_file.h"
 #include "treefiles/document_settings.h"
@@ -54,7 +55,7 @@ std::string stored_name(const std::string& document, int slot) {
 
 // Runs korvane-edit; its exit code, what it printed on standard error in *err.
 int run_edit(const std::string& args, std::string* err) {
-    FILE* pipe = popen(("timeout 60 " + std::string(KORVANE_EDIT_BINARY) + " " + args + " 2>&1 >/dev/null").c_str(), "r");
+    FILE* pipe = popen((guarded_run() + std::string(KORVANE_EDIT_BINARY) + " " + args + " 2>&1 >/dev/null").c_str(), "r");
     if (!pipe) return -1;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe)) *err += buffer;

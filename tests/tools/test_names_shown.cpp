@@ -19,6 +19,7 @@
 #include "platform/recording_message_boxes.h"
 #include "platform/save_target.h"
 #include "platform/temp_folder.h"
+#include "program_run_guard.h"
 #include "test_paths.h"
 
 namespace {
@@ -29,7 +30,8 @@ const std::string kHostile = "a\x1B]0;owned\x07\x1B[2J\u202Egnp\n\xFF.korv";
 
 // The program's standard error, run as a user runs it (argv, no shell).
 std::string tool_says(const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"timeout", "60"};
+    const std::string guard = std::to_string(kProgramRunGuardSeconds);
+    std::vector<const char*> argv{"timeout", guard.c_str()};
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     gchar* err = nullptr;

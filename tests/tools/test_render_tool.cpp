@@ -42,6 +42,7 @@
 #include "platform/string_list.h"
 #include "platform/temp_folder.h"
 #include "render_tool.h"
+#include "program_run_guard.h"
 #include "test_paths.h"
 #include "treefiles/document_file.h"
 
@@ -233,7 +234,7 @@ int run_command(const std::string& command, std::string* out) {
 // blocking the suite); returns its exit code and what it printed on
 // standard output (or, with readStderr, on standard error).
 int run_program(const std::string& args, std::string* out, bool readStderr = false) {
-    return run_command("timeout 60 " + std::string(KORVANE_RENDER_BINARY) + " " + args +
+    return run_command(guarded_run() + std::string(KORVANE_RENDER_BINARY) + " " + args +
                            (readStderr ? " 2>&1 >/dev/null" : " 2>/dev/null"),
                        out);
 }
@@ -384,8 +385,8 @@ TEST(RenderTool, TheTimeoutStopsDocumentsWhoseWorkMultiplies) {
         SCOPED_TRACE(name);
         std::string err;
         // Hours of work otherwise: the program ends by itself, saying where
-        // its timeout fell. The minute the run is given only guards against
-        // a hang (ended by `timeout`, it says nothing of a timeout of its own).
+        // its timeout fell. The run's outer guard only stops a hang (ended by
+        // `timeout`, it says nothing of a timeout of its own).
         EXPECT_EQ(run_program(kHostile + name + " --size 256x256 --threads 2 --timeout 0.3 -o " + folder.file("slow.png"),
                               &err, true),
                   kExitTimedOut);
@@ -414,7 +415,7 @@ struct MeasuredRun {
 // and what it printed on standard error.
 MeasuredRun run_measured(const std::vector<std::string>& args, const TempFolder& folder) {
     const std::string errFile = folder.file("measured-stderr.txt");
-    std::vector<std::string> words = {"timeout", "60", KORVANE_RENDER_BINARY};
+    std::vector<std::string> words = {"timeout", std::to_string(kProgramRunGuardSeconds), KORVANE_RENDER_BINARY};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -660,7 +661,7 @@ TEST(RenderTool, TheTimeoutBoundsTheReadingOfPictures) {
     ASSERT_EQ(run_program(args + "-o " + folder.file("read.png"), &err, true), kExitOk) << err;
     EXPECT_EQ(err.find("warning"), std::string::npos) << err;
     err.clear();
-    // It ends by itself and says so (the run's own minute only guards a hang).
+    // It ends by itself and says so (the run's own guard only stops a hang).
     EXPECT_EQ(run_program(args + "--timeout 0.02 -o " + folder.file("late.png"), &err, true), kExitTimedOut);
     EXPECT_NE(err.find("korvane-render: stopped: reading the document took longer than 0.02 s, nothing written"),
               std::string::npos)
@@ -847,7 +848,7 @@ TEST(RenderTool, AnExportThatCannotBeMadeSaysWhyAndTouchesNothing) {
         LookAlikesForARefusedSave place(c);
         ASSERT_TRUE(place.ready());
         std::string err;
-        EXPECT_EQ(run_command(before + "timeout 60 " + std::string(KORVANE_RENDER_BINARY) + " --size 512x512 -o " +
+        EXPECT_EQ(run_command(before + guarded_run() + std::string(KORVANE_RENDER_BINARY) + " --size 512x512 -o " +
                                   place.folder.file(c.name) + " 2>&1 >/dev/null",
                               &err),
                   refusedAtOnce ? kExitUsage : kExitFailure);

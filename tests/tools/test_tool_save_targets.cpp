@@ -13,6 +13,7 @@
 #include "edit_tool.h"
 #include "platform/save_target_cases.h"
 #include "render_tool.h"
+#include "program_run_guard.h"
 #include "test_paths.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 // instead of blocking the suite); returns its exit code and what it printed
 // on standard error.
 int run_tool(const std::string& binary, const std::string& args, std::string* err) {
-    FILE* pipe = popen(("timeout 60 " + binary + " " + args + " 2>&1 >/dev/null").c_str(), "r");
+    FILE* pipe = popen((guarded_run() + binary + " " + args + " 2>&1 >/dev/null").c_str(), "r");
     if (!pipe) return -1;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe)) *err += buffer;
