@@ -252,7 +252,7 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
             // The slider of the window, where the window stands at each
             // look; pressed on its knob.
             const Box surveyed = items.at(kSlider);
-            const Target onSlider = x_window_target([&] { return client_titled(name.c_str()); }, "the view's slider",
+            const Target onSlider = x_window_target([&] { return document_client(name); }, "the view's slider",
                                                     [surveyed](const Box& place) {
                                                         return moved_by(surveyed, place.left, place.top);
                                                     });
@@ -296,7 +296,7 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
         transform_cpalette(&opened, &expected, kPaletteHue, int16_t(128 + ends_at(r.ending)));
         int dx = 0, dy = 0;
         const Box surveyed = items.at(kEditGradation);
-        const Target edit = x_window_target([&] { return client_titled(name.c_str()); }, "Edit Gradation's button",
+        const Target edit = x_window_target([&] { return document_client(name); }, "Edit Gradation's button",
                                             [surveyed](const Box& place) { return moved_by(surveyed, place.left, place.top); });
         ASSERT_TRUE(click_until_seen(edit, [] { return client_titled("Edit Gradation") != 0; }));
         ASSERT_TRUE(pump_until([&] { return client_origin(client_titled("Edit Gradation"), &dx, &dy); }));

@@ -50,6 +50,14 @@ inline Window client_titled(const char* title) {
     return w;
 }
 
+// The window of the document of that file name, whether or not its title
+// bears the mark of a changed document ("*name"): a drag or a key changes
+// it while the test still acts on the window.
+inline Window document_client(const std::string& name) {
+    const Window w = client_titled(name.c_str());
+    return w ? w : client_titled(("*" + name).c_str());
+}
+
 // The window of that title (the client under its frame under a window
 // manager) as the target of keys.
 inline Target titled_target(const char* title) {
