@@ -110,12 +110,23 @@ public:
     // The frame's OK and Cancel pictures (button layouts 1 to 4).
     DialogDriver& click_ok() { return clickOn([](const DialogDriver& d) { return d.okCancelBox(true); }); }
     DialogDriver& click_cancel() { return clickOn([](const DialogDriver& d) { return d.okCancelBox(false); }); }
+    // Whether the pixels where a click lands hold still once the dialog
+    // stands. A picture the dialog renders (a mutant's cell) may go on
+    // drawing for a long while on a loaded machine: there only the place
+    // where the click lands must stand, the dialog drawn around it.
+    enum class Pixels { kStill, kLive };
     // A window-local point.
-    DialogDriver& click_at(Point p) {
-        return clickOn([p](const DialogDriver& d) {
-            const int x = d.dialog_.left + p.h, y = d.dialog_.top + p.v;
-            return Box{y - 2, x - 2, y + 3, x + 3};
-        });
+    DialogDriver& click_at(Point p, Pixels pixels = Pixels::kStill) {
+        return clickOn(pointBox(p), pixels);
+    }
+    // A window-local point, clicked again (the dialog standing again) until
+    // the effect shows.
+    DialogDriver& click_at_until(Point p, std::function<bool()> effect, Pixels pixels = Pixels::kStill) {
+        const auto box = pointBox(p);
+        return actUntil([box](DialogDriver& d) {
+            const Box b = box(d);
+            xtest_click(b.midX(), b.midY());
+        }, std::move(effect), Lands{box, false, pixels == Pixels::kLive});
     }
     // The middle of a box on the screen, found in the dialog.
     DialogDriver& click_box(std::function<Box(const DrivenDialog&)> box) {
@@ -138,7 +149,7 @@ public:
         return act([item](DialogDriver& d) {
             const Box b = d.itemBox(item);
             xtest_move(b.midX(), b.midY());
-        }, Lands{[item](const DialogDriver& d) { return d.itemBox(item); }, false});
+        }, Lands{[item](const DialogDriver& d) { return d.itemBox(item); }});
     }
     // Characters the keyboard map holds go in one tick; each other one gets
     // a spare key code and a tick of its own.
@@ -201,23 +212,7 @@ public:
     // late or not at all (its field not yet holding the keyboard) is given
     // again, never over its own effect.
     DialogDriver& act_until(std::function<void(const DrivenDialog&)> act, std::function<bool()> effect) {
-        struct Tries {
-            gint64 last = 0;
-            int every = kFirstTryMs;
-        };
-        auto tries = std::make_shared<Tries>();
-        this->act([act, tries](DialogDriver& d) {
-            act(d.dialog_);
-            tries->last = g_get_monotonic_time();
-        }, kKeys);
-        return until([this, act, effect, tries] {
-            if (effect()) return true;
-            if (g_get_monotonic_time() - tries->last < gint64(tries->every) * 1000) return false;
-            act(dialog_);
-            tries->last = g_get_monotonic_time();
-            tries->every = std::min(tries->every * 2, kWaitMs / 4);
-            return false;
-        });
+        return actUntil([act = std::move(act)](DialogDriver& d) { act(d.dialog_); }, std::move(effect), kKeys);
     }
 
     // Waits until a menu the dialog opened is on the screen and holds the
@@ -291,15 +286,18 @@ private:
     GtkWindow* seen_ = nullptr;  // the dialog whose first frame was waited for
     bool active_ = false;        // it has held the keyboard once
     bool stood_ = false;         // it has stood once
-    // Where an act lands (an empty box: anywhere, as keys do), and whether
-    // the dialog must hold the keyboard for it.
+    // Where an act lands (an empty box: anywhere, as keys do), whether the
+    // dialog must hold the keyboard for it, and whether the pixels there may
+    // change while it stands (then only the box's place is compared).
     struct Lands {
         std::function<Box(const DialogDriver&)> box;
         bool keys = false;
+        bool live = false;
     };
-    static inline const Lands kKeys{{}, true};
+    static inline const Lands kKeys{{}, true, false};
     std::vector<std::optional<Lands>> lands_;  // by step: an act's
     Stand look_;                               // the last look at the dialog, for the next act
+    Stand seenLast_;                           // the last look, for a report
     gint64 lookAt_ = 0;
     DrivenDialog dialog_;
     bool timedOut_ = false;
@@ -316,17 +314,45 @@ private:
         lands_.back() = std::move(lands);
         return *this;
     }
-    DialogDriver& clickOn(std::function<Box(const DialogDriver&)> box) {
+    DialogDriver& clickOn(std::function<Box(const DialogDriver&)> box, Pixels pixels = Pixels::kStill) {
         return act([box](DialogDriver& d) {
             const Box b = box(d);
             xtest_click(b.midX(), b.midY());
-        }, Lands{box, false});
+        }, Lands{box, false, pixels == Pixels::kLive});
+    }
+    static std::function<Box(const DialogDriver&)> pointBox(Point p) {
+        return [p](const DialogDriver& d) {
+            const int x = d.dialog_.left + p.h, y = d.dialog_.top + p.v;
+            return Box{y - 2, x - 2, y + 3, x + 3};
+        };
+    }
+    // The act once the dialog stands for it, then again every few seconds
+    // (each wait twice the one before) until its effect shows.
+    DialogDriver& actUntil(Step act, std::function<bool()> effect, Lands lands) {
+        struct Tries {
+            gint64 last = 0;
+            int every = kFirstTryMs;
+        };
+        auto tries = std::make_shared<Tries>();
+        this->act([act, tries](DialogDriver& d) {
+            act(d);
+            tries->last = g_get_monotonic_time();
+        }, std::move(lands));
+        return until([this, act, effect, tries] {
+            if (effect()) return true;
+            if (g_get_monotonic_time() - tries->last < gint64(tries->every) * 1000) return false;
+            act(*this);
+            tries->last = g_get_monotonic_time();
+            tries->every = std::min(tries->every * 2, kWaitMs / 4);
+            return false;
+        });
     }
 
     // Looks at the dialog at most every kStandLookMs: true once two looks
     // agree (its place, where it holds the keyboard if the act is keys, the
-    // pixels where the act lands) and it is drawn (more than one colour).
-    // Keys go to the dialog or to a menu of it that holds the grab.
+    // pixels where the act lands, or only that box's place where they are
+    // live) and it is drawn (more than one colour). Keys go to the dialog
+    // or to a menu of it that holds the grab.
     bool stands(const Lands& lands) {
         if (g_get_monotonic_time() - lookAt_ < gint64(kStandLookMs) * 1000) return false;
         Stand now;
@@ -336,10 +362,15 @@ private:
         now.keyboard = gtk_window_is_active(dialog_.window) || gtk_grab_get_current() != nullptr;
         window_acts_detail::ink_of(now.place, &now);
         const int drawn = now.colours;
-        if (lands.box) window_acts_detail::ink_of(lands.box(*this), &now);
-        else now.ink = 0;  // keys land on the whole dialog, whose caret may blink
+        now.ink = 0;  // keys land on the whole dialog, whose caret may blink
+        if (lands.box) {
+            const Box b = lands.box(*this);
+            if (lands.live) now.ink = uint64_t(uint16_t(b.left)) << 48 | uint64_t(uint16_t(b.top)) << 32 |
+                                      uint64_t(uint16_t(b.right)) << 16 | uint16_t(b.bottom);
+            else window_acts_detail::ink_of(b, &now);
+        }
         const bool stood = now.shown && now == look_ && drawn > 1 && (!lands.keys || now.keyboard);
-        look_ = now;
+        look_ = seenLast_ = now;
         lookAt_ = g_get_monotonic_time();
         return stood;
     }
@@ -412,7 +443,8 @@ private:
             if (now.window) {
                 if (!d.timedOut_)
                     ADD_FAILURE() << "the dialog was still open after " << kLimitMs << " ms (step " << d.next_
-                                  << " of " << d.steps_.size() << "); it saw:\n"
+                                  << " of " << d.steps_.size() << "); its last look: "
+                                  << window_acts_detail::told(d.seenLast_) << "; it saw:\n"
                                   << what_was_seen();
                 d.timedOut_ = true;
                 if (now.window != d.ended_) {
