@@ -90,6 +90,19 @@ protected:
             },
             opened, at);
     }
+    // Clicks the window point once the window stands there, and waits until
+    // the pop-up it opens shows. Given once: a loaded machine may open the
+    // pop-up seconds after the click, and a click given again meanwhile
+    // lands outside the open pop-up and closes it.
+    template <class Opened>
+    bool clickToOpen(int x, int y, Opened opened, std::source_location at = std::source_location::current()) {
+        const Target item = window(x, y);
+        Stand seen;
+        if (!wait_until_stands(item, &seen, kWaitMs, at)) return false;
+        const Box b = window_acts_detail::landing(item, seen.place);
+        xtest_click(b.midX(), b.midY());
+        return pump_until(opened, kWaitMs, at);
+    }
     // A drag from the window point: pressed once the window stands there
     // and the pop-up it opens is not open (closed after the act before);
     // once the pop-up it opens shows (`opened`), the pointer rests at each
@@ -156,7 +169,7 @@ TEST_F(PopUpsDemo, GridPopUpChoosesByDragOrByTwoClicks) {
     ASSERT_TRUE(waitPopUps(tile("4")));
     // A click leaves the pop-up open (still open a while after, and with the
     // pointer over a cell); a second click chooses.
-    ASSERT_TRUE(click_until_seen(window(22, 64), grid_open));
+    ASSERT_TRUE(clickToOpen(22, 64, grid_open));
     settle(400);
     xtest_move(grid_x(2), grid_y(2));
     settle(100);
@@ -168,7 +181,7 @@ TEST_F(PopUpsDemo, GridPopUpChoosesByDragOrByTwoClicks) {
         drag(22, 64, {{grid_x(4), grid_y(4)}, {grid_x(4), kGridTop + 53 + 12}}, grid_open, [] { return !grid_open(); }));
     expectNoChangeOnceClosed(kGridLeft, kGridTop);
     // Escape while the pop-up stays open after a click closes it at once.
-    ASSERT_TRUE(click_until_seen(window(22, 64), grid_open));
+    ASSERT_TRUE(clickToOpen(22, 64, grid_open));
     EXPECT_TRUE(act_until(
         popup_at(grid_x(5), grid_y(5)),
         [](const Box& b) {
