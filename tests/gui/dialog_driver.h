@@ -1,7 +1,9 @@
 // Drives a modal dialog as a user would, from inside its modal loop: the
 // test lists the steps, starts the driver, then calls the dialog's do_
-// function. A timeout source waits for the dialog's first frame, then runs
-// one step per tick through XTest: click an item (its centre), a point or a
+// function. A timeout source waits for the dialog to stand (shown, holding
+// the keyboard, two looks a moment apart finding it at the same place,
+// drawn), then runs one step per tick through XTest, each act only once
+// the dialog stands again with the same pixels where it lands: click an item (its centre), a point or a
 // named widget of the "Dialogs" file, type text, press keys, hold Alt,
 // hover, paste, take a screenshot or run a check. When the dialog is still
 // open kLimitMs after the start the test fails and the loop is ended
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,32 +104,52 @@ public:
         if (altDown_) xtest_alt(false);
     }
 
-    DialogDriver& click(short item) { return step([item](DialogDriver& d) { d.clickItem(item); }); }
+    DialogDriver& click(short item) {
+        return clickOn([item](const DialogDriver& d) { return d.itemBox(item); });
+    }
     // The frame's OK and Cancel pictures (button layouts 1 to 4).
-    DialogDriver& click_ok() { return step([](DialogDriver& d) { d.clickRect(true); }); }
-    DialogDriver& click_cancel() { return step([](DialogDriver& d) { d.clickRect(false); }); }
+    DialogDriver& click_ok() { return clickOn([](const DialogDriver& d) { return d.okCancelBox(true); }); }
+    DialogDriver& click_cancel() { return clickOn([](const DialogDriver& d) { return d.okCancelBox(false); }); }
+    // Whether the pixels where a click lands hold still once the dialog
+    // stands. A picture the dialog renders (a mutant's cell) may go on
+    // drawing for a long while on a loaded machine: there only the place
+    // where the click lands must stand, the dialog drawn around it.
+    enum class Pixels { kStill, kLive };
     // A window-local point.
-    DialogDriver& click_at(Point p) {
-        return step([p](DialogDriver& d) { xtest_click(d.dialog_.left + p.h, d.dialog_.top + p.v); });
+    DialogDriver& click_at(Point p, Pixels pixels = Pixels::kStill) {
+        return clickOn(pointBox(p), pixels);
+    }
+    // A window-local point, clicked again (the dialog standing again) until
+    // the effect shows.
+    DialogDriver& click_at_until(Point p, std::function<bool()> effect, Pixels pixels = Pixels::kStill) {
+        const auto box = pointBox(p);
+        return actUntil([box](DialogDriver& d) {
+            const Box b = box(d);
+            xtest_click(b.midX(), b.midY());
+        }, std::move(effect), Lands{box, false, pixels == Pixels::kLive});
+    }
+    // The middle of a box on the screen, found in the dialog.
+    DialogDriver& click_box(std::function<Box(const DrivenDialog&)> box) {
+        return clickOn([box = std::move(box)](const DialogDriver& d) { return box(d.dialog_); });
     }
     // The widget of that id in the "Dialogs" file.
     DialogDriver& click_named(const char* id) {
-        return step([id = std::string(id)](DialogDriver& d) {
+        return clickOn([id = std::string(id)](const DialogDriver& d) {
             GtkWidget* w = ui_gtk_find_named(GTK_WIDGET(d.dialog_.window), id.c_str());
-            if (!w) return void(ADD_FAILURE() << "no widget " << id);
+            if (!w) return ADD_FAILURE() << "no widget " << id, Box{};
             GtkWidget* top = gtk_widget_get_toplevel(w);
             int x = 0, y = 0, dx = 0, dy = 0;
             gdk_window_get_origin(gtk_widget_get_window(top), &x, &y);
-            gtk_widget_translate_coordinates(w, top, gtk_widget_get_allocated_width(w) / 2,
-                                             gtk_widget_get_allocated_height(w) / 2, &dx, &dy);
-            xtest_click(x + dx, y + dy);
+            gtk_widget_translate_coordinates(w, top, 0, 0, &dx, &dy);
+            return Box{y + dy, x + dx, y + dy + gtk_widget_get_allocated_height(w),
+                       x + dx + gtk_widget_get_allocated_width(w)};
         });
     }
     DialogDriver& hover(short item) {
-        return step([item](DialogDriver& d) {
-            const Point c = d.itemCentre(item);
-            xtest_move(d.dialog_.left + c.h, d.dialog_.top + c.v);
-        });
+        return act([item](DialogDriver& d) {
+            const Box b = d.itemBox(item);
+            xtest_move(b.midX(), b.midY());
+        }, Lands{[item](const DialogDriver& d) { return d.itemBox(item); }});
     }
     // Characters the keyboard map holds go in one tick; each other one gets
     // a spare key code and a tick of its own.
@@ -139,19 +162,19 @@ public:
         flushTyping();
         return *this;
     }
-    DialogDriver& key(KeySym sym) { return step([sym](DialogDriver&) { xtest_key(sym); }); }
+    DialogDriver& key(KeySym sym) { return act([sym](DialogDriver&) { xtest_key(sym); }, kKeys); }
     DialogDriver& alt(bool down) {
-        return step([down](DialogDriver& d) {
+        return act([down](DialogDriver& d) {
             xtest_alt(down);
             d.altDown_ = down;
-        });
+        }, kKeys);
     }
     // The text onto the clipboard, then Ctrl+V.
     DialogDriver& paste(const std::string& utf8) {
-        return step([utf8](DialogDriver&) {
+        return act([utf8](DialogDriver&) {
             gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), utf8.c_str(), -1);
             xtest_chord(XK_Control_L, XK_v);
-        });
+        }, kKeys);
     }
     // The dialog's content as the server shows it, once the dialog has
     // drawn what the steps before did: a frame of it is asked for, and the
@@ -189,23 +212,7 @@ public:
     // late or not at all (its field not yet holding the keyboard) is given
     // again, never over its own effect.
     DialogDriver& act_until(std::function<void(const DrivenDialog&)> act, std::function<bool()> effect) {
-        struct Tries {
-            gint64 last = 0;
-            int every = kFirstTryMs;
-        };
-        auto tries = std::make_shared<Tries>();
-        step([act, tries](DialogDriver& d) {
-            act(d.dialog_);
-            tries->last = g_get_monotonic_time();
-        });
-        return until([this, act, effect, tries] {
-            if (effect()) return true;
-            if (g_get_monotonic_time() - tries->last < gint64(tries->every) * 1000) return false;
-            act(dialog_);
-            tries->last = g_get_monotonic_time();
-            tries->every = std::min(tries->every * 2, kWaitMs / 4);
-            return false;
-        });
+        return actUntil([act = std::move(act)](DialogDriver& d) { act(d.dialog_); }, std::move(effect), kKeys);
     }
 
     // Waits until a menu the dialog opened is on the screen and holds the
@@ -277,7 +284,21 @@ private:
     guint source_ = 0;
     gint64 startTime_ = 0;
     GtkWindow* seen_ = nullptr;  // the dialog whose first frame was waited for
-    int settled_ = 0;
+    bool active_ = false;        // it has held the keyboard once
+    bool stood_ = false;         // it has stood once
+    // Where an act lands (an empty box: anywhere, as keys do), whether the
+    // dialog must hold the keyboard for it, and whether the pixels there may
+    // change while it stands (then only the box's place is compared).
+    struct Lands {
+        std::function<Box(const DialogDriver&)> box;
+        bool keys = false;
+        bool live = false;
+    };
+    static inline const Lands kKeys{{}, true, false};
+    std::vector<std::optional<Lands>> lands_;  // by step: an act's
+    Stand look_;                               // the last look at the dialog, for the next act
+    Stand seenLast_;                           // the last look, for a report
+    gint64 lookAt_ = 0;
     DrivenDialog dialog_;
     bool timedOut_ = false;
     GtkWindow* ended_ = nullptr;  // the last dialog a timeout ended
@@ -286,6 +307,72 @@ private:
     DialogDriver& step(Step s) {
         steps_.push_back(std::move(s));
         return *this;
+    }
+    DialogDriver& act(Step s, Lands lands) {
+        step(std::move(s));
+        lands_.resize(steps_.size());
+        lands_.back() = std::move(lands);
+        return *this;
+    }
+    DialogDriver& clickOn(std::function<Box(const DialogDriver&)> box, Pixels pixels = Pixels::kStill) {
+        return act([box](DialogDriver& d) {
+            const Box b = box(d);
+            xtest_click(b.midX(), b.midY());
+        }, Lands{box, false, pixels == Pixels::kLive});
+    }
+    static std::function<Box(const DialogDriver&)> pointBox(Point p) {
+        return [p](const DialogDriver& d) {
+            const int x = d.dialog_.left + p.h, y = d.dialog_.top + p.v;
+            return Box{y - 2, x - 2, y + 3, x + 3};
+        };
+    }
+    // The act once the dialog stands for it, then again every few seconds
+    // (each wait twice the one before) until its effect shows.
+    DialogDriver& actUntil(Step act, std::function<bool()> effect, Lands lands) {
+        struct Tries {
+            gint64 last = 0;
+            int every = kFirstTryMs;
+        };
+        auto tries = std::make_shared<Tries>();
+        this->act([act, tries](DialogDriver& d) {
+            act(d);
+            tries->last = g_get_monotonic_time();
+        }, std::move(lands));
+        return until([this, act, effect, tries] {
+            if (effect()) return true;
+            if (g_get_monotonic_time() - tries->last < gint64(tries->every) * 1000) return false;
+            act(*this);
+            tries->last = g_get_monotonic_time();
+            tries->every = std::min(tries->every * 2, kWaitMs / 4);
+            return false;
+        });
+    }
+
+    // Looks at the dialog at most every kStandLookMs: true once two looks
+    // agree (its place, where it holds the keyboard if the act is keys, the
+    // pixels where the act lands, or only that box's place where they are
+    // live) and it is drawn (more than one colour). Keys go to the dialog
+    // or to a menu of it that holds the grab.
+    bool stands(const Lands& lands) {
+        if (g_get_monotonic_time() - lookAt_ < gint64(kStandLookMs) * 1000) return false;
+        Stand now;
+        now.what = "the dialog";
+        now.shown = gtk_widget_get_mapped(GTK_WIDGET(dialog_.window));
+        now.place = Box{dialog_.top, dialog_.left, dialog_.top + dialog_.height, dialog_.left + dialog_.width};
+        now.keyboard = gtk_window_is_active(dialog_.window) || gtk_grab_get_current() != nullptr;
+        window_acts_detail::ink_of(now.place, &now);
+        const int drawn = now.colours;
+        now.ink = 0;  // keys land on the whole dialog, whose caret may blink
+        if (lands.box) {
+            const Box b = lands.box(*this);
+            if (lands.live) now.ink = uint64_t(uint16_t(b.left)) << 48 | uint64_t(uint16_t(b.top)) << 32 |
+                                      uint64_t(uint16_t(b.right)) << 16 | uint16_t(b.bottom);
+            else window_acts_detail::ink_of(b, &now);
+        }
+        const bool stood = now.shown && now == look_ && drawn > 1 && (!lands.keys || now.keyboard);
+        look_ = seenLast_ = now;
+        lookAt_ = g_get_monotonic_time();
+        return stood;
     }
     void flushTyping() {
         if (typing_.empty()) return;
@@ -321,22 +408,20 @@ private:
         if (shifted) XTestFakeKeyEvent(x, shift, False, 0);
         XFlush(x);
     }
-    Point itemCentre(short item) const {
+    // The dialog's rectangle on the screen.
+    Box onScreen(const Rect& r) const {
+        return Box{dialog_.top + r.top, dialog_.left + r.left, dialog_.top + r.bottom, dialog_.left + r.right};
+    }
+    Box itemBox(short item) const {
         if (!dialog_.frame || !dialog_.frame->items) {
             ADD_FAILURE() << "no items to find item " << item << " in";
-            return Point{};
+            return Box{};
         }
-        const Rect r = dialog_.frame->items->GetuitemBox(item);
-        return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+        return onScreen(dialog_.frame->items->GetuitemBox(item));
     }
-    void clickRect(bool ok) {
-        if (!dialog_.frame || !dialog_.frame->items) return void(ADD_FAILURE() << "no OK or Cancel picture");
-        const Rect r = ok ? dialog_.frame->items->okRect : dialog_.frame->items->cancelRect;
-        xtest_click(dialog_.left + (r.left + r.right) / 2, dialog_.top + (r.top + r.bottom) / 2);
-    }
-    void clickItem(short item) {
-        const Point c = itemCentre(item);
-        xtest_click(dialog_.left + c.h, dialog_.top + c.v);
+    Box okCancelBox(bool ok) const {
+        if (!dialog_.frame || !dialog_.frame->items) return ADD_FAILURE() << "no OK or Cancel picture", Box{};
+        return onScreen(ok ? dialog_.frame->items->okRect : dialog_.frame->items->cancelRect);
     }
 
     // Ends a dialog that did not close in time: answer 2.
@@ -358,7 +443,8 @@ private:
             if (now.window) {
                 if (!d.timedOut_)
                     ADD_FAILURE() << "the dialog was still open after " << kLimitMs << " ms (step " << d.next_
-                                  << " of " << d.steps_.size() << "); it saw:\n"
+                                  << " of " << d.steps_.size() << "); its last look: "
+                                  << window_acts_detail::told(d.seenLast_) << "; it saw:\n"
                                   << what_was_seen();
                 d.timedOut_ = true;
                 if (now.window != d.ended_) {
@@ -382,21 +468,29 @@ private:
             d.source_ = 0;  // every step ran and the dialog is gone
             return G_SOURCE_REMOVE;
         }
-        // The first frame: mapped, placed, and one tick to draw.
         if (now.window != d.seen_) {
             d.seen_ = now.window;
-            d.settled_ = 0;
+            d.active_ = d.stood_ = false;
+            d.look_ = Stand{};
         }
         // Keys go to the focused window: with no window manager to give
-        // the new dialog the focus, the driver gives it, as one would (once:
-        // a menu the dialog opens takes it for a while).
-        if (d.settled_ < 2 && !gtk_window_is_active(now.window)) {
+        // the new dialog the focus, the driver gives it, as one would (until
+        // it first holds it: a menu the dialog opens takes it for a while).
+        if (!d.active_ && !gtk_window_is_active(now.window)) {
             if (GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(now.window))) gdk_window_focus(g, GDK_CURRENT_TIME);
             return G_SOURCE_CONTINUE;
         }
-        if (d.settled_++ < 2 || d.finished()) return G_SOURCE_CONTINUE;
+        d.active_ = true;
+        if (d.finished()) return G_SOURCE_CONTINUE;
         d.dialog_ = now;
         if (d.next_ < d.conditions_.size() && d.conditions_[d.next_] && !d.conditions_[d.next_]()) return G_SOURCE_CONTINUE;
+        // A new dialog's first step waits until it stands; an act, until it
+        // stands again with the same pixels where the act lands: a loaded
+        // machine draws a dialog, or what the step before changed, late.
+        const std::optional<Lands> lands = d.next_ < d.lands_.size() ? d.lands_[d.next_] : std::nullopt;
+        if ((lands || !d.stood_) && !d.stands(lands.value_or(Lands{}))) return G_SOURCE_CONTINUE;
+        d.stood_ = true;
+        d.look_ = Stand{};
         d.steps_[d.next_++](d);
         return G_SOURCE_CONTINUE;
     }

@@ -191,12 +191,11 @@ TEST_F(GradientEditor, StoreThenSaveTheLibraryThroughTheRealSaveDialog) {
     d.then([opened](const DrivenDialog&) { *opened = g_get_monotonic_time(); });
     d.until([opened] { return g_get_monotonic_time() - *opened > 400000; });
     // "Store gradation" is the list's first cell.
-    d.then([](const DrivenDialog&) {
+    d.act_until([](const DrivenDialog&) {
         int x = 0, y = 0;
         popup_origin(&x, &y);
         xtest_click(x + 30, y + 9);
-    });
-    d.until([] { return !popup_shown(); });
+    }, [] { return !popup_shown(); });
     d.then([&](const DrivenDialog& w) { working = dynamic_cast<IB_GradEdit_dlog*>(w.frame)->working; });
     d.click(kWriteItem);
     d.until(chooser_shown);

@@ -11,6 +11,8 @@
 #include "test_paths.h"
 #include "ui/gtk/gtk_windows.h"
 #include "ui/gtk/thview_widget.h"
+#include "dialog_driver.h"
+#include "window_acts.h"
 #include "xtest_input.h"
 
 namespace {
@@ -76,7 +78,8 @@ struct Shown {
         // The keys the tests send go to the focused window: one sent before
         // the dialog has the focus is lost, and its modal loop never ends.
         pump_until([&] { return dialog.host->isFront(); });
-        settle();
+        Stand seen;
+        wait_until_stands(widget_target(w, "the dialog"), &seen);
     }
     // The screen point at the middle of a view.
     void centre(GtkWidget* view, int* x, int* y) {
@@ -185,14 +188,18 @@ TEST_F(NibDialog, ClickingTheButtonsAnswers) {
     for (bool ok : {true, false}) {
         Shown s;
         ASSERT_NE(s.cancel, nullptr);
-        static int x, y;
-        s.centre(ok ? s.ok : s.cancel, &x, &y);
-        g_timeout_add(100, [](gpointer) -> gboolean {
-            xtest_click(x, y);
-            return G_SOURCE_REMOVE;
-        }, nullptr);
+        // Clicked inside the dialog's loop once it stands, the button's
+        // place read there.
+        DialogDriver driver;
+        driver.click_box([&](const DrivenDialog&) {
+            int x = 0, y = 0;
+            s.centre(ok ? s.ok : s.cancel, &x, &y);
+            return Box{y - 2, x - 2, y + 3, x + 3};
+        });
+        driver.start();
         s.dialog.answer = -1;
         s.dialog.RunAppModalLoopForWindow();
+        EXPECT_FALSE(driver.timed_out());
         EXPECT_EQ(s.dialog.answer, ok ? 1 : 0);
     }
 }

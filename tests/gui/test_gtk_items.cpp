@@ -19,6 +19,7 @@
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/twindow.h"
+#include "window_acts.h"
 #include "xtest_input.h"
 
 namespace {
@@ -122,10 +123,13 @@ struct GtkItems : ::testing::Test {
     }
 };
 
+// Shows the window and waits until it stands (placed, drawn, two looks
+// the same): the pointer and clicks of the tests go to it.
 void show_and_wait(Edoc& w) {
     w.host->show();
     ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(edoc_gtk_window(&w))); }));
-    settle();
+    Stand seen;
+    ASSERT_TRUE(wait_until_stands(widget_target(GTK_WIDGET(edoc_gtk_window(&w)), "the window"), &seen));
 }
 
 // The layout drawn off screen, then the button drawn again over it at the
@@ -187,8 +191,9 @@ struct HeldClick {
 // screen held), then moves to releaseAt and releases there.
 void click_and_look(HeldClick& click, Point at) {
     ItemWindow& w = *click.window;
-    xtest_move(w.windowLeft + at.h, w.windowTop + at.v);
-    settle(100);
+    // The press is one act (its command counted): given once the pointer
+    // stands over the button of the window that stands.
+    pointer_to(w.windowLeft + at.h, w.windowTop + at.v);
     xtest_button(1, true);
     click.pressedAt = g_get_monotonic_time();
     g_timeout_add(25, [](gpointer p) -> gboolean {
@@ -253,8 +258,7 @@ TEST_F(GtkItems, AButtonWhoseCommandClosesItsWindowTouchesNothingOfItAfterwards)
     gReceived.closeTarget = w;
     const int x = w->windowLeft + (kClosingRect.left + kClosingRect.right) / 2;
     const int y = w->windowTop + (kClosingRect.top + kClosingRect.bottom) / 2;
-    xtest_move(x, y);
-    settle(100);
+    pointer_to(x, y);
     xtest_button(1, true);
     static bool released;
     released = false;
@@ -284,7 +288,10 @@ TEST_F(GtkItems, ACustomItemGetsOneClickAtTheWindowPointAndHoverMessages) {
     EXPECT_EQ(gReceived.points.front().v, 120);
     // A click: message 0 once, with the window-local point.
     gReceived = {};
+    // One click, counted: given to the window that stands, then a look
+    // after its message that no second comes.
     xtest_click(w.windowLeft + 140, w.windowTop + 130);
+    pump_until([&] { return std::find(gReceived.messages.begin(), gReceived.messages.end(), 0) != gReceived.messages.end(); });
     settle(200);
     std::vector<Point> clicks;
     for (size_t k = 0, p = 0; k < gReceived.messages.size(); ++k) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include <functional>
 #include <memory>
 
 #include "platform/app_infos.h"
@@ -36,8 +37,10 @@ struct ProgramStart : ::testing::Test {
         window = std::make_unique<TWindow>(6, 0, Rect{100, 100, 260, 400}, 0, false);
         window->callback = count_keys;
         window->Show();
-        ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(edoc_gtk_window(window.get()))); }));
-        settle();
+        ASSERT_TRUE(pump_until([&] {
+            GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(edoc_gtk_window(window.get())));
+            return g && gdk_window_is_viewable(g);
+        }));
     }
     void TearDown() override {
         window.reset();
@@ -54,6 +57,60 @@ struct ProgramStart : ::testing::Test {
     }
     std::unique_ptr<TWindow> window;
 };
+
+// Gives the act to the menu that holds the grab once it stands (mapped,
+// drawn, at the same place two looks apart), read anew each time, then
+// again after each wait twice the one before while the menu stays open: a
+// loaded machine maps a menu before it is placed or drawn, and a click
+// given then is lost. The act ends with the object, after the menu's call.
+class MenuActs {
+public:
+    explicit MenuActs(std::function<void(GtkWidget* menu)> act) : act_(std::move(act)) {
+        source_ = g_timeout_add(25, [](gpointer p) -> gboolean {
+            static_cast<MenuActs*>(p)->tick();
+            return G_SOURCE_CONTINUE;
+        }, this);
+    }
+    ~MenuActs() { g_source_remove(source_); }
+    MenuActs(const MenuActs&) = delete;
+    MenuActs& operator=(const MenuActs&) = delete;
+    int acts() const { return acts_; }
+
+private:
+    std::function<void(GtkWidget*)> act_;
+    guint source_ = 0;
+    Stand last_;
+    gint64 lookAt_ = 0, actedAt_ = 0;
+    int every_ = kFirstTryMs, acts_ = 0;
+    void tick() {
+        GtkWidget* grab = gtk_grab_get_current();
+        if (!grab || !GTK_IS_MENU(grab) || !gtk_widget_get_mapped(grab)) return void(last_ = Stand{});
+        const gint64 now = g_get_monotonic_time();
+        if (acts_ && now - actedAt_ < gint64(every_) * 1000) return;
+        if (now - lookAt_ < gint64(kStandLookMs) * 1000) return;
+        Stand seen = widget_target(grab, "the menu").look();
+        if (seen.shown) window_acts_detail::ink_of(seen.place, &seen);
+        const bool stands = seen.shown && seen == last_ && seen.colours > 1;
+        last_ = stands ? Stand{} : seen;
+        lookAt_ = now;
+        if (!stands) return;
+        if (acts_++) every_ = std::min(every_ * 2, kWaitMs / 4);
+        actedAt_ = now;
+        act_(grab);
+    }
+};
+
+// Clicks the middle of the menu's item.
+void click_item(GtkWidget* menu, int index) {
+    GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+    GtkWidget* item = GTK_WIDGET(g_list_nth_data(items, guint(index)));
+    g_list_free(items);
+    GtkAllocation a;
+    gtk_widget_get_allocation(item, &a);
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(item), &x, &y);
+    xtest_click(x + a.x + a.width / 2, y + a.y + a.height / 2);
+}
 
 TEST_F(ProgramStart, ActiveFlagFollowsTheFocus) {
     gAppInfos.appActive = 0;
@@ -100,41 +157,30 @@ TEST_F(ProgramStart, EscapeHeldAbortsAndDropsTheKeysTypedMeanwhile) {
 }
 
 TEST_F(ProgramStart, RecentPopUpOpensAtThePointerAndAnswersTheItem) {
-    xtest_move(500, 500);
-    settle(50);
-    // Once the menu shows, the second item is clicked where it stands.
-    g_timeout_add(50, [](gpointer) -> gboolean {
-        GtkWidget* grab = gtk_grab_get_current();
-        if (!grab || !GTK_IS_MENU(grab)) return G_SOURCE_CONTINUE;
-        GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
-        GtkWidget* second = GTK_WIDGET(g_list_nth_data(items, 1));
-        g_list_free(items);
-        GtkAllocation a;
-        gtk_widget_get_allocation(second, &a);
-        int x = 0, y = 0;
-        gdk_window_get_origin(gtk_widget_get_window(second), &x, &y);
-        // The menu's top-left corner stands 4 right of and 2 above the pointer.
-        int menuX = 0, menuY = 0;
-        gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(grab)), &menuX, &menuY);
-        EXPECT_EQ(menuX, 504);
-        EXPECT_EQ(menuY, 498);
-        xtest_click(x + a.x + a.width / 2, y + a.y + a.height / 2);
-        return G_SOURCE_REMOVE;
-    }, nullptr);
-    EXPECT_EQ(ui_gtk_popup_menu_at_pointer({"-", "b_c.korv", "c"}), 2);
-    // Dismissed with Escape: no choice.
-    g_timeout_add(50, [](gpointer) -> gboolean {
-        GtkWidget* grab = gtk_grab_get_current();
-        if (!grab || !GTK_IS_MENU(grab)) return G_SOURCE_CONTINUE;
-        xtest_key(XK_Escape);
-        return G_SOURCE_REMOVE;
-    }, nullptr);
-    EXPECT_EQ(ui_gtk_popup_menu_at_pointer({"a", "b"}), 0);
+    pointer_to(500, 500);
+    {
+        // Once the menu stands, the second item is clicked where it stands.
+        const MenuActs second([](GtkWidget* grab) {
+            // The menu's top-left corner stands 4 right of and 2 above the pointer.
+            int menuX = 0, menuY = 0;
+            gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(grab)), &menuX, &menuY);
+            EXPECT_EQ(menuX, 504);
+            EXPECT_EQ(menuY, 498);
+            click_item(grab, 1);
+        });
+        EXPECT_EQ(ui_gtk_popup_menu_at_pointer({"-", "b_c.korv", "c"}), 2);
+    }
+    {
+        // Dismissed with Escape: no choice.
+        const MenuActs escape([](GtkWidget*) { xtest_key(XK_Escape); });
+        EXPECT_EQ(ui_gtk_popup_menu_at_pointer({"a", "b"}), 0);
+    }
     EXPECT_EQ(ui_gtk_popup_menu_at_pointer({}), 0);
 }
 
-// Clicks the menu item `index` of the menu that holds the grab once it shows
-// (a sub-menu: the item of the deepest menu shown).
+// Clicks the menu item `index` of the menu that holds the grab once it
+// stands (a sub-menu: the item of the deepest menu shown), recording where
+// the menu stands; Escape instead closes it.
 struct MenuClick {
     int index;
     bool escape;
@@ -142,23 +188,10 @@ struct MenuClick {
 MenuClick gMenuClick;
 int gMenuX = 0, gMenuY = 0;
 
-gboolean click_menu_item(gpointer) {
-    GtkWidget* grab = gtk_grab_get_current();
-    if (!grab || !GTK_IS_MENU(grab) || !gtk_widget_get_mapped(grab)) return G_SOURCE_CONTINUE;
+void click_menu_item(GtkWidget* grab) {
     gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(grab)), &gMenuX, &gMenuY);
-    if (gMenuClick.escape) {
-        xtest_key(XK_Escape);
-        return G_SOURCE_REMOVE;
-    }
-    GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
-    GtkWidget* item = GTK_WIDGET(g_list_nth_data(items, guint(gMenuClick.index)));
-    g_list_free(items);
-    GtkAllocation a;
-    gtk_widget_get_allocation(item, &a);
-    int x = 0, y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(item), &x, &y);
-    xtest_click(x + a.x + a.width / 2, y + a.y + a.height / 2);
-    return G_SOURCE_REMOVE;
+    if (gMenuClick.escape) return xtest_key(XK_Escape);
+    click_item(grab, gMenuClick.index);
 }
 
 PopMenuRecord three_items(uint32_t greyMask) {
@@ -176,56 +209,43 @@ PopMenuRecord three_items(uint32_t greyMask) {
 }
 
 TEST_F(ProgramStart, StringListMenusOpenBelowThePointerAndAnswerTheCode) {
-    xtest_move(500, 500);
-    settle(50);
+    pointer_to(500, 500);
     gMenuClick = {2, false};
-    g_timeout_add(50, click_menu_item, nullptr);
-    EXPECT_EQ(ui_gtk_popup_record_at_pointer(three_items(0)), 3);
+    {
+        const MenuActs third(click_menu_item);
+        EXPECT_EQ(ui_gtk_popup_record_at_pointer(three_items(0)), 3);
+    }
     EXPECT_EQ(gMenuX, 504);  // the corner 4 right of and 12 below the pointer
     EXPECT_EQ(gMenuY, 512);
     // A greyed item takes no click; Escape then closes the menu with no
-    // choice. Both are given once the menu is up, however late it maps, and
-    // again while it stays open.
-    struct Tries {
-        gint64 last = 0;
-        int every = kFirstTryMs;
-    } tries;
-    const guint greyedThenEscape = g_timeout_add(50, [](gpointer p) -> gboolean {
-        auto& t = *static_cast<Tries*>(p);
-        GtkWidget* grab = gtk_grab_get_current();
-        if (!grab || !GTK_IS_MENU(grab) || !gtk_widget_get_mapped(grab)) return G_SOURCE_CONTINUE;
-        if (t.last && g_get_monotonic_time() - t.last < gint64(t.every) * 1000) return G_SOURCE_CONTINUE;
-        if (t.last) t.every = std::min(t.every * 2, kWaitMs / 4);
-        t.last = g_get_monotonic_time();
-        gMenuClick = {0, false};
-        click_menu_item(nullptr);
-        xtest_key(XK_Escape);
-        return G_SOURCE_CONTINUE;
-    }, &tries);
-    EXPECT_EQ(ui_gtk_popup_record_at_pointer(three_items(1)), 0);
-    g_source_remove(greyedThenEscape);
+    // choice: given in one act, the Escape's effect bounding the click's.
+    {
+        const MenuActs greyedThenEscape([](GtkWidget* grab) {
+            gMenuClick = {0, false};
+            click_menu_item(grab);
+            xtest_key(XK_Escape);
+        });
+        EXPECT_EQ(ui_gtk_popup_record_at_pointer(three_items(1)), 0);
+    }
     gMenuClick = {0, true};
-    g_timeout_add(50, click_menu_item, nullptr);
+    const MenuActs escape(click_menu_item);
     EXPECT_EQ(ui_gtk_popup_record_at_pointer(three_items(0)), 0);
 }
 
 TEST_F(ProgramStart, ADashEntryOfAStringListMenuIsDrawnAsALine) {
-    xtest_move(500, 500);
-    settle(50);
+    pointer_to(500, 500);
     PopMenuRecord m = three_items(0);
     m.entries[1].text = "-";
     static bool separatorShown;
     separatorShown = false;
-    g_timeout_add(50, [](gpointer) -> gboolean {
-        GtkWidget* grab = gtk_grab_get_current();
-        if (!grab || !GTK_IS_MENU(grab) || !gtk_widget_get_mapped(grab)) return G_SOURCE_CONTINUE;
+    const MenuActs third([](GtkWidget* grab) {
         GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
         GtkWidget* second = GTK_WIDGET(g_list_nth_data(items, 1));
         separatorShown = GTK_IS_SEPARATOR_MENU_ITEM(second) && !GTK_IS_CHECK_MENU_ITEM(second);
         g_list_free(items);
         gMenuClick = {2, false};
-        return click_menu_item(nullptr);
-    }, nullptr);
+        click_menu_item(grab);
+    });
     // The line keeps its place: the entry after it still answers its own code.
     EXPECT_EQ(ui_gtk_popup_record_at_pointer(m), 3);
     EXPECT_TRUE(separatorShown);

@@ -27,13 +27,19 @@ struct ScreensAndPointer : ::testing::Test {
     }
 };
 
-// A plain window at (x, y) that nothing draws into.
+// A plain window at (x, y) that nothing draws into, once the server shows
+// it there (nothing draws it: its place is all that can stand).
 std::unique_ptr<Edoc> shown_window(short x, short y, short w, short h) {
     auto doc = std::make_unique<Edoc>();
     doc->createWindow(WindowSpec{4, 0, Rect{y, x, short(y + h), short(x + w)}});
     doc->host->show();
-    pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(edoc_gtk_window(doc.get()))); });
-    settle();
+    pump_until([&] {
+        GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(edoc_gtk_window(doc.get())));
+        int ox = -1, oy = -1;
+        if (g) gdk_window_get_origin(g, &ox, &oy);
+        return g && gdk_window_is_viewable(g) && ox == x && oy == y;
+    });
+    gdk_display_sync(gdk_display_get_default());
     return doc;
 }
 
@@ -106,14 +112,17 @@ TEST_F(ScreensAndPointer, ButtontrueFollowsTheClickedWindowUntilTheRelease) {
     xtest_move(150, 150);
     xtest_button(1, true);
     ASSERT_TRUE(pump_until([&] { return GetPort() == doc.get(); }));  // the clicked window is the port
-    later(100, [] { xtest_move(160, 170); });
-    later(250, [] { xtest_move(180, 190); });
-    later(400, [] { xtest_button(1, false); });
+    // Each move or the release is given once the answer before it was read,
+    // so a loaded machine cannot fold two moves into one answer.
     const struct {
+        void (*act)();
         int answer;
         short h, v;
-    } rows[] = {{1, 60, 70}, {1, 80, 90}, {0, 80, 90}};
+    } rows[] = {{[] { xtest_move(160, 170); }, 1, 60, 70},
+                {[] { xtest_move(180, 190); }, 1, 80, 90},
+                {[] { xtest_button(1, false); }, 0, 80, 90}};
     for (const auto& r : rows) {
+        later(100, r.act);
         Point p{};
         EXPECT_EQ(buttontrue(&p), r.answer);
         EXPECT_EQ(p.h, r.h);

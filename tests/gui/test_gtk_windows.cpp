@@ -57,10 +57,32 @@ void paint_white(Edoc& w) {
     w.flush();
 }
 
+// Waits until the white window stands: mapped, the screen showing it white
+// at its corner and in the middle of what the screen holds of it, at the
+// same place two looks apart. A click or key given before then misses on a
+// loaded machine.
+bool stands_white(Edoc& w) {
+    GtkWidget* window = GTK_WIDGET(edoc_gtk_window(&w));
+    GtkWidget* content = edoc_gtk_canvas(&w) ? edoc_gtk_canvas(&w) : window;  // under a menu bar, if any
+    int lastX = -1, lastY = -1;
+    return pump_until([&] {
+        GdkWindow* g = gtk_widget_get_window(window);
+        if (!gtk_widget_get_mapped(window) || !g) return false;
+        int x = 0, y = 0, dx = 0, dy = 0;
+        gdk_window_get_origin(g, &x, &y);
+        if (!gtk_widget_translate_coordinates(content, window, 0, 0, &dx, &dy)) return false;
+        x += dx, y += dy;
+        const int right = std::min(x + gtk_widget_get_allocated_width(content), 1920);
+        const int bottom = std::min(y + gtk_widget_get_allocated_height(content), 1080);
+        const bool same = x == lastX && y == lastY;
+        lastX = x, lastY = y;
+        return same && screen_pixel(x + 1, y + 1) == 0xFFFFFFu && screen_pixel((x + right) / 2, (y + bottom) / 2) == 0xFFFFFFu;
+    });
+}
+
 void show_and_wait(Edoc& w) {
     w.host->show();
-    ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(edoc_gtk_window(&w))); }));
-    settle();
+    ASSERT_TRUE(stands_white(w));
 }
 
 // A dialog that ends on a chosen OK or Cancel picture, as dialogs do.
@@ -78,7 +100,7 @@ void show_ok_dialog(OkDialog& d) {
     ASSERT_NE(d.items, nullptr);
     d.ShowCenterOffsetDialog(600, 100);
     d.InstallHandler();
-    settle();
+    ASSERT_TRUE(stands_white(d));
 }
 
 void click_ok(const OkDialog& d) {
@@ -86,22 +108,30 @@ void click_ok(const OkDialog& d) {
     xtest_click(d.windowLeft + (ok.left + ok.right) / 2, d.windowTop + (ok.top + ok.bottom) / 2);
 }
 
-// Runs the dialog's modal loop, its OK clicked after `delay` ms. A dialog
+// Runs the dialog's modal loop, its OK clicked after `delay` ms, then again
+// after each wait twice the one before while the loop runs (a loaded machine
+// may take a click late, never twice once it ended the loop). A dialog
 // that takes no click ends after the house's ceiling, unanswered, instead
 // of waiting for ever, and says what the screen held.
 void run_answered_by_ok(OkDialog& d, guint delay) {
     static OkDialog* dialog;
+    static guint every, clicker;
     dialog = &d;
-    g_timeout_add(delay, [](gpointer) -> gboolean {
+    every = kFirstTryMs;
+    static GSourceFunc click = [](gpointer) -> gboolean {
         click_ok(*dialog);
+        clicker = g_timeout_add(every, click, nullptr);
+        every = std::min<guint>(every * 2, kWaitMs / 4);
         return G_SOURCE_REMOVE;
-    }, nullptr);
+    };
+    clicker = g_timeout_add(delay, click, nullptr);
     const guint ceiling = g_timeout_add(guint(kWaitMs * kWaitSlack), [](gpointer) -> gboolean {
         report_wait_ran_out(std::source_location::current(), kWaitMs * kWaitSlack / 1000.0);
         dialog->QuitAppModalLoopForWindow();
         return G_SOURCE_REMOVE;
     }, nullptr);
     d.RunAppModalLoopForWindow();
+    g_source_remove(clicker);
     if (d.answer == 1) g_source_remove(ceiling);
 }
 
@@ -162,13 +192,16 @@ TEST_F(GtkWindows, OkClickEndsTheModalLoopAndTheDocumentTakesNoClick) {
     OkDialog d(200, 4, 1, 0);
     show_ok_dialog(d);
     g_timeout_add(100, [](gpointer) -> gboolean {
-        xtest_click(100, 100);  // on the document window: the modal dialog keeps it
+        // On the document window, which stands: the modal dialog keeps the
+        // click, an absence the OK after it bounds.
+        xtest_click(100, 100);
         return G_SOURCE_REMOVE;
     }, nullptr);
     run_answered_by_ok(d, 300);
     EXPECT_EQ(d.answer, 1);
     EXPECT_EQ(doc.clicks, 0);
-    // After the loop the document takes clicks again.
+    // After the loop the document takes clicks again: one click, counted, to
+    // the document that stands.
     xtest_click(100, 100);
     EXPECT_TRUE(pump_until([&] { return doc.clicks == 1; }));
 }
@@ -234,16 +267,16 @@ TEST_F(GtkWindows, ADocumentActivatedOrShownUnderAModalDialogLeavesTheDialogInFr
               })
             .until([&] { return r.comes == Comes::kActivated || otherMapped; })
             .then([](const DrivenDialog&) { gdk_display_sync(gdk_display_get_default()); })
-            .then([&](const DrivenDialog& shown) {
+            .click_box([&](const DrivenDialog& shown) {
                 int x = 0, y = 0;
                 if (r.modal == Modal::kChooser) {
                     if (!button_centre(GTK_WIDGET(shown.window), GTK_WIDGET(shown.window), "_Cancel", &x, &y))
-                        return void(ADD_FAILURE() << "no Cancel in the chooser");
+                        return ADD_FAILURE() << "no Cancel in the chooser", Box{};
                 } else {
                     const Rect ok = shown.frame->items->okRect;
                     x = shown.left + (ok.left + ok.right) / 2, y = shown.top + (ok.top + ok.bottom) / 2;
                 }
-                xtest_click(x, y);
+                return Box{y - 2, x - 2, y + 3, x + 3};
             });
         driver.start();
         if (r.modal == Modal::kOurs) {

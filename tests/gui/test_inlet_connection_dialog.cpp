@@ -74,22 +74,19 @@ TEST_F(ConnectDialog, OpensOnTheFreeInletLinksAClickedInletAndHitsCellsWhereThey
         port = port_rect(w);
     });
     // The son's first inlet: left of its centre line.
-    d.then([&](const DrivenDialog& w) {
+    d.act_until([&](const DrivenDialog& w) {
         const int x = w.left + port.left + 8 + 15 + port_offset(2, 1);
         xtest_click(x, w.top + port.top + 78);
-    });
-    d.until([&] { return son.fathers[0] == 7; });
-    d.then([&](const DrivenDialog& w) {
+    }, [&] { return son.fathers[0] == 7; });
+    d.act_until([&](const DrivenDialog& w) {
         const Point p = matrix_point(port, 2, 7, 7);  // cell 2's centre: selector 8
         xtest_click(w.left + p.h, w.top + p.v);
-    });
-    d.until([] { return chooser(DialogDriver::find_dialog())->selector == 8; });
-    d.then([&](const DrivenDialog& w) {
-        afterCentre = chooser(w)->selector;
+    }, [] { return chooser(DialogDriver::find_dialog())->selector == 8; });
+    d.then([&](const DrivenDialog& w) { afterCentre = chooser(w)->selector; });
+    d.act_until([&](const DrivenDialog& w) {
         const Point p = matrix_point(port, 3, 14, 14);  // cell 3's last drawn pixel: selector 9
         xtest_click(w.left + p.h, w.top + p.v);
-    });
-    d.until([] { return chooser(DialogDriver::find_dialog())->selector == 9; });
+    }, [] { return chooser(DialogDriver::find_dialog())->selector == 9; });
     d.then([&](const DrivenDialog& w) { afterLastPixel = chooser(w)->selector; });
     d.key(XK_Return);
     d.start();
@@ -166,13 +163,12 @@ TEST_F(ConnectDialog, ThroughTheStructuralEditEscapeBeepsAndKeepsTheTreeAndOkLin
     {
         Rect port{};
         DialogDriver d;
-        d.then([&](const DrivenDialog& w) {
-            port = port_rect(w);
-            // The son's second inlet: right of its centre line.
+        d.then([&](const DrivenDialog& w) { port = port_rect(w); });
+        // The son's second inlet: right of its centre line.
+        d.act_until([&](const DrivenDialog& w) {
             const int x = w.left + port.left + 8 + 15 + port_offset(2, 2);
             xtest_click(x, w.top + port.top + 78);
-        });
-        d.until([] { return chooser(DialogDriver::find_dialog())->inputIndex == 1; });
+        }, [] { return chooser(DialogDriver::find_dialog())->inputIndex == 1; });
         d.key(XK_Return);
         d.start();
         EXPECT_EQ(s.run("farb_RecConnectfather", 1, 0), 1);

@@ -377,7 +377,15 @@ TEST_F(MessageDialogs, AnUnreadableLayoutGivesThePlainBoxAndSaysSoOnStandardErro
     // First the frame's own "Dialog can't be open" alert, then the plain box.
     DialogDriver d;
     std::string first;
-    d.then([&](const DrivenDialog& w) { first = shown_message(w); }).key(XK_Return);
+    GtkWindow* alert = nullptr;
+    d.then([&](const DrivenDialog& w) {
+        first = shown_message(w);
+        alert = w.window;
+    });
+    // Return until the alert is gone: the next step looks at the box after
+    // it, and a loaded machine takes the key after the driver's next tick.
+    d.act_until([](const DrivenDialog&) { xtest_key(XK_Return); },
+                [&] { return DialogDriver::find_dialog().window != alert; });
     d.then([](const DrivenDialog& w) { EXPECT_TRUE(GTK_IS_MESSAGE_DIALOG(w.window)); }).key(XK_Escape);
     d.start();
     testing::internal::CaptureStderr();

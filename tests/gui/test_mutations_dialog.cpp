@@ -74,16 +74,23 @@ struct MutationsDialog : EditorDialogTest {
 }  // namespace
 
 TEST_F(MutationsDialog, APickedMutantBecomesTheWorldAndOkKeepsIt) {
-    UndoRecord picked{}, afterPick{};
+    UndoRecord picked{}, before{}, afterPick{};
     bool cellsKept = false, squareShowsIt = false;
     DialogDriver d;
     d.until(generation_done);
-    d.then([&](const DrivenDialog& w) { picked = mutations_of(w)->grid->records[9]; });
-    d.click_at(Point{167, 232});
-    d.until([] {
-        const Mutations_dlog* m = mutations_of(DialogDriver::find_dialog());
-        return m && !m->breeding;
+    d.then([&](const DrivenDialog& w) {
+        picked = mutations_of(w)->grid->records[9];
+        before = snapshot(world.get());
     });
+    // The cells are pictures the dialog renders: only their place must
+    // stand. Clicked again until the world is no longer the one before.
+    d.click_at_until(
+        Point{167, 232},
+        [&] {
+            const Mutations_dlog* m = mutations_of(DialogDriver::find_dialog());
+            return m && !m->breeding && !same_state(snapshot(world.get()), before);
+        },
+        DialogDriver::Pixels::kLive);
     d.then([&](const DrivenDialog& w) {
         Mutations_dlog* m = mutations_of(w);
         afterPick = snapshot(world.get());
@@ -97,11 +104,13 @@ TEST_F(MutationsDialog, APickedMutantBecomesTheWorldAndOkKeepsIt) {
         squareShowsIt = std::memcmp(alone.base, m->pictures[0].base, size_t(alone.rowBytes) * 128) == 0;
         QZ_DisposeAccessPix(&alone);
     });
-    d.click_at(Point{167, 232 + 65});  // another cell of the same generation
-    d.until([&] {
-        const Mutations_dlog* m = mutations_of(DialogDriver::find_dialog());
-        return m && same_state(snapshot(world.get()), m->grid->records[10]);
-    });
+    d.click_at_until(
+        Point{167, 232 + 65},  // another cell of the same generation
+        [&] {
+            const Mutations_dlog* m = mutations_of(DialogDriver::find_dialog());
+            return m && same_state(snapshot(world.get()), m->grid->records[10]);
+        },
+        DialogDriver::Pixels::kLive);
     d.click_ok();
     d.start();
     EXPECT_TRUE(gDocumentDialogs.mutations(nullptr, world.get()));
@@ -166,18 +175,22 @@ TEST_F(MutationsDialog, AnEmptyStripCellAddsAKeyAndCtrlClickOverwritesItWithoutB
     double paramsPicked[3] = {}, keyAfterStore[3] = {};
     DialogDriver d;
     d.until(generation_done);
-    d.then([&](const DrivenDialog& w) {
-        generationsBefore = mutations_of(w)->generations;
+    d.then([&](const DrivenDialog& w) { generationsBefore = mutations_of(w)->generations; });
+    // Given once, on a strip that stands: each click on an empty cell adds
+    // a key, and the test counts them.
+    d.click_box([](const DrivenDialog& w) {
         const Point c = strip_cell(w, 0);
-        xtest_click(c.h, c.v);
+        return Box{c.v - 2, c.h - 2, c.v + 3, c.h + 3};
     });
     d.until([&] { return world->anim.keyCount == 1; });
     d.then([&](const DrivenDialog&) { keysAfterAdd = world->anim.keyCount; });
-    d.click_at(Point{167, 232});  // a mutant, no new generation (automatic off)
-    d.until([&] {
-        const Mutations_dlog* m = mutations_of(DialogDriver::find_dialog());
-        return m && same_state(snapshot(world.get()), m->grid->records[9]);
-    });
+    d.click_at_until(
+        Point{167, 232},  // a mutant, no new generation (automatic off)
+        [&] {
+            const Mutations_dlog* m = mutations_of(DialogDriver::find_dialog());
+            return m && same_state(snapshot(world.get()), m->grid->records[9]);
+        },
+        DialogDriver::Pixels::kLive);
     d.then([&](const DrivenDialog& w) {
         for (int p = 0; p < 3; ++p) paramsPicked[p] = world->nodes[0].params[p];
         const Point c = strip_cell(w, 0);

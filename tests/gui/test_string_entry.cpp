@@ -276,17 +276,27 @@ TEST_F(StringEntry, AnAltClickOnATextFieldEditsItThereAndTheFieldKeeps63) {
     w.ShowCenterOffsetDialog(100, 100);
     w.InstallHandler();
     ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(edoc_gtk_window(&w))); }));
-    settle(100);
     DialogDriver d;
     d.paste(std::string(100, 'k')).key(XK_KP_Enter);
     d.start();
-    const Rect r = w.items->GetuitemBox(1);
-    Display* x = xtest_display();
-    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Alt_L), True, 0);
-    xtest_click(w.windowLeft + (r.left + r.right) / 2, w.windowTop + (r.top + r.bottom) / 2);
-    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Alt_L), False, 0);
-    XFlush(x);
-    EXPECT_TRUE(pump_until([&] { return w.items->Getuitem(1)->info.text[0] != 5; }));
+    // The Alt-click lands on the field once the window stands with it drawn,
+    // and is given again until the edit comes back (the entry's own loop
+    // runs inside the click).
+    Target onField = widget_target(GTK_WIDGET(edoc_gtk_window(&w)), "the window");
+    onField.part = [&](const Box&) {
+        const Rect r = w.items->GetuitemBox(1);
+        return Box{w.windowTop + r.top, w.windowLeft + r.left, w.windowTop + r.bottom, w.windowLeft + r.right};
+    };
+    EXPECT_TRUE(act_until(
+        onField,
+        [](const Box& b) {
+            Display* x = xtest_display();
+            XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Alt_L), True, 0);
+            xtest_click(b.midX(), b.midY());
+            XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Alt_L), False, 0);
+            XFlush(x);
+        },
+        [&] { return w.items->Getuitem(1)->info.text[0] != 5; }));
     EXPECT_EQ(w.items->Getuitem(1)->info.text[0], 63);
     EXPECT_EQ(w.items->Getuitem(1)->info.text[63], 'k');
     gStringDialogHook = nullptr;

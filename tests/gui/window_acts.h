@@ -202,6 +202,20 @@ bool keys_until_seen(Target target, Keys keys, Done done, std::source_location a
     return act_until(target, [&](const Box&) { keys(); }, done, at);
 }
 
+// Moves the pointer there and waits until the server has it there: a press
+// or a pop-up given after it meets the pointer where the test put it.
+inline void pointer_to(int x, int y, std::source_location at = std::source_location::current()) {
+    xtest_move(x, y);
+    pump_until(
+        [&] {
+            int px = 0, py = 0;
+            gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())),
+                                    nullptr, &px, &py);
+            return px == x && py == y;
+        },
+        kWaitMs, at);
+}
+
 // Targets.
 
 // The top-level X window `find` names (0 while there is none; any program's,
