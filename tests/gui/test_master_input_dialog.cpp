@@ -121,11 +121,10 @@ TEST_F(MasterInputDialog, TimeCyclesByAClickThenTheTempoScalesTheCyclesAndReturn
     int16_t storedMode = -1;
     double valuesAfterTempo[6] = {};
     DialogDriver d;
-    d.then([](const DrivenDialog& w) {
+    d.act_until([](const DrivenDialog& w) {
         const Point p = mode_button(w, 2);
         xtest_click(w.left + p.h, w.top + p.v);
-    });
-    d.until([&] { return world->masterInputMode == 2; });
+    }, [&] { return world->masterInputMode == 2; });
     d.then([&](const DrivenDialog& w) {
         storedMode = world->masterInputMode;
         const short items[6] = {5, 8, 11, 14, 17, 20};
@@ -190,11 +189,10 @@ TEST_F(MasterInputDialog, AValueReachesTheWorldAndTheDocumentAtOnceAndEscapeKeep
         preparedAtTheAnimationTime =
             std::memcmp(prepared->masterInputs, world->lanes[0].masterInputs, sizeof prepared->masterInputs) == 0;
     });
-    d.then([](const DrivenDialog& w) {
+    d.act_until([](const DrivenDialog& w) {
         const Point p = mode_button(w, 1);
         xtest_click(w.left + p.h, w.top + p.v);
-    });
-    d.until([&] { return world->masterInputMode == 1; });
+    }, [&] { return world->masterInputMode == 1; });
     d.key(XK_Escape);
     d.start();
     EXPECT_EQ(do_masterinput_dlog(world.get()), 0);

@@ -191,15 +191,20 @@ TEST_F(MutationsDialog, AnEmptyStripCellAddsAKeyAndCtrlClickOverwritesItWithoutB
             return m && same_state(snapshot(world.get()), m->grid->records[9]);
         },
         DialogDriver::Pixels::kLive);
-    d.then([&](const DrivenDialog& w) {
+    d.then([&](const DrivenDialog&) {
         for (int p = 0; p < 3; ++p) paramsPicked[p] = world->nodes[0].params[p];
-        const Point c = strip_cell(w, 0);
-        XTestFakeKeyEvent(xtest_display(), XKeysymToKeycode(xtest_display(), XK_Control_L), True, 0);
-        xtest_click(c.h, c.v);
-        XTestFakeKeyEvent(xtest_display(), XKeysymToKeycode(xtest_display(), XK_Control_L), False, 0);
-        XFlush(xtest_display());
     });
-    d.until([&] { return world->nodes[0].keyParams[0][0] == world->nodes[0].params[0]; });
+    // Ctrl+click writes the world as it stands over the key: given again
+    // until the key holds it, it writes the same.
+    d.act_until(
+        [&](const DrivenDialog& w) {
+            const Point c = strip_cell(w, 0);
+            XTestFakeKeyEvent(xtest_display(), XKeysymToKeycode(xtest_display(), XK_Control_L), True, 0);
+            xtest_click(c.h, c.v);
+            XTestFakeKeyEvent(xtest_display(), XKeysymToKeycode(xtest_display(), XK_Control_L), False, 0);
+            XFlush(xtest_display());
+        },
+        [&] { return world->nodes[0].keyParams[0][0] == world->nodes[0].params[0]; });
     d.then([&](const DrivenDialog& w) {
         generationsAfter = mutations_of(w)->generations;
         for (int p = 0; p < 3; ++p) keyAfterStore[p] = world->nodes[0].keyParams[0][p];
