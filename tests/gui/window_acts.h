@@ -177,7 +177,13 @@ bool act_until(const Target& target, Act act, Done done,
     return pump_until(
         [&] {
             if (tries > 0 && done()) return true;
-            if (!wait_until_stands(target, &seen, every)) return false;
+            // A look at a large target (a full screen) on a loaded machine
+            // may take seconds: the wait for two looks grows as the wait for
+            // an effect does, or a target that stands would never be seen to.
+            if (!wait_until_stands(target, &seen, every)) {
+                every = std::min(every * 2, kWaitMs / 4);
+                return false;
+            }
             act(window_acts_detail::landing(target, seen.place));
             ++tries;
             const bool held = pump_until(done, every);
