@@ -322,9 +322,12 @@ TEST_F(MasterInputDialog, TheDeviceListOpensOnAClickAndASecondClickPicksAnEntry)
         d.then([&](const DrivenDialog& w) {
             const Rect r = rect_of(w, 23);
             const int x = w.left + (r.left + r.right) / 2, y = w.top + (r.top + r.bottom) / 2;
-            xtest_move(x, y);
-            xtest_button(1, true);
-            if (!drag) xtest_button(1, false);
+            if (drag) {
+                xtest_move(x, y);
+                xtest_button(1, true);
+            } else {
+                xtest_click(x, y);  // a quick release: the list stays open
+            }
         });
         d.until(list_shown);
         d.then([opened](const DrivenDialog&) { *opened = g_get_monotonic_time(); });

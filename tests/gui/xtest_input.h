@@ -29,10 +29,16 @@ inline void xtest_button(int button, bool down) {
     XFlush(xtest_display());
 }
 
+// The move, press and release go to the server in one request: given one
+// by one, a test descheduled between press and release on a loaded machine
+// would give a hold, which a pop-up reads as such (released after its
+// quick-release time, it closes instead of staying open).
 inline void xtest_click(int x, int y, int button = 1) {
-    xtest_move(x, y);
-    xtest_button(button, true);
-    xtest_button(button, false);
+    Display* d = xtest_display();
+    XTestFakeMotionEvent(d, -1, x, y, 0);
+    XTestFakeButtonEvent(d, unsigned(button), True, 0);
+    XTestFakeButtonEvent(d, unsigned(button), False, 0);
+    XFlush(d);
 }
 
 // Presses and releases the key; a key the keyboard map lacks (F13 to F15 on
