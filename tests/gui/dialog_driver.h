@@ -126,7 +126,7 @@ public:
         return actUntil([box](DialogDriver& d) {
             const Box b = box(d);
             xtest_click(b.midX(), b.midY());
-        }, std::move(effect), Lands{box, false, pixels == Pixels::kLive});
+        }, std::move(effect), Lands{box, false, pixels});
     }
     // The middle of a box on the screen, found in the dialog.
     DialogDriver& click_box(std::function<Box(const DrivenDialog&)> box) {
@@ -292,11 +292,12 @@ private:
     struct Lands {
         std::function<Box(const DialogDriver&)> box;
         bool keys = false;
-        bool live = false;
+        Pixels pixels = Pixels::kStill;
     };
-    static inline const Lands kKeys{{}, true, false};
+    static inline const Lands kKeys{{}, true, Pixels::kStill};
     std::vector<std::optional<Lands>> lands_;  // by step: an act's
     Stand look_;                               // the last look at the dialog, for the next act
+    Box lookLanding_{};                        // where the act landed at that look
     Stand seenLast_;                           // the last look, for a report
     gint64 lookAt_ = 0;
     DrivenDialog dialog_;
@@ -318,7 +319,7 @@ private:
         return act([box](DialogDriver& d) {
             const Box b = box(d);
             xtest_click(b.midX(), b.midY());
-        }, Lands{box, false, pixels == Pixels::kLive});
+        }, Lands{box, false, pixels});
     }
     static std::function<Box(const DialogDriver&)> pointBox(Point p) {
         return [p](const DialogDriver& d) {
@@ -363,14 +364,15 @@ private:
         window_acts_detail::ink_of(now.place, &now);
         const int drawn = now.colours;
         now.ink = 0;  // keys land on the whole dialog, whose caret may blink
+        Box landing{};
         if (lands.box) {
-            const Box b = lands.box(*this);
-            if (lands.live) now.ink = uint64_t(uint16_t(b.left)) << 48 | uint64_t(uint16_t(b.top)) << 32 |
-                                      uint64_t(uint16_t(b.right)) << 16 | uint16_t(b.bottom);
-            else window_acts_detail::ink_of(b, &now);
+            landing = lands.box(*this);
+            if (lands.pixels == Pixels::kStill) window_acts_detail::ink_of(landing, &now);
         }
-        const bool stood = now.shown && now == look_ && drawn > 1 && (!lands.keys || now.keyboard);
+        const bool stood =
+            now.shown && now == look_ && landing == lookLanding_ && drawn > 1 && (!lands.keys || now.keyboard);
         look_ = seenLast_ = now;
+        lookLanding_ = landing;
         lookAt_ = g_get_monotonic_time();
         return stood;
     }
