@@ -1,6 +1,8 @@
 # Library files compiled alone, not in a batch: each keeps a file-local name
 # that a neighbour in its folder keeps too (a family table's kRows, a dialog's
-# window class, the editor's cmd()), which one batch cannot hold twice.
+# window class, the editor's cmd()), which one batch cannot hold twice, or
+# includes X11's headers, whose macros (None, Status) would rename what the
+# files after it in a batch declare.
 set(KORVANE_COMPILED_ALONE
   src/colour/pict_reader.cpp
   src/colour/picture_decoding.cpp
@@ -85,7 +87,9 @@ set(KORVANE_COMPILED_ALONE
   src/treefiles/insert_after.cpp
   src/treefiles/node_inserts.cpp
   src/treefiles/output_completion.cpp
+  src/ui/gtk/gtk_present.cpp
   src/ui/gtk/gtk_program_start.cpp
+  src/ui/gtk/gtk_screens.cpp
   src/ui/toolkit/uitem_popmenu.cpp
   src/ui/toolkit/uitem_radiobuttons.cpp
   src/ui/toolkit/uitem_scroller.cpp

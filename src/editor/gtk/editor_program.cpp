@@ -65,6 +65,7 @@
 #include "treefiles/document_file.h"
 #include "ui/clipboard.h"
 #include "treefiles/compiled_tree_packing.h"
+#include "ui/gtk/gtk_after_paint.h"
 #include "ui/gtk/gtk_file_dialogs.h"
 #include "ui/gtk/gtk_program_messages.h"
 #include "ui/gtk/gtk_program_start.h"
@@ -141,18 +142,12 @@ int32_t logged_command(int32_t command, void* data) {
 // window shows them, and
 // the document is written to the log's name with ".korv" after it, as Save
 // would write it (the world left as it was).
-void on_probe(GSimpleAction*, GVariant*, gpointer) {
+void write_probe() {
     auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc);
     if (!doc || !doc->items || !gKorvaneWorld) return;
     const std::string probe = gCommandLogPath + ".probe";
     FILE* f = std::fopen((probe + ".part").c_str(), "w");
     if (!f) return;
-    // The view renders at idle and reaches the screen at the next frame:
-    // what is queued is painted first, so that a finished render is also
-    // the picture on the screen when the probe says so.
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gdk_window_process_all_updates();
-    G_GNUC_END_IGNORE_DEPRECATIONS
     gdk_display_flush(gdk_display_get_default());
     const bool pending = doc->needsRender || doc->previewShown || window_render_running() || key_icons_due();
     std::fprintf(f, "undo %d\n", int(gUndofilled));
@@ -249,6 +244,14 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     save_document_copy(gKorvaneWorld, gCommandLogPath + ".korv");
     std::rename((probe + ".part").c_str(), probe.c_str());
 }
+
+// The view renders at idle and reaches the screen at the next frame: the
+// probe answers once the frame after it was asked has painted, so that a
+// finished render is also the picture on the screen when it says so. It
+// waits for the windows' own frames and never paints them itself: asked
+// from a loop nested in a drawing, a paint of its own would paint a window
+// inside its own paint, and GDK ends the program there.
+void on_probe(GSimpleAction*, GVariant*, gpointer) { ui_gtk_after_next_paint(write_probe); }
 
 void install_probe(GtkApplication* app) {
     const GActionEntry entries[] = {{"probe", on_probe, nullptr, nullptr, nullptr, {}}};
