@@ -165,9 +165,9 @@ cpalette palette_of(const std::string& path) {
 // releases; what the ending adds comes between. For Quit, `shown(dx)` waits
 // until the drag shows the press (0) and the step at +25, and `quit()`
 // asks then: a request from outside comes in no order with the pointer's
-// events, and the drag ends where it stood. Escape, given once within the
-// drag, goes to the window holding the keyboard: where the drag ends tells
-// whether it took.
+// events, and the drag ends where it stood. Escape is given once the drag
+// shows +25 and +50, once, to the window holding the keyboard: where the
+// drag ends tells whether it took.
 template <class At, class Took, class Shown, class Quit>
 void drag_with(const Target& pressed, At at, Ending ending, Took took, Shown shown, Quit quit) {
     int x = 0, y = 0;
@@ -186,10 +186,10 @@ void drag_with(const Target& pressed, At at, Ending ending, Took took, Shown sho
         took));
     for (int dx : {25, 50, 75, 100}) {
         xtest_move(x + dx, y);
-        if (ending == Ending::kQuit && dx == 25) {
-            shown(25);
-            quit();
-        }
+        // Escape, like Quit, is read in no order with the moves a busy
+        // window has still to follow: it is given once the drag shows +50.
+        if ((ending == Ending::kQuit && dx == 25) || (ending == Ending::kEscape && dx <= 50)) shown(dx);
+        if (ending == Ending::kQuit && dx == 25) quit();
         g_usleep(300000);
         if (ending == Ending::kEscape && dx == 50) {
             Target keys = pressed;

@@ -42,15 +42,30 @@ struct EditorKeyframes : EditorView {
         Get_matrixBox(&r, &grid, short(c));
         return Box{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1};
     }
-    // A click on the cell's middle with the modifier key held (0: none).
-    static void click_cell(const Probe& p, int c, KeySym modifier = 0) {
+    // A click on the cell's middle with the modifier key held (0: none),
+    // once the window stands with the cell drawn. Given once: a click past
+    // the last key appends one, and the same click again would append
+    // another.
+    static void click_cell(const Probe& p, int c, KeySym modifier = 0,
+                           std::source_location at = std::source_location::current()) {
         const Box b = cell(p, c);
-        Display* d = xtest_display();
-        const KeyCode m = modifier ? XKeysymToKeycode(d, modifier) : 0;
-        if (m) XTestFakeKeyEvent(d, m, True, 0);
-        xtest_click(b.midX(), b.midY());
-        if (m) XTestFakeKeyEvent(d, m, False, 0);
-        XFlush(d);
+        EXPECT_TRUE(act_once(
+            window_of(p, b),
+            [&](const Box& part) {
+                Display* d = xtest_display();
+                const KeyCode m = modifier ? XKeysymToKeycode(d, modifier) : 0;
+                if (m) XTestFakeKeyEvent(d, m, True, 0);
+                xtest_click(part.midX(), part.midY());
+                if (m) XTestFakeKeyEvent(d, m, False, 0);
+                XFlush(d);
+            },
+            at));
+    }
+    // Keys given once to the document window once it stands holding the
+    // keyboard: each of these counts (a random view, a node, a key added).
+    template <class Keys>
+    static void keys_to(const Probe& p, Keys keys, std::source_location at = std::source_location::current()) {
+        EXPECT_TRUE(keys_once(window_of(p), keys, at));
     }
     // Once the probe's keys are as asked and the view is rendered in full.
     Probe keys(int count, int current = -1) const {
@@ -98,9 +113,7 @@ TEST_F(EditorKeyframes, RandomisingChangesTheViewAndUndoGivesTheEarlierPictureBa
     open(document("random.korv"), "random.korv");
     const Probe first = rendered();
     const Picture before = view(first);
-    const Box v = first.items.at(kRenderView);
-    xtest_move(v.midX(), v.midY());
-    xtest_key(XK_r);
+    keys_to(first, [] { xtest_key(XK_r); });
     changed_then_undone(before, 7);
 }
 
@@ -117,9 +130,7 @@ TEST_F(EditorKeyframes, NineTypedInTheWindowInsertsAfterTheSelectedNode) {
         ASSERT_GE(w->selected, 0);
         selected = node_of(w->nodes[w->selected]);
     }
-    const Box v = first.items.at(kRenderView);
-    xtest_move(v.midX(), v.midY());
-    xtest_key(XK_9);
+    keys_to(first, [] { xtest_key(XK_9); });
     const Probe after = rendered([&](const Probe& p, const Picture&) { return p.undo == 3; });
     ASSERT_EQ(after.undo, 3);
     const sfuncSystem* w = saved(after);
@@ -140,12 +151,12 @@ TEST_F(EditorKeyframes, TheStripShowsTheKeysAndItsClicksSelectReplaceAppendAndDe
     const std::string path = document("keys.korv");
     open(path, "keys.korv");
     const Probe first = rendered();
-    const Box v = first.items.at(kRenderView);
-    xtest_move(v.midX(), v.midY());
-    chord(XK_Control_L, XK_b);
-    keys(1);
-    xtest_key(XK_k);
-    chord(XK_Control_L, XK_b);
+    keys_to(first, [] { chord(XK_Control_L, XK_b); });
+    const Probe one = keys(1);
+    keys_to(one, [] {
+        xtest_key(XK_k);
+        chord(XK_Control_L, XK_b);
+    });
     const Probe two = keys(2, 1);
     ASSERT_EQ(two.keyCount, 2);
     // The current key (1) is outlined in the UI colour, the other in grey:
@@ -191,9 +202,10 @@ TEST_F(EditorKeyframes, TheStripShowsTheKeysAndItsClicksSelectReplaceAppendAndDe
     const Probe kept = keys(2);
     EXPECT_EQ(kept.keyCount, 2);
 
-    // Ctrl+S: the file read back holds the keys' views and palettes.
-    chord(XK_Control_L, XK_s);
-    ASSERT_TRUE(pump_until([&] { return window_titled("keys.korv") && probe().keyCount == 2; }));
+    // Ctrl+S: the file read back holds the keys' views and palettes. (A
+    // save given again saves the same.)
+    ASSERT_TRUE(keys_until_seen(window_of(kept), [] { chord(XK_Control_L, XK_s); },
+                                [&] { return window_titled("keys.korv") && probe().keyCount == 2; }));
     std::vector<Keyframe> shown;
     {
         const sfuncSystem* w = saved(probe());
@@ -213,13 +225,19 @@ TEST_F(EditorKeyframes, TheStripShowsTheKeysAndItsClicksSelectReplaceAppendAndDe
     }
 
     // Shift-click on "Clear keyframe": no keys, nine grey cells.
+    // (Given again, it clears no keys.)
     const Box clear = kept.items.at(kClearKeys);
-    Display* d = xtest_display();
-    const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
-    XTestFakeKeyEvent(d, shift, True, 0);
-    xtest_click(clear.midX(), clear.midY());
-    XTestFakeKeyEvent(d, shift, False, 0);
-    XFlush(d);
+    ASSERT_TRUE(act_until(
+        window_of(kept, clear),
+        [](const Box& part) {
+            Display* d = xtest_display();
+            const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+            XTestFakeKeyEvent(d, shift, True, 0);
+            xtest_click(part.midX(), part.midY());
+            XTestFakeKeyEvent(d, shift, False, 0);
+            XFlush(d);
+        },
+        [&] { return probe().keyCount == 0; }));
     const Probe none = keys(0);
     EXPECT_EQ(none.keyCount, 0);
     ASSERT_TRUE(pump_until([&] {
@@ -246,30 +264,37 @@ void two_keys(sfuncSystem* w) {
     w->anim.frameRate = 25;
 }
 
-TEST_F(EditorKeyframes, SpacePlaysTheKeysToTheLastAndEscapeStopsAtOnce) {
+// The same two keys over an hour: a play that no Escape comes too late for.
+void two_keys_over_an_hour(sfuncSystem* w) {
+    two_keys(w);
+    w->anim.frameCount = 25 * 3600;
+}
+
+TEST_F(EditorKeyframes, SpacePlaysTheKeysToTheLast) {
     open(document("play.korv", two_keys), "play.korv");
     const Probe first = rendered();
-    const Box v = first.items.at(kRenderView);
-    xtest_move(v.midX(), v.midY());
-    xtest_key(XK_space);
-    // While it plays the view changes.
-    ASSERT_TRUE(pump_until([&] { return probe().pending == 1; }));
-    const Picture playing = view(first);
-    EXPECT_TRUE(pump_until([&] { return view(first) != playing; }));
+    // While it plays the view changes. (Space given again once a play has
+    // ended plays again to the same end.)
+    const Picture still = view(first);
+    ASSERT_TRUE(keys_until_seen(window_of(first), [] { xtest_key(XK_space); },
+                                [&] { return probe().pending == 1 || view(first) != still; }));
+    EXPECT_TRUE(pump_until([&] { return view(first) != still; }));
     // It ends on the last frame: key 1's palette, the position at the end.
     const Probe ended = rendered([](const Probe& p, const Picture&) { return p.position == 1.0; });
     EXPECT_EQ(ended.position, 1.0);
-    {
-        const sfuncSystem* w = saved(ended);
-        EXPECT_EQ(std::memcmp(&w->tables.palette, &w->anim.keys[1].palette, sizeof(cpalette)), 0);
-    }
-    // Escape stops the next play before its end; the window answers the next key.
-    xtest_key(XK_space);
-    ASSERT_TRUE(pump_until([&] { return probe().pending == 1; }));
-    xtest_key(XK_Escape);
+    const sfuncSystem* w = saved(ended);
+    EXPECT_EQ(std::memcmp(&w->tables.palette, &w->anim.keys[1].palette, sizeof(cpalette)), 0);
+}
+
+TEST_F(EditorKeyframes, EscapeStopsAPlayAtOnceAndTheWindowAnswersTheNextKey) {
+    open(document("long.korv", two_keys_over_an_hour), "long.korv");
+    const Probe first = rendered();
+    ASSERT_TRUE(keys_until_seen(window_of(first), [] { xtest_key(XK_space); }, [&] { return probe().pending == 1; }));
+    // Escape, until the play has stopped and the view is rendered.
+    ASSERT_TRUE(keys_until_seen(window_of(first), [] { xtest_key(XK_Escape); }, [&] { return probe().pending == 0; }));
     const Probe stopped = rendered();
     EXPECT_LT(stopped.position, 1.0);
-    xtest_key(XK_k);
+    keys_to(stopped, [] { xtest_key(XK_k); });
     EXPECT_EQ(rendered([](const Probe& p, const Picture&) { return p.undo == 4; }).undo, 4);
 }
 

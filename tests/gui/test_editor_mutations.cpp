@@ -32,9 +32,9 @@ TEST_F(EditorMutations, APickThenEscapeLeavesTheDocumentAsItWas) {
     const Probe first = rendered();
     const std::vector<char> before = bytes_of(log + ".korv");
     ASSERT_FALSE(before.empty());
-    const Box v = first.items.at(kRenderView);
-    xtest_move(v.midX(), v.midY());
-    chord(XK_Control_L, XK_f);
+    // Ctrl+F once: given again while a busy program was still opening the
+    // dialog, it would open another after this one.
+    ASSERT_TRUE(keys_once(window_of(first), [] { chord(XK_Control_L, XK_f); }));
     XWindowAttributes a{};
     ASSERT_TRUE(pump_until([&] { return find_window_titled("Mutations", nullptr, &a); }));
     // Mutant 9 (column 2, row 1) once it is shown.
@@ -46,13 +46,21 @@ TEST_F(EditorMutations, APickThenEscapeLeavesTheDocumentAsItWas) {
     // The picked mutant is the world's tree while the dialog is open. A
     // click that comes while the rest of the generation is still being
     // bred (a busy machine) is not taken: it is clicked again until one is.
-    EXPECT_TRUE(retry_until([&] { xtest_click(h, w); }, [&] {
+    // The mutants keep rendering: only the dialog's place must stand.
+    Target mutant = x_window_target([] { return client_titled("Mutations"); }, "mutant 9 of the Mutations dialog",
+                                    [&](const Box& place) {
+                                        return Box{place.top + w - a.y - 4, place.left + h - a.x - 4,
+                                                   place.top + w - a.y + 4, place.left + h - a.x + 4};
+                                    });
+    mutant.live = true;
+    mutant.colours = 1;
+    EXPECT_TRUE(click_until_seen(mutant, [&] {
         probe();
         return bytes_of(log + ".korv") != before;
-    }, 2000));
+    }));
     // Escape during a generation only stops it: it is pressed until the dialog goes.
-    ASSERT_TRUE(retry_until([] { if (window_titled("Mutations")) xtest_key(XK_Escape); },
-                            [] { return !window_titled("Mutations"); }, 500));
+    ASSERT_TRUE(keys_until_seen(x_window_target([] { return client_titled("Mutations"); }, "the Mutations dialog"),
+                                [] { xtest_key(XK_Escape); }, [] { return !window_titled("Mutations"); }));
     // The window reads the document back from the undo file once the dialog is gone.
     const Probe last = rendered([](const Probe& p, const Picture&) { return p.undo == 0; });
     EXPECT_EQ(last.undo, 0);

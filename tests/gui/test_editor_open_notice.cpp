@@ -132,8 +132,11 @@ TEST_F(EditorOpenNotice, ANoticeLongerThanTheHelpLineIsShownWholeAndAgainOnAClic
     EXPECT_NE(notice.find("\"picture of the evening sky number 7 beside the lake.png\""), std::string::npos) << notice;
     const Probe p = probe();
     ASSERT_TRUE(p.items.count(kItemHelpLine));
+    // The help line, clicked until the whole notice shows (a click given
+    // again once it shows would land on the alert's text).
     const Box line = p.items.at(kItemHelpLine);
-    xtest_click(line.left + 40, line.midY());
+    EXPECT_TRUE(click_until_seen(window_of(p, Box{line.top, line.left + 30, line.bottom, line.left + 50}),
+                                 [&] { return !probe().message.empty(); }));
     EXPECT_EQ(alert_then_ok(), notice);
     quit();
 }

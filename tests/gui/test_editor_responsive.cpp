@@ -72,10 +72,8 @@ TEST_F(EditorResponsive, TheViewOfAMultiplyingDocumentRendersWhileTheProgramAnsw
     const double rendering = busy_over_a_second(pid);
 
     // Escape: the render stops (the processors rest), the view stays due.
-    const Box v = p.items.at(kRenderView);
-    xtest_move(v.midX(), v.midY());
-    xtest_key(XK_Escape);
-    ASSERT_TRUE(pump_until([&] { return probe().help.rfind("Rendering", 0) != 0; }));
+    ASSERT_TRUE(keys_until_seen(window_of(p), [] { xtest_key(XK_Escape); },
+                                [&] { return probe().help.rfind("Rendering", 0) != 0; }));
     const double resting = busy_over_a_second(pid);
     EXPECT_LT(resting, rendering / 4) << "processor seconds over a second, resting against rendering";
     EXPECT_EQ(probe().pending, 1);
@@ -150,8 +148,7 @@ TEST_F(EditorResponsive, AClickADragAndAKeyDuringTheRenderDoWhatTheyWereFor) {
     const int first = p.selected;
     int sx = 0, sy = 0;
     ASSERT_TRUE(selected_node(p.items.at(kTreeView), &sx, &sy));
-    xtest_click(sx, sy - 42);
-    ASSERT_TRUE(pump_until([&] {
+    ASSERT_TRUE(click_until_seen(window_of(p, Box{sy - 42 - 4, sx - 4, sy - 42 + 5, sx + 5}), [&] {
         p = probe();
         return p.selected != first;
     })) << p.selected;

@@ -241,7 +241,10 @@ TEST_F(EditorSlowDocument, TheExportDialogsPaintAndAnswerWhileTheirStillsRender)
         open(path);
         if (HasFatalFailure()) return;
         // Escape stops the view's render: the still is what renders then.
-        xtest_key(XK_Escape);
+        // (Once: its effect, a render that stopped, shows only as the
+        // still rendering after.)
+        ASSERT_TRUE(keys_once(x_window_target([] { return client_titled("slow.korv"); }, "slow.korv"),
+                              [] { xtest_key(XK_Escape); }));
         start_action(kId, command_action_name(r.command).c_str());
         XWindowAttributes a{};
         ASSERT_TRUE(pump_until([&] { return client_place(r.dialog, &a) && shows_its_items(a); }))
@@ -249,14 +252,17 @@ TEST_F(EditorSlowDocument, TheExportDialogsPaintAndAnswerWhileTheirStillsRender)
         // It answers while its still renders, and it still renders after.
         EXPECT_TRUE(message_answered("StoP"));
         EXPECT_TRUE(rendering(pid)) << "the still was done before the program answered";
-        xtest_move(a.x + a.width / 2, a.y + a.height / 2);
+        const auto gone = [&] { return !client_titled(r.dialog); };
+        const Target dialog = x_window_target([&] { return client_titled(r.dialog); }, r.dialog);
         switch (r.end) {
-        case End::kEscape: xtest_key(XK_Escape); break;
-        case End::kReturn: xtest_key(XK_Return); break;
+        case End::kEscape: EXPECT_TRUE(keys_until_seen(dialog, [] { xtest_key(XK_Escape); }, gone)); break;
+        // Return once: given again while the dialog was still closing, it
+        // would reach the chooser that comes after it.
+        case End::kReturn: EXPECT_TRUE(keys_once(dialog, [] { xtest_key(XK_Return); })); break;
         case End::kCloseBox: ask_to_close(r.dialog); break;
         case End::kQuit: start_action(kId, "quit"); break;
         }
-        EXPECT_TRUE(pump_until([&] { return !client_titled(r.dialog); })) << r.dialog << " stands after it was answered";
+        EXPECT_TRUE(pump_until(gone)) << r.dialog << " stands after it was answered";
         if (r.next) {
             ASSERT_TRUE(pump_until([&] { return client_titled(r.next) != 0; })) << r.next;
             EXPECT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return !client_titled(r.next); }, 3000));

@@ -33,19 +33,26 @@ bool inside(const Box& b, const Box& frame) {
 
 struct EditorWindowSays : ManagedEditorView {
     // Opens the menu with a click on its title and clicks the item whose
-    // label begins so.
+    // label begins so, each once the probe finds it standing. Each click is
+    // given once: a second click on the title would close the menu the
+    // first opened late, and the item's effect is the caller's to wait for.
     void choose_menu(const std::string& menu, const std::string& item) const {
         Probe p = probe_until([&](const Probe& q) { return q.menus.count(menu) && q.menus.at(menu).width() > 0; });
         ASSERT_TRUE(p.menus.count(menu)) << menu;
-        xtest_click(p.menus.at(menu).midX(), p.menus.at(menu).midY());
-        Box box;
-        p = probe_until([&](const Probe& q) {
+        const auto click = [](const Box& b) { xtest_click(b.midX(), b.midY()); };
+        ASSERT_TRUE(act_once(probe_target(
+                                 log, [menu](const Probe& q) { return q.menus.count(menu) ? q.menus.at(menu) : Box{}; },
+                                 "the menu \"" + menu + '"'),
+                             click));
+        const auto item_box = [menu, item](const Probe& q) {
+            Box box;
             for (const Probe::MenuItem& i : q.itemsOf(menu))
                 if (i.label.rfind(item, 0) == 0 && i.box.height() > 0) box = i.box;
-            return box.height() > 0;
-        });
-        ASSERT_GT(box.height(), 0) << menu << " > " << item << " did not show";
-        xtest_click(box.midX(), box.midY());
+            return box;
+        };
+        p = probe_until([&](const Probe& q) { return item_box(q).height() > 0; });
+        ASSERT_GT(item_box(p).height(), 0) << menu << " > " << item << " did not show";
+        ASSERT_TRUE(act_once(probe_target(log, item_box, "the item \"" + item + '"'), click));
     }
     // The chooser's labelled button, clicked until the chooser goes.
     void click_chooser_button(const std::string& chooser, const std::string& button) const {

@@ -50,6 +50,9 @@ struct Target {
     // The colours the part must show to stand drawn: one where it may be a
     // flat picture.
     int colours = 2;
+    // The part keeps being drawn (a picture still rendering): only its place
+    // must stand, as it never gives two equal looks.
+    bool live = false;
 };
 
 namespace window_acts_detail {
@@ -132,7 +135,7 @@ inline bool wait_until_stands(const Target& t, Stand* seen, int milliseconds = k
             if (now.shown) window_acts_detail::ink_of(window_acts_detail::landing(t, now.place), &now);
             // Keys land on the whole window, which may change while it stands
             // (a caret blinks, a preview renders): drawn is enough there.
-            if (t.keys && !t.part) now.ink = 0;
+            if ((t.keys && !t.part) || t.live) now.ink = 0;
             // A key target shown without the keyboard gets the pointer, and,
             // with no window manager to give it the keyboard, the keyboard
             // too, as a window manager gives it to a window it frames.
@@ -206,6 +209,20 @@ template <class Keys, class Done>
 bool keys_until_seen(Target target, Keys keys, Done done, std::source_location at = std::source_location::current()) {
     target.keys = true;
     return act_until(target, [&](const Box&) { keys(); }, done, at);
+}
+
+// Acts once, on the target once it stands: for an act whose repeat would
+// count again (a second key added, a second random view), whose effect the
+// caller then waits for. An act given to a target that stands is not lost;
+// one given again while the first is still being taken would count twice.
+template <class Act>
+bool act_once(const Target& target, Act act, std::source_location at = std::source_location::current()) {
+    return act_until(target, act, [] { return true; }, at);
+}
+template <class Keys>
+bool keys_once(Target target, Keys keys, std::source_location at = std::source_location::current()) {
+    target.keys = true;
+    return act_once(target, [&](const Box&) { keys(); }, at);
 }
 
 // Moves the pointer there and waits until the server has it there: a press
