@@ -275,6 +275,11 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
                 EXPECT_TRUE(answer_question(beforeQuestion, [] { xtest_key(XK_Escape); }));
                 EXPECT_TRUE(pump_until([&] { return toplevel_count() == alone; }));
             }
+            // The drag has ended once the window marks the document changed:
+            // a knob still for a second is no end where the program is busy
+            // in a block of the slow render with moves still to follow.
+            EXPECT_TRUE(pump_until([&] { return client_titled(("*" + name).c_str()) != 0; }))
+                << "the document was never marked changed";
             // The value's steps may round the knob a pixel or two.
             const int x1 = settled_knob(slider);
             EXPECT_LE(std::abs(x1 - (x0 + ends_at(r.ending))), 3)
