@@ -54,6 +54,9 @@ public:
     long frames = 0;
     bool started = false;
     std::vector<float> left, right;
+    // Output callbacks run so far: a test may read it while the stream runs
+    // (left and right only once it has stopped).
+    std::atomic<int> callbacks{0};
 
 private:
     void call_output(long n) {
@@ -61,6 +64,7 @@ private:
         outputProc(outputContext, l.data(), r.data(), n);
         left.insert(left.end(), l.begin(), l.end());
         right.insert(right.end(), r.begin(), r.end());
+        ++callbacks;
     }
     FakeAudioBackend* owner_;
     bool input_;

@@ -178,8 +178,17 @@ TEST(SoundRuntime, ARunningMixIsStoppedAndJoinedBeforeTheBuffersChange) {
 
 namespace {
 
+// The click comes once the button was polled 20 times and the output has
+// played two blocks: on a loaded machine the stream's thread may not have
+// run before the 20th poll, and a click then would stop a preview that
+// never played (its output empty).
 std::atomic<int> gPolls{0};
-int click_after_polls() { return ++gPolls > 20 ? 1 : 0; }
+std::atomic<FakeAudioBackend*> gClickedAudio{nullptr};
+int click_after_polls() {
+    const FakeAudioBackend* fake = gClickedAudio.load();
+    const FakeAudioStream* out = fake && !fake->outputs.empty() ? fake->outputs.back() : nullptr;
+    return ++gPolls > 20 && out && out->callbacks.load() >= 2 ? 1 : 0;
+}
 
 }  // namespace
 
@@ -212,6 +221,7 @@ TEST(SoundRuntime, APreviewEndsWithItsFileOrOnAClick) {
         Runtime r;
         r.fake.autoCallbacks = 100000;
         gPolls = 0;
+        gClickedAudio = &r.fake;
         gMouseButtonDown = click_after_polls;
         sdDocInfos s{};
         s.ref = FSRef{longFile};
@@ -221,8 +231,10 @@ TEST(SoundRuntime, APreviewEndsWithItsFileOrOnAClick) {
         FakeAudioStream* out = r.fake.output();
         ASSERT_TRUE(out);
         EXPECT_FALSE(out->started);
+        ASSERT_GE(out->right.size(), 2u);
         EXPECT_EQ(out->right[1], float(-100.0 / 32768));
     }
+    gClickedAudio = nullptr;
     gMouseButtonDown = kept;
 }
 
