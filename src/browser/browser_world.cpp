@@ -116,7 +116,9 @@ bool read_and_render(sfuncSystem* world, const std::string& path, int width, int
         // Quitting, a new page or a new selection stops the render between blocks.
         jobs[0].blockChecks = true;
         const bool thumbnail = kind == RenderKind::kThumbnail;
-        KV_SetRenderDeadline(&jobs[0], thumbnail ? thumbnail_seconds(KV_RenderBands()) : kRenderSeconds);
+        // The thumbnail's work seconds over the bands this picture renders
+        // in: one for a picture too narrow to split.
+        KV_SetRenderDeadline(&jobs[0], thumbnail ? thumbnail_seconds(KV_RenderBandsFor(w)) : kRenderSeconds);
         tCancel = cancel;
         const int result = KV_MultiProcRender(jobs, kind == RenderKind::kPreview ? 1 : 0);
         tCancel = nullptr;

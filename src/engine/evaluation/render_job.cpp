@@ -161,6 +161,8 @@ std::string render_deadline_message(const renderjob* job) {
 void KV_SetRenderBands(int bands) { gBands.store(std::clamp(bands, 1, kMaxBands)); }
 int KV_RenderBands() { return gBands.load(); }
 
+int KV_RenderBandsFor(int width) { return width < kMinSplitWidth ? 1 : KV_RenderBands(); }
+
 void SetUpRender(sfuncSystem* world, renderjob* job, RenderTarget* target, const Rect* destination,
                  AbortCheckProc abortCheck) {
     job->world = world;
@@ -560,9 +562,9 @@ int KV_MultiProcRenderSplit(renderjob* jobs, int antialias, const uint16_t* ends
 
 int KV_MultiProcRender(renderjob* jobs, int antialias) {
     const AccessPix* p = jobs[0].picture;
-    int bands = KV_RenderBands();
+    int bands = p ? KV_RenderBandsFor(p->width) : 1;
     uint16_t ends[kMaxBands] = {};
-    if (p && p->width >= kMinSplitWidth && bands > 1) {
+    if (bands > 1) {
         const int width = p->width / bands;
         for (int i = 0; i < bands; ++i) ends[i] = static_cast<uint16_t>(i == bands - 1 ? p->width : (i + 1) * width);
     } else {

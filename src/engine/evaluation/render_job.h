@@ -107,6 +107,9 @@ std::string render_refusal_reason(const renderjob* job);
 // number of processors, at most 8.
 void KV_SetRenderBands(int bands);
 int KV_RenderBands();
+// The bands a render of a picture that wide uses: one for a picture
+// narrower than kMinSplitWidth, KV_RenderBands() otherwise.
+int KV_RenderBandsFor(int width);
 
 void SetUpRender(sfuncSystem* world, renderjob* job, RenderTarget* target, const Rect* destination,
                  AbortCheckProc abortCheck);

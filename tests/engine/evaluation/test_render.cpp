@@ -889,3 +889,19 @@ TEST_F(RenderTest, TheEscapeCheckTestsEveryCheckBetweenBlocks) {
         EXPECT_EQ(gAppInfos.abortWord.load(), c.tested ? 1 : 0) << c.row;
     }
 }
+
+namespace {
+
+// A picture too narrow to split renders in one band, whatever the bands
+// set; the thumbnail's deadline shares its work seconds over the same count.
+TEST(RenderBands, APictureTooNarrowToSplitRendersInOneBand) {
+    const int kept = KV_RenderBands();
+    KV_SetRenderBands(8);
+    const struct {
+        int width, bands;
+    } rows[] = {{0, 1}, {1, 1}, {kMinSplitWidth - 1, 1}, {kMinSplitWidth, 8}, {4096, 8}};
+    for (const auto& r : rows) EXPECT_EQ(KV_RenderBandsFor(r.width), r.bands) << r.width;
+    KV_SetRenderBands(kept);
+}
+
+}  // namespace
