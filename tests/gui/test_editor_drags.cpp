@@ -158,9 +158,10 @@ cpalette palette_of(const std::string& path) {
 }
 
 // Presses at the point `at` finds in the part of the target it lands on,
-// once the target stands, and moves 25 pixels right, again from the start
-// (the button let go first) until `took()` sees the drag's first step: a
-// press a loaded machine takes late or not at all moves nothing after it.
+// once the target stands, and moves 25 pixels right, and waits until
+// `took()` sees the drag's first step. The press is given once: a window
+// busy in a block of a slow render takes it seconds later, and a press
+// given again would first let go, ending the drag the first one began.
 // Then on to 50, 75 and 100 pixels, 0.3 s apart as a hand does, and
 // releases; what the ending adds comes between. For Quit, `shown(dx)` waits
 // until the drag shows the press (0) and the step at +25, and `quit()`
@@ -171,19 +172,14 @@ cpalette palette_of(const std::string& path) {
 template <class At, class Took, class Shown, class Quit>
 void drag_with(const Target& pressed, At at, Ending ending, Took took, Shown shown, Quit quit) {
     int x = 0, y = 0;
-    bool down = false;
-    EXPECT_TRUE(act_until(
-        pressed,
-        [&](const Box& part) {
-            if (down) xtest_button(1, false);
-            at(part, &x, &y);
-            xtest_move(x, y);
-            xtest_button(1, true);
-            down = true;
-            if (ending == Ending::kQuit) shown(0);
-            xtest_move(x + 25, y);
-        },
-        took));
+    EXPECT_TRUE(act_once(pressed, [&](const Box& part) {
+        at(part, &x, &y);
+        xtest_move(x, y);
+        xtest_button(1, true);
+        if (ending == Ending::kQuit) shown(0);
+        xtest_move(x + 25, y);
+    }));
+    EXPECT_TRUE(pump_until(took)) << "the drag's first step never showed";
     for (int dx : {25, 50, 75, 100}) {
         xtest_move(x + dx, y);
         // Escape, like Quit, is read in no order with the moves a busy
