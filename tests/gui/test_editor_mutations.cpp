@@ -48,10 +48,7 @@ TEST_F(EditorMutations, APickThenEscapeLeavesTheDocumentAsItWas) {
     // bred (a busy machine) is not taken: it is clicked again until one is.
     // The mutants keep rendering: only the dialog's place must stand.
     Target mutant = x_window_target([] { return client_titled("Mutations"); }, "mutant 9 of the Mutations dialog",
-                                    [&](const Box& place) {
-                                        return Box{place.top + w - a.y - 4, place.left + h - a.x - 4,
-                                                   place.top + w - a.y + 4, place.left + h - a.x + 4};
-                                    });
+                                    part_around(232, 167, 8, 8));
     mutant.live = true;
     mutant.colours = 1;
     EXPECT_TRUE(click_until_seen(mutant, [&] {

@@ -96,12 +96,8 @@ protected:
     // lands outside the open pop-up and closes it.
     template <class Opened>
     bool clickToOpen(int x, int y, Opened opened, std::source_location at = std::source_location::current()) {
-        const Target item = window(x, y);
-        Stand seen;
-        if (!wait_until_stands(item, &seen, kWaitMs, at)) return false;
-        const Box b = window_acts_detail::landing(item, seen.place);
-        xtest_click(b.midX(), b.midY());
-        return pump_until(opened, kWaitMs, at);
+        return act_once(window(x, y), [](const Box& b) { xtest_click(b.midX(), b.midY()); }, at) &&
+               pump_until(opened, kWaitMs, at);
     }
     // A drag from the window point: pressed once the window stands there
     // and the pop-up it opens is not open (closed after the act before);

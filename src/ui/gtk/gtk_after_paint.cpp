@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -32,17 +33,9 @@ struct PaintWait {
 // what was queued before it began).
 struct ClockWait {
     std::shared_ptr<PaintWait> wait;
-    GdkFrameClock* clock = nullptr;
     gint64 askedIn = 0;
     gulong handler = 0;
-    bool ended = false;
 };
-
-void end_clock_wait(ClockWait* c) {
-    if (c->ended) return;
-    c->ended = true;
-    c->wait->done();
-}
 
 void on_after_paint(GdkFrameClock* clock, gpointer data) {
     auto* c = static_cast<ClockWait*>(data);
@@ -50,14 +43,15 @@ void on_after_paint(GdkFrameClock* clock, gpointer data) {
         gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
         return;
     }
-    g_signal_handler_disconnect(clock, c->handler);  // frees c
+    g_signal_handler_disconnect(clock, c->handler);  // ends this clock's part
 }
 
-// The handler's data goes with its connection: freed when it is
-// disconnected above or when the clock goes with its window.
-void free_clock_wait(gpointer data, GClosure*) {
+// The handler's data goes with its connection, once: when it is
+// disconnected above, or when the clock goes with its window. Either ends
+// this clock's part of the wait.
+void end_clock_wait(gpointer data, GClosure*) {
     auto* c = static_cast<ClockWait*>(data);
-    end_clock_wait(c);
+    c->wait->done();
     delete c;
 }
 
@@ -80,9 +74,9 @@ void ui_gtk_after_next_paint(std::function<void()> then) {
     }
     g_list_free(windows);
     for (GdkFrameClock* clock : clocks) {
-        auto* c = new ClockWait{wait, clock, gdk_frame_clock_get_frame_counter(clock), 0, false};
+        auto* c = new ClockWait{wait, gdk_frame_clock_get_frame_counter(clock), 0};
         ++wait->left;
-        c->handler = g_signal_connect_data(clock, "after-paint", G_CALLBACK(on_after_paint), c, free_clock_wait,
+        c->handler = g_signal_connect_data(clock, "after-paint", G_CALLBACK(on_after_paint), c, end_clock_wait,
                                            GConnectFlags(0));
         gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
     }
