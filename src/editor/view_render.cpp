@@ -123,8 +123,10 @@ void run_kept_commands() {
     kept.swap(k.kept);
     for (KeptCommand& c : kept) {
         void* data = c.data();
+        // The way a command takes when it comes (the window's own entry,
+        // which marks what it changed in the document and the title).
         if (c.general) DoGeneralCommand(c.command, data);
-        else if (IB_MainDoc* doc = current_document()) doc->DoDocCommand(c.command, static_cast<char*>(data));
+        else if (IB_MainDoc* doc = current_document()) IB_MainDoc_Command(doc, c.command, static_cast<char*>(data));
     }
     if (k.viewResumes) {
         k.viewResumes = false;

@@ -13,6 +13,7 @@
 #include "editor/document_changes.h"
 #include "editor/editor_menus.h"
 #include "editor/undo_store.h"
+#include "editor/view_render.h"
 #include "engine/core/node.h"
 #include "engine/core/registry.h"
 #include "engine/core/tree_traversal.h"
@@ -23,6 +24,7 @@
 #include "platform/temp_folder.h"
 #include "treefiles/compiled_tree_packing.h"
 #include "treefiles/document_file.h"
+#include "ui/toolkit/event_loop_hooks.h"
 
 namespace {
 
@@ -158,6 +160,33 @@ TEST_F(ChangeWindow, EveryCommandThatChangesWhatSaveWritesMarksTheDocument) {
         gAnswerOk = true;
         EXPECT_EQ(saved() != before, r.changes);
     }
+}
+
+// A command that comes while the view renders is kept and runs after the
+// render stopped: it marks what it changed as it would have at once, so
+// that a close or a Quit after it asks about the change.
+std::vector<void (*)()> gKeptTasks;
+
+TEST_F(ChangeWindow, ACommandKeptWhileTheViewRendersMarksTheDocumentWhenItRuns) {
+    gKeptTasks.clear();
+    gTopLevelIdleHook = [](void (*task)()) { gKeptTasks.push_back(task); };
+    for (const int32_t command : {c("o119"), int32_t(1169)}) {
+        SCOPED_TRACE(command);
+        saved();
+        {
+            const WindowRenderScope render(doc, WindowRenderKind::kView);
+            send(command);
+            EXPECT_TRUE(render.stopped_by_command());
+        }
+        EXPECT_FALSE(document_modified(doc->file.state));  // kept, not run yet
+        while (!gKeptTasks.empty()) {
+            std::vector<void (*)()> tasks;
+            tasks.swap(gKeptTasks);
+            for (auto* t : tasks) t();
+        }
+        EXPECT_TRUE(document_modified(doc->file.state));
+    }
+    gTopLevelIdleHook = nullptr;
 }
 
 TEST_F(ChangeWindow, APaletteChosenIsAskedAboutBeforeNewAndQuit) {
