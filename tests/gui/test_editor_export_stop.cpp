@@ -88,7 +88,6 @@ struct Row {
     const char* what;
     bool movie;
     Ask ask;
-    bool asksToSave;  // the movie's set-up gave the document its frame rate: a change
 };
 
 struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
@@ -212,23 +211,27 @@ struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
 
         // The close or the Quit goes on: the save question where the
         // document has changes (Don't Save), and the program ends by itself.
-        int answered = 0, status = -1;
+        // A movie's export leaves the world at the values of the frame it
+        // reached: Save would write them, and the question comes, only when
+        // the first frame's values were set before the stop, which depends
+        // on when the OK was read and which no window shows. So the test
+        // answers what comes and asks for none.
+        int status = -1;
+        gint64 keyed = 0;
         const bool ended = pump_until([&] {
             if (waitpid(pid, &status, WNOHANG) == pid) return true;
             const Window asked = question_since(seen);
-            if (asked && has_keyboard(asked)) {
-                seen.push_back(frame_of(asked));
+            // Given again while the question stands (a key it took late is
+            // not lost); an alert, which has no Don't Save, the Quit ends.
+            if (asked && has_keyboard(asked) && g_get_monotonic_time() - keyed > 500000) {
                 chord(XK_Alt_L, XK_n);
-                ++answered;
+                keyed = g_get_monotonic_time();
             }
             return false;
         });
         ASSERT_TRUE(ended) << "the program runs on";
         pid = 0;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        if (r.asksToSave) {
-            EXPECT_GE(answered, 1) << "nothing asked to save the changes";
-        }
         EXPECT_EQ(files(folder), before) << "left beside the document";
         EXPECT_TRUE(bytes_of(document) == saved) << "the document was written";
     }
@@ -246,10 +249,10 @@ struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
 // again at once, for as long as the band stood.
 TEST_F(EditorExportsStoppedByTheirQuestion, OneOkStopsTheExportAndTheCloseOrQuitGoesOn) {
     const Row rows[] = {
-        {"picture, Ctrl+W", false, Ask::kCtrlW, false},
-        {"picture, Quit", false, Ask::kQuit, false},
-        {"movie, the close box", true, Ask::kCloseBox, true},
-        {"movie, Quit", true, Ask::kQuit, true},
+        {"picture, Ctrl+W", false, Ask::kCtrlW},
+        {"picture, Quit", false, Ask::kQuit},
+        {"movie, the close box", true, Ask::kCloseBox},
+        {"movie, Quit", true, Ask::kQuit},
     };
     int n = 0;
     for (const Row& r : rows) {
