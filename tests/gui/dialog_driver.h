@@ -163,6 +163,12 @@ public:
         return *this;
     }
     DialogDriver& key(KeySym sym) { return act([sym](DialogDriver&) { xtest_key(sym); }, kKeys); }
+    // Presses the characters at once, inside an act of the caller's (one
+    // given again until its effect shows): characters the keyboard map
+    // holds, with Shift where the key gives them shifted.
+    static void press_text(const std::string& utf8) {
+        for (const char* p = utf8.c_str(); *p; p = g_utf8_next_char(p)) press_typed(keysym_of(g_utf8_get_char(p)));
+    }
     DialogDriver& alt(bool down) {
         return act([down](DialogDriver& d) {
             xtest_alt(down);

@@ -133,6 +133,12 @@ TEST_F(PictureSaveDialog, ATypedWidthIsRememberedAtOnceWithoutRedrawingThePrevie
     });
     d.then([&](const DrivenDialog& w) { previewsBefore = dialog_of(w)->preview.finished(); });
     d.click(kPictWidthItem).type("1500").key(XK_Tab);
+    // The typed width makes the size custom once the dialog has read the
+    // keys, later on a loaded machine than the next step.
+    d.until([] {
+        const savepict_dlog* p = dialog_of(DialogDriver::find_dialog());
+        return p && p->values.sizePreset == 15;
+    });
     d.then([&](const DrivenDialog& w) {
         previewsAfter = dialog_of(w)->preview.finished();
         presetTyped = dialog_of(w)->values.sizePreset;
