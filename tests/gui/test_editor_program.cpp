@@ -410,6 +410,10 @@ TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
     ASSERT_TRUE(find_window_titled("a.korv", &w));
     // Once the window has made room for its menu bar.
     ASSERT_TRUE(settled("a.korv"));
+    XWindowAttributes before{};
+    ASSERT_TRUE(find_window_titled("a.korv", nullptr, &before));
+    // How far down the window its help line lies, which its height sets.
+    const int helpBefore = editor_gui::probe_of(log).items[kItemHelpLine].top - before.y;
     XMoveResizeWindow(xtest_display(), w, 150, 120, 1400, 800);
     XSync(xtest_display(), False);
     XWindowAttributes moved{};
@@ -417,7 +421,14 @@ TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
         return find_window_titled("a.korv", nullptr, &moved) && moved.x == 150 && moved.y == 120 && moved.width == 1400 &&
                moved.height == 800;
     }));
-    settle(300);  // the program takes the new place in its own time (nothing shows it)
+    // The program has the new place once it has laid the window out at its
+    // new height (the help line runs along the window's foot; the probe
+    // gives it on the screen, where the server puts the window): a Quit
+    // before that, on a loaded machine, kept the old place.
+    ASSERT_TRUE(pump_until([&] {
+        const Box help = editor_gui::probe_of(log).items[kItemHelpLine];
+        return help.height() > 0 && help.top - moved.y != helpBefore;
+    })) << "the window was not laid out at its new size";
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
 
@@ -437,7 +448,9 @@ TEST_F(EditorProgram, AWindowMovedAndResizedReopensSo) {
 TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenFile) {
     const GPid pid = start({});
     ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }));
-    ASSERT_TRUE(keys_to("Korvane", [] { xtest_key(XK_Escape); }, [] { return window_titled("Untitled"); }));
+    // The splash ends by its own timer (Escape, which may come after it, is
+    // another test's).
+    ASSERT_TRUE(pump_until([] { return window_titled("Untitled") && !window_titled("Korvane"); }));
     // A new document: Ctrl+S asks where, through the chooser.
     ASSERT_TRUE(keys_to("Untitled", [] { xtest_chord(XK_Control_L, XK_s); },
                         [] { return window_titled("Save Korvane system as..."); }));
