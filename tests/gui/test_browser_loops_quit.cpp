@@ -132,15 +132,6 @@ bool find_flat(int* x, int* y) {
     return found;
 }
 
-// How many pixels of the screen show the flat colour: the preview (160 by
-// 120) shows more of it than any thumbnail.
-int flat_pixels() {
-    int count = 0;
-    each_flat_pixel([&](int, int) { return ++count > 0; });
-    return count;
-}
-constexpr int kPreviewShown = 160 * 120 * 3 / 4;
-
 // The full-screen picture is shown, its render finished.
 bool full_screen_finished() {
     const Box area = work_area();
@@ -336,10 +327,11 @@ TEST(BrowserProgram, QuitOrCloseDuringAPlayOrTheFullScreenEndsTheProgram) {
                 return moved && window_picture() != now;
             })) << "nothing plays";
         } else {
-            // Render to Screen renders the document the preview shows.
-            int flat = 0;
-            ASSERT_TRUE(pump_until([&] { return (flat = flat_pixels()) >= kPreviewShown; }))
-                << "no preview: " << flat << " pixels of its colour";
+            // Render to Screen renders the selected document once the page
+            // holds it, whatever its preview became: a loaded machine can
+            // rightly give the heavy document's preview up as too slow.
+            ASSERT_TRUE(pump_until([&] { return action_enabled(kId, renderToScreen) == 1; }))
+                << "Render to Screen greyed";
             start_action(kId, renderToScreen.c_str());
             ASSERT_TRUE(pump_until(full_screen_shown)) << "no full-screen window";
             const Box area = work_area();
