@@ -24,6 +24,7 @@
 namespace {
 
 const int32_t kRedraw = int32_t(fourcc("XPdr"));
+constexpr short kWidthItem = 12;
 constexpr size_t kPitchNote = 152;
 
 int16_t pitch_note() {
@@ -63,10 +64,19 @@ TEST_F(PreferencesDialog, ATypedWidthSettlesOnTabKeypadEnterStaysReturnLaysOut) 
     int width = 0, index = -1;
     bool stayed = false;
     DialogDriver d;
-    d.click(12).type("723").key(XK_Tab);
+    // Each key's effect is waited for before the next step: the field takes
+    // the typed width as it comes (a width read while the keys were still
+    // arriving was the first digit's), and the Tab has settled the format
+    // once it has moved the keyboard on from the field.
+    d.click(kWidthItem).type("723");
     d.until([] {
         const preferences_dlog* p = prefs_of(DialogDriver::find_dialog());
-        return p && p->format.width != 723;
+        return p && p->items->focus == kWidthItem && p->format.width == 723;
+    });
+    d.key(XK_Tab);
+    d.until([] {
+        const preferences_dlog* p = prefs_of(DialogDriver::find_dialog());
+        return p && p->items->focus != kWidthItem;
     });
     d.then([&](const DrivenDialog& w) {
         width = prefs_of(w)->format.width;
