@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editor/component_popups.h"
+#include "editor/document_items.h"
 #include "editor_window_driver.h"
 #include "engine/core/menu_tables.h"
 #include "engine/core/pm_input.h"
