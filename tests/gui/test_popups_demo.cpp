@@ -90,13 +90,16 @@ protected:
             },
             opened, at);
     }
-    // Clicks the window point once the window stands there, and waits until
-    // the pop-up it opens shows. Given once: a loaded machine may open the
-    // pop-up seconds after the click, and a click given again meanwhile
+    // Clicks the window point once the pop-up it opens is not open (closed
+    // after the act before: a loaded machine takes it down late, and the
+    // closing one passed for the new one) and the window stands there, and
+    // waits until the pop-up shows. Given once: a loaded machine may open
+    // the pop-up seconds after the click, and a click given again meanwhile
     // lands outside the open pop-up and closes it.
     template <class Opened>
     bool clickToOpen(int x, int y, Opened opened, std::source_location at = std::source_location::current()) {
-        return act_once(window(x, y), [](const Box& b) { xtest_click(b.midX(), b.midY()); }, at) &&
+        return pump_until([&] { return !opened(); }, kWaitMs, at) &&
+               act_once(window(x, y), [](const Box& b) { xtest_click(b.midX(), b.midY()); }, at) &&
                pump_until(opened, kWaitMs, at);
     }
     // A drag from the window point: pressed once the window stands there
