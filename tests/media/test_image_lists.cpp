@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "hang_alarm.h"
 #include "media/image_lists.h"
 #include "platform/error_report.h"
 #include "platform/pascal_string.h"
@@ -108,7 +109,7 @@ TEST(ImageLists, PipesAndLinksOutOfTheFolderAreNotFrames) {
     std::filesystem::create_symlink(elsewhere.dir / "x001.png", folder.dir / "h001.png");
     folder.make("k%03d.png", 2, 4);
     std::filesystem::create_symlink("k002.png", folder.dir / "k001.png");  // inside: a frame like any other
-    alarm(20);
+    HangAlarm guard("listing a folder that holds a pipe");
     struct Case {
         const char* name;
         int has;
@@ -135,5 +136,4 @@ TEST(ImageLists, PipesAndLinksOutOfTheFolderAreNotFrames) {
         ASSERT_FALSE(warnings.empty());
         EXPECT_NE(warnings[0].message.find(c.warning), std::string::npos) << warnings[0].message;
     }
-    alarm(0);
 }

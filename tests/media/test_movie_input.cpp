@@ -14,6 +14,7 @@
 #include "platform/error_report.h"
 #include "platform/pascal_string.h"
 #include "engine/core/pm_input_services.h"
+#include "hang_alarm.h"
 #include "test_paths.h"
 
 namespace {
@@ -303,9 +304,10 @@ TEST(MovieInput, AListFrameThatBecameAPipeIsSkipped) {
     ASSERT_EQ(open_list(s, "p001.png", &m), 0);
     std::filesystem::remove(s.dir / "p002.png");
     ASSERT_EQ(mkfifo((s.dir / "p002.png").c_str(), 0600), 0);
-    alarm(20);
-    QZ_getMovieFrame(&m, 2, 0, nullptr);
-    alarm(0);
+    {
+        HangAlarm guard("reading a frame from a pipe");
+        QZ_getMovieFrame(&m, 2, 0, nullptr);
+    }
     EXPECT_EQ(m.newframe, 0);
     QZ_releaseMovie(&m);
 }
@@ -315,8 +317,8 @@ TEST(MovieInput, AListFrameThatBecameAPipeIsSkipped) {
 TEST(MovieInput, PipesAndMemoryBombsAreRefused) {
     Scratch s;
     ASSERT_EQ(mkfifo((s.dir / "pipe.mov").c_str(), 0600), 0);
-    alarm(20);
     {
+        HangAlarm guard("opening a movie that is a pipe");
         KV_clear_error();
         MovieInfosRecord m;
         const FSRef ref = s.ref("pipe.mov");
@@ -324,7 +326,6 @@ TEST(MovieInput, PipesAndMemoryBombsAreRefused) {
         EXPECT_NE(KV_last_error().find("not an ordinary file"), std::string::npos) << KV_last_error();
         QZ_releaseMovie(&m);
     }
-    alarm(0);
     // 88 bytes whose LIST chunk declares about 2 GB.
     const FSRef wav{std::string(KORVANE_TEST_FIXTURES) + "/hostile/wav-huge-list-chunk.wav"};
     struct rusage before {};

@@ -10,23 +10,15 @@
 #include "platform/error_report.h"
 #include "platform/file_access.h"
 #include "platform/regular_file.h"
+#include "hang_alarm.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
 // A pipe opened for reading would wait for a writer: a test that regresses
-// is killed by the alarm instead of hanging the suite.
-struct AlarmGuard {
-    AlarmGuard() { alarm(20); }
-    ~AlarmGuard() { alarm(0); }
-};
-
-}  // namespace
-
+// is stopped by the alarm instead of hanging the suite.
 TEST(RegularFiles, EachKindOfPathIsCheckedWithoutOpeningIt) {
-    AlarmGuard guard;
+    HangAlarm guard("checking the paths");
     TempFolder outside, doc;
     outside.write("secret.png", {1, 2, 3});
     doc.write("plain.png", {4, 5});
@@ -68,7 +60,7 @@ TEST(RegularFiles, EachKindOfPathIsCheckedWithoutOpeningIt) {
 }
 
 TEST(RegularFiles, PipesAreRefusedAtOnceByEveryOpen) {
-    AlarmGuard guard;
+    HangAlarm guard("opening a pipe");
     TempFolder doc;
     ASSERT_EQ(mkfifo(doc.file("pipe").c_str(), 0600), 0);
     bool notRegular = false;

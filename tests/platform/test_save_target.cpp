@@ -17,6 +17,7 @@
 #include "platform/error_report.h"
 #include "platform/file_access.h"
 #include "platform/save_target.h"
+#include "hang_alarm.h"
 #include "look_alike_temp_names.h"
 #include "rename_environments.h"
 #include "save_target_cases.h"
@@ -44,12 +45,6 @@ const PlatformSavePath kPlatformSavePaths[] = {
      }},
 };
 
-// Stops a save that would wait on a pipe instead of refusing it.
-struct AlarmGuard {
-    AlarmGuard() { ::alarm(60); }
-    ~AlarmGuard() { ::alarm(0); }
-};
-
 }  // namespace
 
 // What a neighbour moves onto the name is met where the file goes in place:
@@ -58,7 +53,8 @@ struct AlarmGuard {
 // Where the file system cannot exchange, the look comes just before a plain
 // rename, which still refuses what was moved in after the save began.
 TEST(SaveTarget, EachKindOfTargetOnThePlatformsWholeFileWriters) {
-    AlarmGuard guard;
+    // Stops a save that would wait on a pipe instead of refusing it.
+    HangAlarm guard("a save");
     for (const RenameEnvironment& environment : kRenameEnvironments) {
         SCOPED_TRACE(environment.what);
         const auto when = environment.refusal ? NeighbourMove::When::kCreated : NeighbourMove::When::kRenamed;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/lifecycle_fixture.h"
+#include "hang_alarm.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "engine/world_fixture.h"
 #include "platform/error_report.h"
@@ -335,9 +336,10 @@ TEST(CompiledTreeFiles, ShortDamagedAndRefusedFiles) {
     // A pipe in a compiled tree's place is refused at once, not waited on.
     ASSERT_EQ(mkfifo(folder.file("Pipe.cp42").c_str(), 0600), 0);
     const frefinfos pipe = record(folder, "Pipe.cp42");
-    alarm(20);
-    EXPECT_EQ(smalltree_load(tree.get(), &pipe, 0, block.get()), 0);
-    alarm(0);
+    {
+        HangAlarm guard("loading a compiled tree from a pipe");
+        EXPECT_EQ(smalltree_load(tree.get(), &pipe, 0, block.get()), 0);
+    }
     EXPECT_EQ(tree->count, 1);
 
     std::vector<uint8_t> refused = bytes;

@@ -15,6 +15,7 @@
 
 #include "engine/animation/camera_path.h"
 #include "engine/lifecycle_fixture.h"
+#include "hang_alarm.h"
 #include "engine/editing/tree_lifecycle.h"
 #include "engine/core/tree_traversal.h"
 #include "engine/world_fixture.h"
@@ -798,8 +799,7 @@ TEST(DocumentFile, ADocumentThatIsAPipeIsRefusedAtOnce) {
     TestWorld w;
     Cleanup c{w.get()};
     build(w.get());
-    alarm(20);  // a reader that blocks fails instead of hanging the suite
+    HangAlarm guard("reading a document from a pipe");  // a reader that blocks fails instead of hanging the suite
     const FSRef doc{folder.file("doc.korv")};
     EXPECT_EQ(arb_READ(w.get(), &doc, 1, 1, nullptr), -1);
-    alarm(0);
 }
