@@ -659,26 +659,33 @@ TEST_F(GtkWindows, WaitButtonTrueWaitsForTheSecondPressAfterAQuickRelease) {
     show_and_wait(w);
     xtest_move(150, 150);
     xtest_button(1, true);  // the click that opened the pop-up
-    settle(50);
-    g_timeout_add(50, [](gpointer) -> gboolean {
-        xtest_button(1, false);  // released quickly: wait for a second press
-        return G_SOURCE_REMOVE;
-    }, nullptr);
-    g_timeout_add(150, [](gpointer) -> gboolean {
+    ASSERT_TRUE(pump_until([&] { return w.host->buttonState() == 1; }));
+    // Released quickly: the release is on its way when the pop-up starts to
+    // wait (sent from a timer instead, a loaded machine fired the timer
+    // after the quick-release time, and the pop-up rightly read a hold).
+    xtest_button(1, false);
+    XSync(xtest_display(), False);
+    // The second press, once the wait has taken the release.
+    struct Second {
+        InputWindow* w;
+        guint source = 0;
+    } second{&w};
+    second.source = g_timeout_add(20, [](gpointer data) -> gboolean {
+        auto* s = static_cast<Second*>(data);
+        if (s->w->host->buttonState() != 0) return G_SOURCE_CONTINUE;
         xtest_move(250, 180);
-        return G_SOURCE_REMOVE;
-    }, nullptr);
-    g_timeout_add(250, [](gpointer) -> gboolean {
         xtest_move(260, 190);
         xtest_button(1, true);
+        s->source = 0;
         return G_SOURCE_REMOVE;
-    }, nullptr);
+    }, &second);
     Point p{};
     EXPECT_EQ(w.WaitButtonTrue(&p), &p);
+    if (second.source) g_source_remove(second.source);
     EXPECT_EQ(p.h, 160);
     EXPECT_EQ(p.v, 90);
     xtest_button(1, false);
-    settle(50);
+    ASSERT_TRUE(pump_until([&] { return w.host->buttonState() == 0; }));
     EXPECT_EQ(w.clickCounts.size(), 1u);  // the second press went to the pop-up, not the window
 }
 
