@@ -22,11 +22,13 @@
 #include "ui/gtk/gtk_windows.h"
 #include "ui/toolkit/dialog_frame.h"
 #include "ui/toolkit/event_loop_hooks.h"
+#include "ui/toolkit/interface_startup.h"
 #include "ui/toolkit/twindow.h"
 #include "ui/toolkit/plain_layout.h"
 #include "ui/toolkit/temp_window.h"
 #include "colour/palette.h"
 #include "dialog_driver.h"
+#include "test_paths.h"
 #include "xtest_input.h"
 
 namespace {
@@ -41,6 +43,9 @@ struct GtkWindows : ::testing::Test {
         ui_gtk_install();
         folder.write("UI_200", plain_layout(400, 300, Rect{20, 30, 250, 370}, 255, 255, 255));
         gAppInfos.resourcesFolder = FSRef{folder.path().string()};
+        // The OK and Cancel icons the dialogs draw, which a test clicks once
+        // it sees them: loaded here, not left to a suite that ran before.
+        load_interface_pictures(FSRef{KORVANE_SOURCE_RESOURCES});
     }
     void TearDown() override {
         settle(20);
