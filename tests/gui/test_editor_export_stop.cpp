@@ -134,7 +134,7 @@ struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
         std::string chooser;
         if (!pump_until([&] { return !(chooser = chooser_title()).empty(); })) return 0;
         const std::vector<Window> beforeBand = viewable_windows();
-        if (!answer_return(chooser.c_str())) return 0;
+        if (!key_until_gone_once_seen(chooser.c_str())) return 0;
         if (movie) {
             // A run's first movie asks for its compression: its OK by its key.
             const char* compression = "Compression Settings";

@@ -152,10 +152,11 @@ struct EditorExports : EditorView {
         if (find_window_titled(title, nullptr, &a) && !chooser.look().keyboard) {
             Target field = chooser;
             field.keys = false;
+            field.effectMayPrecede = true;
             field.part = part_around(a.width / 2, 20, a.width - 20, 24);
             if (!click_until_seen(field, [&] { return chooser.look().keyboard || !window_titled(title); })) return false;
         }
-        return answer_return(title);
+        return key_until_gone_once_seen(title);
     }
     // What follows the chooser has come: the compression dialog or the
     // export's band.

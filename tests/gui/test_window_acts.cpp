@@ -2,7 +2,8 @@
 // process made to miss an act given once: a window that moves after it is
 // mapped and takes no click before, a menu that maps seconds after its
 // click, a field that takes the keyboard a while after its window shows, a
-// question that a pop-up comes before.
+// question that a pop-up comes before, a window answered by another hand
+// before it ever took the keyboard.
 // Each act passes through the helper; an act given once at the place first
 // read, or on a fixed timer, misses every time.
 #include <gtest/gtest.h>
@@ -173,6 +174,23 @@ TEST_F(WindowActs, ReturnReachesTheQuestionNotAPopUpThatCameBeforeIt) {
     gtk_widget_show_all(window);
     EXPECT_TRUE(answer_question(before, [] { xtest_key(XK_Return); }));
     EXPECT_EQ(answered, 1);
+}
+
+// A window seen to show, then answered by another hand before it ever took
+// the keyboard (a Return repeated for the dialog before it, given as that
+// one went): its going is the effect the key waited for. Waiting for it to
+// stand before taking its going as the effect looks to the ceiling.
+TEST_F(WindowActs, AKeyUntilAWindowGoesEndsWhenAnotherHandAnsweredItFirst) {
+    const char* title = "Answered elsewhere";
+    make_window(500, 300, gtk_label_new("Save as..."));
+    gtk_window_set_title(GTK_WINDOW(window), title);
+    // It never takes the keyboard, so it never stands for a key.
+    gtk_window_set_accept_focus(GTK_WINDOW(window), FALSE);
+    gtk_widget_show_all(window);
+    ASSERT_TRUE(pump_until([&] { return client_titled(title) != 0; }));
+    later(1000, [w = window] { gtk_widget_hide(w); });
+    EXPECT_TRUE(key_until_gone_once_seen(title));
+    EXPECT_EQ(client_titled(title), Window(0));
 }
 
 }  // namespace

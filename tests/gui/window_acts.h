@@ -53,6 +53,10 @@ struct Target {
     // The part keeps being drawn (a picture still rendering): only its place
     // must stand, as it never gives two equal looks.
     bool live = false;
+    // The effect may come before the first act, from another hand (a key
+    // repeated for the window before, given as that one went, answered
+    // this one): seen then, it ends the wait too.
+    bool effectMayPrecede = false;
 };
 
 namespace window_acts_detail {
@@ -179,7 +183,7 @@ bool act_until(const Target& target, Act act, Done done,
     int every = kFirstTryMs;
     return pump_until(
         [&] {
-            if (tries > 0 && done()) return true;
+            if ((tries > 0 || target.effectMayPrecede) && done()) return true;
             // A look at a large target (a full screen) on a loaded machine
             // may take seconds: the wait for two looks grows as the wait for
             // an effect does, or a target that stands would never be seen to.

@@ -73,12 +73,23 @@ bool keys_to(const char* title, Keys keys, Done done, std::source_location at = 
     return keys_until_seen(titled_target(title), keys, done, at);
 }
 
-// The key (Return, Escape) given to the window of that title once it shows
-// and stands with the keyboard, again until it goes.
+// The key (Return, Escape) given to the window of that title, seen to show,
+// once it stands with the keyboard, again until it goes. Its going ends the
+// wait whoever answered it: a key repeated for the window before, given as
+// that one went, may answer this one before it ever stands.
+inline bool key_until_gone_once_seen(const char* title, KeySym key = XK_Return,
+                                     std::source_location at = std::source_location::current()) {
+    Target target = titled_target(title);
+    target.effectMayPrecede = true;
+    return keys_until_seen(target, [key] { xtest_key(key); }, [title] { return client_titled(title) == 0; }, at);
+}
+
+// The key given to the window of that title once it shows and stands with
+// the keyboard, again until it goes.
 inline bool key_until_gone(const char* title, KeySym key = XK_Return,
                            std::source_location at = std::source_location::current()) {
     if (!pump_until([&] { return client_titled(title) != 0; }, kWaitMs, at)) return false;
-    return keys_to(title, [key] { xtest_key(key); }, [title] { return client_titled(title) == 0; }, at);
+    return key_until_gone_once_seen(title, key, at);
 }
 
 // The window a program made under the top-level window w: the one that
