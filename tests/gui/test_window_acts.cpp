@@ -182,10 +182,9 @@ TEST_F(WindowActs, ReturnReachesTheQuestionNotAPopUpThatCameBeforeIt) {
 // stand before taking its going as the effect looks to the ceiling.
 TEST_F(WindowActs, AKeyUntilAWindowGoesEndsWhenAnotherHandAnsweredItFirst) {
     const char* title = "Answered elsewhere";
-    make_window(500, 300, gtk_label_new("Save as..."));
+    // One flat colour: it never stands drawn, so no key is ever given to it.
+    make_window(500, 300, gtk_drawing_area_new());
     gtk_window_set_title(GTK_WINDOW(window), title);
-    // It never takes the keyboard, so it never stands for a key.
-    gtk_window_set_accept_focus(GTK_WINDOW(window), FALSE);
     gtk_widget_show_all(window);
     ASSERT_TRUE(pump_until([&] { return client_titled(title) != 0; }));
     later(1000, [w = window] { gtk_widget_hide(w); });
