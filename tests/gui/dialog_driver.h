@@ -310,6 +310,7 @@ private:
     bool timedOut_ = false;
     GtkWindow* ended_ = nullptr;  // the last dialog a timeout ended
     bool altDown_ = false;
+    int acted_ = 0;  // how often the step repeated until its effect has acted, for a report
 
     DialogDriver& step(Step s) {
         steps_.push_back(std::move(s));
@@ -334,7 +335,8 @@ private:
         };
     }
     // The act once the dialog stands for it, then again every few seconds
-    // (each wait twice the one before) until its effect shows.
+    // (each wait twice the one before), the dialog standing for it again,
+    // until its effect shows.
     DialogDriver& actUntil(Step act, std::function<bool()> effect, Lands lands) {
         struct Tries {
             gint64 last = 0;
@@ -343,12 +345,18 @@ private:
         auto tries = std::make_shared<Tries>();
         this->act([act, tries](DialogDriver& d) {
             act(d);
+            d.acted_ = 1;
             tries->last = g_get_monotonic_time();
-        }, std::move(lands));
-        return until([this, act, effect, tries] {
+        }, lands);
+        return until([this, act, effect, tries, lands] {
             if (effect()) return true;
             if (g_get_monotonic_time() - tries->last < gint64(tries->every) * 1000) return false;
+            // A retry is given only as the first was: to a dialog that
+            // stands, holding the keyboard where the act is keys.
+            if (!stands(lands)) return false;
+            look_ = Stand{};
             act(*this);
+            ++acted_;
             tries->last = g_get_monotonic_time();
             tries->every = std::min(tries->every * 2, kWaitMs / 4);
             return false;
@@ -367,6 +375,11 @@ private:
         now.shown = gtk_widget_get_mapped(GTK_WIDGET(dialog_.window));
         now.place = Box{dialog_.top, dialog_.left, dialog_.top + dialog_.height, dialog_.left + dialog_.width};
         now.keyboard = gtk_window_is_active(dialog_.window) || gtk_grab_get_current() != nullptr;
+        // Keys meant for a dialog that lost the keyboard (with no window
+        // manager, to a window shown and gone): the driver gives it back,
+        // as it gave it to the dialog first.
+        if (lands.keys && now.shown && !now.keyboard)
+            if (GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(dialog_.window))) gdk_window_focus(g, GDK_CURRENT_TIME);
         window_acts_detail::ink_of(now.place, &now);
         const int drawn = now.colours;
         now.ink = 0;  // keys land on the whole dialog, whose caret may blink
@@ -432,6 +445,16 @@ private:
         return onScreen(ok ? dialog_.frame->items->okRect : dialog_.frame->items->cancelRect);
     }
 
+    // The widget of the window that holds the keyboard, and an entry's text:
+    // where the keys of a step that never had its effect went.
+    static std::string keyboard_holder(GtkWindow* window) {
+        GtkWidget* focus = window ? gtk_window_get_focus(window) : nullptr;
+        if (!focus) return "no widget";
+        std::string held = G_OBJECT_TYPE_NAME(focus);
+        if (GTK_IS_ENTRY(focus)) held += " holding \"" + std::string(gtk_entry_get_text(GTK_ENTRY(focus))) + "\"";
+        return held + (window && gtk_window_is_active(window) ? "" : " (the window not active)");
+    }
+
     // Ends a dialog that did not close in time: answer 2.
     void endDialog() {
         if (dialog_.frame) {
@@ -451,8 +474,9 @@ private:
             if (now.window) {
                 if (!d.timedOut_)
                     ADD_FAILURE() << "the dialog was still open after " << kLimitMs << " ms (step " << d.next_
-                                  << " of " << d.steps_.size() << "); its last look: "
-                                  << window_acts_detail::told(d.seenLast_) << "; it saw:\n"
+                                  << " of " << d.steps_.size() << ", acted " << d.acted_
+                                  << " times); its last look: " << window_acts_detail::told(d.seenLast_)
+                                  << "; the keyboard at " << keyboard_holder(now.window) << "; it saw:\n"
                                   << what_was_seen();
                 d.timedOut_ = true;
                 if (now.window != d.ended_) {
