@@ -123,6 +123,7 @@ void slot_proc(e_uiteminfos* info, char* data, short message, Point*) {
     const bool twice = gAppInfos.multipleClick != 0;
     w->DoDocCommand(kCmdFirstSlot + slot, nullptr);
     if (twice) w->DoDocCommand(cmd("open"), nullptr);
+    ++w->slotClicks;
 }
 
 void preview_proc(e_uiteminfos*, char* data, short message, Point*) {
@@ -687,6 +688,7 @@ void IB_MainDoc::HandOff(int32_t command) {
     HFS_2_PSTRING(p.filename().string(), file.name);
     file.type = fourcc("zrKv");
     file.state = kFileFound;
+    ++handedOff;
     if (command == cmd("open")) {
         OpenEfileSelection(&file, kKorvane);
     } else if (command == cmd("svqu")) {

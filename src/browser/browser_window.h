@@ -49,6 +49,10 @@ public:
     int renderedShown = 0;  // the progress last drawn
     // Counted for the tests: renders done on the main thread (play, full screen).
     int mainRenders = 0;
+    // Counted for the tests too: clicks on thumbnails taken (a double click
+    // is two), and documents handed to another program. A test tells from
+    // them whether its double click was taken as one.
+    unsigned slotClicks = 0, handedOff = 0;
     // While the selection plays in the preview area.
     bool playing = false;
     // The full-screen window: its state and how many were opened.

@@ -61,6 +61,7 @@ struct Probe {
     int renders = -1, playing = -1, fullScreen = -1, fullScreens = -1;
     int windowTop = 0, windowLeft = 0, canvasTop = -1, canvasLeft = -1;  // as recorded, as the screen shows it
     int soundStarts = 0, soundPeak = 0;
+    unsigned slotClicks = 0, handedOff = 0;  // clicks on thumbnails taken, documents handed on
     long soundFrames = 0;
     unsigned soundLength = 0, soundRendered = 0, soundEnd = 0;
     std::vector<int32_t> commands;
@@ -214,6 +215,7 @@ struct BrowserOnScreen : ::testing::Test {
             else if (key == "sound")
                 words >> p.soundStarts >> p.soundFrames >> p.soundPeak >> p.soundLength >> p.soundRendered >> p.soundEnd;
             else if (key == "command" && (words >> n)) p.commands.push_back(n);
+            else if (key == "clicks") words >> p.slotClicks >> p.handedOff;
             else if (key == "window") words >> p.windowTop >> p.windowLeft >> p.canvasTop >> p.canvasLeft;
             else if (key == "slot" && (words >> n) && n >= 0 && n < 32) box(&p.slots[n]);
             else if (key == "preview") words >> n, box(&p.preview);
@@ -480,13 +482,16 @@ TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneAndTheSendToKeysOfMissi
     // A double click selects and opens: the running Korvane shows the
     // document itself.
     lower_korvane(4);
-    // Given once, the item standing first: a second double click would
-    // hand Korvane the document again, which the count below tells.
-    const Target slot = item(p.slots[4]);
-    Stand seen;
-    ASSERT_TRUE(wait_until_stands(slot, &seen));
-    const Box at = slot.part(seen.place);
-    for (int k = 0; k < 2; ++k) xtest_click(at.midX(), at.midY());
+    // Given again only when the browser took it as two clicks (a loaded
+    // machine may give them further apart than the double-click time): a
+    // second double click taken as one would hand Korvane the document
+    // again, which the count below tells. Each try lands a few pixels from
+    // the last, so that its first click never makes a double click with
+    // the last try's second.
+    int tries = 0;
+    ASSERT_TRUE(act_until_taken(
+        item(p.slots[4]), [&](const Box& b) { xtest_double_click(b.midX() + tries++ % 2 * 12, b.midY()); },
+        [&] { return probe().slotClicks; }, 2, [&, handed = p.handedOff] { return probe().handedOff > handed; }));
     ASSERT_TRUE(pump_until([] { return window_titled("colour 05.korv"); }));
     EXPECT_EQ(owner_pid(kEditorId), editor);
     // It was handed two documents, the one it started with and colour 05:

@@ -3,7 +3,7 @@
 // mapped and takes no click before, a menu that maps seconds after its
 // click, a field that takes the keyboard a while after its window shows, a
 // question that a pop-up comes before, a window answered by another hand
-// before it ever took the keyboard.
+// before it ever took the keyboard, a double click taken as two clicks.
 // Each act passes through the helper; an act given once at the place first
 // read, or on a fixed timer, misses every time.
 #include <gtest/gtest.h>
@@ -190,6 +190,56 @@ TEST_F(WindowActs, AKeyUntilAWindowGoesEndsWhenAnotherHandAnsweredItFirst) {
     later(1000, [w = window] { gtk_widget_hide(w); });
     EXPECT_TRUE(key_until_gone_once_seen(title));
     EXPECT_EQ(client_titled(title), Window(0));
+}
+
+// A double click whose two clicks reach the window further apart than the
+// double-click time is two clicks: given again once the window has taken
+// both, it is seen once. One the window takes slowly (after the first
+// try's wait) is given once: a retry on a timer would give a second. Given
+// once, the first row's is never seen.
+TEST_F(WindowActs, ADoubleClickIsGivenAgainOnlyWhenTheWindowTookItAsTwoClicks) {
+    struct Row {
+        const char* name;
+        unsigned firstGapMs;  // between the clicks of the first try
+        guint takeMs;         // how long the window takes a click
+        int acts;
+    };
+    const Row rows[] = {
+        {"its clicks apart the first time", 700, 0, 2},
+        {"taken slowly", 0, guint(kFirstTryMs + 1000), 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Clicks taken, double clicks seen: each click is taken when its
+        // button goes up (a double click's press comes before that).
+        static unsigned clicks, pendingDoubles, doubles;
+        static guint takeMs;
+        clicks = pendingDoubles = doubles = 0, takeMs = row.takeMs;
+        GtkWidget* box = gtk_event_box_new();
+        gtk_container_add(GTK_CONTAINER(box), gtk_label_new("Open me with a double click"));
+        g_signal_connect(box, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton* e, gpointer) -> gboolean {
+                             pendingDoubles += e->type == GDK_2BUTTON_PRESS;
+                             return TRUE;
+                         }),
+                         nullptr);
+        g_signal_connect(box, "button-release-event",
+                         G_CALLBACK(+[](GtkWidget*, GdkEventButton*, gpointer) -> gboolean {
+                             later(takeMs, [seen = pendingDoubles] { ++clicks, doubles = seen; });
+                             return TRUE;
+                         }),
+                         nullptr);
+        make_window(300, 200, box);
+        gtk_widget_show_all(window);
+        int acts = 0;
+        EXPECT_TRUE(act_until_taken(
+            widget_target(box, "the item"),
+            [&](const Box& b) { xtest_double_click(b.midX(), b.midY(), acts++ == 0 ? row.firstGapMs : 0); },
+            [] { return clicks; }, 2, [] { return doubles > 0; }));
+        EXPECT_EQ(acts, row.acts);
+        EXPECT_EQ(doubles, 1u);
+        gtk_widget_destroy(window);
+        window = nullptr;
+    }
 }
 
 }  // namespace

@@ -229,6 +229,49 @@ bool keys_once(Target target, Keys keys, std::source_location at = std::source_l
     return act_once(target, [&](const Box&) { keys(); }, at);
 }
 
+// Acts on the target once it stands, waits until the program has taken the
+// whole act (`taken`, a count the program keeps, has grown by `per`), and
+// acts again only when it was taken without its effect: for an act whose
+// repeat would count again once it had its effect, that a loaded machine
+// may still take otherwise (a double click whose two clicks reach the
+// program further apart than the double-click time, read as two clicks).
+// A timed retry would give it again while the program was still taking
+// the first. `done` must hold once the act that has it is taken.
+template <class Act, class Count, class Done>
+bool act_until_taken(const Target& target, Act act, Count taken, unsigned per, Done done,
+                     std::source_location at = std::source_location::current()) {
+    Stand seen;
+    int tries = 0;
+    bool taking = false;
+    unsigned before = 0, now = 0;
+    const WaitWitness witness([&] {
+        return "the act's target: " + window_acts_detail::told(seen) + "; acted " + std::to_string(tries) +
+               " times" + (taking ? "; the count it raises " + std::to_string(now) + ", " + std::to_string(before) +
+                                        " before it"
+                                  : std::string());
+    });
+    int every = kFirstTryMs;
+    return pump_until(
+        [&] {
+            if (taking) {
+                now = taken();
+                if (now < before + per) return false;  // a count not read is 0: not taken
+                taking = false;
+                return done();
+            }
+            if (!wait_until_stands(target, &seen, every)) {
+                every = std::min(every * 2, kWaitMs / 4);
+                return false;
+            }
+            before = now = taken();
+            act(window_acts_detail::landing(target, seen.place));
+            ++tries;
+            taking = true;
+            return false;
+        },
+        kWaitMs, at);
+}
+
 // Moves the pointer there and waits until the server has it there: a press
 // or a pop-up given after it meets the pointer where the test put it.
 inline void pointer_to(int x, int y, std::source_location at = std::source_location::current()) {

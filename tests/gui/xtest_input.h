@@ -41,6 +41,19 @@ inline void xtest_click(int x, int y, int button = 1) {
     XFlush(d);
 }
 
+// A double click, its two clicks in one request; the second `gapMs` after
+// the first as the server stamps it (a gap longer than the double-click
+// time gives two clicks, as a loaded machine may).
+inline void xtest_double_click(int x, int y, unsigned gapMs = 0) {
+    Display* d = xtest_display();
+    XTestFakeMotionEvent(d, -1, x, y, 0);
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XTestFakeButtonEvent(d, 1, True, gapMs);
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XFlush(d);
+}
+
 // Presses and releases the key; a key the keyboard map lacks (F13 to F15 on
 // most maps) gets a spare key code first.
 inline void xtest_key(KeySym sym) {

@@ -124,6 +124,7 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::fprintf(f, "page %d %d %d\n", p.page_start(), p.document_count(), p.rendered());
     std::fprintf(f, "selected %d %d %d\n", p.selected(), p.preview().slot, p.preview().valid ? 1 : 0);
     std::fprintf(f, "renders %d\n", w->mainRenders);
+    std::fprintf(f, "clicks %u %u\n", w->slotClicks, w->handedOff);
     std::fprintf(f, "playing %d\n", w->playing ? 1 : 0);
     std::fprintf(f, "fullscreen %d %u\n", int(w->fullScreen.state), w->fullScreen.shown);
     const auto* graph = gKorvaneWorld ? static_cast<const IBAUgraph*>(gKorvaneWorld->audioGraph) : nullptr;
