@@ -147,7 +147,7 @@ TEST_F(PreferencesDialog, TheFrameSizeShownIsTheViewsAndSettingItBackLaysTheWind
             shownWidth = prefs_of(w)->format.width;
             shownHeight = prefs_of(w)->format.height;
         });
-        if (r.typed) d.click(12).type(r.typed).key(XK_Tab);
+        if (r.typed) d.click(kWidthItem).type(r.typed).key(XK_Tab);
         d.click_ok();
         d.start();
         EXPECT_EQ(do_preferences_dlog(), r.result);
@@ -211,7 +211,7 @@ TEST_F(PreferencesDialog, CancelKeepsPitchWheelAndOctavesAndPutsTheFormatRecordB
     std::memcpy(before, gPrefs.renderSettings + kRenderSettingsVideoFormat, sizeof before);
     const int16_t pitchBefore = pitch_note();
     DialogDriver d;
-    d.click(8).type("5").click(20).click(5).type("8").click(12).type("1000").key(XK_Tab).click_cancel();
+    d.click(8).type("5").click(20).click(5).type("8").click(kWidthItem).type("1000").key(XK_Tab).click_cancel();
     d.start();
     EXPECT_EQ(do_preferences_dlog(), 0);
     EXPECT_NE(pitchBefore, 5);
