@@ -220,6 +220,21 @@ public:
     DialogDriver& act_until(std::function<void(const DrivenDialog&)> act, std::function<bool()> effect) {
         return actUntil([act = std::move(act)](DialogDriver& d) { act(d.dialog_); }, std::move(effect), kKeys);
     }
+    // The path typed over the text of the field that holds the keyboard
+    // (Ctrl+L first: a chooser's location field), typed again until the
+    // field holds it. A chooser's field completes the names of the folder
+    // typed into it in the background: on a loaded machine a completion
+    // that came late took the place of keys typed after it, and a Return
+    // given with the keys saved nothing, or a mangled path.
+    DialogDriver& type_path(const std::string& path) {
+        return act_until(
+            [path](const DrivenDialog&) {
+                xtest_chord(XK_Control_L, XK_l);
+                xtest_chord(XK_Control_L, XK_a);
+                press_text(path);
+            },
+            [this, path] { return focused_text(dialog_.window) == path; });
+    }
 
     // Waits until a menu the dialog opened is on the screen and holds the
     // pointer and keyboard, then one tick more: keys sent before that reach
@@ -445,13 +460,18 @@ private:
         return onScreen(ok ? dialog_.frame->items->okRect : dialog_.frame->items->cancelRect);
     }
 
+    // The text of the window's field that holds the keyboard ("" for none).
+    static std::string focused_text(GtkWindow* window) {
+        GtkWidget* focus = window ? gtk_window_get_focus(window) : nullptr;
+        return focus && GTK_IS_ENTRY(focus) ? gtk_entry_get_text(GTK_ENTRY(focus)) : "";
+    }
     // The widget of the window that holds the keyboard, and an entry's text:
     // where the keys of a step that never had its effect went.
     static std::string keyboard_holder(GtkWindow* window) {
         GtkWidget* focus = window ? gtk_window_get_focus(window) : nullptr;
         if (!focus) return "no widget";
         std::string held = G_OBJECT_TYPE_NAME(focus);
-        if (GTK_IS_ENTRY(focus)) held += " holding \"" + std::string(gtk_entry_get_text(GTK_ENTRY(focus))) + "\"";
+        if (GTK_IS_ENTRY(focus)) held += " holding \"" + focused_text(window) + "\"";
         return held + (window && gtk_window_is_active(window) ? "" : " (the window not active)");
     }
 

@@ -199,16 +199,12 @@ TEST_F(GradientEditor, StoreThenSaveTheLibraryThroughTheRealSaveDialog) {
     d.then([&](const DrivenDialog& w) { working = dynamic_cast<IB_GradEdit_dlog*>(w.frame)->working; });
     d.click(kWriteItem);
     d.until(chooser_shown);
-    // The path typed over what the name field holds, then Return, given
-    // again until the chooser goes: a Return the location's completion list
-    // took (it holds the pointer while it shows) is not lost, and a repeat
-    // types over the last try, never after it.
-    d.act_until([path](const DrivenDialog&) {
-        chord(XK_Control_L, XK_l);
-        chord(XK_Control_L, XK_a);
-        DialogDriver::press_text(path);
-        xtest_key(XK_Return);
-    }, [] { return !chooser_shown(); });
+    // The path typed over what the name field holds until the field holds
+    // it, then Return, given again until the chooser goes: a Return the
+    // location's completion list took (it holds the pointer while it shows)
+    // is not lost.
+    d.type_path(path);
+    d.act_until([](const DrivenDialog&) { xtest_key(XK_Return); }, [] { return !chooser_shown(); });
     d.key(XK_Escape);
     d.start();
     const cpalette palette = world->tables.palette;
