@@ -16,7 +16,7 @@ PREFIX ?= $(HOME)/.local
 PROGRAMS = korvane korvane-browser korvane-render korvane-edit
 
 .PHONY: all deps configure deps-programs configure-programs build run browse render readme-picture screenshots man-pages layout-demo ui-demo \
-	shell-demo test install uninstall check-layers test-alone test-release test-sanitize test-tsan test-fuzz test-busy bench fuzz clean
+	shell-demo test install uninstall check-layers test-alone test-release test-sanitize test-tsan test-fuzz test-busy test-busy-ci bench fuzz clean
 
 all: build
 
@@ -156,6 +156,14 @@ test-busy: build
 	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
 	BUSY_SETTING=$(BUSY) $(if $(BUSY_LOOPS),BUSY_LOOPS=$(BUSY_LOOPS)) bash scripts/test-busy.sh build build-sanitize
+
+# A fresh clone of the checked-out commit running .ci/run with an empty
+# compiler cache beside the whole-machine load (BUSY_RUNS clones at once,
+# 1 by default): a loaded CI builder meeting a submission. Not part of
+# `make test`.
+BUSY_RUNS ?= 1
+test-busy-ci:
+	BUSY_SETTING=ci BUSY_RUNS=$(BUSY_RUNS) $(if $(BUSY_LOOPS),BUSY_LOOPS=$(BUSY_LOOPS)) bash scripts/test-busy.sh
 
 # The evaluation and render tests again under ThreadSanitizer: the bands
 # share the tree and the picture, so any data race fails the run. The

@@ -3,6 +3,7 @@
 # an idle machine.
 #
 #   scripts/test-busy.sh BUILD_DIR...
+#   BUSY_SETTING=ci scripts/test-busy.sh
 #
 # BUSY_SETTING picks the load:
 # - cores (the default): each build's ctest pinned to two cores beside busy
@@ -16,7 +17,15 @@
 #   count) and a build of this checkout's programs repeated in a scratch
 #   folder at `nice -n 10`, without the compiler cache: the disk and memory
 #   traffic of a CI builder's other work, which busy loops alone do not make.
-# Exits non-zero when a build's ctest failed; every build is run either way.
+# - ci: the load of the machine setting, and beside it, instead of a build's
+#   ctest, fresh clones of this checkout's commit each running `.ci/run`
+#   with an empty compiler cache of its own, as a loaded CI builder meets a
+#   submission. BUSY_RUNS sets how many clones run at once (1 by default):
+#   each has the others beside it too. Each clone's line gives its exit
+#   status, wall time and processor minutes (user + system of every process
+#   it waited for); its log is kept in a folder the run names.
+# Exits non-zero when a build's ctest or a clone's CI failed; every build or
+# clone is run either way.
 set -uo pipefail
 setting=${BUSY_SETTING:-cores}
 cpus=$(nproc)
@@ -28,15 +37,19 @@ case $setting in
     pin=(taskset -c "$cores")
     jobs=2
     where="on cores $cores" ;;
-  machine)
+  machine|ci)
     count=${BUSY_LOOPS:-$(( 2 * cpus ))}
     pin=()
     jobs=$cpus
     where="on all $cpus cores beside a build at nice 10" ;;
-  *) echo "test-busy: BUSY_SETTING is cores or machine, not '$setting'" >&2; exit 2 ;;
+  *) echo "test-busy: BUSY_SETTING is cores, machine or ci, not '$setting'" >&2; exit 2 ;;
 esac
 case $count in
   ''|*[!0-9]*) echo "test-busy: BUSY_LOOPS must be a number of loops, not '$count'" >&2; exit 2 ;;
+esac
+runs=${BUSY_RUNS:-1}
+case $runs in
+  ''|*[!0-9]*|0) echo "test-busy: BUSY_RUNS must be a number of clones, not '$runs'" >&2; exit 2 ;;
 esac
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 loops=()
@@ -58,7 +71,7 @@ for (( k = 0; k < count; ++k )); do
   "${pin[@]}" sh -c 'while :; do :; done' &
   loops+=($!)
 done
-if [ "$setting" = machine ]; then
+if [ "$setting" != cores ]; then
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvane-busy-build.XXXXXX") || exit 2
   setsid bash -c '
     while :; do
@@ -70,14 +83,46 @@ if [ "$setting" = machine ]; then
   builder=$!
 fi
 status=0
+builder_stopped() {
+  if [ -n "$builder" ] && ! kill -0 "$builder" 2>/dev/null; then
+    echo "test-busy: the scratch build stopped: $(tail -n 5 "$scratch/build.log")" >&2
+    return 0
+  fi
+  return 1
+}
+if [ "$setting" = ci ]; then
+  # The commit, not the working tree: what a CI builder is handed.
+  commit=$(git -C "$source_dir" rev-parse HEAD) || exit 2
+  logs=$(mktemp -d "${TMPDIR:-/tmp}/korvane-busy-ci.XXXXXX") || exit 2
+  clones=()
+  for (( r = 1; r <= runs; ++r )); do
+    clone=$scratch/clone-$r
+    git clone -q --no-checkout "$source_dir" "$clone" && git -C "$clone" checkout -q "$commit" || exit 2
+    mkdir -p "$scratch/ccache-$r"
+    echo "== clone $r of $commit: bash .ci/run with an empty compiler cache, beside $count busy loops $where; log $logs/ci-$r.log"
+    (
+      cd "$clone" || exit 2
+      export CCACHE_DIR=$scratch/ccache-$r
+      TIMEFORMAT='%R %U %S'
+      { time bash .ci/run >"$logs/ci-$r.log" 2>&1; echo $? >"$logs/ci-$r.rc"; } 2>"$logs/ci-$r.time"
+    ) &
+    clones+=($!)
+  done
+  for (( r = 1; r <= runs; ++r )); do
+    wait "${clones[r - 1]}"
+    rc=$(cat "$logs/ci-$r.rc" 2>/dev/null || echo '?')
+    read -r wall user sys <"$logs/ci-$r.time" 2>/dev/null
+    echo "== clone $r: rc $rc, $(printf '%.0f' "${wall:-0}") s, $(awk -v u="${user:-0}" -v s="${sys:-0}" 'BEGIN { printf "%.1f", (u + s) / 60 }') processor minutes, load $(cut -d' ' -f1-3 /proc/loadavg)"
+    [ "$rc" = 0 ] || status=1
+  done
+  builder_stopped && status=1
+  exit $status
+fi
 for build in "$@"; do
   echo "== $build: ctest -j $jobs $where, beside $count busy loops"
   start=$(date +%s)
   (cd "$build" && "${pin[@]}" ctest -j "$jobs" --output-on-failure) || status=1
   echo "== $build: $(( $(date +%s) - start )) s, load $(cut -d' ' -f1-3 /proc/loadavg)"
-  if [ -n "$builder" ] && ! kill -0 "$builder" 2>/dev/null; then
-    echo "test-busy: the scratch build stopped: $(tail -n 5 "$scratch/build.log")" >&2
-    status=1
-  fi
+  builder_stopped && status=1
 done
 exit $status
