@@ -111,7 +111,9 @@ if [ "$setting" = ci ]; then
   for (( r = 1; r <= runs; ++r )); do
     wait "${clones[r - 1]}"
     rc=$(cat "$logs/ci-$r.rc" 2>/dev/null || echo '?')
-    read -r wall user sys <"$logs/ci-$r.time" 2>/dev/null
+    # The last line: a clone stopped by a signal has the shell's word for it
+    # before the times.
+    read -r wall user sys < <(tail -n 1 "$logs/ci-$r.time" 2>/dev/null)
     echo "== clone $r: rc $rc, $(printf '%.0f' "${wall:-0}") s, $(awk -v u="${user:-0}" -v s="${sys:-0}" 'BEGIN { printf "%.1f", (u + s) / 60 }') processor minutes, load $(cut -d' ' -f1-3 /proc/loadavg)"
     [ "$rc" = 0 ] || status=1
   done

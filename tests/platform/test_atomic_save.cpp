@@ -225,7 +225,7 @@ TEST(AtomicSave, SweepsNeverRemoveASaveBeingWritten) {
 
 // A save that cannot be made says why, leaves nothing of its own and
 // touches nothing else in the folder. Each runs in a child, which alone gets
-// the limit or the user that cannot write the folder.
+// the limit or is held to the read-only folder's modes.
 TEST(AtomicSave, ASaveThatCannotBeMadeSaysWhyAndTouchesNothing) {
     for (const SaveThatCannotBeMade& c : saves_that_cannot_be_made()) {
         SCOPED_TRACE(c.what);
@@ -243,8 +243,7 @@ TEST(AtomicSave, ASaveThatCannotBeMadeSaysWhyAndTouchesNothing) {
             ignore_file_size_signal();
             struct rlimit limit{4096, 4096};
             setrlimit(RLIMIT_FSIZE, &limit);
-            // Root writes anywhere: the save runs as a user who may not.
-            if (readOnly && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+            if (readOnly && !hold_to_folder_modes()) _exit(2);
             std::string error;
             const bool saved = atomic_save(dir.file(c.name), std::vector<uint8_t>(bytes, 1), &error);
             if (write(pipeFds[1], error.data(), error.size()) < 0) _exit(2);

@@ -835,14 +835,12 @@ TEST(RenderTool, AnExportRemovesOnlyWhatAKilledSaveLeft) {
 // An export that cannot be made says why, leaves nothing of its own and
 // touches nothing else in the folder.
 TEST(RenderTool, AnExportThatCannotBeMadeSaysWhyAndTouchesNothing) {
-    // Root writes anywhere: the export runs as a user who may not.
-    const std::string asOtherUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     for (const SaveThatCannotBeMade& c : saves_that_cannot_be_made()) {
         SCOPED_TRACE(c.what);
         // A name too long is refused with the arguments, before anything is
         // rendered.
         const bool refusedAtOnce = c.why == SaveRefusal::kNameTooLong;
-        const std::string before = c.why == SaveRefusal::kFolderNotWritable ? asOtherUser
+        const std::string before = c.why == SaveRefusal::kFolderNotWritable ? held_to_folder_modes()
                                    : c.why == SaveRefusal::kDiskFull        ? "ulimit -f 2; "
                                                                             : "";
         LookAlikesForARefusedSave place(c);
