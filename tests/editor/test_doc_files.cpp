@@ -25,6 +25,7 @@
 #include "platform/file_dialog.h"
 #include "platform/file_name_table.h"
 #include "platform/four_char_code.h"
+#include "platform/held_to_folder_modes.h"
 #include "platform/mac_roman.h"
 #include "platform/recent_files.h"
 #include "platform/recording_message_boxes.h"
@@ -130,15 +131,16 @@ TEST_F(FileWindow, SaveWritesInPlaceOnceTheDocumentHasAFile) {
 
 TEST_F(FileWindow, AFailedSaveKeepsTheOldFileTheWindowAndSendsNothing) {
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    // Each save is made in a child editor, which alone gets the limit or is
+    // held to the read-only folder's modes.
     struct Row {
         const char* what;
-        bool sizeLimit;  // a child editor whose files may not grow past 1,000 bytes
-        bool readOnly;   // the folder cannot be written (not for the superuser)
+        bool sizeLimit;  // its files may not grow past 1,000 bytes
+        bool readOnly;   // the folder cannot be written
     };
     const Row rows[] = {{"size limit", true, false}, {"read-only folder", false, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        if (r.readOnly && geteuid() == 0) continue;  // the superuser writes anywhere
         folder.write("c.korv", old);
         doc->file = frefinfos{};
         doc->file.parent = FSRef{folder.path().string()};
@@ -148,28 +150,23 @@ TEST_F(FileWindow, AFailedSaveKeepsTheOldFileTheWindowAndSendsNothing) {
         boxes.shown.clear();
         if (r.readOnly) chmod(folder.path().c_str(), 0555);
         int status = 0;
-        if (r.sizeLimit) {
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (r.sizeLimit) {
                 std::signal(SIGXFSZ, SIG_IGN);
                 const rlimit limit{1000, 1000};
                 setrlimit(RLIMIT_FSIZE, &limit);
-                const bool kept = doc->DoSave() == 0 && doc->file.state == kDocSavedChanged &&
-                                  name_of(doc->file.name) == "c.korv" && gSent.empty() && boxes.shown.size() == 1 &&
-                                  gAppInfos.recentCount == 0;
-                _exit(kept ? 0 : 1);
             }
-            waitpid(child, &status, 0);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        } else {
-            EXPECT_EQ(doc->DoSave(), 0);
-            EXPECT_EQ(doc->file.state, kDocSavedChanged);
-            EXPECT_TRUE(gSent.empty());
-            ASSERT_EQ(boxes.shown.size(), 1u);
-            EXPECT_NE(boxes.shown[0].text.find("could not be saved"), std::string::npos);
-            EXPECT_EQ(gAppInfos.recentCount, 0);
+            if (r.readOnly && !hold_to_folder_modes()) _exit(2);
+            const bool kept = doc->DoSave() == 0 && doc->file.state == kDocSavedChanged &&
+                              name_of(doc->file.name) == "c.korv" && gSent.empty() && boxes.shown.size() == 1 &&
+                              boxes.shown[0].text.find("could not be saved") != std::string::npos &&
+                              gAppInfos.recentCount == 0;
+            _exit(kept ? 0 : 1);
         }
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         chmod(folder.path().c_str(), 0755);
         EXPECT_EQ(folder.read("c.korv"), old);
         EXPECT_EQ(entries(folder), (std::set<std::string>{"c.korv"})) << "no temporary file is left";
