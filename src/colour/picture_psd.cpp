@@ -5,6 +5,7 @@
 // stepped over by their lengths, unread, and of the merged image only the
 // planes used are read. What a PSD costs is its header, three lengths and
 // the planes its pixels need.
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
@@ -121,24 +122,44 @@ std::string read_planes(PsdStream& in, const PsdHeader& h, int used, std::vector
         usedBytes += n;
     }
     if (usedBytes > in.left()) return cut;
-    std::vector<uint8_t> packed;
-    for (int c = 0; c < used; ++c) {
-        const uint8_t* counts = countBytes.data() + 2 * size_t(c) * h.height;
-        size_t channelBytes = 0;
-        for (uint32_t y = 0; y < h.height; ++y) channelBytes += size_t(counts[2 * y] << 8 | counts[2 * y + 1]);
-        packed.resize(channelBytes);
-        if (!in.bytes(packed.data(), channelBytes)) return cut;
-        std::vector<uint8_t>& plane = (*planes)[size_t(c)];
-        plane.resize(planeBytes);
-        const uint8_t* at = packed.data();
-        for (uint32_t y = 0; y < h.height; ++y) {
-            const size_t n = size_t(counts[2 * y] << 8 | counts[2 * y + 1]);
-            ByteReader row(at, n);
-            if (!unpack_bits(row, plane.data() + size_t(y) * rowBytes, rowBytes))
-                return "a packed row of its PSD image data does not unpack to its width";
-            at += n;
+    // A row of rowBytes packs into at most rowBytes + ceil(rowBytes / 128)
+    // bytes, and its runs end once the row is full: each row is read that
+    // far, and further only when its runs go on (a writer's longer runs, or
+    // no-ops), so that a count far past what a row can take costs neither
+    // memory nor the reading of bytes no run uses. Rows that take no more
+    // are read a block at a time.
+    const size_t packedAtMost = rowBytes + (rowBytes + 127) / 128;
+    constexpr uint64_t kBlock = 256 * 1024;
+    const auto count_of = [&](size_t i) { return size_t(countBytes[2 * i] << 8 | countBytes[2 * i + 1]); };
+    std::vector<uint8_t> block;
+    uint64_t blockAt = 0, at = in.at;
+    for (size_t i = 0; i < usedRows; ++i) {
+        const size_t n = count_of(i);
+        std::vector<uint8_t>& plane = (*planes)[i / h.height];
+        if (i % h.height == 0) plane.resize(planeBytes);
+        uint8_t* row = plane.data() + (i % h.height) * rowBytes;
+        for (size_t looked = std::min(n, packedAtMost);; looked = n) {
+            if (at < blockAt || at + looked > blockAt + block.size()) {
+                // This row's bytes, and those of the rows after it up to a
+                // row whose count goes past what it takes.
+                uint64_t span = looked, next = at + n;
+                for (size_t k = i + 1; k < usedRows && span == next - at; ++k) {
+                    const size_t m = count_of(k), mLooked = std::min(m, packedAtMost);
+                    if (next + mLooked - at > kBlock) break;
+                    span = next + mLooked - at;
+                    next += m;
+                }
+                block.resize(size_t(span));
+                if (in.source.read(at, block.data(), block.size()) != block.size()) return cut;
+                blockAt = at;
+            }
+            ByteReader runs(block.data() + (at - blockAt), looked);
+            if (unpack_bits(runs, row, rowBytes)) break;
+            if (looked == n) return "a packed row of its PSD image data does not unpack to its width";
         }
+        at += n;
     }
+    in.at = at;
     return {};
 }
 

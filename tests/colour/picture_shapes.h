@@ -56,6 +56,28 @@ inline Bytes pict_header(int width, int height) {
     return b;
 }
 
+// The head of a grey 8-bit PSD of width x height whose PackBits rows each
+// say they take `count` bytes: its header, empty sections, then the row
+// counts. Rows of zeros that follow are each a run of one zero byte (00 00)
+// and what is left of its count.
+inline Bytes psd_counted_rows(uint32_t width, uint32_t height, uint16_t count) {
+    Bytes b = text("8BPS");
+    auto be = [&](uint64_t v, int n) {
+        for (int i = n - 1; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    be(1, 2);  // version
+    be(0, 6);
+    be(1, 2);  // channels
+    be(height, 4);
+    be(width, 4);
+    be(8, 2);   // bits a sample
+    be(1, 2);   // grey
+    be(0, 12);  // colour mode data, resources and layers: none
+    be(1, 2);   // PackBits
+    for (uint32_t y = 0; y < height; ++y) be(count, 2);
+    return b;
+}
+
 struct JpegFail {
     jpeg_error_mgr mgr;
     jmp_buf jump;

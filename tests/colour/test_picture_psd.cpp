@@ -36,6 +36,9 @@ struct Psd {
     uint16_t channels = 3, depth = 8, mode = 3, version = 1;
     uint32_t width = 2, height = 1;
     uint16_t compression = 0;
+    // No-op runs (-128) leading each packed row, as a loose writer may give
+    // them: a row then takes more bytes than a row of its width packs into.
+    size_t rowNoOps = 0;
     std::vector<std::vector<uint16_t>> planes;  // samples, row by row
 
     Bytes build() const {
@@ -68,7 +71,11 @@ struct Psd {
         }
         std::vector<Bytes> rows;
         for (const auto& p : planes)
-            for (uint32_t y = 0; y < height; ++y) rows.push_back(pack_row(row_of(p, y)));
+            for (uint32_t y = 0; y < height; ++y) {
+                rows.emplace_back(rowNoOps, uint8_t(0x80));
+                const Bytes packed = pack_row(row_of(p, y));
+                rows.back().insert(rows.back().end(), packed.begin(), packed.end());
+            }
         for (const Bytes& r : rows) be(b, r.size(), 2);
         for (const Bytes& r : rows) b.insert(b.end(), r.begin(), r.end());
         return b;
@@ -113,6 +120,8 @@ TEST(PictureFilesPsd, LayoutsDecodeToTheirPixels) {
         {"RGB 16 RLE",
          {.depth = 16, .compression = 1, .planes = {{0x0AFF, 0x2801}, {0x1400, 0x3200}, {0x1E00, 0x3CFF}}}, false,
          false, {0xFF0A141E, 0xFF28323C}},
+        {"RGB 8 RLE, rows led by no-ops", {.compression = 1, .rowNoOps = 5, .planes = {{10, 40}, {20, 20}, {30, 60}}},
+         false, false, {0xFF0A141E, 0xFF28143C}},
         {"grey 8 raw", {.channels = 1, .mode = 1, .planes = {{0, 200}}}, true, false, {0xFF000000, 0xFFC8C8C8}},
         {"grey 16 RLE, two rows",
          {.channels = 1, .depth = 16, .mode = 1, .width = 1, .height = 2, .compression = 1, .planes = {{0x7F00, 0xFFFF}}},

@@ -531,7 +531,8 @@ TEST(RenderTool, HostilePictsCostAboutWhatAnOrdinaryRenderCosts) {
 // document's input: its decoder looks at what shows the format's form (a
 // PNG's header chunk, a JPEG's next marker, a TIFF's first directory, a
 // PDF's trailer, a PSD's version, a PICT's opcodes as they come) and reads
-// no more than the pixels need, so the render costs what the document costs
+// no more than the pixels need (a PSD's packed row no further than a row
+// can take, whatever its count says), so the render costs what the document costs
 // without it, within half a second of processor time (beside the ordinary
 // render's own variation) and 100 MB; a refused file is named with its
 // cause. A whole picture followed by the zeros reads at the same cost. Each
@@ -570,6 +571,9 @@ TEST(RenderTool, AHugeFileThatBeginsAsAPictureCostsWhatItsDecoderReads) {
         {"a TIFF's header", text(std::string("II*\0", 4)), "its TIFF header leads to no picture directory"},
         {"a PDF's first line", text("%PDF-1.4"), "it has no PDF trailer: its last 1024 bytes hold no \"startxref\""},
         {"a PSD's signature", text("8BPS"), "its PSD version is 0, where only 1 is read"},
+        // 14,000 rows of one pixel, each a run of 2 bytes whose count says
+        // 65,535: 917 MB, read whole before.
+        {"a PSD whose row counts say more than its rows take", psd_counted_rows(1, 14000, 65535), ""},
         {"a PICT's header with a frame of 1 x 1", pict_header(1, 1),
          "its opcodes that draw nothing take more than 1048576 bytes for its frame of 1 x 1"},
         {"a JPEG whose last scan the zeros follow", without_end_marker(jpeg), ""},
