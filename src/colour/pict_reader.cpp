@@ -226,8 +226,8 @@ OpcodeData opcode_data(uint16_t op, int version) {
 
 // The picture's bytes as the reader comes to them: bytes in memory as they
 // are; a file's read as far as the opcodes have gone, and kept from the
-// opcode being read on, so that a file costs what its opcodes read, in
-// time and in memory, whatever its length.
+// opcode (or the row of a pixmap) being read on, so that a file costs what
+// its opcodes read, in time and in memory, whatever its length.
 class PictBytes {
 public:
     explicit PictBytes(const PictureSource& source) : source_(source), size_(size_t(source.size())) {
@@ -680,6 +680,9 @@ private:
         bool wordCount = wordByRowBytes;
         for (uint64_t y = 0; y < height; ++y) {
             if (!on_time()) return false;
+            // Rows read to be drawn are read once: a file's bytes before the
+            // row go, so that what a pixmap holds is never kept whole.
+            if (to) b_.keep_from(at_);
             const int64_t py = int64_t(y) + shiftY;
             const bool drawRow = drawing && py >= to->top && py < to->bottom;
             if (!f.packed && !b_.load(at_ + size_t(f.rowLength))) return cut();

@@ -3,7 +3,12 @@
 // refused with the caller's buffer left alone.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +18,7 @@
 #include "colour/picture_decoding.h"
 #include "colour/picture_encoding.h"
 #include "colour/picture_files.h"
+#include "colour/picture_source.h"
 #include "colour/pixel_buffer.h"
 #include "hostile_picts.h"
 #include "pict_builder.h"
@@ -59,6 +65,27 @@ double ordinary_seconds_a_pixel() {
         if (image) cairo_surface_destroy(image);
     }
     return least / (512.0 * 512.0);
+}
+
+// The peak of resident memory, in kilobytes, of a child of this process
+// that reads the PICT file at `path` from its open file, as the program
+// does, and ends; -1 when it does not read it. A child starts with this
+// process's pages: two children differ by what their reads hold.
+long peak_kb_of_a_read(const std::string& path) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(path.c_str(), O_RDONLY);
+        struct ::stat st {};
+        if (fd < 0 || fstat(fd, &st) != 0) _exit(2);
+        bool grey = false;
+        cairo_surface_t* image = decode_pict(PictureSource(fd, uint64_t(st.st_size)), &grey, kMaxPicturePixels);
+        _exit(image ? 0 : 1);
+    }
+    int status = 0;
+    ::rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
 }
 
 void put16(std::vector<uint8_t>* b, size_t at, int v) {
@@ -269,6 +296,43 @@ TEST(PictPictures, HostilePictsAreReadOrRefusedCheaply) {
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_EQ(warnings[0].message, "The picture \"" + c.name + "\" cannot be read: " + why + ".");
     }
+}
+
+// A picture that is one large pixmap holds at its peak its pixels and
+// little more: the file's rows are read and let go one by one, never held
+// whole (the bytes read grew a buffer to about twice the file's rows, 1.7
+// times the pixels on top of them). Measured as a child's peak of resident
+// memory against a child that reads a small picture, as a ratio to the
+// pixels: noise, whose packed rows are nearly as large as its pixels.
+TEST(PictPictures, ALargePixmapCostsItsPixelsAtItsPeak) {
+    constexpr int kSide = 2048;
+    constexpr double kPixelsHeld = 1.25;
+    cairo_surface_t* noise = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
+    cairo_surface_flush(noise);
+    uint32_t seed = 12345;
+    for (int y = 0; y < kSide; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(noise) +
+                                                y * cairo_image_surface_get_stride(noise));
+        for (int x = 0; x < kSide; ++x) row[x] = 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
+    }
+    cairo_surface_mark_dirty(noise);
+    std::vector<uint8_t> large, small;
+    ASSERT_TRUE(encode_pict(noise, &large));
+    cairo_surface_destroy(noise);
+    small = pict_of(16, 16, false);
+    TempFolder dir;
+    dir.write("large.pct", large);
+    dir.write("small.pct", small);
+    const size_t fileBytes = large.size();
+    std::vector<uint8_t>().swap(large);
+    const long smallKb = peak_kb_of_a_read(dir.file("small.pct"));
+    const long largeKb = peak_kb_of_a_read(dir.file("large.pct"));
+    ASSERT_GT(smallKb, 0);
+    ASSERT_GT(largeKb, 0);
+    const double pixelKb = 4.0 * kSide * kSide / 1024;
+    EXPECT_LT(double(largeKb - smallKb), kPixelsHeld * pixelKb)
+        << "a read of " << fileBytes << " bytes held " << (largeKb - smallKb) / pixelKb << " times its "
+        << pixelKb << " KB of pixels";
 }
 
 // A read past its deadline is cancelled and returns, refused; the next read
