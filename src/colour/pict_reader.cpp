@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -263,6 +264,18 @@ public:
     void keep_from(size_t start) {
         if (source_.file() >= 0) kept_ = std::min(start, loaded_);
     }
+    // Where a picture that ends in its end opcode, then only zeros, ends:
+    // after the last byte that is not zero, found among the last `looked`
+    // bytes of the file, wherever the reading stands; 0 when they do not
+    // end so.
+    size_t end_before_padding(size_t looked) const {
+        const size_t n = std::min(size_, looked);
+        std::vector<uint8_t> tail(n);
+        if (source_.read(size_ - n, tail.data(), n) != n) return 0;
+        size_t k = n;
+        while (k > 0 && tail[k - 1] == 0) --k;
+        return k >= 2 && tail[k - 2] == 0x00 && tail[k - 1] == 0xFF ? size_ - n + k : 0;
+    }
 
 private:
     const PictureSource& source_;
@@ -304,8 +317,13 @@ private:
     uint64_t unpacked_ = 0;
     // The bytes of the opcodes that draw nothing the reader keeps.
     uint64_t idle_ = 0;
-    // The picture carries QuickDraw's marks (recorded_by_quickdraw).
-    bool quickDraw_ = false;
+    // The size word and the header's record after the version, for
+    // packing_writers(), which weighs them when a pixmap's narrow rows read
+    // both ways (and then once).
+    unsigned sizeWord_ = 0;
+    std::array<uint8_t, 28> record_{};
+    bool recordRead_ = false;
+    std::optional<bool> packingWriters_;
     std::vector<uint8_t> row_;  // one unpacked row
     std::string refusal_;
 
@@ -329,7 +347,9 @@ private:
         } else {
             return fail("it does not start as a version 1 or 2 picture");
         }
-        quickDraw_ = recorded_by_quickdraw();
+        sizeWord_ = unsigned(b_[kHeaderBytes] << 8 | b_[kHeaderBytes + 1]);
+        recordRead_ = left() >= record_.size() && b_.load(at_ + record_.size());
+        if (recordRead_) std::copy(b_.at(at_), b_.at(at_) + record_.size(), record_.begin());
         // The frame is allocated whole: only when the bytes could draw it.
         if (area(frame_) / kMostPixelsAByte > b_.size())
             return fail("its " + std::to_string(b_.size()) + " bytes hold fewer pixels than its frame of " +
@@ -361,25 +381,34 @@ private:
         return true;
     }
 
-    // Whether the picture carries the marks QuickDraw gives every picture it
-    // records, where the writers that pack every row leave them out: a
-    // version 1 picture; or a version 2 one whose size word is its length
-    // after the 512 free bytes (low 16 bits of the file's length less them,
-    // as the reading never looks at the whole file; ImageMagick writes 512),
-    // whose header opcode's record is OpenPicture's (version -1) or
-    // OpenCPicture's (version -2 with its resolution; ImageMagick gives
-    // none), and whose first opcode after it is DefHilite (which ImageMagick
-    // never writes).
-    bool recorded_by_quickdraw() {
-        if (version_ == 1) return true;
-        if (!b_.load(at_ + 28)) return false;
-        auto u16 = [&](size_t k) { return unsigned(b_[k] << 8 | b_[k + 1]); };
+    // Whether the picture is a writer's that packs every row, rows under 8
+    // bytes too, where the format gives them as they are. QuickDraw marks
+    // every version 2 picture it records three ways: its size word is its
+    // length after the 512 free bytes (the low 16 bits) up to its end
+    // opcode, its header opcode's record is OpenPicture's (version -1) or
+    // OpenCPicture's with its resolution, and DefHilite follows the header.
+    // ImageMagick, which packs every row, marks its pictures its own two
+    // ways: a size word of 512 whatever the length, and an OpenCPicture
+    // record with no resolution. The marks are weighed, not required: a
+    // picture is the packing writer's when it bears a mark of that writer's
+    // and no fewer of them than of QuickDraw's, so that a picture that lost
+    // one mark (padded by a file transfer or a disk image, its size word
+    // off by one, DefHilite or the resolution left out) keeps its reading,
+    // and one that bears no mark of a packing writer follows the format.
+    // The record is the 28 bytes after the version opcode; the end is looked
+    // for past the padding the reader allows (kPaddingLooked).
+    bool packing_writers() const {
+        if (version_ == 1 || !recordRead_) return false;
+        auto u16 = [&](size_t k) { return unsigned(record_[k] << 8 | record_[k + 1]); };
         auto u32 = [&](size_t k) { return u16(k) << 16 | u16(k + 2); };
-        const bool sized = u16(kHeaderBytes) == ((b_.size() - kHeaderBytes) & 0xFFFF);
-        const bool openPicture = u32(at_ + 2) == 0xFFFFFFFF;
-        const bool openCPicture = u16(at_ + 2) == 0xFFFE && u32(at_ + 6) != 0 && u32(at_ + 10) != 0;
-        const bool header = u16(at_) == 0x0C00 && (openPicture || openCPicture);
-        return sized && header && u16(at_ + 2 + 24) == 0x001E;
+        const size_t end = b_.end_before_padding(kPaddingLooked + 2);
+        const bool sized = end > kHeaderBytes && sizeWord_ == ((end - kHeaderBytes) & 0xFFFF);
+        const bool openPicture = u16(0) == 0x0C00 && u32(2) == 0xFFFFFFFF;
+        const bool openCPicture = u16(0) == 0x0C00 && u16(2) == 0xFFFE;
+        const bool resolution = u32(6) != 0 && u32(10) != 0, noResolution = u32(6) == 0 && u32(10) == 0;
+        const int quickDraw = int(sized) + int(openPicture || (openCPicture && resolution)) + int(u16(26) == 0x001E);
+        const int packing = int(!sized && sizeWord_ == 512) + int(openCPicture && noResolution);
+        return packing > 0 && packing >= quickDraw;
     }
 
     size_t left() const { return b_.size() > at_ ? b_.size() - at_ : 0; }
@@ -613,9 +642,9 @@ private:
     //     packed row's count and runs give exactly the row), every pixel is
     //     one its colour table names, and opcodes follow the last row;
     //   - where one reading alone accounts, it is taken;
-    //   - where both do, the rows are taken as they are when the picture
-    //     carries QuickDraw's marks (recorded_by_quickdraw), packed when it
-    //     does not;
+    //   - where both do, the rows are taken packed when the picture's marks
+    //     weigh for a writer that packs every row (packing_writers), as
+    //     they are, as the format gives them, when they do not;
     //   - where neither does, the rows are read as they are, and refused
     //     naming the cause.
     // Both readings account more often than chance would have it: an
@@ -630,8 +659,9 @@ private:
         PixmapForm f = p.form(p.packs && p.rowBytes >= 8);
         if (p.packs && p.rowBytes < 8) {
             const PixmapForm packed = p.form(true);
-            if (quickDraw_ ? !accounts(p.bounds, f, palette) && accounts(p.bounds, packed, palette)
-                           : accounts(p.bounds, packed, palette))
+            if (!packingWriters_) packingWriters_ = packing_writers();
+            if (*packingWriters_ ? accounts(p.bounds, packed, palette)
+                                 : !accounts(p.bounds, f, palette) && accounts(p.bounds, packed, palette))
                 f = packed;
         }
         return read_rows(p.bounds, f, palette, &to, shiftX, shiftY);

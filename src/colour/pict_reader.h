@@ -10,8 +10,9 @@
 // 16- and 32-bit direct pixmaps of every packing, rows given as they are or
 // as PackBits. Rows under 8 bytes, which QuickDraw gives as they are and
 // writers that pack every row give packed, are read in the form their bytes
-// account for, and where both forms do, in the form of the writer whose
-// marks the picture carries. Opcodes whose length it does not know, and
+// account for, and where both forms do, as they are (as the format gives
+// them) unless the picture's marks weigh for a writer that packs every
+// row. Opcodes whose length it does not know, and
 // compressed images (QuickTime), refuse the picture rather than be guessed
 // over.
 //

@@ -222,10 +222,14 @@ TEST(PictReader, NarrowRowsReadAsTheyAreAndPacked) {
 // Narrow rows that read both ways: rows as QuickDraw gives them whose bytes
 // are also one packed row each (a count of the row's length less one, then
 // runs that give exactly the row), at every depth. A picture with
-// QuickDraw's marks reads them as they are; the same rows in a picture
-// without them, as writers that pack every row give it, read packed, and a
-// picture that lacks any one mark is such a writer's. Every row is compared
-// with the pixels its bytes hold in the form read.
+// QuickDraw's marks reads them as they are, and so does one that lost any
+// one of them (padded after its end as file transfers and disk images
+// leave old files, its size word off by one, DefHilite or the resolution
+// left out): the format never packs rows under 8 bytes. The same rows in a
+// picture with the marks of a writer that packs every row (ImageMagick's
+// size word of 512, a header without resolution) read packed, also where
+// it lost one of its own. Every row is compared with the pixels its bytes
+// hold in the form read.
 TEST(PictReader, NarrowRowsThatAlsoUnpackReadAsTheirWriterGivesThem) {
     constexpr int kRows = 4;
     const uint8_t vary[kRows] = {0x00, 0x5A, 0xC3, 0xFF};
@@ -302,19 +306,33 @@ TEST(PictReader, NarrowRowsThatAlsoUnpackReadAsTheirWriterGivesThem) {
     unsized.sized = false;
     noResolution.resolution = false;
     noHilite.defHilite = false;
+    PictMarks unhilitedUnresolved;
+    unhilitedUnresolved.resolution = false;
+    unhilitedUnresolved.defHilite = false;
+    constexpr size_t kBlock = 512;
+    // The size word as end() sets it, or one more, or ImageMagick's 512.
+    enum class Size { AsSet, OneMore, FiveTwelve };
     const struct {
         const char* what;
         bool version1;
         const PictMarks* marks;  // null: none
         bool asTheyAre;          // the reading expected
+        Size size = Size::AsSet;
+        size_t zerosAfter = 0;   // after the end; kBlock: up to a whole 512-byte block
     } writers[] = {
         {"QuickDraw's marks", false, &quickDraw, true},
         {"QuickDraw's marks, OpenPicture's header", false, &openPicture, true},
         {"a version 1 picture", true, nullptr, true},
+        {"QuickDraw's marks, a zero byte after the end", false, &quickDraw, true, Size::AsSet, 1},
+        {"QuickDraw's marks, padded to a 512-byte block", false, &quickDraw, true, Size::AsSet, kBlock},
+        {"QuickDraw's marks, the size word off by one", false, &quickDraw, true, Size::OneMore},
+        {"QuickDraw's marks but the size word", false, &unsized, true},
+        {"QuickDraw's marks but the resolution", false, &noResolution, true},
+        {"QuickDraw's marks but DefHilite", false, &noHilite, true},
         {"no marks, as a packing writer gives it", false, nullptr, false},
-        {"QuickDraw's marks but the size word", false, &unsized, false},
-        {"QuickDraw's marks but the resolution", false, &noResolution, false},
-        {"QuickDraw's marks but DefHilite", false, &noHilite, false},
+        {"ImageMagick's marks", false, nullptr, false, Size::FiveTwelve},
+        {"ImageMagick's marks, padded to a 512-byte block", false, nullptr, false, Size::FiveTwelve, kBlock},
+        {"ImageMagick's marks but its size word, the length", false, &unhilitedUnresolved, false},
     };
     for (const Shape& shape : shapes) {
         const int w = shape.shape.width;
@@ -333,8 +351,16 @@ TEST(PictReader, NarrowRowsThatAlsoUnpackReadAsTheirWriterGivesThem) {
             PixmapShape s = shape.shape;
             s.rowBytesGiven = shape.asTheyAre;
             p.pixmap(s, [](int, int) { return 0u; });
+            Bytes bytes = p.end();
+            if (writer.size != Size::AsSet) {
+                const unsigned word = writer.size == Size::FiveTwelve ? 512 : (bytes[512] << 8 | bytes[513]) + 1;
+                bytes[512] = uint8_t(word >> 8);
+                bytes[513] = uint8_t(word);
+            }
+            if (writer.zerosAfter == kBlock) bytes.resize((bytes.size() / kBlock + 1) * kBlock);
+            else bytes.resize(bytes.size() + writer.zerosAfter);
             std::string why;
-            cairo_surface_t* image = read_pict_bytes(p.end(), &why);
+            cairo_surface_t* image = read_pict_bytes(bytes, &why);
             ASSERT_NE(image, nullptr) << why;
             for (int y = 0; y < kRows; ++y) {
                 const Bytes row = writer.asTheyAre ? shape.asTheyAre(y) : shape.unpacked(y);
