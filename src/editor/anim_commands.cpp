@@ -54,10 +54,8 @@ void release_icon(AnimationRecord& a, int j) {
 // Every keyframe goes: no keys, no icons, the strip at its start.
 void delete_all_keys(sfuncSystem* world) {
     AnimationRecord& a = world->anim;
-    for (int j = 0; j < kMaxKeys; ++j) {
-        release_icon(a, j);
-        a.keys[j].used = 0;
-    }
+    KVAnim_releaseIcons(world);
+    for (int j = 0; j < kMaxKeys; ++j) a.keys[j].used = 0;
     a.currentKey = 0;
     a.keyCount = 0;
     world->keyCount = 0;
@@ -214,6 +212,11 @@ void KVAnim_replacepalettes(IB_MainDoc* document, sfuncSystem* world) {
     for (int j = 0; j < a.keyCount && j < kMaxKeys; ++j)
         if (a.keys[j].used) a.keys[j].palette = world->tables.palette;
     KVAnim_buildIcons(document, world, -1);
+}
+
+void KVAnim_releaseIcons(sfuncSystem* world) {
+    if (!world) return;
+    for (int j = 0; j < kMaxKeys; ++j) release_icon(world->anim, j);
 }
 
 void KVAnim_buildIcons(IB_MainDoc* document, sfuncSystem* world, short k) {

@@ -60,6 +60,10 @@ void KVAnim_ShiftView(IB_MainDoc* document, sfuncSystem* world);
 void KVAnim_ShiftZoom(IB_MainDoc* document, sfuncSystem* world);
 void KVAnim_replacepalettes(IB_MainDoc* document, sfuncSystem* world);
 
+// Every key's icon released: the strip shows grey cells until the keys'
+// icons are rendered again.
+void KVAnim_releaseIcons(sfuncSystem* world);
+
 // Renders key k's icon, or every key's when k < 0; slots without a key
 // lose their pixels. The document is left showing exactly what it showed.
 void KVAnim_buildIcons(IB_MainDoc* document, sfuncSystem* world, short k);

@@ -377,8 +377,11 @@ void IB_MainDoc::DocumentReplaced() {
     ++documentGeneration;
     ++documentNumber;
     ShowDocumentMessage();
-    // The rows not rendered yet never show the last document's picture.
+    // The rows not rendered yet never show the last document's picture,
+    // nor the strip its keys: each cell is grey until its icon is rendered.
     BlankView();
+    KVAnim_releaseIcons(gKorvaneWorld);
+    if (items) items->Invaluitem(kItemKeyStrip);
     previewShown = 0;
     if (items) items->Invaluitem(kItemRenderView);
 }
