@@ -25,3 +25,18 @@ AnimatedState keep_animated_state(const sfuncSystem* world);
 // inputs to the kept time. When the trees no longer have the kept number of
 // nodes, the parameters are left as they are.
 void restore_animated_state(sfuncSystem* world, const AnimatedState& state);
+
+// Keeps the state for the scope and puts it back however the scope is left
+// (finished, stopped or failed): work that steps through the animation
+// leaves the document's own values as they were.
+class AnimatedStateScope {
+public:
+    explicit AnimatedStateScope(sfuncSystem* world) : world_(world), kept_(keep_animated_state(world)) {}
+    ~AnimatedStateScope() { restore_animated_state(world_, kept_); }
+    AnimatedStateScope(const AnimatedStateScope&) = delete;
+    AnimatedStateScope& operator=(const AnimatedStateScope&) = delete;
+
+private:
+    sfuncSystem* world_;
+    AnimatedState kept_;
+};

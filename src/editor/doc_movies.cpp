@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "colour/pixel_buffer.h"
+#include "editor/animated_state.h"
 #include "editor/doc_files.h"
 #include "editor/doc_pictures.h"
 #include "editor/document_hooks.h"
@@ -324,24 +325,30 @@ long IB_MainDoc::MakeMovie(MovieRender* m, frefinfos* target, renderjob* job) {
     if (!w || !m || !target || !m->format) return 0;
     std::memset(static_cast<void*>(job), 0, sizeof(renderjob) * kRenderJobs);
     busy = 1;
-    SetUpRender(w, job, nullptr, nullptr, KVeventabort);
-    const short mode = w->anim.mode;
-    Anim_Start(w, mode, 2);
-    m->world = w;
-    m->animationMode = mode;
     const VideoFormatRecord f = *m->format;
     KV_clear_error();
     int result = 0;
-    if (f.outputKind > 0) {
-        result = QZ_RenderMovieImages(m, target, f.width, f.height, QT_AddMovieframe, f.frameRate);
-    } else {
-        const int16_t displayWidth = movie_display_width(f.stdIndex);
-        const Rect display{0, 0, f.height, displayWidth};
-        m->displayrect = displayWidth > 0 ? &display : nullptr;
-        result = QZ_RenderMovie(m, target, f.width, f.height, QT_AddMovieframe, f.frameRate);
-        m->displayrect = nullptr;
-        if (gDocumentHooks.remix) gDocumentHooks.remix(w);
+    {
+        // The frames set the world's time, view, palette and parameters: the
+        // document has its own back however the export ends (finished,
+        // stopped or failed), before anything is said or drawn.
+        const AnimatedStateScope documentKept(w);
+        SetUpRender(w, job, nullptr, nullptr, KVeventabort);
+        const short mode = w->anim.mode;
+        Anim_Start(w, mode, 2);
+        m->world = w;
+        m->animationMode = mode;
+        if (f.outputKind > 0) {
+            result = QZ_RenderMovieImages(m, target, f.width, f.height, QT_AddMovieframe, f.frameRate);
+        } else {
+            const int16_t displayWidth = movie_display_width(f.stdIndex);
+            const Rect display{0, 0, f.height, displayWidth};
+            m->displayrect = displayWidth > 0 ? &display : nullptr;
+            result = QZ_RenderMovie(m, target, f.width, f.height, QT_AddMovieframe, f.frameRate);
+            m->displayrect = nullptr;
+        }
     }
+    if (f.outputKind <= 0 && gDocumentHooks.remix) gDocumentHooks.remix(w);
     if (result == kMovieCancelled) {
         if (auto* progress = dynamic_cast<MovieProgress*>(m->feedback)) progress->close();
         alert_movie_cancelled(f.outputKind > 0, m->written);

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/doc_pictures.h"
@@ -96,13 +97,17 @@ struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
     void SetUp() override {
         UserRunFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        write_prefs(kMovieWidth, kMovieHeight, 25);
+    }
+    // The user's preferences, the movie's size and frame rate as given.
+    void write_prefs(int movieWidth, int movieHeight, double frameRate) {
         EditorPrefs p = default_prefs();
         VideoFormatRecord f = render_settings_video_format(p.renderSettings);
         f.outputKind = 0;
         f.stdIndex = 0;
-        f.width = f.displayWidth = kMovieWidth;
-        f.height = f.displayHeight = kMovieHeight;
-        f.frameRate = 25;
+        f.width = f.displayWidth = int16_t(movieWidth);
+        f.height = f.displayHeight = int16_t(movieHeight);
+        f.frameRate = frameRate;
         f.firstFrame = 0;
         f.endFrame = kMovieFrames;
         write_video_format(p.renderSettings + kRenderSettingsVideoFormat, f);
@@ -128,7 +133,7 @@ struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
     // Save Picture or Export Movie answered OK, its chooser Return (the name
     // it offers), a movie's compression OK: the export's band once it
     // shows, 0 (said) when a step failed.
-    Window begin_export(bool movie) {
+    Window begin_export(bool movie, int movieWidth = kMovieWidth, int movieHeight = kMovieHeight) {
         start_action(kId, command_action_name(int32_t(fourcc(movie ? "rndM" : "rndr"))).c_str());
         if (!answer_return(movie ? "Export Movie" : "Save Picture")) return 0;
         std::string chooser;
@@ -143,7 +148,7 @@ struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
                 return 0;
         }
         const ProgressSize shown =
-            movie ? progress_size(kMovieWidth, kMovieHeight) : progress_size(kPictureSide, kPictureSide);
+            movie ? progress_size(movieWidth, movieHeight) : progress_size(kPictureSide, kPictureSide);
         const Rect size = export_progress_window(shown.width, shown.height);
         Window band = 0;
         XWindowAttributes place{};
@@ -259,6 +264,72 @@ TEST_F(EditorExportsStoppedByTheirQuestion, OneOkStopsTheExportAndTheCloseOrQuit
         SCOPED_TRACE(r.what);
         stop_by_its_question(r, "row" + std::to_string(n++));
         // A row that failed leaves its program: the next starts its own.
+        end();
+    }
+}
+
+// A movie export of the slow document stopped each way a user stops it:
+// OK to the question a Quit or a close asks, or Escape on its band (then a
+// Quit). Every window that comes after is answered by its default (Return:
+// a save question's is Save) until the program ends. The movie's frame
+// rate is the document's own, so the export's settings change nothing:
+// the document is left as it was, and no save writes it. Before, the
+// stopped export left the world with the values of the frame it rendered,
+// taken for a change that Save then wrote.
+TEST_F(EditorExportsStoppedByTheirQuestion, AStoppedMovieLeavesTheDocumentAsItWas) {
+    // Small frames: the first stands under its band at once.
+    constexpr int kWidth = 160, kHeight = 120;
+    write_prefs(kWidth, kHeight, 29.97);
+    enum class Stop { kQuitQuestion, kCloseQuestion, kEscape };
+    const std::pair<const char*, Stop> rows[] = {
+        {"OK to the quit question", Stop::kQuitQuestion},
+        {"OK to the close question", Stop::kCloseQuestion},
+        {"Escape, then Quit", Stop::kEscape},
+    };
+    int n = 0;
+    for (const auto& [what, stop] : rows) {
+        SCOPED_TRACE(what);
+        const std::string folder = "stopped" + std::to_string(n++);
+        const std::filesystem::path document = slow_document(folder);
+        const std::string saved = bytes_of(document);
+        pid = start_program(KORVANE_EDITOR_BINARY, {document.string()});
+        ASSERT_TRUE(pump_until([&] { return document_window() != 0; }));
+        const Window band = begin_export(true, kWidth, kHeight);
+        ASSERT_NE(band, 0u) << "no band";
+        std::vector<Window> seen = viewable_windows();
+        switch (stop) {
+        case Stop::kQuitQuestion: start_action(kId, "quit"); break;
+        case Stop::kCloseQuestion: ask_window_to_close(document_window()); break;
+        case Stop::kEscape:
+            ASSERT_TRUE(pump_until([&] { return has_keyboard(band) || has_keyboard(frame_of(document_window())); }));
+            ASSERT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return !viewable(band); }, 3000));
+            break;
+        }
+        // Escape's export says it was stopped; the Quit comes once that is
+        // answered and gone, the export's command over.
+        bool quitAsked = stop != Stop::kEscape;
+        Window answered = 0;
+        int status = -1;
+        const bool ended = pump_until([&] {
+            if (waitpid(pid, &status, WNOHANG) == pid) return true;
+            const Window asked = added_window(seen);
+            if (asked && has_keyboard(asked)) {
+                seen.push_back(asked);
+                answered = asked;
+                xtest_key(XK_Return);
+            } else if (!quitAsked && answered && !viewable(answered) && !asked) {
+                start_action(kId, "quit");
+                quitAsked = true;
+            }
+            return false;
+        });
+        ASSERT_TRUE(ended) << "the program runs on";
+        pid = 0;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const std::string now = bytes_of(document);
+        size_t differing = now.size() == saved.size() ? 0 : std::max(now.size(), saved.size());
+        for (size_t k = 0; k < std::min(now.size(), saved.size()); ++k) differing += now[k] != saved[k];
+        EXPECT_EQ(differing, 0u) << "bytes of the document that differ from the document as it was";
         end();
     }
 }
