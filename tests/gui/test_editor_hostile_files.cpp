@@ -176,6 +176,8 @@ TEST_F(EditorHostileFiles, ADocumentWhosePictureTakesSecondsToReadQuitsOnRequest
     std::string why;
     cairo_surface_t* read = decode_picture_file(picture, &grey, &why);
     const double whole = thread_seconds() - before;
+    // A reader that bounds a picture's scans refuses this one cheaply: the
+    // test then needs another picture that takes seconds to read.
     ASSERT_NE(read, nullptr) << why;
     cairo_surface_destroy(read);
     const GPid pid = start_program(KORVANE_EDITOR_BINARY, {(docs / "doc.korv").string()});
