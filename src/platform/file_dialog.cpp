@@ -203,6 +203,17 @@ std::string last_save_folder(OSType type) {
     return found == gLastSaveFolders.end() ? std::string() : found->second;
 }
 
+std::vector<std::string> wanted_endings() {
+    std::vector<std::string> endings;
+    for (OSType t : gFileSearch.wantedTypes) {
+        std::vector<std::string> of = endings_of_file_type(t);
+        if (of.empty() && !ending_of_type(t).empty()) of = {ending_of_type(t)};
+        for (const std::string& e : of)
+            if (std::find(endings.begin(), endings.end(), e) == endings.end()) endings.push_back(e);
+    }
+    return endings;
+}
+
 NavUserData gIOdata;
 
 namespace {
@@ -217,18 +228,6 @@ bool exists(const std::string& path) {
     return !path.empty() && std::filesystem::exists(path, ec);
 }
 
-// Every ending read as one of the wanted types: a file of the type that
-// carries any of them is listed ("PHOTO.TIFF", "song.aiff").
-std::vector<std::string> wanted_endings() {
-    std::vector<std::string> endings;
-    for (OSType t : gFileSearch.wantedTypes) {
-        std::vector<std::string> of = endings_of_file_type(t);
-        if (of.empty() && !ending_of_type(t).empty()) of = {ending_of_type(t)};
-        for (const std::string& e : of)
-            if (std::find(endings.begin(), endings.end(), e) == endings.end()) endings.push_back(e);
-    }
-    return endings;
-}
 
 void set_default_location(const std::string& path) {
     gIOdata.defaultLocation = FSRef{path};

@@ -127,6 +127,11 @@ void SetUpNavUserDatas(OSType type);
 std::span<const OSType> graphic_input_types();
 void SetGraphicTypeList();
 
+// Every ending read as one of the wanted types, the filter of an open
+// dialog that asks for them: a file of the type that carries any of them
+// is listed ("PHOTO.TIFF", "song.aiff").
+std::vector<std::string> wanted_endings();
+
 // The open dialog of the record: the wanted types' endings filter it (no
 // filter with a signature and no wanted type). 1 with the chosen item in
 // gFileSearch.result (and out), 0 when cancelled. A folder chosen while the

@@ -204,7 +204,10 @@ int xFile_ask(FSRef* out, const FSRef* startFolder) {
     std::string prompt = "Where is " + visible_name(gFileSearch.searchedName) + "?";
     if (utf8_character_count(prompt) > kLongestPrompt) prompt = leading_characters(prompt, kLongestPrompt);
     std::string chosen;
-    if (!xMASTER_FILE_GET(prompt, {}, &chosen)) return 0;
+    // It offers what the search wanted (a picture input's pictures and
+    // movies, a sound's sounds), "All files" beside: a folder opened with
+    // no filter preselects its first file, often the document itself.
+    if (!xMASTER_FILE_GET(prompt, wanted_endings(), &chosen)) return 0;
     if (out) out->path = chosen;
     return 1;
 }

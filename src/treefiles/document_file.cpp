@@ -333,7 +333,11 @@ int App_resolveSFile(const FSRef* folder, const unsigned char* name, const Input
     // under it, then in the program's folder, then, unless askMode is 2,
     // the user is asked.
     gFileSearch.searchedName = utf8;
+    // The search wants the name's own type; the question, every type the
+    // input can be read from.
     gFileSearch.wantedTypes = {file_type_of_name(utf8)};
+    for (OSType t : kind.types)
+        if (t != gFileSearch.wantedTypes[0]) gFileSearch.wantedTypes.push_back(t);
     gFileSearch.stripExtensions = false;
     FSRef located;
     ResolvedIn where = ResolvedIn::kFolder;

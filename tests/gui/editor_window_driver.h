@@ -57,6 +57,7 @@ struct Probe {
     std::string chooserName;    // the text of the open save chooser's name field
     std::string chooserLocation;  // the text of the open chooser's location field while it has the keyboard
     std::string chooserFocus;     // the kind of the chooser's widget that has the keyboard
+    std::vector<std::string> chooserSelected;  // the paths of the files the chooser selects
     std::string notice;  // the message box of the document opened, its lines joined by spaces
     std::map<int, Box> items;
     int scale = 1;                       // screen pixels per unit of the item boxes
@@ -123,6 +124,7 @@ inline Probe probe_of(const std::string& log, int milliseconds = kWaitMs) {
         else if (key == "choosername") p.chooserName = line.size() > 12 ? line.substr(12) : std::string();
         else if (key == "chooserlocation") p.chooserLocation = line.size() > 16 ? line.substr(16) : std::string();
         else if (key == "chooserfocus") p.chooserFocus = line.size() > 13 ? line.substr(13) : std::string();
+        else if (key == "chooserselected") p.chooserSelected.push_back(line.size() > 16 ? line.substr(16) : std::string());
         else if (key == "notice") p.notice = line.size() > 7 ? line.substr(7) : std::string();
         else if (key == "item") {
             int n = 0;

@@ -2,7 +2,9 @@
 // mouse as a user does: a structure preset asks before replacing a changed
 // document and Undo gives it back under its name; a view whose render runs
 // or was stopped shows nothing of the document before and says it is
-// unfinished; a moved input is asked for in the document's folder, told in
+// unfinished, nor does the keyframe strip show that document's keys; a
+// moved input is asked for in the document's folder, among its pictures
+// (never the document selected), told in
 // the program's own alert and on the help line of that document alone, and
 // while it is asked for the title names the file read; the time field
 // counts while the animation plays. Each row starts the program
@@ -18,8 +20,12 @@
 
 #include "editor/document_items.h"
 #include "editor/document_window.h"
+#include "editor/key_strip.h"
 #include "editor_window_driver.h"
+#include "engine/animation/animation_time.h"
+#include "engine/animation/keyframe_store.h"
 #include "test_paths.h"
+#include "ui/toolkit/cell_grid.h"
 
 namespace {
 
@@ -40,6 +46,26 @@ bool blank_from(const Picture& p, const Box& view, int from) {
     for (size_t i = size_t(from) * w * 3; i + 2 < p.size(); i += 3)
         if (p[i] != r || p[i + 1] != g || p[i + 2] != b) return false;
     return true;
+}
+
+// Two keyframes of the document as it is, key 0 current.
+void two_keys(sfuncSystem* w) {
+    Anim_Add_KeyFrame(w);
+    Anim_Add_KeyFrame(w);
+    Anim_selectKey(w, 0, -1);
+    w->anim.currentKey = 0;
+}
+
+constexpr uint32_t kNoIcon = 0x555555;
+
+// The middle of the strip's cell c on the screen: a key's icon, or
+// kNoIcon's grey in a cell without one.
+uint32_t strip_cell_middle(const Probe& p, int c) {
+    const Box& s = p.items.at(kItemKeyStrip);
+    const BoxArray grid = key_strip_grid(Rect{int16_t(s.top), int16_t(s.left), int16_t(s.bottom), int16_t(s.right)});
+    Rect r{};
+    Get_matrixBox(&r, &grid, short(c));
+    return screen_pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2) & 0xFFFFFFu;
 }
 
 struct EditorDocumentShown : EditorView {
@@ -128,9 +154,15 @@ TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
          }},
         {"a render running or stopped shows nothing of the document before, and says it is unfinished",
          [&] {
-             open(document("a.korv"), "a.korv");
+             open(document("a.korv", two_keys), "a.korv");
              const Probe first = rendered();
              const Box v = first.items.at(kRenderView);
+             // The strip shows a.korv's two keys.
+             uint32_t aKeys[2] = {};
+             EXPECT_TRUE(pump_until([&] {
+                 for (int k = 0; k < 2; ++k) aKeys[k] = strip_cell_middle(first, k);
+                 return aKeys[0] != kNoIcon && aKeys[1] != kNoIcon;
+             }));
              // A document whose render takes a minute, handed over.
              const std::string slow = dir.file("slow.korv");
              std::filesystem::copy_file(kHostile + "multiplying-holders.korv", slow);
@@ -140,6 +172,11 @@ TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
              EXPECT_TRUE(running.help.starts_with("Rendering the view")) << running.help;
              // Not rendered yet is blank: the lower half shows nothing of a.korv.
              EXPECT_TRUE(blank_from(view(running), v, v.height() / 2));
+             // Nor does the strip: its cells show slow.korv's two keys (their
+             // icons as far as they rendered), no longer a.korv's.
+             EXPECT_TRUE(pump_until([&] {
+                 return strip_cell_middle(running, 0) != aKeys[0] && strip_cell_middle(running, 1) != aKeys[1];
+             })) << "the strip shows a.korv's keys";
              const std::string unfinished = "The view is unfinished: its render was stopped.";
              EXPECT_TRUE(keys_until_seen(window_of(first), [] { xtest_key(XK_Escape); },
                                          [&] { return probe().help.starts_with(unfinished); }));
@@ -167,6 +204,7 @@ TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
              const std::filesystem::path docs = dir.path() / "docs";
              std::filesystem::create_directories(docs);
              std::filesystem::copy_file(kHostile + "linked-input/doc.korv", docs / "doc.korv");
+             std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png", docs / "other.png");
              const GPid second = start_program(KORVANE_EDITOR_BINARY, {(docs / "doc.korv").string()});
              dont_save("b.korv");
              EXPECT_EQ(wait_program_exit(second), 0);
@@ -175,6 +213,11 @@ TEST_F(EditorDocumentShown, WhatTheWindowShowsIsTheDocumentItHolds) {
                  return std::find(q.dialogs.begin(), q.dialogs.end(), asks) != q.dialogs.end() && !q.chooserFolder.empty();
              });
              EXPECT_EQ(chooser.chooserFolder, docs.string());
+             // It offers pictures, "All files" beside, and selects the first
+             // it lists: never the document.
+             const Probe offered = probe_until([&](const Probe& q) { return !q.chooserSelected.empty(); });
+             EXPECT_EQ(offered.dialogFilters, (std::vector<std::string>{"Pictures and movies", "All files"}));
+             EXPECT_EQ(offered.chooserSelected, std::vector<std::string>{(docs / "other.png").string()});
              // Meanwhile the title names the file read, without b.korv's mark.
              EXPECT_TRUE(window_titled("doc.korv"));
              EXPECT_FALSE(window_titled("*doc.korv"));

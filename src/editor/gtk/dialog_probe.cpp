@@ -148,6 +148,10 @@ void probe_dialogs(FILE* f) {
                 focus == location_field(GTK_WIDGET(w)))
                 std::fprintf(f, "chooserlocation %s\n", gtk_entry_get_text(GTK_ENTRY(focus)));
             std::fprintf(f, "chooserfocus %s\n", focus ? G_OBJECT_TYPE_NAME(focus) : "");
+            // What it selects: an open chooser selects the first file it lists.
+            GSList* selected = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(w));
+            for (GSList* s = selected; s; s = s->next) std::fprintf(f, "chooserselected %s\n", static_cast<char*>(s->data));
+            g_slist_free_full(selected, g_free);
         }
         probe_chooser(f, w);
         auto* dialog = dynamic_cast<IBbasedlog*>(static_cast<Edoc*>(g_object_get_data(G_OBJECT(w), "korvane-edoc")));

@@ -13,5 +13,6 @@
 // for a GTK combo box without entries and "cutlabel TITLE\tTEXT" for a GTK
 // label whose text is wider or taller than the label; for a file chooser
 // "dialogfilter NAME" for each filter (the one in use first) and
-// "dialogshows NAME" for each file of its folder the one in use lists.
+// "dialogshows NAME" for each file of its folder the one in use lists,
+// with "chooserselected PATH" for each file it selects.
 void probe_dialogs(FILE* f);
