@@ -89,6 +89,7 @@ struct Row {
     const char* what;
     bool movie;
     Ask ask;
+    bool asksToSave;  // the movie's set-up gave the document its frame rate: a change
 };
 
 struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
@@ -216,27 +217,33 @@ struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
 
         // The close or the Quit goes on: the save question where the
         // document has changes (Don't Save), and the program ends by itself.
-        // A movie's export leaves the world at the values of the frame it
-        // reached: Save would write them, and the question comes, only when
-        // the first frame's values were set before the stop, which depends
-        // on when the OK was read and which no window shows. So the test
-        // answers what comes and asks for none.
+        // The export gave the document back its own values before it said
+        // anything: the question comes only for a change the set-up made.
         int status = -1;
         gint64 keyed = 0;
+        std::vector<Window> asked;  // the save questions answered
         const bool ended = pump_until([&] {
             if (waitpid(pid, &status, WNOHANG) == pid) return true;
-            const Window asked = question_since(seen);
-            // Given again while the question stands (a key it took late is
-            // not lost); an alert, which has no Don't Save, the Quit ends.
-            if (asked && has_keyboard(asked) && g_get_monotonic_time() - keyed > 500000) {
-                chord(XK_Alt_L, XK_n);
-                keyed = g_get_monotonic_time();
+            const Window q = question_since(seen);
+            // Don't Save, given again only while the same question still
+            // holds the keyboard half a second on (the key was not taken);
+            // an alert, which has no Don't Save, the Quit ends.
+            if (q && has_keyboard(q)) {
+                const bool fresh = std::find(asked.begin(), asked.end(), q) == asked.end();
+                if (fresh || g_get_monotonic_time() - keyed > 500000) {
+                    if (fresh) asked.push_back(q);
+                    chord(XK_Alt_L, XK_n);
+                    keyed = g_get_monotonic_time();
+                }
             }
             return false;
         });
         ASSERT_TRUE(ended) << "the program runs on";
         pid = 0;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        if (r.asksToSave) {
+            EXPECT_GE(asked.size(), 1u) << "nothing asked to save the changes";
+        }
         EXPECT_EQ(files(folder), before) << "left beside the document";
         EXPECT_TRUE(bytes_of(document) == saved) << "the document was written";
     }
@@ -254,10 +261,10 @@ struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
 // again at once, for as long as the band stood.
 TEST_F(EditorExportsStoppedByTheirQuestion, OneOkStopsTheExportAndTheCloseOrQuitGoesOn) {
     const Row rows[] = {
-        {"picture, Ctrl+W", false, Ask::kCtrlW},
-        {"picture, Quit", false, Ask::kQuit},
-        {"movie, the close box", true, Ask::kCloseBox},
-        {"movie, Quit", true, Ask::kQuit},
+        {"picture, Ctrl+W", false, Ask::kCtrlW, false},
+        {"picture, Quit", false, Ask::kQuit, false},
+        {"movie, the close box", true, Ask::kCloseBox, true},
+        {"movie, Quit", true, Ask::kQuit, true},
     };
     int n = 0;
     for (const Row& r : rows) {
@@ -318,6 +325,9 @@ TEST_F(EditorExportsStoppedByTheirQuestion, AStoppedMovieLeavesTheDocumentAsItWa
                 answered = asked;
                 xtest_key(XK_Return);
             } else if (!quitAsked && answered && !viewable(answered) && !asked) {
+                // Stopped and said: the title says the document is as it was.
+                EXPECT_NE(client_titled("slow.korv"), 0u) << "the document's window is not titled slow.korv";
+                EXPECT_EQ(client_titled("*slow.korv"), 0u) << "the stopped export left the document changed";
                 start_action(kId, "quit");
                 quitAsked = true;
             }
