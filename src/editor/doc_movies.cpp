@@ -294,7 +294,15 @@ long IB_MainDoc::MovieSetup(bool ask, MovieRender* m) {
     const VideoFormatRecord f = prefs_video_format();
     if (m->format) *m->format = f;
     if (m->csettings) *m->csettings = prefs_compression_settings(gPrefs.renderSettings);
-    if (f.frameRate > 0 && std::isfinite(f.frameRate)) w->anim.frameRate = f.frameRate;
+    // The movie's frame rate becomes the document's, a change a save keeps:
+    // said here, where it is made, since the command's own watch is not kept
+    // while the view renders, and a Quit during the export is asked before
+    // the command ends.
+    if (f.frameRate > 0 && std::isfinite(f.frameRate) && w->anim.frameRate != f.frameRate) {
+        w->anim.frameRate = f.frameRate;
+        MarkModified();
+        KeepTitle();
+    }
     auto* rt = static_cast<IBAUgraph*>(w->soundRuntime);
     if (f.outputKind > 0) {
         outFile.state = 0;
