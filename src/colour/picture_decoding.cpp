@@ -67,70 +67,168 @@ std::string codec_cause(const char* format, const char* message) {
     return std::string("its ") + format + " data cannot be decoded" + (text.empty() ? "" : " (" + text + ")");
 }
 
-// A place in a source, read in order as a file is (libpng's stdio reading).
-struct SourceCursor {
+// PNG through libpng's reading procedures, in order: the signature, the
+// chunks before the image data, and the image data up to its last row;
+// nothing after it is read.
+//
+// The samples are read as they are stored, as ImageMagick and browsers read
+// them: 16 bits are rounded to 8 (v x 255 / 65,535), grey and a palette
+// become RGB, a transparent colour or a palette's transparency becomes
+// alpha. No colour conversion is made: a file's gamma, chromaticities, sRGB
+// intent and ICC profile are not used, so a 16-bit file without them reads
+// as sRGB, as every 8-bit one does (libpng's simplified reader took it as
+// linear light and brightened it).
+//
+// So only the chunks the pixels need are looked at (IHDR, PLTE, tRNS,
+// IDAT). Every other chunk, text (tEXt, zTXt, iTXt, which a file may repeat
+// without end and compress a thousandfold), profiles (iCCP), suggested
+// palettes (sPLT) and the rest, is stepped over: its bytes are read for
+// their check sum, nothing is inflated or kept.
+//
+// What libpng reads is bounded by what the picture yields (the reading
+// budget below): the chunks before the image data take at most
+// kMostPngBytesBeforePixels, the image data at most what its rows can take
+// stored without compression, with room for its chunks' own words. A file
+// that passes the budget is refused with the cause, at the cost of the
+// bytes read so far.
+//
+// Metadata of a few MB is the most writers put before the pixels (an ICC
+// profile, an XMP packet, a thumbnail): 64 MB is ten times that, and reads
+// (a check sum over each byte) in a few tens of milliseconds.
+constexpr uint64_t kMostPngBytesBeforePixels = uint64_t(64) << 20;
+
+struct PngRead {
     const PictureSource* source;
     uint64_t at;
+    uint64_t mostAt;  // where the budget ends
+    bool pixels;      // the chunks before the image data are read
+    jmp_buf jump;
+    char cause[512];
 };
 
-extern "C" ssize_t cursor_read(void* cookie, char* buf, size_t n) {
-    auto* c = static_cast<SourceCursor*>(cookie);
-    const size_t got = c->source->read(c->at, buf, n);
-    c->at += got;
-    return ssize_t(got);
+extern "C" void png_fail(png_structp png, png_const_charp message) {
+    auto* r = static_cast<PngRead*>(png_get_error_ptr(png));
+    if (!r->cause[0]) std::snprintf(r->cause, sizeof r->cause, "%s", codec_cause("PNG", message).c_str());
+    longjmp(r->jump, 1);
+}
+extern "C" void png_quiet(png_structp, png_const_charp) {}
+
+// Refuses the picture, with the cause, from inside libpng's reading.
+[[noreturn]] void png_refuse(png_structp png, const char* cause) {
+    auto* r = static_cast<PngRead*>(png_get_error_ptr(png));
+    std::snprintf(r->cause, sizeof r->cause, "%s", cause);
+    longjmp(r->jump, 1);
 }
 
-extern "C" int cursor_seek(void* cookie, off64_t* offset, int whence) {
-    auto* c = static_cast<SourceCursor*>(cookie);
-    const int64_t base = whence == SEEK_CUR ? int64_t(c->at) : whence == SEEK_END ? int64_t(c->source->size()) : 0;
-    if (*offset < -base) return -1;
-    c->at = uint64_t(base + *offset);
-    *offset = off64_t(c->at);
-    return 0;
+extern "C" void png_source_read(png_structp png, png_bytep out, size_t n) {
+    auto* r = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (r->source->stopped()) png_refuse(png, "its reading was stopped");
+    if (n > r->mostAt - std::min(r->at, r->mostAt)) {
+        char cause[200];
+        if (r->pixels)
+            std::snprintf(cause, sizeof cause,
+                          "its PNG image data goes on past what its %u x %u pixels can take",
+                          unsigned(png_get_image_width(png, nullptr)), unsigned(png_get_image_height(png, nullptr)));
+        else
+            std::snprintf(cause, sizeof cause, "its PNG chunks before its pixels take more than %u MB",
+                          unsigned(kMostPngBytesBeforePixels >> 20));
+        png_refuse(png, cause);
+    }
+    const size_t got = r->source->read(r->at, out, n);
+    r->at += got;
+    // libpng's own words for a file that ends early.
+    if (got < n) png_error(png, "Read Error");
 }
 
-// PNG through libpng's simplified interface, which keeps its own error
-// recovery inside libpng, reading the source in order: the signature, the
-// header (IHDR) and the chunks up to the image's end, and nothing after.
+// The most bytes the image data of the picture in `info` takes: its rows
+// filtered (a byte a row besides its samples, each of Adam7's passes a row
+// of its own), stored without compression (5 bytes a block of 65,535), in
+// chunks of a kilobyte at the least (12 bytes each), with 64 KB besides.
+uint64_t png_most_image_bytes(png_structp png, png_infop info) {
+    const uint64_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    const uint64_t bits = uint64_t(png_get_bit_depth(png, info)) * png_get_channels(png, info);
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    const uint64_t rows = (w * bits + 7) / 8 * h + h * (interlaced ? 7 * 2 : 1);
+    return rows + rows / 65535 * 5 + rows / 1024 * 12 + (uint64_t(64) << 10);
+}
+
+// The frame below holds only C objects: libpng leaves it by longjmp.
 cairo_surface_t* decode_png(const PictureSource& source, bool* greyOnly, uint64_t maxPixels, std::string* refusal) {
-    SourceCursor cursor{&source, 0};
-    FILE* file = fopencookie(&cursor, "r", cookie_io_functions_t{cursor_read, nullptr, cursor_seek, nullptr});
-    if (!file) {
+    PngRead r{};
+    r.source = &source;
+    r.mostAt = kMostPngBytesBeforePixels;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, png_fail, png_quiet);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
         *refusal = kNoMemory;
         return nullptr;
     }
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    const auto refuse = [&](std::string cause) -> cairo_surface_t* {
-        *refusal = std::move(cause);
-        png_image_free(&img);
-        std::fclose(file);
+    cairo_surface_t* volatile surface = nullptr;
+    png_bytep* volatile rows = nullptr;
+    if (setjmp(r.jump)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (surface) cairo_surface_destroy(surface);
+        std::free(rows);
+        *refusal = r.cause;
         return nullptr;
-    };
-    if (!png_image_begin_read_from_stdio(&img, file)) return refuse(codec_cause("PNG", img.message));
-    if (!picture_size_allowed(img.width, img.height, maxPixels))
-        return refuse(picture_size_cause(img.width, img.height));
-    const bool colour = (img.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_COLORMAP)) != 0;
-    const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    *greyOnly = !colour && !alpha;
-    cairo_surface_t* s = new_image(alpha, int(img.width), int(img.height));
-    if (!s) return refuse(kNoMemory);
-    // BGRA bytes are the 0xAARRGGBB words of a little-endian machine; the
-    // straight alpha is premultiplied afterwards for cairo.
-    img.format = PNG_FORMAT_BGRA;
-    if (!png_image_finish_read(&img, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s),
-                               nullptr)) {
-        cairo_surface_destroy(s);
-        return refuse(codec_cause("PNG", img.message));
     }
-    png_image_free(&img);
-    std::fclose(file);
-    for (int y = 0; y < int(img.height); ++y) {
-        uint32_t* row = image_row(s, y);
-        for (int x = 0; x < int(img.width); ++x) {
-            const uint32_t v = row[x];
-            row[x] = alpha ? premultiply(v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255) : (v | 0xFF000000u);
+    // The sides, from the header that begins every PNG, are checked before
+    // libpng reads on to the image data.
+    uint8_t head[24];
+    if (source.read(0, head, sizeof head) == sizeof head && std::memcmp(head + 12, "IHDR", 4) == 0) {
+        const auto be32 = [&](int at) { return uint32_t(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+        if (!picture_size_allowed(be32(16), be32(20), maxPixels)) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            *refusal = picture_size_cause(be32(16), be32(20));
+            return nullptr;
+        }
+    }
+    png_set_read_fn(png, &r, png_source_read);
+    // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND, known or not, is
+    // stepped over unread.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (!picture_size_allowed(w, h, maxPixels)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        *refusal = picture_size_cause(w, h);
+        return nullptr;
+    }
+    r.pixels = true;
+    r.mostAt = r.at + png_most_image_bytes(png, info);
+    const int type = png_get_color_type(png, info);
+    const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool alpha = (type & PNG_COLOR_MASK_ALPHA) != 0 || transparent;
+    *greyOnly = (type == PNG_COLOR_TYPE_GRAY) && !transparent;
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (transparent) png_set_tRNS_to_alpha(png);
+    png_set_scale_16(png);
+    if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+    // B, G, R, A bytes: the 0xAARRGGBB words of a little-endian machine;
+    // the straight alpha is premultiplied afterwards for cairo.
+    png_set_bgr(png);
+    if (!alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(w) * 4) png_refuse(png, "its PNG pixels could not be decoded");
+    surface = new_image(alpha, int(w), int(h));
+    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+    if (!surface || !rows) png_refuse(png, kNoMemory);
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(image_row(surface, int(y)));
+    png_read_image(png, rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::free(rows);
+    cairo_surface_t* s = surface;
+    if (alpha) {
+        for (png_uint_32 y = 0; y < h; ++y) {
+            uint32_t* row = image_row(s, int(y));
+            for (png_uint_32 x = 0; x < w; ++x) {
+                const uint32_t v = row[x];
+                row[x] = premultiply(v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255);
+            }
         }
     }
     cairo_surface_mark_dirty(s);
