@@ -10,10 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// The marker reader's count of the bytes it looked through for a marker,
-// kept for applications by libjpeg's own declarations of its parts (this
-// file is compiled alone, so that its first inclusion brings them).
-#define JPEG_INTERNALS
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
@@ -267,12 +263,20 @@ extern "C" void jpeg_quiet(j_common_ptr) {}
 // stuffed), and 1 MB besides for the segments and markers around them;
 // segments it steps over by their length are not read and not counted.
 // Before the header is read, more than that means the file is no JPEG:
-// refused. After it, bytes that libjpeg looks through for the next marker
-// (anything between segments that is not one, as after a scan or in place
-// of a restart marker) are read as libjpeg reads them, at the cost of their
-// bytes, and not counted: a picture whose scans such bytes part is read
-// whole. What else libjpeg would read on without a step (fill bytes, table
-// upon table) is refused, its cause given, rather than shown in part.
+// refused.
+//
+// After it, the source tells the bytes apart by what they hold, as it
+// gives them: a chunk that holds a marker or fill bytes (0xFF followed by
+// anything but 0x00) counts; a chunk that holds none is coded data, which
+// libjpeg's decoder bounds a block at a time, or bytes libjpeg looks through
+// for the next marker (anything between segments that is not one, as after
+// a scan or in place of a restart marker), which it reads at the cost of
+// their bytes: such chunks do not count. Once more of them than a row of
+// blocks can hold came without a step, libjpeg can only be looking through
+// them, and the source steps over the rest up to the next 0xFF for it: a
+// picture whose scans such bytes part is read whole. What else libjpeg would
+// read on without a step (fill bytes, table upon table) is refused, its
+// cause given, rather than shown in part.
 constexpr uint64_t kMostBytesBetweenSteps = uint64_t(1) << 20;
 constexpr uint64_t kMostBytesABlock = 512;
 constexpr size_t kJpegChunkBytes = 64 * 1024;
@@ -284,17 +288,17 @@ struct JpegSource {
     const PictureSource* source;
     uint64_t at;
     bool headerRead;
-    // libjpeg's last step, and the bytes it has taken since.
+    // libjpeg's last step, and the bytes it has taken since: in chunks that
+    // hold a marker or fill bytes, and in chunks that hold neither.
     int scan;
     JDIMENSION row;
     bool header;
     uint64_t taken;
-    // The last chunk given, less what libjpeg skipped of it, its last byte,
-    // and the count of bytes libjpeg had looked through for a marker when
-    // it was given.
+    uint64_t plainTaken;
+    // The last chunk given, less what libjpeg skipped of it, and whether it
+    // holds neither a marker nor fill bytes.
     uint64_t given;
-    JOCTET last;
-    unsigned lookedThroughBefore;
+    bool givenPlain;
     uint64_t mostTaken;
     JOCTET chunk[kJpegChunkBytes];
 };
@@ -308,6 +312,7 @@ boolean jpeg_end_of_data(JpegSource* s) {
     s->mgr.next_input_byte = kEnd;
     s->mgr.bytes_in_buffer = 2;
     s->given = 0;
+    s->givenPlain = false;
     return TRUE;
 }
 
@@ -321,36 +326,41 @@ uint64_t most_between_steps(j_decompress_ptr cinfo) {
     return kMostBytesBetweenSteps + kMostBytesABlock * blocks;
 }
 
-// The bytes of the last chunk that libjpeg looked through for a marker and
-// let go. Its marker reader counts them, and sets the count back to zero
-// where it finds a marker: then only those after the marker are known.
-uint64_t looked_through(j_decompress_ptr cinfo, const JpegSource* s) {
-    const unsigned now = cinfo->marker->discarded_bytes;
-    return now >= s->lookedThroughBefore ? now - s->lookedThroughBefore : now;
+// True when the bytes hold no marker and no fill byte: every 0xFF among
+// them is a stuffed 0xFF 0x00, and the last is no 0xFF (whose next byte,
+// in the chunk after, may make a marker).
+bool plain_bytes(const JOCTET* bytes, size_t n) {
+    const JOCTET* end = bytes + n;
+    for (const JOCTET* p = bytes; p < end; p += 2) {
+        p = static_cast<const JOCTET*>(std::memchr(p, 0xFF, size_t(end - p)));
+        if (!p) return true;
+        if (p + 1 == end || p[1] != 0) return false;
+    }
+    return true;
 }
 
 extern "C" boolean jpeg_source_fill(j_decompress_ptr cinfo) {
     auto* s = reinterpret_cast<JpegSource*>(cinfo->src);
-    const uint64_t lookedThrough = s->headerRead ? std::min(looked_through(cinfo, s), s->given) : 0;
     if (cinfo->input_scan_number != s->scan || cinfo->input_iMCU_row != s->row || s->headerRead != s->header) {
         s->scan = cinfo->input_scan_number;
         s->row = cinfo->input_iMCU_row;
         s->header = s->headerRead;
         s->taken = 0;
+        s->plainTaken = 0;
+    } else if (s->headerRead && s->givenPlain) {
+        s->plainTaken += s->given;
     } else {
-        s->taken += s->given - lookedThrough;
+        s->taken += s->given;
     }
     if (s->taken > s->mostTaken) {
         if (!s->headerRead)
             jpeg_refuse(cinfo, "its JPEG header breaks off: more than 1 MB follows without the picture's start");
         jpeg_refuse(cinfo, "its JPEG data goes on for more than 1 MB without adding to its picture");
     }
-    // libjpeg let go of the whole chunk looking for a marker, and its last
-    // byte was no 0xFF (after which the next byte would be a marker's): it
-    // goes on letting go of every byte up to the next 0xFF, one at a time.
-    // Those bytes are stepped over here, at the cost of finding the 0xFF
-    // (holes of a sparse file, all zeros, at none).
-    const bool lookingThrough = s->given > 0 && lookedThrough == s->given && s->last != 0xFF;
+    // libjpeg goes on letting go of every byte up to the next 0xFF, one at
+    // a time. Those bytes are stepped over here, at the cost of finding the
+    // 0xFF (holes of a sparse file, all zeros, at none).
+    const bool lookingThrough = s->givenPlain && s->plainTaken > s->mostTaken;
     if (lookingThrough) s->at = s->source->data_from(s->at);
     size_t got = s->source->read(s->at, s->chunk, sizeof s->chunk);
     size_t from = 0;
@@ -368,8 +378,7 @@ extern "C" boolean jpeg_source_fill(j_decompress_ptr cinfo) {
     }
     s->at += got;
     s->given = got - from;
-    s->last = s->chunk[got - 1];
-    s->lookedThroughBefore = cinfo->marker->discarded_bytes;
+    s->givenPlain = plain_bytes(s->chunk + from, got - from);
     s->mgr.next_input_byte = s->chunk + from;
     s->mgr.bytes_in_buffer = got - from;
     return TRUE;
