@@ -86,7 +86,9 @@ std::string codec_cause(const char* format, const char* message) {
 // kMostPngBytesBeforePixels, the image data at most what its rows can take
 // stored without compression, with room for its chunks' own words. A file
 // that passes the budget is refused with the cause, at the cost of the
-// bytes read so far.
+// bytes read so far. Once its last row is decoded the picture is read:
+// libpng would inflate whatever compressed data follows in the image data
+// (a megabyte of it inflates to a gigabyte), which is not read.
 //
 // Metadata of a few MB is the most writers put before the pixels (an ICC
 // profile, an XMP packet, a thumbnail): 64 MB is ten times that, and reads
@@ -95,9 +97,15 @@ constexpr uint64_t kMostPngBytesBeforePixels = uint64_t(64) << 20;
 
 struct PngRead {
     const PictureSource* source;
+    png_infop info;
     uint64_t at;
     uint64_t mostAt;  // where the budget ends
     bool pixels;      // the chunks before the image data are read
+    // The rows libpng has decoded (each of Adam7's passes its own), and
+    // their count in the picture.
+    uint64_t rowsDecoded;
+    uint64_t rows;
+    bool whole;  // every row is decoded and in the image
     jmp_buf jump;
     char cause[512];
 };
@@ -118,13 +126,18 @@ extern "C" void png_quiet(png_structp, png_const_charp) {}
 
 extern "C" void png_source_read(png_structp png, png_bytep out, size_t n) {
     auto* r = static_cast<PngRead*>(png_get_io_ptr(png));
+    // libpng reads on after the last row only to inflate what follows it.
+    if (r->rows > 0 && r->rowsDecoded == r->rows) {
+        r->whole = true;
+        longjmp(r->jump, 1);
+    }
     if (r->source->stopped()) png_refuse(png, "its reading was stopped");
     if (n > r->mostAt - std::min(r->at, r->mostAt)) {
         char cause[200];
         if (r->pixels)
             std::snprintf(cause, sizeof cause,
                           "its PNG image data goes on past what its %u x %u pixels can take",
-                          unsigned(png_get_image_width(png, nullptr)), unsigned(png_get_image_height(png, nullptr)));
+                          unsigned(png_get_image_width(png, r->info)), unsigned(png_get_image_height(png, r->info)));
         else
             std::snprintf(cause, sizeof cause, "its PNG chunks before its pixels take more than %u MB",
                           unsigned(kMostPngBytesBeforePixels >> 20));
@@ -148,6 +161,40 @@ uint64_t png_most_image_bytes(png_structp png, png_infop info) {
     return rows + rows / 65535 * 5 + rows / 1024 * 12 + (uint64_t(64) << 10);
 }
 
+// Counts the rows libpng has decoded, each before it is put in the image
+// and before libpng reads on past the last.
+extern "C" void png_row_decoded(png_structp png, png_row_infop, png_bytep) {
+    ++static_cast<PngRead*>(png_get_user_transform_ptr(png))->rowsDecoded;
+}
+
+// The rows libpng decodes: the picture's, or those of each of Adam7's
+// passes that holds pixels.
+uint64_t png_rows_decoded(png_uint_32 w, png_uint_32 h, bool interlaced) {
+    if (!interlaced) return h;
+    uint64_t rows = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        if (PNG_PASS_COLS(w, pass) > 0) rows += PNG_PASS_ROWS(h, pass);
+    return rows;
+}
+
+// The picture read: libpng's reading ended, its straight alpha
+// premultiplied for cairo.
+cairo_surface_t* png_read_ended(png_structp* png, png_infop* info, cairo_surface_t* image, png_bytep* rows) {
+    png_destroy_read_struct(png, info, nullptr);
+    std::free(rows);
+    if (cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32) {
+        for (int y = 0; y < cairo_image_surface_get_height(image); ++y) {
+            uint32_t* row = image_row(image, y);
+            for (int x = 0; x < cairo_image_surface_get_width(image); ++x) {
+                const uint32_t v = row[x];
+                row[x] = premultiply(v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255);
+            }
+        }
+    }
+    cairo_surface_mark_dirty(image);
+    return image;
+}
+
 // The frame below holds only C objects: libpng leaves it by longjmp.
 cairo_surface_t* decode_png(const PictureSource& source, bool* greyOnly, uint64_t maxPixels, std::string* refusal) {
     PngRead r{};
@@ -155,6 +202,7 @@ cairo_surface_t* decode_png(const PictureSource& source, bool* greyOnly, uint64_
     r.mostAt = kMostPngBytesBeforePixels;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, png_fail, png_quiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
+    r.info = info;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         *refusal = kNoMemory;
@@ -162,13 +210,14 @@ cairo_surface_t* decode_png(const PictureSource& source, bool* greyOnly, uint64_
     }
     cairo_surface_t* volatile surface = nullptr;
     png_bytep* volatile rows = nullptr;
-    if (setjmp(r.jump)) {
+    if (setjmp(r.jump) && !r.whole) {
         png_destroy_read_struct(&png, &info, nullptr);
         if (surface) cairo_surface_destroy(surface);
         std::free(rows);
         *refusal = r.cause;
         return nullptr;
     }
+    if (r.whole) return png_read_ended(&png, &info, surface, rows);
     // The sides, from the header that begins every PNG, are checked before
     // libpng reads on to the image data.
     uint8_t head[24];
@@ -208,27 +257,17 @@ cairo_surface_t* decode_png(const PictureSource& source, bool* greyOnly, uint64_
     png_set_bgr(png);
     if (!alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
+    png_set_read_user_transform_fn(png, png_row_decoded);
+    png_set_user_transform_info(png, &r, 0, 0);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(w) * 4) png_refuse(png, "its PNG pixels could not be decoded");
     surface = new_image(alpha, int(w), int(h));
     rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
     if (!surface || !rows) png_refuse(png, kNoMemory);
     for (png_uint_32 y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(image_row(surface, int(y)));
+    r.rows = png_rows_decoded(w, h, png_get_interlace_type(png, info) != PNG_INTERLACE_NONE);
     png_read_image(png, rows);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::free(rows);
-    cairo_surface_t* s = surface;
-    if (alpha) {
-        for (png_uint_32 y = 0; y < h; ++y) {
-            uint32_t* row = image_row(s, int(y));
-            for (png_uint_32 x = 0; x < w; ++x) {
-                const uint32_t v = row[x];
-                row[x] = premultiply(v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255);
-            }
-        }
-    }
-    cairo_surface_mark_dirty(s);
-    return s;
+    return png_read_ended(&png, &info, surface, rows);
 }
 
 // libjpeg reports errors by longjmp: the frame below holds only C objects
