@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -222,7 +223,9 @@ cairo_surface_t* decode_png(const PictureSource& source, bool* greyOnly, uint64_
     // libpng reads on to the image data.
     uint8_t head[24];
     if (source.read(0, head, sizeof head) == sizeof head && std::memcmp(head + 12, "IHDR", 4) == 0) {
-        const auto be32 = [&](int at) { return uint32_t(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+        const auto be32 = [&](int at) {
+            return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 | head[at + 3];
+        };
         if (!picture_size_allowed(be32(16), be32(20), maxPixels)) {
             png_destroy_read_struct(&png, &info, nullptr);
             *refusal = picture_size_cause(be32(16), be32(20));
@@ -612,7 +615,82 @@ extern "C" toff_t tiff_size(thandle_t h) { return static_cast<TiffSource*>(h)->s
 extern "C" int tiff_map(thandle_t, void**, toff_t*) { return 0; }
 extern "C" void tiff_unmap(thandle_t, void*, toff_t) {}
 
+// libtiff reads the values of every tag of the first directory into
+// memory as it opens a file, the tags it knows nothing of too: a 1 x 1 TIFF
+// with one tag of 800 MB cost 16 s and 1.5 GB. The values the tags hold
+// are bounded by the picture, before libtiff opens it: 16 MB (a colour map
+// of 16-bit samples is 384 KB; a profile, XMP or a thumbnail a few MB) and
+// 16 bytes a pixel besides (four times the 32-bit pixels it is read into:
+// a layered document's own data, which Photoshop keeps in a tag). The
+// strip and tile offsets and byte counts are not counted: libtiff reads no
+// more of them than the picture has strips or tiles.
+constexpr uint64_t kMostTiffTagBytes = uint64_t(16) << 20;
+constexpr uint64_t kMostTiffTagBytesAPixel = 16;
+
+// The bytes of a value of each TIFF field type (0: a type libtiff skips).
+uint64_t tiff_type_bytes(uint16_t type) {
+    static constexpr uint8_t kBytes[19] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+    return type < 19 ? kBytes[type] : 0;
+}
+
+// The bytes the values of the first directory's tags take outside the
+// directory, and its sides; false when the directory cannot be read here
+// (libtiff then says why).
+bool tiff_tag_bytes(const PictureSource& source, uint64_t* bytes, uint64_t* width, uint64_t* height) {
+    uint8_t head[16] = {};
+    const size_t got = source.read(0, head, sizeof head);
+    if (got < 8) return false;
+    const bool little = head[0] == 'I';
+    const auto number = [little](const uint8_t* b, int n) {
+        uint64_t v = 0;
+        for (int k = 0; k < n; ++k) v |= uint64_t(b[little ? k : n - 1 - k]) << (8 * (little ? k : n - 1 - k));
+        return v;
+    };
+    const bool big = number(head + 2, 2) == 43;
+    if (big && got < 16) return false;
+    const uint64_t directory = big ? number(head + 8, 8) : number(head + 4, 4);
+    const int countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12, valueBytes = big ? 8 : 4;
+    uint8_t countField[8];
+    if (source.read(directory, countField, size_t(countBytes)) != size_t(countBytes)) return false;
+    // libtiff reads no directory of more than 4,096 entries.
+    const uint64_t entries = std::min<uint64_t>(number(countField, countBytes), 4096);
+    std::vector<uint8_t> table(size_t(entries) * size_t(entryBytes));
+    if (source.read(directory + uint64_t(countBytes), table.data(), table.size()) != table.size()) return false;
+    *bytes = *width = *height = 0;
+    for (uint64_t k = 0; k < entries; ++k) {
+        const uint8_t* e = table.data() + k * uint64_t(entryBytes);
+        const uint64_t tag = number(e, 2), type = number(e + 2, 2);
+        const uint64_t count = number(e + 4, big ? 8 : 4);
+        const uint64_t each = tiff_type_bytes(uint16_t(type));
+        const uint8_t* value = e + 4 + (big ? 8 : 4);
+        if ((tag == TIFFTAG_IMAGEWIDTH || tag == TIFFTAG_IMAGELENGTH) && count == 1 && each > 0 && each <= 8) {
+            const uint64_t v = number(value, int(std::min<uint64_t>(each, uint64_t(valueBytes))));
+            (tag == TIFFTAG_IMAGEWIDTH ? *width : *height) = v;
+        }
+        if (tag == TIFFTAG_STRIPOFFSETS || tag == TIFFTAG_STRIPBYTECOUNTS || tag == TIFFTAG_TILEOFFSETS ||
+            tag == TIFFTAG_TILEBYTECOUNTS)
+            continue;
+        if (each > 0 && count > uint64_t(valueBytes) / each)
+            *bytes += std::min<uint64_t>(count, UINT64_MAX / 4096 / each) * each;
+    }
+    return true;
+}
+
 cairo_surface_t* decode_tiff(const PictureSource& source, bool* greyOnly, uint64_t maxPixels, std::string* refusal) {
+    uint64_t tagBytes = 0, tagWidth = 0, tagHeight = 0;
+    if (tiff_tag_bytes(source, &tagBytes, &tagWidth, &tagHeight)) {
+        const uint64_t pixels =
+            std::min<uint64_t>(tagWidth, kMaxPictureSide) * std::min<uint64_t>(tagHeight, kMaxPictureSide);
+        if (tagBytes > kMostTiffTagBytes + kMostTiffTagBytesAPixel * pixels) {
+            char cause[200];
+            std::snprintf(cause, sizeof cause,
+                          "its TIFF tags hold %llu MB besides its pixels, more than its %llu x %llu pixels can need",
+                          (unsigned long long)((tagBytes + (1 << 20) - 1) >> 20), (unsigned long long)tagWidth,
+                          (unsigned long long)tagHeight);
+            *refusal = cause;
+            return nullptr;
+        }
+    }
     static const bool silenced = [] {
         TIFFSetErrorHandler(nullptr);
         TIFFSetErrorHandlerExt(tiff_error);
