@@ -18,6 +18,7 @@
 #include "pict_builder.h"
 #include "picture_fixture.h"
 #include "picture_shapes.h"
+#include "png_shapes.h"
 #include "platform/temp_folder.h"
 
 namespace {
@@ -565,5 +566,58 @@ TEST(PictureFiles, BytesBetweenProgressiveScansAreLookedThroughAsLibjpegLooksThr
                 differ += image_pixel(read, x, y) != libjpeg.pixels[size_t(y) * 800 + size_t(x)] ? 1 : 0;
         EXPECT_EQ(differ, 0);
         cairo_surface_destroy(read);
+    }
+}
+
+namespace {
+
+// The pixel as cairo keeps it: alpha premultiplied, rounded.
+uint32_t premultiplied(uint32_t straight) {
+    const uint32_t a = straight >> 24;
+    const auto pm = [a](uint32_t c) { return (c * a + 127u) / 255u; };
+    return a << 24 | pm(straight >> 16 & 255) << 16 | pm(straight >> 8 & 255) << 8 | pm(straight & 255);
+}
+
+// The first pixel of the image that is not the one `want` gives, as text;
+// empty when all are.
+template <typename Want>
+std::string first_differing(cairo_surface_t* image, int w, int h, Want want) {
+    int differ = 0;
+    std::ostringstream first;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t wanted = want(x, y), got = image_pixel(image, x, y);
+            if (got == wanted) continue;
+            if (differ++ == 0)
+                first << "(" << x << ", " << y << ") reads " << std::hex << got << " for " << wanted << std::dec;
+        }
+    if (differ > 0) first << "; " << differ << " of " << w * h << " pixels differ";
+    return first.str();
+}
+
+}  // namespace
+
+// A PNG reads as ImageMagick reads it, every depth and colour type: its
+// samples as stored, 16 bits rounded to 8, whatever it says of its gamma
+// or colour space. A 16-bit PNG without gamma information read too bright,
+// pixel (0, 0) (248, 80, 49) where the file holds (240, 20, 7), and a file
+// with a gamma other than sRGB's had its pixels converted. The same rows are
+// held to ImageMagick's own reading where the tests link it
+// (test_png_library_agreement.cpp).
+TEST(PictureFiles, PngOfEveryDepthReadsItsSamplesAsStoredWhateverItSaysOfItsColour) {
+    constexpr int kWidth = 13, kHeight = 11;
+    for (const png_shapes::PngKind& kind : png_shapes::png_kinds()) {
+        SCOPED_TRACE(kind.what);
+        const picture_shapes::Bytes bytes = png_shapes::png_of(kind, kWidth, kHeight);
+        ASSERT_FALSE(bytes.empty());
+        bool grey = false;
+        std::string why;
+        cairo_surface_t* image = decode_picture(bytes, &grey, kMaxPicturePixels, &why);
+        ASSERT_NE(image, nullptr) << why;
+        EXPECT_EQ(grey, kind.type == PNG_COLOR_TYPE_GRAY && !kind.transparent);
+        EXPECT_EQ(first_differing(image, kWidth, kHeight,
+                                  [&](int x, int y) { return premultiplied(png_shapes::stored_pixel(kind, x, y)); }),
+                  "");
+        cairo_surface_destroy(image);
     }
 }
