@@ -633,8 +633,8 @@ uint64_t tiff_type_bytes(uint16_t type) {
     return type < 19 ? kBytes[type] : 0;
 }
 
-// The bytes the values of the first directory's tags take outside the
-// directory, and its sides; false when the directory cannot be read here
+// The bytes the values of the first directory's tags take in the file
+// outside the directory, and its sides; false when the directory cannot be read here
 // (libtiff then says why).
 bool tiff_tag_bytes(const PictureSource& source, uint64_t* bytes, uint64_t* width, uint64_t* height) {
     uint8_t head[16] = {};
@@ -670,8 +670,12 @@ bool tiff_tag_bytes(const PictureSource& source, uint64_t* bytes, uint64_t* widt
         if (tag == TIFFTAG_STRIPOFFSETS || tag == TIFFTAG_STRIPBYTECOUNTS || tag == TIFFTAG_TILEOFFSETS ||
             tag == TIFFTAG_TILEBYTECOUNTS)
             continue;
-        if (each > 0 && count > uint64_t(valueBytes) / each)
-            *bytes += std::min<uint64_t>(count, UINT64_MAX / 4096 / each) * each;
+        // Values that lie outside the file are not read: libtiff leaves
+        // such a tag out.
+        const uint64_t at = number(value, valueBytes);
+        if (each > 0 && count > uint64_t(valueBytes) / each && count <= source.size() / each &&
+            at <= source.size() - count * each)
+            *bytes += count * each;
     }
     return true;
 }
