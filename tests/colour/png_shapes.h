@@ -257,4 +257,50 @@ inline Bytes png_with_data_after_its_rows(int w, int h, size_t megabytes) {
     return png;
 }
 
+// The PNG cut off after its rows: its image data in one IDAT that holds
+// them compressed and nothing after them (no end to its compressed stream,
+// no check of it), and no IEND after that chunk.
+inline Bytes cut_after_its_rows(const Bytes& png) {
+    const auto be32 = [&](size_t at) {
+        return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
+    };
+    Bytes head(png.begin(), png.begin() + 8), packed;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length = be32(at);
+        const auto from = png.begin() + ptrdiff_t(at);
+        if (std::equal(from + 4, from + 8, "IDAT"))
+            packed.insert(packed.end(), from + 8, from + 8 + ptrdiff_t(length));
+        else if (packed.empty())
+            head.insert(head.end(), from, from + 12 + ptrdiff_t(length));
+        at += 12 + length;
+    }
+    Bytes rows(1 << 16);
+    z_stream in{};
+    inflateInit(&in);
+    in.next_in = packed.data();
+    in.avail_in = uInt(packed.size());
+    size_t made = 0;
+    for (int ret = Z_OK; ret == Z_OK;) {
+        if (made == rows.size()) rows.resize(rows.size() * 2);
+        in.next_out = rows.data() + made;
+        in.avail_out = uInt(rows.size() - made);
+        ret = inflate(&in, Z_NO_FLUSH);
+        made = rows.size() - in.avail_out;
+    }
+    inflateEnd(&in);
+    z_stream out{};
+    deflateInit(&out, 9);
+    Bytes data(deflateBound(&out, uLong(made)) + 64);
+    out.next_in = rows.data();
+    out.avail_in = uInt(made);
+    out.next_out = data.data();
+    out.avail_out = uInt(data.size());
+    deflate(&out, Z_FULL_FLUSH);
+    data.resize(data.size() - out.avail_out);
+    deflateEnd(&out);
+    const Bytes idat = png_chunk("IDAT", data);
+    head.insert(head.end(), idat.begin(), idat.end());
+    return head;
+}
+
 }  // namespace png_shapes

@@ -606,21 +606,28 @@ std::string first_differing(cairo_surface_t* image, int w, int h, Want want) {
 // with a gamma other than sRGB's had its pixels converted. The same rows are
 // held to ImageMagick's own reading where the tests link it
 // (test_png_library_agreement.cpp).
+// Adam7's passes differ in count and size from one size to another (a
+// picture of one pixel has one): each kind is read at sizes where they do,
+// and at one whose image data libpng reads in many pieces.
 TEST(PictureFiles, PngOfEveryDepthReadsItsSamplesAsStoredWhateverItSaysOfItsColour) {
-    constexpr int kWidth = 13, kHeight = 11;
+    const struct {
+        int w, h;
+    } sizes[] = {{13, 11}, {1, 1}, {5, 2}, {2, 9}, {160, 120}};
     for (const png_shapes::PngKind& kind : png_shapes::png_kinds()) {
-        SCOPED_TRACE(kind.what);
-        const picture_shapes::Bytes bytes = png_shapes::png_of(kind, kWidth, kHeight);
-        ASSERT_FALSE(bytes.empty());
-        bool grey = false;
-        std::string why;
-        cairo_surface_t* image = decode_picture(bytes, &grey, kMaxPicturePixels, &why);
-        ASSERT_NE(image, nullptr) << why;
-        EXPECT_EQ(grey, kind.type == PNG_COLOR_TYPE_GRAY && !kind.transparent);
-        EXPECT_EQ(first_differing(image, kWidth, kHeight,
-                                  [&](int x, int y) { return premultiplied(png_shapes::stored_pixel(kind, x, y)); }),
-                  "");
-        cairo_surface_destroy(image);
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + std::to_string(size.w) + " x " + std::to_string(size.h));
+            const picture_shapes::Bytes bytes = png_shapes::png_of(kind, size.w, size.h);
+            ASSERT_FALSE(bytes.empty());
+            bool grey = false;
+            std::string why;
+            cairo_surface_t* image = decode_picture(bytes, &grey, kMaxPicturePixels, &why);
+            ASSERT_NE(image, nullptr) << why;
+            EXPECT_EQ(grey, kind.type == PNG_COLOR_TYPE_GRAY && !kind.transparent);
+            EXPECT_EQ(first_differing(image, size.w, size.h,
+                                      [&](int x, int y) { return premultiplied(png_shapes::stored_pixel(kind, x, y)); }),
+                      "");
+            cairo_surface_destroy(image);
+        }
     }
 }
 
@@ -768,5 +775,36 @@ TEST(PictureFiles, HostileShapesReadAtTheCostOfTheirPixelsOrAreRefusedWithTheirC
         }
         cairo_surface_destroy(reference);
         EXPECT_LT(cheapest, bound) << "the ordinary read took " << ordinary << " s; this one " << runs.str();
+    }
+}
+
+// A PNG is read once its last row is decoded: nothing after it is read.
+// libpng read on to inflate whatever followed the rows in their compressed
+// stream; each file here ends with its rows' data (no end to the stream, no
+// IEND), and reads with every pixel.
+TEST(PictureFiles, PngIsReadOnceItsLastRowIsDecoded) {
+    const int rgb = PNG_COLOR_TYPE_RGB, rgba = PNG_COLOR_TYPE_RGB_ALPHA, palette = PNG_COLOR_TYPE_PALETTE;
+    const png_shapes::PngKind kinds[] = {
+        {"16-bit RGB", 16, rgb},
+        {"16-bit RGB, Adam7", 16, rgb, 0, false, false, true},
+        {"8-bit RGBA, Adam7", 8, rgba, 0, false, false, true},
+        {"2-bit palette, Adam7", 2, palette, 0, false, false, true},
+    };
+    const struct {
+        int w, h;
+    } sizes[] = {{160, 120}, {1, 1}, {5, 2}, {2, 9}};
+    for (const png_shapes::PngKind& kind : kinds) {
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + std::to_string(size.w) + " x " + std::to_string(size.h));
+            const picture_shapes::Bytes bytes = png_shapes::cut_after_its_rows(png_shapes::png_of(kind, size.w, size.h));
+            bool grey = false;
+            std::string why;
+            cairo_surface_t* image = decode_picture(bytes, &grey, kMaxPicturePixels, &why);
+            ASSERT_NE(image, nullptr) << why;
+            EXPECT_EQ(first_differing(image, size.w, size.h,
+                                      [&](int x, int y) { return premultiplied(png_shapes::stored_pixel(kind, x, y)); }),
+                      "");
+            cairo_surface_destroy(image);
+        }
     }
 }
