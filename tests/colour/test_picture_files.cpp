@@ -623,9 +623,8 @@ TEST(PictureFiles, PngOfEveryDepthReadsItsSamplesAsStoredWhateverItSaysOfItsColo
             cairo_surface_t* image = decode_picture(bytes, &grey, kMaxPicturePixels, &why);
             ASSERT_NE(image, nullptr) << why;
             EXPECT_EQ(grey, kind.type == PNG_COLOR_TYPE_GRAY && !kind.transparent);
-            EXPECT_EQ(first_differing(image, size.w, size.h,
-                                      [&](int x, int y) { return premultiplied(png_shapes::stored_pixel(kind, x, y)); }),
-                      "");
+            const auto stored = [&](int x, int y) { return premultiplied(png_shapes::stored_pixel(kind, x, y)); };
+            EXPECT_EQ(first_differing(image, size.w, size.h, stored), "");
             cairo_surface_destroy(image);
         }
     }
@@ -761,7 +760,8 @@ TEST(PictureFiles, HostileShapesReadAtTheCostOfTheirPixelsOrAreRefusedWithTheirC
             if (r.cause.empty()) {
                 EXPECT_NE(image, nullptr) << why;
                 if (image) {
-                    const int w = cairo_image_surface_get_width(reference), h = cairo_image_surface_get_height(reference);
+                    const int w = cairo_image_surface_get_width(reference);
+                    const int h = cairo_image_surface_get_height(reference);
                     EXPECT_EQ(cairo_image_surface_get_width(image), w);
                     EXPECT_EQ(cairo_image_surface_get_height(image), h);
                     EXPECT_EQ(first_differing(image, w, h, [&](int x, int y) { return image_pixel(reference, x, y); }),
@@ -796,14 +796,14 @@ TEST(PictureFiles, PngIsReadOnceItsLastRowIsDecoded) {
     for (const png_shapes::PngKind& kind : kinds) {
         for (const auto& size : sizes) {
             SCOPED_TRACE(std::string(kind.what) + ", " + std::to_string(size.w) + " x " + std::to_string(size.h));
-            const picture_shapes::Bytes bytes = png_shapes::cut_after_its_rows(png_shapes::png_of(kind, size.w, size.h));
+            const picture_shapes::Bytes bytes =
+                png_shapes::cut_after_its_rows(png_shapes::png_of(kind, size.w, size.h));
             bool grey = false;
             std::string why;
             cairo_surface_t* image = decode_picture(bytes, &grey, kMaxPicturePixels, &why);
             ASSERT_NE(image, nullptr) << why;
-            EXPECT_EQ(first_differing(image, size.w, size.h,
-                                      [&](int x, int y) { return premultiplied(png_shapes::stored_pixel(kind, x, y)); }),
-                      "");
+            const auto stored = [&](int x, int y) { return premultiplied(png_shapes::stored_pixel(kind, x, y)); };
+            EXPECT_EQ(first_differing(image, size.w, size.h, stored), "");
             cairo_surface_destroy(image);
         }
     }
