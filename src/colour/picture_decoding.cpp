@@ -9,11 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
-// The marker reader's count of the bytes it looked through for a marker,
-// kept for applications by libjpeg's own declarations of its parts (this
-// file is compiled alone, so that its first inclusion brings them).
-#define JPEG_INTERNALS
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
@@ -67,74 +64,213 @@ std::string codec_cause(const char* format, const char* message) {
     return std::string("its ") + format + " data cannot be decoded" + (text.empty() ? "" : " (" + text + ")");
 }
 
-// A place in a source, read in order as a file is (libpng's stdio reading).
-struct SourceCursor {
+// PNG through libpng's reading procedures, in order: the signature, the
+// chunks before the image data, and the image data up to its last row;
+// nothing after it is read.
+//
+// The samples are read as they are stored, as ImageMagick and browsers read
+// them: 16 bits are rounded to 8 (v x 255 / 65,535), grey and a palette
+// become RGB, a transparent colour or a palette's transparency becomes
+// alpha. No colour conversion is made: a file's gamma, chromaticities, sRGB
+// intent and ICC profile are not used, so a 16-bit file without them reads
+// as sRGB, as every 8-bit one does (libpng's simplified reader took it as
+// linear light and brightened it).
+//
+// So only the chunks the pixels need are looked at (IHDR, PLTE, tRNS,
+// IDAT). Every other chunk, text (tEXt, zTXt, iTXt, which a file may repeat
+// without end and compress a thousandfold), profiles (iCCP), suggested
+// palettes (sPLT) and the rest, is stepped over: its bytes are read for
+// their check sum, nothing is inflated or kept.
+//
+// What libpng reads is bounded by what the picture yields (the reading
+// budget below): the chunks before the image data take at most
+// kMostPngBytesBeforePixels, the image data at most what its rows can take
+// stored without compression, with room for its chunks' own words. A file
+// that passes the budget is refused with the cause, at the cost of the
+// bytes read so far. Once its last row is decoded the picture is read:
+// libpng would inflate whatever compressed data follows in the image data
+// (a megabyte of it inflates to a gigabyte), which is not read.
+//
+// Metadata of a few MB is the most writers put before the pixels (an ICC
+// profile, an XMP packet, a thumbnail): 64 MB is ten times that, and reads
+// (a check sum over each byte) in a few tens of milliseconds.
+constexpr uint64_t kMostPngBytesBeforePixels = uint64_t(64) << 20;
+
+struct PngRead {
     const PictureSource* source;
+    png_infop info;
     uint64_t at;
+    uint64_t mostAt;  // where the budget ends
+    bool pixels;      // the chunks before the image data are read
+    // The rows libpng has decoded (each of Adam7's passes its own), and
+    // their count in the picture.
+    uint64_t rowsDecoded;
+    uint64_t rows;
+    bool whole;  // every row is decoded and in the image
+    jmp_buf jump;
+    char cause[512];
 };
 
-extern "C" ssize_t cursor_read(void* cookie, char* buf, size_t n) {
-    auto* c = static_cast<SourceCursor*>(cookie);
-    const size_t got = c->source->read(c->at, buf, n);
-    c->at += got;
-    return ssize_t(got);
+extern "C" void png_fail(png_structp png, png_const_charp message) {
+    auto* r = static_cast<PngRead*>(png_get_error_ptr(png));
+    if (!r->cause[0]) std::snprintf(r->cause, sizeof r->cause, "%s", codec_cause("PNG", message).c_str());
+    longjmp(r->jump, 1);
+}
+extern "C" void png_quiet(png_structp, png_const_charp) {}
+
+// Refuses the picture, with the cause, from inside libpng's reading.
+[[noreturn]] void png_refuse(png_structp png, const char* cause) {
+    auto* r = static_cast<PngRead*>(png_get_error_ptr(png));
+    std::snprintf(r->cause, sizeof r->cause, "%s", cause);
+    longjmp(r->jump, 1);
 }
 
-extern "C" int cursor_seek(void* cookie, off64_t* offset, int whence) {
-    auto* c = static_cast<SourceCursor*>(cookie);
-    const int64_t base = whence == SEEK_CUR ? int64_t(c->at) : whence == SEEK_END ? int64_t(c->source->size()) : 0;
-    if (*offset < -base) return -1;
-    c->at = uint64_t(base + *offset);
-    *offset = off64_t(c->at);
-    return 0;
+extern "C" void png_source_read(png_structp png, png_bytep out, size_t n) {
+    auto* r = static_cast<PngRead*>(png_get_io_ptr(png));
+    // libpng reads on after the last row only to inflate what follows it.
+    if (r->rows > 0 && r->rowsDecoded == r->rows) {
+        r->whole = true;
+        longjmp(r->jump, 1);
+    }
+    if (r->source->stopped()) png_refuse(png, "its reading was stopped");
+    if (n > r->mostAt - std::min(r->at, r->mostAt)) {
+        char cause[200];
+        if (r->pixels)
+            std::snprintf(cause, sizeof cause,
+                          "its PNG image data goes on past what its %u x %u pixels can take",
+                          unsigned(png_get_image_width(png, r->info)), unsigned(png_get_image_height(png, r->info)));
+        else
+            std::snprintf(cause, sizeof cause, "its PNG chunks before its pixels take more than %u MB",
+                          unsigned(kMostPngBytesBeforePixels >> 20));
+        png_refuse(png, cause);
+    }
+    const size_t got = r->source->read(r->at, out, n);
+    r->at += got;
+    // libpng's own words for a file that ends early.
+    if (got < n) png_error(png, "Read Error");
 }
 
-// PNG through libpng's simplified interface, which keeps its own error
-// recovery inside libpng, reading the source in order: the signature, the
-// header (IHDR) and the chunks up to the image's end, and nothing after.
+// The most bytes the image data of the picture in `info` takes: its rows
+// filtered (a byte a row besides its samples, each of Adam7's passes a row
+// of its own), stored without compression (5 bytes a block of 65,535), in
+// chunks of a kilobyte at the least (12 bytes each), with 64 KB besides.
+uint64_t png_most_image_bytes(png_structp png, png_infop info) {
+    const uint64_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    const uint64_t bits = uint64_t(png_get_bit_depth(png, info)) * png_get_channels(png, info);
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    const uint64_t rows = (w * bits + 7) / 8 * h + h * (interlaced ? 7 * 2 : 1);
+    return rows + rows / 65535 * 5 + rows / 1024 * 12 + (uint64_t(64) << 10);
+}
+
+// Counts the rows libpng has decoded, each before it is put in the image
+// and before libpng reads on past the last.
+extern "C" void png_row_decoded(png_structp png, png_row_infop, png_bytep) {
+    ++static_cast<PngRead*>(png_get_user_transform_ptr(png))->rowsDecoded;
+}
+
+// The rows libpng decodes: the picture's, or those of each of Adam7's
+// passes that holds pixels.
+uint64_t png_rows_decoded(png_uint_32 w, png_uint_32 h, bool interlaced) {
+    if (!interlaced) return h;
+    uint64_t rows = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        if (PNG_PASS_COLS(w, pass) > 0) rows += PNG_PASS_ROWS(h, pass);
+    return rows;
+}
+
+// The picture read: libpng's reading ended, its straight alpha
+// premultiplied for cairo.
+cairo_surface_t* png_read_ended(png_structp* png, png_infop* info, cairo_surface_t* image, png_bytep* rows) {
+    png_destroy_read_struct(png, info, nullptr);
+    std::free(rows);
+    if (cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32) {
+        for (int y = 0; y < cairo_image_surface_get_height(image); ++y) {
+            uint32_t* row = image_row(image, y);
+            for (int x = 0; x < cairo_image_surface_get_width(image); ++x) {
+                const uint32_t v = row[x];
+                row[x] = premultiply(v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255);
+            }
+        }
+    }
+    cairo_surface_mark_dirty(image);
+    return image;
+}
+
+// The frame below holds only C objects: libpng leaves it by longjmp.
 cairo_surface_t* decode_png(const PictureSource& source, bool* greyOnly, uint64_t maxPixels, std::string* refusal) {
-    SourceCursor cursor{&source, 0};
-    FILE* file = fopencookie(&cursor, "r", cookie_io_functions_t{cursor_read, nullptr, cursor_seek, nullptr});
-    if (!file) {
+    PngRead r{};
+    r.source = &source;
+    r.mostAt = kMostPngBytesBeforePixels;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, png_fail, png_quiet);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    r.info = info;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
         *refusal = kNoMemory;
         return nullptr;
     }
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    const auto refuse = [&](std::string cause) -> cairo_surface_t* {
-        *refusal = std::move(cause);
-        png_image_free(&img);
-        std::fclose(file);
+    cairo_surface_t* volatile surface = nullptr;
+    png_bytep* volatile rows = nullptr;
+    if (setjmp(r.jump) && !r.whole) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (surface) cairo_surface_destroy(surface);
+        std::free(rows);
+        *refusal = r.cause;
         return nullptr;
-    };
-    if (!png_image_begin_read_from_stdio(&img, file)) return refuse(codec_cause("PNG", img.message));
-    if (!picture_size_allowed(img.width, img.height, maxPixels))
-        return refuse(picture_size_cause(img.width, img.height));
-    const bool colour = (img.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_COLORMAP)) != 0;
-    const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    *greyOnly = !colour && !alpha;
-    cairo_surface_t* s = new_image(alpha, int(img.width), int(img.height));
-    if (!s) return refuse(kNoMemory);
-    // BGRA bytes are the 0xAARRGGBB words of a little-endian machine; the
-    // straight alpha is premultiplied afterwards for cairo.
-    img.format = PNG_FORMAT_BGRA;
-    if (!png_image_finish_read(&img, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s),
-                               nullptr)) {
-        cairo_surface_destroy(s);
-        return refuse(codec_cause("PNG", img.message));
     }
-    png_image_free(&img);
-    std::fclose(file);
-    for (int y = 0; y < int(img.height); ++y) {
-        uint32_t* row = image_row(s, y);
-        for (int x = 0; x < int(img.width); ++x) {
-            const uint32_t v = row[x];
-            row[x] = alpha ? premultiply(v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255) : (v | 0xFF000000u);
+    if (r.whole) return png_read_ended(&png, &info, surface, rows);
+    // The sides, from the header that begins every PNG, are checked before
+    // libpng reads on to the image data.
+    uint8_t head[24];
+    if (source.read(0, head, sizeof head) == sizeof head && std::memcmp(head + 12, "IHDR", 4) == 0) {
+        const auto be32 = [&](int at) {
+            return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 | head[at + 3];
+        };
+        if (!picture_size_allowed(be32(16), be32(20), maxPixels)) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            *refusal = picture_size_cause(be32(16), be32(20));
+            return nullptr;
         }
     }
-    cairo_surface_mark_dirty(s);
-    return s;
+    png_set_read_fn(png, &r, png_source_read);
+    // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND, known or not, is
+    // stepped over unread.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (!picture_size_allowed(w, h, maxPixels)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        *refusal = picture_size_cause(w, h);
+        return nullptr;
+    }
+    r.pixels = true;
+    r.mostAt = r.at + png_most_image_bytes(png, info);
+    const int type = png_get_color_type(png, info);
+    const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool alpha = (type & PNG_COLOR_MASK_ALPHA) != 0 || transparent;
+    *greyOnly = (type == PNG_COLOR_TYPE_GRAY) && !transparent;
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (transparent) png_set_tRNS_to_alpha(png);
+    png_set_scale_16(png);
+    if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+    // B, G, R, A bytes: the 0xAARRGGBB words of a little-endian machine;
+    // the straight alpha is premultiplied afterwards for cairo.
+    png_set_bgr(png);
+    if (!alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_set_read_user_transform_fn(png, png_row_decoded);
+    png_set_user_transform_info(png, &r, 0, 0);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(w) * 4) png_refuse(png, "its PNG pixels could not be decoded");
+    surface = new_image(alpha, int(w), int(h));
+    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+    if (!surface || !rows) png_refuse(png, kNoMemory);
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(image_row(surface, int(y)));
+    r.rows = png_rows_decoded(w, h, png_get_interlace_type(png, info) != PNG_INTERLACE_NONE);
+    png_read_image(png, rows);
+    return png_read_ended(&png, &info, surface, rows);
 }
 
 // libjpeg reports errors by longjmp: the frame below holds only C objects
@@ -169,12 +305,20 @@ extern "C" void jpeg_quiet(j_common_ptr) {}
 // stuffed), and 1 MB besides for the segments and markers around them;
 // segments it steps over by their length are not read and not counted.
 // Before the header is read, more than that means the file is no JPEG:
-// refused. After it, bytes that libjpeg looks through for the next marker
-// (anything between segments that is not one, as after a scan or in place
-// of a restart marker) are read as libjpeg reads them, at the cost of their
-// bytes, and not counted: a picture whose scans such bytes part is read
-// whole. What else libjpeg would read on without a step (fill bytes, table
-// upon table) is refused, its cause given, rather than shown in part.
+// refused.
+//
+// After it, the source tells the bytes apart by what they hold, as it
+// gives them: a chunk that holds a marker or fill bytes (0xFF followed by
+// anything but 0x00) counts; a chunk that holds none is coded data, which
+// libjpeg's decoder bounds a block at a time, or bytes libjpeg looks through
+// for the next marker (anything between segments that is not one, as after
+// a scan or in place of a restart marker), which it reads at the cost of
+// their bytes: such chunks do not count. Once more of them than a row of
+// blocks can hold came without a step, libjpeg can only be looking through
+// them, and the source steps over the rest up to the next 0xFF for it: a
+// picture whose scans such bytes part is read whole. What else libjpeg would
+// read on without a step (fill bytes, table upon table) is refused, its
+// cause given, rather than shown in part.
 constexpr uint64_t kMostBytesBetweenSteps = uint64_t(1) << 20;
 constexpr uint64_t kMostBytesABlock = 512;
 constexpr size_t kJpegChunkBytes = 64 * 1024;
@@ -186,17 +330,17 @@ struct JpegSource {
     const PictureSource* source;
     uint64_t at;
     bool headerRead;
-    // libjpeg's last step, and the bytes it has taken since.
+    // libjpeg's last step, and the bytes it has taken since: in chunks that
+    // hold a marker or fill bytes, and in chunks that hold neither.
     int scan;
     JDIMENSION row;
     bool header;
     uint64_t taken;
-    // The last chunk given, less what libjpeg skipped of it, its last byte,
-    // and the count of bytes libjpeg had looked through for a marker when
-    // it was given.
+    uint64_t plainTaken;
+    // The last chunk given, less what libjpeg skipped of it, and whether it
+    // holds neither a marker nor fill bytes.
     uint64_t given;
-    JOCTET last;
-    unsigned lookedThroughBefore;
+    bool givenPlain;
     uint64_t mostTaken;
     JOCTET chunk[kJpegChunkBytes];
 };
@@ -210,6 +354,7 @@ boolean jpeg_end_of_data(JpegSource* s) {
     s->mgr.next_input_byte = kEnd;
     s->mgr.bytes_in_buffer = 2;
     s->given = 0;
+    s->givenPlain = false;
     return TRUE;
 }
 
@@ -223,36 +368,41 @@ uint64_t most_between_steps(j_decompress_ptr cinfo) {
     return kMostBytesBetweenSteps + kMostBytesABlock * blocks;
 }
 
-// The bytes of the last chunk that libjpeg looked through for a marker and
-// let go. Its marker reader counts them, and sets the count back to zero
-// where it finds a marker: then only those after the marker are known.
-uint64_t looked_through(j_decompress_ptr cinfo, const JpegSource* s) {
-    const unsigned now = cinfo->marker->discarded_bytes;
-    return now >= s->lookedThroughBefore ? now - s->lookedThroughBefore : now;
+// True when the bytes hold no marker and no fill byte: every 0xFF among
+// them is a stuffed 0xFF 0x00, and the last is no 0xFF (whose next byte,
+// in the chunk after, may make a marker).
+bool plain_bytes(const JOCTET* bytes, size_t n) {
+    const JOCTET* end = bytes + n;
+    for (const JOCTET* p = bytes; p < end; p += 2) {
+        p = static_cast<const JOCTET*>(std::memchr(p, 0xFF, size_t(end - p)));
+        if (!p) return true;
+        if (p + 1 == end || p[1] != 0) return false;
+    }
+    return true;
 }
 
 extern "C" boolean jpeg_source_fill(j_decompress_ptr cinfo) {
     auto* s = reinterpret_cast<JpegSource*>(cinfo->src);
-    const uint64_t lookedThrough = s->headerRead ? std::min(looked_through(cinfo, s), s->given) : 0;
     if (cinfo->input_scan_number != s->scan || cinfo->input_iMCU_row != s->row || s->headerRead != s->header) {
         s->scan = cinfo->input_scan_number;
         s->row = cinfo->input_iMCU_row;
         s->header = s->headerRead;
         s->taken = 0;
+        s->plainTaken = 0;
+    } else if (s->headerRead && s->givenPlain) {
+        s->plainTaken += s->given;
     } else {
-        s->taken += s->given - lookedThrough;
+        s->taken += s->given;
     }
     if (s->taken > s->mostTaken) {
         if (!s->headerRead)
             jpeg_refuse(cinfo, "its JPEG header breaks off: more than 1 MB follows without the picture's start");
         jpeg_refuse(cinfo, "its JPEG data goes on for more than 1 MB without adding to its picture");
     }
-    // libjpeg let go of the whole chunk looking for a marker, and its last
-    // byte was no 0xFF (after which the next byte would be a marker's): it
-    // goes on letting go of every byte up to the next 0xFF, one at a time.
-    // Those bytes are stepped over here, at the cost of finding the 0xFF
-    // (holes of a sparse file, all zeros, at none).
-    const bool lookingThrough = s->given > 0 && lookedThrough == s->given && s->last != 0xFF;
+    // libjpeg goes on letting go of every byte up to the next 0xFF, one at
+    // a time. Those bytes are stepped over here, at the cost of finding the
+    // 0xFF (holes of a sparse file, all zeros, at none).
+    const bool lookingThrough = s->givenPlain && s->plainTaken > s->mostTaken;
     if (lookingThrough) s->at = s->source->data_from(s->at);
     size_t got = s->source->read(s->at, s->chunk, sizeof s->chunk);
     size_t from = 0;
@@ -270,8 +420,7 @@ extern "C" boolean jpeg_source_fill(j_decompress_ptr cinfo) {
     }
     s->at += got;
     s->given = got - from;
-    s->last = s->chunk[got - 1];
-    s->lookedThroughBefore = cinfo->marker->discarded_bytes;
+    s->givenPlain = plain_bytes(s->chunk + from, got - from);
     s->mgr.next_input_byte = s->chunk + from;
     s->mgr.bytes_in_buffer = got - from;
     return TRUE;
@@ -466,7 +615,86 @@ extern "C" toff_t tiff_size(thandle_t h) { return static_cast<TiffSource*>(h)->s
 extern "C" int tiff_map(thandle_t, void**, toff_t*) { return 0; }
 extern "C" void tiff_unmap(thandle_t, void*, toff_t) {}
 
+// libtiff reads the values of every tag of the first directory into
+// memory as it opens a file, the tags it knows nothing of too: a 1 x 1 TIFF
+// with one tag of 800 MB cost 16 s and 1.5 GB. The values the tags hold
+// are bounded by the picture, before libtiff opens it: 16 MB (a colour map
+// of 16-bit samples is 384 KB; a profile, XMP or a thumbnail a few MB) and
+// 16 bytes a pixel besides (four times the 32-bit pixels it is read into:
+// a layered document's own data, which Photoshop keeps in a tag). The
+// strip and tile offsets and byte counts are not counted: libtiff reads no
+// more of them than the picture has strips or tiles.
+constexpr uint64_t kMostTiffTagBytes = uint64_t(16) << 20;
+constexpr uint64_t kMostTiffTagBytesAPixel = 16;
+
+// The bytes of a value of each TIFF field type (0: a type libtiff skips).
+uint64_t tiff_type_bytes(uint16_t type) {
+    static constexpr uint8_t kBytes[19] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+    return type < 19 ? kBytes[type] : 0;
+}
+
+// The bytes the values of the first directory's tags take in the file
+// outside the directory, and its sides; false when the directory cannot be read here
+// (libtiff then says why).
+bool tiff_tag_bytes(const PictureSource& source, uint64_t* bytes, uint64_t* width, uint64_t* height) {
+    uint8_t head[16] = {};
+    const size_t got = source.read(0, head, sizeof head);
+    if (got < 8) return false;
+    const bool little = head[0] == 'I';
+    const auto number = [little](const uint8_t* b, int n) {
+        uint64_t v = 0;
+        for (int k = 0; k < n; ++k) v |= uint64_t(b[little ? k : n - 1 - k]) << (8 * (little ? k : n - 1 - k));
+        return v;
+    };
+    const bool big = number(head + 2, 2) == 43;
+    if (big && got < 16) return false;
+    const uint64_t directory = big ? number(head + 8, 8) : number(head + 4, 4);
+    const int countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12, valueBytes = big ? 8 : 4;
+    uint8_t countField[8];
+    if (source.read(directory, countField, size_t(countBytes)) != size_t(countBytes)) return false;
+    // libtiff reads no directory of more than 4,096 entries.
+    const uint64_t entries = std::min<uint64_t>(number(countField, countBytes), 4096);
+    std::vector<uint8_t> table(size_t(entries) * size_t(entryBytes));
+    if (source.read(directory + uint64_t(countBytes), table.data(), table.size()) != table.size()) return false;
+    *bytes = *width = *height = 0;
+    for (uint64_t k = 0; k < entries; ++k) {
+        const uint8_t* e = table.data() + k * uint64_t(entryBytes);
+        const uint64_t tag = number(e, 2), type = number(e + 2, 2);
+        const uint64_t count = number(e + 4, big ? 8 : 4);
+        const uint64_t each = tiff_type_bytes(uint16_t(type));
+        const uint8_t* value = e + 4 + (big ? 8 : 4);
+        if ((tag == TIFFTAG_IMAGEWIDTH || tag == TIFFTAG_IMAGELENGTH) && count == 1 && each > 0 && each <= 8) {
+            const uint64_t v = number(value, int(std::min<uint64_t>(each, uint64_t(valueBytes))));
+            (tag == TIFFTAG_IMAGEWIDTH ? *width : *height) = v;
+        }
+        if (tag == TIFFTAG_STRIPOFFSETS || tag == TIFFTAG_STRIPBYTECOUNTS || tag == TIFFTAG_TILEOFFSETS ||
+            tag == TIFFTAG_TILEBYTECOUNTS)
+            continue;
+        // Values that lie outside the file are not read: libtiff leaves
+        // such a tag out.
+        const uint64_t at = number(value, valueBytes);
+        if (each > 0 && count > uint64_t(valueBytes) / each && count <= source.size() / each &&
+            at <= source.size() - count * each)
+            *bytes += count * each;
+    }
+    return true;
+}
+
 cairo_surface_t* decode_tiff(const PictureSource& source, bool* greyOnly, uint64_t maxPixels, std::string* refusal) {
+    uint64_t tagBytes = 0, tagWidth = 0, tagHeight = 0;
+    if (tiff_tag_bytes(source, &tagBytes, &tagWidth, &tagHeight)) {
+        const uint64_t pixels =
+            std::min<uint64_t>(tagWidth, kMaxPictureSide) * std::min<uint64_t>(tagHeight, kMaxPictureSide);
+        if (tagBytes > kMostTiffTagBytes + kMostTiffTagBytesAPixel * pixels) {
+            char cause[200];
+            std::snprintf(cause, sizeof cause,
+                          "its TIFF tags hold %llu MB besides its pixels, more than its %llu x %llu pixels can need",
+                          (unsigned long long)((tagBytes + (1 << 20) - 1) >> 20), (unsigned long long)tagWidth,
+                          (unsigned long long)tagHeight);
+            *refusal = cause;
+            return nullptr;
+        }
+    }
     static const bool silenced = [] {
         TIFFSetErrorHandler(nullptr);
         TIFFSetErrorHandlerExt(tiff_error);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "colour/picture_decoding.h"
@@ -18,6 +20,7 @@
 #include "pict_builder.h"
 #include "picture_fixture.h"
 #include "picture_shapes.h"
+#include "png_shapes.h"
 #include "platform/temp_folder.h"
 
 namespace {
@@ -565,5 +568,243 @@ TEST(PictureFiles, BytesBetweenProgressiveScansAreLookedThroughAsLibjpegLooksThr
                 differ += image_pixel(read, x, y) != libjpeg.pixels[size_t(y) * 800 + size_t(x)] ? 1 : 0;
         EXPECT_EQ(differ, 0);
         cairo_surface_destroy(read);
+    }
+}
+
+namespace {
+
+// The pixel as cairo keeps it: alpha premultiplied, rounded.
+uint32_t premultiplied(uint32_t straight) {
+    const uint32_t a = straight >> 24;
+    const auto pm = [a](uint32_t c) { return (c * a + 127u) / 255u; };
+    return a << 24 | pm(straight >> 16 & 255) << 16 | pm(straight >> 8 & 255) << 8 | pm(straight & 255);
+}
+
+// The first pixel of the image that is not the one `want` gives, as text;
+// empty when all are.
+template <typename Want>
+std::string first_differing(cairo_surface_t* image, int w, int h, Want want) {
+    int differ = 0;
+    std::ostringstream first;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t wanted = want(x, y), got = image_pixel(image, x, y);
+            if (got == wanted) continue;
+            if (differ++ == 0)
+                first << "(" << x << ", " << y << ") reads " << std::hex << got << " for " << wanted << std::dec;
+        }
+    if (differ > 0) first << "; " << differ << " of " << w * h << " pixels differ";
+    return first.str();
+}
+
+}  // namespace
+
+// A PNG reads as ImageMagick reads it, every depth and colour type: its
+// samples as stored, 16 bits rounded to 8, whatever it says of its gamma
+// or colour space. A 16-bit PNG without gamma information read too bright,
+// pixel (0, 0) (248, 80, 49) where the file holds (240, 20, 7), and a file
+// with a gamma other than sRGB's had its pixels converted. The same rows are
+// held to ImageMagick's own reading where the tests link it
+// (test_png_library_agreement.cpp).
+// Adam7's passes differ in count and size from one size to another (a
+// picture of one pixel has one): each kind is read at sizes where they do,
+// and at one whose image data libpng reads in many pieces.
+TEST(PictureFiles, PngOfEveryDepthReadsItsSamplesAsStoredWhateverItSaysOfItsColour) {
+    const struct {
+        int w, h;
+    } sizes[] = {{13, 11}, {1, 1}, {5, 2}, {2, 9}, {160, 120}};
+    for (const png_shapes::PngKind& kind : png_shapes::png_kinds()) {
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + std::to_string(size.w) + " x " + std::to_string(size.h));
+            const picture_shapes::Bytes bytes = png_shapes::png_of(kind, size.w, size.h);
+            ASSERT_FALSE(bytes.empty());
+            bool grey = false;
+            std::string why;
+            cairo_surface_t* image = decode_picture(bytes, &grey, kMaxPicturePixels, &why);
+            ASSERT_NE(image, nullptr) << why;
+            EXPECT_EQ(grey, kind.type == PNG_COLOR_TYPE_GRAY && !kind.transparent);
+            const auto stored = [&](int x, int y) { return premultiplied(png_shapes::stored_pixel(kind, x, y)); };
+            EXPECT_EQ(first_differing(image, size.w, size.h, stored), "");
+            cairo_surface_destroy(image);
+        }
+    }
+}
+
+namespace {
+
+// A file of `head`, then `hole` bytes never written (zeros, which cost no
+// disk), then `tail`.
+void write_with_hole(const std::string& path, const picture_shapes::Bytes& head, uint64_t hole,
+                     const picture_shapes::Bytes& tail) {
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+        out.seekp(std::streamoff(head.size() + hole));
+        out.write(reinterpret_cast<const char*>(tail.data()), std::streamsize(tail.size()));
+    }
+    std::filesystem::resize_file(path, head.size() + hole + tail.size());
+}
+
+void write_file(const std::string& path, const picture_shapes::Bytes& bytes) { write_with_hole(path, bytes, 0, {}); }
+
+// A grey 8-bit TIFF of one pixel (128), strips and all in its directory,
+// with a tag of the program's own number whose `count` 32-bit values lie in
+// a hole after it; none when count is 0.
+void tiff_with_large_tag(const std::string& path, uint32_t count) {
+    using Bytes = picture_shapes::Bytes;
+    constexpr uint32_t kPixelAt = 512, kValuesAt = 4096;
+    struct Entry {
+        uint16_t tag, type;
+        uint32_t count, value;
+    };
+    std::vector<Entry> entries = {{256, 3, 1, 1}, {257, 3, 1, 1},        {258, 3, 1, 8}, {259, 3, 1, 1},
+                                  {262, 3, 1, 1}, {273, 4, 1, kPixelAt}, {277, 3, 1, 1}, {278, 3, 1, 1},
+                                  {279, 4, 1, 1}};
+    if (count > 0) entries.push_back({65000, 4, count, kValuesAt});
+    Bytes b = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto le = [&](uint32_t v, int n) {
+        for (int k = 0; k < n; ++k) b.push_back(uint8_t(v >> (8 * k)));
+    };
+    le(uint32_t(entries.size()), 2);
+    for (const Entry& e : entries) {
+        le(e.tag, 2);
+        le(e.type, 2);
+        le(e.count, 4);
+        le(e.value, 4);
+    }
+    le(0, 4);
+    b.resize(kPixelAt, 0);
+    b.push_back(128);
+    write_with_hole(path, b, count > 0 ? kValuesAt - b.size() + uint64_t(count) * 4 : 0, {});
+}
+
+}  // namespace
+
+// The work a picture file asks for is bounded by what it yields, whatever
+// it repeats: each shape a hostile writer makes of a picture reads at no
+// more than five times the processor time of an ordinary file of the same
+// pixels and a second, with the ordinary file's pixels, or is refused with
+// its cause. Each row's cost before its bound: the zTXt flood 48 s (libpng
+// inflated every text chunk), the compressed data after the rows 2.6 s (it
+// inflated all of it), the TIFF tag 16 s and 1.5 GB (libtiff read it).
+TEST(PictureFiles, HostileShapesReadAtTheCostOfTheirPixelsOrAreRefusedWithTheirCause) {
+    using Bytes = picture_shapes::Bytes;
+    constexpr double kOrdinaryReads = 5, kSecondsBeside = 1;
+    const png_shapes::PngKind rgb{"8-bit RGB", 8, PNG_COLOR_TYPE_RGB};
+    const Bytes png = png_shapes::png_of(rgb, 16, 16);
+    ASSERT_FALSE(png.empty());
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> ordinary, hostile;
+        std::string cause;  // empty: read, with the ordinary file's pixels
+    } rows[] = {
+        {"a 16 x 16 PNG with 1,000 zTXt chunks of 8 MB each before its image data",
+         [&](const std::string& path) { write_file(path, png); },
+         [&](const std::string& path) {
+             write_file(path, png_shapes::with_chunks(png, png_shapes::ztxt_of_zeros(7900000), 1000));
+         },
+         ""},
+        {"a 16 x 16 PNG whose compressed rows go on with a MB of data that inflates to a GB",
+         [](const std::string& path) { write_file(path, png_shapes::png_with_data_after_its_rows(16, 16, 0)); },
+         [](const std::string& path) { write_file(path, png_shapes::png_with_data_after_its_rows(16, 16, 1024)); },
+         ""},
+        {"a 16 x 16 PNG with a text chunk of 65 MB before its image data",
+         [&](const std::string& path) { write_file(path, png); },
+         [&](const std::string& path) {
+             // The chunk's length and type, its zeros unwritten, then its
+             // check sum and the rest of the picture.
+             constexpr uint32_t kLength = 65u << 20;
+             Bytes head(png.begin(), png.begin() + ptrdiff_t(png_shapes::kAfterHeader));
+             for (int s = 24; s >= 0; s -= 8) head.push_back(uint8_t(kLength >> s));
+             for (char c : std::string("tEXt")) head.push_back(uint8_t(c));
+             const Bytes zeros(1 << 20, 0);
+             uLong crc = crc32(0, head.data() + head.size() - 4, 4);
+             for (uint32_t k = 0; k < kLength >> 20; ++k) crc = crc32(crc, zeros.data(), uInt(zeros.size()));
+             Bytes tail;
+             for (int s = 24; s >= 0; s -= 8) tail.push_back(uint8_t(crc >> s));
+             tail.insert(tail.end(), png.begin() + ptrdiff_t(png_shapes::kAfterHeader), png.end());
+             write_with_hole(path, head, kLength, tail);
+         },
+         "its PNG chunks before its pixels take more than 64 MB"},
+        {"a 1 x 1 TIFF with a tag of 800 MB", [](const std::string& path) { tiff_with_large_tag(path, 0); },
+         [](const std::string& path) { tiff_with_large_tag(path, 200000000); },
+         "its TIFF tags hold 763 MB besides its pixels, more than its 1 x 1 pixels can need"},
+    };
+    TempFolder dir;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string ordinaryPath = dir.file("ordinary"), hostilePath = dir.file("hostile");
+        r.ordinary(ordinaryPath);
+        r.hostile(hostilePath);
+        double ordinary = 0;
+        cairo_surface_t* reference = nullptr;
+        for (int k = 0; k < 3; ++k) {
+            cairo_surface_t* image = nullptr;
+            std::string why;
+            ordinary = std::max(ordinary, timed_read(ordinaryPath, &image, &why));
+            ASSERT_NE(image, nullptr) << why;
+            if (reference) cairo_surface_destroy(reference);
+            reference = image;
+        }
+        // A loaded machine now and then charges a read with twice its work:
+        // one over the bound is measured again, and its cheapest counts.
+        const double bound = kOrdinaryReads * ordinary + kSecondsBeside;
+        double cheapest = 1e300;
+        std::ostringstream runs;
+        for (int k = 0; k < 3 && cheapest >= bound; ++k) {
+            cairo_surface_t* image = nullptr;
+            std::string why;
+            const double took = timed_read(hostilePath, &image, &why);
+            runs << (k ? ", " : "") << took << " s";
+            cheapest = std::min(cheapest, took);
+            if (r.cause.empty()) {
+                EXPECT_NE(image, nullptr) << why;
+                if (image) {
+                    const int w = cairo_image_surface_get_width(reference);
+                    const int h = cairo_image_surface_get_height(reference);
+                    EXPECT_EQ(cairo_image_surface_get_width(image), w);
+                    EXPECT_EQ(cairo_image_surface_get_height(image), h);
+                    EXPECT_EQ(first_differing(image, w, h, [&](int x, int y) { return image_pixel(reference, x, y); }),
+                              "");
+                }
+            } else {
+                EXPECT_EQ(image, nullptr);
+                EXPECT_EQ(why, r.cause);
+            }
+            if (image) cairo_surface_destroy(image);
+        }
+        cairo_surface_destroy(reference);
+        EXPECT_LT(cheapest, bound) << "the ordinary read took " << ordinary << " s; this one " << runs.str();
+    }
+}
+
+// A PNG is read once its last row is decoded: nothing after it is read.
+// libpng read on to inflate whatever followed the rows in their compressed
+// stream; each file here ends with its rows' data (no end to the stream, no
+// IEND), and reads with every pixel.
+TEST(PictureFiles, PngIsReadOnceItsLastRowIsDecoded) {
+    const int rgb = PNG_COLOR_TYPE_RGB, rgba = PNG_COLOR_TYPE_RGB_ALPHA, palette = PNG_COLOR_TYPE_PALETTE;
+    const png_shapes::PngKind kinds[] = {
+        {"16-bit RGB", 16, rgb},
+        {"16-bit RGB, Adam7", 16, rgb, 0, false, false, true},
+        {"8-bit RGBA, Adam7", 8, rgba, 0, false, false, true},
+        {"2-bit palette, Adam7", 2, palette, 0, false, false, true},
+    };
+    const struct {
+        int w, h;
+    } sizes[] = {{160, 120}, {1, 1}, {5, 2}, {2, 9}};
+    for (const png_shapes::PngKind& kind : kinds) {
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + std::to_string(size.w) + " x " + std::to_string(size.h));
+            const picture_shapes::Bytes bytes =
+                png_shapes::cut_after_its_rows(png_shapes::png_of(kind, size.w, size.h));
+            bool grey = false;
+            std::string why;
+            cairo_surface_t* image = decode_picture(bytes, &grey, kMaxPicturePixels, &why);
+            ASSERT_NE(image, nullptr) << why;
+            const auto stored = [&](int x, int y) { return premultiplied(png_shapes::stored_pixel(kind, x, y)); };
+            EXPECT_EQ(first_differing(image, size.w, size.h, stored), "");
+            cairo_surface_destroy(image);
+        }
     }
 }
