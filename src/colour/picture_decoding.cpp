@@ -575,11 +575,30 @@ cairo_surface_t* decode_jpeg(const PictureSource& source, bool* greyOnly, uint64
 // libtiff seeks: the header, the first directory and the strips or tiles
 // the picture needs (libtiff itself reads no more of a strip than its
 // pixels could take).
+//
+// libtiff reads the values of every tag of the first directory into
+// memory as it opens a file, the tags it knows nothing of too: a 1 x 1 TIFF
+// with one tag of 800 MB cost 16 s and 1.5 GB. So the bytes libtiff reads
+// while it opens the file are bounded by the picture, in the procedure that
+// reads them: 16 MB (a colour map of 16-bit samples is 384 KB; a profile,
+// XMP or a thumbnail a few MB) and 16 bytes a pixel besides (four times the
+// 32-bit pixels it is read into: a layered document's own data, which
+// Photoshop keeps in a tag). libtiff fetches the picture's sides before the
+// other tags' values, so the bound is known when they are read.
+constexpr uint64_t kMostTiffTagBytes = uint64_t(16) << 20;
+constexpr uint64_t kMostTiffTagBytesAPixel = 16;
+
 struct TiffSource {
     const PictureSource* source;
     uint64_t at;
     // libtiff's first error while reading this picture.
     std::string error;
+    // The file as libtiff opens it (its tag extender names it), the bytes
+    // read while it did, and the cause once they passed their bound.
+    TIFF* opening = nullptr;
+    bool opened = false;
+    uint64_t openBytes = 0;
+    std::string overBound;
 };
 
 // libtiff's error procedure is the process's: each thread keeps the TIFF it
@@ -594,9 +613,42 @@ extern "C" void tiff_error(thandle_t handle, const char*, const char* format, va
     reading->error = text;
 }
 
+// The extender libtiff calls as it starts a directory: it names the TIFF
+// this thread opens, whose sides the read procedure then asks libtiff for.
+TIFFExtendProc gTiffNextExtender = nullptr;
+extern "C" void tiff_name_opening(TIFF* tif) {
+    TiffSource* reading = tReadingTiff;
+    if (reading && TIFFClientdata(tif) == static_cast<thandle_t>(reading)) reading->opening = tif;
+    if (gTiffNextExtender) gTiffNextExtender(tif);
+}
+
+// Whether n more bytes may be read while libtiff opens the file.
+bool tiff_open_may_read(TiffSource* s, uint64_t n) {
+    if (s->opened) return true;
+    uint32_t w = 0, h = 0;
+    if (s->opening) {
+        TIFFGetField(s->opening, TIFFTAG_IMAGEWIDTH, &w);
+        TIFFGetField(s->opening, TIFFTAG_IMAGELENGTH, &h);
+    }
+    const uint64_t pixels = uint64_t(std::min<uint32_t>(w, kMaxPictureSide)) * std::min<uint32_t>(h, kMaxPictureSide);
+    const uint64_t bound = kMostTiffTagBytes + kMostTiffTagBytesAPixel * pixels;
+    if (s->openBytes + n <= bound) {
+        s->openBytes += n;
+        return true;
+    }
+    if (s->overBound.empty()) {
+        char cause[200];
+        std::snprintf(cause, sizeof cause,
+                      "its TIFF tags hold over %llu MB besides its pixels, more than its %u x %u pixels can need",
+                      (unsigned long long)(bound >> 20), unsigned(w), unsigned(h));
+        s->overBound = cause;
+    }
+    return false;
+}
+
 extern "C" tmsize_t tiff_read(thandle_t h, void* buf, tmsize_t n) {
     auto* s = static_cast<TiffSource*>(h);
-    if (n < 0) return 0;
+    if (n < 0 || !s->overBound.empty() || !tiff_open_may_read(s, uint64_t(n))) return 0;
     const size_t count = s->source->read(s->at, buf, size_t(n));
     s->at += count;
     return tmsize_t(count);
@@ -615,103 +667,29 @@ extern "C" toff_t tiff_size(thandle_t h) { return static_cast<TiffSource*>(h)->s
 extern "C" int tiff_map(thandle_t, void**, toff_t*) { return 0; }
 extern "C" void tiff_unmap(thandle_t, void*, toff_t) {}
 
-// libtiff reads the values of every tag of the first directory into
-// memory as it opens a file, the tags it knows nothing of too: a 1 x 1 TIFF
-// with one tag of 800 MB cost 16 s and 1.5 GB. The values the tags hold
-// are bounded by the picture, before libtiff opens it: 16 MB (a colour map
-// of 16-bit samples is 384 KB; a profile, XMP or a thumbnail a few MB) and
-// 16 bytes a pixel besides (four times the 32-bit pixels it is read into:
-// a layered document's own data, which Photoshop keeps in a tag). The
-// strip and tile offsets and byte counts are not counted: libtiff reads no
-// more of them than the picture has strips or tiles.
-constexpr uint64_t kMostTiffTagBytes = uint64_t(16) << 20;
-constexpr uint64_t kMostTiffTagBytesAPixel = 16;
-
-// The bytes of a value of each TIFF field type (0: a type libtiff skips).
-uint64_t tiff_type_bytes(uint16_t type) {
-    static constexpr uint8_t kBytes[19] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
-    return type < 19 ? kBytes[type] : 0;
-}
-
-// The bytes the values of the first directory's tags take in the file
-// outside the directory, and its sides; false when the directory cannot be read here
-// (libtiff then says why).
-bool tiff_tag_bytes(const PictureSource& source, uint64_t* bytes, uint64_t* width, uint64_t* height) {
-    uint8_t head[16] = {};
-    const size_t got = source.read(0, head, sizeof head);
-    if (got < 8) return false;
-    const bool little = head[0] == 'I';
-    const auto number = [little](const uint8_t* b, int n) {
-        uint64_t v = 0;
-        for (int k = 0; k < n; ++k) v |= uint64_t(b[little ? k : n - 1 - k]) << (8 * (little ? k : n - 1 - k));
-        return v;
-    };
-    const bool big = number(head + 2, 2) == 43;
-    if (big && got < 16) return false;
-    const uint64_t directory = big ? number(head + 8, 8) : number(head + 4, 4);
-    const int countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12, valueBytes = big ? 8 : 4;
-    uint8_t countField[8];
-    if (source.read(directory, countField, size_t(countBytes)) != size_t(countBytes)) return false;
-    // libtiff reads no directory of more than 4,096 entries.
-    const uint64_t entries = std::min<uint64_t>(number(countField, countBytes), 4096);
-    std::vector<uint8_t> table(size_t(entries) * size_t(entryBytes));
-    if (source.read(directory + uint64_t(countBytes), table.data(), table.size()) != table.size()) return false;
-    *bytes = *width = *height = 0;
-    for (uint64_t k = 0; k < entries; ++k) {
-        const uint8_t* e = table.data() + k * uint64_t(entryBytes);
-        const uint64_t tag = number(e, 2), type = number(e + 2, 2);
-        const uint64_t count = number(e + 4, big ? 8 : 4);
-        const uint64_t each = tiff_type_bytes(uint16_t(type));
-        const uint8_t* value = e + 4 + (big ? 8 : 4);
-        if ((tag == TIFFTAG_IMAGEWIDTH || tag == TIFFTAG_IMAGELENGTH) && count == 1 && each > 0 && each <= 8) {
-            const uint64_t v = number(value, int(std::min<uint64_t>(each, uint64_t(valueBytes))));
-            (tag == TIFFTAG_IMAGEWIDTH ? *width : *height) = v;
-        }
-        if (tag == TIFFTAG_STRIPOFFSETS || tag == TIFFTAG_STRIPBYTECOUNTS || tag == TIFFTAG_TILEOFFSETS ||
-            tag == TIFFTAG_TILEBYTECOUNTS)
-            continue;
-        // Values that lie outside the file are not read: libtiff leaves
-        // such a tag out.
-        const uint64_t at = number(value, valueBytes);
-        if (each > 0 && count > uint64_t(valueBytes) / each && count <= source.size() / each &&
-            at <= source.size() - count * each)
-            *bytes += count * each;
-    }
-    return true;
-}
-
 cairo_surface_t* decode_tiff(const PictureSource& source, bool* greyOnly, uint64_t maxPixels, std::string* refusal) {
-    uint64_t tagBytes = 0, tagWidth = 0, tagHeight = 0;
-    if (tiff_tag_bytes(source, &tagBytes, &tagWidth, &tagHeight)) {
-        const uint64_t pixels =
-            std::min<uint64_t>(tagWidth, kMaxPictureSide) * std::min<uint64_t>(tagHeight, kMaxPictureSide);
-        if (tagBytes > kMostTiffTagBytes + kMostTiffTagBytesAPixel * pixels) {
-            char cause[200];
-            std::snprintf(cause, sizeof cause,
-                          "its TIFF tags hold %llu MB besides its pixels, more than its %llu x %llu pixels can need",
-                          (unsigned long long)((tagBytes + (1 << 20) - 1) >> 20), (unsigned long long)tagWidth,
-                          (unsigned long long)tagHeight);
-            *refusal = cause;
-            return nullptr;
-        }
-    }
     static const bool silenced = [] {
         TIFFSetErrorHandler(nullptr);
         TIFFSetErrorHandlerExt(tiff_error);
         TIFFSetWarningHandler(nullptr);
+        gTiffNextExtender = TIFFSetTagExtender(tiff_name_opening);
         return true;
     }();
     (void)silenced;
-    TiffSource src{&source, 0, {}};
+    TiffSource src{&source, 0, {}, nullptr, false, 0, {}};
     tReadingTiff = &src;
     const auto cause = [&](const char* otherwise) {
         return src.error.empty() ? std::string(otherwise) : codec_cause("TIFF", src.error.c_str());
     };
     TIFF* tif = TIFFClientOpen("picture", "rm", &src, tiff_read, tiff_no_write, tiff_seek, tiff_close, tiff_size,
                                tiff_map, tiff_unmap);
-    if (!tif) {
+    src.opened = true;
+    // A tag whose values passed the bound: libtiff may have left the tag
+    // out and opened the rest, but the file is refused for it all the same.
+    if (!tif || !src.overBound.empty()) {
+        if (tif) TIFFClose(tif);
         tReadingTiff = nullptr;
-        *refusal = cause("its TIFF header leads to no picture directory");
+        *refusal = !src.overBound.empty() ? src.overBound : cause("its TIFF header leads to no picture directory");
         return nullptr;
     }
     uint32_t w = 0, h = 0;

@@ -728,7 +728,7 @@ TEST(PictureFiles, HostileShapesReadAtTheCostOfTheirPixelsOrAreRefusedWithTheirC
          "its PNG chunks before its pixels take more than 64 MB"},
         {"a 1 x 1 TIFF with a tag of 800 MB", [](const std::string& path) { tiff_with_large_tag(path, 0); },
          [](const std::string& path) { tiff_with_large_tag(path, 200000000); },
-         "its TIFF tags hold 763 MB besides its pixels, more than its 1 x 1 pixels can need"},
+         "its TIFF tags hold over 16 MB besides its pixels, more than its 1 x 1 pixels can need"},
     };
     TempFolder dir;
     for (const auto& r : rows) {
