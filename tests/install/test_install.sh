@@ -34,6 +34,7 @@ root="$stage/usr"
 listed=$(cd "$root" && find . \( -type f -o -type l \) -not -path './share/korvane/resources/*' | sort)
 expected=$(printf '%s\n' \
   ./bin/korvane ./bin/korvane-browser ./bin/korvane-edit ./bin/korvane-render \
+  ./libexec/korvane/korvane-pdf-page \
   ./share/applications/org.korvane.Korvane.desktop ./share/applications/org.korvane.KorvaneBrowser.desktop \
   ./share/doc/korvane/COPYING ./share/doc/korvane/NOTICE ./share/doc/korvane/README.md \
   ./share/icons/hicolor/scalable/apps/org.korvane.Korvane.svg \
@@ -93,7 +94,7 @@ done
 # Only a release build is what a distribution ships: a debug or sanitizer
 # build keeps the sources' paths in its assertions and debug information.
 if grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt"; then
-  for p in "${programs[@]}"; do
+  for p in "${programs[@]}" ../libexec/korvane/korvane-pdf-page; do
     ! grep -qaF "$(realpath "$src")" "$root/bin/$p" || fail "$p holds the source path"
     ! grep -qaF "$(realpath "$build")" "$root/bin/$p" || fail "$p holds the build path"
     # The source names GLib's macros keep are as in the checkout, whatever
