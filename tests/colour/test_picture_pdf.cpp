@@ -65,8 +65,8 @@ uint32_t pixel(cairo_surface_t* s, int x, int y) {
     return reinterpret_cast<const uint32_t*>(row)[x];
 }
 
-// The drawing processes this process has started that still stand (or are
-// not yet waited for): children of any of its threads.
+// The processes this process has started that still stand (or are not yet
+// waited for): children of any of its threads.
 std::vector<pid_t> children() {
     std::vector<pid_t> out;
     std::error_code e;
@@ -118,9 +118,10 @@ TEST(PicturePdf, AHostilePdfCostsWhatItsPixelsCostOrIsRefusedAndAHeavyPageIsRead
 }
 
 // A read stopped by its stop word (a Quit, a new page, Escape) ends within
-// a moment of the stop, its drawing process killed and waited for: from a
-// file as the programs read it, and from bytes in memory.
-TEST(PicturePdf, AStoppedReadOfAHeavyPageEndsAtOnceItsDrawingProcessGone) {
+// a moment of the stop, leaving no drawing process: from a file, as the
+// programs read it, and from bytes in memory, each stopped once its page's
+// drawing process stands.
+TEST(PicturePdf, AStoppedReadOfAHeavyPageEndsAtOnceLeavingNoDrawingProcess) {
     const HangAlarm guard("a stopped PDF read");
     TempFolder dir;
     const Bytes heavy = picture_shapes::pdf_of_fills(1000000);
@@ -139,13 +140,8 @@ TEST(PicturePdf, AStoppedReadOfAHeavyPageEndsAtOnceItsDrawingProcessGone) {
                              : decode_picture(bytes, &grey, kMaxPicturePixels, &why);
             done = true;
         });
-        // The read is under way once its drawing process stands.
-        std::vector<pid_t> drawing;
-        while (drawing.empty() && !done) {
-            std::this_thread::yield();
-            drawing = children();
-        }
-        ASSERT_FALSE(drawing.empty()) << "the read ended before a drawing process was seen: " << why;
+        while (children().empty() && !done) std::this_thread::yield();
+        EXPECT_FALSE(done) << "the read ended before it was seen under way: " << why;
         const auto asked = std::chrono::steady_clock::now();
         stop = true;
         reader.join();
@@ -154,7 +150,6 @@ TEST(PicturePdf, AStoppedReadOfAHeavyPageEndsAtOnceItsDrawingProcessGone) {
         EXPECT_EQ(image, nullptr);
         if (image) cairo_surface_destroy(image);
         EXPECT_EQ(why, "its reading was stopped");
-        // Killed and waited for: no process of that id is left, not even one ended.
-        for (pid_t pid : drawing) EXPECT_NE(::kill(pid, 0), 0) << "drawing process " << pid << " still stands";
+        EXPECT_TRUE(children().empty()) << "a drawing process is left";
     }
 }
