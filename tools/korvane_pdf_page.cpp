@@ -1,6 +1,8 @@
 // Draws the first page of the PDF open on descriptor 3 for the program that
 // started it (colour/pdf_page_drawing.h): its one argument is the most
 // pixels the page may have.
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include "colour/pdf_page_drawing.h"
 
 int main(int argc, char** argv) {
+    // A reading program that ends without killing it (a crash) ends it too.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (argc != 2) return 2;
     char* end = nullptr;
     const unsigned long long maxPixels = std::strtoull(argv[1], &end, 10);

@@ -92,6 +92,9 @@ pid_t start_drawing(int pdf, int out, uint64_t maxPixels) {
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&files, out, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&files, pdf, 3);
+    // Nothing else of the program's (its display's and bus's connections,
+    // another read's pipe) is the drawing process's to hold.
+    posix_spawn_file_actions_addclosefrom_np(&files, 4);
     posix_spawnattr_init(&attributes);
     // Its processor-time limit and a reader gone end it whatever this
     // thread blocks or the program catches.
