@@ -121,14 +121,14 @@ pid_t start_drawing(int pdf, int out, uint64_t maxPixels) {
 
 // What the drawing process told, as it comes.
 struct Told {
-    std::string line;        // the line being read
-    std::string last;        // the last whole line (the one that ends its telling)
-    unsigned seconds = 0;    // the processor time it gave the page
+    std::string line;                 // the line being read
+    std::string last;                 // the last whole line (the one that ends its telling)
+    unsigned seconds = 0;             // the processor time it gave the page
     unsigned long sides[2] = {0, 0};  // of the page it gave it to
     cairo_surface_t* page = nullptr;
     int width = 0, height = 0;
-    size_t pixelBytes = 0;   // of the page's, received
-    bool ended = false;      // it said what it had to say, or broke its words
+    size_t pixelBytes = 0;            // of the page's, received
+    bool ended = false;               // it said what it had to say, or broke its words
 
     // Takes n bytes of the drawing process's output.
     void take(const char* bytes, size_t n, uint64_t maxPixels) {
@@ -248,7 +248,7 @@ cairo_surface_t* decode_pdf(const PictureSource& source, bool* greyOnly, uint64_
     char bytes[65536];
     while (!told.ended) {
         if (source.stopped()) {
-            // Stopped: the drawing process is not waited for.
+            // Stopped: the drawing process is killed, never waited out.
             ::kill(pid, SIGKILL);
             stopped = true;
             break;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/pdf_page_drawing.h"
 #include "colour/picture_files.h"
 #include "colour/picture_shapes.h"
 #include "file_holders.h"
@@ -306,5 +307,56 @@ TEST_F(EditorHostileFiles, EscapeStopsTheReadOfAHeavyPdfAndTheDocumentOpens) {
     EXPECT_LT(cost, whole / 2) << "the page was read whole: Escape did not stop it";
     ASSERT_TRUE(pump_until([] { return window_titled("doc.korv"); })) << programs_seen();
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_program_exit(pid), 0);
+}
+
+// A window's close asked while the editor reads the picture of another
+// document it was handed (that PDF whose forms multiply) is answered as a
+// Quit is: the read stops at once, leaving no process reading the PDF, and
+// the window closes.
+TEST_F(EditorHostileFiles, AWindowsCloseWhileAHandedOverDocumentsPdfIsReadStopsTheReadAndClosesIt) {
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::filesystem::copy_file(kHostile + "linked-input/doc.korv", docs / "doc.korv");
+    const picture_shapes::Bytes pdf = picture_shapes::pdf_of_doubling_forms(24);
+    std::ofstream((docs / "link.png").string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(pdf.data()), std::streamsize(pdf.size()));
+    const std::filesystem::path held = std::filesystem::canonical(docs / "link.png");
+    const std::string first = write_default_document(dir.path().string(), "a.korv");
+    ASSERT_FALSE(first.empty());
+    const GPid pid = start_program(KORVANE_EDITOR_BINARY, {first});
+    Window window = 0;
+    ASSERT_TRUE(pump_until([&] { return find_window_titled("a.korv", &window); })) << programs_seen();
+    // Handed over as a second start or a file manager hands a file.
+    {
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        gchar* uri = g_filename_to_uri((docs / "doc.korv").c_str(), nullptr, nullptr);
+        const gchar* uris[] = {uri, nullptr};
+        g_dbus_connection_call(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "Open",
+                               g_variant_new("(^as@a{sv})", uris, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
+                               nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+        g_free(uri);
+        g_object_unref(bus);
+    }
+    ASSERT_TRUE(pump_until([&] { return holds_open(pid, held); })) << programs_seen();
+    const double begun = stat_seconds(pid, 14, 17);
+    const auto asked = std::chrono::steady_clock::now();
+    ask_window_to_close(window);
+    ASSERT_TRUE(pump_until([&] { return !holds_open(pid, held); }))
+        << "the editor still reads the PDF, at " << stat_seconds(pid, 14, 17) << " s of processor time; "
+        << programs_seen();
+    const double took = seconds_since(asked);
+    const double cost = stat_seconds(pid, 14, 17) - begun;
+    // A small part of what its page is given, past which the page is refused.
+    EXPECT_LT(cost, pdf_page_seconds(100, 100) / 4.0) << "the read ran on after the close";
+    EXPECT_TRUE(holders_of(held).empty()) << "a process still reads the PDF";
+    ASSERT_TRUE(pump_until([&] { return !viewable(window); })) << "the window stands; " << programs_seen();
+    std::printf("the read ended %.2f s after the window's close, having cost %.2f s of processor time\n", took,
+                cost);
+    // Ended by the close, or still running with the document handed over: either way a Quit ends it.
+    if (program_running(kId)) {
+        EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    }
     EXPECT_EQ(wait_program_exit(pid), 0);
 }
