@@ -126,6 +126,15 @@ mkdir -p "$out"
 (cd "$out" && "$moved/bin/korvane-render" "$out/moved.korv" --size 16x16 -o "$out/moved.png" >/dev/null 2>&1) ||
   fail "korvane-render from the moved prefix"
 [ -s "$out/moved.png" ] || fail "no picture rendered from the moved prefix"
+# A PDF picture input is drawn by the moved prefix's own libexec/korvane/korvane-pdf-page.
+mkdir -p "$out/pdf"
+cp "$src/tests/fixtures/hostile/linked-input/doc.korv" "$out/pdf/doc.korv"
+(cd "$out" && "$moved/bin/korvane-render" "$out/moved.korv" --size 16x16 -o "$out/pdf/link.pdf" >/dev/null 2>&1) ||
+  fail "korvane-render wrote no PDF from the moved prefix"
+mv "$out/pdf/link.pdf" "$out/pdf/link.png"
+said=$(cd "$out" && "$moved/bin/korvane-render" "$out/pdf/doc.korv" --size 16x16 -o "$out/pdf/doc.png" 2>&1) ||
+  fail "korvane-render of a document whose picture is a PDF, from the moved prefix: $said"
+! grep -q "cannot be read" <<<"$said" || fail "the moved prefix reads no PDF: $said"
 for p in "${programs[@]}"; do
   env -u DISPLAY "$moved/bin/$p" --version >/dev/null || fail "$p --version from the moved prefix"
 done
