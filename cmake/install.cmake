@@ -6,6 +6,7 @@
 set(KORVANE_LINUX ${CMAKE_SOURCE_DIR}/resources/linux)
 
 install(TARGETS korvane korvane-browser korvane-render korvane-edit RUNTIME DESTINATION bin)
+install(TARGETS korvane-pdf-page RUNTIME DESTINATION libexec/korvane)
 # The data files as shipped, without the desktop files that go elsewhere.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION share/korvane/resources
         PATTERN linux EXCLUDE)

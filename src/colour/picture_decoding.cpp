@@ -1,6 +1,5 @@
 #include "colour/picture_decoding.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +13,6 @@
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
-#include <poppler.h>
 #include <tiffio.h>
 
 bool picture_size_allowed(uint64_t width, uint64_t height, uint64_t maxPixels) {
@@ -733,81 +731,6 @@ cairo_surface_t* decode_tiff(const PictureSource& source, bool* greyOnly, uint64
     }
     TIFFClose(tif);
     tReadingTiff = nullptr;
-    return s;
-}
-
-// A PDF is read from its end: its last bytes give where its cross-reference
-// (the table of its objects) starts, after the word "startxref", and a
-// reader finds every object from there. Readers look for it in the last
-// 1024 bytes (a PDF's last line is its end-of-file marker). Without it
-// poppler would rebuild the table by reading the whole file: a file whose
-// tail holds none is refused at the cost of that tail.
-constexpr size_t kPdfTailBytes = 1024;
-
-bool pdf_tail_names_its_table(const PictureSource& source) {
-    const uint64_t size = source.size();
-    const size_t n = size_t(std::min<uint64_t>(size, kPdfTailBytes));
-    std::string tail(n, '\0');
-    tail.resize(source.read(size - n, tail.data(), n));
-    return tail.find("startxref") != std::string::npos;
-}
-
-// Page 1 of a PDF at its page size (one pixel per point) on a transparent
-// background. Poppler reads a file through its own file stream, where its
-// objects are, and bytes in memory where they are.
-cairo_surface_t* decode_pdf(const PictureSource& source, bool* greyOnly, uint64_t maxPixels, std::string* refusal) {
-    if (!pdf_tail_names_its_table(source)) {
-        *refusal = "it has no PDF trailer: its last " + std::to_string(kPdfTailBytes) + " bytes hold no \"startxref\"";
-        return nullptr;
-    }
-    GError* error = nullptr;
-    PopplerDocument* doc = nullptr;
-    if (source.file() >= 0) {
-        // Poppler closes the descriptor it is given, and reads 0 as the
-        // standard input: a copy above the standard three.
-        const int fd = ::fcntl(source.file(), F_DUPFD_CLOEXEC, 3);
-        if (fd < 0) {
-            *refusal = "it could not be opened again for the PDF reader";
-            return nullptr;
-        }
-        doc = poppler_document_new_from_fd(fd, nullptr, &error);
-    } else {
-        GBytes* data = g_bytes_new_static(source.memory().data(), source.memory().size());
-        doc = poppler_document_new_from_bytes(data, nullptr, &error);
-        g_bytes_unref(data);
-    }
-    if (!doc) {
-        *refusal = codec_cause("PDF", error ? error->message : "");
-        g_clear_error(&error);
-        return nullptr;
-    }
-    cairo_surface_t* s = nullptr;
-    PopplerPage* page = poppler_document_get_n_pages(doc) >= 1 ? poppler_document_get_page(doc, 0) : nullptr;
-    if (!page) *refusal = "its PDF has no page";
-    if (page) {
-        double pw = 0, ph = 0;
-        poppler_page_get_size(page, &pw, &ph);
-        // Sides truncate to whole pixels; anything not a size in range is refused.
-        if (pw >= 1 && ph >= 1 && pw <= kMaxPictureSide && ph <= kMaxPictureSide &&
-            picture_size_allowed(uint64_t(pw), uint64_t(ph), maxPixels)) {
-            s = new_image(true, int(pw), int(ph));
-            if (s) {
-                cairo_t* cr = cairo_create(s);
-                poppler_page_render(page, cr);
-                cairo_destroy(cr);
-                cairo_surface_flush(s);
-                *greyOnly = false;
-            } else {
-                *refusal = kNoMemory;
-            }
-        } else {
-            char size[64];
-            std::snprintf(size, sizeof size, "%g x %g", pw, ph);
-            *refusal = std::string("its first page is ") + size + " points, not a size pictures are read at";
-        }
-        g_object_unref(page);
-    }
-    g_object_unref(doc);
     return s;
 }
 

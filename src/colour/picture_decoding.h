@@ -56,6 +56,12 @@ cairo_surface_t* decode_picture(const PictureSource& source, bool* greyOnly, uin
 cairo_surface_t* decode_picture(std::span<const uint8_t> bytes, bool* greyOnly,
                                 uint64_t maxPixels = kMaxPicturePixels, std::string* refusal = nullptr);
 
+// The PDF decoder (colour/picture_pdf.cpp): the first page, drawn by a
+// process of its own whose processor time is limited and which is killed
+// once the source is stopped; its cause when it is not drawn.
+cairo_surface_t* decode_pdf(const PictureSource& source, bool* greyOnly, uint64_t maxPixels,
+                            std::string* refusal);
+
 // The PSD decoder: grey or RGB, 8 or 16 bits, raw or RLE planes, optional
 // alpha. It reads the header, steps over the sections before the merged
 // image by their lengths, and reads only the planes it uses.

@@ -361,4 +361,66 @@ inline Bytes pdf_with_update(int width, int height, int newWidth, int newHeight)
     return text(pdf);
 }
 
+// A one-page PDF of side x side points whose page draws `page`, with form
+// XObjects: forms[k] is form k, named /X in the page's resources (k = 0)
+// and in those of the form before it. Every stream is written as it is.
+inline Bytes pdf_of_forms(int side, const std::string& page, const std::vector<std::string>& forms) {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> at;
+    const std::string box = "[0 0 " + std::to_string(side) + " " + std::to_string(side) + "]";
+    const auto object = [&](const std::string& body) {
+        at.push_back(pdf.size());
+        pdf += std::to_string(at.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    const auto stream = [](const std::string& dictionary, const std::string& content) {
+        return "<< /Length " + std::to_string(content.size()) + dictionary + " >>\nstream\n" + content + "\nendstream";
+    };
+    // Form k is object 5 + k.
+    const auto names_form = [&](size_t k) {
+        return k < forms.size() ? " /Resources << /XObject << /X " + std::to_string(5 + k) + " 0 R >> >>" : std::string();
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox " + box + " /Contents 4 0 R" + names_form(0) + " >>");
+    object(stream("", page));
+    for (size_t k = 0; k < forms.size(); ++k)
+        object(stream(" /Type /XObject /Subtype /Form /BBox " + box + names_form(k + 1), forms[k]));
+    const size_t table = pdf.size();
+    pdf += "xref\n0 " + std::to_string(at.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : at) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(at.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(table) + "\n%%EOF\n";
+    return text(pdf);
+}
+
+// The PDF of a 100-point page drawn by `doubling` forms, each drawing the
+// next twice, the last of them drawing a form that fills the page blue:
+// 2^doubling fills from a few kilobytes.
+inline Bytes pdf_of_doubling_forms(int doubling) {
+    std::vector<std::string> forms(size_t(doubling), "/X Do /X Do");
+    forms.push_back("0 0 1 rg 0 0 100 100 re f");
+    return pdf_of_forms(100, "/X Do", forms);
+}
+
+// The PDF of a 100-point page drawn by a chain of `depth` forms, each
+// drawing the next once, the last filling the page blue.
+inline Bytes pdf_of_chained_forms(int depth) {
+    std::vector<std::string> forms(size_t(depth), "/X Do");
+    forms.push_back("0 0 1 rg 0 0 100 100 re f");
+    return pdf_of_forms(100, "/X Do", forms);
+}
+
+// The PDF of a 100-point page that fills itself `fills` times, red and blue
+// in turn, blue last (a detailed page's work, every fill in the file).
+inline Bytes pdf_of_fills(int fills) {
+    std::string page;
+    page.reserve(size_t(fills) * 26);
+    for (int k = 0; k < fills; ++k) page += (fills - k) % 2 ? "0 0 1 rg 0 0 100 100 re f\n" : "1 0 0 rg 0 0 100 100 re f\n";
+    return pdf_of_forms(100, page, {});
+}
+
 }  // namespace picture_shapes

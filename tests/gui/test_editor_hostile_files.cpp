@@ -1,8 +1,9 @@
 // Korvane on a virtual display with files a careless or hostile user leaves
 // it: preferences asking for a window far larger than the screen,
-// documents whose sound file is a FIFO or claims a hundred minutes, and one
-// whose picture takes seconds to read. Each time the editor opens a window
-// that fits the screen, answers and quits on request.
+// documents whose sound file is a FIFO or claims a hundred minutes, and ones
+// whose picture takes seconds to read (a JPEG, a PDF whose forms multiply, a
+// PDF as heavy as a detailed map). Each time the editor opens a window that
+// fits the screen, answers, stops a read on Escape and quits on request.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <sys/resource.h>
@@ -11,14 +12,19 @@
 
 #include <ctime>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "colour/pdf_page_drawing.h"
 #include "colour/picture_files.h"
 #include "colour/picture_shapes.h"
+#include "file_holders.h"
 #include "platform/temp_folder.h"
 #include "running_programs.h"
 #include "test_paths.h"
@@ -78,13 +84,25 @@ std::vector<uint8_t> repeated_scan_jpeg(int side, int repeats) {
     return repeated;
 }
 
-// Whether the process holds the file open (it reads it).
-bool holds_open(GPid pid, const std::filesystem::path& file) {
-    std::error_code e;
-    for (std::filesystem::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", e), end; !e && fd != end;
-         fd.increment(e))
-        if (std::filesystem::read_symlink(fd->path(), e) == file) return true;
-    return false;
+// The processor time a process's /proc/PID/stat gives in its fields first
+// to last (14 and 15 its own, 16 and 17 that of the children it waited
+// for); −1 when the process is gone.
+double stat_seconds(pid_t pid, int first, int last) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string all((std::istreambuf_iterator<char>(in)), {});
+    const size_t end = all.rfind(')');
+    if (end == std::string::npos) return -1;
+    // Fields after the command's closing parenthesis begin with the third.
+    std::istringstream rest(all.substr(end + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int k = 3; k <= last && rest >> field; ++k)
+        if (k >= first) ticks += std::stoll(field);
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 double thread_seconds() {
@@ -195,4 +213,150 @@ TEST_F(EditorHostileFiles, ADocumentWhosePictureTakesSecondsToReadQuitsOnRequest
                          double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
     EXPECT_LT(ended - asked, whole / 4) << "the whole read costs " << whole << " s; asked at " << asked
                                         << " s, the editor ended at " << ended << " s";
+}
+
+// The editor given a document whose picture input is a PDF of 4.7 KB whose
+// page draws a form that draws the next twice, 24 deep (2^24 fills), answers
+// a Quit asked while it reads the PDF and ends at once with status 0,
+// leaving no process reading it.
+TEST_F(EditorHostileFiles, ADocumentWhosePictureIsAPdfOfFormsWithinFormsQuitsOnRequestWhileItIsRead) {
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::filesystem::copy_file(kHostile + "linked-input/doc.korv", docs / "doc.korv");
+    const picture_shapes::Bytes pdf = picture_shapes::pdf_of_doubling_forms(24);
+    std::ofstream((docs / "link.png").string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(pdf.data()), std::streamsize(pdf.size()));
+    const std::filesystem::path held = std::filesystem::canonical(docs / "link.png");
+    const GPid pid = start_program(KORVANE_EDITOR_BINARY, {(docs / "doc.korv").string()});
+    ASSERT_TRUE(pump_until([&] { return holds_open(pid, held); })) << programs_seen();
+    const auto asked = std::chrono::steady_clock::now();
+    start_action(kId, "quit");
+    int status = -1;
+    struct ::rusage used {};
+    ASSERT_TRUE(pump_until([&] { return wait4(pid, &status, WNOHANG, &used) == pid; }))
+        << "the editor runs on at " << stat_seconds(pid, 14, 17) << " s of processor time; " << programs_seen();
+    g_spawn_close_pid(pid);
+    const double took = seconds_since(asked);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(holders_of(held).empty()) << "a process still reads the PDF after the editor ended";
+    std::printf("the editor ended %.2f s after its Quit, %.2f s of processor time in all\n", took,
+                double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                    double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6);
+}
+
+// Escape pressed while the editor reads a PDF as heavy as a detailed map (a
+// page that fills itself a million times, legitimate, seconds to draw)
+// stops the read: it ends at a small part of the page's whole cost, and the
+// editor goes on to show the document.
+TEST_F(EditorHostileFiles, EscapeStopsTheReadOfAHeavyPdfAndTheDocumentOpens) {
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::filesystem::copy_file(kHostile + "linked-input/doc.korv", docs / "doc.korv");
+    const std::string picture = (docs / "link.png").string();
+    {
+        const picture_shapes::Bytes pdf = picture_shapes::pdf_of_fills(1000000);
+        std::ofstream(picture, std::ios::binary)
+            .write(reinterpret_cast<const char*>(pdf.data()), std::streamsize(pdf.size()));
+    }
+    // The whole read, here, as the editor would read it: this process's time
+    // and that of the children it waits for.
+    const auto spent = [] {
+        double total = 0;
+        for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+            struct ::rusage r {};
+            getrusage(who, &r);
+            total += double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+                     double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+        }
+        return total;
+    };
+    const double before = spent();
+    bool grey = false;
+    std::string why;
+    cairo_surface_t* read = decode_picture_file(picture, &grey, &why);
+    const double whole = spent() - before;
+    ASSERT_NE(read, nullptr) << "a heavy but legitimate page is read: " << why;
+    cairo_surface_destroy(read);
+    const std::filesystem::path held = std::filesystem::canonical(picture);
+    const GPid pid = start_program(KORVANE_EDITOR_BINARY, {(docs / "doc.korv").string()});
+    ASSERT_TRUE(pump_until([&] { return holds_open(pid, held); })) << programs_seen();
+    // The editor's time and its waited-for children's, from the read's start.
+    const double begun = stat_seconds(pid, 14, 17);
+    // Escape reaches the program in the window under the pointer (a screen
+    // without a window manager gives the keyboard to it).
+    XWindowAttributes shown{};
+    ASSERT_TRUE(pump_until([&] {
+        return any_toplevel([&](Window, const XWindowAttributes& a) {
+            shown = a;
+            return true;
+        });
+    })) << "the editor shows no window while it reads";
+    xtest_move(shown.x + shown.width / 2, shown.y + shown.height / 2);
+    settle();
+    const auto pressed = std::chrono::steady_clock::now();
+    const double atEscape = stat_seconds(pid, 14, 17);
+    xtest_key(XK_Escape);
+    ASSERT_TRUE(pump_until([&] { return !holds_open(pid, held); }))
+        << "the editor still reads the PDF, at " << stat_seconds(pid, 14, 17) << " s of processor time; "
+        << programs_seen();
+    const double took = seconds_since(pressed);
+    const double cost = stat_seconds(pid, 14, 17) - begun;
+    std::printf("the read ended %.2f s after Escape, having cost %.2f s of processor time (%.2f s when Escape was "
+                "pressed) of the %.2f s the whole page costs\n",
+                took, cost, atEscape - begun, whole);
+    EXPECT_LT(cost, whole / 2) << "the page was read whole: Escape did not stop it";
+    ASSERT_TRUE(pump_until([] { return window_titled("doc.korv"); })) << programs_seen();
+    EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    EXPECT_EQ(wait_program_exit(pid), 0);
+}
+
+// A window's close asked while the editor reads the picture of another
+// document it was handed (that PDF whose forms multiply) is answered as a
+// Quit is: the read stops at once, leaving no process reading the PDF, and
+// the window closes.
+TEST_F(EditorHostileFiles, AWindowsCloseWhileAHandedOverDocumentsPdfIsReadStopsTheReadAndClosesIt) {
+    const std::filesystem::path docs = dir.path() / "docs";
+    std::filesystem::create_directories(docs);
+    std::filesystem::copy_file(kHostile + "linked-input/doc.korv", docs / "doc.korv");
+    const picture_shapes::Bytes pdf = picture_shapes::pdf_of_doubling_forms(24);
+    std::ofstream((docs / "link.png").string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(pdf.data()), std::streamsize(pdf.size()));
+    const std::filesystem::path held = std::filesystem::canonical(docs / "link.png");
+    const std::string first = write_default_document(dir.path().string(), "a.korv");
+    ASSERT_FALSE(first.empty());
+    const GPid pid = start_program(KORVANE_EDITOR_BINARY, {first});
+    Window window = 0;
+    ASSERT_TRUE(pump_until([&] { return find_window_titled("a.korv", &window); })) << programs_seen();
+    // Handed over as a second start or a file manager hands a file.
+    {
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        gchar* uri = g_filename_to_uri((docs / "doc.korv").c_str(), nullptr, nullptr);
+        const gchar* uris[] = {uri, nullptr};
+        g_dbus_connection_call(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application", "Open",
+                               g_variant_new("(^as@a{sv})", uris, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
+                               nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+        g_free(uri);
+        g_object_unref(bus);
+    }
+    ASSERT_TRUE(pump_until([&] { return holds_open(pid, held); })) << programs_seen();
+    const double begun = stat_seconds(pid, 14, 17);
+    const auto asked = std::chrono::steady_clock::now();
+    ask_window_to_close(window);
+    ASSERT_TRUE(pump_until([&] { return !holds_open(pid, held); }))
+        << "the editor still reads the PDF, at " << stat_seconds(pid, 14, 17) << " s of processor time; "
+        << programs_seen();
+    const double took = seconds_since(asked);
+    const double cost = stat_seconds(pid, 14, 17) - begun;
+    // A small part of what its page is given, past which the page is refused.
+    EXPECT_LT(cost, pdf_page_seconds(100, 100) / 4.0) << "the read ran on after the close";
+    EXPECT_TRUE(holders_of(held).empty()) << "a process still reads the PDF";
+    ASSERT_TRUE(pump_until([&] { return !viewable(window); })) << "the window stands; " << programs_seen();
+    std::printf("the read ended %.2f s after the window's close, having cost %.2f s of processor time\n", took,
+                cost);
+    // Ended by the close, or still running with the document handed over: either way a Quit ends it.
+    if (program_running(kId)) {
+        EXPECT_TRUE(activate_action(kId, "quit", nullptr));
+    }
+    EXPECT_EQ(wait_program_exit(pid), 0);
 }

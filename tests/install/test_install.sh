@@ -34,6 +34,7 @@ root="$stage/usr"
 listed=$(cd "$root" && find . \( -type f -o -type l \) -not -path './share/korvane/resources/*' | sort)
 expected=$(printf '%s\n' \
   ./bin/korvane ./bin/korvane-browser ./bin/korvane-edit ./bin/korvane-render \
+  ./libexec/korvane/korvane-pdf-page \
   ./share/applications/org.korvane.Korvane.desktop ./share/applications/org.korvane.KorvaneBrowser.desktop \
   ./share/doc/korvane/COPYING ./share/doc/korvane/NOTICE ./share/doc/korvane/README.md \
   ./share/icons/hicolor/scalable/apps/org.korvane.Korvane.svg \
@@ -93,7 +94,7 @@ done
 # Only a release build is what a distribution ships: a debug or sanitizer
 # build keeps the sources' paths in its assertions and debug information.
 if grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt"; then
-  for p in "${programs[@]}"; do
+  for p in "${programs[@]}" ../libexec/korvane/korvane-pdf-page; do
     ! grep -qaF "$(realpath "$src")" "$root/bin/$p" || fail "$p holds the source path"
     ! grep -qaF "$(realpath "$build")" "$root/bin/$p" || fail "$p holds the build path"
     # The source names GLib's macros keep are as in the checkout, whatever
@@ -125,6 +126,15 @@ mkdir -p "$out"
 (cd "$out" && "$moved/bin/korvane-render" "$out/moved.korv" --size 16x16 -o "$out/moved.png" >/dev/null 2>&1) ||
   fail "korvane-render from the moved prefix"
 [ -s "$out/moved.png" ] || fail "no picture rendered from the moved prefix"
+# A PDF picture input is drawn by the moved prefix's own libexec/korvane/korvane-pdf-page.
+mkdir -p "$out/pdf"
+cp "$src/tests/fixtures/hostile/linked-input/doc.korv" "$out/pdf/doc.korv"
+(cd "$out" && "$moved/bin/korvane-render" "$out/moved.korv" --size 16x16 -o "$out/pdf/link.pdf" >/dev/null 2>&1) ||
+  fail "korvane-render wrote no PDF from the moved prefix"
+mv "$out/pdf/link.pdf" "$out/pdf/link.png"
+said=$(cd "$out" && "$moved/bin/korvane-render" "$out/pdf/doc.korv" --size 16x16 -o "$out/pdf/doc.png" 2>&1) ||
+  fail "korvane-render of a document whose picture is a PDF, from the moved prefix: $said"
+! grep -q "cannot be read" <<<"$said" || fail "the moved prefix reads no PDF: $said"
 for p in "${programs[@]}"; do
   env -u DISPLAY "$moved/bin/$p" --version >/dev/null || fail "$p --version from the moved prefix"
 done
