@@ -13,6 +13,7 @@
 #include <gtk/gtk.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -550,4 +552,221 @@ TEST_F(EditorWaitingRequests, ACommandAskedThreeTimesBehindADialogRunsThreeTimes
     int saved = -1;
     EXPECT_TRUE(pump_until([&] { return (saved = keyframes_in(path)) == keys + 3; }))
         << saved << " keyframes saved, " << keys << " before";
+}
+
+namespace {
+
+// A line of the program's status in /proc, in kB (0 once it has gone):
+// VmRSS its resident memory now, VmHWM the most it has held.
+long status_kb(GPid program, const char* field) {
+    std::ifstream in("/proc/" + std::to_string(program) + "/status");
+    const std::string name = std::string(field) + ":";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size()));
+    return 0;
+}
+
+// Calls a method of the running program's org.freedesktop.Application and
+// waits for its answer, at most `milliseconds`: true when it answered
+// (false: an error, or no answer in that time); the time it took in *ms.
+bool call_and_wait(const char* method, GVariant* parameters, int milliseconds, double* ms = nullptr) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    const gint64 start = g_get_monotonic_time();
+    GError* error = nullptr;
+    GVariant* answer = g_dbus_connection_call_sync(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application",
+                                                   method, parameters, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                                   milliseconds, nullptr, &error);
+    if (ms) *ms = double(g_get_monotonic_time() - start) / 1000.0;
+    if (error) std::printf("  %s: %s\n", method, error->message);
+    g_clear_error(&error);
+    if (answer) g_variant_unref(answer);
+    g_object_unref(bus);
+    return answer != nullptr;
+}
+
+// The parameters of an action called with a block of bytes ("ay"), the
+// bytes not copied: they must stand until the call has been made.
+GVariant* action_with_block(const char* action, const std::vector<uint8_t>& block, size_t size) {
+    GVariantBuilder args;
+    g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
+    g_variant_builder_add(&args, "v",
+                          g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, block.data(), size, TRUE, nullptr, nullptr));
+    return g_variant_new("(sava{sv})", action, &args, nullptr);
+}
+
+GVariant* open_parameters(const std::string& path) {
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    const gchar* uris[] = {uri, nullptr};
+    GVariant* p = g_variant_new("(^as@a{sv})", uris, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0));
+    g_free(uri);
+    return p;
+}
+
+// A companion program's file block: 'ofsr', a file record named `name`
+// (none: one the reader refuses), then `size` bytes in all.
+std::vector<uint8_t> file_block(const std::string& name, size_t size) {
+    std::vector<uint8_t> block(size, 0);
+    const char code[] = "ofsr";
+    std::copy(code, code + 4, block.begin());
+    block[4 + 8] = uint8_t(name.size());  // the name's length byte, after type, state and flags
+    std::copy(name.begin(), name.end(), block.begin() + 4 + 8 + 1);
+    return block;
+}
+
+// A path of `bytes` bytes under the folder, of names that are not there.
+std::string long_missing_path(const std::string& folder, size_t bytes) {
+    std::string path = folder;
+    while (path.size() < bytes) path += "/" + std::string(std::min<size_t>(200, bytes - path.size() - 1), 'm');
+    return path;
+}
+
+long lines_with(const std::string& text, const std::string& what) {
+    long n = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) n += line.find(what) != std::string::npos;
+    return n;
+}
+
+}  // namespace
+
+// Any program on the session bus may send the program messages, files of
+// companion programs and Open calls as large as the bus takes (a
+// gigabyte), while Preferences stands: 80 messages of 20 MB, 80 file
+// blocks of 20 MB naming each a different file, 80 Opens of a 5 MB name.
+// Each is refused where it arrives, before it is kept: past what the first
+// cost the bus's library to receive, the program's peak resident memory
+// grows by less than 50 MB, each call is answered at once,
+// the user's Escape is taken (Preferences goes), and one short line on the
+// standard error says what was refused. One request of the kind exactly as
+// large as it holds, sent first, is taken: the line counts 80.
+// Before, each waited whole (the file blocks twice: as their fold key too):
+// 1.4 GB for the messages, past 4 GB for the file blocks with the Escape
+// not taken, and a line of 320 MB naming the long names as not opened.
+TEST_F(EditorWaitingRequests, AFloodOfLargeRequestsBehindADialogIsRefusedWhereItArrives) {
+    constexpr size_t kMB = size_t(1) << 20;
+    const struct Row {
+        const char* what;
+        const char* method;
+        const char* action;  // the action called, for the blocks
+        size_t most;         // as large as the kind holds: taken
+        size_t size;         // each of the flood
+        const char* said;
+    } rows[] = {
+        {"program messages", "ActivateAction", "opcd", 324, 20 * kMB,
+         "80 program messages were refused: the largest held 20971520 bytes, and a message holds at most 324."},
+        {"files of companion programs", "ActivateAction", "opcf", 4446, 20 * kMB,
+         "80 files of companion programs were refused: the largest held 20971520 bytes, and a file's record and "
+         "folder hold at most 4446."},
+        {"Opens of long names", "Open", nullptr, 4095, 5 * kMB,
+         "80 files handed over were refused: the largest held 5242880 bytes, and a path holds at most 4095."},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        [&] {
+            const std::string folder = (dir.path() / ("row" + std::to_string(n++))).string();
+            std::filesystem::create_directories(folder);
+            const std::string errors = folder + "/errors.txt";
+            if (!open_writing_errors(write_default_document(folder, "doc.korv", four_seconds), "doc.korv", errors))
+                return;
+            const Window dialog = preferences();
+            ASSERT_TRUE(dialog);
+            const long before = status_kb(pid, "VmRSS");
+            // One as large as its kind holds, then the flood: each call
+            // waits for its answer, so that the bytes go one call at a time.
+            std::vector<uint8_t> block = r.action && std::string(r.action) == "opcf" ? file_block("", r.size)
+                                                                                     : std::vector<uint8_t>(r.size, 0);
+            if (!r.action) block.clear();
+            const char code[] = "StoP";
+            if (r.action && std::string(r.action) == "opcd") std::copy(code, code + 4, block.begin());
+            // The names differ in their last bytes: none folds into another.
+            std::string longName = r.action ? std::string() : long_missing_path(folder, r.size);
+            const std::string atMost = r.action ? std::string() : long_missing_path(folder, r.most);
+            double slowest = 0;
+            long peak = 0, first = 0;
+            for (int k = 0; k <= 80; ++k) {
+                const size_t size = k == 0 ? r.most : r.size;
+                GVariant* parameters = nullptr;
+                if (!r.action) {
+                    const std::string number = std::to_string(k);
+                    std::copy(number.begin(), number.end(), longName.end() - 3);
+                    parameters = open_parameters(k == 0 ? atMost : longName);
+                } else {
+                    if (std::string(r.action) == "opcf") {
+                        const std::string name = "f" + std::to_string(k) + ".korv";
+                        block[4 + 8] = uint8_t(name.size());
+                        std::copy(name.begin(), name.end(), block.begin() + 4 + 8 + 1);
+                        if (k == 0) block[4 + 8] = 0;  // a record the reader refuses: nothing opens
+                    }
+                    parameters = action_with_block(r.action, block, size);
+                }
+                double ms = 0;
+                EXPECT_TRUE(call_and_wait(r.method, parameters, 10000, &ms)) << "call " << k << " not answered";
+                slowest = std::max(slowest, ms);
+                peak = status_kb(pid, "VmHWM") - before;
+                if (k == 1) first = peak;
+                // Past this the test has failed; more would only take the
+                // machine's memory.
+                if (peak > 2 * 1024 * 1024) break;
+            }
+            // The bus's library holds a few copies of a message while it
+            // reads and parses it, before the program sees a byte of it:
+            // what the first of the flood cost. The 79 after it add less
+            // than 50 MB to the peak (each held whole would add its size).
+            EXPECT_LT(peak - first, 50 * 1024) << "kB of peak resident memory grown past the first, " << first
+                                               << " kB by the first";
+            std::printf("[ LARGE FLOOD ] %s: peak resident memory grown by %ld kB (%ld kB by the first of them), "
+                        "resident %ld kB more, slowest answer %.0f ms\n",
+                        r.what, peak, first, status_kb(pid, "VmRSS") - before, slowest);
+            ASSERT_TRUE(escape(dialog)) << "the Escape was not taken";
+            EXPECT_TRUE(pump_until([&] { return text_of(errors).find(r.said) != std::string::npos; }))
+                << text_of(errors).substr(0, 2000);
+            const std::string said = text_of(errors);
+            EXPECT_EQ(lines_with(said, "refused"), 1) << said.substr(0, 2000);
+            // Short: no sent bytes in it (the one name at the bound, missing, is named).
+            EXPECT_LT(said.size(), size_t(r.action ? 1000 : 6000)) << said.substr(0, 2000);
+            std::printf("[ LARGE FLOOD ] %s: the standard error says (%zu bytes): %s\n", r.what, said.size(),
+                        said.size() < 400 ? said.c_str() : (said.substr(0, 200) + "...").c_str());
+            quit_to_the_end();
+        }();
+        end();
+    }
+}
+
+// A file manager hands the program, by Open over the session bus, what it
+// cannot open: a FIFO, /dev/zero, a folder named x.korv. The call is
+// answered at once, while the alert about the file still stands unanswered,
+// and the document window keeps its document's title under the alert.
+// Before, the call was answered only once the user had answered the alert
+// (a file manager's call timed out meanwhile), and the window's title was
+// the refused file's name while the alert stood.
+TEST_F(EditorWaitingRequests, AnOpenOfAFileThatCannotBeOpenedIsAnsweredBeforeItsAlert) {
+    const std::string folder = dir.path().string();
+    const std::string fifo = folder + "/pipe.korv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_directories(folder + "/x.korv");
+    const struct Row {
+        const char* what;
+        std::string path;
+    } rows[] = {{"a FIFO", fifo}, {"/dev/zero", "/dev/zero"}, {"a folder named x.korv", folder + "/x.korv"}};
+    ASSERT_TRUE(open(write_default_document(folder, "doc.korv", four_seconds), "doc.korv"));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::vector<Window> before = viewable_windows();
+        double ms = 0;
+        // An answer within 5 s: no one answers the alert meanwhile.
+        const bool answered = call_and_wait("Open", open_parameters(r.path), 5000, &ms);
+        // The alert stands, unanswered, after the answer came.
+        Window alert = 0;
+        ASSERT_TRUE(pump_until([&] { return (alert = added_client(before, "Korvane")) != 0 && keyboard_in(alert); }))
+            << "no alert";
+        EXPECT_TRUE(answered) << "the Open was not answered before its alert (" << ms << " ms)";
+        std::printf("[ OPEN ANSWERED ] %s: the Open answered in %.0f ms, its alert standing\n", r.what, ms);
+        EXPECT_TRUE(client_titled("doc.korv")) << "the window's title is not its document's under the alert";
+        Target alertKeys = x_window_target([alert] { return alert; }, "the alert");
+        alertKeys.keys = true;
+        ASSERT_TRUE(keys_until_seen(alertKeys, [] { xtest_key(XK_Return); }, [&] { return !viewable(alert); }));
+        EXPECT_TRUE(pump_until([] { return client_titled("doc.korv") != 0; }));
+    }
+    quit_to_the_end();
 }
