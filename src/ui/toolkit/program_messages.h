@@ -31,7 +31,8 @@ inline constexpr int kErrLaunchFailed = -10;
 
 // A received 'opcd' block: the command (big-endian, first 4 bytes) reaches
 // the command procedure with the next bytes, at most 320, in a zeroed
-// 320-byte buffer. A block under 4 bytes carries no command: refused with
+// 320-byte buffer (a longer block from the bus is refused where it
+// arrives: a message holds no more). A block under 4 bytes carries no command: refused with
 // kErrEventNotHandled, and so are the commands whose data is a record of
 // this process ('ofsr', 502, 'madj'): bytes from outside never stand in for
 // one. 0 when delivered.
