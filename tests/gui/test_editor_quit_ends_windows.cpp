@@ -567,8 +567,9 @@ long status_kb(GPid program, const char* field) {
 }
 
 // Calls a method of the running program's org.freedesktop.Application and
-// waits for its answer, at most `milliseconds`: true when it answered
-// (false: an error, or no answer in that time); the time it took in *ms.
+// waits for its answer, at most `milliseconds` (a guard against a hang):
+// true when it answered (false: an error, or no answer in that time); the
+// time it took in *ms.
 bool call_and_wait(const char* method, GVariant* parameters, int milliseconds, double* ms = nullptr) {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     const gint64 start = g_get_monotonic_time();
@@ -602,15 +603,14 @@ GVariant* open_parameters(const std::string& path) {
     return p;
 }
 
-// A companion program's file block: 'ofsr', a file record named `name`
-// (none: one the reader refuses), then `size` bytes in all.
-std::vector<uint8_t> file_block(const std::string& name, size_t size) {
-    std::vector<uint8_t> block(size, 0);
+// Makes the block a companion program's file block: 'ofsr', then a file
+// record named `name` (empty: a record the reader refuses, nothing opens).
+void name_file_block(std::vector<uint8_t>* block, const std::string& name) {
     const char code[] = "ofsr";
-    std::copy(code, code + 4, block.begin());
-    block[4 + 8] = uint8_t(name.size());  // the name's length byte, after type, state and flags
-    std::copy(name.begin(), name.end(), block.begin() + 4 + 8 + 1);
-    return block;
+    std::copy(code, code + 4, block->begin());
+    constexpr size_t kName = 4 + 8;  // the name's length byte, after the code, type, state and flags
+    (*block)[kName] = uint8_t(name.size());
+    std::copy(name.begin(), name.end(), block->begin() + kName + 1);
 }
 
 // A path of `bytes` bytes under the folder, of names that are not there.
@@ -644,20 +644,20 @@ long lines_with(const std::string& text, const std::string& what) {
 // not taken, and a line of 320 MB naming the long names as not opened.
 TEST_F(EditorWaitingRequests, AFloodOfLargeRequestsBehindADialogIsRefusedWhereItArrives) {
     constexpr size_t kMB = size_t(1) << 20;
+    enum class Sent { kMessage, kFileBlock, kName };
     const struct Row {
         const char* what;
-        const char* method;
-        const char* action;  // the action called, for the blocks
-        size_t most;         // as large as the kind holds: taken
-        size_t size;         // each of the flood
+        Sent sent;
+        size_t most;  // as large as the kind holds: taken
+        size_t size;  // each of the flood
         const char* said;
     } rows[] = {
-        {"program messages", "ActivateAction", "opcd", 324, 20 * kMB,
+        {"program messages", Sent::kMessage, 324, 20 * kMB,
          "80 program messages were refused: the largest held 20971520 bytes, and a message holds at most 324."},
-        {"files of companion programs", "ActivateAction", "opcf", 4446, 20 * kMB,
+        {"files of companion programs", Sent::kFileBlock, 4446, 20 * kMB,
          "80 files of companion programs were refused: the largest held 20971520 bytes, and a file's record and "
          "folder hold at most 4446."},
-        {"Opens of long names", "Open", nullptr, 4095, 5 * kMB,
+        {"Opens of long names", Sent::kName, 4095, 5 * kMB,
          "80 files handed over were refused: the largest held 5242880 bytes, and a path holds at most 4095."},
     };
     int n = 0;
@@ -672,36 +672,35 @@ TEST_F(EditorWaitingRequests, AFloodOfLargeRequestsBehindADialogIsRefusedWhereIt
             const Window dialog = preferences();
             ASSERT_TRUE(dialog);
             const long before = status_kb(pid, "VmRSS");
-            // One as large as its kind holds, then the flood: each call
-            // waits for its answer, so that the bytes go one call at a time.
-            std::vector<uint8_t> block = r.action && std::string(r.action) == "opcf" ? file_block("", r.size)
-                                                                                     : std::vector<uint8_t>(r.size, 0);
-            if (!r.action) block.clear();
-            const char code[] = "StoP";
-            if (r.action && std::string(r.action) == "opcd") std::copy(code, code + 4, block.begin());
-            // The names differ in their last bytes: none folds into another.
-            std::string longName = r.action ? std::string() : long_missing_path(folder, r.size);
-            const std::string atMost = r.action ? std::string() : long_missing_path(folder, r.most);
+            // The blocks are one buffer, sent without a copy; the names
+            // differ in their last bytes, so that none folds into another.
+            std::vector<uint8_t> block(r.sent == Sent::kName ? 0 : r.size, 0);
+            if (r.sent == Sent::kMessage) std::copy(std::begin("StoP"), std::end("StoP") - 1, block.begin());
+            std::string longName = r.sent == Sent::kName ? long_missing_path(folder, r.size) : std::string();
+            // The first as large as its kind holds (a record the reader
+            // refuses, a missing name), then the flood, each call waiting
+            // for its answer: the bytes go one call at a time.
+            const auto request = [&](int k) -> GVariant* {
+                const size_t size = k == 0 ? r.most : r.size;
+                switch (r.sent) {
+                case Sent::kMessage: return action_with_block("opcd", block, size);
+                case Sent::kFileBlock:
+                    name_file_block(&block, k == 0 ? std::string() : "f" + std::to_string(k) + ".korv");
+                    return action_with_block("opcf", block, size);
+                case Sent::kName: break;
+                }
+                if (k == 0) return open_parameters(long_missing_path(folder, size));
+                const std::string number = std::to_string(k);
+                std::copy(number.begin(), number.end(), longName.end() - 3);
+                return open_parameters(longName);
+            };
             double slowest = 0;
             long peak = 0, first = 0;
             for (int k = 0; k <= 80; ++k) {
-                const size_t size = k == 0 ? r.most : r.size;
-                GVariant* parameters = nullptr;
-                if (!r.action) {
-                    const std::string number = std::to_string(k);
-                    std::copy(number.begin(), number.end(), longName.end() - 3);
-                    parameters = open_parameters(k == 0 ? atMost : longName);
-                } else {
-                    if (std::string(r.action) == "opcf") {
-                        const std::string name = "f" + std::to_string(k) + ".korv";
-                        block[4 + 8] = uint8_t(name.size());
-                        std::copy(name.begin(), name.end(), block.begin() + 4 + 8 + 1);
-                        if (k == 0) block[4 + 8] = 0;  // a record the reader refuses: nothing opens
-                    }
-                    parameters = action_with_block(r.action, block, size);
-                }
-                double ms = 0;
-                EXPECT_TRUE(call_and_wait(r.method, parameters, 10000, &ms)) << "call " << k << " not answered";
+                GVariant* parameters = request(k);
+            double ms = 0;
+                EXPECT_TRUE(call_and_wait(r.sent == Sent::kName ? "Open" : "ActivateAction", parameters, kBusCallMs, &ms))
+                    << "call " << k << " not answered";
                 slowest = std::max(slowest, ms);
                 peak = status_kb(pid, "VmHWM") - before;
                 if (k == 1) first = peak;
@@ -724,7 +723,7 @@ TEST_F(EditorWaitingRequests, AFloodOfLargeRequestsBehindADialogIsRefusedWhereIt
             const std::string said = text_of(errors);
             EXPECT_EQ(lines_with(said, "refused"), 1) << said.substr(0, 2000);
             // Short: no sent bytes in it (the one name at the bound, missing, is named).
-            EXPECT_LT(said.size(), size_t(r.action ? 1000 : 6000)) << said.substr(0, 2000);
+            EXPECT_LT(said.size(), size_t(r.sent == Sent::kName ? 6000 : 1000)) << said.substr(0, 2000);
             std::printf("[ LARGE FLOOD ] %s: the standard error says (%zu bytes): %s\n", r.what, said.size(),
                         said.size() < 400 ? said.c_str() : (said.substr(0, 200) + "...").c_str());
             quit_to_the_end();
@@ -754,8 +753,9 @@ TEST_F(EditorWaitingRequests, AnOpenOfAFileThatCannotBeOpenedIsAnsweredBeforeIts
         SCOPED_TRACE(r.what);
         const std::vector<Window> before = viewable_windows();
         double ms = 0;
-        // An answer within 5 s: no one answers the alert meanwhile.
-        const bool answered = call_and_wait("Open", open_parameters(r.path), 5000, &ms);
+        // No one answers the alert meanwhile: an answer that comes at all
+        // came before the alert's.
+        const bool answered = call_and_wait("Open", open_parameters(r.path), kBusCallMs, &ms);
         // The alert stands, unanswered, after the answer came.
         Window alert = 0;
         ASSERT_TRUE(pump_until([&] { return (alert = added_client(before, "Korvane")) != 0 && keyboard_in(alert); }))
