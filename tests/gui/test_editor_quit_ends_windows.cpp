@@ -384,6 +384,21 @@ std::string text_of(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// AddressSanitizer holds what is freed back from reuse (its quarantine),
+// so every request a flood freed would count as grown: while one stands,
+// the programs are started to reuse what they free, as they do without the
+// sanitizer.
+struct ReuseFreed {
+#ifdef __SANITIZE_ADDRESS__
+    ReuseFreed() {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        set_program_env("ASAN_OPTIONS", (options && *options ? std::string(options) + ":" : std::string()) +
+                                            "quarantine_size_mb=0");
+    }
+    ~ReuseFreed() { unset_program_env("ASAN_OPTIONS"); }
+#endif
+};
+
 // The program's resident memory, in kB (0 once it has gone).
 long resident_kb(GPid program) {
     std::ifstream in("/proc/" + std::to_string(program) + "/status");
@@ -467,19 +482,7 @@ TEST_F(EditorWaitingRequests, AFloodOfFilesHandedOverIsBoundedAndTheMissingOnesA
         const char* dropped;  // what the standard error says was dropped; null: nothing
     } rows[] = {{50, nullptr}, {40000, ": 39936 files were dropped and not opened."}};
     long growth[2] = {0, 0};
-#ifdef __SANITIZE_ADDRESS__
-    // AddressSanitizer holds what is freed back from reuse (its quarantine),
-    // so every message the flood freed would count as grown: the program is
-    // started to reuse what it frees, as it does without the sanitizer.
-    struct ReuseFreed {
-        ReuseFreed() {
-            const char* options = std::getenv("ASAN_OPTIONS");
-            set_program_env("ASAN_OPTIONS", (options && *options ? std::string(options) + ":" : std::string()) +
-                                                "quarantine_size_mb=0");
-        }
-        ~ReuseFreed() { unset_program_env("ASAN_OPTIONS"); }
-    } reuseFreed;
-#endif
+    [[maybe_unused]] const ReuseFreed reuseFreed;
     int n = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.names) + " names");
@@ -643,6 +646,7 @@ long lines_with(const std::string& text, const std::string& what) {
 // 1.4 GB for the messages, past 4 GB for the file blocks with the Escape
 // not taken, and a line of 320 MB naming the long names as not opened.
 TEST_F(EditorWaitingRequests, AFloodOfLargeRequestsBehindADialogIsRefusedWhereItArrives) {
+    [[maybe_unused]] const ReuseFreed reuseFreed;
     constexpr size_t kMB = size_t(1) << 20;
     enum class Sent { kMessage, kFileBlock, kName };
     const struct Row {
