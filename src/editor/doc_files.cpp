@@ -73,21 +73,17 @@ int32_t write_document(IB_MainDoc* doc, const frefinfos& target) {
     return 1;
 }
 
-// Reads a file handed to the window as its document; on failure the
-// document keeps its file, name and state. Two beeps for 502's records.
+// Reads a file handed to the window as its document, named as the record
+// names it once it has been read; until then, and on failure, the document
+// keeps its file, name and state (the alert about a refused file stands
+// under the title of the document shown). Two beeps for 502's records.
 void open_handed_file(IB_MainDoc* doc, const frefinfos& record, int beeps) {
     const std::string path = frefinfos_path(&record);
     if (record.name[0] == 0 || path.empty()) {
         for (int k = 0; k < beeps; ++k) SysBeep(1);
         return;
     }
-    const frefinfos kept = doc->file;
-    doc->file.parent = record.parent;
-    std::memcpy(doc->file.name, record.name, sizeof record.name);
-    if (doc->DoOpenDirectST(FSRef{path}, nullptr, false, 1) != 1) {
-        doc->file = kept;
-        doc->SetTitleFromFile();
-    }
+    doc->DoOpenDirectST(FSRef{path}, record.name, false, 0);
 }
 
 bool is_file_command(int32_t c) {

@@ -249,8 +249,8 @@ public:
     // The Edit menu's 'undo', 'cut ' (copy parameters), 'copy' (the view
     // picture) and 'past'.
     long DoEditMsg(int32_t command);
-    // Reads a document into the world: mode 0 a chosen file, 1 the
-    // document's own file again, 2 the undo file, 3 and 4 a preset as a new
+    // Reads a document into the world: mode 0 a file chosen or handed
+    // over (named `name`, else by its path), 1 the document's own file again, 2 the undo file, 3 and 4 a preset as a new
     // untitled document (4 randomised). 1 when read; 0 or −1 (after an
     // alert) when not, the document shown then keeping its state.
     int DoOpenDirectST(const FSRef& file, const unsigned char* name, bool keepWindow, short mode);

@@ -6,15 +6,21 @@
 RequestRule request_rule(LoopRequest kind, bool message) {
     using F = RequestFold;
     using B = RequestBound;
+    using C = RequestCarries;
+    // A program message carries its block whatever it asks (a Quit, a
+    // window's close); a file, its path or a companion program's record.
+    const C carries = kind == LoopRequest::kOpenFile ? (message ? C::kFileBlock : C::kPath)
+                      : message                      ? C::kMessage
+                                                     : C::kName;
     switch (kind) {
-    case LoopRequest::kQuit: return {F::kWhileWaiting, B::kNone};
-    case LoopRequest::kClose: return {F::kWhileWaitingOrRunning, B::kNone};
-    case LoopRequest::kOpenFile: return {F::kWhileWaitingOrRunning, B::kFiles};
+    case LoopRequest::kQuit: return {F::kWhileWaiting, B::kNone, carries};
+    case LoopRequest::kClose: return {F::kWhileWaitingOrRunning, B::kNone, carries};
+    case LoopRequest::kOpenFile: return {F::kWhileWaitingOrRunning, B::kFiles, carries};
     case LoopRequest::kCommand:
     case LoopRequest::kInput:
     case LoopRequest::kIdleTask: break;
     }
-    return {F::kEachRuns, message ? B::kMessages : B::kCommands};
+    return {F::kEachRuns, message ? B::kMessages : B::kCommands, carries};
 }
 
 std::string dropped_requests_sentence(RequestBound bound, size_t dropped) {
@@ -26,6 +32,23 @@ std::string dropped_requests_sentence(RequestBound bound, size_t dropped) {
     const char* undone = bound == RequestBound::kFiles ? " dropped and not opened." : " dropped and not carried out.";
     return std::string(who) + " than can wait while a window awaits its answer: " + std::to_string(dropped) + what +
            (dropped == 1 ? " was" : "s were") + undone;
+}
+
+std::string refused_requests_sentence(RequestCarries carries, const RefusedRequests& refused) {
+    if (refused.count == 0) return {};
+    const bool one = refused.count == 1;
+    const char* what = carries == RequestCarries::kMessage    ? (one ? " program message was" : " program messages were")
+                       : carries == RequestCarries::kFileBlock ? (one ? " file of a companion program was"
+                                                                      : " files of companion programs were")
+                       : carries == RequestCarries::kPath      ? (one ? " file handed over was" : " files handed over were")
+                                                               : (one ? " request was" : " requests were");
+    const char* holds = carries == RequestCarries::kMessage     ? "a message holds"
+                        : carries == RequestCarries::kFileBlock ? "a file's record and folder hold"
+                        : carries == RequestCarries::kPath      ? "a path holds"
+                                                                : "a name holds";
+    return std::to_string(refused.count) + what + " refused: " + (one ? "it held " : "the largest held ") +
+           std::to_string(refused.largest) + " bytes, and " + holds + " at most " +
+           std::to_string(most_bytes_carried(carries)) + ".";
 }
 
 namespace {
@@ -41,9 +64,19 @@ std::string fold_key(LoopRequest kind, RequestFold fold, const std::string& subj
 
 }  // namespace
 
+bool WaitingRequests::refuses(LoopRequest kind, bool message, size_t bytes) {
+    const RequestRule rule = request_rule(kind, message);
+    if (bytes <= rule.most_bytes()) return false;
+    RefusedRequests& refused = refused_[size_t(rule.carries)];
+    ++refused.count;
+    refused.largest = std::max(refused.largest, bytes);
+    return true;
+}
+
 WaitingRequests::Added WaitingRequests::add(LoopRequest kind, const std::string& subject, bool message,
-                                            std::function<void()> run) {
-    Request r{kind, request_rule(kind, message), {}, std::move(run)};
+                                            std::function<void()> run, size_t bytes) {
+    if (refuses(kind, message, bytes)) return Added::kRefused;
+    Request r{kind, request_rule(kind, message), {}, bytes, std::move(run)};
     r.key = fold_key(kind, r.rule.fold, subject);
     if (!r.key.empty()) {
         if (waitingKeys_.count(r.key)) return Added::kFolded;
@@ -56,6 +89,7 @@ WaitingRequests::Added WaitingRequests::add(LoopRequest kind, const std::string&
     }
     if (!r.key.empty()) waitingKeys_.insert(r.key);
     ++counts_[bound];
+    if (r.rule.bound != RequestBound::kNone) bytesWaiting_ += r.bytes;
     if (is_quit_request(kind)) ++quitsWaiting_;
     waiting_.push_back(std::move(r));
     return Added::kWaits;
@@ -64,6 +98,7 @@ WaitingRequests::Added WaitingRequests::add(LoopRequest kind, const std::string&
 void WaitingRequests::forget(const Request& r) {
     if (!r.key.empty()) waitingKeys_.erase(r.key);
     --counts_[size_t(r.rule.bound)];
+    if (r.rule.bound != RequestBound::kNone) bytesWaiting_ -= r.bytes;
     if (is_quit_request(r.kind)) --quitsWaiting_;
 }
 
@@ -102,3 +137,9 @@ bool WaitingRequests::any_dropped() const {
 }
 
 std::array<size_t, kRequestBounds> WaitingRequests::take_dropped() { return std::exchange(dropped_, {}); }
+
+bool WaitingRequests::any_refused() const {
+    return std::any_of(refused_.begin(), refused_.end(), [](const RefusedRequests& r) { return r.count > 0; });
+}
+
+std::array<RefusedRequests, kRequestCarries> WaitingRequests::take_refused() { return std::exchange(refused_, {}); }

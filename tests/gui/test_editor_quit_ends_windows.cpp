@@ -13,6 +13,7 @@
 #include <gtk/gtk.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -382,6 +384,21 @@ std::string text_of(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// AddressSanitizer holds what is freed back from reuse (its quarantine),
+// so every request a flood freed would count as grown: while one stands,
+// the programs are started to reuse what they free, as they do without the
+// sanitizer.
+struct ReuseFreed {
+#ifdef __SANITIZE_ADDRESS__
+    ReuseFreed() {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        set_program_env("ASAN_OPTIONS", (options && *options ? std::string(options) + ":" : std::string()) +
+                                            "quarantine_size_mb=0");
+    }
+    ~ReuseFreed() { unset_program_env("ASAN_OPTIONS"); }
+#endif
+};
+
 // The program's resident memory, in kB (0 once it has gone).
 long resident_kb(GPid program) {
     std::ifstream in("/proc/" + std::to_string(program) + "/status");
@@ -465,19 +482,7 @@ TEST_F(EditorWaitingRequests, AFloodOfFilesHandedOverIsBoundedAndTheMissingOnesA
         const char* dropped;  // what the standard error says was dropped; null: nothing
     } rows[] = {{50, nullptr}, {40000, ": 39936 files were dropped and not opened."}};
     long growth[2] = {0, 0};
-#ifdef __SANITIZE_ADDRESS__
-    // AddressSanitizer holds what is freed back from reuse (its quarantine),
-    // so every message the flood freed would count as grown: the program is
-    // started to reuse what it frees, as it does without the sanitizer.
-    struct ReuseFreed {
-        ReuseFreed() {
-            const char* options = std::getenv("ASAN_OPTIONS");
-            set_program_env("ASAN_OPTIONS", (options && *options ? std::string(options) + ":" : std::string()) +
-                                                "quarantine_size_mb=0");
-        }
-        ~ReuseFreed() { unset_program_env("ASAN_OPTIONS"); }
-    } reuseFreed;
-#endif
+    [[maybe_unused]] const ReuseFreed reuseFreed;
     int n = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.names) + " names");
@@ -550,4 +555,222 @@ TEST_F(EditorWaitingRequests, ACommandAskedThreeTimesBehindADialogRunsThreeTimes
     int saved = -1;
     EXPECT_TRUE(pump_until([&] { return (saved = keyframes_in(path)) == keys + 3; }))
         << saved << " keyframes saved, " << keys << " before";
+}
+
+namespace {
+
+// A line of the program's status in /proc, in kB (0 once it has gone):
+// VmRSS its resident memory now, VmHWM the most it has held.
+long status_kb(GPid program, const char* field) {
+    std::ifstream in("/proc/" + std::to_string(program) + "/status");
+    const std::string name = std::string(field) + ":";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size()));
+    return 0;
+}
+
+// Calls a method of the running program's org.freedesktop.Application and
+// waits for its answer, at most `milliseconds` (a guard against a hang):
+// true when it answered (false: an error, or no answer in that time); the
+// time it took in *ms.
+bool call_and_wait(const char* method, GVariant* parameters, int milliseconds, double* ms = nullptr) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    const gint64 start = g_get_monotonic_time();
+    GError* error = nullptr;
+    GVariant* answer = g_dbus_connection_call_sync(bus, kId, "/org/korvane/Korvane", "org.freedesktop.Application",
+                                                   method, parameters, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                                   milliseconds, nullptr, &error);
+    if (ms) *ms = double(g_get_monotonic_time() - start) / 1000.0;
+    if (error) std::printf("  %s: %s\n", method, error->message);
+    g_clear_error(&error);
+    if (answer) g_variant_unref(answer);
+    g_object_unref(bus);
+    return answer != nullptr;
+}
+
+// The parameters of an action called with a block of bytes ("ay"), the
+// bytes not copied: they must stand until the call has been made.
+GVariant* action_with_block(const char* action, const std::vector<uint8_t>& block, size_t size) {
+    GVariantBuilder args;
+    g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
+    g_variant_builder_add(&args, "v",
+                          g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, block.data(), size, TRUE, nullptr, nullptr));
+    return g_variant_new("(sava{sv})", action, &args, nullptr);
+}
+
+GVariant* open_parameters(const std::string& path) {
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    const gchar* uris[] = {uri, nullptr};
+    GVariant* p = g_variant_new("(^as@a{sv})", uris, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0));
+    g_free(uri);
+    return p;
+}
+
+// Makes the block a companion program's file block: 'ofsr', then a file
+// record named `name` (empty: a record the reader refuses, nothing opens).
+void name_file_block(std::vector<uint8_t>* block, const std::string& name) {
+    const char code[] = "ofsr";
+    std::copy(code, code + 4, block->begin());
+    constexpr size_t kName = 4 + 8;  // the name's length byte, after the code, type, state and flags
+    (*block)[kName] = uint8_t(name.size());
+    std::copy(name.begin(), name.end(), block->begin() + kName + 1);
+}
+
+// A path of `bytes` bytes under the folder, of names that are not there.
+std::string long_missing_path(const std::string& folder, size_t bytes) {
+    std::string path = folder;
+    while (path.size() < bytes) path += "/" + std::string(std::min<size_t>(200, bytes - path.size() - 1), 'm');
+    return path;
+}
+
+long lines_with(const std::string& text, const std::string& what) {
+    long n = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) n += line.find(what) != std::string::npos;
+    return n;
+}
+
+}  // namespace
+
+// Any program on the session bus may send the program messages, files of
+// companion programs and Open calls as large as the bus takes (a
+// gigabyte), while Preferences stands: 80 messages of 20 MB, 80 file
+// blocks of 20 MB naming each a different file, 80 Opens of a 5 MB name.
+// Each is refused where it arrives, before it is kept: past what the first
+// cost the bus's library to receive, the program's peak resident memory
+// grows by less than 50 MB, each call is answered at once,
+// the user's Escape is taken (Preferences goes), and one short line on the
+// standard error says what was refused. One request of the kind exactly as
+// large as it holds, sent first, is taken: the line counts 80.
+// Before, each waited whole (the file blocks twice: as their fold key too):
+// 1.4 GB for the messages, past 4 GB for the file blocks with the Escape
+// not taken, and a line of 320 MB naming the long names as not opened.
+TEST_F(EditorWaitingRequests, AFloodOfLargeRequestsBehindADialogIsRefusedWhereItArrives) {
+    [[maybe_unused]] const ReuseFreed reuseFreed;
+    constexpr size_t kMB = size_t(1) << 20;
+    enum class Sent { kMessage, kFileBlock, kName };
+    const struct Row {
+        const char* what;
+        Sent sent;
+        size_t most;  // as large as the kind holds: taken
+        size_t size;  // each of the flood
+        const char* said;
+    } rows[] = {
+        {"program messages", Sent::kMessage, 324, 20 * kMB,
+         "80 program messages were refused: the largest held 20971520 bytes, and a message holds at most 324."},
+        {"files of companion programs", Sent::kFileBlock, 4446, 20 * kMB,
+         "80 files of companion programs were refused: the largest held 20971520 bytes, and a file's record and "
+         "folder hold at most 4446."},
+        {"Opens of long names", Sent::kName, 4095, 5 * kMB,
+         "80 files handed over were refused: the largest held 5242880 bytes, and a path holds at most 4095."},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        [&] {
+            const std::string folder = (dir.path() / ("row" + std::to_string(n++))).string();
+            std::filesystem::create_directories(folder);
+            const std::string errors = folder + "/errors.txt";
+            if (!open_writing_errors(write_default_document(folder, "doc.korv", four_seconds), "doc.korv", errors))
+                return;
+            const Window dialog = preferences();
+            ASSERT_TRUE(dialog);
+            const long before = status_kb(pid, "VmRSS");
+            // The blocks are one buffer, sent without a copy; the names
+            // differ in their last bytes, so that none folds into another.
+            std::vector<uint8_t> block(r.sent == Sent::kName ? 0 : r.size, 0);
+            if (r.sent == Sent::kMessage) std::copy(std::begin("StoP"), std::end("StoP") - 1, block.begin());
+            std::string longName = r.sent == Sent::kName ? long_missing_path(folder, r.size) : std::string();
+            // The first as large as its kind holds (a record the reader
+            // refuses, a missing name), then the flood, each call waiting
+            // for its answer: the bytes go one call at a time.
+            const auto request = [&](int k) -> GVariant* {
+                const size_t size = k == 0 ? r.most : r.size;
+                switch (r.sent) {
+                case Sent::kMessage: return action_with_block("opcd", block, size);
+                case Sent::kFileBlock:
+                    name_file_block(&block, k == 0 ? std::string() : "f" + std::to_string(k) + ".korv");
+                    return action_with_block("opcf", block, size);
+                case Sent::kName: break;
+                }
+                if (k == 0) return open_parameters(long_missing_path(folder, size));
+                const std::string number = std::to_string(k);
+                std::copy(number.begin(), number.end(), longName.end() - 3);
+                return open_parameters(longName);
+            };
+            double slowest = 0;
+            long peak = 0, first = 0;
+            for (int k = 0; k <= 80; ++k) {
+                GVariant* parameters = request(k);
+            double ms = 0;
+                EXPECT_TRUE(call_and_wait(r.sent == Sent::kName ? "Open" : "ActivateAction", parameters, kBusCallMs, &ms))
+                    << "call " << k << " not answered";
+                slowest = std::max(slowest, ms);
+                peak = status_kb(pid, "VmHWM") - before;
+                if (k == 1) first = peak;
+                // Past this the test has failed; more would only take the
+                // machine's memory.
+                if (peak > 2 * 1024 * 1024) break;
+            }
+            // The bus's library holds a few copies of a message while it
+            // reads and parses it, before the program sees a byte of it:
+            // what the first of the flood cost. The 79 after it add less
+            // than 50 MB to the peak (each held whole would add its size).
+            EXPECT_LT(peak - first, 50 * 1024) << "kB of peak resident memory grown past the first, " << first
+                                               << " kB by the first";
+            std::printf("[ LARGE FLOOD ] %s: peak resident memory grown by %ld kB (%ld kB by the first of them), "
+                        "resident %ld kB more, slowest answer %.0f ms\n",
+                        r.what, peak, first, status_kb(pid, "VmRSS") - before, slowest);
+            ASSERT_TRUE(escape(dialog)) << "the Escape was not taken";
+            EXPECT_TRUE(pump_until([&] { return text_of(errors).find(r.said) != std::string::npos; }))
+                << text_of(errors).substr(0, 2000);
+            const std::string said = text_of(errors);
+            EXPECT_EQ(lines_with(said, "refused"), 1) << said.substr(0, 2000);
+            // Short: no sent bytes in it (the one name at the bound, missing, is named).
+            EXPECT_LT(said.size(), size_t(r.sent == Sent::kName ? 6000 : 1000)) << said.substr(0, 2000);
+            std::printf("[ LARGE FLOOD ] %s: the standard error says (%zu bytes): %s\n", r.what, said.size(),
+                        said.size() < 400 ? said.c_str() : (said.substr(0, 200) + "...").c_str());
+            quit_to_the_end();
+        }();
+        end();
+    }
+}
+
+// A file manager hands the program, by Open over the session bus, what it
+// cannot open: a FIFO, /dev/zero, a folder named x.korv. The call is
+// answered at once, while the alert about the file still stands unanswered,
+// and the document window keeps its document's title under the alert.
+// Before, the call was answered only once the user had answered the alert
+// (a file manager's call timed out meanwhile), and the window's title was
+// the refused file's name while the alert stood.
+TEST_F(EditorWaitingRequests, AnOpenOfAFileThatCannotBeOpenedIsAnsweredBeforeItsAlert) {
+    const std::string folder = dir.path().string();
+    const std::string fifo = folder + "/pipe.korv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_directories(folder + "/x.korv");
+    const struct Row {
+        const char* what;
+        std::string path;
+    } rows[] = {{"a FIFO", fifo}, {"/dev/zero", "/dev/zero"}, {"a folder named x.korv", folder + "/x.korv"}};
+    ASSERT_TRUE(open(write_default_document(folder, "doc.korv", four_seconds), "doc.korv"));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::vector<Window> before = viewable_windows();
+        double ms = 0;
+        // No one answers the alert meanwhile: an answer that comes at all
+        // came before the alert's.
+        const bool answered = call_and_wait("Open", open_parameters(r.path), kBusCallMs, &ms);
+        // The alert stands, unanswered, after the answer came.
+        Window alert = 0;
+        ASSERT_TRUE(pump_until([&] { return (alert = added_client(before, "Korvane")) != 0 && keyboard_in(alert); }))
+            << "no alert";
+        EXPECT_TRUE(answered) << "the Open was not answered before its alert (" << ms << " ms)";
+        std::printf("[ OPEN ANSWERED ] %s: the Open answered in %.0f ms, its alert standing\n", r.what, ms);
+        EXPECT_TRUE(client_titled("doc.korv")) << "the window's title is not its document's under the alert";
+        Target alertKeys = x_window_target([alert] { return alert; }, "the alert");
+        alertKeys.keys = true;
+        ASSERT_TRUE(keys_until_seen(alertKeys, [] { xtest_key(XK_Return); }, [&] { return !viewable(alert); }));
+        EXPECT_TRUE(pump_until([] { return client_titled("doc.korv") != 0; }));
+    }
+    quit_to_the_end();
 }

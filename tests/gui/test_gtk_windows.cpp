@@ -146,6 +146,12 @@ struct CountingWindow : TWindow {
     long Act(Point) override { return ++clicks, 0; }
 };
 
+// A program message as one comes over the session bus (its block of 4
+// bytes): it runs once the call that brought it has been answered.
+void program_message(std::function<void()> run) {
+    ui_gtk_take_bus_requests(LoopRequest::kCommand, true, {{{}, 4, std::move(run)}});
+}
+
 }  // namespace
 
 TEST_F(GtkWindows, TheServerShowsTheStatusLineBand) {
@@ -321,18 +327,19 @@ TEST_F(GtkWindows, ADialogOpenedInsideAPollTakesItsClicks) {
 // for its answer acted on the document under the dialog (a file opened into
 // it, Quit closed it): such a request waits for the dialog's end, then runs,
 // in the order they came. At the top level, and in a poll no loop of its
-// own recorded, it runs at once.
+// own recorded, it runs at once, once its call has been answered.
 TEST_F(GtkWindows, RequestsFromOutsideWaitForTheDialogThenRunInOrder) {
     static std::vector<int> ran;
     static size_t ranDuringDialog;
     ran.clear();
-    ui_gtk_run_program_message(LoopRequest::kCommand, [] { ran.push_back(0); });
-    EXPECT_EQ(ran, std::vector<int>{0});
+    program_message([] { ran.push_back(0); });
+    EXPECT_TRUE(ran.empty());  // its caller is answered first
+    EXPECT_TRUE(pump_until([] { return ran == std::vector<int>{0}; }));
     OkDialog d(200, 4, 1, 0);
     show_ok_dialog(d);
     g_timeout_add(50, [](gpointer) -> gboolean {
-        ui_gtk_run_program_message(LoopRequest::kCommand, [] { ran.push_back(1); });
-        ui_gtk_run_program_message(LoopRequest::kCommand, [] { ran.push_back(2); });
+        program_message([] { ran.push_back(1); });
+        program_message([] { ran.push_back(2); });
         return G_SOURCE_REMOVE;
     }, nullptr);
     g_timeout_add(250, [](gpointer) -> gboolean {
@@ -345,7 +352,7 @@ TEST_F(GtkWindows, RequestsFromOutsideWaitForTheDialogThenRunInOrder) {
     EXPECT_TRUE(pump_until([] { return ran.size() == 3; }));
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
     g_idle_add([](gpointer) -> gboolean {
-        ui_gtk_run_program_message(LoopRequest::kCommand, [] { ran.push_back(3); });
+        program_message([] { ran.push_back(3); });
         return G_SOURCE_REMOVE;
     }, nullptr);
     ui_gtk_poll_events();  // the request comes in during the poll
@@ -381,7 +388,7 @@ TEST_F(GtkWindows, WaitingRequestsAreFoldedAndBounded) {
     g_timeout_add(50, [](gpointer) -> gboolean {
         for (int k = 0; k < 300; ++k) {
             ui_gtk_run_outside_request(LoopRequest::kOpenFile, "/a.korv", [] { ++opens; });
-            ui_gtk_run_program_message(LoopRequest::kCommand, [] { ++messages; });
+            program_message([] { ++messages; });
             ui_gtk_run_outside_request(LoopRequest::kCommand, "cmd-same", [] { ++commands; });
         }
         for (int k = 0; k < 100; ++k)
@@ -411,7 +418,7 @@ TEST_F(GtkWindows, WaitingRequestsAreFoldedAndBounded) {
     OkDialog flooded(200, 4, 1, 0);
     show_ok_dialog(flooded);
     g_timeout_add(50, [](gpointer) -> gboolean {
-        for (int k = 0; k < 300; ++k) ui_gtk_run_program_message(LoopRequest::kCommand, [] { ++messages; });
+        for (int k = 0; k < 300; ++k) program_message([] { ++messages; });
         for (int k = 0; k < 300; ++k) {
             ui_gtk_run_outside_request(LoopRequest::kQuit, k % 2 ? "quit" : "", [] {
                 ++quits;

@@ -181,12 +181,20 @@ TEST_F(ShellDemo, ASecondStartHandsItsFilesToTheFirstAndMessagesArrive) {
               std::string::npos)
         << lines();
 
-    // An 'opcd' block of 500 bytes: the command and the first 320 data bytes.
-    std::vector<uint8_t> block(500, 0);
-    block[0] = 't', block[1] = 'd', block[2] = 'a', block[3] = 't';
-    block[4] = 7, block[4 + 319] = 9, block[4 + 320] = 11;
+    // An 'opcd' block one byte longer than a message holds is refused where
+    // it arrives; one as long, sent after it, arrives whole: the command and
+    // its 320 data bytes. Messages arrive in the order they were sent: had
+    // the first been taken, it would stand before the second.
+    std::vector<uint8_t> block(325, 0);
+    block[0] = 't', block[1] = 'd', block[2] = 'a', block[3] = 'x';
+    block[4] = 5;
+    EXPECT_EQ(SendAppOpcode(block.data(), long(block.size()), fourcc("Reru")), 0);
+    block.resize(324);
+    block[3] = 't';
+    block[4] = 7, block[4 + 319] = 9;
     EXPECT_EQ(SendAppOpcode(block.data(), long(block.size()), fourcc("Reru")), 0);
     EXPECT_TRUE(wait_for("tdat 7 9\n"));
+    EXPECT_EQ(lines().find("tdax"), std::string::npos) << lines();
 
     // A file handed to the running program arrives as 'ofsr'.
     const std::string c = dir.file("c.korv");

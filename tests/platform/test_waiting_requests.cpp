@@ -3,7 +3,8 @@
 // first waits, and again while the first runs. A Quit, a window's close and
 // a file fold into one; a command and a message run as many times as they
 // were asked; past its kind's bound a request is dropped and counted, and
-// the count is said.
+// the count is said. Each kind holds at most what its fields can: past it
+// a request is refused before it waits, and what was refused is said.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -126,6 +127,94 @@ TEST(WaitingRequests, FloodsAreBoundedByKindAndWhatIsDroppedIsCounted) {
     q.add(R::kOpenFile, "/after.korv", false, note("after"));
     run_all(q);
     EXPECT_EQ(ran.back(), "after");
+}
+
+// Every kind of request at the most its fields hold (a name, a path, a
+// message's command and data, a file record and its folder) waits; one
+// byte more is refused, asked before its bytes are kept or when it is
+// added, and counted with the largest, whatever it claims (the session bus
+// lets a message hold a gigabyte).
+TEST(WaitingRequests, EachKindIsRefusedPastWhatItsFieldsHold) {
+    const struct Row {
+        const char* what;
+        Asked asked;
+        size_t most;
+        RequestCarries carries;
+    } rows[] = {
+        {"Quit", {R::kQuit, ""}, 255, RequestCarries::kName},
+        {"quit message", {R::kQuit, "", true}, 324, RequestCarries::kMessage},
+        {"close of a window", {R::kClose, "window 1"}, 255, RequestCarries::kName},
+        {"close message", {R::kClose, "", true}, 324, RequestCarries::kMessage},
+        {"file handed over by its path", {R::kOpenFile, "/a.korv"}, 4095, RequestCarries::kPath},
+        {"file of a companion program", {R::kOpenFile, "/a.korv", true}, 4446, RequestCarries::kFileBlock},
+        {"menu command", {R::kCommand, "cmd-6b663430"}, 255, RequestCarries::kName},
+        {"program message", {R::kCommand, "", true}, 324, RequestCarries::kMessage},
+        {"input", {R::kInput, ""}, 255, RequestCarries::kName},
+        {"idle task", {R::kIdleTask, ""}, 255, RequestCarries::kName},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const Asked& a = r.asked;
+        WaitingRequests q;
+        int runs = 0;
+        EXPECT_FALSE(q.refuses(a.kind, a.message, r.most));
+        EXPECT_TRUE(q.refuses(a.kind, a.message, r.most + 1));
+        EXPECT_TRUE(q.refuses(a.kind, a.message, size_t(1) << 30));
+        EXPECT_EQ(q.add(a.kind, a.subject, a.message, [&] { ++runs; }, r.most), WaitingRequests::Added::kWaits);
+        EXPECT_EQ(q.add(a.kind, a.subject + "2", a.message, [&] { ++runs; }, r.most + 1),
+                  WaitingRequests::Added::kRefused);
+        EXPECT_EQ(q.size(), 1u);
+        run_all(q);
+        EXPECT_EQ(runs, 1);
+        EXPECT_FALSE(q.any_dropped());
+        ASSERT_TRUE(q.any_refused());
+        for (size_t c = 0; c < kRequestCarries; ++c)
+            EXPECT_EQ(q.refused(RequestCarries(c)).count, RequestCarries(c) == r.carries ? 3u : 0u) << c;
+        EXPECT_EQ(q.refused(r.carries).largest, size_t(1) << 30);
+        q.take_refused();
+        EXPECT_FALSE(q.any_refused());
+    }
+}
+
+// A flood of every bounded kind, each request as large as its kind holds:
+// the bytes that wait stay within kMostWaitingBytes; a flood of requests
+// too large keeps nothing, and one sentence a kind says how many, the
+// largest and what the kind holds, never the bytes sent.
+TEST(WaitingRequests, TheBytesWaitingAreBoundedAndWhatWasRefusedIsSaidShortly) {
+    WaitingRequests q;
+    constexpr size_t kFlood = 1000;
+    for (size_t k = 0; k < kFlood; ++k) {
+        q.add(R::kOpenFile, "/b/" + std::to_string(k), true, [] {}, 4446);
+        q.add(R::kCommand, "", true, [] {}, 324);
+        q.add(R::kCommand, "cmd-" + std::to_string(k), false, [] {}, 255);
+    }
+    for (size_t k = 0; k < kFlood; ++k) q.add(R::kOpenFile, "/p/" + std::to_string(k), false, [] {}, 4095);
+    EXPECT_EQ(q.bytes_waiting(), kMostWaitingOfAKind * (4446 + 324 + 255));
+    EXPECT_LE(q.bytes_waiting(), kMostWaitingBytes);
+    run_all(q);
+    EXPECT_EQ(q.bytes_waiting(), 0u);
+    q.take_dropped();
+
+    for (size_t k = 0; k < 80; ++k) {
+        EXPECT_TRUE(q.refuses(R::kCommand, true, 20 * 1024 * 1024 - k));
+        EXPECT_TRUE(q.refuses(R::kOpenFile, true, 20 * 1024 * 1024));
+        EXPECT_EQ(q.add(R::kOpenFile, "/m/" + std::to_string(k), false, [] {}, 5 * 1024 * 1024),
+                  WaitingRequests::Added::kRefused);
+    }
+    EXPECT_TRUE(q.empty());
+    EXPECT_EQ(q.bytes_waiting(), 0u);
+    EXPECT_FALSE(q.any_dropped());
+    const auto refused = q.take_refused();
+    EXPECT_EQ(refused_requests_sentence(RequestCarries::kMessage, refused[size_t(RequestCarries::kMessage)]),
+              "80 program messages were refused: the largest held 20971520 bytes, and a message holds at most 324.");
+    EXPECT_EQ(refused_requests_sentence(RequestCarries::kFileBlock, refused[size_t(RequestCarries::kFileBlock)]),
+              "80 files of companion programs were refused: the largest held 20971520 bytes, and a file's record and "
+              "folder hold at most 4446.");
+    EXPECT_EQ(refused_requests_sentence(RequestCarries::kPath, refused[size_t(RequestCarries::kPath)]),
+              "80 files handed over were refused: the largest held 5242880 bytes, and a path holds at most 4095.");
+    EXPECT_EQ(refused_requests_sentence(RequestCarries::kName, {1, 300}),
+              "1 request was refused: it held 300 bytes, and a name holds at most 255.");
+    EXPECT_EQ(refused_requests_sentence(RequestCarries::kName, {}), "");
 }
 
 }  // namespace

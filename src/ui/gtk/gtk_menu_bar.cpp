@@ -1,6 +1,7 @@
 #include "ui/gtk/gtk_menu_bar.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/app_infos.h"
@@ -44,7 +45,11 @@ constexpr const char* kOpenRecentAction = "open-recent";
 
 void on_open_recent(GSimpleAction*, GVariant* parameter, gpointer) {
     if (!parameter || !g_variant_is_of_type(parameter, G_VARIANT_TYPE_BYTESTRING)) return;
-    const std::string path = g_variant_get_bytestring(parameter);
+    // Any program on the session bus may ask: a name longer than a path is
+    // refused before it is kept.
+    const char* name = g_variant_get_bytestring(parameter);
+    if (ui_gtk_refuses_outside_request(LoopRequest::kOpenFile, false, std::strlen(name))) return;
+    const std::string path = name;
     ui_gtk_run_outside_request(LoopRequest::kOpenFile, path, [path] {
         App_OpenRecentFile(path, app_recent_menu());
         ui_gtk_schedule_menu_adjust();

@@ -13,7 +13,7 @@ namespace {
 
 WaitingRequests gWaiting;
 std::vector<std::string> gNotOpened;  // files handed over that were missing, not yet said
-guint gRetrySource = 0, gEndedSource = 0, gOpenedSource = 0;
+guint gRetrySource = 0, gEndedSource = 0, gOpenedSource = 0, gArrivedSource = 0;
 
 // How often the waiting requests look again whether the loops have ended:
 // not at every idle turn, which would keep the processor busy while a
@@ -22,24 +22,31 @@ constexpr guint kOutsideRetryMilliseconds = 50;
 
 bool quit_waiting() { return gWaiting.quit_waiting(); }
 
+void join(std::string* text, const std::string& sentence) {
+    if (!sentence.empty()) *text += (text->empty() ? "" : " ") + sentence;
+}
+
 // Says what the requests left undone since the last time (the files that
-// could not be opened, what was dropped past its bound), in one text: on
-// the standard error, and in an alert unless a Quit waits (it would close
-// the alert unread).
+// could not be opened, what was dropped past its bound, what was refused
+// for its size), in one line on the standard error; and, but for what was
+// refused (a sender's fault, which the user never asked for), in an alert
+// unless a Quit waits (it would close the alert unread).
 void say_undone() {
     std::string text;
     if (!gNotOpened.empty()) text = missing_files_message(std::exchange(gNotOpened, {}));
     const auto dropped = gWaiting.take_dropped();
-    for (size_t bound = 0; bound < kRequestBounds; ++bound) {
-        const std::string sentence = dropped_requests_sentence(RequestBound(bound), dropped[bound]);
-        if (!sentence.empty()) text += (text.empty() ? "" : " ") + sentence;
-    }
-    if (text.empty()) return;
-    std::fprintf(stderr, "korvane: %s\n", text.c_str());
-    if (!quit_waiting()) alert_user_text(text);
+    for (size_t bound = 0; bound < kRequestBounds; ++bound)
+        join(&text, dropped_requests_sentence(RequestBound(bound), dropped[bound]));
+    std::string line = text;
+    const auto refused = gWaiting.take_refused();
+    for (size_t carries = 0; carries < kRequestCarries; ++carries)
+        join(&line, refused_requests_sentence(RequestCarries(carries), refused[carries]));
+    if (line.empty()) return;
+    std::fprintf(stderr, "korvane: %s\n", line.c_str());
+    if (!text.empty() && !quit_waiting()) alert_user_text(text);
 }
 
-bool anything_undone() { return !gNotOpened.empty() || gWaiting.any_dropped(); }
+bool anything_undone() { return !gNotOpened.empty() || gWaiting.any_dropped() || gWaiting.any_refused(); }
 
 void run_one(WaitingRequests::Request w) {
     // A Quit that runs may end without quitting (its save question
@@ -134,9 +141,18 @@ void on_end_refused(LoopRequest asked) {
 
 int dispatch_depth() { return g_main_depth(); }
 
+// What was refused for its size is said once the requests that wait have
+// run (the last of them says it), or at the next look when none waits.
+void say_refused_in_turn() {
+    if (gWaiting.empty()) gWaiting.add(LoopRequest::kCommand, {}, false, say_undone);
+}
+
 // Adds the request as its rule says; true when it waits. Nothing runs yet.
-bool add_request(LoopRequest kind, const std::string& subject, bool message, std::function<void()> run) {
-    if (gWaiting.add(kind, subject, message, std::move(run)) != WaitingRequests::Added::kWaits) return false;
+bool add_request(LoopRequest kind, const std::string& subject, bool message, std::function<void()> run,
+                 size_t bytes) {
+    const WaitingRequests::Added added = gWaiting.add(kind, subject, message, std::move(run), bytes);
+    if (added == WaitingRequests::Added::kRefused) say_refused_in_turn();
+    if (added != WaitingRequests::Added::kWaits) return false;
     if (is_quit_request(kind) && gWaiting.size() > 1) answer_first_quit();
     return true;
 }
@@ -148,25 +164,41 @@ void look_again(size_t waitedBefore) {
     schedule_retry();
 }
 
+// Requests that came over the bus run once the call that brought them has
+// been answered: one that opens a window of its own (an alert about the
+// file, a dialog) would hold its caller until the user answers, and a
+// caller that waits for its answer (a file manager) gives up.
+void look_once_answered() {
+    if (gArrivedSource || gWaiting.empty()) return;
+    gArrivedSource = g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer) -> gboolean {
+            gArrivedSource = 0;
+            run_waiting();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr, nullptr);
+}
+
 }  // namespace
 
 void ui_gtk_run_outside_request(LoopRequest kind, std::string subject, std::function<void()> request) {
     const size_t before = gWaiting.size();
-    add_request(kind, subject, false, std::move(request));
+    const size_t bytes = subject.size();
+    add_request(kind, subject, false, std::move(request), bytes);
     look_again(before);
 }
 
-void ui_gtk_run_outside_requests(LoopRequest kind,
-                                 std::vector<std::pair<std::string, std::function<void()>>> requests) {
-    const size_t before = gWaiting.size();
-    for (auto& [subject, run] : requests) add_request(kind, subject, false, std::move(run));
-    look_again(before);
+bool ui_gtk_refuses_outside_request(LoopRequest kind, bool message, size_t bytes) {
+    if (!gWaiting.refuses(kind, message, bytes)) return false;
+    say_refused_in_turn();
+    look_once_answered();
+    return true;
 }
 
-void ui_gtk_run_program_message(LoopRequest kind, std::function<void()> request) {
-    const size_t before = gWaiting.size();
-    add_request(kind, {}, true, std::move(request));
-    look_again(before);
+void ui_gtk_take_bus_requests(LoopRequest kind, bool message, std::vector<OutsideRequest> requests) {
+    for (OutsideRequest& r : requests) add_request(kind, r.subject, message, std::move(r.run), r.bytes);
+    look_once_answered();
 }
 
 void ui_gtk_say_file_not_opened(std::string path) { gNotOpened.push_back(std::move(path)); }

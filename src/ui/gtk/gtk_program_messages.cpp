@@ -3,7 +3,9 @@
 #include <gio/gdesktopappinfo.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <span>
 #include <functional>
 #include <string>
 #include <utility>
@@ -58,42 +60,56 @@ std::string object_path(const std::string& id) {
     return path;
 }
 
-std::vector<uint8_t> bytes_of(GVariant* parameter) {
+// The bytes of an "ay" parameter as they came, not copied (empty for any
+// other parameter).
+std::span<const uint8_t> bytes_of(GVariant* parameter) {
     if (!parameter || !g_variant_is_of_type(parameter, G_VARIANT_TYPE_BYTESTRING)) return {};
     gsize n = 0;
     const auto* p = static_cast<const uint8_t*>(g_variant_get_fixed_array(parameter, &n, 1));
-    return std::vector<uint8_t>(p, p + n);
+    return {p, n};
 }
 
+// Each block is measured against what its kind can hold before a byte of
+// it is copied or kept: the session bus lets a sender put a gigabyte in one.
 void on_opcd(GSimpleAction*, GVariant* parameter, gpointer) {
-    std::vector<uint8_t> block = bytes_of(parameter);
+    const std::span<const uint8_t> sent = bytes_of(parameter);
     // The quit message is a Quit, however it came.
-    const LoopRequest kind = loop_request_of_command(opcode_block_command(block));
-    ui_gtk_run_program_message(kind, [block = std::move(block)] { HandleOpcodeBlock(block); });
+    const LoopRequest kind = loop_request_of_command(opcode_block_command(sent));
+    if (ui_gtk_refuses_outside_request(kind, true, sent.size())) return;
+    std::vector<uint8_t> block(sent.begin(), sent.end());
+    std::vector<OutsideRequest> message;
+    message.push_back({{}, block.size(), [block = std::move(block)] { HandleOpcodeBlock(block); }});
+    ui_gtk_take_bus_requests(kind, true, std::move(message));
 }
 void on_opcf(GSimpleAction*, GVariant* parameter, gpointer) {
-    // A file handed over by a companion program: the same one twice opens once.
-    std::vector<uint8_t> block = bytes_of(parameter);
-    std::string subject(block.begin(), block.end());
-    ui_gtk_run_outside_request(LoopRequest::kOpenFile, std::move(subject),
-                               [block = std::move(block)] { HandleOpcodeFileBlock(block); });
+    const std::span<const uint8_t> sent = bytes_of(parameter);
+    if (ui_gtk_refuses_outside_request(LoopRequest::kOpenFile, true, sent.size())) return;
+    // A file handed over by a companion program: the same one twice opens
+    // once, as when it is handed over by its path.
+    std::vector<uint8_t> block(sent.begin(), sent.end());
+    std::vector<OutsideRequest> file;
+    file.push_back({opcode_file_block_path(block), block.size(), [block = std::move(block)] { HandleOpcodeFileBlock(block); }});
+    ui_gtk_take_bus_requests(LoopRequest::kOpenFile, true, std::move(file));
 }
 
 void on_open(GApplication*, GFile** files, gint count, const gchar*, gpointer) {
     // Each file is a request of its own (the same file handed over again
     // while it waits or opens is that one); those that are missing are
-    // said together once the requests have run.
-    std::vector<std::pair<std::string, std::function<void()>>> opens;
+    // said together once the requests have run. The call is answered
+    // before any of them opens.
+    std::vector<OutsideRequest> opens;
     for (gint i = 0; i < count; ++i) {
-        // Only local files can be opened; others are skipped like missing ones.
-        if (char* path = g_file_get_path(files[i])) {
-            opens.emplace_back(path, [path = std::string(path)] {
-                if (!OpenDocumentPath(path)) ui_gtk_say_file_not_opened(path);
-            });
-            g_free(path);
-        }
+        // Only local files can be opened; others are skipped like missing
+        // ones. A name longer than a path is refused before it is kept.
+        const char* path = g_file_peek_path(files[i]);
+        if (!path) continue;
+        const size_t bytes = std::strlen(path);
+        if (ui_gtk_refuses_outside_request(LoopRequest::kOpenFile, false, bytes)) continue;
+        opens.push_back({path, bytes, [path = std::string(path)] {
+                             if (!OpenDocumentPath(path)) ui_gtk_say_file_not_opened(path);
+                         }});
     }
-    ui_gtk_run_outside_requests(LoopRequest::kOpenFile, std::move(opens));
+    ui_gtk_take_bus_requests(LoopRequest::kOpenFile, false, std::move(opens));
 }
 
 GDBusConnection* session_bus() { return g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr); }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "platform/app_infos.h"
 #include "platform/file_access.h"
@@ -85,8 +86,11 @@ std::vector<uint8_t> encode_opcode_file_block(OSType code, const frefinfos& file
     return out;
 }
 
-int HandleOpcodeFileBlock(std::span<const uint8_t> block) {
-    if (block.size() < kOpcodeFileBytes) return kErrEventNotHandled;
+namespace {
+
+// The file an 'opcf' block names, if the codec takes it.
+std::optional<frefinfos> opcode_file_block_record(std::span<const uint8_t> block) {
+    if (block.size() < kOpcodeFileBytes) return std::nullopt;
     // The record is the first of a recent-files block, its folder the
     // block's trailer: the codec then checks the name and the path.
     // The table is sized once for both: growing it by the trailer gave
@@ -96,8 +100,21 @@ int HandleOpcodeFileBlock(std::span<const uint8_t> block) {
     std::memcpy(table.data(), block.data() + 4, kFileRecordBytes);
     std::copy(trailer.begin(), trailer.end(), table.begin() + kRecentTableBytes);
     const RecentBlock decoded = decode_recent_block(table);
-    if (decoded.count != 1 || decoded.records[0].name[0] == 0) return kErrEventNotHandled;
-    frefinfos file = decoded.records[0];
+    if (decoded.count != 1 || decoded.records[0].name[0] == 0) return std::nullopt;
+    return decoded.records[0];
+}
+
+}  // namespace
+
+std::string opcode_file_block_path(std::span<const uint8_t> block) {
+    const std::optional<frefinfos> file = opcode_file_block_record(block);
+    return file ? frefinfos_path(&*file) : std::string();
+}
+
+int HandleOpcodeFileBlock(std::span<const uint8_t> block) {
+    std::optional<frefinfos> record = opcode_file_block_record(block);
+    if (!record) return kErrEventNotHandled;
+    frefinfos file = *record;
     want_first(file.type);
     command(kCommandOpenFile, &file);
     return 0;

@@ -17,14 +17,11 @@
 #include <vector>
 
 #include "platform/file_refs.h"
+#include "platform/program_message_blocks.h"
 
 inline constexpr int32_t kCommandOpenFile = int32_t(fourcc("ofsr"));
 inline constexpr int32_t kCommandNewDocument = 501;   // single-document mode: a window before each file
 inline constexpr int32_t kCommandOpenFileSpec = 502;  // the old short file form; no sender here
-inline constexpr size_t kOpcodeBlockBytes = 324;     // command (4) + data (320)
-inline constexpr size_t kOpcodeDataBytes = kOpcodeBlockBytes - 4;
-inline constexpr size_t kFileRecordBytes = 344;
-inline constexpr size_t kOpcodeFileBytes = 4 + kFileRecordBytes;  // 348
 
 inline constexpr int kErrEventNotHandled = -1708;
 inline constexpr int kErrNoProgram = -1;
@@ -34,7 +31,8 @@ inline constexpr int kErrLaunchFailed = -10;
 
 // A received 'opcd' block: the command (big-endian, first 4 bytes) reaches
 // the command procedure with the next bytes, at most 320, in a zeroed
-// 320-byte buffer. A block under 4 bytes carries no command: refused with
+// 320-byte buffer (a longer block from the bus is refused where it
+// arrives: a message holds no more). A block under 4 bytes carries no command: refused with
 // kErrEventNotHandled, and so are the commands whose data is a record of
 // this process ('ofsr', 502, 'madj'): bytes from outside never stand in for
 // one. 0 when delivered.
@@ -54,6 +52,9 @@ size_t command_data_bytes(int32_t command);
 // first wanted type of the file dialogs' search and the command procedure
 // gets 'ofsr' with the record.
 int HandleOpcodeFileBlock(std::span<const uint8_t> block);
+// The path of the file an 'opcf' block names, as HandleOpcodeFileBlock
+// reads it; empty when it would refuse the block.
+std::string opcode_file_block_path(std::span<const uint8_t> block);
 
 // The blocks the senders put on the bus.
 std::vector<uint8_t> encode_opcode_block(const void* data, size_t size);
