@@ -47,6 +47,9 @@ struct Probe {
     int undo = -1, pending = -1, seed = -1, previewWidth = 0, previewHeight = 0;
     int fullScreen = -1, fullScreens = -1;  // the full-screen window's state, and how many were shown
     int keyCount = -1, currentKey = -1, firstKey = -1;
+    // The presses of keys and of buttons the program's windows took: a
+    // counted act's evidence that it was taken (-1 unread).
+    long keyPresses = -1, buttonPresses = -1;
     int selected = -2;     // the selected node's unique id, -1 none
     double position = -1;  // the window's animation position
     int uiColour[3] = {-1, -1, -1};
@@ -114,6 +117,7 @@ inline Probe probe_of(const std::string& log, int milliseconds = kWaitMs) {
         else if (key == "preview") words >> p.previewWidth >> p.previewHeight;
         else if (key == "fullscreen") words >> p.fullScreen >> p.fullScreens;
         else if (key == "keys") words >> p.keyCount >> p.currentKey >> p.firstKey;
+        else if (key == "presses") words >> p.keyPresses >> p.buttonPresses;
         else if (key == "selected") words >> p.selected;
         else if (key == "position") words >> p.position;
         else if (key == "uicolour") words >> p.uiColour[0] >> p.uiColour[1] >> p.uiColour[2];
@@ -372,6 +376,11 @@ struct EditorView : ::testing::Test {
     }
 
     Probe probe() const { return probe_of(log); }
+    // The program's count of the keys its windows took, for a counted act
+    // (a toggle's key, a key that adds).
+    Counted keys_taken(long per = 1) const {
+        return Counted{[this] { return probe().keyPresses; }, per};
+    }
     // The document window, the one under the view's middle, as the target
     // of an act; `part`, when given, the part of the screen that must stand
     // still and drawn (elsewhere than a view that plays).

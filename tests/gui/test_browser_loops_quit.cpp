@@ -312,8 +312,11 @@ TEST(BrowserProgram, QuitOrCloseDuringAPlayOrTheFullScreenEndsTheProgram) {
             if (!option) {
                 seen = still_window();
                 ASSERT_FALSE(seen.empty());
-                // Space until the window moves on.
-                ASSERT_TRUE(keys_until_seen(browser_window(true), [] { xtest_key(XK_space); }, [&] {
+                // Space once, until the window moves on: given again while
+                // the play was still starting, it would stop it. (What a
+                // user runs has no probe to count its keys: the key given
+                // while the window held the keyboard has reached it.)
+                ASSERT_TRUE(keys_counted(browser_window(true), [] { xtest_key(XK_space); }, [&] {
                     const Rgb now = window_picture();
                     return !now.empty() && now != seen;
                 }));

@@ -62,6 +62,7 @@ struct Probe {
     int windowTop = 0, windowLeft = 0, canvasTop = -1, canvasLeft = -1;  // as recorded, as the screen shows it
     int soundStarts = 0, soundPeak = 0;
     unsigned slotClicks = 0, handedOff = 0;  // clicks on thumbnails taken, documents handed on
+    long keyPresses = -1, buttonPresses = -1;  // presses of keys and buttons the windows took
     long soundFrames = 0;
     unsigned soundLength = 0, soundRendered = 0, soundEnd = 0;
     std::vector<int32_t> commands;
@@ -216,6 +217,7 @@ struct BrowserOnScreen : ::testing::Test {
                 words >> p.soundStarts >> p.soundFrames >> p.soundPeak >> p.soundLength >> p.soundRendered >> p.soundEnd;
             else if (key == "command" && (words >> n)) p.commands.push_back(n);
             else if (key == "clicks") words >> p.slotClicks >> p.handedOff;
+            else if (key == "presses") words >> p.keyPresses >> p.buttonPresses;
             else if (key == "window") words >> p.windowTop >> p.windowLeft >> p.canvasTop >> p.canvasLeft;
             else if (key == "slot" && (words >> n) && n >= 0 && n < 32) box(&p.slots[n]);
             else if (key == "preview") words >> n, box(&p.preview);
@@ -283,6 +285,36 @@ struct BrowserOnScreen : ::testing::Test {
             p = probe();
             return p.read && wanted(p);
         }));
+        return p;
+    }
+    // A click that toggles (Play plays, a click ends a play) given once, and
+    // again only where the program's count of the presses it took says it
+    // did not take it; the probe once it answers as wanted.
+    template <class Wanted>
+    Probe click_once(const Box& b, Wanted wanted) const {
+        Probe p;
+        EXPECT_TRUE(act_counted(
+            item(b), [](const Box& at) { xtest_click(at.midX(), at.midY()); },
+            [&] {
+                p = probe();
+                return p.read && wanted(p);
+            },
+            Counted{[this] { return probe().buttonPresses; }}));
+        return p;
+    }
+    // A toggle's key (Space plays, and stops a play) given to the window
+    // once, and again only where the program's count of the keys it took
+    // says it did not take it; the probe once it answers as wanted.
+    template <class Keys, class Wanted>
+    Probe toggle(Keys given, Wanted wanted) const {
+        Probe p;
+        EXPECT_TRUE(keys_counted(
+            window(), given,
+            [&] {
+                p = probe();
+                return p.read && wanted(p);
+            },
+            Counted{[this] { return probe().keyPresses; }}));
         return p;
     }
     void hold(int n) const { EXPECT_TRUE(activate_action(kId, "hold", g_variant_new_int32(n))); }
@@ -363,14 +395,14 @@ TEST_F(BrowserOnScreen, PlayAndSpacePlayUntilTheLastFrameEscapeOrAClickEndItAndA
     const int renders = p.renders;
 
     // The Play button: it plays until Escape.
-    click(p.items.at(kPlay), [](const Probe& q) { return q.playing == 1; });
+    click_once(p.items.at(kPlay), [](const Probe& q) { return q.playing == 1; });
     // Held as a user holds it, until the play has seen it.
     p = keys([] { xtest_hold_key(XK_Escape, true); },
              [&](const Probe& q) { return q.playing == 0 && q.renders == renders + 1; });
     xtest_hold_key(XK_Escape, false);
     // The space bar: it plays until a click.
-    keys([] { xtest_key(XK_space); }, [](const Probe& q) { return q.playing == 1; });
-    p = click(p.preview, [&](const Probe& q) { return q.playing == 0 && q.renders == renders + 2; });
+    toggle([] { xtest_key(XK_space); }, [](const Probe& q) { return q.playing == 1; });
+    p = click_once(p.preview, [&](const Probe& q) { return q.playing == 0 && q.renders == renders + 2; });
     EXPECT_EQ(p.fullScreens, 0);  // the click ended the play, nothing else
 
     // A second long: it ends by itself at its last frame.
@@ -378,14 +410,14 @@ TEST_F(BrowserOnScreen, PlayAndSpacePlayUntilTheLastFrameEscapeOrAClickEndItAndA
     until([](const Probe& q) { return q.previewValid && q.previewSlot == 1; });
     // A play of a second may begin and end between two looks: its end is
     // its witness too.
-    keys([] { xtest_key(XK_space); }, [&](const Probe& q) { return q.playing == 1 || q.renders == renders + 3; });
+    toggle([] { xtest_key(XK_space); }, [&](const Probe& q) { return q.playing == 1 || q.renders == renders + 3; });
     p = until([&](const Probe& q) { return q.playing == 0 && q.renders == renders + 3; });
     EXPECT_EQ(p.soundStarts, 0);
 
     // A sound: mixed from its start to its end and played beside its animation.
     keys([] { xtest_key(XK_Right); }, [](const Probe& q) { return q.selected == 2; });
     until([](const Probe& q) { return q.previewValid && q.previewSlot == 2; });
-    keys([] { xtest_key(XK_space); }, [&](const Probe& q) { return q.playing == 1 || q.renders == renders + 4; });
+    toggle([] { xtest_key(XK_space); }, [&](const Probe& q) { return q.playing == 1 || q.renders == renders + 4; });
     p = until([&](const Probe& q) { return q.playing == 0 && q.renders == renders + 4; });
     EXPECT_EQ(p.soundStarts, 1);
     EXPECT_GT(p.soundFrames, 0);
@@ -489,9 +521,10 @@ TEST_F(BrowserOnScreen, CtrlOAndADoubleClickOpenInKorvaneAndTheSendToKeysOfMissi
     // the last, so that its first click never makes a double click with
     // the last try's second.
     int tries = 0;
-    ASSERT_TRUE(act_until_taken(
+    ASSERT_TRUE(act_counted(
         item(p.slots[4]), [&](const Box& b) { xtest_double_click(b.midX() + tries++ % 2 * 12, b.midY()); },
-        [&] { return probe().slotClicks; }, 2, [&, handed = p.handedOff] { return probe().handedOff > handed; }));
+        [&, handed = p.handedOff] { return probe().handedOff > handed; },
+        Counted{[&] { return long(probe().slotClicks); }, 2, true}));
     ASSERT_TRUE(pump_until([] { return window_titled("colour 05.korv"); }));
     EXPECT_EQ(owner_pid(kEditorId), editor);
     // It was handed two documents, the one it started with and colour 05:

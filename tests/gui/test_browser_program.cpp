@@ -237,8 +237,10 @@ TEST_F(BrowserAsUser, ReturnAfterSpaceHandsTheSelectionToKorvane) {
         const Box first = cell_box(x, y, 0);
         return screen_pixel(first.midX(), first.midY()) == sample_colour(44) && ring_of(first, kSelectedRing);
     })) << "the animated document's cell never showed selected";
-    // Both keys in one act: Space's play is not what is waited for.
-    EXPECT_TRUE(keys_until_seen(
+    // Both keys in one act, given once (Space toggles a play): Space's play
+    // is not what is waited for. What a user runs has no probe to count its
+    // keys: keys given while the window held the keyboard have reached it.
+    EXPECT_TRUE(keys_counted(
         titled_target(kTitle),
         [] {
             xtest_key(XK_space);

@@ -268,7 +268,7 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
                 });
             if (r.ending == Ending::kQuit) {
                 // Escape answers the save question Cancel: the program runs on.
-                EXPECT_TRUE(answer_question(beforeQuestion, [] { xtest_key(XK_Escape); }));
+                EXPECT_TRUE(answer_question(beforeQuestion, [] { xtest_key(XK_Escape); }, gone));
                 EXPECT_TRUE(pump_until([&] { return toplevel_count() == alone; }));
             }
             // The drag has ended once the window marks the document changed:
@@ -347,7 +347,9 @@ TEST_F(EditorDrags, ADragEndsWhereItsButtonWasReleasedOrWhereEscapeOrQuitEndedIt
         // the drag, not the dialog).
         settle(300);
         EXPECT_TRUE(client_titled("Edit Gradation"));
-        EXPECT_TRUE(key_until_gone("Edit Gradation"));
+        // Return keeps the dialog's palette: the document is marked changed.
+        EXPECT_TRUE(answer("Edit Gradation", XK_Return,
+                                  [&](Window w) { return gone(w) && client_titled(("*" + name).c_str()) != 0; }));
         const std::vector<Window> beforeQuestion = viewable_windows();
         start_action(kId, "quit");
         EXPECT_TRUE(pump_until([&] { return toplevel_count() > alone; }));  // the save question

@@ -57,10 +57,6 @@ bool has_keyboard(Window w) {
     return holds;
 }
 
-// Return in the window of that title until it goes (its keyboard may come
-// a moment after it shows).
-bool answer_return(const char* title) { return key_until_gone(title); }
-
 // The title of the chooser that names the export ("Save ... as...": a
 // picture's names its format), empty while none shows.
 std::string chooser_title() {
@@ -136,16 +132,18 @@ struct EditorExportsStoppedByTheirQuestion : UserRunFixture {
     // shows, 0 (said) when a step failed.
     Window begin_export(bool movie, int movieWidth = kMovieWidth, int movieHeight = kMovieHeight) {
         start_action(kId, command_action_name(int32_t(fourcc(movie ? "rndM" : "rndr"))).c_str());
-        if (!answer_return(movie ? "Export Movie" : "Save Picture")) return 0;
+        if (!answer(movie ? "Export Movie" : "Save Picture", XK_Return, [](Window) { return !chooser_title().empty(); }))
+            return 0;
         std::string chooser;
         if (!pump_until([&] { return !(chooser = chooser_title()).empty(); })) return 0;
         const std::vector<Window> beforeBand = viewable_windows();
-        if (!key_until_gone_once_seen(chooser.c_str())) return 0;
+        // Its answer: it has gone, and the compression dialog or the band has come.
+        if (!answer(chooser.c_str(), XK_Return, [&](Window w) { return gone(w) && added_window(beforeBand) != 0; })) return 0;
         if (movie) {
             // A run's first movie asks for its compression: its OK by its key.
             const char* compression = "Compression Settings";
             if (!pump_until([&] { return client_titled(compression) != 0; }) ||
-                !retry_until([] { chord(XK_Alt_L, XK_o); }, [&] { return !client_titled(compression); }, 3000))
+                !answer_keys(compression, [] { xtest_chord(XK_Alt_L, XK_o); }, gone))
                 return 0;
         }
         const ProgressSize shown =

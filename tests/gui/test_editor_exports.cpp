@@ -130,12 +130,9 @@ struct EditorExports : EditorView {
         std::filesystem::create_directories(dir.file("config/korvane"));
         ASSERT_TRUE(write_preferences(dir.file("config/korvane/Korvane.prefs"), p));
     }
-    // Return in the window of that title until it goes: its keyboard may
-    // come a moment after it shows.
-    static bool answer_return(const char* title) { return key_until_gone(title); }
     // Through the file chooser of that title: Return once it shows, until
-    // it goes (a Return meant for the dialog before may already have
-    // answered it: then the export has begun).
+    // the export has begun (a Return meant for the dialog before may
+    // already have answered it).
     bool through_chooser(const char* title) const {
         bool shown = false;
         if (!pump_until([&] {
@@ -154,9 +151,9 @@ struct EditorExports : EditorView {
             field.keys = false;
             field.effectMayPrecede = true;
             field.part = part_around(a.width / 2, 20, a.width - 20, 24);
-            if (!click_until_seen(field, [&] { return chooser.look().keyboard || !window_titled(title); })) return false;
+            if (!click_until_seen(field, [&] { return chooser.look().keyboard || export_begun(); })) return false;
         }
-        return key_until_gone_once_seen(title);
+        return answer(title, XK_Return, [&](Window) { return export_begun(); });
     }
     // What follows the chooser has come: the compression dialog or the
     // export's band.
@@ -263,7 +260,7 @@ TEST_F(EditorExports, CancelHalfWayLeavesNothingAndSaysSo) {
         rendered();
         const std::set<std::string> before = files();
         start_action(kId, command_action_name(c.command).c_str());
-        ASSERT_TRUE(answer_return(c.dialog));
+        ASSERT_TRUE(answer(c.dialog, XK_Return, opens(c.chooser)));
         ASSERT_TRUE(through_chooser(c.chooser));
         if (c.movieKind == 0) {
             ASSERT_TRUE(through_compression());
@@ -316,7 +313,11 @@ TEST_F(EditorExports, BatchSavePictureLeavesADocumentNamedLikeItsPicture) {
     open(path, "Skypng");
     rendered();
     start_action(kId, command_action_name(kBatchPictures).c_str());
-    ASSERT_TRUE(answer_return("Save Picture"));
+    // Its answer: the batch has begun (or, wrongly, asks for a name).
+    ASSERT_TRUE(answer("Save Picture", XK_Return, [&](Window) {
+        return export_begun() || probe().help.rfind("Batch Save Picture", 0) == 0 ||
+               window_titled("Save PNG Picture as...");
+    }));
     batch_begun();
     const std::string picture = dir.file("Skypng.png");
     const Probe end = band([&](const Probe& p) {
@@ -338,7 +339,7 @@ TEST_F(EditorExports, TheFirstMovieAsksForItsCompression) {
     }), "c.korv");
     rendered();
     start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
-    ASSERT_TRUE(answer_return("Export Movie"));
+    ASSERT_TRUE(answer("Export Movie", XK_Return, opens("Save Movie as...")));
     ASSERT_TRUE(through_chooser("Save Movie as..."));
     ASSERT_TRUE(window_titled("Compression Settings") || pump_until([] { return window_titled("Compression Settings"); }));
     ASSERT_TRUE(through_compression());
@@ -358,7 +359,7 @@ TEST_F(EditorExports, AMovieLeftToRunEndsWithTheBarAtTheLastFrame) {
     }), "m.korv");
     rendered();
     start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
-    ASSERT_TRUE(answer_return("Export Movie"));
+    ASSERT_TRUE(answer("Export Movie", XK_Return, opens("Save Movie as...")));
     ASSERT_TRUE(through_chooser("Save Movie as..."));
     ASSERT_TRUE(through_compression());
     const Probe end = band([](const Probe& p) { return !p.exportText.empty() && !p.exportOpen && p.pending == 0; });
@@ -399,7 +400,7 @@ TEST_F(EditorExports, TheBandStaysAboveItsDocumentWhenTheDocumentIsActivatedAgai
     Window documentWindow = 0;
     ASSERT_TRUE(find_window_titled("m.korv", &documentWindow));
     start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
-    ASSERT_TRUE(answer_return("Export Movie"));
+    ASSERT_TRUE(answer("Export Movie", XK_Return, opens("Save Movie as...")));
     ASSERT_TRUE(through_chooser("Save Movie as..."));
     ASSERT_TRUE(through_compression());
     const Probe shown = band([](const Probe& p) { return p.exportOpen && p.exportCancel.width() > 0; });

@@ -132,7 +132,11 @@ TEST_F(EditorGradient, ADraggedHueKeptByReturnRecoloursThePalette) {
     xtest_move(a.x + kHueH - 290, a.y + kHueV);
     shown_after(atLeftEnd);  // amount 10
     xtest_button(1, false);
-    ASSERT_TRUE(keys_to("Edit Gradation", [] { xtest_key(XK_Return); }, [] { return !window_titled("Edit Gradation"); }));
+    // Return keeps the dialog's palette: the panel's gradient shows it.
+    ASSERT_TRUE(answer("Edit Gradation", XK_Return, [&](Window w) {
+        const Probe p = probe();
+        return gone(w) && p.items.count(kPanelGradient) && screenshot(p.items.at(kPanelGradient)) != panelBefore;
+    }));
 
     const Probe after = rendered([&](const Probe& p, const Picture&) {
         return screenshot(p.items.at(kPanelGradient)) != panelBefore;
@@ -184,8 +188,8 @@ TEST_F(EditorGradient, APaletteChosenIsAskedAboutBeforeNewAndQuit) {
         const std::vector<Window> before = viewable_windows();
         ASSERT_TRUE(keys_to("*asked.korv", [key] { xtest_chord(XK_Control_L, key); },
                             [&] { return added_window(before) != 0; }));
-        ASSERT_TRUE(keys_until_seen(window_since(before), [] { xtest_key(XK_Escape); },
-                                    [&] { return toplevel_count() == shown; }));
+        ASSERT_TRUE(answer_question(before, [] { xtest_key(XK_Escape); }, gone));
+        EXPECT_TRUE(pump_until([&] { return toplevel_count() == shown; }));
         EXPECT_TRUE(window_titled("*asked.korv"));
     }
 }

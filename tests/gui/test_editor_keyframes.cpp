@@ -65,7 +65,7 @@ struct EditorKeyframes : EditorView {
     // keyboard: each of these counts (a random view, a node, a key added).
     template <class Keys>
     static void keys_to(const Probe& p, Keys keys, std::source_location at = std::source_location::current()) {
-        EXPECT_TRUE(keys_once(window_of(p), keys, at));
+        EXPECT_TRUE(keys_counted(window_of(p), keys, [] { return true; }, {}, at));
     }
     // Once the probe's keys are as asked and the view is rendered in full.
     Probe keys(int count, int current = -1) const {
@@ -273,11 +273,11 @@ void two_keys_over_an_hour(sfuncSystem* w) {
 TEST_F(EditorKeyframes, SpacePlaysTheKeysToTheLast) {
     open(document("play.korv", two_keys), "play.korv");
     const Probe first = rendered();
-    // While it plays the view changes. (Space given again once a play has
-    // ended plays again to the same end.)
+    // While it plays the view changes. Space is given once: given again
+    // while the play was still starting, it would stop it.
     const Picture still = view(first);
-    ASSERT_TRUE(keys_until_seen(window_of(first), [] { xtest_key(XK_space); },
-                                [&] { return probe().pending == 1 || view(first) != still; }));
+    ASSERT_TRUE(keys_counted(window_of(first), [] { xtest_key(XK_space); },
+                             [&] { return probe().pending == 1 || view(first) != still; }, keys_taken()));
     EXPECT_TRUE(pump_until([&] { return view(first) != still; }));
     // It ends on the last frame: key 1's palette, the position at the end.
     const Probe ended = rendered([](const Probe& p, const Picture&) { return p.position == 1.0; });
@@ -289,7 +289,8 @@ TEST_F(EditorKeyframes, SpacePlaysTheKeysToTheLast) {
 TEST_F(EditorKeyframes, EscapeStopsAPlayAtOnceAndTheWindowAnswersTheNextKey) {
     open(document("long.korv", two_keys_over_an_hour), "long.korv");
     const Probe first = rendered();
-    ASSERT_TRUE(keys_until_seen(window_of(first), [] { xtest_key(XK_space); }, [&] { return probe().pending == 1; }));
+    ASSERT_TRUE(keys_counted(window_of(first), [] { xtest_key(XK_space); }, [&] { return probe().pending == 1; },
+                             keys_taken()));
     // Escape, until the play has stopped and the view is rendered.
     ASSERT_TRUE(keys_until_seen(window_of(first), [] { xtest_key(XK_Escape); }, [&] { return probe().pending == 0; }));
     const Probe stopped = rendered();

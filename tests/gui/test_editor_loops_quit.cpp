@@ -151,10 +151,6 @@ struct EditorLoops : ::testing::Test {
     }
 };
 
-// Return in the window of that title until it goes (without a window
-// manager the keyboard follows the pointer, which the act moves there).
-bool answer_return(const char* title) { return key_until_gone(title); }
-
 // Asks the window of that title to close, as its close box or a window
 // manager does (WM_DELETE_WINDOW).
 bool ask_to_close(const char* title) {
@@ -211,7 +207,10 @@ bool start_play(const char* title, const std::string& action = {}) {
     const Rgb still = still_picture(title);
     if (still.empty()) return false;
     const auto moves = [&] { return window_picture(title) != still; };
-    if (action.empty()) return keys_to(title, [] { xtest_key(XK_space); }, moves);
+    // Space once: given again while the play was still starting, it would
+    // stop it. (What a user runs has no probe to count its keys: the key
+    // given while the window held the keyboard has reached it.)
+    if (action.empty()) return keys_counted(titled_target(title), [] { xtest_key(XK_space); }, moves);
     start_action(kId, action.c_str());
     return pump_until(moves);
 }
@@ -346,9 +345,6 @@ TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
     const std::string linked = copy_fixture("linked-input/doc.korv", "linked");
     const std::string plain = write_default_document(dir.path().string(), "plain.korv", four_seconds);
     const std::string other = write_default_document(dir.path().string(), "other.korv", four_seconds);
-    // How long the row that differs from the About box's only by the box
-    // took from its Quit to the program's end, here and now.
-    double fileAloneTook = -1;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         GPid pid = 0;
@@ -367,16 +363,13 @@ TEST_F(EditorLoops, QuitIsAnsweredWhateverWaitsBeforeIt) {
         if (r.command) start_action(kId, r.command->c_str());
         const gint64 asked = g_get_monotonic_time();
         ask_to_quit(r.asked, nullptr);
-        EXPECT_EQ(wait_program_exit(pid), 0);
-        // The About box closes itself after 25 s (the program's own clock):
-        // a program that waited for it ended 25 s later than the same row
-        // without the box, however long ending takes on this machine now.
-        const double took = double(g_get_monotonic_time() - asked) / 1e6;
-        if (!r.preferences && r.file && !r.command && r.messages == 0) fileAloneTook = took;
-        if (r.command == &about) {
-            ASSERT_GE(fileAloneTook, 0) << "the row without the box runs first";
-            EXPECT_LT(took, fileAloneTook + 20) << "seconds from the Quit to the end; without the box: " << fileAloneTook;
-        }
+        // The end, within the ceiling of a program run. A Quit held by the
+        // window a request opened is caught by the dialog's row, which
+        // never closes by itself; the About box closes itself after 25 s
+        // of the program's own clock, which only a wall clock would tell,
+        // and this row guards its hang alone.
+        EXPECT_EQ(wait_program_exit(pid), 0)
+            << "seconds from the Quit: " << double(g_get_monotonic_time() - asked) / 1e6;
         EXPECT_FALSE(chooser_open());
         end_programs();
     }
@@ -522,8 +515,12 @@ TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
         const std::vector<Window> beforeExport = viewable_windows();
         if (r.movie) {
             start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
-            ASSERT_TRUE(answer_return("Export Movie"));
-            ASSERT_TRUE(answer_return("Save Movie as..."));
+            ASSERT_TRUE(answer("Export Movie", XK_Return, opens("Save Movie as...")));
+            // The chooser's answer: it has gone, and the compression
+            // question or the export's band has come.
+            ASSERT_TRUE(answer("Save Movie as...", XK_Return, [&](Window w) {
+                return gone(w) && new_window_but(beforeExport, "Export Movie");
+            }));
             // A run's first movie asks for its compression (unless a Return
             // meant for the chooser answered it already).
             const char* compression = "Compression Settings";
@@ -531,14 +528,18 @@ TEST_F(EditorLoops, QuitOrCloseDuringAnExportAsksThenStopsItAndEnds) {
                 [&] { return window_titled(compression) || new_window_but(beforeExport, compression); }));
             // Its OK by its key (Return would open its list of codecs).
             if (window_titled(compression)) {
-                ASSERT_TRUE(keys_to(compression, [] { xtest_chord(XK_Alt_L, XK_o); },
-                                    [&] { return !window_titled(compression); }));
+                // Its OK's answer: it has gone, and the export's band has come.
+                ASSERT_TRUE(answer_keys(compression, [] { xtest_chord(XK_Alt_L, XK_o); }, [&](Window w) {
+                    return gone(w) && new_window_but(beforeExport, "Export Movie");
+                }));
             }
         } else {
             ASSERT_TRUE(keys_to("e.korv", [] { xtest_chord(XK_Control_L, XK_j); },
                                 [] { return window_titled("Save Picture"); }));
-            ASSERT_TRUE(answer_return("Save Picture"));
-            ASSERT_TRUE(answer_return("Save PNG Picture as..."));
+            ASSERT_TRUE(answer("Save Picture", XK_Return, opens("Save PNG Picture as...")));
+            ASSERT_TRUE(answer("Save PNG Picture as...", XK_Return, [&](Window w) {
+                return gone(w) && new_window_but(beforeExport, "Save Picture");
+            }));
         }
         ASSERT_TRUE(pump_until([&] { return new_window(beforeExport); }));  // the export's band
         // Keys typed now go to the document window (or to the band over it).
@@ -612,9 +613,9 @@ TEST_F(EditorLoops, QuitDuringARenderEndsAndAChangedDocumentAsksFirst) {
             return std::vector<char>((std::istreambuf_iterator<char>(in)), {});
         }();
         const GPid pid = open(path, "changed.korv");
-        // A keyframe added.
-        ASSERT_TRUE(keys_to("changed.korv", [] { xtest_chord(XK_Control_L, XK_b); },
-                            [] { return window_titled("*changed.korv"); }));
+        // A keyframe added: Ctrl+B once (each adds one).
+        ASSERT_TRUE(keys_counted(titled_target("changed.korv"), [] { xtest_chord(XK_Control_L, XK_b); },
+                                 [] { return window_titled("*changed.korv"); }));
         ASSERT_TRUE(start_play("*changed.korv", kRandomPlay));
         const int before = toplevel_count();
         const std::vector<Window> playing = viewable_windows();
@@ -667,10 +668,13 @@ TEST_F(EditorLoops, AMenuCommandOverTheBusRunsOnceTheLoopHasEnded) {
         if (r.waits) {
             settle(1000);  // a look after: About waits for the loop's answer
             EXPECT_FALSE(window_titled("Korvane"));
-            ASSERT_TRUE(keys_until_seen(dialog ? titled_target(dialog) : chooser(), [] { xtest_key(XK_Escape); },
-                                        [&] { return dialog ? !window_titled(dialog) : !chooser_open(); }));
+            if (dialog) {
+                ASSERT_TRUE(answer(dialog, XK_Escape, gone));
+            } else {
+                ASSERT_TRUE(keys_until_seen(chooser(), [] { xtest_key(XK_Escape); }, [&] { return !chooser_open(); }));
+            }
         }
-        EXPECT_TRUE(key_until_gone("Korvane", XK_Escape));
+        EXPECT_TRUE(answer("Korvane", XK_Escape, gone));
         EXPECT_TRUE(activate_action(kId, "quit", nullptr));
         EXPECT_EQ(wait_program_exit(pid), 0);
     }

@@ -34,7 +34,7 @@ TEST_F(EditorMutations, APickThenEscapeLeavesTheDocumentAsItWas) {
     ASSERT_FALSE(before.empty());
     // Ctrl+F once: given again while a busy program was still opening the
     // dialog, it would open another after this one.
-    ASSERT_TRUE(keys_once(window_of(first), [] { chord(XK_Control_L, XK_f); }));
+    ASSERT_TRUE(keys_counted(window_of(first), [] { chord(XK_Control_L, XK_f); }, [] { return true; }));
     XWindowAttributes a{};
     ASSERT_TRUE(pump_until([&] { return find_window_titled("Mutations", nullptr, &a); }));
     // Mutant 9 (column 2, row 1) once it is shown.
@@ -56,8 +56,7 @@ TEST_F(EditorMutations, APickThenEscapeLeavesTheDocumentAsItWas) {
         return bytes_of(log + ".korv") != before;
     }));
     // Escape during a generation only stops it: it is pressed until the dialog goes.
-    ASSERT_TRUE(keys_until_seen(x_window_target([] { return client_titled("Mutations"); }, "the Mutations dialog"),
-                                [] { xtest_key(XK_Escape); }, [] { return !window_titled("Mutations"); }));
+    ASSERT_TRUE(answer("Mutations", XK_Escape, gone));
     // The window reads the document back from the undo file once the dialog is gone.
     const Probe last = rendered([](const Probe& p, const Picture&) { return p.undo == 0; });
     EXPECT_EQ(last.undo, 0);

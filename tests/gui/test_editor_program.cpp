@@ -103,6 +103,11 @@ struct EditorProgram : ::testing::Test {
         const std::vector<std::string> all = commands();
         return std::find(all.begin(), all.end(), line) != all.end();
     }
+    // The program's count of the keys its windows took (a chord's Control
+    // press among them), for a counted act: Ctrl+B adds a keyframe each time.
+    Counted keys_taken(long per = 1) const {
+        return Counted{[this] { return editor_gui::probe_of(log).keyPresses; }, per};
+    }
     // How many times the command of that code ("'undo'") is logged.
     size_t times_logged(const std::string& code) const {
         const std::vector<std::string> all = commands();
@@ -282,8 +287,7 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
                         [] { return window_titled("Save PNG Picture as..."); }));
     // GTK's chooser fills its lists after it shows (Escape before that met a
     // GTK critical of its own): Escape once it stands with the keyboard.
-    ASSERT_TRUE(keys_to("Save PNG Picture as...", [] { xtest_key(XK_Escape); },
-                        [] { return !window_titled("Save PNG Picture as..."); }));
+    ASSERT_TRUE(answer("Save PNG Picture as...", XK_Escape, gone));
     // Ctrl+L (greyed) then the animation set-up, together until the set-up
     // shows: the greyed key reached the same window first. Escape closes it.
     ASSERT_TRUE(keys_to(
@@ -293,8 +297,7 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
             xtest_chord(XK_Control_L, XK_e);
         },
         [] { return window_titled("Animation & Camera setup"); }));
-    ASSERT_TRUE(keys_to("Animation & Camera setup", [] { xtest_key(XK_Escape); },
-                        [] { return !window_titled("Animation & Camera setup"); }));
+    ASSERT_TRUE(answer("Animation & Camera setup", XK_Escape, gone));
     ASSERT_TRUE(pump_until([&] { return commands().size() >= opened + 2; }));
     const std::vector<std::string> all = commands();
     const std::vector<std::string> keyed(all.begin() + long(opened), all.end());
@@ -303,17 +306,24 @@ TEST_F(EditorProgram, KeysReachTheirCommandsAndTheMenusFollowTheKeyframes) {
     // No keyframes: the items that need them are insensitive, and so are their keys.
     EXPECT_TRUE(pump_until([] { return command_enabled(1165) == 0 && command_enabled(1167) == 0; }));
     EXPECT_EQ(command_enabled(code("kf40")), 1);
-    // Ctrl+I (insensitive) then Ctrl+B, together until the keyframe is
+    // Ctrl+I (insensitive) then Ctrl+B in one act, until the keyframe is
     // added: the insensitive key reached the window first, and did nothing.
-    ASSERT_TRUE(keys_to(
-        "a.korv",
+    // Ctrl+B adds a keyframe each time: each act is given once, again only
+    // where the program's count of the keys it took (a Control press each)
+    // says it did not take it.
+    ASSERT_TRUE(keys_counted(
+        titled_target("a.korv"),
         [] {
             xtest_chord(XK_Control_L, XK_i);
             xtest_chord(XK_Control_L, XK_b);
         },
-        [&] { return logged("'kf40' 4 1"); }));
+        [&] { return logged("'kf40' 4 1"); }, keys_taken(2)));
     EXPECT_FALSE(logged("1167 3 0"));
-    ASSERT_TRUE(keys_to("*a.korv", [] { xtest_chord(XK_Control_L, XK_b); }, [&] { return logged("'kf40' 4 2"); }));
+    ASSERT_TRUE(keys_counted(titled_target("*a.korv"), [] { xtest_chord(XK_Control_L, XK_b); },
+                             [&] { return logged("'kf40' 4 2"); }, keys_taken(1)));
+    // Two keyframes, as asked: none more.
+    EXPECT_EQ(times_logged("'kf40'"), 2u) << commands_text();
+    EXPECT_EQ(editor_gui::probe_of(log).keyCount, 2);
     EXPECT_TRUE(pump_until([] { return command_enabled(1165) == 1 && command_enabled(1167) == 1; }));
 
     // Changed since its last save: quitting asks. Cancel keeps it open.
@@ -350,7 +360,8 @@ TEST_F(EditorProgram, SaveOnQuittingAChangedDocumentWritesItThenQuits) {
     const std::vector<uint8_t> saved = bytes(a);
     const GPid pid = start({a});
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
-    ASSERT_TRUE(keys_to("a.korv", [] { xtest_chord(XK_Control_L, XK_b); }, [&] { return logged("'kf40' 4 1"); }));
+    ASSERT_TRUE(keys_counted(titled_target("a.korv"), [] { xtest_chord(XK_Control_L, XK_b); },
+                             [&] { return logged("'kf40' 4 1"); }, keys_taken()));
     bool asked = false;
     const Target question = quit_asks("*a.korv", &asked);
     ASSERT_TRUE(asked);
@@ -462,7 +473,8 @@ TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenF
     const std::vector<uint8_t> first = bytes(dir.file("n.korv"));
     EXPECT_FALSE(first.empty());
     // A keyframe added, Ctrl+S: written in place, no chooser.
-    ASSERT_TRUE(keys_to("n.korv", [] { xtest_chord(XK_Control_L, XK_b); }, [&] { return logged("'kf40' 4 1"); }));
+    ASSERT_TRUE(keys_counted(titled_target("n.korv"), [] { xtest_chord(XK_Control_L, XK_b); },
+                             [&] { return logged("'kf40' 4 1"); }, keys_taken()));
     ASSERT_TRUE(keys_to("*n.korv", [] { xtest_chord(XK_Control_L, XK_s); },
                         [&] { return logged("'save' 3 1") && bytes(dir.file("n.korv")) != first; }));
     EXPECT_FALSE(window_titled("Save Korvane system as..."));
@@ -475,7 +487,7 @@ TEST_F(EditorProgram, SaveAsksForANameOnceThenSavesInPlaceAndOpenReadsTheChosenF
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     EXPECT_TRUE(pump_until([] { return command_enabled(888000) == 1 && command_enabled(888001) == 1; }));
     ASSERT_TRUE(keys_to("a.korv", [] { xtest_chord(XK_Control_L, XK_o); }, [] { return window_titled("Open ..."); }));
-    ASSERT_TRUE(keys_to("Open ...", [] { xtest_key(XK_Escape); }, [] { return !window_titled("Open ..."); }));
+    ASSERT_TRUE(answer("Open ...", XK_Escape, gone));
     EXPECT_TRUE(window_titled("a.korv"));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));
     EXPECT_EQ(wait_exit(pid), 0);
@@ -489,7 +501,8 @@ TEST_F(EditorProgram, NewGivesAnUntitledDocumentWhoseSaveNeverProposesTheOldName
     const std::vector<uint8_t> saved = bytes(a);
     const GPid pid = start({a});
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
-    ASSERT_TRUE(keys_to("a.korv", [] { xtest_chord(XK_Control_L, XK_b); }, [&] { return logged("'kf40' 4 1"); }));
+    ASSERT_TRUE(keys_counted(titled_target("a.korv"), [] { xtest_chord(XK_Control_L, XK_b); },
+                             [&] { return logged("'kf40' 4 1"); }, keys_taken()));
     const std::vector<Window> before = viewable_windows();
     ASSERT_TRUE(keys_to("*a.korv", [] { xtest_chord(XK_Control_L, XK_n); }, [&] { return added_window(before) != 0; }));
     // Don't Save, once the question holds the keyboard, again until it has
@@ -733,13 +746,13 @@ TEST_F(EditorProgram, AMovedPictureInputIsAskedForOnce) {
     const std::string a = document("a.korv", moved_picture_input);
     const GPid pid = start({a});
     ASSERT_TRUE(pump_until([] { return window_titled("Where is moved-away.png?"); }));
-    ASSERT_TRUE(keys_to("Where is moved-away.png?", [] { xtest_key(XK_Escape); },
-                        [] { return !window_titled("Where is moved-away.png?"); }));
+    // Its Cancel's answer: the document opens.
+    ASSERT_TRUE(answer("Where is moved-away.png?", XK_Escape, opens("a.korv")));
     // The title follows the whole read: every question was asked by then.
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     // The program's alert says the input is missing; Return answers it.
     ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }));
-    ASSERT_TRUE(keys_to("Korvane", [] { xtest_key(XK_Return); }, [] { return !window_titled("Korvane"); }));
+    ASSERT_TRUE(answer("Korvane", XK_Return, gone));
     // The cancelled question goes away and is not asked again.
     EXPECT_TRUE(pump_until([] { return !window_titled("Where is moved-away.png?"); }));
     settle(500);  // a look after: it does not come back
@@ -757,14 +770,15 @@ TEST_F(EditorProgram, ASaveAfterTheQuestionForAMovedPictureWasCancelledKeepsItsN
     const std::vector<uint8_t> before = bytes(a);
     const GPid pid = start({a});
     ASSERT_TRUE(pump_until([] { return window_titled("Where is moved-away.png?"); }));
-    ASSERT_TRUE(keys_to("Where is moved-away.png?", [] { xtest_key(XK_Escape); },
-                        [] { return !window_titled("Where is moved-away.png?"); }));
+    // Its Cancel's answer: the document opens.
+    ASSERT_TRUE(answer("Where is moved-away.png?", XK_Escape, opens("a.korv")));
     ASSERT_TRUE(pump_until([] { return window_titled("a.korv"); }));
     // The program's alert says the input is missing; Return answers it.
     ASSERT_TRUE(pump_until([] { return window_titled("Korvane"); }));
-    ASSERT_TRUE(keys_to("Korvane", [] { xtest_key(XK_Return); }, [] { return !window_titled("Korvane"); }));
+    ASSERT_TRUE(answer("Korvane", XK_Return, gone));
     // A keyframe added, Ctrl+S: written in place.
-    ASSERT_TRUE(keys_to("a.korv", [] { xtest_chord(XK_Control_L, XK_b); }, [&] { return logged("'kf40' 4 1"); }));
+    ASSERT_TRUE(keys_counted(titled_target("a.korv"), [] { xtest_chord(XK_Control_L, XK_b); },
+                             [&] { return logged("'kf40' 4 1"); }, keys_taken()));
     ASSERT_TRUE(keys_to("*a.korv", [] { xtest_chord(XK_Control_L, XK_s); },
                         [&] { return logged("'save' 3 1") && bytes(a) != before; }));
     EXPECT_TRUE(activate_action(kId, "quit", nullptr));

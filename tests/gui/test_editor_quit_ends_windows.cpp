@@ -258,17 +258,20 @@ TEST_F(EditorQuitEndsWindows, AQuitOrCtrlQEndsEveryKindOfModalWindowAndThenThePr
                 }
                 if (!open(path, title.c_str())) return;
                 if (r.doc == Doc::kChanged) {
-                    // A keyframe added.
+                    // A keyframe added: Ctrl+B once (each adds one).
                     const std::string changed = "*" + title;
-                    ASSERT_TRUE(keys_to(title.c_str(), [] { xtest_chord(XK_Control_L, XK_b); },
-                                        [&] { return client_titled(changed.c_str()) != 0; }));
+                    ASSERT_TRUE(keys_counted(titled_target(title.c_str()), [] { xtest_chord(XK_Control_L, XK_b); },
+                                             [&] { return client_titled(changed.c_str()) != 0; }));
                     title = changed;
                 }
                 const std::vector<Window> before = viewable_windows();
                 if (r.by == By::kMissingFile) hand_over((dir.path() / folder / "missing.korv").string());
                 else if (r.by == By::kMessage) send_message(r.opens);
                 else start_action(kId, r.opens.c_str());
-                for (const char* on : r.through) ASSERT_TRUE(key_until_gone(on)) << on;
+                // Each answered by the window after it.
+                for (size_t k = 0; k < r.through.size(); ++k)
+                    ASSERT_TRUE(answer(r.through[k], XK_Return, opens(k + 1 < r.through.size() ? r.through[k + 1] : r.title)))
+                        << r.through[k];
                 // The window stands, with the keyboard (a pop-up leaves it
                 // with the document).
                 Window stands = 0;
@@ -367,7 +370,8 @@ struct EditorWaitingRequests : EditorQuitEndsWindows {
     // Escape typed in the dialog, standing with the keyboard, until it has gone.
     bool escape(Window dialog) {
         if (!dialog) return false;
-        return key_until_gone("Preferences", XK_Escape);
+        return keys_until_seen(x_window_target([dialog] { return dialog; }, "Preferences"), [] { xtest_key(XK_Escape); },
+                               [dialog] { return gone(dialog); });
     }
     // A Quit from outside, and the program's end with status 0.
     void quit_to_the_end() {

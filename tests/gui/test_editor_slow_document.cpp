@@ -55,12 +55,12 @@ bool client_place(const char* title, XWindowAttributes* out) {
     return window_place(client_titled(title), out, &out->x, &out->y);
 }
 
-// Return in the question come up since `before` (found anew at each try),
-// once it holds the keyboard, until it goes.
-bool answer_return(const std::vector<Window>& before) {
-    return answer_question(before, [] { xtest_key(XK_Return); });
+// Return in the question come up since `before`, once it holds the
+// keyboard, until `answered` holds.
+template <class Answered>
+bool answer_question_return(const std::vector<Window>& before, Answered answered) {
+    return answer_question(before, [] { xtest_key(XK_Return); }, answered);
 }
-bool answer_return(const char* title) { return key_until_gone(title); }
 
 // Asks the window of that title to close, as its close box does.
 bool ask_to_close(const char* title) {
@@ -167,15 +167,15 @@ TEST_F(EditorSlowDocument, AMovieShowsItsBandAtOnceAndAnswersDuringItsFirstFrame
         if (HasFatalFailure()) return;
         const std::set<std::string> before = files(folder);
         start_action(kId, command_action_name(int32_t(fourcc("rndM"))).c_str());
-        ASSERT_TRUE(answer_return("Export Movie"));
-        ASSERT_TRUE(answer_return("Save Movie as..."));
         // A run's first movie asks for its compression: its OK by its key
         // (Return would open its list of codecs).
         const char* compression = "Compression Settings";
+        ASSERT_TRUE(answer("Export Movie", XK_Return, opens("Save Movie as...")));
+        ASSERT_TRUE(answer("Save Movie as...", XK_Return, opens(compression)));
         ASSERT_TRUE(pump_until([&] { return client_titled(compression) != 0; }));
         const std::vector<Window> asked = viewable_windows();
-        ASSERT_TRUE(keys_until_seen(x_window_target([&] { return client_titled(compression); }, compression),
-                                    [] { xtest_chord(XK_Alt_L, XK_o); }, [&] { return !client_titled(compression); }))
+        ASSERT_TRUE(answer_keys(compression, [] { xtest_chord(XK_Alt_L, XK_o); },
+                                [&](Window w) { return gone(w) && added_window(asked) != 0; }))
             << "the compression dialog stood: the program took no events";
         // The band, while the first frame renders.
         XWindowAttributes progress{};
@@ -183,6 +183,7 @@ TEST_F(EditorSlowDocument, AMovieShowsItsBandAtOnceAndAnswersDuringItsFirstFrame
             [&] { return added_window(asked, &progress) && progress.width >= band.right && progress.height >= band.bottom; });
         ASSERT_TRUE(bandShown) << "no band after the compression's OK";
         EXPECT_TRUE(rendering(pid));
+        const Window bandWindow = added_window(asked);
         const std::vector<Window> exporting = viewable_windows();
         switch (r.stop) {
         case Stop::kQuit: start_action(kId, "quit"); break;
@@ -203,7 +204,8 @@ TEST_F(EditorSlowDocument, AMovieShowsItsBandAtOnceAndAnswersDuringItsFirstFrame
         // The question (stop the export?), or the message that it stopped,
         // answered by its default button.
         ASSERT_TRUE(pump_until([&] { return question_since(exporting) != 0; })) << "nothing answered";
-        ASSERT_TRUE(answer_return(exporting));
+        // Its answer: it has gone, and the export with its band.
+        ASSERT_TRUE(answer_question_return(exporting, [&](Window w) { return gone(w) && !on_screen(bandWindow); }));
         // The export's dialog gave the document the movie's frame rate: its
         // changes are not saved.
         EXPECT_TRUE(end_without_saving(exporting, r.stop == Stop::kCancel));
@@ -243,8 +245,7 @@ TEST_F(EditorSlowDocument, TheExportDialogsPaintAndAnswerWhileTheirStillsRender)
         // Escape stops the view's render: the still is what renders then.
         // (Once: its effect, a render that stopped, shows only as the
         // still rendering after.)
-        ASSERT_TRUE(keys_once(x_window_target([] { return client_titled("slow.korv"); }, "slow.korv"),
-                              [] { xtest_key(XK_Escape); }));
+        ASSERT_TRUE(keys_counted(titled_target("slow.korv"), [] { xtest_key(XK_Escape); }, [] { return true; }));
         start_action(kId, command_action_name(r.command).c_str());
         XWindowAttributes a{};
         ASSERT_TRUE(pump_until([&] { return client_place(r.dialog, &a) && shows_its_items(a); }))
@@ -252,20 +253,22 @@ TEST_F(EditorSlowDocument, TheExportDialogsPaintAndAnswerWhileTheirStillsRender)
         // It answers while its still renders, and it still renders after.
         EXPECT_TRUE(message_answered("StoP"));
         EXPECT_TRUE(rendering(pid)) << "the still was done before the program answered";
-        const auto gone = [&] { return !client_titled(r.dialog); };
-        const Target dialog = x_window_target([&] { return client_titled(r.dialog); }, r.dialog);
+        const Window shown = client_titled(r.dialog);
+        const auto closed = [&] { return !on_screen(shown); };
         switch (r.end) {
-        case End::kEscape: EXPECT_TRUE(keys_until_seen(dialog, [] { xtest_key(XK_Escape); }, gone)); break;
-        // Return once: given again while the dialog was still closing, it
-        // would reach the chooser that comes after it.
-        case End::kReturn: EXPECT_TRUE(keys_once(dialog, [] { xtest_key(XK_Return); })); break;
+        case End::kEscape: EXPECT_TRUE(answer(r.dialog, XK_Escape, gone)); break;
+        // Its answer is the chooser after it: Return goes to this dialog
+        // only, while it stands, so none reaches the chooser.
+        case End::kReturn:
+            EXPECT_TRUE(answer(r.dialog, XK_Return, [&](Window w) { return r.next ? client_titled(r.next) != 0 : gone(w); }));
+            break;
         case End::kCloseBox: ask_to_close(r.dialog); break;
         case End::kQuit: start_action(kId, "quit"); break;
         }
-        EXPECT_TRUE(pump_until(gone)) << r.dialog << " stands after it was answered";
+        EXPECT_TRUE(pump_until(closed)) << r.dialog << " stands after it was answered";
         if (r.next) {
             ASSERT_TRUE(pump_until([&] { return client_titled(r.next) != 0; })) << r.next;
-            EXPECT_TRUE(retry_until([] { xtest_key(XK_Escape); }, [&] { return !client_titled(r.next); }, 3000));
+            EXPECT_TRUE(answer(r.next, XK_Escape, gone));
         }
         if (r.end != End::kQuit) {
             EXPECT_TRUE(end_without_saving(viewable_windows(), true));
@@ -302,7 +305,7 @@ TEST_F(EditorSlowDocument, WhatOpeningADocumentLeftOutIsToldBeforeItsViewRenders
     ASSERT_TRUE(pump_until([] { return client_titled("tune-less.korv") != 0; }));
     before.push_back(frame_of(client_titled("tune-less.korv")));
     ASSERT_TRUE(pump_until([&] { return question_since(before) != 0; })) << "no notice after the document's title";
-    EXPECT_TRUE(answer_return(before));
+    EXPECT_TRUE(answer_question_return(before, gone));
     EXPECT_TRUE(rendering(pid)) << "the view does not render after the notice";
     EXPECT_TRUE(end_without_saving(viewable_windows(), true));
     EXPECT_EQ(exit_status(), 0);

@@ -89,10 +89,10 @@ TEST_F(EditorView, ADragPansTheViewSpacePlaysUntilEscapeAndTheNextClickIsAnswere
     // Space plays (the animation lasts seconds): the view waits for its
     // render until Escape stops the play.
     xtest_move(v.midX(), v.midY());
-    EXPECT_TRUE(keys_to("*pan.korv", [] { xtest_key(XK_space); }, [&] {
+    EXPECT_TRUE(keys_counted(titled_target("*pan.korv"), [] { xtest_key(XK_space); }, [&] {
         const Probe p = probe();
         return p.undo == 2 && p.pending == 1;
-    }));
+    }, keys_taken()));
     settle(300);  // a look after: the play goes on by itself
     EXPECT_EQ(probe().pending, 1);  // still playing
     EXPECT_TRUE(keys_to("*pan.korv", [] { xtest_key(XK_Escape); }, [&] { return probe().pending == 0; }));
@@ -219,10 +219,10 @@ TEST_F(EditorView, AQuickClickInTheViewStopsPlaying) {
          "click.korv");
     const Probe first = rendered();
     const Box v = first.items.at(kRenderView);
-    ASSERT_TRUE(keys_until_seen(window_of(first), [] { xtest_key(XK_space); }, [&] {
+    ASSERT_TRUE(keys_counted(window_of(first), [] { xtest_key(XK_space); }, [&] {
         const Probe p = probe();
         return p.undo == 2 && p.pending == 1;
-    }));
+    }, keys_taken()));
     settle(300);  // a look after: the play goes on by itself
     ASSERT_EQ(probe().pending, 1);  // still playing
     // The click lands in the view, which plays: the window stands where its
@@ -266,7 +266,8 @@ TEST_F(EditorView, WithoutASoundDeviceTheStartIsQuietAndTheHelpLineSaysSoundIsOf
     if (!std::filesystem::exists("/dev/snd")) {
         EXPECT_NE(p.help.find("Sound is off"), std::string::npos) << p.help;
     }
-    ASSERT_TRUE(keys_until_seen(window_of(p), [] { xtest_key(XK_space); }, [&] { return probe().pending == 1; }));
+    ASSERT_TRUE(
+        keys_counted(window_of(p), [] { xtest_key(XK_space); }, [&] { return probe().pending == 1; }, keys_taken()));
     EXPECT_EQ(mapped(pid, "libportaudio"), "");
     EXPECT_EQ(mapped(pid, "libjack"), "");
     EXPECT_TRUE(keys_until_seen(window_of(p), [] { xtest_key(XK_Escape); }, [&] { return probe().pending == 0; }));

@@ -566,9 +566,11 @@ TEST_F(GtkWindows, ServerInputReachesTheWindow) {
     show_and_wait(w);
     w.host->takeFocus();
     ASSERT_TRUE(pump_until([&] { return w.host->isFront(); }));
-    // Our own click counter: a quick second click counts, a third far away does not.
-    xtest_click(300, 300);
-    xtest_click(300, 300);
+    // Our own click counter: a quick second click counts, a third far away
+    // does not. The double click goes in one request: two clicks sent one
+    // by one reach the window as two single clicks when the test is
+    // descheduled between them for longer than the double-click time.
+    xtest_double_click(300, 300);
     xtest_click(400, 350);
     xtest_click(350, 300, 3);  // the secondary button
     ASSERT_TRUE(pump_until([&] { return w.clickCounts.size() == 4; }));

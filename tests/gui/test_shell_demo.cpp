@@ -393,7 +393,8 @@ TEST_F(ShellDemo, TheRealDialogsAnswerWhatIsTyped) {
     EXPECT_TRUE(pump_until([] { return !window_titled("Save PNG Picture as..."); }));
     // Choose folder: Escape cancels.
     activate_later(command_action_name(int32_t(fourcc("fold"))).c_str());
-    EXPECT_TRUE(key_until_gone("Choose a folder", XK_Escape));
+    EXPECT_TRUE(answer("Choose a folder", XK_Escape,
+                       [&](Window) { return lines().find("command fold\ncancelled\n") != std::string::npos; }));
     EXPECT_TRUE(wait_for("command fold\ncancelled\n")) << lines();
     EXPECT_TRUE(activate("quit", nullptr));
     EXPECT_EQ(wait_exit(first), 0);

@@ -3,7 +3,9 @@
 // mapped and takes no click before, a menu that maps seconds after its
 // click, a field that takes the keyboard a while after its window shows, a
 // question that a pop-up comes before, a window answered by another hand
-// before it ever took the keyboard, a double click taken as two clicks.
+// before it ever took the keyboard, a second question of the first's title,
+// a double click taken as two clicks, a play that shows seconds after its
+// Space.
 // Each act passes through the helper; an act given once at the place first
 // read, or on a fixed timer, misses every time.
 #include <gtest/gtest.h>
@@ -172,24 +174,122 @@ TEST_F(WindowActs, ReturnReachesTheQuestionNotAPopUpThatCameBeforeIt) {
                      nullptr);
     once_mapped(window, [popup] { later(300, [popup] { gtk_widget_destroy(popup); }); });
     gtk_widget_show_all(window);
-    EXPECT_TRUE(answer_question(before, [] { xtest_key(XK_Return); }));
+    EXPECT_TRUE(answer_question(before, [] { xtest_key(XK_Return); }, [](Window) { return answered > 0; }));
     EXPECT_EQ(answered, 1);
 }
 
 // A window seen to show, then answered by another hand before it ever took
 // the keyboard (a Return repeated for the dialog before it, given as that
-// one went): its going is the effect the key waited for. Waiting for it to
-// stand before taking its going as the effect looks to the ceiling.
-TEST_F(WindowActs, AKeyUntilAWindowGoesEndsWhenAnotherHandAnsweredItFirst) {
+// one went): the answer's effect, seen then, ends the wait. Waiting for it
+// to stand before looking for the effect looks to the ceiling.
+TEST_F(WindowActs, AnAnswerEndsWhenAnotherHandAnsweredTheWindowFirst) {
     const char* title = "Answered elsewhere";
+    static bool answered;
+    answered = false;
     // One flat colour: it never stands drawn, so no key is ever given to it.
     make_window(500, 300, gtk_drawing_area_new());
     gtk_window_set_title(GTK_WINDOW(window), title);
     gtk_widget_show_all(window);
     ASSERT_TRUE(pump_until([&] { return client_titled(title) != 0; }));
-    later(1000, [w = window] { gtk_widget_hide(w); });
-    EXPECT_TRUE(key_until_gone_once_seen(title));
+    later(1000, [w = window] {
+        answered = true;
+        gtk_widget_hide(w);
+    });
+    EXPECT_TRUE(answer(title, XK_Return, [](Window) { return answered; }));
     EXPECT_EQ(client_titled(title), Window(0));
+}
+
+// Two questions of one title, the second shown as the first is answered:
+// Return goes to the first until its own answer shows, and never to the
+// second. Keys given by the title until no window of it stood answered
+// the second too.
+TEST_F(WindowActs, AnAnswerGoesOnlyToTheWindowItWasMeantFor) {
+    const char* title = "Stop the export?";
+    static int firstAnswers, secondAnswers;
+    firstAnswers = secondAnswers = 0;
+    static GtkWidget* second;
+    second = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(second), title);
+    gtk_window_move(GTK_WINDOW(second), 520, 320);
+    gtk_window_set_default_size(GTK_WINDOW(second), 240, 120);
+    gtk_container_add(GTK_CONTAINER(second), gtk_label_new("And quit?"));
+    g_signal_connect(second, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* e, gpointer) -> gboolean {
+                         secondAnswers += e->keyval == GDK_KEY_Return;
+                         return TRUE;
+                     }),
+                     nullptr);
+    // The first takes its Return as a busy program does, seconds late: the
+    // helper gives it again meanwhile, to it alone.
+    make_window(500, 300, gtk_label_new("Stop the export?"));
+    gtk_window_set_title(GTK_WINDOW(window), title);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget* w, GdkEventKey* e, gpointer) -> gboolean {
+                         if (e->keyval != GDK_KEY_Return || firstAnswers++ > 0) return TRUE;
+                         later(guint(kFirstTryMs + 1000), [w] {
+                             gtk_widget_hide(w);
+                             gtk_widget_show_all(second);
+                         });
+                         return TRUE;
+                     }),
+                     nullptr);
+    gtk_widget_show_all(window);
+    const Window first = [&] {
+        Window w = 0;
+        pump_until([&] { return (w = client_titled(title)) != 0; });
+        return w;
+    }();
+    EXPECT_TRUE(answer(title, XK_Return, [](Window) { return gtk_widget_get_mapped(second) != 0; }));
+    EXPECT_EQ(client_titled(title), GDK_WINDOW_XID(gtk_widget_get_window(second)));
+    EXPECT_NE(client_titled(title), first);
+    // A look after: nothing reaches the second.
+    settle(500);
+    EXPECT_GE(firstAnswers, 1);
+    EXPECT_EQ(secondAnswers, 0);
+    gtk_widget_destroy(second);
+}
+
+// A play that shows five seconds after its Space (its document read
+// first), a second Space stopping it: Space through the counted act, the
+// window's count of the keys it took its evidence, starts it once. The
+// repeating act gives Space again after its first wait, and the play
+// starts and stops.
+TEST_F(WindowActs, SpaceStartsAPlayThatShowsLateOnceWhereARepeatedKeyStopsIt) {
+    struct Row {
+        const char* name;
+        bool counted;
+        unsigned presses;
+        bool playing;
+    };
+    const Row rows[] = {{"the counted act", true, 1, true}, {"the repeating act", false, 2, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        static unsigned presses, shown;
+        static bool playing;
+        presses = shown = 0, playing = false;
+        make_window(400, 300, gtk_label_new("Space plays"));
+        g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* e, gpointer) -> gboolean {
+                             if (e->keyval != GDK_KEY_space) return FALSE;
+                             ++presses;
+                             later(5000, [] { playing = !playing, ++shown; });
+                             return TRUE;
+                         }),
+                         nullptr);
+        gtk_widget_show_all(window);
+        GtkWidget* w = window;
+        Target player = x_window_target(
+            [w] { return gtk_widget_get_realized(w) ? GDK_WINDOW_XID(gtk_widget_get_window(w)) : Window(0); },
+            "the player");
+        const auto space = [] { xtest_key(XK_space); };
+        if (row.counted)
+            EXPECT_TRUE(keys_counted(player, space, [] { return playing; }, Counted{[] { return long(presses); }}));
+        else
+            EXPECT_TRUE(keys_until_seen(player, space, [] { return playing; }));
+        // Every Space given has shown.
+        EXPECT_TRUE(pump_until([] { return shown == presses; }));
+        EXPECT_EQ(presses, row.presses);
+        EXPECT_EQ(playing, row.playing);
+        gtk_widget_destroy(window);
+        window = nullptr;
+    }
 }
 
 // A double click whose two clicks reach the window further apart than the
@@ -231,10 +331,10 @@ TEST_F(WindowActs, ADoubleClickIsGivenAgainOnlyWhenTheWindowTookItAsTwoClicks) {
         make_window(300, 200, box);
         gtk_widget_show_all(window);
         int acts = 0;
-        EXPECT_TRUE(act_until_taken(
+        EXPECT_TRUE(act_counted(
             widget_target(box, "the item"),
             [&](const Box& b) { xtest_double_click(b.midX(), b.midY(), acts++ == 0 ? row.firstGapMs : 0); },
-            [] { return clicks; }, 2, [] { return doubles > 0; }));
+            [] { return doubles > 0; }, Counted{[] { return long(clicks); }, 2, true}));
         EXPECT_EQ(acts, row.acts);
         EXPECT_EQ(doubles, 1u);
         gtk_widget_destroy(window);

@@ -156,7 +156,7 @@ TEST_F(WindowPlaces, ADialogOpensWhereTheLastOneWas) {
                             [] { return client_titled("Preferences") != 0; }));
         ASSERT_TRUE(settled_place("Preferences", &p));
         ASSERT_TRUE(size_of("Preferences", &dialog));
-        ASSERT_TRUE(key_until_gone("Preferences", XK_Escape));
+        ASSERT_TRUE(answer("Preferences", XK_Escape, gone));
     }
     EXPECT_EQ(dialogs[1], dialogs[0]);
     // The first centred on the window's content, which stands below the

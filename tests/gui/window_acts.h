@@ -1,12 +1,14 @@
-// The one way a window test acts on a window: a click, a key or a chord is
-// given only to a target that stands (shown, ready, where two looks a moment
+// How a window test acts on a window: a click, a key or a chord is given
+// only to a target that stands (shown, ready, where two looks a moment
 // apart find it in the same place with the same pixels where the act lands,
-// holding the keyboard where keys are meant), its place is read again
-// before each try, and the act is repeated until its effect shows or the
-// house's ceiling runs out, which prints what it saw. A loaded machine
-// shows a window before it is placed, drawn or given the keyboard, and
-// takes an input late: an act given once, or again at a place read once,
-// then misses for good.
+// holding the keyboard where keys are meant), its place read again before
+// each try. An act whose repeat changes nothing once it has had its effect
+// is repeated until that effect shows (`act_until`); a toggle or a counted
+// act is given once, and again only on evidence that it was not taken
+// (`act_counted`). A loaded machine shows a window before it is placed,
+// drawn or given the keyboard, and takes an input late: an act given once
+// before the target stands, or again at a place read once, misses for
+// good; a toggle repeated on a timer undoes itself.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -53,9 +55,10 @@ struct Target {
     // The part keeps being drawn (a picture still rendering): only its place
     // must stand, as it never gives two equal looks.
     bool live = false;
-    // The effect may come before the first act, from another hand (a key
-    // repeated for the window before, given as that one went, answered
-    // this one): seen then, it ends the wait too.
+    // The effect may come before the first act, from another hand (the
+    // question answered by a key given to the window before it as that one
+    // went): seen then, it ends the wait too. The effect must then be the
+    // act's own (the answer's result), never only that a window went.
     bool effectMayPrecede = false;
 };
 
@@ -167,8 +170,10 @@ inline bool wait_until_stands(const Target& t, Stand* seen, int milliseconds = k
 // must not get the act again while it is still taking it.
 inline constexpr int kFirstTryMs = 3000;
 
-// Acts on the target once it stands, given the part it lands on at that
-// look, then again (the target looked at anew) until `done` holds; false
+// For an act whose repeat changes nothing once it has had its effect (a
+// path typed into a field, a button that closes its dialog): acts on the
+// target once it stands, given the part it lands on at that look, then
+// again (the target looked at anew) until `done` holds; false
 // when the ceiling ran out, after printing what it saw (the target's last
 // look and how many acts it had). An effect seen before a retry ends it: the act is
 // not repeated over its own late effect.
@@ -215,61 +220,104 @@ bool keys_until_seen(Target target, Keys keys, Done done, std::source_location a
     return act_until(target, [&](const Box&) { keys(); }, done, at);
 }
 
-// Acts once, on the target once it stands: for an act whose repeat would
-// count again (a second key added, a second random view), whose effect the
-// caller then waits for. An act given to a target that stands is not lost;
-// one given again while the first is still being taken would count twice.
-template <class Act>
-bool act_once(const Target& target, Act act, std::source_location at = std::source_location::current()) {
-    return act_until(target, act, [] { return true; }, at);
-}
-template <class Keys>
-bool keys_once(Target target, Keys keys, std::source_location at = std::source_location::current()) {
-    target.keys = true;
-    return act_once(target, [&](const Box&) { keys(); }, at);
-}
+// What a counted act raises in the program: its own count of the keys or
+// clicks its windows took (read from its probe; below 0 while it does not
+// answer), how far one act raises it, and whether the act's effect is
+// decided as the program takes it (a double click opens the document as its
+// second click is taken, or the program took it as two clicks) rather than
+// following in the program's own time (Space counted, its play shown once
+// the document is read).
+struct Counted {
+    std::function<long()> count;
+    long per = 1;
+    bool effectWithCount = false;
+};
 
-// Acts on the target once it stands, waits until the program has taken the
-// whole act (`taken`, a count the program keeps, has grown by `per`), and
-// acts again only when it was taken without its effect: for an act whose
-// repeat would count again once it had its effect, that a loaded machine
-// may still take otherwise (a double click whose two clicks reach the
-// program further apart than the double-click time, read as two clicks).
-// A timed retry would give it again while the program was still taking
-// the first. `done` must hold once the act that has it is taken.
-template <class Act, class Count, class Done>
-bool act_until_taken(const Target& target, Act act, Count taken, unsigned per, Done done,
-                     std::source_location at = std::source_location::current()) {
+// A toggle or a counted act (Space plays and stops; Ctrl+B adds a
+// keyframe; a double click opens, or is two clicks): given once, to a
+// target that stands, and its effect waited for; given again only on
+// evidence that the program did not take it as one act. The evidence:
+// - its count: not raised by the act, or raised without the effect where
+//   the effect comes with the count (a double click taken as two clicks);
+// - where there is no count (a program run as a user runs it), keys given
+//   while the target held the keyboard, before the act and after it, have
+//   reached it: the X server hands a key to the window holding the
+//   keyboard. Given while it lost the keyboard, the keys are given again
+//   once it stands with it, if the effect has not shown meanwhile.
+// A repeat on a timer, as `act_until` gives, would toggle back a play that
+// takes longer to show than the first wait. False when the ceiling ran
+// out, after printing what it saw (the target's last look, the acts, the
+// count).
+template <class Act, class Done>
+bool act_counted(const Target& target, Act act, Done done, const Counted& counted = {},
+                 std::source_location at = std::source_location::current()) {
     Stand seen;
     int tries = 0;
-    bool taking = false;
-    unsigned before = 0, now = 0;
+    bool taking = false, delivered = false;
+    long before = -1, now = -1;
+    gint64 actedAt = 0;
     const WaitWitness witness([&] {
         return "the act's target: " + window_acts_detail::told(seen) + "; acted " + std::to_string(tries) +
-               " times" + (taking ? "; the count it raises " + std::to_string(now) + ", " + std::to_string(before) +
-                                        " before it"
-                                  : std::string());
+               " times" + (target.keys && delivered ? " (the last while it held the keyboard)" : "") +
+               (counted.count ? "; the count it raises " + std::to_string(now) + ", " + std::to_string(before) +
+                                    " before the last act"
+                              : std::string());
     });
     int every = kFirstTryMs;
     return pump_until(
         [&] {
             if (taking) {
-                now = taken();
-                if (now < before + per) return false;  // a count not read is 0: not taken
+                if (done()) return true;
+                if (counted.count) {
+                    now = counted.count();
+                    if (now >= before + counted.per) {
+                        // Taken whole as something else: the act missed.
+                        if (counted.effectWithCount && !done()) taking = false;
+                        return false;
+                    }
+                }
+                // Not taken yet: it was delivered, so the program takes it
+                // in its own time; else it may have gone elsewhere, and is
+                // given again after the wait.
+                if (delivered || g_get_monotonic_time() - actedAt < gint64(every) * 1000) return false;
+                every = std::min(every * 2, kWaitMs / 4);
                 taking = false;
-                return done();
+                return false;
             }
             if (!wait_until_stands(target, &seen, every)) {
                 every = std::min(every * 2, kWaitMs / 4);
                 return false;
             }
-            before = now = taken();
+            if (counted.count) {
+                before = now = counted.count();
+                if (before < 0) return false;  // the program does not answer yet
+            }
             act(window_acts_detail::landing(target, seen.place));
             ++tries;
+            // Keys reach the window that holds the keyboard when the server
+            // takes them: one look once it has.
+            XSync(xtest_display(), False);
+            const Stand after = target.look();
+            delivered = !target.keys || (after.shown && after.keyboard && after.window == seen.window);
+            actedAt = g_get_monotonic_time();
             taking = true;
             return false;
         },
         kWaitMs, at);
+}
+template <class Keys, class Done>
+bool keys_counted(Target target, Keys keys, Done done, const Counted& counted = {},
+                  std::source_location at = std::source_location::current()) {
+    target.keys = true;
+    return act_counted(target, [&](const Box&) { keys(); }, done, counted, at);
+}
+
+// Acts once, on the target once it stands, for an act whose effect the
+// caller then waits for and which nothing counts (a click that opens a
+// pop-up, which a second click closes).
+template <class Act>
+bool act_once(const Target& target, Act act, std::source_location at = std::source_location::current()) {
+    return act_until(target, act, [] { return true; }, at);
 }
 
 // Moves the pointer there and waits until the server has it there: a press

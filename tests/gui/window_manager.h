@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <memory>
 #include <source_location>
 #include <string>
 #include <utility>
@@ -59,37 +60,67 @@ inline Window document_client(const std::string& name) {
 }
 
 // The window of that title (the client under its frame under a window
-// manager) as the target of keys.
+// manager) as the target of keys: found by its title until it shows, then
+// that X window only. A second window of the same title (the next
+// question) is never taken for it, and a window whose title changes (a
+// document marked as changed) stays the target.
 inline Target titled_target(const char* title) {
-    Target t = x_window_target([name = std::string(title)] { return client_titled(name.c_str()); }, title);
+    auto found = std::make_shared<Window>(0);
+    Target t = x_window_target(
+        [name = std::string(title), found] {
+            if (!*found) *found = client_titled(name.c_str());
+            return *found;
+        },
+        title);
     t.keys = true;
     return t;
 }
 
 // The keys given to the window of that title once it stands with the
-// keyboard, again until `done` holds.
+// keyboard, again until `done` holds: for keys whose repeat changes nothing
+// once they have had their effect (a typed field, a command that opens a
+// window). A toggle or a counted key goes through `keys_counted`.
 template <class Keys, class Done>
 bool keys_to(const char* title, Keys keys, Done done, std::source_location at = std::source_location::current()) {
     return keys_until_seen(titled_target(title), keys, done, at);
 }
 
-// The key (Return, Escape) given to the window of that title, seen to show,
-// once it stands with the keyboard, again until it goes. Its going ends the
-// wait whoever answered it: a key repeated for the window before, given as
-// that one went, may answer this one before it ever stands.
-inline bool key_until_gone_once_seen(const char* title, KeySym key = XK_Return,
-                                     std::source_location at = std::source_location::current()) {
-    Target target = titled_target(title);
+// Answers the window of that title (Return, Escape), once it shows, with
+// the key, again while that window stands with the keyboard, until
+// `answered`, the answer's own effect (the next window shown, the file
+// written, the command logged; `gone` where the window's going is all its
+// answer does, as an alert's), holds; it is given the window found. The
+// effect may show before the key, from another hand: it ends the wait
+// then too. False when the ceiling ran out, after printing what it saw.
+// `keys` sends a chord where a key is not enough (Alt+O).
+template <class Keys, class Answered>
+bool answer_keys(const char* title, Keys keys, Answered answered,
+                 std::source_location at = std::source_location::current()) {
+    if (!pump_until([&] { return client_titled(title) != 0; }, kWaitMs, at)) return false;
+    const Window w = client_titled(title);
+    Target target = x_window_target([w] { return w; }, title);
     target.effectMayPrecede = true;
-    return keys_until_seen(target, [key] { xtest_key(key); }, [title] { return client_titled(title) == 0; }, at);
+    return keys_until_seen(target, keys, [&] { return answered(w); }, at);
+}
+template <class Answered>
+bool answer(const char* title, KeySym key, Answered answered,
+            std::source_location at = std::source_location::current()) {
+    return answer_keys(title, [key] { xtest_key(key); }, answered, at);
 }
 
-// The key given to the window of that title once it shows and stands with
-// the keyboard, again until it goes.
-inline bool key_until_gone(const char* title, KeySym key = XK_Return,
-                           std::source_location at = std::source_location::current()) {
-    if (!pump_until([&] { return client_titled(title) != 0; }, kWaitMs, at)) return false;
-    return key_until_gone_once_seen(title, key, at);
+// The window w, at any depth, is on the screen.
+inline bool on_screen(Window w) {
+    XWindowAttributes a{};
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    const bool shown = w && XGetWindowAttributes(xtest_display(), w, &a) && a.map_state == IsViewable;
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    return shown;
+}
+// The answer of a window whose going is all it does (an alert, About).
+inline bool gone(Window w) { return !on_screen(w); }
+// The answer of a window that opens the window of that title.
+inline auto opens(const char* title) {
+    return [name = std::string(title)](Window) { return client_titled(name.c_str()) != 0; };
 }
 
 // The window a program made under the top-level window w: the one that
@@ -125,15 +156,6 @@ inline Window client_of(Window w) {
     return found ? found : w;
 }
 
-// The window w, at any depth, is on the screen.
-inline bool on_screen(Window w) {
-    XWindowAttributes a{};
-    gdk_x11_display_error_trap_push(gdk_display_get_default());
-    const bool shown = w && XGetWindowAttributes(xtest_display(), w, &a) && a.map_state == IsViewable;
-    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
-    return shown;
-}
-
 // The question come up since `before`, found anew at each call: the
 // program's window (the client, which stays what it is where the window
 // manager frames it anew) of a top-level window not among `before` that is
@@ -157,28 +179,30 @@ inline Window question_since(const std::vector<Window>& before) {
     return frame ? client_of(frame) : 0;
 }
 
-// The question come up since `before` as the target of keys, found anew
-// at each look.
-inline Target window_since(const std::vector<Window>& before) {
-    Target t = x_window_target([before] { return question_since(before); }, "the window come up");
+// The question come up since `before` as the target of keys: found anew
+// at each look until one holds the keyboard (a window shown just before
+// it, a tool tip, is never taken for it), then that window only, which
+// *held names.
+inline Target window_since(const std::vector<Window>& before,
+                           std::shared_ptr<Window> held = std::make_shared<Window>(0)) {
+    Target t = x_window_target([before, held] { return *held ? *held : question_since(before); }, "the window come up");
     t.keys = true;
+    t.look = [look = t.look, held] {
+        Stand s = look();
+        if (!*held && s.shown && s.keyboard) *held = s.window;
+        return s;
+    };
     return t;
 }
 
-// Keys to the question come up since `before`, again (the question found
-// anew) until the one they were given to has gone; false when it stands
-// to the end of the ceiling.
-template <class Keys>
-bool answer_question(const std::vector<Window>& before, Keys keys,
+// Keys to the question come up since `before`, again while that question
+// stands with the keyboard, until `answered` (the answer's own effect; it
+// is given the question's window) holds.
+template <class Keys, class Answered>
+bool answer_question(const std::vector<Window>& before, Keys keys, Answered answered,
                      std::source_location at = std::source_location::current()) {
-    Window given = 0;
-    return keys_until_seen(
-        window_since(before),
-        [&] {
-            given = question_since(before);
-            keys();
-        },
-        [&] { return given && !on_screen(given); }, at);
+    auto held = std::make_shared<Window>(0);
+    return keys_until_seen(window_since(before, held), keys, [&] { return *held && answered(*held); }, at);
 }
 
 

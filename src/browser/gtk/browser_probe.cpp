@@ -16,6 +16,7 @@
 #include "media/audio_backend.h"
 #include "media/sound_runtime.h"
 #include "ui/gtk/gtk_windows.h"
+#include "ui/toolkit/event_loop_hooks.h"
 #include "ui/toolkit/item_container.h"
 
 namespace {
@@ -125,6 +126,7 @@ void on_probe(GSimpleAction*, GVariant*, gpointer) {
     std::fprintf(f, "selected %d %d %d\n", p.selected(), p.preview().slot, p.preview().valid ? 1 : 0);
     std::fprintf(f, "renders %d\n", w->mainRenders);
     std::fprintf(f, "clicks %u %u\n", w->slotClicks, w->handedOff);
+    std::fprintf(f, "presses %u %u\n", gKeyPressesSeen ? gKeyPressesSeen(nullptr) : 0u, gPressesSeen ? gPressesSeen() : 0u);
     std::fprintf(f, "playing %d\n", w->playing ? 1 : 0);
     std::fprintf(f, "fullscreen %d %u\n", int(w->fullScreen.state), w->fullScreen.shown);
     const auto* graph = gKorvaneWorld ? static_cast<const IBAUgraph*>(gKorvaneWorld->audioGraph) : nullptr;

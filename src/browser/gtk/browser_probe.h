@@ -2,7 +2,8 @@
 // KORVANE_BROWSER_PROBE naming a file, the program
 // - answers the action "probe" by writing that file (the folder model, the
 //   selection, the renders on the main thread, play and full-screen state,
-//   the sound played, the commands received, the window's place and its
+//   the sound played, the commands received, the presses of keys and
+//   buttons its windows have seen, the window's place and its
 //   slots and items in root coordinates), written whole then renamed;
 // - holds its windows' workers after n more thumbnails ("hold", an int32)
 //   until "release";

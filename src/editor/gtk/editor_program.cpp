@@ -131,8 +131,9 @@ int32_t logged_command(int32_t command, void* data) {
 // With the command log, tests may activate the action "probe": the file
 // named by the log with ".probe" after it then holds the undo kind, whether
 // the view still waits for its full render, the seed, the preview's size,
-// the full-screen window's state and count, the key count, current key and
-// first key shown, the selected node's unique id, the window's animation position, the UI colour, the world's
+// the full-screen window's state and count, the presses of keys and buttons
+// its windows have seen (what a test counts to know a key or click it gave
+// was taken), the key count, current key and first key shown, the selected node's unique id, the window's animation position, the UI colour, the world's
 // derived flags and node ids, the help line and
 // every item's rectangle in root coordinates (top left bottom right; window
 // units, each of `scale` screen pixels), the pixel size of the surface the
@@ -155,6 +156,7 @@ void write_probe() {
     std::fprintf(f, "seed %d\n", int(gPrefs.seed));
     std::fprintf(f, "preview %d %d\n", int(doc->previewPix.width), int(doc->previewPix.height));
     std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreen.state), doc->fullScreen.shown);
+    std::fprintf(f, "presses %u %u\n", gKeyPressesSeen ? gKeyPressesSeen(nullptr) : 0u, gPressesSeen ? gPressesSeen() : 0u);
     const AnimationRecord& anim = gKorvaneWorld->anim;
     std::fprintf(f, "keys %d %d %d\n", int(anim.keyCount), int(anim.currentKey), int(anim.firstVisibleKey));
     smalltree* tree = current_edit_tree();
