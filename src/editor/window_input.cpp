@@ -7,6 +7,7 @@
 #include "platform/inner_loops.h"
 #include "platform/millisecond_clock.h"
 #include "ui/toolkit/edoc.h"
+#include "ui/toolkit/event_loop_hooks.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ bool WindowInput::button(Point* where) {
 WindowInput::WindowInput(Edoc* window) : w_(window) {
     // A press from before the loop (the one that started it) asks nothing of it.
     if (w_ && w_->host) w_->host->pollEvents();
+    presses_ = gPressesSeen ? gPressesSeen() : 0;
 }
 
 // Key tests leave the presses to the click test: a quick click (pressed and
@@ -39,7 +41,17 @@ bool WindowInput::key(short k) {
     return isPressed(k) != 0;
 }
 
-bool WindowInput::clicked() { return ended() || (w_ && w_->host && w_->host->pollEvents()); }
+// A press the windows took since the last look is a click, whoever looked at
+// the events meanwhile: a frame's render polls them too, and a quick click it
+// took (pressed and released within the frame) was otherwise lost.
+bool WindowInput::clicked() {
+    if (ended()) return true;
+    const bool down = w_ && w_->host && w_->host->pollEvents();
+    const unsigned presses = gPressesSeen ? gPressesSeen() : presses_;
+    const bool pressedSince = presses != presses_;
+    presses_ = presses;
+    return down || pressedSince;
+}
 
 // The loop was asked to end (Quit), or its window closes: it ends at this
 // look, and the window is destroyed once it has returned.

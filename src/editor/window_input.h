@@ -21,4 +21,5 @@ public:
 
 private:
     Edoc* w_;
+    unsigned presses_ = 0;  // the windows' presses at the last look
 };

@@ -227,9 +227,10 @@ TEST_F(EditorView, AQuickClickInTheViewStopsPlaying) {
     ASSERT_EQ(probe().pending, 1);  // still playing
     // The click lands in the view, which plays: the window stands where its
     // tree view stands still.
-    EXPECT_TRUE(act_until(window_of(first, first.items.at(kTreeView)),
-                          [&](const Box&) { xtest_click(v.midX(), v.midY()); },
-                          [&] { return probe().pending == 0; }));
+    // Once: a click after the play has ended would start a drag.
+    EXPECT_TRUE(act_counted(window_of(first, first.items.at(kTreeView)),
+                            [&](const Box&) { xtest_click(v.midX(), v.midY()); }, [&] { return probe().pending == 0; },
+                            Counted{[&] { return probe().buttonPresses; }}));
 }
 
 namespace {
