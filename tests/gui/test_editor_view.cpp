@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -247,8 +248,8 @@ std::string mapped(GPid pid, const char* part) {
 
 // On a machine without a sound device the sound libraries' probing prints
 // nothing, and the window's help line says once that sound is off. A play
-// without sound loads no sound library: their probing (JACK's client starts
-// a thread of its own) can end the program on a loaded machine.
+// without sound loads no sound library in the program: what can play is
+// found in a child process at start.
 TEST_F(EditorView, WithoutASoundDeviceTheStartIsQuietAndTheHelpLineSaysSoundIsOff) {
     const std::string path = document("quiet.korv", [](sfuncSystem* w) {
         w->anim.frameRate = 25;
@@ -263,8 +264,11 @@ TEST_F(EditorView, WithoutASoundDeviceTheStartIsQuietAndTheHelpLineSaysSoundIsOf
     const std::string printed((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("server"), std::string::npos) << printed;  // JACK's "Cannot connect to server socket"
-    if (!std::filesystem::exists("/dev/snd")) {
-        EXPECT_NE(p.help.find("Sound is off"), std::string::npos) << p.help;
+    // Found at start in a child process: said once it has answered.
+    const char* home = std::getenv("HOME");
+    if (!std::filesystem::exists("/dev/snd") && !(home && std::filesystem::exists(std::string(home) + "/.asoundrc"))) {
+        const Probe said = probe_until([](const Probe& q) { return q.help.find("Sound is off") != std::string::npos; });
+        EXPECT_NE(said.help.find("Sound is off"), std::string::npos) << said.help << "; sound " << said.sound;
     }
     ASSERT_TRUE(keys_until_seen(window_of(p), [] { xtest_key(XK_space); }, [&] { return probe().pending == 1; }));
     EXPECT_EQ(mapped(pid, "libportaudio"), "");
