@@ -149,13 +149,18 @@ test-sanitize: deps
 # BUSY_LOOPS=4 is the heavier setting, two a core; BUSY_CORES picks the
 # cores. BUSY=machine: the whole suite at ctest -j $(nproc) beside two busy
 # loops a core and a build of this tree repeated in a scratch folder at
-# nice 10, as a loaded CI builder meets it. Not part of `make test`.
+# nice 10, as a loaded CI builder meets it. BUSY_TESTS (a ctest -R pattern)
+# and BUSY_REPEAT run only those entries, each that many times. Not part of
+# `make test`.
 BUSY ?= cores
 BUSY_LOOPS ?=
+BUSY_TESTS ?=
+BUSY_REPEAT ?=
 test-busy: build
 	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
-	BUSY_SETTING=$(BUSY) $(if $(BUSY_LOOPS),BUSY_LOOPS=$(BUSY_LOOPS)) bash scripts/test-busy.sh build build-sanitize
+	BUSY_SETTING=$(BUSY) $(if $(BUSY_LOOPS),BUSY_LOOPS=$(BUSY_LOOPS)) $(if $(BUSY_TESTS),BUSY_TESTS='$(BUSY_TESTS)') \
+	  $(if $(BUSY_REPEAT),BUSY_REPEAT=$(BUSY_REPEAT)) bash scripts/test-busy.sh build build-sanitize
 
 # A fresh clone of the checked-out commit running .ci/run with an empty
 # compiler cache beside the whole-machine load (BUSY_RUNS clones at once,

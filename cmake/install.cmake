@@ -3,6 +3,10 @@
 # package. The programs find their resources from their own folder
 # (bin/../share/korvane/resources), so the folders below are fixed and a
 # prefix can be moved as a whole.
+#
+# A package's dependencies beyond what the programs link: the sound library
+# libportaudio.so.2 (Debian's libportaudio2), loaded when a sound first
+# plays, and the fonts of scripts/install-deps.sh's run list.
 set(KORVANE_LINUX ${CMAKE_SOURCE_DIR}/resources/linux)
 
 install(TARGETS korvane korvane-browser korvane-render korvane-edit RUNTIME DESTINATION bin)

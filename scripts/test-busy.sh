@@ -24,6 +24,10 @@
 #   each has the others beside it too. Each clone's line gives its exit
 #   status, wall time and processor minutes (user + system of every process
 #   it waited for); its log is kept in a folder the run names.
+# BUSY_TESTS (a ctest -R pattern) runs only the entries it names, each
+# BUSY_REPEAT times (ctest --repeat until-fail), for a test that must pass
+# every time under the load: e.g. BUSY_TESTS=korvane_editor_sound_tests
+# BUSY_REPEAT=20.
 # Exits non-zero when a build's ctest or a clone's CI failed; every build or
 # clone is run either way.
 set -uo pipefail
@@ -47,6 +51,13 @@ esac
 case $count in
   ''|*[!0-9]*) echo "test-busy: BUSY_LOOPS must be a number of loops, not '$count'" >&2; exit 2 ;;
 esac
+repeat=${BUSY_REPEAT:-1}
+case $repeat in
+  ''|*[!0-9]*|0) echo "test-busy: BUSY_REPEAT must be a number of runs, not '$repeat'" >&2; exit 2 ;;
+esac
+chosen=()
+if [ -n "${BUSY_TESTS:-}" ]; then chosen=(-R "$BUSY_TESTS"); fi
+if [ "$repeat" -gt 1 ]; then chosen+=(--repeat "until-fail:$repeat"); fi
 runs=${BUSY_RUNS:-1}
 case $runs in
   ''|*[!0-9]*|0) echo "test-busy: BUSY_RUNS must be a number of clones, not '$runs'" >&2; exit 2 ;;
@@ -121,9 +132,9 @@ if [ "$setting" = ci ]; then
   exit $status
 fi
 for build in "$@"; do
-  echo "== $build: ctest -j $jobs $where, beside $count busy loops"
+  echo "== $build: ctest -j $jobs ${chosen[*]} $where, beside $count busy loops"
   start=$(date +%s)
-  (cd "$build" && "${pin[@]}" ctest -j "$jobs" --output-on-failure) || status=1
+  (cd "$build" && "${pin[@]}" ctest -j "$jobs" "${chosen[@]}" --output-on-failure) || status=1
   echo "== $build: $(( $(date +%s) - start )) s, load $(cut -d' ' -f1-3 /proc/loadavg)"
   builder_stopped && status=1
 done

@@ -18,6 +18,7 @@ extern const char* const kLayoutBinary;
 extern const char* const kSamplesBinary;
 extern const char* const kUiDemoBinary;
 extern const char* const kShellDemoBinary;
+extern const char* const kLateThreadsLibrary;  // preloaded: every thread starts 3 s late
 
 }  // namespace test_paths
 
@@ -32,3 +33,4 @@ extern const char* const kShellDemoBinary;
 #define KORVANE_SAMPLES_BINARY (test_paths::kSamplesBinary)
 #define KORVANE_UI_DEMO_BINARY (test_paths::kUiDemoBinary)
 #define KORVANE_SHELL_DEMO_BINARY (test_paths::kShellDemoBinary)
+#define KORVANE_LATE_THREADS_LIBRARY (test_paths::kLateThreadsLibrary)

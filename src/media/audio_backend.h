@@ -30,6 +30,8 @@ public:
     // 0 or a negative status. Stop returns once no callback runs any more.
     virtual int start() = 0;
     virtual int stop() = 0;
+    // Why the last start or stop failed, as the user is told it.
+    virtual std::string failure() const { return {}; }
 };
 
 class AudioBackend {
@@ -42,9 +44,12 @@ public:
     // The default input and output devices' ids, 0 when there is none.
     virtual int32_t defaultInput() = 0;
     virtual int32_t defaultOutput() = 0;
-    // False when no sound can play here (sound is off), asked at start: a
-    // back-end that loads its library on demand answers without loading it.
-    virtual bool outputMayPlay() { return defaultOutput() != 0; }
+    // Why the last initialise, device list or stream opening failed, as the
+    // user is told it; empty when nothing failed or the back-end cannot say.
+    virtual std::string failure() { return {}; }
+    // Why no sound can play here, found by opening what a play opens (the
+    // library, the default output device); empty when sound can play.
+    virtual std::string outputUnusable();
     // The name of a device's input channel (from 1), empty when it has none.
     virtual std::string inputChannelName(int32_t device, int channel) = 0;
     // 0 when the device can deliver `channels` input channels at the rate.
@@ -63,6 +68,16 @@ AudioBackend* SetAudioBackend(AudioBackend* backend);
 AudioBackend& audio_backend();
 // PortAudio's back-end, whatever is installed.
 AudioBackend& portaudio_backend();
+
+// What is said when the sound library cannot be loaded: its file, the
+// package that brings it, and what the loader said.
+std::string sound_library_missing_text(const std::string& loaderSays);
+
+// Keeps PortAudio's library out of this run: its initialise fails with `why`.
+void refuse_sound_library(const std::string& why);
+
+// Said when the default output device is none.
+inline constexpr const char* kNoOutputDeviceText = "no sound output device was found";
 
 // The device of an id: id 0 is the default device, else the id's own.
 const AudioDevice* find_audio_device(const std::vector<AudioDevice>& list, int32_t id);

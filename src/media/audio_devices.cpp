@@ -20,6 +20,19 @@ double application_rate() { return double(sat_trunc_i32(gAppInfos.sampleRate)); 
 
 }  // namespace
 
+std::string AudioBackend::outputUnusable() {
+    if (initialise() != 0) {
+        const std::string why = failure();
+        return why.empty() ? "the sound system could not start" : why;
+    }
+    return defaultOutput() != 0 ? std::string() : std::string(kNoOutputDeviceText);
+}
+
+void alert_no_sound(const std::string& why) {
+    if (why.empty()) do_AlertUser_dlog(kAlertLayout, kMessageNoAudioDevice, nullptr);
+    else alert_user_text("No sound: " + why + ".");
+}
+
 bool CreateDefaultAU(AudioInputUnit* unit) {
     *unit = AudioInputUnit{};
     return audio_backend().initialise() == 0;

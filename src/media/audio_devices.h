@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "media/audio_backend.h"
 #include "media/sound_files.h"
@@ -58,6 +59,10 @@ struct InputDeviceList {
     unsigned char names[kInputDeviceListMax][256];  // length-prefixed
     int16_t channels[kInputDeviceListMax];
 };
+
+// Tells the user why sound cannot be had: `why` as the back-end said it,
+// or, when it said nothing, that no audio device was found.
+void alert_no_sound(const std::string& why);
 
 // Opens an input unit; false when the audio system cannot be used.
 bool CreateDefaultAU(AudioInputUnit* unit);

@@ -1,30 +1,30 @@
 // The audio back-end over PortAudio: device index + 1 is the device id, and
 // every stream carries non-interleaved 32-bit floats.
 //
-// PortAudio is loaded when sound is first asked for, never at start: its
-// start probes every host API, JACK's among them, and JACK's client library
-// starts a thread there that it frees if the thread is not scheduled within
-// its wait (a loaded machine); the thread then runs on freed memory and ends
-// the program. A run that plays no sound loads no sound library.
+// PortAudio is loaded when sound is first asked for, never at start: a run
+// that plays no sound loads no sound library. Its start probes every host
+// API; JACK's is asked only where a JACK server answers (jack_guard.cpp).
 #include <dlfcn.h>
 #include <portaudio.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
-#include <filesystem>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "media/audio_backend.h"
 
 namespace {
+
+constexpr const char* kPortAudioLibrary = "libportaudio.so.2";
 
 // PortAudio's functions, from the library loaded on demand: each name here
 // is the library's with its "Pa_" left off.
 #define KORVANE_PORTAUDIO_FUNCTIONS(F)                                                                      \
     F(Initialize) F(GetDeviceCount) F(GetDeviceInfo) F(GetDefaultInputDevice) F(GetDefaultOutputDevice)    \
     F(IsFormatSupported) F(OpenStream) F(StartStream) F(StopStream) F(AbortStream) F(CloseStream)         \
-    F(IsStreamActive) F(IsStreamStopped)
+    F(IsStreamActive) F(IsStreamStopped) F(GetErrorText)
 
 struct PortAudioLibrary {
     void* handle = nullptr;
@@ -34,11 +34,16 @@ struct PortAudioLibrary {
 };
 PortAudioLibrary pa;
 
-// Loads the library and finds its functions: false when it cannot be had.
-bool load_portaudio() {
+// Loads the library and finds its functions: false, with what the loader
+// said in *why, when it cannot be had.
+bool load_portaudio(std::string* why) {
     if (pa.handle) return true;
-    void* h = dlopen("libportaudio.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!h) return false;
+    void* h = dlopen(kPortAudioLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        const char* said = dlerror();
+        *why = said ? said : "";
+        return false;
+    }
     PortAudioLibrary l;
     l.handle = h;
     bool all = true;
@@ -47,6 +52,7 @@ bool load_portaudio() {
     KORVANE_PORTAUDIO_FUNCTIONS(KORVANE_PORTAUDIO_BIND)
 #undef KORVANE_PORTAUDIO_BIND
     if (!all) {
+        *why = "a function is missing from it";
         dlclose(h);
         return false;
     }
@@ -65,15 +71,22 @@ public:
     }
     int start() override {
         if (pa.IsStreamActive(stream_) == 1) return 0;
-        return pa.StartStream(stream_) == paNoError ? 0 : -1;
+        return said(pa.StartStream(stream_), "the sound output did not start");
     }
     int stop() override {
         if (pa.IsStreamStopped(stream_) == 1) return 0;
-        return pa.StopStream(stream_) == paNoError ? 0 : -1;
+        return said(pa.StopStream(stream_), "the sound output did not stop");
     }
+    std::string failure() const override { return failure_; }
 
 private:
+    int said(PaError error, const char* what) {
+        if (error == paNoError) return 0;
+        failure_ = std::string(what) + " (" + pa.GetErrorText(error) + ")";
+        return -1;
+    }
     PaStream* stream_;
+    std::string failure_;
 };
 
 struct OutputContext {
@@ -142,11 +155,29 @@ class PortAudioBackend : public AudioBackend {
 public:
     int initialise() override {
         std::lock_guard<std::mutex> hold(mutex_);
-        if (!initialised_ && load_portaudio()) {
-            quiet_sound_libraries();
-            initialised_ = pa.Initialize() == paNoError;
+        if (initialised_) return 0;
+        if (!refused_.empty()) {
+            failure_ = refused_;
+            return -1;
         }
+        std::string why;
+        if (!load_portaudio(&why)) {
+            failure_ = sound_library_missing_text(why);
+            return -1;
+        }
+        quiet_sound_libraries();
+        const PaError error = pa.Initialize();
+        initialised_ = error == paNoError;
+        if (!initialised_) failure_ = std::string("the sound library did not start (") + pa.GetErrorText(error) + ")";
         return initialised_ ? 0 : -1;
+    }
+    std::string failure() override {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return failure_;
+    }
+    void refuse(const std::string& why) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        if (!initialised_) refused_ = why;
     }
     int devices(std::vector<AudioDevice>* out) override {
         if (initialise() != 0) return -1;
@@ -176,15 +207,13 @@ public:
         const PaDeviceIndex i = pa.GetDefaultOutputDevice();
         return i == paNoDevice ? 0 : i + 1;
     }
-    // Without the machine's sound devices (the kernel's sound folder, which
-    // the sound servers reach their hardware through too) nothing can play;
-    // with them, PortAudio is asked once it is loaded.
-    bool outputMayPlay() override {
-        {
-            std::lock_guard<std::mutex> hold(mutex_);
-            if (!initialised_) return std::filesystem::exists("/dev/snd");
-        }
-        return defaultOutput() != 0;
+    // The default output opened as a play opens it, and closed unstarted.
+    std::string outputUnusable() override {
+        if (initialise() != 0) return failure();
+        int status = -1;
+        auto silent = [](void*, float*, float*, long) {};
+        if (!openOutput(0, 44100, 1024, silent, nullptr, &status)) return failure();
+        return {};
     }
     // PortAudio knows no channel names.
     std::string inputChannelName(int32_t, int) override { return {}; }
@@ -199,12 +228,14 @@ public:
         *status = -1;
         if (initialise() != 0) return nullptr;
         PaStreamParameters out{};
-        if (!parameters(device, 2, false, &out)) return nullptr;
+        if (!parameters(device, 2, false, &out)) return refused(kNoOutputDeviceText);
         auto c = std::make_unique<OutputContext>(OutputContext{proc, context});
         PaStream* s = nullptr;
-        if (pa.OpenStream(&s, nullptr, &out, rate, (unsigned long)frames, paClipOff, output_callback, c.get()) !=
-            paNoError)
-            return nullptr;
+        if (const PaError error =
+                pa.OpenStream(&s, nullptr, &out, rate, (unsigned long)frames, paClipOff, output_callback, c.get());
+            error != paNoError)
+            return refused(std::string("the sound output device could not be opened (") + pa.GetErrorText(error) +
+                           ")");
         *status = 0;
         return std::make_unique<OwningStream<OutputContext>>(s, std::move(c));
     }
@@ -224,6 +255,11 @@ public:
     }
 
 private:
+    std::unique_ptr<AudioStream> refused(const std::string& why) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        failure_ = why;
+        return nullptr;
+    }
     // The stream parameters of the device, its channel count capped by the device.
     static bool parameters(int32_t device, int channels, bool input, PaStreamParameters* p) {
         const PaDeviceIndex i = index_of(device, input);
@@ -243,16 +279,22 @@ private:
 
     std::mutex mutex_;
     bool initialised_ = false;
+    std::string failure_;
+    std::string refused_;  // the library is not to be loaded in this run
 };
 
 std::atomic<AudioBackend*> gInstalled{nullptr};
 
-}  // namespace
-
-AudioBackend& portaudio_backend() {
+PortAudioBackend& the_portaudio_backend() {
     static PortAudioBackend backend;
     return backend;
 }
+
+}  // namespace
+
+AudioBackend& portaudio_backend() { return the_portaudio_backend(); }
+
+void refuse_sound_library(const std::string& why) { the_portaudio_backend().refuse(why); }
 
 AudioBackend* SetAudioBackend(AudioBackend* backend) { return gInstalled.exchange(backend); }
 
@@ -265,4 +307,11 @@ const AudioDevice* find_audio_device(const std::vector<AudioDevice>& list, int32
     for (const AudioDevice& d : list)
         if (d.id == id) return &d;
     return nullptr;
+}
+
+std::string sound_library_missing_text(const std::string& loaderSays) {
+    std::string text = std::string("the sound library ") + kPortAudioLibrary +
+                       " could not be loaded (it comes with the package libportaudio2)";
+    if (!loaderSays.empty()) text += ": " + loaderSays;
+    return text;
 }

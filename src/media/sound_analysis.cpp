@@ -46,7 +46,7 @@ void doSoundRecord_Start(int32_t device, long firstchannel) {
     DefaultAU_Record_Stop(&gInputUnit);
     // Without a device there is no live input; the program goes on without it.
     if (!CreateDefaultAU(&gInputUnit) || !any_input_device()) {
-        do_AlertUser_dlog(kAlertLayout, kMessageNoAudioDevice, nullptr);
+        alert_no_sound(audio_backend().failure());
         return;
     }
     RecordSetup& s = a->setup;

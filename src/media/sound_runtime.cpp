@@ -14,7 +14,6 @@
 #include "media/audio_devices.h"
 #include "platform/app_infos.h"
 #include "platform/message_boxes.h"
-#include "platform/pascal_string.h"
 
 IBAUgraph* gIBAUgraphPeek = nullptr;
 
@@ -157,16 +156,14 @@ void IBAUgraph::RebuildGraph() {
         const int status = audio_backend().initialise();
         graphMade = status == 0;
         if (!graphMade) {
-            unsigned char text[256];
-            pstring_from_c(text, "Pa_Initialize");
-            reportText(text, status);
+            alert_no_sound(audio_backend().failure());
             return;
         }
     }
     int status = -1;
     output = audio_backend().openOutput(device, application_rate(), kOutputSlice, output_callback, this, &status);
     if (!output) {
-        do_AlertUser_dlog(kAlertLayout, kMessageNoAudioDevice, nullptr);
+        alert_no_sound(audio_backend().failure());
         return;
     }
     notify.store(SoundNotify::kMemory);
@@ -195,7 +192,12 @@ void IBAUgraph::StartPlay(double fromms, double toms) {
     if (memLeft) {
         playing.store(1);
         playPosition.store(samples_of_ms(fromms));
-        if (output) output->start();
+        // A stream that did not start (its device busy, its thread not run
+        // in time on a loaded machine) is said; the play goes on silent.
+        if (output && output->start() != 0) {
+            playing.store(0);
+            alert_no_sound(output->failure());
+        }
     }
 }
 
@@ -328,7 +330,10 @@ void IBAUgraph::PlayFile(sdDocInfos* s) {
             renderPosition.store(0);
             fill();
             playing.store(1);
-            output->start();
+            if (output->start() != 0) {
+                playing.store(0);
+                alert_no_sound(output->failure());
+            }
         }
     }
     auto button = [] { return gMouseButtonDown && gMouseButtonDown(); };

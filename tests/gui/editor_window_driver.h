@@ -62,6 +62,7 @@ struct Probe {
     std::string chooserFocus;     // the kind of the chooser's widget that has the keyboard
     std::vector<std::string> chooserSelected;  // the paths of the files the chooser selects
     std::string notice;  // the message box of the document opened, its lines joined by spaces
+    std::string sound;   // whether sound plays here: "unknown" until found, "on", or "off" and why not
     std::map<int, Box> items;
     int scale = 1;                       // screen pixels per unit of the item boxes
     int portWidth = 0, portHeight = 0;   // the pixels of the surface the window draws on
@@ -130,6 +131,7 @@ inline Probe probe_of(const std::string& log, int milliseconds = kWaitMs) {
         else if (key == "chooserfocus") p.chooserFocus = line.size() > 13 ? line.substr(13) : std::string();
         else if (key == "chooserselected") p.chooserSelected.push_back(line.size() > 16 ? line.substr(16) : std::string());
         else if (key == "notice") p.notice = line.size() > 7 ? line.substr(7) : std::string();
+        else if (key == "sound") p.sound = line.size() > 6 ? line.substr(6) : std::string();
         else if (key == "item") {
             int n = 0;
             Box b;

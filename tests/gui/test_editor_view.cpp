@@ -8,8 +8,10 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -165,6 +167,66 @@ TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) 
     EXPECT_EQ(probe().undo, 2);
 }
 
+// Escape given once to a full-screen play of a document whose every frame
+// takes most of a minute: the frame's render stops as the Full render's
+// does, the window goes and the play ends as soon as the Full render's stop
+// on the same document (measured here and now). Before, the play rendered
+// its frame to the end (4.5 to 11 s under load, near a minute here) before
+// it looked at the keys.
+TEST_F(EditorView, EscapeEndsAFullScreenPlayOfASlowDocumentAsTheFullRenderStops) {
+    std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv",
+                               dir.path() / "slow.korv");
+    std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png",
+                               dir.path() / "picture.png");
+    open((dir.path() / "slow.korv").string(), "slow.korv");
+    GdkRectangle area;
+    gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &area);
+    const auto full = [&] { return window_covering(area.x, area.y, area.width, area.height); };
+    const Target fullWindow = x_window_target(
+        [area] {
+            Window shown = 0;
+            any_toplevel([&](Window w, const XWindowAttributes& a) {
+                if (a.x == area.x && a.y == area.y && a.width == area.width && a.height == area.height) shown = w;
+                return shown != 0;
+            });
+            return shown;
+        },
+        "the full-screen window");
+    // Seconds from Escape, given once to the full-screen window while the
+    // command's render or play runs (the probe's state `running`), until
+    // the window has gone and the program says nothing runs there.
+    const auto escape_took = [&](auto start, const char* name, int running) {
+        const Probe first = probe_until([](const Probe& p) { return p.fullScreens >= 0; });
+        start(first);
+        EXPECT_TRUE(pump_until([&] {
+            const Probe p = probe();
+            return full() && p.fullScreen == running && p.fullScreens == first.fullScreens + 1;
+        })) << name << " shows nothing full screen";
+        EXPECT_TRUE(keys_once(fullWindow, [] { xtest_key(XK_Escape); }));
+        const gint64 escaped = g_get_monotonic_time();
+        EXPECT_TRUE(pump_until([&] { return !full() && probe().fullScreen == 0; })) << name << " went on";
+        return double(g_get_monotonic_time() - escaped) / 1e6;
+    };
+    // The Full button's key over the view; the play's command over the bus.
+    const double render = escape_took(
+        [&](const Probe& p) {
+            const Box v = p.items.at(kRenderView);
+            xtest_move(v.midX(), v.midY());
+            EXPECT_TRUE(keys_to("slow.korv", [] { xtest_key(XK_v); }, full));
+        },
+        "the Full render", 1);
+    // A look at the program's state costs a probe: the floor of both waits.
+    const gint64 asked = g_get_monotonic_time();
+    probe();
+    const double look = double(g_get_monotonic_time() - asked) / 1e6;
+    const double play = escape_took(
+        [](const Probe&) { start_action(kId, command_action_name(int32_t(fourcc("flpl"))).c_str()); },
+        "the full-screen play", 3);
+    std::cout << "Escape to the end: the Full render " << render << " s, the full-screen play " << play
+              << " s; a look at the program " << look << " s\n";
+    EXPECT_LT(play, 4 * (render + look));
+}
+
 TEST_F(EditorView, TheModePopUpChosenByClickWritesTheNodeAndRenders) {
     // Its one node has a mode pop-up.
     open(document("mode.korv", [](sfuncSystem* w) { setFunc(&w->nodes[w->masterIndex], kF21, 61, 0); }),
@@ -248,8 +310,8 @@ std::string mapped(GPid pid, const char* part) {
 
 // On a machine without a sound device the sound libraries' probing prints
 // nothing, and the window's help line says once that sound is off. A play
-// without sound loads no sound library: their probing (JACK's client starts
-// a thread of its own) can end the program on a loaded machine.
+// without sound loads no sound library in the program: what can play is
+// found in a child process at start.
 TEST_F(EditorView, WithoutASoundDeviceTheStartIsQuietAndTheHelpLineSaysSoundIsOff) {
     const std::string path = document("quiet.korv", [](sfuncSystem* w) {
         w->anim.frameRate = 25;
@@ -264,8 +326,11 @@ TEST_F(EditorView, WithoutASoundDeviceTheStartIsQuietAndTheHelpLineSaysSoundIsOf
     const std::string printed((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("server"), std::string::npos) << printed;  // JACK's "Cannot connect to server socket"
-    if (!std::filesystem::exists("/dev/snd")) {
-        EXPECT_NE(p.help.find("Sound is off"), std::string::npos) << p.help;
+    // Found at start in a child process: said once it has answered.
+    const char* home = std::getenv("HOME");
+    if (!std::filesystem::exists("/dev/snd") && !(home && std::filesystem::exists(std::string(home) + "/.asoundrc"))) {
+        const Probe said = probe_until([](const Probe& q) { return q.help.find("Sound is off") != std::string::npos; });
+        EXPECT_NE(said.help.find("Sound is off"), std::string::npos) << said.help << "; sound " << said.sound;
     }
     ASSERT_TRUE(
         keys_counted(window_of(p), [] { xtest_key(XK_space); }, [&] { return probe().pending == 1; }, keys_taken()));

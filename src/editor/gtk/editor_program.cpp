@@ -1,5 +1,6 @@
 #include "editor/gtk/editor_program.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -53,6 +54,7 @@
 #include "engine/evaluation/render_job.h"
 #include "media/audio_backend.h"
 #include "media/movie_input.h"
+#include "media/sound_probe.h"
 #include "media/tree_sound.h"
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
@@ -88,6 +90,26 @@ constexpr int kSplashSeconds = 4;
 constexpr int kSeedModulus = 7777;
 
 bool gStarted = false;
+
+// Whether sound can play here, asked at start in a child (sound_probe.h):
+// whether it has answered, and why sound cannot play (empty when it can).
+SoundProbe gSoundProbe;
+bool gSoundKnown = false;
+std::string gSoundOff;
+
+// The child's answer: without sound, said once where the user looks rather
+// than by the sound libraries on standard error.
+gboolean sound_probe_answered(gint, GIOCondition, gpointer) {
+    gSoundOff = finish_sound_probe(&gSoundProbe);
+    gSoundKnown = true;
+    if (!gSoundOff.empty())
+        if (auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc)) {
+            unsigned char text[256];
+            utf8_to_mac_roman("Sound is off: " + gSoundOff, text);
+            doc->ShowProgramMessage(text);
+        }
+    return G_SOURCE_REMOVE;
+}
 
 // Tests name a file in KORVANE_COMMAND_LOG: every command that reaches the
 // program is written there, one a line, with the document's state word and
@@ -186,6 +208,7 @@ void write_probe() {
         return text;
     };
     std::fprintf(f, "help %s\n", item_text(kItemHelpLine).c_str());
+    std::fprintf(f, "sound %s\n", !gSoundKnown ? "unknown" : gSoundOff.empty() ? "on" : ("off " + gSoundOff).c_str());
     std::fprintf(f, "timefield %s\n", item_text(kItemDuration).c_str());
     std::string notice = open_notice_shown();
     for (char& c : notice)
@@ -347,15 +370,7 @@ void started(int opening) {
     ui_gtk_install_string_entry();
     if (!opening) editor_show_splash(kSplashSeconds);
     DoGeneralCommand(int32_t(fourcc("new ")), nullptr);
-    // Without an output device the sound is off: said once, where the user
-    // looks, rather than by the sound libraries on standard error (which are
-    // not loaded for it).
-    if (!audio_backend().outputMayPlay())
-        if (auto* doc = dynamic_cast<IB_MainDoc*>(gCurDoc)) {
-            unsigned char text[256];
-            utf8_to_mac_roman("Sound is off: no sound output device was found", text);
-            doc->ShowProgramMessage(text);
-        }
+    if (gSoundProbe.fd >= 0) g_unix_fd_add(gSoundProbe.fd, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), sound_probe_answered, nullptr);
 }
 
 }  // namespace
@@ -390,6 +405,8 @@ int editor_main(int argc, char** argv) {
     if (const int answered = answer_program_command_line(kEditorCommandLine, argc, argv, stdout, stderr);
         answered != kCommandLineGoOn)
         return answered;
+    // Before GTK or anything else starts a thread: the probe forks.
+    gSoundProbe = start_sound_probe();
     ProgramStart program;
     program.signature = fourcc("Reru");
     program.command = DoGeneralCommand;

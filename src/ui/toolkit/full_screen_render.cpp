@@ -32,10 +32,13 @@ void wait_for_click(Edoc& window) {
 
 namespace {
 
-// The full-screen window whose render runs, and the presses it had when the
-// render began (main thread, where the render takes its abort check).
+// The full-screen window whose render runs, the presses it had when the
+// render began, whether it shows its progress line and whether the person
+// stopped it (main thread, where the render takes its abort check).
 IBPopUpdlog* gRenderingWindow = nullptr;
 unsigned gPressesBefore = 0;
+bool gShowsProgress = false;
+bool gStopAsked = false;
 
 // The line the window shows while its render runs: a document whose rows
 // take minutes shows no row for as long, and a black screen with no sign
@@ -47,18 +50,6 @@ struct ProgressLine {
     std::string shown;
 };
 ProgressLine gLine;
-
-// Marks the window's render for its scope.
-struct RenderingScope {
-    RenderingScope(IBPopUpdlog& pop, int rows) {
-        gRenderingWindow = &pop;
-        gPressesBefore = pop.host->pressesOn(nullptr);
-        gLine = ProgressLine{std::chrono::steady_clock::now(), rows, 0, {}};
-    }
-    ~RenderingScope() { gRenderingWindow = nullptr; }
-    RenderingScope(const RenderingScope&) = delete;
-    RenderingScope& operator=(const RenderingScope&) = delete;
-};
 
 constexpr int kLineHeight = 22, kLineMargin = 8;
 constexpr float kLineInk[4] = {0.8f, 0.8f, 0.8f, 1.0f};
@@ -92,16 +83,31 @@ void show_progress_line(IBPopUpdlog& pop, int row) {
 
 }  // namespace
 
+FullScreenRendering::FullScreenRendering(IBPopUpdlog& pop, int rows, bool progress) {
+    gRenderingWindow = &pop;
+    gPressesBefore = pop.host ? pop.host->pressesOn(nullptr) : 0;
+    gShowsProgress = progress;
+    gStopAsked = false;
+    gLine = ProgressLine{std::chrono::steady_clock::now(), rows, 0, {}};
+}
+
+FullScreenRendering::~FullScreenRendering() { gRenderingWindow = nullptr; }
+
+bool FullScreenRendering::stopAsked() const { return gStopAsked; }
+
 int full_screen_abort(renderjob* job, int row) {
     if (gFetchEventsHook) gFetchEventsHook();
-    if (gRenderingWindow) show_progress_line(*gRenderingWindow, row);
+    if (gRenderingWindow && gShowsProgress) show_progress_line(*gRenderingWindow, row);
     // A click on the window stops the render, as it dismisses the finished
     // picture: a document whose render takes hours goes as any other does.
     if (gRenderingWindow && gRenderingWindow->host && gRenderingWindow->host->pressesOn(nullptr) != gPressesBefore) {
         KV_StopRender();
+        gStopAsked = true;
         return 1;
     }
-    return KVeventabort(job, row);
+    if (!KVeventabort(job, row)) return 0;
+    gStopAsked = true;
+    return 1;
 }
 
 std::unique_ptr<IBPopUpdlog> open_full_screen(const Edoc& window) {
@@ -134,7 +140,7 @@ int full_screen_render(const Edoc& window, sfuncSystem* world, FullScreenShow* s
     show->state = 1;
     int result;
     {
-        const RenderingScope rendering(*pop, height);
+        const FullScreenRendering rendering(*pop, height, true);
         result = Korvane_RenderToContext(jobs, 1, 1);
     }
     QZ_DisposeAccessPix(&pixels);

@@ -18,7 +18,8 @@ struct sfuncSystem;
 std::unique_ptr<IBPopUpdlog> open_full_screen(const Edoc& window);
 
 // What the window shows of it: 1 while the render runs, 2 while the
-// picture waits for the click that closes it, else 0; and how many were opened.
+// picture waits for the click that closes it, 3 while an animation plays in
+// it, else 0; and how many were opened.
 struct FullScreenShow {
     int16_t state = 0;
     uint32_t shown = 0;
@@ -26,9 +27,24 @@ struct FullScreenShow {
 
 struct renderjob;
 
-// The full-screen render's abort check: fetches the events that wait, then
-// stops on Escape, Ctrl+period or a click on the full-screen window. The render calls it between blocks too,
-// so a picture whose rows take minutes still stops at once.
+// A render into the full-screen window for its scope (the Full render, or
+// one frame of a full-screen play): full_screen_abort then stops it on
+// Escape, Ctrl+period or a press on the window; `progress` shows the line
+// of how far it is at the window's foot.
+class FullScreenRendering {
+public:
+    FullScreenRendering(IBPopUpdlog& pop, int rows, bool progress);
+    ~FullScreenRendering();
+    FullScreenRendering(const FullScreenRendering&) = delete;
+    FullScreenRendering& operator=(const FullScreenRendering&) = delete;
+    // The person stopped the render (a key or a press; not Quit).
+    bool stopAsked() const;
+};
+
+// The full-screen renders' abort check, the one place that decides what
+// stops them: fetches the events that wait, then stops on Escape,
+// Ctrl+period or a click on the full-screen window. The render calls it
+// between blocks too, so a picture whose rows take minutes still stops at once.
 int full_screen_abort(renderjob* job, int row);
 
 // Renders the world full screen for the window; the render's result
