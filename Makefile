@@ -164,7 +164,7 @@ BUSY_LOOPS ?=
 test-busy: build
 	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS) --target korvane_suite
-	BUSY_SETTING=$(BUSY) $(if $(BUSY_LOOPS),BUSY_LOOPS=$(BUSY_LOOPS)) bash scripts/test-busy.sh build build-sanitize
+	BUSY_SETTING=$(BUSY) $(if $(BUSY_LOOPS),BUSY_LOOPS=$(BUSY_LOOPS)) exec bash scripts/test-busy.sh build build-sanitize
 
 # A fresh clone of the checked-out commit running .ci/run with an empty
 # compiler cache beside the whole-machine load (BUSY_RUNS clones at once,
@@ -172,7 +172,7 @@ test-busy: build
 # `make test`.
 BUSY_RUNS ?= 1
 test-busy-ci:
-	BUSY_SETTING=ci BUSY_RUNS=$(BUSY_RUNS) $(if $(BUSY_LOOPS),BUSY_LOOPS=$(BUSY_LOOPS)) bash scripts/test-busy.sh
+	BUSY_SETTING=ci BUSY_RUNS=$(BUSY_RUNS) $(if $(BUSY_LOOPS),BUSY_LOOPS=$(BUSY_LOOPS)) exec bash scripts/test-busy.sh
 
 # The evaluation and render tests again under ThreadSanitizer: the bands
 # share the tree and the picture, so any data race fails the run. The
