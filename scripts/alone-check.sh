@@ -5,8 +5,9 @@
 # or its compile command changed. Every change is checked so, and the
 # unchanged files were checked with the change that last touched them.
 #
-#   scripts/alone-check.sh BUILD_DIR JOBS
+#   scripts/alone-check.sh [--list] BUILD_DIR JOBS
 #
+# --list prints the files it would check, one a line, and checks none.
 # BUILD_DIR is configured with -DKORVANE_SYNTAX_ONLY=ON. The change is the
 # working tree (commits, staged, unstaged and new files) against ALONE_BASE,
 # by default where HEAD left origin/main, or main where there is no
@@ -16,6 +17,8 @@
 # in a scratch folder too and each file whose compile command differs from
 # the base's is checked as well.
 set -uo pipefail
+list=false
+if [ "${1:-}" = --list ]; then list=true; shift; fi
 build=$(cd "$1" && pwd) || exit 2
 jobs=$2
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,6 +64,7 @@ if [ "${ALONE:-change}" != all ] && git rev-parse --git-dir >/dev/null 2>&1; the
 fi
 
 if [ -z "$base" ]; then
+  if $list; then objects "$build" | cut -f1; exit 0; fi
   echo "test-alone: every batched file ($all) compiled alone"
   exec cmake --build "$build" -j "$jobs"
 fi
@@ -74,18 +78,20 @@ if grep -qE '(^|/)CMakeLists\.txt$|^cmake/|^scripts/syntax-only\.sh$' "$scratch/
   mkdir "$scratch/source"
   cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
   cc=$(sed -n 's/^CMAKE_C_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+  type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
   # The base's build folder stands where this one does beside its checkout:
   # the compile commands name the checkout from the build folder.
   base_build=$scratch/build
   case $build in "$source_dir"/*) base_build=$scratch/source/${build#"$source_dir"/} ;; esac
   if git archive "$base" | tar -x -C "$scratch/source" &&
-     cmake -S "$scratch/source" -B "$base_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_SYNTAX_ONLY=ON \
+     cmake -S "$scratch/source" -B "$base_build" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DKORVANE_SYNTAX_ONLY=ON \
        -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" >"$scratch/configure.log" 2>&1; then
     commands "$base_build" "$scratch/source" >"$scratch/base-commands"
     commands "$build" "$source_dir" >"$scratch/commands"
     comm -13 "$scratch/base-commands" "$scratch/commands" | cut -f1 >>"$scratch/changed"
     sort -u -o "$scratch/changed" "$scratch/changed"
   else
+    if $list; then objects "$build" | cut -f1; exit 0; fi
     echo "test-alone: the base $(git rev-parse --short "$base") did not configure: every batched file ($all) compiled alone"
     cmake --build "$build" -j "$jobs"
     exit
@@ -130,8 +136,9 @@ awk -F'\t' '
 ' "$scratch/files" "$scratch/changed" "$scratch/includes" | sort >"$scratch/affected"
 
 objects "$build" | sort >"$scratch/objects"
-join -t $'\t' "$scratch/affected" "$scratch/objects" | cut -f2 >"$scratch/chosen"
+join -t $'\t' "$scratch/affected" "$scratch/objects" >"$scratch/chosen"
+if $list; then cut -f1 "$scratch/chosen"; exit 0; fi
 chosen=$(wc -l <"$scratch/chosen")
 echo "test-alone: $chosen of the $all batched files compiled alone: those the change since $(git rev-parse --short "$base") touched, itself, through a header or in its compile command (ALONE=all: every one)"
 [ "$chosen" -gt 0 ] || exit 0
-xargs -d '\n' cmake --build "$build" -j "$jobs" --target <"$scratch/chosen"
+cut -f2 "$scratch/chosen" | xargs -d '\n' cmake --build "$build" -j "$jobs" --target
