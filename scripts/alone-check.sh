@@ -26,12 +26,14 @@ cd "$source_dir" || exit 2
 
 # Each checked file and its object: "file<TAB>object" from the compile
 # database (its files are the batched ones; the build compiles the rest alone).
+# GoogleTest's precompiled header, made in the build folder, is built for
+# the files that use it.
 objects() {
-  awk -v root="$source_dir/" '
+  awk -v root="$source_dir/" -v bld="$1/" '
     /^  "command": / { out = $0; sub(/.* -o /, "", out); sub(/ .*/, "", out) }
     /^  "file": / {
       file = $0; sub(/^  "file": "/, "", file); sub(/",?$/, "", file)
-      if (index(file, root) == 1) print substr(file, length(root) + 1) "\t" out
+      if (index(file, root) == 1 && index(file, bld) != 1) print substr(file, length(root) + 1) "\t" out
     }
   ' "$1/compile_commands.json"
 }
