@@ -118,29 +118,38 @@ install:
 uninstall:
 	bash scripts/uninstall.sh "$(PREFIX)" build
 
-test: deps check-layers test-alone test-release test-sanitize test-tsan test-fuzz
+# The release suite first, so that a fault shows within minutes; the slower
+# builds after it; the compiled-alone check last, where a fault it finds is
+# the one the batched builds compiled around.
+test: deps check-layers test-release test-sanitize test-tsan test-fuzz test-alone
 
 # Every include goes down the floors (platform < colour < noise < engine < ...).
 check-layers:
 	@bash scripts/check-layers.sh
 
-# Every file that the other builds compile in a batch, compiled on its own
-# (build-alone/): a batch hides a missing include that a file before it made,
-# and a test file's name that repeats a shared one. Syntax only, nothing
-# linked, through the compiler cache: a second run checks only what changed.
+# Every file that a batch hides, compiled on its own (build-alone/): a batch
+# hides a missing include that a file before it made, and a test file's name
+# that repeats a shared one. Syntax only, nothing linked, through the
+# compiler cache. Only the files the change touched (scripts/alone-check.sh:
+# the file, a header it includes or its compile command, since where HEAD
+# left main); ALONE=all checks every one, ALONE_BASE=REF against REF.
+ALONE ?=
+ALONE_BASE ?=
 test-alone: deps
 	cmake -S . -B build-alone $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKORVANE_SYNTAX_ONLY=ON
-	@start=$$(date +%s); cmake --build build-alone -j $(JOBS) && \
-	  echo "test-alone: every batched file compiles alone ($$(( $$(date +%s) - start )) s)"
+	@start=$$(date +%s); ALONE=$(ALONE) ALONE_BASE=$(ALONE_BASE) bash scripts/alone-check.sh build-alone $(JOBS) && \
+	  echo "test-alone: each checked file compiles alone ($$(( $$(date +%s) - start )) s)"
 
 test-release: build
 	cd build && ctest -j $(JOBS) --output-on-failure
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer:
-# memory faults and undefined conversions fail the run.
+# memory faults and undefined conversions fail the run. Only what the suite
+# runs is built (korvane_suite): the tools run by hand are the release
+# build's.
 test-sanitize: deps
 	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
-	cmake --build build-sanitize -j $(JOBS)
+	cmake --build build-sanitize -j $(JOBS) --target korvane_suite
 	cd build-sanitize && ctest -j $(JOBS) --output-on-failure
 
 # The optimised and the sanitizer builds' suites as a loaded machine runs
@@ -158,9 +167,9 @@ BUSY_TESTS ?=
 BUSY_REPEAT ?=
 test-busy: build
 	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
-	cmake --build build-sanitize -j $(JOBS)
+	cmake --build build-sanitize -j $(JOBS) --target korvane_suite
 	BUSY_SETTING=$(BUSY) $(if $(BUSY_LOOPS),BUSY_LOOPS=$(BUSY_LOOPS)) $(if $(BUSY_TESTS),BUSY_TESTS='$(BUSY_TESTS)') \
-	  $(if $(BUSY_REPEAT),BUSY_REPEAT=$(BUSY_REPEAT)) bash scripts/test-busy.sh build build-sanitize
+	  $(if $(BUSY_REPEAT),BUSY_REPEAT=$(BUSY_REPEAT)) exec bash scripts/test-busy.sh build build-sanitize
 
 # A fresh clone of the checked-out commit running .ci/run with an empty
 # compiler cache beside the whole-machine load (BUSY_RUNS clones at once,
@@ -168,7 +177,7 @@ test-busy: build
 # `make test`.
 BUSY_RUNS ?= 1
 test-busy-ci:
-	BUSY_SETTING=ci BUSY_RUNS=$(BUSY_RUNS) $(if $(BUSY_LOOPS),BUSY_LOOPS=$(BUSY_LOOPS)) bash scripts/test-busy.sh
+	BUSY_SETTING=ci BUSY_RUNS=$(BUSY_RUNS) $(if $(BUSY_LOOPS),BUSY_LOOPS=$(BUSY_LOOPS)) exec bash scripts/test-busy.sh
 
 # The evaluation and render tests again under ThreadSanitizer: the bands
 # share the tree and the picture, so any data race fails the run. The

@@ -24,7 +24,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/compiled_alone.cmake)
 # batch would hold on its own: a batch hides a file's missing include that an
 # earlier file of the batch made, and a test file's name that repeats a shared
 # one (its namespace shadows it there, alone the two clash). The files the
-# batched build already compiles alone are left out of the check.
+# batched build already compiles alone are left out of the check, and so is
+# the first file of each library batch, which has nothing before it there.
 function(korvane_unity_batches target)
   cmake_parse_arguments(PARSE_ARGV 1 batch "PLAIN" "" "")
   if(KORVANE_UNITY_BATCH LESS_EQUAL 1 AND NOT KORVANE_SYNTAX_ONLY)
@@ -64,7 +65,17 @@ function(korvane_unity_batches target)
     if(KORVANE_SYNTAX_ONLY)
       if(alone)
         set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
-      elseif(NOT batch_PLAIN)
+        continue()
+      elseif(batch_PLAIN)
+        # Grouped as the build groups them below: the first file of each
+        # library batch is left out there.
+        get_filename_component(folder ${relative} DIRECTORY)
+        string(MAKE_C_IDENTIFIER "${folder}" key)
+        if(NOT DEFINED files_${key})
+          list(APPEND folders ${key})
+        endif()
+        list(APPEND files_${key} ${source})
+      else()
         # GoogleTest's headers are four fifths of a test file's syntax
         # check: a test file that includes them before anything else gets
         # them precompiled, which it cannot tell from including them itself.
@@ -89,6 +100,19 @@ function(korvane_unity_batches target)
   endforeach()
 
   if(KORVANE_SYNTAX_ONLY)
+    # A library batch includes its files as they are, one after another: its
+    # first file has nothing before it and compiles there as it does alone.
+    # A test batch's every file has the other files' headers before it and
+    # its own namespace around it: each is checked.
+    foreach(key ${folders})
+      list(LENGTH files_${key} count)
+      set(first 0)
+      while(first LESS count)
+        list(GET files_${key} ${first} source)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+        math(EXPR first "${first} + ${KORVANE_UNITY_BATCH}")
+      endwhile()
+    endforeach()
     if(precompiled)
       target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
       # -fpch-deps: the files the header holds stay in each file's

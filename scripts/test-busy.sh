@@ -65,19 +65,31 @@ esac
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 loops=()
 builder=
+clones=()
+sessions=()
 scratch=
+# The scratch build, each clone and each suite run in a session of their
+# own, so that everything they start (Ninja's compilers in process groups of
+# their own, ctest, the suites' Xvfb and dbus-daemon, the programs under
+# test) is found and stopped: an interrupted run (Ctrl+C, a TERM to the
+# script or to make) leaves nothing of itself running.
+stop_session() {
+  pkill -TERM -s "$1" 2>/dev/null || return 0
+  for (( tries = 0; tries < 100; ++tries )); do
+    pgrep -s "$1" >/dev/null || return 0
+    sleep 0.1
+  done
+  pkill -KILL -s "$1" 2>/dev/null
+}
 stop_load() {
   for pid in "${loops[@]}"; do kill "$pid" 2>/dev/null; done
-  # The builder runs in a process group of its own: the group is its
-  # compilers too.
-  if [ -n "$builder" ]; then
-    kill -- "-$builder" 2>/dev/null
-    wait "$builder" 2>/dev/null
-  fi
+  for pid in "${sessions[@]}"; do stop_session "$pid"; done
+  for pid in "${sessions[@]}"; do wait "$pid" 2>/dev/null; done
   if [ -n "$scratch" ]; then rm -rf "$scratch"; fi
 }
 trap stop_load EXIT
-trap 'exit 143' INT TERM HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 for (( k = 0; k < count; ++k )); do
   "${pin[@]}" sh -c 'while :; do :; done' &
   loops+=($!)
@@ -92,6 +104,7 @@ if [ "$setting" != cores ]; then
       CCACHE_DISABLE=1 nice -n 10 cmake --build "$2/build" -j "$3" >>"$2/build.log" 2>&1 || exit 1
     done' busy-build "$source_dir" "$scratch" "$cpus" &
   builder=$!
+  sessions+=("$builder")
 fi
 status=0
 builder_stopped() {
@@ -105,19 +118,21 @@ if [ "$setting" = ci ]; then
   # The commit, not the working tree: what a CI builder is handed.
   commit=$(git -C "$source_dir" rev-parse HEAD) || exit 2
   logs=$(mktemp -d "${TMPDIR:-/tmp}/korvane-busy-ci.XXXXXX") || exit 2
-  clones=()
   for (( r = 1; r <= runs; ++r )); do
     clone=$scratch/clone-$r
     git clone -q --no-checkout "$source_dir" "$clone" && git -C "$clone" checkout -q "$commit" || exit 2
-    mkdir -p "$scratch/ccache-$r"
+    mkdir -p "$scratch/ccache-$r" "$scratch/tmp-$r"
     echo "== clone $r of $commit: bash .ci/run with an empty compiler cache, beside $count busy loops $where; log $logs/ci-$r.log"
-    (
-      cd "$clone" || exit 2
-      export CCACHE_DIR=$scratch/ccache-$r
-      TIMEFORMAT='%R %U %S'
-      { time bash .ci/run >"$logs/ci-$r.log" 2>&1; echo $? >"$logs/ci-$r.rc"; } 2>"$logs/ci-$r.time"
-    ) &
+    # Its temporary files (the virtual screens' authority files among them)
+    # in the scratch folder too.
+    setsid bash -c '
+      cd "$1" || exit 2
+      export CCACHE_DIR=$2 TMPDIR=$3
+      TIMEFORMAT="%R %U %S"
+      { time bash .ci/run >"$4.log" 2>&1; echo $? >"$4.rc"; } 2>"$4.time"' \
+      ci-clone "$clone" "$scratch/ccache-$r" "$scratch/tmp-$r" "$logs/ci-$r" &
     clones+=($!)
+    sessions+=($!)
   done
   for (( r = 1; r <= runs; ++r )); do
     wait "${clones[r - 1]}"
@@ -134,7 +149,11 @@ fi
 for build in "$@"; do
   echo "== $build: ctest -j $jobs ${chosen[*]} $where, beside $count busy loops"
   start=$(date +%s)
-  (cd "$build" && "${pin[@]}" ctest -j "$jobs" "${chosen[@]}" --output-on-failure) || status=1
+  # Waited for in the background: a signal to this script is acted on at
+  # once, not once the suite ends.
+  (cd "$build" && exec setsid "${pin[@]}" ctest -j "$jobs" "${chosen[@]}" --output-on-failure) &
+  sessions+=($!)
+  wait $! || status=1
   echo "== $build: $(( $(date +%s) - start )) s, load $(cut -d' ' -f1-3 /proc/loadavg)"
   builder_stopped && status=1
 done
