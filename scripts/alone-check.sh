@@ -11,8 +11,8 @@
 # BUILD_DIR is configured with -DKORVANE_SYNTAX_ONLY=ON. The change is the
 # working tree (commits, staged, unstaged and new files) against ALONE_BASE,
 # by default where HEAD left origin/main, or main where there is no
-# origin/main. ALONE=all, or no such base (no git, a tarball), checks every
-# batched file. Where the change touched the build's own files (a
+# origin/main; on main itself, the commits of the day before HEAD. ALONE=all,
+# or no such base (no git, a tarball), checks every batched file. Where the change touched the build's own files (a
 # CMakeLists.txt, cmake/, the syntax-only launcher), the base is configured
 # in a scratch folder too and each file whose compile command differs from
 # the base's is checked as well.
@@ -62,6 +62,14 @@ if [ "${ALONE:-change}" != all ] && git rev-parse --git-dir >/dev/null 2>&1; the
     for ref in origin/main main; do
       if base=$(git merge-base HEAD "$ref" 2>/dev/null); then break; fi
     done
+    # On main itself (a CI clone, or work committed on main) there is no
+    # change against it: the change is then the day's work, the commits
+    # since the newest commit of main's own line a day older than HEAD,
+    # merged branches whole. A history younger than that checks every file.
+    if [ -n "$base" ] && [ "$(git rev-parse "$base")" = "$(git rev-parse HEAD)" ]; then
+      day=$(( $(git log -1 --format=%ct HEAD) - 86400 ))
+      base=$(git rev-list -1 --first-parent --before="$(date -u -d "@$day" '+%Y-%m-%d %H:%M:%S +0000')" HEAD)
+    fi
   fi
 fi
 
