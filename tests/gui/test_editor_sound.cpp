@@ -159,13 +159,12 @@ TEST_F(EditorSound, SoundIsOffExactlyWhereNothingOpensAndAPlayWithSoundPlaysOrSa
 
         // Space once: the sound plays (the device writes it) or an alert
         // says why not.
-        ASSERT_TRUE(keys_once(window_of(said), [] { xtest_key(XK_space); }));
         Probe answer;
-        ASSERT_TRUE(pump_until([&] {
+        ASSERT_TRUE(keys_counted(window_of(said), [] { xtest_key(XK_space); }, [&] {
             if (played(heard) > 0) return true;
             answer = probe();
             return !answer.message.empty();
-        })) << "nothing played and nothing was said";
+        }, keys_taken())) << "nothing played and nothing was said";
         std::string alert;
         if (played(heard) == 0) alert = alert_then_ok();
         std::cout << r.what << ": " << played(heard) << " bytes played; alert: " << alert << "\n";

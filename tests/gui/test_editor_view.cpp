@@ -202,9 +202,10 @@ TEST_F(EditorView, EscapeEndsAFullScreenPlayOfASlowDocumentAsTheFullRenderStops)
             const Probe p = probe();
             return full() && p.fullScreen == running && p.fullScreens == first.fullScreens + 1;
         })) << name << " shows nothing full screen";
-        EXPECT_TRUE(keys_once(fullWindow, [] { xtest_key(XK_Escape); }));
         const gint64 escaped = g_get_monotonic_time();
-        EXPECT_TRUE(pump_until([&] { return !full() && probe().fullScreen == 0; })) << name << " went on";
+        EXPECT_TRUE(keys_counted(fullWindow, [] { xtest_key(XK_Escape); },
+                                 [&] { return !full() && probe().fullScreen == 0; }, keys_taken()))
+            << name << " went on";
         return double(g_get_monotonic_time() - escaped) / 1e6;
     };
     // The Full button's key over the view; the play's command over the bus.
