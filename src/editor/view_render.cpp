@@ -44,6 +44,7 @@ struct Running {
     WindowRenderKind kind = WindowRenderKind::kView;
     Clock::time_point start{}, shown{};
     unsigned presses = 0;     // presses seen when the render began
+    unsigned escapes = 0;     // and presses of Escape
     unsigned held = 0;        // input held for the windows when it began
     int rowsDone = 0, rows = 0;
     bool progressShown = false;
@@ -245,6 +246,7 @@ WindowRenderScope::WindowRenderScope(Edoc* window, WindowRenderKind kind)
     r.kind = kind;
     r.start = Clock::now();
     r.presses = gPressesSeen ? gPressesSeen() : 0;
+    r.escapes = gEscapePressesSeen ? gEscapePressesSeen() : 0;
     r.held = gInputHeld ? gInputHeld() : 0;
     if (holds_input(kind) && gHoldInputHook) gHoldInputHook(true);
 }
@@ -291,7 +293,10 @@ int window_render_abort(renderjob* job, int row) {
     // render (keep_command_for_after_render); clicks and keys meant for the
     // windows are held for them and stop it, Escape stops it for good.
     const bool down = r.window->host && r.window->host->pollEvents();
-    if (isPressed(kKeyEscape) || (isPressed(kKeyCommand) && isPressed(kKeyPeriod))) KV_StopRender();
+    // Escape counted, not only looked at: a tap pressed and released within
+    // one poll is over when the key table is read.
+    const bool escaped = gEscapePressesSeen && gEscapePressesSeen() != r.escapes;
+    if (escaped || isPressed(kKeyEscape) || (isPressed(kKeyCommand) && isPressed(kKeyPeriod))) KV_StopRender();
     if (r.kind == WindowRenderKind::kDialogStill && dialog_ending(r.window)) KV_StopRender();
     if (holds_input(r.kind)) {
         const bool clicked = gPressesSeen && gPressesSeen() != r.presses;

@@ -32,13 +32,27 @@ WindowInput::WindowInput(Edoc* window) : w_(window) {
     // A press from before the loop (the one that started it) asks nothing of it.
     if (w_ && w_->host) w_->host->pollEvents();
     presses_ = gPressesSeen ? gPressesSeen() : 0;
+    keyPresses_ = gKeyPressesSeen ? gKeyPressesSeen(nullptr) : 0;
 }
 
 // Key tests leave the presses to the click test: a quick click (pressed and
-// released between two looks) still stops what runs.
+// released between two looks) still stops what runs. A key is down, or was
+// the last one pressed since the last look: a tap over before the loop
+// looked (a frame's render took its events meanwhile) still counts, once.
 bool WindowInput::key(short k) {
     if (w_ && w_->host) w_->host->pumpEvents();
-    return isPressed(k) != 0;
+    if (isPressed(k)) return true;
+    if (gKeyPressesSeen) {
+        short last = kNoKeyTapped;
+        const unsigned presses = gKeyPressesSeen(&last);
+        if (presses != keyPresses_) {
+            keyPresses_ = presses;
+            tapped_ = last;
+        }
+    }
+    if (tapped_ != k) return false;
+    tapped_ = kNoKeyTapped;
+    return true;
 }
 
 // A press the windows took since the last look is a click, whoever looked at

@@ -21,5 +21,8 @@ public:
 
 private:
     Edoc* w_;
-    unsigned presses_ = 0;  // the windows' presses at the last look
+    static constexpr short kNoKeyTapped = -1;
+    unsigned presses_ = 0;         // the windows' presses at the last look
+    unsigned keyPresses_ = 0;      // and their key presses
+    short tapped_ = kNoKeyTapped;  // the key pressed last since then, not yet asked for
 };

@@ -205,6 +205,10 @@ bool inner_loop_holds_window(const Edoc* window) {
     return window && std::any_of(gLoops.begin(), gLoops.end(), [window](const Recorded& r) { return r.window == window; });
 }
 
+bool inner_loop_running(InnerLoop kind) {
+    return std::any_of(gLoops.begin(), gLoops.end(), [kind](const Recorded& r) { return r.kind == kind; });
+}
+
 bool inner_loop_innermost_is(const Edoc* window) { return window && !gLoops.empty() && gLoops.back().window == window; }
 
 void inner_loop_end_refused() {

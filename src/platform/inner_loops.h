@@ -118,6 +118,8 @@ bool inner_loop_has_own_windows();
 bool inner_loop_end_asked();
 // True while a loop reads the window: closing it waits for that loop.
 bool inner_loop_holds_window(const Edoc* window);
+// True while a loop of that kind runs (the probe's report of a play).
+bool inner_loop_running(InnerLoop kind);
 // True when the innermost loop was recorded for this window: its modal
 // loop is that loop, not one more.
 bool inner_loop_innermost_is(const Edoc* window);

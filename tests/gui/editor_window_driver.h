@@ -46,6 +46,7 @@ inline constexpr int kGradientTop = 12, kGradientLeft = 12, kGradientBottom = 44
 struct Probe {
     int undo = -1, pending = -1, seed = -1, previewWidth = 0, previewHeight = 0;
     int fullScreen = -1, fullScreens = -1;  // the full-screen window's state, and how many were shown
+    int playing = -1;                       // 1 while the window plays its animation
     int keyCount = -1, currentKey = -1, firstKey = -1;
     // The presses of keys and of buttons the program's windows took: a
     // counted act's evidence that it was taken (-1 unread).
@@ -119,6 +120,7 @@ inline Probe probe_of(const std::string& log, int milliseconds = kWaitMs) {
         else if (key == "fullscreen") words >> p.fullScreen >> p.fullScreens;
         else if (key == "keys") words >> p.keyCount >> p.currentKey >> p.firstKey;
         else if (key == "presses") words >> p.keyPresses >> p.buttonPresses;
+        else if (key == "playing") words >> p.playing;
         else if (key == "selected") words >> p.selected;
         else if (key == "position") words >> p.position;
         else if (key == "uicolour") words >> p.uiColour[0] >> p.uiColour[1] >> p.uiColour[2];

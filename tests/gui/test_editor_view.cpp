@@ -167,6 +167,45 @@ TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) 
     EXPECT_EQ(probe().undo, 2);
 }
 
+// Escape or a click given once to a play in the window of a document whose
+// every frame takes most of a minute ends the play: the frame's render
+// takes the events while it runs (the tap or the click is over when the
+// play looks between frames), and the play counts the presses the windows
+// took. Before, the Escape was lost to the frame's look at the keys and the
+// play went on, frame after frame.
+TEST_F(EditorView, EscapeOrAClickEndsAPlayOfASlowDocumentInItsWindow) {
+    std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv",
+                               dir.path() / "slow.korv");
+    std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png",
+                               dir.path() / "picture.png");
+    open((dir.path() / "slow.korv").string(), "slow.korv");
+    double took[2] = {};
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "a click" : "Escape");
+        const Probe first = probe_until([](const Probe& p) { return p.playing == 0; });
+        const Box v = first.items.at(kRenderView);
+        ASSERT_TRUE(keys_counted(window_of(first), [] { xtest_key(XK_space); }, [&] { return probe().playing == 1; },
+                                 keys_taken()));
+        const gint64 asked = g_get_monotonic_time();
+        if (click)
+            EXPECT_TRUE(act_counted(window_of(first, first.items.at(kTreeView)),
+                                    [&](const Box&) { xtest_click(v.midX(), v.midY()); },
+                                    [&] { return probe().playing == 0; }, Counted{[&] { return probe().buttonPresses; }}));
+        else
+            EXPECT_TRUE(keys_counted(window_of(first), [] { xtest_key(XK_Escape); },
+                                     [&] { return probe().playing == 0; }, keys_taken()));
+        took[click] = double(g_get_monotonic_time() - asked) / 1e6;
+    }
+    // A look at the program's state costs a probe: the floor of both waits.
+    const gint64 asked = g_get_monotonic_time();
+    probe();
+    const double look = double(g_get_monotonic_time() - asked) / 1e6;
+    std::cout << "the play ended " << took[0] << " s after Escape, " << took[1] << " s after a click; a look at the program "
+              << look << " s\n";
+    // Escape ends it as soon as a click does, measured here and now.
+    EXPECT_LT(took[0], 2 * (took[1] + look));
+}
+
 // Escape given once to a full-screen play of a document whose every frame
 // takes most of a minute: the frame's render stops as the Full render's
 // does, the window goes and the play ends as soon as the Full render's stop

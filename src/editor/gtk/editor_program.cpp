@@ -58,12 +58,13 @@
 #include "media/tree_sound.h"
 #include "platform/app_infos.h"
 #include "platform/file_dialog.h"
-#include "platform/four_char_code.h"
-#include "platform/mac_roman.h"
 #include "platform/file_refs.h"
+#include "platform/four_char_code.h"
+#include "platform/inner_loops.h"
+#include "platform/mac_roman.h"
 #include "platform/program_command_line.h"
-#include "platform/recent_files.h"
 #include "platform/program_version.h"
+#include "platform/recent_files.h"
 #include "treefiles/document_file.h"
 #include "ui/clipboard.h"
 #include "treefiles/compiled_tree_packing.h"
@@ -178,6 +179,7 @@ void write_probe() {
     std::fprintf(f, "seed %d\n", int(gPrefs.seed));
     std::fprintf(f, "preview %d %d\n", int(doc->previewPix.width), int(doc->previewPix.height));
     std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreen.state), doc->fullScreen.shown);
+    std::fprintf(f, "playing %d\n", inner_loop_running(InnerLoop::kPlay) ? 1 : 0);
     std::fprintf(f, "presses %u %u\n", gKeyPressesSeen ? gKeyPressesSeen(nullptr) : 0u, gPressesSeen ? gPressesSeen() : 0u);
     const AnimationRecord& anim = gKorvaneWorld->anim;
     std::fprintf(f, "keys %d %d %d\n", int(anim.keyCount), int(anim.currentKey), int(anim.firstVisibleKey));
