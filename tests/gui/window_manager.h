@@ -118,9 +118,11 @@ inline bool on_screen(Window w) {
 }
 // The answer of a window whose going is all it does (an alert, About).
 inline bool gone(Window w) { return !on_screen(w); }
-// The answer of a window that opens the window of that title.
+// The answer of a window that opens the window of that title: the window
+// answered has gone and that one stands (it may have stood before, behind
+// the question, as a document's window behind the question its reading asks).
 inline auto opens(const char* title) {
-    return [name = std::string(title)](Window) { return client_titled(name.c_str()) != 0; };
+    return [name = std::string(title)](Window w) { return gone(w) && client_titled(name.c_str()) != 0; };
 }
 
 // The window a program made under the top-level window w: the one that
