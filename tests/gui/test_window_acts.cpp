@@ -247,8 +247,8 @@ TEST_F(WindowActs, AnAnswerGoesOnlyToTheWindowItWasMeantFor) {
     gtk_widget_destroy(second);
 }
 
-// A play that shows five seconds after its Space (its document read
-// first), a second Space stopping it: Space through the counted act, the
+// A play that shows seconds after its Space (its document read first), a
+// second Space stopping it: Space through the counted act, the
 // window's count of the keys it took its evidence, starts it once. The
 // repeating act gives Space again after its first wait, and the play
 // starts and stops.
@@ -260,6 +260,11 @@ TEST_F(WindowActs, SpaceStartsAPlayThatShowsLateOnceWhereARepeatedKeyStopsIt) {
         bool playing;
     };
     const Row rows[] = {{"the counted act", true, 1, true}, {"the repeating act", false, 2, false}};
+    // Five seconds after the repeating act's first wait, which its second
+    // Space follows once a look has seen the window stand (seconds on a
+    // loaded machine under the sanitizers: five seconds late in all left
+    // the repeat after the play had shown).
+    static constexpr int kLateMs = kFirstTryMs + 5000;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         static unsigned presses, shown;
@@ -269,7 +274,7 @@ TEST_F(WindowActs, SpaceStartsAPlayThatShowsLateOnceWhereARepeatedKeyStopsIt) {
         g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* e, gpointer) -> gboolean {
                              if (e->keyval != GDK_KEY_space) return FALSE;
                              ++presses;
-                             later(5000, [] { playing = !playing, ++shown; });
+                             later(kLateMs, [] { playing = !playing, ++shown; });
                              return TRUE;
                          }),
                          nullptr);
