@@ -260,11 +260,11 @@ TEST_F(WindowActs, SpaceStartsAPlayThatShowsLateOnceWhereARepeatedKeyStopsIt) {
         bool playing;
     };
     const Row rows[] = {{"the counted act", true, 1, true}, {"the repeating act", false, 2, false}};
-    // Five seconds after the repeating act's first wait, which its second
-    // Space follows once a look has seen the window stand (seconds on a
-    // loaded machine under the sanitizers: five seconds late in all left
-    // the repeat after the play had shown).
-    static constexpr int kLateMs = kFirstTryMs + 5000;
+    // Late past the repeating act's first wait and the two looks at the
+    // window that its second Space waits for: those looks read the window's
+    // pixels and take seconds under the sanitizers on a loaded machine
+    // (five and eight seconds late left the repeat after the play had shown).
+    static constexpr int kLateMs = 20000;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         static unsigned presses, shown;
