@@ -105,15 +105,12 @@ TEST_F(EditorView, ADragPansTheViewSpacePlaysUntilEscapeAndTheNextClickIsAnswere
     EXPECT_EQ(rendered([](const Probe& p, const Picture&) { return p.undo == 4; }).undo, 4);
 }
 
-TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) {
-    open(document("full.korv"), "full.korv");
-    const Probe first = rendered();
-    const Box v = first.items.at(kRenderView);
-    GdkRectangle area;
-    gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &area);
-    auto full = [&] { return window_covering(area.x, area.y, area.width, area.height); };
-    // The full-screen window as the target of a click or a key.
-    const Target fullWindow = x_window_target(
+namespace {
+
+// The full-screen window, which covers the work area, as the target of a
+// click or a key.
+Target full_screen_target(GdkRectangle area) {
+    return x_window_target(
         [area] {
             Window shown = 0;
             any_toplevel([&](Window w, const XWindowAttributes& a) {
@@ -123,6 +120,19 @@ TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) 
             return shown;
         },
         "the full-screen window");
+}
+
+}  // namespace
+
+TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) {
+    open(document("full.korv"), "full.korv");
+    const Probe first = rendered();
+    const Box v = first.items.at(kRenderView);
+    GdkRectangle area;
+    gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &area);
+    auto full = [&] { return window_covering(area.x, area.y, area.width, area.height); };
+    // The full-screen window as the target of a click or a key.
+    const Target fullWindow = full_screen_target(area);
     const Target window = window_of(first);
 
     // 'v': a black window over the work area with the render, until a click.
@@ -221,16 +231,7 @@ TEST_F(EditorView, EscapeEndsAFullScreenPlayOfASlowDocumentAsTheFullRenderStops)
     GdkRectangle area;
     gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &area);
     const auto full = [&] { return window_covering(area.x, area.y, area.width, area.height); };
-    const Target fullWindow = x_window_target(
-        [area] {
-            Window shown = 0;
-            any_toplevel([&](Window w, const XWindowAttributes& a) {
-                if (a.x == area.x && a.y == area.y && a.width == area.width && a.height == area.height) shown = w;
-                return shown != 0;
-            });
-            return shown;
-        },
-        "the full-screen window");
+    const Target fullWindow = full_screen_target(area);
     // Seconds from Escape, given once to the full-screen window while the
     // command's render or play runs (the probe's state `running`), until
     // the window has gone and the program says nothing runs there.
