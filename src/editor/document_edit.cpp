@@ -168,7 +168,10 @@ void IB_MainDoc::PreviewRender() {
     needsRender = 1;
     int result;
     {
-        const WindowRenderScope scope(this, WindowRenderKind::kDragPreview);
+        // A drag's preview stops once the button is up; a play's frame
+        // does not wait for a button.
+        const WindowRenderScope scope(this, inner_loop_running(InnerLoop::kPlay) ? WindowRenderKind::kPlayFrame
+                                                                                 : WindowRenderKind::kDragPreview);
         result = render_preview(w, viewPix, &previewPix, gPrefs.previewReduction, renderAbortCheck);
     }
     // A stopped preview is half new rows over the last one's: the window

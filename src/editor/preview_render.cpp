@@ -5,6 +5,11 @@
 #include "colour/pixel_buffer.h"
 #include "platform/app_infos.h"
 
+namespace {
+// Previews are rendered on the main thread only.
+unsigned gPreviewsBegun = 0;
+}  // namespace
+
 int render_preview(sfuncSystem* world, const AccessPix& view, AccessPix* preview, int factor, AbortCheckProc abort) {
     if (!view.base) return kRenderRefused;
     return render_preview(world, int(view.width), int(view.height), preview, factor, abort);
@@ -17,8 +22,11 @@ int render_preview(sfuncSystem* world, int width, int height, AccessPix* preview
     if (preview->base && (int(preview->width) != pw || int(preview->height) != ph)) QZ_DisposeAccessPix(preview);
     if (!preview->base) QZ_AllocateRenderBuffer(preview, unsigned(pw), unsigned(ph), 32);
     if (!preview->base) return kRenderRefused;
+    ++gPreviewsBegun;
     return render_picture(world, preview, abort);
 }
+
+unsigned previews_begun() { return gPreviewsBegun; }
 
 int render_picture(sfuncSystem* world, AccessPix* picture, AbortCheckProc abort) {
     renderjob jobs[kRenderJobs] = {};

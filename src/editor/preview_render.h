@@ -20,6 +20,9 @@ int render_picture(sfuncSystem* world, AccessPix* picture, AbortCheckProc abort)
 int render_preview(sfuncSystem* world, const AccessPix& view, AccessPix* preview, int factor, AbortCheckProc abort);
 // The same for a view of that size that has no buffer of its own.
 int render_preview(sfuncSystem* world, int width, int height, AccessPix* preview, int factor, AbortCheckProc abort);
+// The previews begun since the program began: a play that a key or a
+// click stopped begins no frame after it.
+unsigned previews_begun();
 // Draws the preview over the view's rectangle, scaled to the view's size.
 void draw_preview(const AccessPix& preview, const AccessPix& view, cairo_t* ctx, Rect viewRect);
 // Draws the preview scaled into r.

@@ -45,6 +45,7 @@ struct Running {
     Clock::time_point start{}, shown{};
     unsigned presses = 0;     // presses seen when the render began
     unsigned escapes = 0;     // and presses of Escape
+    unsigned keyPresses = 0;  // and presses of any key
     unsigned held = 0;        // input held for the windows when it began
     int rowsDone = 0, rows = 0;
     bool progressShown = false;
@@ -145,7 +146,10 @@ void schedule_runner() {
 }
 
 void show_progress(Running& r, Clock::time_point now) {
-    if ((r.kind != WindowRenderKind::kView && r.kind != WindowRenderKind::kDragPreview) || !r.doc) return;
+    if ((r.kind != WindowRenderKind::kView && r.kind != WindowRenderKind::kDragPreview &&
+         r.kind != WindowRenderKind::kPlayFrame) ||
+        !r.doc)
+        return;
     if (now - r.start < kProgressAfter || (r.progressShown && now - r.shown < kProgressPace)) return;
     r.shown = now;
     r.progressShown = true;
@@ -247,6 +251,7 @@ WindowRenderScope::WindowRenderScope(Edoc* window, WindowRenderKind kind)
     r.start = Clock::now();
     r.presses = gPressesSeen ? gPressesSeen() : 0;
     r.escapes = gEscapePressesSeen ? gEscapePressesSeen() : 0;
+    r.keyPresses = gKeyPressesSeen ? gKeyPressesSeen(nullptr) : 0;
     r.held = gInputHeld ? gInputHeld() : 0;
     if (holds_input(kind) && gHoldInputHook) gHoldInputHook(true);
 }
@@ -311,6 +316,13 @@ int window_render_abort(renderjob* job, int row) {
     // following the pointer at once rather than after a preview that may
     // take minutes, and a new preview starts from where it now is.
     if (r.kind == WindowRenderKind::kDragPreview && (!down || r.doc->host->pointerMovedOn())) KV_StopRender();
+    // A play's frame is rendered whole unless a press came: the play looks
+    // at it between frames, and a frame that takes seconds is not waited for.
+    if (r.kind == WindowRenderKind::kPlayFrame) {
+        const bool clicked = gPressesSeen && gPressesSeen() != r.presses;
+        const bool keyed = gKeyPressesSeen && gKeyPressesSeen(nullptr) != r.keyPresses;
+        if (clicked || keyed) KV_StopRender();
+    }
     if (gAppInfos.abortWord.load() == 0) show_progress(r, now);
     return gAppInfos.abortWord.load() != 0;
 }

@@ -28,6 +28,9 @@ class IB_MainDoc;
 enum class WindowRenderKind : uint8_t {
     kView,        // a click or a key stops it; progress on the help line
     kDragPreview, // the button released stops it; progress on the help line
+    kPlayFrame,   // a play's frame in the window: a press of a key or a button
+                  // stops it (the play looks at what it was); progress on the
+                  // help line
     kFullScreen,  // its own window shows its rows
     kKeyIcon,     // a keyframe's icon: a click or a key stops it; no progress shown
     kDialogStill, // a set-up dialog's still: a click or a key stops it, and so

@@ -47,6 +47,7 @@ struct Probe {
     int undo = -1, pending = -1, seed = -1, previewWidth = 0, previewHeight = 0;
     int fullScreen = -1, fullScreens = -1;  // the full-screen window's state, and how many were shown
     int playing = -1;                       // 1 while the window plays its animation
+    long previewsBegun = -1;                // the previews (a play's frames) begun
     int keyCount = -1, currentKey = -1, firstKey = -1;
     // The presses of keys and of buttons the program's windows took: a
     // counted act's evidence that it was taken (-1 unread).
@@ -121,6 +122,7 @@ inline Probe probe_of(const std::string& log, int milliseconds = kWaitMs) {
         else if (key == "keys") words >> p.keyCount >> p.currentKey >> p.firstKey;
         else if (key == "presses") words >> p.keyPresses >> p.buttonPresses;
         else if (key == "playing") words >> p.playing;
+        else if (key == "previews") words >> p.previewsBegun;
         else if (key == "selected") words >> p.selected;
         else if (key == "position") words >> p.position;
         else if (key == "uicolour") words >> p.uiColour[0] >> p.uiColour[1] >> p.uiColour[2];

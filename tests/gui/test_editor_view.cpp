@@ -177,51 +177,65 @@ TEST_F(EditorView, FullScreenRendersOverTheWorkAreaUntilAClickAndEscapeStopsIt) 
     EXPECT_EQ(probe().undo, 2);
 }
 
-// Escape or a click given once to a play in the window of a document whose
-// every frame takes most of a minute ends the play: the frame's render
-// takes the events while it runs (the tap or the click is over when the
-// play looks between frames), and the play counts the presses the windows
-// took. Before, the Escape was lost to the frame's look at the keys and the
-// play went on, frame after frame.
+// The program's count of the presses an act gave (its keys or its
+// buttons), and its count of previews begun when the program first showed
+// that it had taken the act: a play stopped by the act begins no frame
+// after that (the probe's witness, whatever the machine's speed).
+struct TakenThen {
+    long before = -1;
+    long previews = -1;  // -1 until a probe shows the press taken
+    void look(const Probe& p, long presses) {
+        if (previews < 0 && presses > before) previews = p.previewsBegun;
+    }
+};
+
+// A play in the window of a slow document renders its frame on, showing its
+// progress, rather than beginning it again each half second with nothing
+// shown; Escape or a click given once ends the play within the frame that
+// was rendering: the frame's render takes the events while it runs (the tap
+// or the click is over when the play looks between frames), and the play
+// counts the presses the windows took. Before, the Escape was lost to the
+// frame's look at the keys and the play went on, frame after frame.
 TEST_F(EditorView, EscapeOrAClickEndsAPlayOfASlowDocumentInItsWindow) {
     std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv",
                                dir.path() / "slow.korv");
     std::filesystem::copy_file(std::string(KORVANE_SOURCE_RESOURCES) + "/DefaultPicture.png",
                                dir.path() / "picture.png");
     open((dir.path() / "slow.korv").string(), "slow.korv");
-    double took[2] = {};
     for (const bool click : {false, true}) {
         SCOPED_TRACE(click ? "a click" : "Escape");
         const Probe first = probe_until([](const Probe& p) { return p.playing == 0; });
         const Box v = first.items.at(kRenderView);
         ASSERT_TRUE(keys_counted(window_of(first), [] { xtest_key(XK_space); }, [&] { return probe().playing == 1; },
                                  keys_taken()));
-        const gint64 asked = g_get_monotonic_time();
+        // The frame renders on, its progress on the help line, until a
+        // press comes; it is not begun again meanwhile.
+        const Probe playing = probe_until([&](const Probe& p) {
+            return p.previewsBegun > first.previewsBegun && p.help.find("Rendering the view") == 0;
+        });
+        EXPECT_EQ(playing.previewsBegun, first.previewsBegun + 1) << playing.help;
+        TakenThen taken{click ? playing.buttonPresses : playing.keyPresses};
+        const auto ended = [&] {
+            const Probe p = probe();
+            taken.look(p, click ? p.buttonPresses : p.keyPresses);
+            return p.playing == 0;
+        };
         if (click)
             EXPECT_TRUE(act_counted(window_of(first, first.items.at(kTreeView)),
-                                    [&](const Box&) { xtest_click(v.midX(), v.midY()); },
-                                    [&] { return probe().playing == 0; }, Counted{[&] { return probe().buttonPresses; }}));
+                                    [&](const Box&) { xtest_click(v.midX(), v.midY()); }, ended,
+                                    Counted{[&] { return probe().buttonPresses; }}));
         else
-            EXPECT_TRUE(keys_counted(window_of(first), [] { xtest_key(XK_Escape); },
-                                     [&] { return probe().playing == 0; }, keys_taken()));
-        took[click] = double(g_get_monotonic_time() - asked) / 1e6;
+            EXPECT_TRUE(keys_counted(window_of(first), [] { xtest_key(XK_Escape); }, ended, keys_taken()));
+        ASSERT_GE(taken.previews, 0) << "no probe showed the press taken";
+        EXPECT_EQ(probe().previewsBegun, taken.previews) << "a frame began after the press was taken";
     }
-    // A look at the program's state costs a probe: the floor of both waits.
-    const gint64 asked = g_get_monotonic_time();
-    probe();
-    const double look = double(g_get_monotonic_time() - asked) / 1e6;
-    std::cout << "the play ended " << took[0] << " s after Escape, " << took[1] << " s after a click; a look at the program "
-              << look << " s\n";
-    // Escape ends it as soon as a click does, measured here and now.
-    EXPECT_LT(took[0], 2 * (took[1] + look));
 }
 
-// Escape given once to a full-screen play of a document whose every frame
-// takes most of a minute: the frame's render stops as the Full render's
-// does, the window goes and the play ends as soon as the Full render's stop
-// on the same document (measured here and now). Before, the play rendered
-// its frame to the end (4.5 to 11 s under load, near a minute here) before
-// it looked at the keys.
+// Escape given once to a full-screen play of a slow document: the frame's
+// render stops as the Full render's does, the window goes and the play
+// ends with no frame rendered to its end after the program took the key.
+// Before, the play rendered its frame to the end (4.5 to 11 s under load)
+// before it looked at the keys.
 TEST_F(EditorView, EscapeEndsAFullScreenPlayOfASlowDocumentAsTheFullRenderStops) {
     std::filesystem::copy_file(std::string(KORVANE_TEST_FIXTURES) + "/hostile/multiplying-holders.korv",
                                dir.path() / "slow.korv");
@@ -232,40 +246,23 @@ TEST_F(EditorView, EscapeEndsAFullScreenPlayOfASlowDocumentAsTheFullRenderStops)
     gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &area);
     const auto full = [&] { return window_covering(area.x, area.y, area.width, area.height); };
     const Target fullWindow = full_screen_target(area);
-    // Seconds from Escape, given once to the full-screen window while the
-    // command's render or play runs (the probe's state `running`), until
-    // the window has gone and the program says nothing runs there.
-    const auto escape_took = [&](auto start, const char* name, int running) {
-        const Probe first = probe_until([](const Probe& p) { return p.fullScreens >= 0; });
-        start(first);
-        EXPECT_TRUE(pump_until([&] {
-            const Probe p = probe();
-            return full() && p.fullScreen == running && p.fullScreens == first.fullScreens + 1;
-        })) << name << " shows nothing full screen";
-        const gint64 escaped = g_get_monotonic_time();
-        EXPECT_TRUE(keys_counted(fullWindow, [] { xtest_key(XK_Escape); },
-                                 [&] { return !full() && probe().fullScreen == 0; }, keys_taken()))
-            << name << " went on";
-        return double(g_get_monotonic_time() - escaped) / 1e6;
-    };
-    // The Full button's key over the view; the play's command over the bus.
-    const double render = escape_took(
-        [&](const Probe& p) {
-            const Box v = p.items.at(kRenderView);
-            xtest_move(v.midX(), v.midY());
-            EXPECT_TRUE(keys_to("slow.korv", [] { xtest_key(XK_v); }, full));
-        },
-        "the Full render", 1);
-    // A look at the program's state costs a probe: the floor of both waits.
-    const gint64 asked = g_get_monotonic_time();
-    probe();
-    const double look = double(g_get_monotonic_time() - asked) / 1e6;
-    const double play = escape_took(
-        [](const Probe&) { start_action(kId, command_action_name(int32_t(fourcc("flpl"))).c_str()); },
-        "the full-screen play", 3);
-    std::cout << "Escape to the end: the Full render " << render << " s, the full-screen play " << play
-              << " s; a look at the program " << look << " s\n";
-    EXPECT_LT(play, 4 * (render + look));
+    const Probe first = probe_until([](const Probe& p) { return p.fullScreens >= 0; });
+    start_action(kId, command_action_name(int32_t(fourcc("flpl"))).c_str());
+    ASSERT_TRUE(pump_until([&] {
+        const Probe p = probe();
+        return full() && p.fullScreen == 3 && p.fullScreens == first.fullScreens + 1;
+    })) << "the full-screen play shows nothing";
+    TakenThen taken{probe().keyPresses};
+    EXPECT_TRUE(keys_counted(fullWindow, [] { xtest_key(XK_Escape); },
+                             [&] {
+                                 const Probe p = probe();
+                                 taken.look(p, p.keyPresses);
+                                 return !full() && p.fullScreen == 0;
+                             },
+                             keys_taken()))
+        << "the full-screen play went on";
+    ASSERT_GE(taken.previews, 0) << "no probe showed the key taken";
+    EXPECT_EQ(probe().previewsBegun, taken.previews) << "a frame began after the key was taken";
 }
 
 TEST_F(EditorView, TheModePopUpChosenByClickWritesTheNodeAndRenders) {

@@ -45,6 +45,7 @@
 #include "editor/document_popups.h"
 #include "editor/master_inputs.h"
 #include "editor/open_previews.h"
+#include "editor/preview_render.h"
 #include "editor/undo_store.h"
 #include "editor/view_render.h"
 #include "engine/core/program_startup.h"
@@ -180,6 +181,7 @@ void write_probe() {
     std::fprintf(f, "preview %d %d\n", int(doc->previewPix.width), int(doc->previewPix.height));
     std::fprintf(f, "fullscreen %d %u\n", int(doc->fullScreen.state), doc->fullScreen.shown);
     std::fprintf(f, "playing %d\n", inner_loop_running(InnerLoop::kPlay) ? 1 : 0);
+    std::fprintf(f, "previews %u\n", previews_begun());
     std::fprintf(f, "presses %u %u\n", gKeyPressesSeen ? gKeyPressesSeen(nullptr) : 0u, gPressesSeen ? gPressesSeen() : 0u);
     const AnimationRecord& anim = gKorvaneWorld->anim;
     std::fprintf(f, "keys %d %d %d\n", int(anim.keyCount), int(anim.currentKey), int(anim.firstVisibleKey));
