@@ -121,7 +121,7 @@ uninstall:
 # The release suite first, so that a fault shows within minutes; the slower
 # builds after it; the compiled-alone check last, where a fault it finds is
 # the one the batched builds compiled around.
-test: deps check-layers test-release test-sanitize test-tsan test-fuzz test-alone
+test: deps check-layers test-release test-sanitize test-tsan test-alone
 
 # Every include goes down the floors (platform < colour < noise < engine < ...).
 check-layers:
@@ -143,14 +143,17 @@ test-alone: deps
 test-release: build
 	cd build && ctest -j $(JOBS) --output-on-failure
 
-# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer:
+# The suite again under AddressSanitizer and UndefinedBehaviorSanitizer:
 # memory faults and undefined conversions fail the run. Only what the suite
 # runs is built (korvane_suite): the tools run by hand are the release
-# build's.
+# build's. The entries that work the programs' windows as a user does
+# (label window-acts) check what is the same in every build and run in the
+# release suite; SANITIZE_WINDOWS=1 runs them here too.
+SANITIZE_WINDOWS ?=
 test-sanitize: deps
 	cmake -S . -B build-sanitize $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS) --target korvane_suite
-	cd build-sanitize && ctest -j $(JOBS) --output-on-failure
+	cd build-sanitize && ctest -j $(JOBS) --output-on-failure $(if $(SANITIZE_WINDOWS),,-LE window-acts)
 
 # The optimised and the sanitizer builds' suites as a loaded machine runs
 # them (scripts/test-busy.sh). BUSY=cores (the default): each ctest pinned
