@@ -4,16 +4,19 @@
 // reader on its seeds under the sanitizers without compiling the library a
 // second time; `make test-fuzz` and `make fuzz` still fuzz them.
 //
-//   fuzz_NAME [--rss-limit-mb=N] [--timeout=S] SEED_FOLDER_OR_FILE...
+//   fuzz_NAME [-rss_limit_mb=N] [-timeout=S] SEED_FOLDER_OR_FILE...
 //
-// As libFuzzer's limits of the same names, an input that makes the process's
-// peak memory pass N megabytes, or costs more than S seconds of processor
-// time, fails the run; the input is named.
+// As libFuzzer's options of the same names (the last of each wins), an
+// input that makes the process's peak memory pass N megabytes, or runs
+// longer than S seconds of processor time, fails the run; the input is
+// named. The time limit is a processor-time timer that ends the run from
+// inside the input's own work, so an input that never ends fails too.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -21,6 +24,8 @@
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
+#include <sys/time.h>
+#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -33,10 +38,29 @@ long peak_megabytes() {
     return usage.ru_maxrss / 1024;
 }
 
-double processor_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+// The input the timer's signal names: set before each input's run.
+char gRunning[4096];
+long gTimeout = 1200;  // libFuzzer's default
+
+void timed_out(int) {
+    // Only async-signal-safe calls here.
+    const char head[] = "an input ran longer than its processor-time limit: ";
+    (void)!write(2, head, sizeof head - 1);
+    (void)!write(2, gRunning, strnlen(gRunning, sizeof gRunning));
+    (void)!write(2, "\n", 1);
+    _exit(1);
+}
+
+// The timer counts the whole process's processor time, every thread's.
+void start_timer() {
+    itimerval limit{};
+    limit.it_value.tv_sec = gTimeout;
+    setitimer(ITIMER_PROF, &limit, nullptr);
+}
+
+void stop_timer() {
+    itimerval none{};
+    setitimer(ITIMER_PROF, &none, nullptr);
 }
 
 bool read_whole(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
@@ -50,14 +74,13 @@ bool read_whole(const std::filesystem::path& path, std::vector<uint8_t>& bytes) 
 
 int main(int argc, char** argv) {
     long rssLimit = 2048;  // libFuzzer's default
-    double timeout = 1200;
     std::vector<std::filesystem::path> inputs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind("--rss-limit-mb=", 0) == 0)
-            rssLimit = std::atol(arg.c_str() + 15);
-        else if (arg.rfind("--timeout=", 0) == 0)
-            timeout = std::atof(arg.c_str() + 10);
+        if (arg.rfind("-rss_limit_mb=", 0) == 0)
+            rssLimit = std::atol(arg.c_str() + 14);
+        else if (arg.rfind("-timeout=", 0) == 0)
+            gTimeout = std::max(1L, std::atol(arg.c_str() + 9));
         else if (std::filesystem::is_directory(arg))
             for (const auto& entry : std::filesystem::recursive_directory_iterator(arg)) {
                 if (entry.is_regular_file()) inputs.push_back(entry.path());
@@ -71,6 +94,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no seed to run\n");
         return 2;
     }
+    std::signal(SIGPROF, timed_out);
     std::vector<uint8_t> bytes;
     for (const auto& path : inputs) {
         if (!read_whole(path, bytes)) {
@@ -79,14 +103,10 @@ int main(int argc, char** argv) {
         }
         // libFuzzer never hands over a null pointer, even for no bytes.
         static const uint8_t none = 0;
-        const double start = processor_seconds();
+        std::snprintf(gRunning, sizeof gRunning, "%s", path.c_str());
+        start_timer();
         LLVMFuzzerTestOneInput(bytes.empty() ? &none : bytes.data(), bytes.size());
-        const double took = processor_seconds() - start;
-        if (took > timeout) {
-            std::fprintf(stderr, "%s took %.1f s of processor time, over the limit of %.0f s\n", path.c_str(), took,
-                         timeout);
-            return 1;
-        }
+        stop_timer();
         if (peak_megabytes() > rssLimit) {
             std::fprintf(stderr, "%s took the process to %ld MB, over the limit of %ld MB\n", path.c_str(),
                          peak_megabytes(), rssLimit);

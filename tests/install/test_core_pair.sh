@@ -14,10 +14,23 @@ fail() { echo "FAIL: $*"; exit 1; }
 cores_of() { sed -n 's/.*list: *//p' "$1"; }
 
 allowed=$(taskset -pc $$ | sed -n 's/.*list: *//p')
-count=$(nproc)
-if [ "$count" -lt 4 ]; then
-  echo "only $count cores may be used here ($allowed): two pairs cannot be shown"
-  exit 77
+# With fewer than four cores there is one pair at most: a run held to two
+# cores stays on them, a run on three is given the first two.
+if [ "$(nproc)" -lt 4 ]; then
+  expected=$allowed
+  if [ "$(nproc)" = 3 ]; then
+    first_two=()
+    IFS=, read -r -a ranges <<<"$allowed"
+    for range in "${ranges[@]}"; do
+      for ((c = ${range%-*}; c <= ${range#*-}; c++)); do first_two+=("$c"); done
+    done
+    expected="${first_two[0]},${first_two[1]}"
+  fi
+  ran=$(bash "$pair" bash -c 'taskset -pc $$' | sed -n 's/.*list: *//p')
+  echo "may use $allowed (fewer than four cores); a run ran on $ran, expected $expected"
+  [ "$ran" = "$expected" ] || fail "a run that may use $allowed ran on $ran, not $expected"
+  echo "core pairs: one pair at most, given as it should be"
+  exit 0
 fi
 
 # A holds its pair until told to end; B starts once A stands.
